@@ -1,0 +1,301 @@
+#include "Tovin/Core/Log.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include "Tovin/Core/EditorConsoleSink.h"
+#include "Tovin/Core/Platform.h"
+
+namespace Tovin {
+
+namespace {
+    constexpr const char* FilePattern = "[%T] [%l] %n: %v";
+    constexpr const char* HubPattern = "%^[%T] %n: %v%$";
+
+    std::shared_ptr<spdlog::logger> s_CoreLogger;
+    std::shared_ptr<spdlog::logger> s_ClientLogger;
+    std::shared_ptr<spdlog::logger> s_CoreConsoleLogger;
+    std::shared_ptr<spdlog::logger> s_ClientConsoleLogger;
+    std::shared_ptr<spdlog::logger> s_HubLogger;
+
+    thread_local std::string t_LastErrorText;
+
+    struct TagTableState {
+        std::shared_mutex Mutex;
+        Log::TagTable Table;
+    };
+    TagTableState& GetTagState()
+    {
+        static TagTableState* s_State = new TagTableState(); // any thread may log until exit
+        return *s_State;
+    }
+
+    // Flushes the facade's loggers every three seconds so lines survive a crash.
+    class PeriodicFlusher {
+    public:
+        void Start(std::chrono::seconds period)
+        {
+            Stop();
+            m_Stop = false;
+            m_Thread = std::thread([this, period] {
+                std::unique_lock lock(m_Mutex);
+                while (!m_Condition.wait_for(lock, period, [this] { return m_Stop; }))
+                    Log::FlushAll();
+            });
+        }
+        void Stop()
+        {
+            if (!m_Thread.joinable())
+                return;
+            {
+                std::lock_guard lock(m_Mutex);
+                m_Stop = true;
+            }
+            m_Condition.notify_all();
+            m_Thread.join();
+        }
+
+    private:
+        std::thread m_Thread;
+        std::mutex m_Mutex;
+        std::condition_variable m_Condition;
+        bool m_Stop = false;
+    };
+    PeriodicFlusher s_Flusher;
+
+    spdlog::level::level_enum ToSpdlog(LogSeverity level)
+    {
+        switch (level) {
+            case LogSeverity::Trace: return spdlog::level::trace;
+            case LogSeverity::Info: return spdlog::level::info;
+            case LogSeverity::Warn: return spdlog::level::warn;
+            case LogSeverity::Error: return spdlog::level::err;
+            case LogSeverity::Fatal: return spdlog::level::critical;
+        }
+        return spdlog::level::off;
+    }
+
+    spdlog::logger* Select(Log::Type type) { return type == Log::Type::Client ? s_ClientLogger.get() : s_CoreLogger.get(); }
+
+    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> MakeFileSink(const char* path)
+    {
+        return std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+    }
+
+    void SetConsolePattern(spdlog::sink_ptr& sink)
+    {
+        sink->set_formatter(std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::local, "\r\n"));
+    }
+
+    std::shared_ptr<spdlog::logger> MakeLogger(const char* name, std::vector<spdlog::sink_ptr> sinks)
+    {
+        auto logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
+        logger->set_level(spdlog::level::trace);
+        return logger;
+    }
+}
+
+const Log::TagTable& Log::DefaultTagFilterTable()
+{
+    static const TagTable s_Defaults = {
+        { "", { true, LogSeverity::Info } },
+        { "Animation", { true, LogSeverity::Warn } },
+        { "Asset Pack", { true, LogSeverity::Warn } },
+        { "AssetManager", { true, LogSeverity::Info } },
+        { "AssetSystem", { true, LogSeverity::Info } },
+        { "Assimp", { true, LogSeverity::Error } },
+        { "Audio", { true, LogSeverity::Error } },
+        { "Core", { true, LogSeverity::Trace } },
+        { "EditorLayer", { true, LogSeverity::Info } },
+        { "GLFW", { true, LogSeverity::Error } },
+        { "Kav", { true, LogSeverity::Info } },
+        { "Memory", { true, LogSeverity::Error } },
+        { "Mesh", { true, LogSeverity::Warn } },
+        { "Physics", { true, LogSeverity::Info } },
+        { "Project", { true, LogSeverity::Warn } },
+        { "Renderer", { true, LogSeverity::Warn } },
+        { "Scene", { true, LogSeverity::Info } },
+        { "Scripting", { true, LogSeverity::Warn } },
+        { "Sound Spatializer", { true, LogSeverity::Warn } },
+        { "Timer", { false, LogSeverity::Trace } },
+        { "miniaudio", { true, LogSeverity::Error } },
+    };
+    return s_Defaults;
+}
+
+void Log::Init()
+{
+    const char* stage = "logs";
+    try {
+        std::filesystem::path logs = "logs";
+        if (!std::filesystem::exists(logs))
+            std::filesystem::create_directories(logs);
+
+        stage = "logs/TOVIN.log";
+        std::vector<spdlog::sink_ptr> coreSinks = { MakeFileSink("logs/TOVIN.log") };
+        stage = "logs/APP.log";
+        std::vector<spdlog::sink_ptr> clientSinks = { MakeFileSink("logs/APP.log") };
+        stage = "logs/TOVIN.log";
+        std::vector<spdlog::sink_ptr> coreConsoleSinks = { MakeFileSink("logs/TOVIN.log"), std::make_shared<EditorConsoleSink>(0) };
+        stage = "logs/APP.log";
+        std::vector<spdlog::sink_ptr> clientConsoleSinks = { MakeFileSink("logs/APP.log"), std::make_shared<EditorConsoleSink>(1) };
+
+        coreSinks[0]->set_pattern(FilePattern);
+        clientSinks[0]->set_pattern(FilePattern);
+        for (auto& sink : coreConsoleSinks)
+            SetConsolePattern(sink);
+        for (auto& sink : clientConsoleSinks)
+            SetConsolePattern(sink);
+
+        s_CoreLogger = MakeLogger("TOVIN", coreSinks);
+        s_ClientLogger = MakeLogger("APP", clientSinks);
+        s_CoreConsoleLogger = MakeLogger("TOVIN", coreConsoleSinks);
+        s_ClientConsoleLogger = MakeLogger("APP", clientConsoleSinks);
+
+        stage = "logs/HUB.log";
+        std::vector<spdlog::sink_ptr> hubSinks = { MakeFileSink("logs/HUB.log"), std::make_shared<EditorConsoleSink>(0) };
+        for (auto& sink : hubSinks)
+            sink->set_pattern(HubPattern);
+        s_HubLogger = MakeLogger("HUB", hubSinks);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Cannot start logging: '%s' could not be created or opened: %s\n", stage, e.what());
+        std::fflush(stderr);
+        std::exit(1);
+    }
+
+    for (auto* logger : { &s_CoreLogger, &s_ClientLogger, &s_CoreConsoleLogger, &s_ClientConsoleLogger, &s_HubLogger })
+        (*logger)->flush_on(spdlog::level::err);
+
+    s_Flusher.Start(std::chrono::seconds(3));
+    SetTagFilterTable(DefaultTagFilterTable());
+}
+
+void Log::Shutdown()
+{
+    s_Flusher.Stop();
+    for (auto* logger : { &s_HubLogger, &s_ClientConsoleLogger, &s_CoreConsoleLogger, &s_ClientLogger, &s_CoreLogger }) {
+        if (*logger)
+            (*logger)->flush();
+        logger->reset();
+    }
+    spdlog::drop_all();
+}
+
+void Log::FlushAll()
+{
+    for (auto* logger : { &s_CoreLogger, &s_ClientLogger, &s_CoreConsoleLogger, &s_ClientConsoleLogger, &s_HubLogger }) {
+        std::shared_ptr<spdlog::logger> held = *logger;
+        if (held)
+            held->flush();
+    }
+}
+
+std::shared_ptr<spdlog::logger>& Log::GetCoreLogger() { return s_CoreLogger; }
+std::shared_ptr<spdlog::logger>& Log::GetClientLogger() { return s_ClientLogger; }
+std::shared_ptr<spdlog::logger>& Log::GetCoreConsoleLogger() { return s_CoreConsoleLogger; }
+std::shared_ptr<spdlog::logger>& Log::GetClientConsoleLogger() { return s_ClientConsoleLogger; }
+std::shared_ptr<spdlog::logger>& Log::GetHubLogger() { return s_HubLogger; }
+
+Log::TagTable Log::GetTagFilterTable()
+{
+    auto& state = GetTagState();
+    std::shared_lock lock(state.Mutex);
+    return state.Table;
+}
+
+void Log::SetTagFilterTable(TagTable table)
+{
+    auto& state = GetTagState();
+    std::unique_lock lock(state.Mutex);
+    state.Table = std::move(table);
+}
+
+void Log::SetTagSettings(std::string_view tag, TagSettings settings)
+{
+    auto& state = GetTagState();
+    std::unique_lock lock(state.Mutex);
+    state.Table.insert_or_assign(std::string(tag), settings);
+}
+
+bool Log::HasTag(std::string_view tag)
+{
+    auto& state = GetTagState();
+    std::shared_lock lock(state.Mutex);
+    return state.Table.find(tag) != state.Table.end();
+}
+
+bool Log::ShouldLog(std::string_view tag, LogSeverity level)
+{
+    auto passes = [level](const TagSettings& settings) { return settings.Enabled && level >= settings.LevelFilter; };
+    auto& state = GetTagState();
+    {
+        std::shared_lock lock(state.Mutex);
+        auto it = state.Table.find(tag);
+        if (it != state.Table.end())
+            return passes(it->second);
+    }
+    std::unique_lock lock(state.Mutex);
+    auto [it, inserted] = state.Table.try_emplace(std::string(tag), TagSettings { true, LogSeverity::Trace });
+    return passes(it->second);
+}
+
+void Log::WriteTagged(Type type, LogSeverity level, std::string_view tag, std::string_view text)
+{
+    if (auto* logger = Select(type); logger && static_cast<uint8_t>(level) <= 4)
+        logger->log(ToSpdlog(level), "[{0}] {1}", tag, text);
+}
+
+void Log::Write(Type type, LogSeverity level, std::string_view text)
+{
+    if (auto* logger = Select(type); logger && static_cast<uint8_t>(level) <= 4)
+        logger->log(ToSpdlog(level), "{}", text);
+}
+
+void Log::WriteConsole(Type type, LogSeverity level, std::string_view text)
+{
+    auto* logger = type == Type::Client ? s_ClientConsoleLogger.get() : s_CoreConsoleLogger.get();
+    if (logger && static_cast<uint8_t>(level) <= 4)
+        logger->log(ToSpdlog(level), "{}", text);
+}
+
+std::string Log::MakeVerifyPrefix(std::string_view file, int line)
+{
+    // The build strips the repository root from __FILE__; drop the extension as well.
+    size_t slash = file.find_last_of('/');
+    size_t dot = file.find_last_of('.');
+    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash))
+        file = file.substr(0, dot);
+    return fmt::format("Verify Failed ({}:{}) ", file, line);
+}
+
+const std::string& Log::GetLastErrorText() { return t_LastErrorText; }
+
+void Log::WriteVerify(Type type, std::string text)
+{
+    t_LastErrorText = std::move(text);
+    if (auto* logger = Select(type))
+        logger->log(spdlog::level::err, "{0}", t_LastErrorText);
+}
+
+void FatalError()
+{
+    Log::FlushAll();
+    const std::string& last = Log::GetLastErrorText();
+    std::string text = last.empty() ? std::string("An unknown fatal error occurred.\n\n") : last + "\n\n";
+    text += "Please check logs/TOVIN.log for more details.";
+    Platform::ShowMessageBox("Mirel Engine - Fatal Error", text);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+} // namespace Tovin

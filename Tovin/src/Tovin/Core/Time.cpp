@@ -1,0 +1,24 @@
+#include "Tovin/Core/Time.h"
+
+#include "Tovin/Platform/Linux/LinuxClock.h"
+
+namespace Tovin {
+
+namespace {
+    uint64_t s_Frequency = 1;
+    uint64_t s_StartCount = 0;
+}
+
+void Time::Init()
+{
+    s_Frequency = LinuxClock::Frequency();
+    s_StartCount = LinuxClock::Counter();
+}
+
+double Time::GetTime()
+{
+    uint64_t elapsed = LinuxClock::Counter() - s_StartCount;
+    return double(elapsed) / double(s_Frequency);
+}
+
+} // namespace Tovin

@@ -1,0 +1,22 @@
+#include "Tovin/Core/Platform.h"
+
+#include <cstdio>
+#include <string>
+
+namespace Tovin {
+
+int Platform::ShowMessageBox(std::string_view caption, std::string_view text, int kind)
+{
+    std::string line;
+    line.reserve(caption.size() + text.size() + 3);
+    line.append(caption).append(": ").append(text).append("\n");
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return kind == MessageBoxYesNo ? MessageBoxResultNo : MessageBoxResultOther;
+}
+
+// There is no COM here; the calls keep the start-up order and report success.
+bool Platform::InitializeCOM() { return true; }
+void Platform::UninitializeCOM() {}
+
+} // namespace Tovin

@@ -1,0 +1,50 @@
+#include "Support/TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace Tovin::Testing {
+
+TempDirectory::TempDirectory()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tovin-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    m_Path = made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+TempDirectory::~TempDirectory()
+{
+    std::error_code error;
+    if (!m_Path.empty())
+        std::filesystem::remove_all(m_Path, error);
+}
+
+ScopedCurrentDirectory::ScopedCurrentDirectory(const std::filesystem::path& path)
+    : m_Previous(std::filesystem::current_path())
+{
+    std::filesystem::current_path(path);
+}
+
+ScopedCurrentDirectory::~ScopedCurrentDirectory()
+{
+    std::error_code error;
+    std::filesystem::current_path(m_Previous, error);
+}
+
+std::string ReadTextFile(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+void WriteTextFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream << text;
+}
+
+} // namespace Tovin::Testing

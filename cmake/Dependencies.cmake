@@ -1,0 +1,18 @@
+# Third-party libraries, all from the distribution's packages (scripts/setup installs them).
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(yaml-cpp REQUIRED)
+find_package(glm REQUIRED)
+
+add_library(TovinDeps INTERFACE)
+target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdlog yaml-cpp glm::glm ${CMAKE_DL_LIBS})
+target_compile_definitions(TovinDeps INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_ENABLE_EXPERIMENTAL)
+
+if(TV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(TV_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
