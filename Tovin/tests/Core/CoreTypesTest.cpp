@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Tovin/Core/Buffer.h"
+#include "Tovin/Core/Hash.h"
 #include "Tovin/Core/Identifier.h"
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/Core/UUID.h"
@@ -50,4 +51,11 @@ TEST(BufferDeathTest, WritePastEndIsFatal)
             buffer.Write(&value, 4, 0);
         },
         testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Core/Buffer:[0-9]+\\) : Buffer overflow!");
+}
+
+TEST(HashTest, CRC32)
+{
+    EXPECT_EQ(Hash::CRC32(""), 0u);
+    EXPECT_EQ(Hash::CRC32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(Hash::CRC32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
 }

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Scene/Registry/Signal.h"
+
+namespace Tovin {
+
+// Sparse set of entities of one component type: a dense entity array and paged sparse indices
+// from entity slot index to dense position. Type-independent part of every pool.
+class PoolBase {
+public:
+    static constexpr uint32_t PageSize = 8192;
+    static constexpr uint32_t NullPosition = 0xFFFFFFFF;
+
+    explicit PoolBase(Registry& owner) : m_Owner(owner) {}
+    virtual ~PoolBase() = default;
+    PoolBase(const PoolBase&) = delete;
+    PoolBase& operator=(const PoolBase&) = delete;
+
+    // Dense position of the entity, or NullPosition. Matches the whole handle, version included.
+    uint32_t Find(EntityHandle entity) const
+    {
+        const uint32_t index = EntityIndex(entity);
+        const uint32_t page = index / PageSize;
+        if (page >= m_Sparse.size() || !m_Sparse[page])
+            return NullPosition;
+        const uint32_t position = m_Sparse[page][index % PageSize];
+        return position != NullPosition && m_Entities[position] == entity ? position : NullPosition;
+    }
+    bool Contains(EntityHandle entity) const { return Find(entity) != NullPosition; }
+
+    size_t Size() const { return m_Entities.size(); }
+    bool Empty() const { return m_Entities.empty(); }
+    EntityHandle At(size_t position) const { return m_Entities[position]; }
+    const std::vector<EntityHandle>& Entities() const { return m_Entities; }
+
+    // Runs the destroy listeners while the record still exists, then moves the last record into
+    // its place. Returns false (and runs nothing) when the entity is not held.
+    bool Remove(EntityHandle entity)
+    {
+        if (!Contains(entity))
+            return false;
+        m_OnDestroy.Publish(m_Owner, entity);
+        // A listener may have removed it already.
+        const uint32_t position = Find(entity);
+        if (position != NullPosition)
+            SwapRemove(position);
+        return true;
+    }
+
+    ComponentSignal& OnConstruct() { return m_OnConstruct; }
+    ComponentSignal& OnDestroy() { return m_OnDestroy; }
+    ComponentSignal& OnUpdate() { return m_OnUpdate; }
+
+protected:
+    void Append(EntityHandle entity)
+    {
+        const uint32_t index = EntityIndex(entity);
+        const uint32_t page = index / PageSize;
+        if (page >= m_Sparse.size())
+            m_Sparse.resize(page + 1);
+        if (!m_Sparse[page]) {
+            m_Sparse[page] = std::make_unique<uint32_t[]>(PageSize);
+            std::fill_n(m_Sparse[page].get(), PageSize, NullPosition);
+        }
+        m_Sparse[page][index % PageSize] = uint32_t(m_Entities.size());
+        m_Entities.push_back(entity);
+    }
+
+    void SetPosition(EntityHandle entity, uint32_t position)
+    {
+        const uint32_t index = EntityIndex(entity);
+        m_Sparse[index / PageSize][index % PageSize] = position;
+    }
+
+    virtual void MoveRecord(uint32_t from, uint32_t to) = 0;
+    virtual void PopRecord() = 0;
+
+    void SwapRemove(uint32_t position)
+    {
+        const uint32_t last = uint32_t(m_Entities.size() - 1);
+        const EntityHandle removed = m_Entities[position];
+        if (position != last) {
+            MoveRecord(last, position);
+            m_Entities[position] = m_Entities[last];
+            SetPosition(m_Entities[position], position);
+        }
+        PopRecord();
+        m_Entities.pop_back();
+        SetPosition(removed, NullPosition);
+    }
+
+    Registry& m_Owner;
+    std::vector<EntityHandle> m_Entities;
+    std::vector<std::unique_ptr<uint32_t[]>> m_Sparse;
+    ComponentSignal m_OnConstruct;
+    ComponentSignal m_OnDestroy;
+    ComponentSignal m_OnUpdate;
+};
+
+// Records of one component type, packed in the order of the entity array. References into the
+// pool stay valid only until the next insertion into or removal from it.
+template <typename T>
+class Pool final : public PoolBase {
+public:
+    using PoolBase::PoolBase;
+
+    template <typename... Args>
+    T& Emplace(EntityHandle entity, Args&&... args)
+    {
+        TV_CORE_VERIFY(!Contains(entity), "Entity already holds this component");
+        if constexpr (std::is_constructible_v<T, Args...>)
+            m_Records.emplace_back(std::forward<Args>(args)...);
+        else
+            m_Records.push_back(T{std::forward<Args>(args)...});
+        Append(entity);
+        m_OnConstruct.Publish(m_Owner, entity);
+        return m_Records[Find(entity)];
+    }
+
+    // Assigns and raises update when the entity holds a T, else appends and raises construct.
+    template <typename... Args>
+    T& EmplaceOrReplace(EntityHandle entity, Args&&... args)
+    {
+        const uint32_t position = Find(entity);
+        if (position == NullPosition)
+            return Emplace(entity, std::forward<Args>(args)...);
+        if constexpr (std::is_constructible_v<T, Args...>)
+            m_Records[position] = T(std::forward<Args>(args)...);
+        else
+            m_Records[position] = T{std::forward<Args>(args)...};
+        m_OnUpdate.Publish(m_Owner, entity);
+        return m_Records[Find(entity)];
+    }
+
+    // Unchecked: the entity must be held.
+    T& Get(EntityHandle entity) { return m_Records[Find(entity)]; }
+    const T& Get(EntityHandle entity) const { return m_Records[Find(entity)]; }
+    T* TryGet(EntityHandle entity)
+    {
+        const uint32_t position = Find(entity);
+        return position == NullPosition ? nullptr : &m_Records[position];
+    }
+
+    T& RecordAt(size_t position) { return m_Records[position]; }
+    const std::vector<T>& Records() const { return m_Records; }
+
+    // Orders entities and records together by the comparator over records. A pool already in order
+    // costs one pass.
+    template <typename Compare>
+    void Sort(Compare compare)
+    {
+        if (std::is_sorted(m_Records.begin(), m_Records.end(), compare))
+            return;
+        std::vector<uint32_t> order(m_Records.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return compare(m_Records[a], m_Records[b]); });
+        std::vector<T> records;
+        std::vector<EntityHandle> entities;
+        records.reserve(order.size());
+        entities.reserve(order.size());
+        for (uint32_t from : order) {
+            records.push_back(std::move(m_Records[from]));
+            entities.push_back(m_Entities[from]);
+        }
+        m_Records = std::move(records);
+        m_Entities = std::move(entities);
+        for (uint32_t position = 0; position < m_Entities.size(); position++)
+            SetPosition(m_Entities[position], position);
+    }
+
+private:
+    void MoveRecord(uint32_t from, uint32_t to) override { m_Records[to] = std::move(m_Records[from]); }
+    void PopRecord() override { m_Records.pop_back(); }
+
+    std::vector<T> m_Records;
+};
+
+} // namespace Tovin

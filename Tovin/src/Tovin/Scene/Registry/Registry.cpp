@@ -1,0 +1,42 @@
+#include "Tovin/Scene/Registry/Registry.h"
+
+namespace Tovin {
+
+uint32_t ComponentTypeCounter::Next()
+{
+    static uint32_t s_Next = 0;
+    return s_Next++;
+}
+
+EntityHandle Registry::Create()
+{
+    if (m_FreeList != NullEntityIndex) {
+        const uint32_t index = m_FreeList;
+        m_FreeList = EntityIndex(m_Slots[index]);
+        m_Slots[index] = MakeEntityHandle(index, EntityVersion(m_Slots[index]));
+        return m_Slots[index];
+    }
+    TV_CORE_VERIFY(m_Slots.size() < NullEntityIndex, "Entity slot table is full ({} slots)", m_Slots.size());
+    const EntityHandle entity = MakeEntityHandle(uint32_t(m_Slots.size()), 0);
+    m_Slots.push_back(entity);
+    return entity;
+}
+
+void Registry::Destroy(EntityHandle entity)
+{
+    TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
+    for (size_t i = m_PoolOrder.size(); i > 0; i--)
+        m_PoolOrder[i - 1]->Remove(entity);
+    const uint32_t index = EntityIndex(entity);
+    m_Slots[index] = MakeEntityHandle(m_FreeList, EntityVersion(entity) + 1);
+    m_FreeList = index;
+}
+
+size_t Registry::AliveCount() const
+{
+    size_t count = 0;
+    EachLiveSlot([&](EntityHandle) { count++; });
+    return count;
+}
+
+} // namespace Tovin

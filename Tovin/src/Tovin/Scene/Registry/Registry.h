@@ -1,0 +1,140 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Tovin/Scene/Registry/TypeIndex.h"
+#include "Tovin/Scene/Registry/View.h"
+
+namespace Tovin {
+
+// Entity slots and one component pool per type. Main thread only; no locks, no exceptions.
+// Pools are created on first use and live as long as the registry; destroying the registry
+// destroys every remaining record without raising any signal.
+class Registry {
+public:
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // Reuses the most recently freed slot (its version already raised), else appends one.
+    EntityHandle Create();
+    // Removes the entity from every pool holding it (newest pool first, destroy listeners
+    // running), then frees its slot. The entity must be valid.
+    void Destroy(EntityHandle entity);
+    // The slot at the entity's index holds exactly this handle.
+    bool Valid(EntityHandle entity) const
+    {
+        const uint32_t index = EntityIndex(entity);
+        return index < m_Slots.size() && m_Slots[index] == entity;
+    }
+    size_t SlotCount() const { return m_Slots.size(); }
+    size_t AliveCount() const;
+
+    // fn(entity) for each live slot, from the last slot to the first.
+    template <typename Fn>
+    void EachLiveSlot(Fn&& fn) const
+    {
+        for (size_t index = m_Slots.size(); index > 0; index--) {
+            const EntityHandle entity = m_Slots[index - 1];
+            if (EntityIndex(entity) == index - 1)
+                fn(entity);
+        }
+    }
+
+    template <typename T>
+    Pool<T>& Storage()
+    {
+        const uint32_t type = ComponentTypeIndex<T>();
+        if (type >= m_Pools.size())
+            m_Pools.resize(type + 1);
+        if (!m_Pools[type]) {
+            m_Pools[type] = std::make_unique<Pool<T>>(*this);
+            m_PoolOrder.push_back(m_Pools[type].get());
+        }
+        return static_cast<Pool<T>&>(*m_Pools[type]);
+    }
+    // Null when T's pool was never created.
+    template <typename T>
+    Pool<T>* FindStorage() const
+    {
+        const uint32_t type = ComponentTypeIndex<T>();
+        return type < m_Pools.size() ? static_cast<Pool<T>*>(m_Pools[type].get()) : nullptr;
+    }
+
+    template <typename T, typename... Args>
+    T& Emplace(EntityHandle entity, Args&&... args)
+    {
+        TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
+        return Storage<T>().Emplace(entity, std::forward<Args>(args)...);
+    }
+    template <typename T, typename... Args>
+    T& EmplaceOrReplace(EntityHandle entity, Args&&... args)
+    {
+        TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
+        return Storage<T>().EmplaceOrReplace(entity, std::forward<Args>(args)...);
+    }
+    // Runs T's destroy listeners and removes the record; false when the entity has no T.
+    template <typename T>
+    bool Remove(EntityHandle entity)
+    {
+        Pool<T>* pool = FindStorage<T>();
+        return pool && pool->Remove(entity);
+    }
+
+    template <typename T>
+    bool Has(EntityHandle entity) const
+    {
+        const Pool<T>* pool = FindStorage<T>();
+        return pool && pool->Contains(entity);
+    }
+    // Unchecked: the entity must hold a T.
+    template <typename T>
+    T& Get(EntityHandle entity) { return FindStorage<T>()->Get(entity); }
+    template <typename T>
+    const T& Get(EntityHandle entity) const { return FindStorage<T>()->Get(entity); }
+    template <typename T>
+    T* TryGet(EntityHandle entity) const
+    {
+        Pool<T>* pool = FindStorage<T>();
+        return pool ? pool->TryGet(entity) : nullptr;
+    }
+
+    // Walks the smallest listed pool (the first listed on a tie).
+    template <typename... Ts>
+    RegistryView<Ts...> View()
+    {
+        std::array<PoolBase*, sizeof...(Ts)> pools{&Storage<Ts>()...};
+        PoolBase* lead = pools[0];
+        for (PoolBase* pool : pools)
+            if (pool->Size() < lead->Size())
+                lead = pool;
+        return RegistryView<Ts...>(lead, &Storage<Ts>()...);
+    }
+    // Walks the first listed pool, in its order; no pool is reordered.
+    template <typename Lead, typename... Others>
+    RegistryView<Lead, Others...> Group()
+    {
+        return RegistryView<Lead, Others...>(&Storage<Lead>(), &Storage<Lead>(), &Storage<Others>()...);
+    }
+
+    template <typename T, typename Compare>
+    void Sort(Compare compare) { Storage<T>().Sort(compare); }
+
+    template <typename T>
+    ComponentSignal& OnConstruct() { return Storage<T>().OnConstruct(); }
+    template <typename T>
+    ComponentSignal& OnDestroy() { return Storage<T>().OnDestroy(); }
+    template <typename T>
+    ComponentSignal& OnUpdate() { return Storage<T>().OnUpdate(); }
+
+private:
+    // A live slot holds its entity's handle; a free slot holds the next free index (or the null
+    // index) with the version its next entity will get.
+    std::vector<EntityHandle> m_Slots;
+    uint32_t m_FreeList = NullEntityIndex;
+    std::vector<std::unique_ptr<PoolBase>> m_Pools; // by component type index
+    std::vector<PoolBase*> m_PoolOrder;             // in creation order
+};
+
+} // namespace Tovin

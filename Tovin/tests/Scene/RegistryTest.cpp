@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Tovin/Scene/Registry/Registry.h"
+
+using namespace Tovin;
+
+namespace {
+
+struct Position { int Value = 0; };
+struct Velocity { int Value = 0; };
+struct Name { std::string Text; };
+
+std::vector<std::string> g_Calls;
+
+void RecordA(Scene*, Registry&, EntityHandle) { g_Calls.push_back("A"); }
+void RecordB(Scene*, Registry&, EntityHandle) { g_Calls.push_back("B"); }
+void RecordC(Scene*, Registry&, EntityHandle) { g_Calls.push_back("C"); }
+void RecordUpdate(Scene*, Registry&, EntityHandle) { g_Calls.push_back("update"); }
+void RecordConstruct(Scene*, Registry&, EntityHandle) { g_Calls.push_back("construct"); }
+
+void ExpectHasPosition(Scene*, Registry& registry, EntityHandle entity)
+{
+    // Destroy listeners run while the record still exists.
+    g_Calls.push_back(registry.Has<Position>(entity) ? "held" : "gone");
+}
+
+// Grows the pool that is being added to, so the record moves.
+void GrowPositions(Scene*, Registry& registry, EntityHandle)
+{
+    static bool s_Growing = false;
+    if (s_Growing)
+        return;
+    s_Growing = true;
+    for (int i = 0; i < 64; i++)
+        registry.Emplace<Position>(registry.Create(), Position{-1});
+    s_Growing = false;
+}
+
+class RegistryTest : public testing::Test {
+protected:
+    void SetUp() override { g_Calls.clear(); }
+    Registry m_Registry;
+};
+
+template <typename T>
+std::vector<EntityHandle> Visit(T&& view)
+{
+    std::vector<EntityHandle> visited;
+    view.Each([&](EntityHandle entity) { visited.push_back(entity); });
+    return visited;
+}
+
+} // namespace
+
+TEST_F(RegistryTest, SlotsAndVersions)
+{
+    EntityHandle a = m_Registry.Create();
+    EntityHandle b = m_Registry.Create();
+    EntityHandle c = m_Registry.Create();
+    EXPECT_EQ(a, 0u);
+    EXPECT_EQ(c, 2u);
+    m_Registry.Destroy(b);
+    EXPECT_FALSE(m_Registry.Valid(b));
+    EntityHandle reused = m_Registry.Create();
+    EXPECT_EQ(reused, 0x00100001u);
+    EXPECT_TRUE(m_Registry.Valid(reused));
+    EXPECT_FALSE(m_Registry.Valid(b));
+    EXPECT_EQ(m_Registry.SlotCount(), 3u);
+
+    std::vector<EntityHandle> live;
+    m_Registry.Destroy(a);
+    m_Registry.EachLiveSlot([&](EntityHandle entity) { live.push_back(entity); });
+    EXPECT_EQ(live, (std::vector<EntityHandle>{c, reused}));
+}
+
+TEST_F(RegistryTest, VersionWrapsInTwelveBits)
+{
+    EntityHandle entity = m_Registry.Create();
+    for (int i = 0; i < 4096; i++) {
+        m_Registry.Destroy(entity);
+        entity = m_Registry.Create();
+    }
+    EXPECT_EQ(entity, 0u);
+}
+
+TEST_F(RegistryTest, RemoveMovesLastIntoHole)
+{
+    EntityHandle e[4];
+    for (int i = 0; i < 4; i++)
+        m_Registry.Emplace<Position>(e[i] = m_Registry.Create(), Position{i});
+    EXPECT_TRUE(m_Registry.Remove<Position>(e[1]));
+    EXPECT_FALSE(m_Registry.Remove<Position>(e[1]));
+    const Pool<Position>& pool = m_Registry.Storage<Position>();
+    EXPECT_EQ(pool.Entities(), (std::vector<EntityHandle>{e[0], e[3], e[2]}));
+    EXPECT_EQ(m_Registry.Get<Position>(e[3]).Value, 3);
+    EXPECT_EQ(m_Registry.TryGet<Position>(e[1]), nullptr);
+}
+
+TEST_F(RegistryTest, ViewsAndGroupsWalkBackwards)
+{
+    EntityHandle e[5];
+    for (int i = 0; i < 5; i++)
+        m_Registry.Emplace<Position>(e[i] = m_Registry.Create(), Position{i});
+    m_Registry.Emplace<Velocity>(e[1]);
+    m_Registry.Emplace<Velocity>(e[3]);
+
+    struct Case {
+        const char* Name;
+        std::vector<EntityHandle> Visited;
+        std::vector<EntityHandle> Expected;
+    } cases[] = {
+        {"view<X,Y> walks the smaller Y", Visit(m_Registry.View<Position, Velocity>()), {e[3], e[1]}},
+        {"view<X>", Visit(m_Registry.View<Position>()), {e[4], e[3], e[2], e[1], e[0]}},
+        {"group<Y,X> follows Y", Visit(m_Registry.Group<Velocity, Position>()), {e[3], e[1]}},
+        {"group<X,Y> follows X", Visit(m_Registry.Group<Position, Velocity>()), {e[3], e[1]}},
+        {"view with an empty pool", Visit(m_Registry.View<Position, Name>()), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Visited, c.Expected) << c.Name;
+
+    std::vector<EntityHandle> ranged;
+    for (EntityHandle entity : m_Registry.View<Position, Velocity>())
+        ranged.push_back(entity);
+    EXPECT_EQ(ranged, (std::vector<EntityHandle>{e[3], e[1]}));
+
+    int sum = 0;
+    m_Registry.View<Position, Velocity>().Each([&](EntityHandle, Position& p, Velocity&) { sum += p.Value; });
+    EXPECT_EQ(sum, 4);
+}
+
+TEST_F(RegistryTest, RemovingTheVisitedEntityDuringAWalkIsSafe)
+{
+    std::vector<EntityHandle> all;
+    for (int i = 0; i < 6; i++) {
+        all.push_back(m_Registry.Create());
+        m_Registry.Emplace<Position>(all.back(), Position{i});
+    }
+    std::vector<EntityHandle> visited;
+    m_Registry.View<Position>().Each([&](EntityHandle entity) {
+        visited.push_back(entity);
+        m_Registry.Destroy(entity);
+    });
+    EXPECT_EQ(visited.size(), 6u);
+    EXPECT_TRUE(m_Registry.Storage<Position>().Empty());
+
+    for (int i = 0; i < 3; i++)
+        m_Registry.Emplace<Position>(m_Registry.Create(), Position{i});
+    size_t count = 0;
+    for (EntityHandle entity : m_Registry.View<Position>()) {
+        m_Registry.Remove<Position>(entity);
+        count++;
+    }
+    EXPECT_EQ(count, 3u);
+}
+
+TEST_F(RegistryTest, SignalsRunInConnectionOrderOncePerPair)
+{
+    ComponentSignal& construct = m_Registry.OnConstruct<Position>();
+    construct.Connect(RecordA, nullptr);
+    construct.Connect(RecordB, nullptr);
+    construct.Connect(RecordC, nullptr);
+    construct.Connect(RecordB, nullptr); // an equal pair is held once, moved to the end
+    Scene* otherScene = reinterpret_cast<Scene*>(0x10);
+    construct.Connect(RecordA, otherScene);
+    construct.Disconnect(RecordA, otherScene);
+    construct.Disconnect(RecordC, otherScene); // never connected: no change
+    m_Registry.OnUpdate<Position>().Connect(RecordUpdate, nullptr);
+
+    EntityHandle entity = m_Registry.Create();
+    m_Registry.EmplaceOrReplace<Position>(entity, Position{1});
+    m_Registry.EmplaceOrReplace<Position>(entity, Position{2});
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"A", "C", "B", "update"}));
+    EXPECT_EQ(m_Registry.Get<Position>(entity).Value, 2);
+
+    g_Calls.clear();
+    m_Registry.OnConstruct<Velocity>().Connect(RecordConstruct, nullptr);
+    m_Registry.OnUpdate<Velocity>().Connect(RecordUpdate, nullptr);
+    m_Registry.EmplaceOrReplace<Velocity>(entity, Velocity{7});
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"construct"}));
+}
+
+TEST_F(RegistryTest, DestroyRunsDestroyListenersWhileRecordsExist)
+{
+    m_Registry.OnDestroy<Position>().Connect(ExpectHasPosition, nullptr);
+    EntityHandle entity = m_Registry.Create();
+    m_Registry.Emplace<Position>(entity);
+    m_Registry.Emplace<Velocity>(entity);
+    m_Registry.Destroy(entity);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"held"}));
+    EXPECT_TRUE(m_Registry.Storage<Velocity>().Empty());
+    EXPECT_FALSE(m_Registry.Valid(entity));
+}
+
+TEST_F(RegistryTest, SortPermutesEntitiesAndRecordsTogether)
+{
+    std::vector<EntityHandle> e;
+    for (int value : {5, 1, 4, 2, 3}) {
+        e.push_back(m_Registry.Create());
+        m_Registry.Emplace<Position>(e.back(), Position{value});
+        m_Registry.Emplace<Name>(e.back(), Name{std::to_string(value)});
+    }
+    m_Registry.Sort<Position>([](const Position& a, const Position& b) { return a.Value < b.Value; });
+    for (size_t i = 0; i < e.size(); i++)
+        EXPECT_EQ(std::to_string(m_Registry.Get<Position>(e[i]).Value), m_Registry.Get<Name>(e[i]).Text);
+    std::vector<int> order;
+    for (const Position& p : m_Registry.Storage<Position>().Records())
+        order.push_back(p.Value);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(m_Registry.Storage<Position>().At(0), e[1]);
+}
+
+TEST_F(RegistryTest, ConstructListenerGrowingThePoolLeavesResultValid)
+{
+    m_Registry.OnConstruct<Position>().Connect(GrowPositions, nullptr);
+    EntityHandle entity = m_Registry.Create();
+    Position& added = m_Registry.Emplace<Position>(entity, Position{42});
+    EXPECT_EQ(added.Value, 42);
+    EXPECT_EQ(&added, &m_Registry.Get<Position>(entity));
+}
