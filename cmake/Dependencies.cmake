@@ -11,6 +11,7 @@ target_compile_definitions(TovinDeps INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_E
 
 if(TV_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  find_package(ZLIB REQUIRED) # reference CRC-32 for the tests
   include(GoogleTest)
 endif()
 if(TV_BUILD_BENCHMARKS)

@@ -38,4 +38,13 @@ public:
     }
 };
 
+// Result of an asynchronous request: the asset itself when IsReady, else a placeholder or null.
+struct AsyncAssetResult {
+    Ref<::Tovin::Asset> Asset;
+    bool IsReady = false;
+
+    AsyncAssetResult() = default;
+    AsyncAssetResult(Ref<::Tovin::Asset> asset, bool isReady) : Asset(std::move(asset)), IsReady(isReady) {}
+};
+
 } // namespace Tovin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Tovin/Core/UUID.h"
 
@@ -36,5 +37,20 @@ enum class AssetType : uint16_t {
     OnnxModel = 23,
     ParquetFile = 24,
 };
+
+// Progress of an asynchronous load of one asset file. 2 is not used.
+enum class AssetStatus : uint32_t {
+    None = 0,
+    Ready = 1,
+    Loading = 3,
+};
+
+// The name written into text files and messages; "None" for any value outside the enumeration.
+const char* AssetTypeToString(AssetType type);
+
+namespace Utils {
+    // Case-sensitive inverse of AssetTypeToString; also takes the older "MeshAsset". Unknown text is None.
+    AssetType AssetTypeFromString(std::string_view name);
+}
 
 } // namespace Tovin

@@ -1,0 +1,7 @@
+#include "Tovin/Asset/AssetMetadata.h"
+
+namespace Tovin {
+
+const AssetMetadata NullAssetMetadata {};
+
+} // namespace Tovin

@@ -1,0 +1,105 @@
+#include "Tovin/Physics/PhysicsLayer.h"
+
+#include <vector>
+
+namespace Tovin {
+
+namespace {
+    std::vector<PhysicsLayer> s_Layers;
+
+    constexpr PhysicsLayer NullLayerValue() { return { 0xFFFFFFFFu, "NULL", -1, -1, true }; }
+
+    // Handed out by reference like the live records; reset on every lookup so a stray write never sticks.
+    PhysicsLayer& NullLayer()
+    {
+        static PhysicsLayer s_Null = NullLayerValue();
+        s_Null = NullLayerValue();
+        return s_Null;
+    }
+
+    const PhysicsLayer* FindByName(std::string_view name)
+    {
+        for (const PhysicsLayer& layer : s_Layers) {
+            if (layer.Name == name)
+                return &layer;
+        }
+        return nullptr;
+    }
+
+    bool IsUsable(const PhysicsLayer& layer)
+    {
+        return layer.LayerID != NullLayerValue().LayerID && !layer.Name.empty() && layer.BitValue > 0;
+    }
+}
+
+uint32_t PhysicsLayerManager::AddLayer(std::string_view name, bool setCollisions)
+{
+    if (const PhysicsLayer* existing = FindByName(name))
+        return existing->LayerID;
+
+    uint32_t id = uint32_t(s_Layers.size());
+    for (size_t i = 1; i < s_Layers.size(); i++) {
+        if (s_Layers[i].LayerID != s_Layers[i - 1].LayerID + 1) {
+            id = s_Layers[i - 1].LayerID + 1;
+            break;
+        }
+    }
+
+    int32_t bit = int32_t(1u << (id % 32));
+    s_Layers.insert(s_Layers.begin() + id, PhysicsLayer { id, std::string(name), bit, bit, true });
+
+    if (setCollisions) {
+        for (PhysicsLayer& layer : s_Layers) {
+            PhysicsLayer& added = s_Layers[id];
+            if (added.CollidesWith & layer.BitValue)
+                continue;
+            added.CollidesWith |= layer.BitValue;
+            layer.CollidesWith |= added.BitValue;
+        }
+    }
+    return id;
+}
+
+void PhysicsLayerManager::ClearLayers() { s_Layers.clear(); }
+
+PhysicsLayer& PhysicsLayerManager::GetLayer(uint32_t layerID)
+{
+    return layerID < s_Layers.size() ? s_Layers[layerID] : NullLayer();
+}
+
+PhysicsLayer& PhysicsLayerManager::GetLayerByName(std::string_view name)
+{
+    const PhysicsLayer* layer = FindByName(name);
+    return layer ? s_Layers[layer->LayerID] : NullLayer();
+}
+
+bool PhysicsLayerManager::IsNullLayer(const PhysicsLayer& layer) { return layer.LayerID == NullLayerValue().LayerID; }
+
+bool PhysicsLayerManager::IsLayerValid(uint32_t layerID) { return layerID < s_Layers.size() && IsUsable(s_Layers[layerID]); }
+
+bool PhysicsLayerManager::IsLayerValidByName(std::string_view name)
+{
+    const PhysicsLayer* layer = FindByName(name);
+    return layer && IsUsable(*layer);
+}
+
+void PhysicsLayerManager::SetLayerCollision(uint32_t layerA, uint32_t layerB, bool collides)
+{
+    PhysicsLayer& a = GetLayer(layerA);
+    PhysicsLayer& b = GetLayer(layerB);
+    if (IsNullLayer(a) || IsNullLayer(b))
+        return;
+    if (collides) {
+        if (a.CollidesWith & b.BitValue)
+            return;
+        a.CollidesWith |= b.BitValue;
+        b.CollidesWith |= a.BitValue;
+    } else {
+        a.CollidesWith &= ~b.BitValue;
+        b.CollidesWith &= ~a.BitValue;
+    }
+}
+
+uint32_t PhysicsLayerManager::GetLayerCount() { return uint32_t(s_Layers.size()); }
+
+} // namespace Tovin

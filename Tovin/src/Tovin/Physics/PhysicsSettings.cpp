@@ -1,0 +1,11 @@
+#include "Tovin/Physics/PhysicsSettings.h"
+
+namespace Tovin {
+
+PhysicsSettings& PhysicsSettings::Get()
+{
+    static PhysicsSettings s_Settings;
+    return s_Settings;
+}
+
+} // namespace Tovin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace spdlog { class logger; }
+
+namespace Tovin::Testing {
+
+// Routes the core and client loggers into memory for its lifetime; the previous loggers come back after.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Every line so far, "<level>: [tag] text\n" each.
+    std::string Text() const;
+    bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+    void Clear();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
+
+} // namespace Tovin::Testing
