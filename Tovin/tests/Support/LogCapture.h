@@ -7,7 +7,8 @@ namespace spdlog { class logger; }
 
 namespace Tovin::Testing {
 
-// Routes the core and client loggers into memory for its lifetime; the previous loggers come back after.
+// Routes the core and client loggers, and separately their console-feeding twins, into memory for its
+// lifetime; the previous loggers come back after.
 class LogCapture {
 public:
     LogCapture();
@@ -18,6 +19,8 @@ public:
     // Every line so far, "<level>: [tag] text\n" each.
     std::string Text() const;
     bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+    // What the console twins (user-facing messages) received, in the same form.
+    std::string ConsoleText() const;
     void Clear();
 
 private:

@@ -1,5 +1,9 @@
 #include "Tovin/Core/Time.h"
 
+#include <ctime>
+
+#include <fmt/chrono.h>
+
 #include "Tovin/Platform/Linux/LinuxClock.h"
 
 namespace Tovin {
@@ -19,6 +23,11 @@ double Time::GetTime()
 {
     uint64_t elapsed = LinuxClock::Counter() - s_StartCount;
     return double(elapsed) / double(s_Frequency);
+}
+
+std::string Time::GetLocalTimestamp()
+{
+    return fmt::format("{:%Y-%m-%d_%H-%M-%S}", fmt::localtime(std::time(nullptr)));
 }
 
 } // namespace Tovin

@@ -11,6 +11,8 @@ public:
     static void Init();
     // Seconds since Init.
     static double GetTime();
+    // Current system time in the local time zone, whole seconds: "2026-03-04_17-05-09".
+    static std::string GetLocalTimestamp();
 };
 
 } // namespace Tovin
