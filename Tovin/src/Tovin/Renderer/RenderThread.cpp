@@ -1,0 +1,117 @@
+#include "Tovin/Renderer/RenderThread.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "Tovin/Renderer/Renderer.h"
+
+namespace Tovin {
+
+// The handshake between the main thread and the render thread. State is read and written only
+// under Mutex; both waits re-test their condition after every wake-up.
+struct RenderThreadData {
+    mutable std::mutex Mutex;
+    std::condition_variable Condition;
+    RenderThread::State State = RenderThread::State::Idle;
+};
+
+namespace {
+    std::atomic<std::thread::id> s_RenderThreadID {};
+}
+
+RenderThread::RenderThread(ThreadingPolicy policy)
+    : m_Data(std::make_unique<RenderThreadData>()), m_ThreadingPolicy(policy), m_RenderThreadHandle("Render Thread")
+{
+}
+
+RenderThread::~RenderThread()
+{
+    s_RenderThreadID.store(std::thread::id());
+}
+
+void RenderThread::Run()
+{
+    m_Running = true;
+    if (m_ThreadingPolicy == ThreadingPolicy::MultiThreaded) {
+        m_RenderThreadHandle.Dispatch(Renderer::RenderThreadLoop, this);
+        m_RenderThreadHandle.SetName(m_RenderThreadHandle.GetName());
+    }
+    // Under SingleThreaded the wrapper never started a thread, so this stays the null id.
+    s_RenderThreadID.store(m_RenderThreadHandle.GetID());
+}
+
+void RenderThread::Terminate()
+{
+    BlockUntilRenderComplete();
+    m_Running = false;
+    Pump();
+    if (m_ThreadingPolicy == ThreadingPolicy::MultiThreaded)
+        m_RenderThreadHandle.Join();
+    s_RenderThreadID.store(std::thread::id());
+}
+
+void RenderThread::Pump()
+{
+    NextFrame();
+    Kick();
+    BlockUntilRenderComplete();
+}
+
+void RenderThread::NextFrame()
+{
+    m_AppThreadFrame++;
+    Renderer::SwapQueues();
+}
+
+void RenderThread::Kick()
+{
+    if (m_ThreadingPolicy == ThreadingPolicy::MultiThreaded)
+        Set(State::Kick);
+    else
+        Renderer::RunRenderCommandsInline(this);
+}
+
+void RenderThread::BlockUntilRenderComplete()
+{
+    if (m_ThreadingPolicy == ThreadingPolicy::SingleThreaded)
+        return;
+    std::unique_lock lock(m_Data->Mutex);
+    m_Data->Condition.wait(lock, [this] { return m_Data->State == State::Idle; });
+}
+
+void RenderThread::Set(State state)
+{
+    if (m_ThreadingPolicy == ThreadingPolicy::SingleThreaded)
+        return;
+    std::lock_guard lock(m_Data->Mutex);
+    m_Data->State = state;
+    m_Data->Condition.notify_all();
+}
+
+void RenderThread::WaitAndSet(State expected, State state)
+{
+    if (m_ThreadingPolicy == ThreadingPolicy::SingleThreaded)
+        return;
+    std::unique_lock lock(m_Data->Mutex);
+    m_Data->Condition.wait(lock, [&] { return m_Data->State == expected; });
+    m_Data->State = state;
+    m_Data->Condition.notify_all();
+}
+
+RenderThread::State RenderThread::GetState() const
+{
+    std::lock_guard lock(m_Data->Mutex);
+    return m_Data->State;
+}
+
+bool RenderThread::IsCurrentThreadRT()
+{
+    return std::this_thread::get_id() == s_RenderThreadID.load();
+}
+
+bool RenderThread::HasDedicatedThread()
+{
+    return s_RenderThreadID.load() != std::thread::id();
+}
+
+} // namespace Tovin

@@ -1,0 +1,181 @@
+#include "Tovin/Renderer/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Platform/Linux/LinuxClock.h"
+#include "Tovin/Renderer/RenderCommandQueue.h"
+#include "Tovin/Renderer/RenderThread.h"
+#include "Tovin/Renderer/RendererConfig.h"
+
+namespace Tovin {
+
+namespace {
+    constexpr uint32_t MaxFramesInFlight = 3;
+
+    RendererConfig s_Config;
+    std::array<std::unique_ptr<RenderCommandQueue>, 2> s_CommandQueues;
+    std::atomic<uint32_t> s_RenderCommandQueueSubmissionIndex = 0;
+    // One per possible frame in flight; they live for the whole process.
+    RenderCommandQueue s_ResourceFreeQueues[MaxFramesInFlight];
+
+    std::atomic<uint32_t> s_CurrentFrameIndex = 0;
+    std::atomic<uint32_t> s_SubmissionFrameIndex = 0;
+    std::atomic<uint32_t> s_RTCurrentFrameIndex = 0;
+
+    std::atomic<uint32_t> s_DrawCallCount = 0;
+    std::atomic<uint32_t> s_DrawInstanceCount = 0;
+
+    RenderThreadTimings s_RenderThreadTimings;
+
+    // Whole microseconds, as milliseconds.
+    float MillisecondsSince(uint64_t start)
+    {
+        uint64_t microseconds = (LinuxClock::Counter() - start) / 1000;
+        return float(microseconds) * 0.001f;
+    }
+
+    RenderCommandQueue& GetExecutionQueue()
+    {
+        return *s_CommandQueues[(s_RenderCommandQueueSubmissionIndex.load() + 1) % 2];
+    }
+
+    // One cycle: wait for the kick, run the queue filled during the previous frame, report idle.
+    void RunRenderCycle(RenderThread& renderThread)
+    {
+        uint64_t waitStart = LinuxClock::Counter();
+        renderThread.WaitAndSet(RenderThread::State::Kick, RenderThread::State::Busy);
+        s_RenderThreadTimings.WaitTime.store(MillisecondsSince(waitStart), std::memory_order_relaxed);
+
+        uint64_t workStart = LinuxClock::Counter();
+        GetExecutionQueue().Execute();
+        renderThread.Set(RenderThread::State::Idle);
+        s_RenderThreadTimings.WorkTime.store(MillisecondsSince(workStart), std::memory_order_relaxed);
+    }
+
+    uint32_t ClampFramesInFlight(uint32_t requested)
+    {
+        // Under a dedicated render thread the main thread and the render thread must use different
+        // release queues, so at least two frames are in flight there.
+        uint32_t minimum = RenderThread::HasDedicatedThread() ? 2 : 1;
+        uint32_t clamped = std::clamp(requested, minimum, MaxFramesInFlight);
+        if (clamped != requested)
+            TV_CORE_WARN_TAG("Renderer", "FramesInFlight {} is outside the supported range {}..{}; using {}", requested,
+                             minimum, MaxFramesInFlight, clamped);
+        return clamped;
+    }
+}
+
+void Renderer::SetConfig(const RendererConfig& config)
+{
+    s_Config = config;
+    s_Config.FramesInFlight = ClampFramesInFlight(config.FramesInFlight);
+}
+
+RendererConfig& Renderer::GetConfig() { return s_Config; }
+
+RenderCommandQueue& Renderer::GetRenderCommandQueue()
+{
+    return *s_CommandQueues[s_RenderCommandQueueSubmissionIndex.load()];
+}
+
+// Keep the Verify of a full submission queue on line 89: crash reports are matched by location.
+void* Renderer::AllocateRenderCommand(RenderCommandFn fn, uint32_t size)
+{
+    void* storage = GetRenderCommandQueue().Allocate(fn, size);
+    TV_CORE_VERIFY(storage);
+    return storage;
+}
+
+void* Renderer::AllocateResourceFree(uint32_t index, RenderCommandFn fn, uint32_t size)
+{
+    void* storage = GetRenderResourceReleaseQueue(index).Allocate(fn, size);
+    TV_CORE_VERIFY(storage);
+    return storage;
+}
+
+RenderCommandQueue& Renderer::GetRenderResourceReleaseQueue(uint32_t index)
+{
+    TV_CORE_VERIFY(index < MaxFramesInFlight, "Release queue index {} is out of range (at most {} frames in flight)",
+                   index, MaxFramesInFlight);
+    return s_ResourceFreeQueues[index];
+}
+
+void Renderer::ExecuteReleaseQueue()
+{
+    // Holding the queue's mutex makes a render-thread release filed under this index wait until the
+    // queue is empty again; it then runs at the next execution of this index.
+    GetRenderResourceReleaseQueue(GetCurrentFrameIndex()).ExecuteExclusive();
+    s_DrawCallCount.store(0, std::memory_order_relaxed);
+    s_DrawInstanceCount.store(0, std::memory_order_relaxed);
+}
+
+void Renderer::Init()
+{
+    for (auto& queue : s_CommandQueues)
+        queue = std::make_unique<RenderCommandQueue>();
+    s_CurrentFrameIndex = 0;
+    s_SubmissionFrameIndex = 0;
+    s_RTCurrentFrameIndex = 0;
+}
+
+void Renderer::Shutdown()
+{
+    // Commands still queued here may only release resources; their releases file themselves into
+    // the release queues, which run last.
+    s_CommandQueues[0]->Execute();
+    s_CommandQueues[1]->Execute();
+    for (uint32_t i = 0; i < s_Config.FramesInFlight; i++)
+        GetRenderResourceReleaseQueue(i).ExecuteExclusive();
+    for (auto& queue : s_CommandQueues)
+        queue.reset();
+}
+
+uint32_t Renderer::SwapQueues()
+{
+    s_SubmissionFrameIndex.store(GetCurrentFrameIndex());
+    return s_RenderCommandQueueSubmissionIndex.fetch_xor(1);
+}
+
+void Renderer::RenderThreadLoop(RenderThread* renderThread)
+{
+    // At least one cycle: Terminate clears Running and then kicks once more, and that kick must be
+    // answered even when it comes before this thread first looked at Running.
+    do {
+        RunRenderCycle(*renderThread);
+    } while (renderThread->IsRunning());
+}
+
+void Renderer::RunRenderCommandsInline(RenderThread* renderThread)
+{
+    RunRenderCycle(*renderThread);
+}
+
+RenderThreadTimings& Renderer::GetRenderThreadTimings() { return s_RenderThreadTimings; }
+
+uint32_t Renderer::GetCurrentFrameIndex() { return s_CurrentFrameIndex.load(); }
+
+void Renderer::AdvanceCurrentFrameIndex()
+{
+    s_CurrentFrameIndex.store((s_CurrentFrameIndex.load() + 1) % s_Config.FramesInFlight);
+}
+
+uint32_t Renderer::RT_GetCurrentFrameIndex() { return s_RTCurrentFrameIndex.load(); }
+void Renderer::RT_SetCurrentFrameIndex(uint32_t index) { s_RTCurrentFrameIndex.store(index); }
+
+void Renderer::RT_CountDrawCall(uint32_t instanceCount)
+{
+    s_DrawCallCount.fetch_add(1, std::memory_order_relaxed);
+    s_DrawInstanceCount.fetch_add(instanceCount, std::memory_order_relaxed);
+}
+
+uint32_t Renderer::GetDrawCallCount() { return s_DrawCallCount.load(std::memory_order_relaxed); }
+uint32_t Renderer::GetDrawInstanceCount() { return s_DrawInstanceCount.load(std::memory_order_relaxed); }
+
+bool Renderer::IsRenderThread() { return RenderThread::IsCurrentThreadRT(); }
+uint32_t Renderer::GetSubmissionFrameIndex() { return s_SubmissionFrameIndex.load(); }
+
+} // namespace Tovin

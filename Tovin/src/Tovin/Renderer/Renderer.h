@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "Tovin/Renderer/RenderCommand.h"
+
+namespace Tovin {
+
+class RenderCommandQueue;
+class RenderThread;
+struct RenderThreadTimings;
+struct RendererConfig;
+
+namespace RendererDetail {
+    // Set by Renderer::BeginInlineSubmission on the calling thread only; false on every new thread.
+    inline thread_local bool t_InlineSubmission = false;
+}
+
+// The static renderer facade. Submissions may come from any thread; they run on the render thread
+// one frame later, or at once on a thread inside Begin/EndInlineSubmission.
+class Renderer {
+public:
+    // Configuration (main thread, before Init); afterwards read from any thread without a lock.
+    static void SetConfig(const RendererConfig& config);
+    static RendererConfig& GetConfig();
+
+    // Main thread. Init creates the two command queues; Shutdown, after RenderThread::Terminate, runs
+    // every queued command and release, then destroys the command queues.
+    static void Init();
+    static void Shutdown();
+
+    // Records func to run on the render thread in the next cycle. func is stored by value (moved from
+    // an rvalue) and destroyed right after it runs, which releases everything it captured.
+    template <typename FuncT>
+    static void Submit(FuncT&& func)
+    {
+        using Command = std::decay_t<FuncT>;
+        static_assert(IsQueueableRenderCommand<Command>, "render commands cannot need more than 8-byte alignment");
+        if (RendererDetail::t_InlineSubmission) {
+            func();
+            return;
+        }
+        void* storage = AllocateRenderCommand(&RenderCommandRecordFn<Command>, uint32_t(sizeof(Command)));
+        new (storage) Command(std::forward<FuncT>(func));
+    }
+
+    // Records func, which releases GPU resources, to run on the main thread once the frames that may
+    // still use them are done: FramesInFlight frames after the frame whose commands it joins.
+    template <typename FuncT>
+    static void SubmitResourceFree(FuncT&& func)
+    {
+        using Release = std::decay_t<FuncT>;
+        static_assert(IsQueueableRenderCommand<Release>, "resource releases cannot need more than 8-byte alignment");
+        if (RendererDetail::t_InlineSubmission) {
+            func();
+            return;
+        }
+        if (IsRenderThread()) {
+            FileResourceFree(RT_GetCurrentFrameIndex(), Release(std::forward<FuncT>(func)));
+            return;
+        }
+        uint32_t index = GetSubmissionFrameIndex();
+        Submit([index, release = Release(std::forward<FuncT>(func))]() mutable {
+            FileResourceFree(index, std::move(release));
+        });
+    }
+
+    // The queue that receives submissions right now.
+    static RenderCommandQueue& GetRenderCommandQueue();
+    // index must be below 3.
+    static RenderCommandQueue& GetRenderResourceReleaseQueue(uint32_t index);
+    // Main thread, once per frame: runs the releases filed under the current frame index, then resets
+    // the draw counters.
+    static void ExecuteReleaseQueue();
+
+    // Per thread, no nesting: End always clears the flag.
+    static void BeginInlineSubmission() { RendererDetail::t_InlineSubmission = true; }
+    static void EndInlineSubmission() { RendererDetail::t_InlineSubmission = false; }
+
+    // Main thread, only through RenderThread::NextFrame. Returns the previous submission index.
+    static uint32_t SwapQueues();
+    static void RenderThreadLoop(RenderThread* renderThread);
+    static void RunRenderCommandsInline(RenderThread* renderThread);
+    static RenderThreadTimings& GetRenderThreadTimings();
+
+    // The application frame index, for main-thread code: 0 at start, advanced by the main thread at
+    // the end of every frame to (index + 1) modulo FramesInFlight.
+    static uint32_t GetCurrentFrameIndex();
+    static void AdvanceCurrentFrameIndex();
+    // The render thread's frame index, for code inside render commands: the value the last
+    // begin-frame command stored.
+    static uint32_t RT_GetCurrentFrameIndex();
+    static void RT_SetCurrentFrameIndex(uint32_t index);
+
+    // Draw statistics since the last ExecuteReleaseQueue; the render thread counts, any thread reads.
+    static void RT_CountDrawCall(uint32_t instanceCount);
+    static uint32_t GetDrawCallCount();
+    static uint32_t GetDrawInstanceCount();
+
+private:
+    // Both end the process through a fatal Verify when the queue is full.
+    static void* AllocateRenderCommand(RenderCommandFn fn, uint32_t size);
+    static void* AllocateResourceFree(uint32_t index, RenderCommandFn fn, uint32_t size);
+
+    static bool IsRenderThread();
+    // The application frame index as it was at the last swap: the frame of the batch that a command
+    // submitted now joins.
+    static uint32_t GetSubmissionFrameIndex();
+
+    template <typename Release>
+    static void FileResourceFree(uint32_t index, Release&& release)
+    {
+        void* storage = AllocateResourceFree(index, &RenderCommandRecordFn<Release>, uint32_t(sizeof(Release)));
+        new (storage) Release(std::move(release));
+    }
+};
+
+} // namespace Tovin

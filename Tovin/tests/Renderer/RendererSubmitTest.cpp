@@ -1,0 +1,84 @@
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Renderer/RendererTestSupport.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+
+uint32_t PendingReleases()
+{
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < 3; i++)
+        count += Renderer::GetRenderResourceReleaseQueue(i).GetCommandCount();
+    return count;
+}
+
+} // namespace
+
+TEST(RendererSubmitDeathTest, FullSubmissionQueueLogsTheOverflowThenFailsTheVerify)
+{
+    // Death-test children re-run this body, so the directory is a fixed one below the working directory.
+    const std::filesystem::path directory = std::filesystem::absolute("RendererSubmitDeathTest");
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+
+    EXPECT_EXIT(
+        {
+            ScopedCurrentDirectory current(directory);
+            Log::Init();
+            Renderer::Init();
+            RenderCommandQueue& queue = Renderer::GetRenderCommandQueue();
+            queue.Allocate([](void*) {}, uint32_t(RenderCommandQueue::Capacity - 16));
+            Renderer::Submit([] {});
+        },
+        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Renderer/Renderer:89\\)");
+
+    std::string text = ReadTextFile(directory / "logs" / "TOVIN.log");
+    size_t overflow = text.find("Command buffer overflow! Needed 24 bytes, only 0 remaining. Commands queued: 1");
+    size_t verify = text.find("Verify Failed (Tovin/src/Tovin/Renderer/Renderer:89)");
+    EXPECT_NE(overflow, std::string::npos) << text;
+    EXPECT_NE(verify, std::string::npos) << text;
+    EXPECT_LT(overflow, verify);
+    std::filesystem::remove_all(directory);
+}
+
+TEST(RendererSubmitDeathTest, ReleaseQueueIndexOutOfRangeIsFatal)
+{
+    EXPECT_EXIT(Renderer::GetRenderResourceReleaseQueue(3), testing::ExitedWithCode(1),
+                "Verify Failed \\(Tovin/src/Tovin/Renderer/Renderer:[0-9]+\\) : Release queue index 3 is out of range");
+}
+
+TEST(RendererSubmitTest, InlineSubmissionRunsAtOnceOnThatThreadOnly)
+{
+    RendererScope renderer;
+    RenderCommandQueue& queue = Renderer::GetRenderCommandQueue();
+    std::vector<int> order;
+
+    Renderer::BeginInlineSubmission();
+    Renderer::BeginInlineSubmission();
+    Renderer::Submit([&] { order.push_back(1); });
+    Renderer::SubmitResourceFree([&] { order.push_back(2); });
+    Renderer::Submit([&] { order.push_back(3); });
+    EXPECT_EQ(order, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(queue.GetCommandCount(), 0u);
+    EXPECT_EQ(PendingReleases(), 0u);
+
+    bool ranOnOtherThread = false;
+    std::thread other([&] { Renderer::Submit([&] { ranOnOtherThread = true; }); });
+    other.join();
+    EXPECT_FALSE(ranOnOtherThread);
+    EXPECT_EQ(queue.GetCommandCount(), 1u);
+
+    // No nesting count: one end clears two begins.
+    Renderer::EndInlineSubmission();
+    Renderer::Submit([&] { order.push_back(4); });
+    EXPECT_EQ(queue.GetCommandCount(), 2u);
+    EXPECT_EQ(order.size(), 3u);
+}
