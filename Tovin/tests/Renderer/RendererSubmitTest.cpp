@@ -57,9 +57,9 @@ TEST(RendererSubmitDeathTest, ReleaseQueueIndexOutOfRangeIsFatal)
 
 TEST(RendererSubmitTest, InlineSubmissionRunsAtOnceOnThatThreadOnly)
 {
+    std::vector<int> order; // outlives the commands that Shutdown runs
     RendererScope renderer;
     RenderCommandQueue& queue = Renderer::GetRenderCommandQueue();
-    std::vector<int> order;
 
     Renderer::BeginInlineSubmission();
     Renderer::BeginInlineSubmission();
