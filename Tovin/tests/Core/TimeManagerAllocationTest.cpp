@@ -13,16 +13,32 @@ namespace {
     thread_local size_t t_AllocationCount = 0;
 }
 
-void* operator new(std::size_t size)
-{
-    if (t_CountAllocations)
-        t_AllocationCount++;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
+namespace {
+    void* CountedAllocate(std::size_t size) noexcept
+    {
+        if (t_CountAllocations)
+            t_AllocationCount++;
+        return std::malloc(size ? size : 1);
+    }
+    void* CountedAllocateOrThrow(std::size_t size)
+    {
+        if (void* memory = CountedAllocate(size))
+            return memory;
+        throw std::bad_alloc();
+    }
 }
+
+// Every unaligned form is replaced so that allocation and release always pair up.
+void* operator new(std::size_t size) { return CountedAllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedAllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
 void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 using namespace Tovin;
 using namespace Tovin::Testing;

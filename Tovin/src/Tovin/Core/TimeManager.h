@@ -16,7 +16,8 @@ class Scene;
 // Per-scene fixed-step scheduler: up to 8 runners (fixed-step clocks), tasks bound to a runner, a phase
 // and a priority, and frame hooks around each frame's ticks. Main thread only. A tick allocates
 // nothing: the run order for every combination of fired runners is prepared per phase whenever tasks
-// or runners change.
+// or runners change. Tasks and hooks must not add tasks, hooks or runners while they run: the lists
+// being walked would move.
 class TimeManager {
 public:
     static constexpr size_t MaxRunners = 8;
