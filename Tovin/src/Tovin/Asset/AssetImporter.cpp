@@ -1,0 +1,103 @@
+#include "Tovin/Asset/AssetImporter.h"
+
+#include <unordered_map>
+
+#include "Tovin/Asset/AssetMetadata.h"
+#include "Tovin/Asset/AssetSerializer.h"
+#include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Serialization/AssetPackFile.h"
+
+namespace Tovin {
+
+namespace {
+    std::unordered_map<AssetType, std::unique_ptr<AssetSerializer>> s_Serializers;
+
+    const AssetSerializer* Find(AssetType type)
+    {
+        auto it = s_Serializers.find(type);
+        return it != s_Serializers.end() ? it->second.get() : nullptr;
+    }
+
+    const AssetSerializer* FindOrWarn(AssetType type)
+    {
+        const AssetSerializer* serializer = Find(type);
+        if (!serializer)
+            TV_CORE_WARN("There's currently no importer for assets of type {0}", AssetTypeToString(type));
+        return serializer;
+    }
+}
+
+void AssetImporter::Init()
+{
+    s_Serializers.clear();
+    // Creation order of the table; each type gets its real serializer as it is built.
+    for (AssetType type : { AssetType::Prefab, AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh,
+                            AssetType::MeshSource, AssetType::Material, AssetType::EnvMap, AssetType::Audio,
+                            AssetType::SoundConfig, AssetType::SpatializationConfig }) {
+        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    }
+    s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
+    for (AssetType type : { AssetType::Font, AssetType::MeshCollider, AssetType::SoundGraphSound, AssetType::Animation,
+                            AssetType::AnimationGraph, AssetType::ScriptFile, AssetType::ConvexHull,
+                            AssetType::MujocoScene, AssetType::Motion, AssetType::MotionGraph, AssetType::OnnxModel,
+                            AssetType::ParquetFile }) {
+        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    }
+}
+
+void AssetImporter::Shutdown() { s_Serializers.clear(); }
+
+void AssetImporter::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset)
+{
+    if (!FindOrWarn(metadata.Type))
+        return;
+    if (const AssetSerializer* serializer = Find(asset->GetAssetType()))
+        serializer->Serialize(metadata, asset);
+}
+
+void AssetImporter::SerializeAsset(const Ref<Asset>& asset)
+{
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    const auto* editor = dynamic_cast<const EditorAssetManager*>(manager.Raw());
+    if (!editor)
+        return;
+    Serialize(editor->GetMetadata(asset->Handle), asset);
+}
+
+bool AssetImporter::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset)
+{
+    const AssetSerializer* serializer = FindOrWarn(metadata.Type);
+    return serializer && serializer->TryLoadData(metadata, asset);
+}
+
+void AssetImporter::RegisterDependencies(const AssetMetadata& metadata)
+{
+    if (const AssetSerializer* serializer = FindOrWarn(metadata.Type))
+        serializer->RegisterDependencies(metadata);
+}
+
+Ref<Asset> AssetImporter::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info)
+{
+    const AssetSerializer* serializer = Find(info.Type);
+    return serializer ? serializer->DeserializeFromAssetPack(stream, info) : nullptr;
+}
+
+Ref<Asset> AssetImporter::DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo)
+{
+    const auto* serializer = dynamic_cast<const SceneAssetSerializer*>(Find(AssetType::Scene));
+    return serializer ? serializer->DeserializeSceneFromAssetPack(stream, sceneInfo) : nullptr;
+}
+
+size_t AssetImporter::GetSerializerCount() { return s_Serializers.size(); }
+
+void AssetImporter::SetSerializerForTesting(AssetType type, std::unique_ptr<AssetSerializer> serializer)
+{
+    if (serializer)
+        s_Serializers[type] = std::move(serializer);
+    else
+        s_Serializers.erase(type);
+}
+
+} // namespace Tovin

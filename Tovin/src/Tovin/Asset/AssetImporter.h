@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "Tovin/Asset/Asset.h"
+
+namespace Tovin {
+
+struct AssetMetadata;
+struct AssetPackAssetInfo;
+struct AssetPackSceneInfo;
+class AssetSerializer;
+class StreamReader;
+
+// The process-wide table from asset type to serializer. Init and Shutdown run on the main thread while no
+// asset thread loads; everything else only reads the table and may run on any thread.
+class AssetImporter {
+public:
+    // Rebuilds the table with one serializer per type that has data (23 entries).
+    static void Init();
+    static void Shutdown();
+
+    // The metadata-based calls warn "There's currently no importer for assets of type {type}" for a type
+    // without a serializer.
+    static void Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset);
+    // Needs the editor manager for the metadata; under any other manager nothing is written.
+    static void SerializeAsset(const Ref<Asset>& asset);
+    static bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset);
+    static void RegisterDependencies(const AssetMetadata& metadata);
+
+    // Null, without a message, for a type without a serializer.
+    static Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info);
+    // The Scene entry's scene read; null without a Scene serializer. The result is a Scene.
+    static Ref<Asset> DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo);
+
+    static size_t GetSerializerCount();
+
+    // Replaces (or, with null, removes) one entry. A Scene entry must be a SceneAssetSerializer to be
+    // reached by the scene read.
+    static void SetSerializerForTesting(AssetType type, std::unique_ptr<AssetSerializer> serializer);
+};
+
+} // namespace Tovin

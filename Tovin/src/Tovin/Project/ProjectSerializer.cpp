@@ -1,0 +1,232 @@
+#include "Tovin/Project/ProjectSerializer.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <yaml-cpp/yaml.h>
+
+#include "Tovin/Audio/MiniAudioEngine.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Serialization/FileStream.h"
+
+namespace Tovin {
+
+namespace {
+    // Reads fields in file order and stops at the first one that does not fit in the file, naming it and
+    // its byte offset once. Counts are checked against the bytes left before anything is sized by them.
+    class ProjectFileCursor {
+    public:
+        ProjectFileCursor(FileStreamReader& reader, const std::filesystem::path& path)
+            : m_Reader(reader), m_Path(path), m_Size(reader.GetStreamSize())
+        {
+        }
+
+        template <typename T>
+        bool Read(T& value, const char* field)
+        {
+            if (!Fits(sizeof(T), field))
+                return false;
+            m_Reader.ReadRaw(value);
+            return Check(field);
+        }
+
+        bool ReadString(std::string& text, const char* field)
+        {
+            uint64_t offset = m_Reader.GetStreamPosition();
+            m_Reader.ReadString(text);
+            return m_Reader.IsStreamGood() || Fail(field, offset);
+        }
+
+        // Each element takes at least minElementSize bytes, so a count the rest cannot hold is damage.
+        bool ReadCount(uint32_t& count, uint64_t minElementSize, const char* field)
+        {
+            uint64_t offset = m_Reader.GetStreamPosition();
+            if (!Read(count, field))
+                return false;
+            return count * minElementSize <= Left() || Fail(field, offset);
+        }
+
+    private:
+        uint64_t Left() { return m_Size - std::min(m_Size, m_Reader.GetStreamPosition()); }
+        bool Fits(uint64_t size, const char* field) { return size <= Left() || Fail(field, m_Reader.GetStreamPosition()); }
+        bool Check(const char* field) { return m_Reader.IsStreamGood() || Fail(field, m_Reader.GetStreamPosition()); }
+
+        bool Fail(const char* field, uint64_t offset)
+        {
+            TV_CORE_ERROR_TAG("Project", "Damaged project file '{}': {} at byte {} does not fit in the file ({} bytes)",
+                              m_Path.string(), field, offset, m_Size);
+            return false;
+        }
+
+        FileStreamReader& m_Reader;
+        const std::filesystem::path& m_Path;
+        uint64_t m_Size;
+    };
+
+    bool ReadPhysics(ProjectFileCursor& in, PhysicsSettings& physics)
+    {
+        return in.Read(physics.FixedTimestep, "FixedTimestep") && in.Read(physics.Gravity.x, "Gravity")
+            && in.Read(physics.Gravity.y, "Gravity") && in.Read(physics.Gravity.z, "Gravity")
+            && in.Read(physics.PositionSolverIterations, "PositionSolverIterations")
+            && in.Read(physics.VelocitySolverIterations, "VelocitySolverIterations")
+            && in.Read(physics.Reserved, "Reserved");
+    }
+
+    bool ReadLayers(ProjectFileCursor& in, std::vector<ProjectFile::Layer>& layers)
+    {
+        uint32_t count = 0;
+        if (!in.ReadCount(count, 8 + 1 + 4, "layer count"))
+            return false;
+        layers.resize(count);
+        for (ProjectFile::Layer& layer : layers) {
+            if (!in.ReadString(layer.Name, "layer name"))
+                return false;
+        }
+        for (ProjectFile::Layer& layer : layers) {
+            uint8_t self = 0;
+            uint32_t collisions = 0;
+            if (!in.Read(self, "collides-with-self flag") || !in.ReadCount(collisions, 8, "collision count"))
+                return false;
+            layer.CollidesWithSelf = self != 0;
+            layer.CollidesWith.resize(collisions);
+            for (std::string& name : layer.CollidesWith) {
+                if (!in.ReadString(name, "collision layer name"))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    bool ReadTags(ProjectFileCursor& in, std::vector<ProjectFile::Tag>& tags)
+    {
+        uint32_t count = 0;
+        if (!in.ReadCount(count, 8 + 2, "tag count"))
+            return false;
+        tags.resize(count);
+        for (ProjectFile::Tag& tag : tags) {
+            uint8_t enabled = 0;
+            uint8_t level = 0;
+            if (!in.ReadString(tag.Name, "tag name") || !in.Read(enabled, "tag enabled flag") || !in.Read(level, "tag level filter"))
+                return false;
+            tag.Settings = { enabled != 0, LogSeverity(level) };
+        }
+        return true;
+    }
+
+    LogSeverity LevelFromName(const std::string& name)
+    {
+        if (name == "Info")
+            return LogSeverity::Info;
+        if (name == "Warn")
+            return LogSeverity::Warn;
+        if (name == "Error")
+            return LogSeverity::Error;
+        if (name == "Fatal")
+            return LogSeverity::Fatal;
+        return LogSeverity::Trace;
+    }
+}
+
+bool ProjectSerializer::ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file)
+{
+    FileStreamReader reader(filepath);
+    if (!reader.IsStreamGood())
+        return false;
+    ProjectFileCursor in(reader, filepath);
+
+    char magic[4] = {};
+    if (!in.Read(magic, "header") || !in.Read(file.Version, "header"))
+        return false;
+    if (std::memcmp(magic, ProjectFile::Magic, 4) != 0) {
+        uint32_t asNumber = 0;
+        std::memcpy(&asNumber, magic, 4);
+        TV_CORE_ERROR_TAG("Project", "Project file has invalid header ({})", asNumber);
+        return false;
+    }
+    if (file.Version != ProjectFile::CurrentVersion) {
+        TV_CORE_ERROR_TAG("Project", "Project version {} is not compatible with current version {}", file.Version,
+                          ProjectFile::CurrentVersion);
+        return false;
+    }
+    uint64_t startScene = 0;
+    if (!in.Read(startScene, "header") || !in.Read(file.StreamingThreshold, "header"))
+        return false;
+    file.StartScene = startScene;
+    return ReadPhysics(in, file.Physics) && ReadLayers(in, file.Layers) && ReadTags(in, file.Tags);
+}
+
+bool ProjectSerializer::Deserialize(const std::filesystem::path& filepath)
+{
+    PhysicsLayerManager::ClearLayers();
+    PhysicsLayerManager::AddLayer("Default", true);
+
+    TV_CORE_TRACE_TAG("Project", "Deserializing Project from {}", filepath.string());
+    ProjectFile file;
+    if (!ReadProjectFile(filepath, file))
+        return false;
+    Apply(filepath, file);
+
+    std::filesystem::path companion = filepath.parent_path() / "Project.yaml";
+    if (!std::filesystem::exists(companion))
+        return true;
+    return ApplyCompanion(companion);
+}
+
+void ProjectSerializer::Apply(const std::filesystem::path& filepath, const ProjectFile& file)
+{
+    m_Project->Config.ProjectDirectory = filepath.parent_path();
+    m_Project->Config.StartScene = file.StartScene;
+    MiniAudioEngine::SetStreamingThreshold(file.StreamingThreshold);
+    PhysicsSettings::Get() = file.Physics;
+
+    for (const ProjectFile::Layer& layer : file.Layers)
+        PhysicsLayerManager::AddLayer(layer.Name, false);
+    for (const ProjectFile::Layer& entry : file.Layers) {
+        PhysicsLayer& layer = PhysicsLayerManager::GetLayerByName(entry.Name);
+        if (PhysicsLayerManager::IsNullLayer(layer))
+            continue;
+        layer.CollidesWithSelf = entry.CollidesWithSelf;
+        for (const std::string& other : entry.CollidesWith)
+            PhysicsLayerManager::SetLayerCollision(layer.LayerID, PhysicsLayerManager::GetLayerByName(other).LayerID, true);
+    }
+
+    for (const ProjectFile::Tag& tag : file.Tags)
+        Log::SetTagSettings(tag.Name, tag.Settings);
+}
+
+bool ProjectSerializer::ApplyCompanion(const std::filesystem::path& companionPath)
+{
+    std::ifstream stream(companionPath);
+    if (!stream) {
+        TV_CORE_ERROR_TAG("Project", "Failed to open '{}'", companionPath.string());
+        return false;
+    }
+    std::stringstream text;
+    text << stream.rdbuf();
+
+    // A malformed companion must not take the player down at start-up; entries applied before the error stay.
+    try {
+        YAML::Node root = YAML::Load(text.str());
+        YAML::Node project = root["Project"];
+        if (!project)
+            return false;
+        if (YAML::Node log = project["Log"]) {
+            for (const auto& entry : log) {
+                TagSettings settings;
+                settings.Enabled = entry.second["Enabled"].as<bool>();
+                settings.LevelFilter = LevelFromName(entry.second["LevelFilter"].as<std::string>());
+                Log::SetTagSettings(entry.first.as<std::string>(), settings);
+            }
+        }
+    } catch (const YAML::Exception& e) {
+        TV_CORE_ERROR_TAG("Project", "Failed to read '{}': {}", companionPath.string(), e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Tovin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+
+#include "Tovin/Core/Ref.h"
+
+namespace Tovin {
+
+class Project;
+struct ProjectFile;
+
+// Reads "Project.tdat" and its optional "Project.yaml" companion into a project and the global tables it
+// configures (physics layers and settings, audio streaming threshold, log tags). Main thread, before any
+// asset manager or scene exists.
+class ProjectSerializer {
+public:
+    explicit ProjectSerializer(Ref<Project> project) : m_Project(std::move(project)) {}
+
+    // False when the file is missing or damaged (nothing of it applied), or when the companion cannot be
+    // read or lacks "Project" (the binary file stays applied). The physics layers are reset to "Default"
+    // in every case.
+    bool Deserialize(const std::filesystem::path& filepath);
+
+    // Parses the binary file alone; errors are logged with the tag "Project". A missing file is false
+    // without a message.
+    static bool ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file);
+
+private:
+    void Apply(const std::filesystem::path& filepath, const ProjectFile& file);
+    static bool ApplyCompanion(const std::filesystem::path& companionPath);
+
+    Ref<Project> m_Project;
+};
+
+} // namespace Tovin
