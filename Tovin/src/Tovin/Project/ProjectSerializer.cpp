@@ -201,7 +201,7 @@ void ProjectSerializer::Apply(const std::filesystem::path& filepath, const Proje
 bool ProjectSerializer::ApplyCompanion(const std::filesystem::path& companionPath)
 {
     std::ifstream stream(companionPath);
-    if (!stream) {
+    if (!stream || !std::filesystem::is_regular_file(companionPath)) {
         TV_CORE_ERROR_TAG("Project", "Failed to open '{}'", companionPath.string());
         return false;
     }
