@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/ByteBuilder.h"
+#include "Support/FileFixtures.h"
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
@@ -41,15 +42,7 @@ namespace {
         return bytes;
     }
 
-    // StartScene 5, threshold 30, default physics, "Player" not self-colliding but colliding with "Default",
-    // tag "Asset Pack" enabled at level 0.
-    ByteBuilder Golden()
-    {
-        ByteBuilder bytes = Header();
-        Layers(bytes, { { "Player", 0, { "Default" } } });
-        bytes.U32(1).Str("Asset Pack").U8(1).U8(0);
-        return bytes;
-    }
+    ByteBuilder Golden() { return Testing::GoldenProject(); }
 
     bool Collide(uint32_t a, uint32_t b)
     {

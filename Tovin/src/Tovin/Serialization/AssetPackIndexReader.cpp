@@ -91,7 +91,12 @@ bool AssetPackIndexReader::ReadScene(AssetPackFile::IndexTable& index)
         return false;
 
     uint64_t assetsOffset = m_Position;
-    if (!ReadBlock(uint64_t(assetCount) * AssetPackFile::AssetEntrySize, "asset list of the scene"))
+    uint64_t assetsSize = uint64_t(assetCount) * AssetPackFile::AssetEntrySize;
+    if (assetsSize > Left()) {
+        return Damaged(assetsOffset - 4, fmt::format("asset count {} of scene {} needs {} bytes, {} left", assetCount,
+                                                     uint64_t(sceneHandle), assetsSize, Left()));
+    }
+    if (!ReadBlock(assetsSize, "asset list"))
         return false;
     bytes = m_Block.data();
     for (uint32_t i = 0; i < assetCount; i++) {
