@@ -58,7 +58,8 @@ private:
 };
 
 // Fatal when the entity has no DomainComponent: every entity the scene creates gets one, so a
-// missing one means the entity was made behind the scene's back. Callers include Scene.h.
+// missing one means the entity was made behind the scene's back. Like the component templates it
+// needs Scene.h.
 inline EntityDomain Entity::GetDomain() const
 {
     TV_CORE_VERIFY(HasComponent<DomainComponent>());
