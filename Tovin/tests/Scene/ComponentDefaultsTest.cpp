@@ -7,8 +7,8 @@ using namespace Tovin;
 
 TEST(ComponentDefaultsTest, HandlesAndValues)
 {
-    Ref<MemoryAssetManager> assets = Ref<MemoryAssetManager>::Create();
-    AssetManager::SetActive(assets);
+    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
+    SceneStandIns::AssetManager::SetActive(assets);
     struct HandleCase {
         const char* Name;
         AssetHandle Handle;
@@ -32,9 +32,9 @@ TEST(ComponentDefaultsTest, HandlesAndValues)
     };
     for (const HandleCase& c : handles) {
         EXPECT_EQ(uint64_t(c.Handle) != 0, c.Fresh) << c.Name;
-        EXPECT_FALSE(AssetManager::IsAssetHandleValid(c.Handle)) << c.Name;
+        EXPECT_FALSE(SceneStandIns::AssetManager::IsAssetHandleValid(c.Handle)) << c.Name;
     }
-    AssetManager::SetActive(nullptr);
+    SceneStandIns::AssetManager::SetActive(nullptr);
 
     EXPECT_TRUE(DirectionalLightComponent().CastShadows);
     EXPECT_TRUE(PointLightComponent().CastShadows);

@@ -13,8 +13,8 @@ class SceneListenersTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_Assets = Ref<MemoryAssetManager>::Create();
-        AssetManager::SetActive(m_Assets);
+        m_Assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
+        SceneStandIns::AssetManager::SetActive(m_Assets);
         m_Physics = Ref<NullPhysicsScene>::Create();
         m_Scene = Ref<Scene>::Create("Listeners", false, true);
         m_Scene->GetSceneEntity().AddComponent<PhysicsSceneComponent>(m_Physics);
@@ -22,16 +22,16 @@ protected:
     void TearDown() override
     {
         m_Scene = nullptr;
-        AssetManager::SetActive(nullptr);
+        SceneStandIns::AssetManager::SetActive(nullptr);
         ScriptEngine::GetInstance().ClearKnownScripts();
     }
 
     AssetHandle AddAsset()
     {
-        return AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
+        return SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
     }
 
-    Ref<MemoryAssetManager> m_Assets;
+    Ref<SceneStandIns::MemoryAssetManager> m_Assets;
     Ref<NullPhysicsScene> m_Physics;
     Ref<Scene> m_Scene;
 };

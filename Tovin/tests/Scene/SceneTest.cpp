@@ -95,10 +95,10 @@ TEST(SceneTest, TwoScenesAreIndependentAndLive)
 
 TEST(SceneTest, DestructionReleasesInOrder)
 {
-    Ref<MemoryAssetManager> assets = Ref<MemoryAssetManager>::Create();
-    AssetManager::SetActive(assets);
-    const AssetHandle dynamicSky = AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
-    const AssetHandle fixedSky = AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
+    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
+    SceneStandIns::AssetManager::SetActive(assets);
+    const AssetHandle dynamicSky = SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
+    const AssetHandle fixedSky = SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
     Ref<NullPhysicsScene> physics = Ref<NullPhysicsScene>::Create();
 
     Ref<Scene> scene = Ref<Scene>::Create("Doomed", false, true);
@@ -124,8 +124,8 @@ TEST(SceneTest, DestructionReleasesInOrder)
     StandInLog::Events().clear();
     scene = nullptr;
 
-    EXPECT_FALSE(AssetManager::IsAssetHandleValid(dynamicSky));
-    EXPECT_TRUE(AssetManager::IsAssetHandleValid(fixedSky));
+    EXPECT_FALSE(SceneStandIns::AssetManager::IsAssetHandleValid(dynamicSky));
+    EXPECT_TRUE(SceneStandIns::AssetManager::IsAssetHandleValid(fixedSky));
     size_t destroyed = 0;
     for (const NullPhysicsScene::Record& call : physics->GetCalls())
         destroyed += call.Kind == NullPhysicsScene::Call::DestroyBody;
@@ -134,38 +134,39 @@ TEST(SceneTest, DestructionReleasesInOrder)
               (std::vector<std::string>{"registry record destroyed", fmt::format("OnSceneDestruct {}", uint64_t(sceneID)),
                                         "GrpcStepCapture destroyed", "Observer destroyed"}));
     EXPECT_EQ(Scene::GetScene(sceneID), nullptr);
-    AssetManager::SetActive(nullptr);
+    SceneStandIns::AssetManager::SetActive(nullptr);
 }
 
 TEST(SceneTest, DeferredReleaseKeepsTheAssetAlive)
 {
-    Ref<MemoryAssetManager> assets = Ref<MemoryAssetManager>::Create();
-    AssetManager::SetActive(assets);
-    Ref<TextureCube> texture = Ref<TextureCube>::Create();
-    const AssetHandle handle = AssetManager::AddMemoryOnlyAsset(texture);
-    const uint32_t destroyedBefore = TextureCube::s_DestroyedCount;
+    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
+    SceneStandIns::AssetManager::SetActive(assets);
+    Ref<SceneStandIns::TextureCube> texture = Ref<SceneStandIns::TextureCube>::Create();
+    const AssetHandle handle = SceneStandIns::AssetManager::AddMemoryOnlyAsset(texture);
+    const uint32_t destroyedBefore = SceneStandIns::TextureCube::s_DestroyedCount;
     const size_t listedBefore = Scene::GetDeferredAssetReleases().size();
     texture = nullptr;
 
     Scene::ReleaseAssetDeferred(handle);
     Scene::ReleaseAssetDeferred(AssetHandle(12345)); // not valid: ignored
-    EXPECT_FALSE(AssetManager::IsAssetHandleValid(handle));
+    EXPECT_FALSE(SceneStandIns::AssetManager::IsAssetHandleValid(handle));
     ASSERT_EQ(Scene::GetDeferredAssetReleases().size(), listedBefore + 1);
     EXPECT_EQ(Scene::GetDeferredAssetReleases().back().Handle, handle);
-    EXPECT_EQ(TextureCube::s_DestroyedCount, destroyedBefore);
-    AssetManager::SetActive(nullptr);
+    EXPECT_EQ(Scene::GetDeferredAssetReleases().back().ReleaseFrame, 5u); // 3 frames in flight + 2
+    EXPECT_EQ(SceneStandIns::TextureCube::s_DestroyedCount, destroyedBefore);
+    SceneStandIns::AssetManager::SetActive(nullptr);
 }
 
 TEST(SceneTest, EnvironmentReleasesIrradianceFirst)
 {
-    Ref<TextureCube> radiance = Ref<TextureCube>::Create();
-    Ref<TextureCube> irradiance = Ref<TextureCube>::Create();
+    Ref<SceneStandIns::TextureCube> radiance = Ref<SceneStandIns::TextureCube>::Create();
+    Ref<SceneStandIns::TextureCube> irradiance = Ref<SceneStandIns::TextureCube>::Create();
     Ref<Environment> environment = Ref<Environment>::Create(radiance, irradiance);
     EXPECT_EQ(radiance->GetRefCount(), 2u);
     EXPECT_EQ(environment->GetAssetType(), AssetType::EnvMap);
     radiance = nullptr;
     irradiance = nullptr;
-    const uint32_t before = TextureCube::s_DestroyedCount;
+    const uint32_t before = SceneStandIns::TextureCube::s_DestroyedCount;
     environment = nullptr;
-    EXPECT_EQ(TextureCube::s_DestroyedCount, before + 2);
+    EXPECT_EQ(SceneStandIns::TextureCube::s_DestroyedCount, before + 2);
 }

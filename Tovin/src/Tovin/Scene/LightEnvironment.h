@@ -66,11 +66,11 @@ struct LightEnvironment {
 class Environment : public Asset {
 public:
     // Released in reverse order: irradiance first, then radiance.
-    Ref<TextureCube> RadianceMap;
-    Ref<TextureCube> IrradianceMap;
+    Ref<SceneStandIns::TextureCube> RadianceMap;
+    Ref<SceneStandIns::TextureCube> IrradianceMap;
 
     Environment() = default;
-    Environment(const Ref<TextureCube>& radianceMap, const Ref<TextureCube>& irradianceMap)
+    Environment(const Ref<SceneStandIns::TextureCube>& radianceMap, const Ref<SceneStandIns::TextureCube>& irradianceMap)
         : RadianceMap(radianceMap), IrradianceMap(irradianceMap) {}
 
     static AssetType GetStaticType() { return AssetType::EnvMap; }

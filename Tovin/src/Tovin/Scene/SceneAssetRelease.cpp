@@ -1,12 +1,11 @@
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/StandIns/AssetManager.h"
 
 namespace Tovin {
 
 namespace {
-
-// Frames the renderer may still be using a released asset in; the renderer configuration's value.
-constexpr uint64_t FramesInFlight = 3;
 
 std::vector<DeferredAssetRelease> s_DeferredReleases;
 uint64_t s_DebugFrameCounter = 0;
@@ -15,13 +14,13 @@ uint64_t s_DebugFrameCounter = 0;
 
 void Scene::ReleaseAssetDeferred(AssetHandle handle)
 {
-    if (!AssetManager::IsAssetHandleValid(handle))
+    if (!SceneStandIns::AssetManager::IsAssetHandleValid(handle))
         return;
-    Ref<Asset> asset = AssetManager::GetMemoryAsset(handle);
+    Ref<Asset> asset = SceneStandIns::AssetManager::GetMemoryAsset(handle);
     if (!asset)
-        asset = AssetManager::GetAsset<Asset>(handle);
-    AssetManager::RemoveAsset(handle);
-    s_DeferredReleases.push_back({handle, s_DebugFrameCounter + FramesInFlight + 2, std::move(asset)});
+        asset = SceneStandIns::AssetManager::GetAsset<Asset>(handle);
+    SceneStandIns::AssetManager::RemoveAsset(handle);
+    s_DeferredReleases.push_back({handle, s_DebugFrameCounter + Renderer::GetConfig().FramesInFlight + 2, std::move(asset)});
 }
 
 const std::vector<DeferredAssetRelease>& Scene::GetDeferredAssetReleases() { return s_DeferredReleases; }

@@ -71,7 +71,7 @@ void Scene::OnMeshColliderComponentConstruct(Scene* scene, Registry&, EntityHand
 {
     Entity entity(handle, scene);
     MeshColliderComponent& component = entity.GetComponent<MeshColliderComponent>();
-    if (AssetManager::IsAssetHandleValid(component.ColliderHandle))
+    if (SceneStandIns::AssetManager::IsAssetHandleValid(component.ColliderHandle))
         PhysicsSystem::GetOrCreateMeshColliderAsset(entity, component);
 }
 
@@ -79,10 +79,10 @@ void Scene::OnMujocoMeshColliderComponentConstruct(Scene* scene, Registry&, Enti
 {
     Entity entity(handle, scene);
     MujocoMeshColliderComponent& collider = entity.GetComponent<MujocoMeshColliderComponent>();
-    if (AssetManager::IsAssetHandleValid(collider.StaticMesh) || !entity.HasComponent<StaticMeshComponent>())
+    if (SceneStandIns::AssetManager::IsAssetHandleValid(collider.StaticMesh) || !entity.HasComponent<StaticMeshComponent>())
         return;
     const AssetHandle mesh = entity.GetComponent<StaticMeshComponent>().AssetID;
-    if (AssetManager::IsAssetHandleValid(mesh))
+    if (SceneStandIns::AssetManager::IsAssetHandleValid(mesh))
         collider.StaticMesh = mesh;
 }
 

@@ -1,6 +1,6 @@
 #include "Tovin/Scene/StandIns/AssetManager.h"
 
-namespace Tovin {
+namespace Tovin::SceneStandIns {
 
 namespace {
 Ref<MemoryAssetManager> s_ActiveManager;
@@ -38,4 +38,4 @@ AssetHandle AssetManager::AddMemoryOnlyAssetImpl(Ref<Asset> asset)
     return asset->Handle;
 }
 
-} // namespace Tovin
+} // namespace Tovin::SceneStandIns

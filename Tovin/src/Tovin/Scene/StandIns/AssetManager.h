@@ -4,7 +4,7 @@
 
 #include "Tovin/Asset/Asset.h"
 
-namespace Tovin {
+namespace Tovin::SceneStandIns {
 
 // In-memory asset table standing in for the project's asset manager until the asset system
 // provides it.
@@ -35,4 +35,4 @@ private:
     static AssetHandle AddMemoryOnlyAssetImpl(Ref<Asset> asset);
 };
 
-} // namespace Tovin
+} // namespace Tovin::SceneStandIns

@@ -4,8 +4,9 @@
 
 #include "Tovin/Core/Ref.h"
 
-namespace Tovin {
+namespace Tovin::SceneStandIns {
 
+// They live in their own namespace so the real class can arrive beside them.
 // Slot count only, until the material system provides the table of slot -> material handle.
 class MaterialTable : public RefCounted {
 public:
@@ -18,4 +19,4 @@ private:
     uint32_t m_MaterialCount;
 };
 
-} // namespace Tovin
+} // namespace Tovin::SceneStandIns

@@ -4,7 +4,7 @@
 
 #include "Tovin/Asset/Asset.h"
 
-namespace Tovin {
+namespace Tovin::SceneStandIns {
 
 // Cube-map texture asset shell until the renderer provides textures. Counts its destructions so
 // that owners can be checked for releasing it.
@@ -17,4 +17,4 @@ public:
     static inline uint32_t s_DestroyedCount = 0;
 };
 
-} // namespace Tovin
+} // namespace Tovin::SceneStandIns
