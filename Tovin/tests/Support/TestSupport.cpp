@@ -5,6 +5,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "Tovin/Core/Core.h"
+#include "Tovin/Core/Log.h"
+
 namespace Tovin::Testing {
 
 TempDirectory::TempDirectory()
@@ -31,6 +34,20 @@ ScopedCurrentDirectory::~ScopedCurrentDirectory()
 {
     std::error_code error;
     std::filesystem::current_path(m_Previous, error);
+}
+
+ScopedCore::ScopedCore()
+    : m_CurrentDirectory(m_Directory.Path())
+{
+    InitializeCore();
+}
+
+ScopedCore::~ScopedCore() { ShutdownCore(); }
+
+std::string ScopedCore::ReadLog(const std::string& name) const
+{
+    Log::FlushAll();
+    return ReadTextFile(m_Directory.Path() / "logs" / name);
 }
 
 std::string ReadTextFile(const std::filesystem::path& path)

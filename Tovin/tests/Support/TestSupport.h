@@ -29,6 +29,24 @@ private:
     std::filesystem::path m_Previous;
 };
 
+// InitializeCore in a fresh temporary directory that stays the current one until ShutdownCore at the end
+// of the object's life, so every test starts with its own empty "logs".
+class ScopedCore {
+public:
+    ScopedCore();
+    ~ScopedCore();
+    ScopedCore(const ScopedCore&) = delete;
+    ScopedCore& operator=(const ScopedCore&) = delete;
+
+    const std::filesystem::path& Directory() const { return m_Directory.Path(); }
+    // The log file's text after flushing every logger ("TOVIN.log", "APP.log" or "HUB.log").
+    std::string ReadLog(const std::string& name = "TOVIN.log") const;
+
+private:
+    TempDirectory m_Directory;
+    ScopedCurrentDirectory m_CurrentDirectory;
+};
+
 std::string ReadTextFile(const std::filesystem::path& path);
 void WriteTextFile(const std::filesystem::path& path, const std::string& text);
 

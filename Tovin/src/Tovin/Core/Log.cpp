@@ -43,6 +43,7 @@ namespace {
     // Flushes the facade's loggers every three seconds so lines survive a crash.
     class PeriodicFlusher {
     public:
+        ~PeriodicFlusher() { Stop(); } // a process that exits without Log::Shutdown must not terminate here
         void Start(std::chrono::seconds period)
         {
             Stop();
@@ -249,23 +250,34 @@ bool Log::ShouldLog(std::string_view tag, LogSeverity level)
     return passes(it->second);
 }
 
-void Log::WriteTagged(Type type, LogSeverity level, std::string_view tag, std::string_view text)
+void Log::AppendTag(fmt::memory_buffer& line, std::string_view tag)
 {
-    if (auto* logger = Select(type); logger && static_cast<uint8_t>(level) <= 4)
-        logger->log(ToSpdlog(level), "[{0}] {1}", tag, text);
+    line.push_back('[');
+    line.append(tag.data(), tag.data() + tag.size());
+    line.push_back(']');
+    line.push_back(' ');
 }
 
+void Log::WriteTagged(Type type, LogSeverity level, std::string_view tag, std::string_view text)
+{
+    fmt::memory_buffer line;
+    AppendTag(line, tag);
+    line.append(text.data(), text.data() + text.size());
+    Write(type, level, std::string_view(line.data(), line.size()));
+}
+
+// Texts arrive formatted, so spdlog's unformatted overload writes them as they are.
 void Log::Write(Type type, LogSeverity level, std::string_view text)
 {
     if (auto* logger = Select(type); logger && static_cast<uint8_t>(level) <= 4)
-        logger->log(ToSpdlog(level), "{}", text);
+        logger->log(ToSpdlog(level), spdlog::string_view_t(text.data(), text.size()));
 }
 
 void Log::WriteConsole(Type type, LogSeverity level, std::string_view text)
 {
     auto* logger = type == Type::Client ? s_ClientConsoleLogger.get() : s_CoreConsoleLogger.get();
     if (logger && static_cast<uint8_t>(level) <= 4)
-        logger->log(ToSpdlog(level), "{}", text);
+        logger->log(ToSpdlog(level), spdlog::string_view_t(text.data(), text.size()));
 }
 
 std::string Log::MakeVerifyPrefix(std::string_view file, int line)

@@ -45,7 +45,11 @@ public:
     {
         if (!ShouldLog(tag, level))
             return;
-        WriteTagged(type, level, tag, fmt::format(format, std::forward<Args>(args)...));
+        // "[{0}] {1}" with the tag and the text, built in one stack buffer and handed to spdlog unformatted.
+        fmt::memory_buffer line;
+        AppendTag(line, tag);
+        fmt::format_to(fmt::appender(line), format, std::forward<Args>(args)...);
+        Write(type, level, std::string_view(line.data(), line.size()));
     }
 
     template <typename... Args>
@@ -53,7 +57,9 @@ public:
     {
         if (!ShouldLog({}, level))
             return;
-        Write(type, level, fmt::format(format, std::forward<Args>(args)...));
+        fmt::memory_buffer text;
+        fmt::format_to(fmt::appender(text), format, std::forward<Args>(args)...);
+        Write(type, level, std::string_view(text.data(), text.size()));
     }
 
     // User-facing messages on the console-feeding twin loggers (no tag filter).
@@ -76,6 +82,7 @@ public:
     // The calling thread's last Verify text (empty when there was none).
     static const std::string& GetLastErrorText();
 
+    static void AppendTag(fmt::memory_buffer& line, std::string_view tag);
     static void WriteTagged(Type type, LogSeverity level, std::string_view tag, std::string_view text);
     static void Write(Type type, LogSeverity level, std::string_view text);
     static void WriteConsole(Type type, LogSeverity level, std::string_view text);

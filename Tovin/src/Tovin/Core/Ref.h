@@ -122,6 +122,12 @@ private:
 #include "Tovin/Core/LiveReferences.h"
 
 namespace Tovin {
+// The kept address may be stale by design: it is only compared, never followed, so the compiler's
+// use-after-free warning does not apply here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wuse-after-free"
 template <typename T>
 bool WeakRef<T>::IsValid() const { return m_Instance && LiveReferences::Contains(m_Instance); }
+#pragma GCC diagnostic pop
 } // namespace Tovin

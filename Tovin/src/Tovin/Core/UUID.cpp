@@ -6,15 +6,24 @@
 namespace Tovin {
 
 namespace {
-    std::random_device s_RandomDevice;
-    std::mt19937_64 s_Engine(s_RandomDevice());
-    std::mutex s_EngineMutex; // the draw is shared by every thread
+    // One twister for the process, seeded once with a single 32-bit value from the random device. Built on
+    // first use, so ids drawn by other units' static initialisers find it ready.
+    struct Generator {
+        std::mt19937_64 Engine { std::random_device {}() };
+        std::mutex Mutex; // the draw is shared by every thread
+    };
+    Generator& GetGenerator()
+    {
+        static Generator* s_Generator = new Generator(); // ids may still be drawn during static destruction
+        return *s_Generator;
+    }
 }
 
 UUID::UUID()
 {
-    std::lock_guard lock(s_EngineMutex);
-    m_UUID = s_Engine();
+    Generator& generator = GetGenerator();
+    std::lock_guard lock(generator.Mutex);
+    m_UUID = generator.Engine();
 }
 
 } // namespace Tovin

@@ -3,13 +3,21 @@
 #include <cstdio>
 #include <string>
 
+#include <spdlog/logger.h>
+
+#include "Tovin/Core/Log.h"
+
 namespace Tovin {
 
 int Platform::ShowMessageBox(std::string_view caption, std::string_view text, int kind)
 {
     std::string line;
     line.reserve(caption.size() + text.size() + 3);
-    line.append(caption).append(": ").append(text).append("\n");
+    line.append(caption).append(": ").append(text);
+    // At error level, so the core log flushes it even on the way out of the fatal exit.
+    if (auto logger = Log::GetCoreLogger())
+        logger->log(spdlog::level::err, "{}", line);
+    line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     return kind == MessageBoxYesNo ? MessageBoxResultNo : MessageBoxResultOther;

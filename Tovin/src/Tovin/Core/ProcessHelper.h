@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Tovin/Core/UUID.h"
+
+namespace Tovin {
+
+// How to start a child process. Nothing runs through a shell: each argument reaches the child as it is.
+struct ProcessInfo {
+    // Program to run. A bare name is looked up in the absolute PATH entries only (never the current
+    // directory); a name with a directory is taken as that path.
+    std::filesystem::path FilePath;
+    std::filesystem::path WorkingDirectory; // empty: the directory of FilePath
+    std::vector<std::string> Arguments;     // after the program name
+    bool Detached = false;                  // own session, no terminal, not tracked (StartProcess returns 0)
+    bool PrependFilePath = true;            // FilePath is the child's argv[0]; otherwise Arguments[0] is
+    bool RedirectInput = false;             // a pipe to the child's standard input
+    bool RedirectOutput = false;            // one pipe from the child's standard output and error
+};
+
+struct ProcessResult {
+    int32_t ExitCode = -1; // 128 + signal number for a child ended by a signal; -1 when unknown
+    std::string Output;    // everything the child wrote when RedirectOutput was set
+};
+
+// Child processes, tracked by UUID from StartProcess until WaitForProcess. All functions are static and
+// may be called from any thread; ReadProcess may run on a reader thread while another thread writes,
+// closes the input or waits for the same child.
+class ProcessHelper {
+public:
+    // 0 on failure (with an error line) and for detached children.
+    static UUID StartProcess(const ProcessInfo& info);
+
+    // Reads the remaining output to its end, waits for the child and ends its tracking. The child's input
+    // is closed first, as nothing can write to it any more. {-1, ""} for an untracked id.
+    static ProcessResult WaitForProcess(UUID id);
+
+    // True when every byte was written.
+    static bool WriteProcess(UUID id, const void* data, uint64_t size);
+    // One read of at most maxBytes; 0 at the end of the output, on error or for an untracked id.
+    static uint32_t ReadProcess(UUID id, void* buffer, uint32_t maxBytes);
+    // The child sees the end of its input.
+    static void CloseProcessInput(UUID id);
+
+    // Opens an http(s) address, or an existing file or folder, with the desktop's default program. Without
+    // a display only an info line is written.
+    static void ShellOpen(const std::string& target);
+};
+
+} // namespace Tovin
