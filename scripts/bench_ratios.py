@@ -1,20 +1,25 @@
 """Prints each benchmark's time as a ratio of its baseline.
 
 A benchmark named 'X/Subject' is compared with 'X/Baseline'; the limit is taken from the
-benchmark's label 'limit=R' when present.
+benchmark's label 'limit=R' when present. With repetitions the medians are compared, otherwise
+the single runs. Exits 1 when a ratio is over its limit.
 """
 import json
 import sys
 
 with open(sys.argv[1]) as f:
-    runs = [b for b in json.load(f)["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+    benchmarks = json.load(f)["benchmarks"]
+
+medians = [b for b in benchmarks if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median"]
+runs = medians or [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]
 
 groups = {}
 for b in runs:
-    group, _, role = b["name"].partition("/")
+    name = b.get("run_name", b["name"])
+    group, _, role = name.partition("/")
     groups.setdefault(group, {})[role.split("/")[0]] = b
 
-failed = 0
+over = 0
 for group, members in sorted(groups.items()):
     base = members.get("Baseline")
     if base is None:
@@ -29,7 +34,9 @@ for group, members in sorted(groups.items()):
                 limit = float(part[6:])
         verdict = "" if limit is None else ("ok" if ratio <= limit else "OVER")
         if verdict == "OVER":
-            failed += 1
+            over += 1
         limit_text = "" if limit is None else f" (limit {limit:.2f})"
         print(f"{group}/{role}: {ratio:.2f}x baseline{limit_text} {verdict}")
-sys.exit(0)
+if over:
+    print(f"{over} benchmark(s) over their limit")
+sys.exit(1 if over else 0)

@@ -1,5 +1,6 @@
 #include "Tovin/Core/Log.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
+#include <unordered_map>
 
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
@@ -30,15 +32,30 @@ namespace {
 
     thread_local std::string t_LastErrorText;
 
+    // The live table is written rarely (start-up, the project's filters, a tag's first use) and read by every
+    // message, so each logging thread reads its own copy and refreshes it when the generation moves on.
     struct TagTableState {
         std::shared_mutex Mutex;
-        Log::TagTable Table;
+        Log::TagTable Table;              // guarded by Mutex
+        std::atomic<uint64_t> Generation = 1; // bumped under the exclusive lock on every change
     };
     TagTableState& GetTagState()
     {
         static TagTableState* s_State = new TagTableState(); // any thread may log until exit
         return *s_State;
     }
+
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view> {}(text); }
+    };
+    struct ThreadTagCache {
+        uint64_t Generation = 0;
+        std::unordered_map<std::string, TagSettings, TagHash, std::equal_to<>> Entries;
+    };
+    thread_local ThreadTagCache t_TagCache;
+
+    bool Passes(const TagSettings& settings, LogSeverity level) { return settings.Enabled && level >= settings.LevelFilter; }
 
     // Flushes the facade's loggers every three seconds so lines survive a crash.
     class PeriodicFlusher {
@@ -219,6 +236,7 @@ void Log::SetTagFilterTable(TagTable table)
     auto& state = GetTagState();
     std::unique_lock lock(state.Mutex);
     state.Table = std::move(table);
+    state.Generation.fetch_add(1, std::memory_order_release);
 }
 
 void Log::SetTagSettings(std::string_view tag, TagSettings settings)
@@ -226,6 +244,7 @@ void Log::SetTagSettings(std::string_view tag, TagSettings settings)
     auto& state = GetTagState();
     std::unique_lock lock(state.Mutex);
     state.Table.insert_or_assign(std::string(tag), settings);
+    state.Generation.fetch_add(1, std::memory_order_release);
 }
 
 bool Log::HasTag(std::string_view tag)
@@ -237,17 +256,23 @@ bool Log::HasTag(std::string_view tag)
 
 bool Log::ShouldLog(std::string_view tag, LogSeverity level)
 {
-    auto passes = [level](const TagSettings& settings) { return settings.Enabled && level >= settings.LevelFilter; };
     auto& state = GetTagState();
-    {
+    ThreadTagCache& cache = t_TagCache;
+    if (cache.Generation != state.Generation.load(std::memory_order_acquire)) {
         std::shared_lock lock(state.Mutex);
-        auto it = state.Table.find(tag);
-        if (it != state.Table.end())
-            return passes(it->second);
+        cache.Entries.clear();
+        cache.Entries.insert(state.Table.begin(), state.Table.end());
+        cache.Generation = state.Generation.load(std::memory_order_relaxed);
     }
+    if (auto it = cache.Entries.find(tag); it != cache.Entries.end())
+        return Passes(it->second, level);
+
+    // First use of a tag: it joins the live table as {enabled, Trace} unless another thread was first.
     std::unique_lock lock(state.Mutex);
     auto [it, inserted] = state.Table.try_emplace(std::string(tag), TagSettings { true, LogSeverity::Trace });
-    return passes(it->second);
+    if (inserted)
+        state.Generation.fetch_add(1, std::memory_order_release);
+    return Passes(it->second, level);
 }
 
 void Log::AppendTag(fmt::memory_buffer& line, std::string_view tag)
