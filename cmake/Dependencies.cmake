@@ -4,9 +4,13 @@ find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(yaml-cpp REQUIRED)
 find_package(glm REQUIRED)
+# The distribution's MuJoCo package config names an include folder that is not installed; find it by hand.
+find_path(MUJOCO_INCLUDE_DIR mujoco/mujoco.h REQUIRED)
+find_library(MUJOCO_LIBRARY mujoco REQUIRED)
 
 add_library(TovinDeps INTERFACE)
-target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdlog yaml-cpp glm::glm ${CMAKE_DL_LIBS})
+target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdlog yaml-cpp glm::glm ${MUJOCO_LIBRARY} ${CMAKE_DL_LIBS})
+target_include_directories(TovinDeps INTERFACE ${MUJOCO_INCLUDE_DIR})
 target_compile_definitions(TovinDeps INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_ENABLE_EXPERIMENTAL)
 
 if(TV_BUILD_TESTS)

@@ -1,8 +1,6 @@
-#include "Tovin/Core/Core.h"
+#include "Tovin/Core/ProcessLifetime.h"
 
 int main(int argc, char** argv)
 {
-    Tovin::InitializeCore();
-    Tovin::ShutdownCore();
-    return 0;
+    return Tovin::RunProcess(argc, argv, &Tovin::CreateApplication);
 }

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
-#include "Tovin/Project/Project.h"
+#include "Tovin/Core/Ref.h"
 
 namespace Tovin {
 
+class Project;
 struct ProjectFile;
 
 // Reads "Project.tdat" and its optional "Project.yaml" companion into a project and the global tables it

@@ -1,0 +1,272 @@
+#include "Tovin/Core/Application.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <future>
+
+#include "Tovin/Core/Events/ApplicationEvent.h"
+#include "Tovin/Core/Input.h"
+#include "Tovin/Core/Layer.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Core/Platform.h"
+#include "Tovin/Core/ProcessLifetime.h"
+#include "Tovin/Core/SplashScreen.h"
+#include "Tovin/Core/StandIns/ImGuiLayer.h"
+#include "Tovin/Core/StandIns/ServiceStandIns.h"
+#include "Tovin/Core/StandIns/SplashScreenLayer.h"
+#include "Tovin/Core/StandIns/VulkanSwapChain.h"
+#include "Tovin/Core/Time.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Core/Window.h"
+#include "Tovin/Editor/EditorApplicationSettings.h"
+#include "Tovin/Mujoco/MujocoLibrary.h"
+#include "Tovin/Renderer/Renderer.h"
+
+namespace Tovin {
+
+Application* Application::s_Instance = nullptr;
+
+namespace {
+    std::thread::id s_MainThreadID;
+    bool s_IsRuntime = false;
+
+    constexpr float MaxTimestep = 0.333f;
+
+    void LogStartupException(std::exception_ptr exception)
+    {
+        try {
+            std::rethrow_exception(exception);
+        } catch (const std::exception& e) {
+            TV_CORE_ERROR("Startup work threw an exception: {}", e.what());
+        } catch (...) {
+            TV_CORE_ERROR("Startup work threw an exception");
+        }
+    }
+
+    WindowSpecification MakeWindowSpecification(const ApplicationSpecification& specification)
+    {
+        WindowSpecification window;
+        window.Title = specification.Name;
+        window.Width = specification.WindowWidth;
+        window.Height = specification.WindowHeight;
+        window.Decorated = specification.WindowDecorated;
+        window.Fullscreen = specification.Fullscreen;
+        window.VSync = specification.VSync;
+        window.IconPath = specification.IconPath;
+        return window;
+    }
+}
+
+bool Application::IsMainThread() { return std::this_thread::get_id() == s_MainThreadID; }
+bool Application::IsStartupThread() const { return std::this_thread::get_id() == m_StartupThreadID.load(); }
+float Application::GetTime() { return float(Time::GetTime()); }
+bool Application::IsRuntime() { return s_IsRuntime; }
+void Application::SetIsRuntime(bool isRuntime) { s_IsRuntime = isRuntime; }
+
+// The first iteration has no previous frame to measure, so its frame time (0, or the time since
+// core start-up) is not a rate.
+float Application::FramesPerSecond(float frameTime)
+{
+    return frameTime > 0.0f && std::isfinite(frameTime) ? 1.0f / frameTime : 0.0f;
+}
+
+// Construction order is load-bearing: the render thread runs before the renderer records its first
+// commands, and the window exists before the renderer initialises against it.
+Application::Application(const ApplicationSpecification& specification)
+    : m_Specification(specification), m_RenderThread(specification.ThreadingPolicy), m_AppSettings("App.tsettings")
+{
+    s_Instance = this;
+    s_MainThreadID = std::this_thread::get_id();
+    m_AppSettings.Deserialize();
+    m_SplashScreen = std::make_unique<SplashScreen>();
+    m_RenderThread.Run();
+
+    if (!m_Specification.WorkingDirectory.empty())
+        std::filesystem::current_path(m_Specification.WorkingDirectory);
+
+    m_Profiler = std::make_unique<PerformanceProfiler>();
+    Renderer::SetConfig(m_Specification.RendererConfiguration);
+
+    m_Window = Window::Create(MakeWindowSpecification(m_Specification));
+    m_Window->Init();
+
+    EditorApplicationSettings::Init();
+
+    // Platform services used by later start-up steps (dialogs, shell calls) need COM for the whole
+    // life of the application.
+    TV_CORE_VERIFY(Platform::InitializeCOM());
+
+    StandIns::RendererCore::Init();
+    m_RenderThread.Pump();
+    m_Window->SetResizable(m_Specification.Resizable);
+
+    if (m_Specification.EnableImGui) {
+        m_ImGuiLayer = new StandIns::ImGuiLayer();
+        PushOverlay(m_ImGuiLayer);
+        m_RenderThread.Pump();
+    }
+
+    m_Specification.StartupWork = [this](SplashScreen* splashScreen) { Startup(splashScreen); };
+}
+
+// The script engine stops after the layers and the project: detaching the runtime layer stops its
+// scene, which still calls into scripts.
+Application::~Application()
+{
+    Platform::UninitializeCOM();
+    EditorApplicationSettings::Serialize();
+    m_Window->SetEventCallback([](Event&) {});
+    m_RenderThread.Terminate();
+
+    for (Layer* layer : m_LayerStack) {
+        layer->OnDetach();
+        delete layer;
+    }
+
+    StandIns::Project::SetActive(nullptr);
+    StandIns::ScriptEngine::Shutdown();
+    StandIns::AssetImporter::Shutdown();
+    StandIns::Font::Shutdown();
+    StandIns::MiniAudioEngine::Shutdown();
+    StandIns::RendererCore::Shutdown();
+
+    m_Window->Shutdown();
+    m_Profiler.reset();
+    s_Instance = nullptr;
+}
+
+void Application::PushLayer(Layer* layer)
+{
+    m_LayerStack.PushLayer(layer);
+    layer->OnAttach();
+}
+
+void Application::PushOverlay(Layer* overlay)
+{
+    m_LayerStack.PushOverlay(overlay);
+    overlay->OnAttach();
+}
+
+// s_ProcessRunning is cleared before OnShutdown, so the hook already sees the process ending.
+void Application::Run()
+{
+    if (m_Specification.ShowSplashScreen && m_Specification.EnableImGui && m_Specification.StartupWork)
+        RunStartupSplash();
+    else
+        RunStartupInline();
+
+    OnPostStartup();
+    while (m_Running)
+        RunFrame();
+
+    m_EventCallbacks.clear();
+    s_ProcessRunning = false;
+    OnShutdown();
+}
+
+// The step handed to the layers is the previous iteration's duration, clamped so that one long frame
+// (a breakpoint, a load) does not become one huge simulation step.
+void Application::UpdateFrameTime()
+{
+    float time = ReadFrameClock();
+    m_FrameTime = time - m_LastFrameTime;
+    m_TimeStep = std::min(m_FrameTime, MaxTimestep);
+    m_LastFrameTime = time;
+}
+
+// Events are delivered only after start-up, so a layer pushed by OnInit never sees one before it
+// is attached.
+void Application::OnPostStartup()
+{
+    m_Window->SetEventCallback([this](Event& event) { OnEvent(event); });
+}
+
+// Start-up that fails without the splash has no one above to report to: it ends the process.
+void Application::RunStartupInline()
+{
+    try {
+        Startup(nullptr);
+    } catch (...) {
+        LogStartupException(std::current_exception());
+        FatalError();
+    }
+}
+
+void Application::Startup(SplashScreen* splashScreen)
+{
+    m_StartupThreadID = std::this_thread::get_id();
+    if (splashScreen) {
+        splashScreen->SetStatus("Initializing Script Engine...");
+        splashScreen->SetProgress(0.1f);
+    }
+    StandIns::ScriptEngine::Initialize();
+
+    if (splashScreen) {
+        splashScreen->SetStatus("Initializing systems...");
+        splashScreen->SetProgress(0.2f);
+    }
+    TV_CORE_INFO_TAG("Physics", "MuJoCo version {}", MujocoLibrary::VersionString());
+
+    // The library is loaded at run time; one that differs from the headers may lay out its structures
+    // differently, which nothing can recover from.
+    if (MujocoLibrary::Version() == MujocoLibrary::HeaderVersion()) {
+        MujocoLibrary::RegisterBuiltinPlugins();
+        int pluginCount = MujocoLibrary::GetPluginCount();
+        if (pluginCount > 0) {
+            TV_CORE_INFO_TAG("Physics", "Built-in plugins:");
+            for (int slot = 0; slot < pluginCount; slot++)
+                TV_CORE_INFO_TAG("Physics", "    {}", MujocoLibrary::GetPluginName(slot));
+        }
+        StandIns::MiniAudioEngine::Init();
+        StandIns::Font::Init();
+        if (splashScreen) {
+            splashScreen->SetStatus("Initializing application...");
+            splashScreen->SetProgress(0.3f);
+        }
+        OnInit();
+        return;
+    }
+
+    TV_CORE_ERROR_TAG("Physics", "Mujoco Headers and library have different versions");
+    TV_CORE_VERIFY(false);
+}
+
+// The main thread keeps events and the splash drawn while the start-up work runs on a worker; the
+// render thread is neither kicked nor waited for meanwhile.
+void Application::RunStartupSplash()
+{
+    m_SplashScreen->SetProgress(0.0f);
+    m_SplashScreen->SetStatus("Initializing...");
+    std::unique_ptr<StandIns::SplashScreenLayer> splashLayer(StandIns::SplashScreenLayer::Create(m_SplashScreen.get()));
+
+    std::atomic<bool> done = false;
+    std::exception_ptr exception;
+    std::future<void> work = std::async(std::launch::async, [&] {
+        try {
+            m_Specification.StartupWork(m_SplashScreen.get());
+        } catch (...) {
+            exception = std::current_exception();
+        }
+        done = true;
+    });
+
+    while (m_Running && !done) {
+        ProcessEvents();
+        m_Profiler->TakeFrame(m_ProfilerPreviousFrameData);
+        m_Minimized = false;
+        m_ImGuiLayer->Begin();
+        splashLayer->OnImGuiRender();
+        m_ImGuiLayer->End(false);
+        m_ImGuiLayer->UpdatePlatformWindows();
+        Input::ClearReleased();
+        UpdateFrameTime();
+    }
+
+    work.wait();
+    splashLayer.reset();
+    if (exception)
+        LogStartupException(exception);
+}
+
+} // namespace Tovin

@@ -1,0 +1,45 @@
+#include "Tovin/Core/LaunchSwitches.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "Tovin/Core/Log.h"
+
+namespace Tovin {
+
+namespace {
+    bool IsSet(const char* value) { return value && value[0] != '\0'; }
+}
+
+RendererAPIType LaunchSwitches::SelectRendererAPI(const char* display, const char* waylandDisplay, const char* headless)
+{
+    if (headless && std::strcmp(headless, "1") == 0)
+        return RendererAPIType::None;
+    if (!IsSet(display) && !IsSet(waylandDisplay))
+        return RendererAPIType::None;
+    return RendererAPIType::Vulkan;
+}
+
+uint64_t LaunchSwitches::ParseMaxFrames(const char* text)
+{
+    if (!IsSet(text))
+        return 0;
+    uint64_t frames = 0;
+    const char* end = text + std::strlen(text);
+    auto [ptr, error] = std::from_chars(text, end, frames, 10);
+    if (error != std::errc() || ptr != end) {
+        TV_CORE_WARN_TAG("Core", "TV_MAX_FRAMES '{}' is not a positive whole number; running without a frame limit", text);
+        return 0;
+    }
+    return frames;
+}
+
+RendererAPIType LaunchSwitches::RendererAPIFromEnvironment()
+{
+    return SelectRendererAPI(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("TV_HEADLESS"));
+}
+
+uint64_t LaunchSwitches::MaxFramesFromEnvironment() { return ParseMaxFrames(std::getenv("TV_MAX_FRAMES")); }
+
+} // namespace Tovin

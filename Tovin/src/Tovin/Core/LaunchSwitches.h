@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Tovin/Renderer/RendererAPI.h"
+
+namespace Tovin {
+
+// The player's environment switches. Null arguments stand for unset variables.
+class LaunchSwitches {
+public:
+    // Headless when neither DISPLAY nor WAYLAND_DISPLAY names a display, or when TV_HEADLESS is "1".
+    static RendererAPIType SelectRendererAPI(const char* display, const char* waylandDisplay, const char* headless);
+    // TV_MAX_FRAMES: a positive decimal count, or 0 for no limit. Other text warns and gives no limit.
+    static uint64_t ParseMaxFrames(const char* text);
+
+    static RendererAPIType RendererAPIFromEnvironment();
+    static uint64_t MaxFramesFromEnvironment();
+};
+
+} // namespace Tovin

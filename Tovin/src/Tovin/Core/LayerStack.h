@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Tovin {
+
+class Layer;
+
+// Normal layers come before the insert index, overlays after it. Holds the pointers only: the
+// application attaches, detaches and deletes the layers.
+class LayerStack {
+public:
+    void PushLayer(Layer* layer) { m_Layers.emplace(m_Layers.begin() + m_LayerInsertIndex++, layer); }
+    void PushOverlay(Layer* overlay) { m_Layers.emplace_back(overlay); }
+
+    size_t Size() const { return m_Layers.size(); }
+    Layer* operator[](size_t index) const { return m_Layers[index]; }
+
+    std::vector<Layer*>::const_iterator begin() const { return m_Layers.begin(); }
+    std::vector<Layer*>::const_iterator end() const { return m_Layers.end(); }
+
+private:
+    std::vector<Layer*> m_Layers;
+    uint32_t m_LayerInsertIndex = 0;
+};
+
+} // namespace Tovin

@@ -1,0 +1,24 @@
+#include "Tovin/Core/ProcessLifetime.h"
+
+#include "Tovin/Core/Application.h"
+#include "Tovin/Core/Core.h"
+
+namespace Tovin {
+
+bool s_ProcessRunning = true;
+
+int RunProcess(int argc, char** argv, CreateApplicationFn create)
+{
+    if (!s_ProcessRunning)
+        return 0;
+    do {
+        InitializeCore();
+        Application* app = create(argc, argv);
+        app->Run();
+        delete app;
+        ShutdownCore();
+    } while (s_ProcessRunning);
+    return 0;
+}
+
+} // namespace Tovin

@@ -1,0 +1,37 @@
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace Tovin::StandIns {
+
+namespace {
+    std::mutex s_Mutex;
+    std::vector<std::string> s_Calls;
+}
+
+void StandInRecorder::Record(const std::string& call)
+{
+    std::lock_guard lock(s_Mutex);
+    s_Calls.push_back(call);
+}
+
+std::vector<std::string> StandInRecorder::GetCalls()
+{
+    std::lock_guard lock(s_Mutex);
+    return s_Calls;
+}
+
+size_t StandInRecorder::Count(const std::string& call)
+{
+    std::lock_guard lock(s_Mutex);
+    return std::count(s_Calls.begin(), s_Calls.end(), call);
+}
+
+void StandInRecorder::Reset()
+{
+    std::lock_guard lock(s_Mutex);
+    s_Calls.clear();
+}
+
+} // namespace Tovin::StandIns

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Tovin::StandIns {
+
+// Every stand-in call, in order, so tests can check start-up and shutdown order. Any thread.
+class StandInRecorder {
+public:
+    static void Record(const std::string& call);
+    static std::vector<std::string> GetCalls();
+    static size_t Count(const std::string& call);
+    static void Reset();
+};
+
+} // namespace Tovin::StandIns

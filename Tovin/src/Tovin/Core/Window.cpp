@@ -1,0 +1,28 @@
+#include "Tovin/Core/Window.h"
+
+#include "Tovin/Core/Log.h"
+#include "Tovin/Core/NullWindow.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Renderer/RendererAPI.h"
+
+namespace Tovin {
+
+// No native window type is built yet: a display-backed run falls back to the headless window, so
+// the player still runs its frames.
+Ref<Window> Window::Create(const WindowSpecification& specification)
+{
+    switch (RendererAPI::Current()) {
+        case RendererAPIType::None:
+            return Ref<NullWindow>::Create(specification);
+        case RendererAPIType::Vulkan:
+            TV_CORE_WARN_TAG("Core", "No native window is available in this build; running without a window");
+            return Ref<NullWindow>::Create(specification);
+    }
+
+    // Any other value names no window type: a broken start-up, not a user error, so it is fatal
+    // without a message of its own.
+    TV_CORE_VERIFY(false);
+    return nullptr;
+}
+
+} // namespace Tovin

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "Support/LogCapture.h"
+#include "Tovin/Core/LaunchSwitches.h"
+#include "Tovin/Core/NullWindow.h"
+#include "Tovin/Core/Window.h"
+
+using namespace Tovin;
+
+namespace {
+    class ScopedRendererAPI {
+    public:
+        explicit ScopedRendererAPI(RendererAPIType api) : m_Previous(RendererAPI::Current()) { RendererAPI::SetCurrent(api); }
+        ~ScopedRendererAPI() { RendererAPI::SetCurrent(m_Previous); }
+
+    private:
+        RendererAPIType m_Previous;
+    };
+}
+
+TEST(WindowTest, NullWindowAnswersFromItsSpecification)
+{
+    WindowSpecification specification;
+    specification.Title = "Probe";
+    specification.Width = 640;
+    specification.Height = 480;
+    NullWindow window(specification);
+    window.Init();
+    window.SetVSync(true);
+    window.SetTitle("Other");
+    window.ProcessEvents();
+
+    EXPECT_EQ(window.GetWidth(), 640u);
+    EXPECT_EQ(window.GetHeight(), 480u);
+    EXPECT_EQ(window.GetSize(), std::make_pair(640u, 480u));
+    EXPECT_EQ(window.GetWindowPos(), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(window.GetContentScale(), 1.0f);
+    EXPECT_FALSE(window.IsVSync());
+    EXPECT_EQ(window.GetTitle(), "Probe");
+    EXPECT_EQ(window.GetSwapChain(), nullptr);
+}
+
+TEST(WindowTest, CreateFallsBackToTheHeadlessWindowForVulkan)
+{
+    ScopedRendererAPI api(RendererAPIType::Vulkan);
+    Testing::LogCapture log;
+    Ref<Window> window = Window::Create();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->GetWidth(), 1600u);
+    EXPECT_TRUE(log.Contains("warning: [Core] No native window"));
+}
+
+TEST(WindowDeathTest, CreateWithAnUnknownAPIIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            RendererAPI::SetCurrent(RendererAPIType(5));
+            Window::Create();
+        },
+        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Core/Window:24\\)");
+}
+
+TEST(LaunchSwitchesTest, WindowChoice)
+{
+    struct Case {
+        const char* Display;
+        const char* Wayland;
+        const char* Headless;
+        RendererAPIType Expected;
+    };
+    const Case cases[] = {
+        { nullptr, nullptr, nullptr, RendererAPIType::None },
+        { ":0", nullptr, nullptr, RendererAPIType::Vulkan },
+        { nullptr, "wayland-0", nullptr, RendererAPIType::Vulkan },
+        { ":0", nullptr, "1", RendererAPIType::None },
+        { "", "", nullptr, RendererAPIType::None },
+        { ":0", nullptr, "0", RendererAPIType::Vulkan },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.Display ? c.Display : "-") << " " << (c.Wayland ? c.Wayland : "-") << " "
+                                        << (c.Headless ? c.Headless : "-"));
+        EXPECT_EQ(LaunchSwitches::SelectRendererAPI(c.Display, c.Wayland, c.Headless), c.Expected);
+    }
+}
+
+TEST(LaunchSwitchesTest, MaxFrames)
+{
+    struct Case {
+        const char* Text;
+        uint64_t Expected;
+        bool Warns;
+    };
+    const Case cases[] = {
+        { nullptr, 0, false },
+        { "120", 120, false },
+        { "0", 0, false },
+        { "abc", 0, true },
+        { "-3", 0, true },
+        { "12x", 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text ? c.Text : "unset");
+        Testing::LogCapture log;
+        EXPECT_EQ(LaunchSwitches::ParseMaxFrames(c.Text), c.Expected);
+        EXPECT_EQ(log.Contains("TV_MAX_FRAMES"), c.Warns);
+    }
+}
