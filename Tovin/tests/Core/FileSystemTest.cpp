@@ -127,6 +127,7 @@ TEST(FileSystemTest, DirectoriesAndExistence)
     EXPECT_FALSE(FileSystem::IsDirectory(directory.Path() / "file"));
     EXPECT_FALSE(FileSystem::IsDirectory(directory.Path() / "missing"));
     EXPECT_FALSE(FileSystem::Exists(directory.Path() / "missing"));
+    EXPECT_FALSE(FileSystem::Exists("tovin-no-such-file"));
     EXPECT_THROW(FileSystem::CreateDirectories(directory.Path() / "file/below"), std::filesystem::filesystem_error);
 }
 

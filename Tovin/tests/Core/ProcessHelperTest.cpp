@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include "Support/TestSupport.h"
@@ -246,11 +247,21 @@ TEST(ProcessHelperTest, DetachedChildIsUntrackedAndReaped)
     EXPECT_EQ(zombieChildren(), 0);
 }
 
-TEST(ProcessHelperTest, ShellOpenWithoutDisplayOnlyLogs)
+TEST(ProcessHelperTest, ShellOpenOpensOnlyAddressesAndExistingPathsOnADisplay)
 {
     ScopedCore core;
-    ScopedEnvironment display("DISPLAY", "");
-    ScopedEnvironment wayland("WAYLAND_DISPLAY", "");
-    ProcessHelper::ShellOpen("https://example.invalid/page");
-    EXPECT_NE(core.ReadLog().find("[ProcessHelper] ShellOpen: no display, not opening 'https://example.invalid/page'"), std::string::npos);
+    {
+        ScopedEnvironment display("DISPLAY", "");
+        ScopedEnvironment wayland("WAYLAND_DISPLAY", "");
+        ProcessHelper::ShellOpen("https://example.invalid/page");
+        EXPECT_NE(core.ReadLog().find("[ProcessHelper] ShellOpen: no display, not opening 'https://example.invalid/page'"),
+                  std::string::npos);
+    }
+    ScopedEnvironment display("DISPLAY", ":99");
+    for (const char* target : { "--help", "file:///etc/passwd", "missing; touch pwned" }) {
+        ProcessHelper::ShellOpen(target);
+        EXPECT_NE(core.ReadLog().find(fmt::format("ShellOpen: '{}' is neither an http(s) address nor an existing file or folder", target)),
+                  std::string::npos)
+            << target;
+    }
 }

@@ -34,6 +34,7 @@ public:
     static bool CreateDirectories(const std::filesystem::path& path);
     static bool Exists(const std::filesystem::path& path);
     static bool Exists(const std::string& path);
+    static bool Exists(const char* path) { return Exists(std::string(path)); }
     static bool IsDirectory(const std::filesystem::path& path);
 
     // Last write in whole seconds since 1601-01-01 UTC; 0 for a path without a file name, a missing file or

@@ -65,8 +65,11 @@ Buffer ReadWholeFile(const std::filesystem::path& path)
 {
     Buffer buffer;
     ScopedDescriptor file(OpenForReading(path));
-    if (file.Get() < 0)
+    if (file.Get() < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            TV_CORE_ERROR("FileSystem::ReadBytes - cannot open {}: {}", path.string(), std::strerror(errno));
         return buffer;
+    }
 
     struct stat info {};
     if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
