@@ -157,12 +157,15 @@ TEST(RenderThreadTest, TerminateRunsTheLastFrameAndLeavesLaterCommandsForShutdow
     EXPECT_EQ(afterTerminate, 1);
 }
 
-TEST(RenderThreadTest, TerminateRightAfterRunDoesNotHang)
+TEST(RenderThreadTest, TerminateIsAnsweredHoweverItMeetsTheRenderThread)
 {
+    // Terminate right after Run, or right after a cycle ends, must not find the thread gone.
     RendererScope renderer;
-    for (int i = 0; i < 50; i++) {
+    for (int i = 0; i < 200; i++) {
         RenderThread renderThread(ThreadingPolicy::MultiThreaded);
         renderThread.Run();
+        if (i % 2)
+            renderThread.Pump();
         renderThread.Terminate();
     }
 }

@@ -153,3 +153,15 @@ TEST(RendererReleaseShutdownTest, ShutdownRunsEveryPendingCommandAndRelease)
     for (uint32_t i = 0; i < 3; i++)
         EXPECT_EQ(PendingReleases(i), 0u);
 }
+
+TEST(RendererReleaseShutdownTest, ExecuteReleaseQueueResetsTheDrawCounters)
+{
+    RendererScope renderer;
+    Renderer::RT_CountDrawCall(4);
+    Renderer::RT_CountDrawCall(6);
+    EXPECT_EQ(Renderer::GetDrawCallCount(), 2u);
+    EXPECT_EQ(Renderer::GetDrawInstanceCount(), 10u);
+    Renderer::ExecuteReleaseQueue();
+    EXPECT_EQ(Renderer::GetDrawCallCount(), 0u);
+    EXPECT_EQ(Renderer::GetDrawInstanceCount(), 0u);
+}

@@ -135,6 +135,17 @@ TEST_F(StreamTest, ReadToString)
     EXPECT_EQ(reader.ReadToString(text), 8u);
     EXPECT_EQ(text, "Scene: A");
 
+    // The file shrinks after the reader took its size: the read comes up short.
+    ByteBuilder().Raw("0123456789").WriteTo(File("shrinks.txt"));
+    FileStreamReader shrinking(File("shrinks.txt"));
+    std::filesystem::resize_file(File("shrinks.txt"), 4);
+    try {
+        shrinking.ReadToString(text);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Failed to read from file: " + File("shrinks.txt").string());
+    }
+
     // A directory opens as a stream on Linux but cannot be read.
     FileStreamReader directory(m_Dir.Path());
     if (directory.IsStreamGood() && directory.GetStreamSize() > 0) {

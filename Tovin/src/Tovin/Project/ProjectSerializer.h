@@ -2,11 +2,10 @@
 
 #include <filesystem>
 
-#include "Tovin/Core/Ref.h"
+#include "Tovin/Project/Project.h"
 
 namespace Tovin {
 
-class Project;
 struct ProjectFile;
 
 // Reads "Project.tdat" and its optional "Project.yaml" companion into a project and the global tables it

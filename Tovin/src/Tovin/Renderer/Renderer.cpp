@@ -28,7 +28,6 @@ namespace {
 
     std::atomic<uint32_t> s_DrawCallCount = 0;
     std::atomic<uint32_t> s_DrawInstanceCount = 0;
-
     RenderThreadTimings s_RenderThreadTimings;
 
     // Whole microseconds, as milliseconds.
@@ -43,23 +42,24 @@ namespace {
         return *s_CommandQueues[(s_RenderCommandQueueSubmissionIndex.load() + 1) % 2];
     }
 
-    // One cycle: wait for the kick, run the queue filled during the previous frame, report idle.
-    void RunRenderCycle(RenderThread& renderThread)
+    // One cycle: wait for the kick, run the queue filled during the previous frame, report idle;
+    // returns whether the render thread was still running when the kick came.
+    bool RunRenderCycle(RenderThread& renderThread)
     {
         uint64_t waitStart = LinuxClock::Counter();
         renderThread.WaitAndSet(RenderThread::State::Kick, RenderThread::State::Busy);
         s_RenderThreadTimings.WaitTime.store(MillisecondsSince(waitStart), std::memory_order_relaxed);
-
+        bool running = renderThread.IsRunning();
         uint64_t workStart = LinuxClock::Counter();
         GetExecutionQueue().Execute();
         renderThread.Set(RenderThread::State::Idle);
         s_RenderThreadTimings.WorkTime.store(MillisecondsSince(workStart), std::memory_order_relaxed);
+        return running;
     }
 
     uint32_t ClampFramesInFlight(uint32_t requested)
     {
-        // Under a dedicated render thread the main thread and the render thread must use different
-        // release queues, so at least two frames are in flight there.
+        // A dedicated render thread must use other release queues than the main thread: two at least.
         uint32_t minimum = RenderThread::HasDedicatedThread() ? 2 : 1;
         uint32_t clamped = std::clamp(requested, minimum, MaxFramesInFlight);
         if (clamped != requested)
@@ -82,7 +82,7 @@ RenderCommandQueue& Renderer::GetRenderCommandQueue()
     return *s_CommandQueues[s_RenderCommandQueueSubmissionIndex.load()];
 }
 
-// Keep the Verify of a full submission queue on line 89: crash reports are matched by location.
+// Keep the Verify of a full submission queue on line 89: its location is part of the fatal-error text.
 void* Renderer::AllocateRenderCommand(RenderCommandFn fn, uint32_t size)
 {
     void* storage = GetRenderCommandQueue().Allocate(fn, size);
@@ -142,11 +142,10 @@ uint32_t Renderer::SwapQueues()
 
 void Renderer::RenderThreadLoop(RenderThread* renderThread)
 {
-    // At least one cycle: Terminate clears Running and then kicks once more, and that kick must be
-    // answered even when it comes before this thread first looked at Running.
-    do {
-        RunRenderCycle(*renderThread);
-    } while (renderThread->IsRunning());
+    // Running is read after each kick, not between cycles: Terminate clears it once the thread is idle
+    // and then kicks once more, and that kick must be answered however the two threads interleave.
+    while (RunRenderCycle(*renderThread)) {
+    }
 }
 
 void Renderer::RunRenderCommandsInline(RenderThread* renderThread)

@@ -4,15 +4,26 @@
 
 namespace Tovin {
 
-FileStreamReader::FileStreamReader(const std::filesystem::path& path) : m_Path(path), m_Stream(path, std::ios::in | std::ios::binary) {}
+FileStreamReader::FileStreamReader(const std::filesystem::path& path) : m_Path(path), m_Stream(path, std::ios::in | std::ios::binary)
+{
+    if (!m_Stream.good())
+        return;
+    m_Stream.seekg(0, std::ios::end);
+    std::streamoff end = m_Stream.tellg();
+    m_Stream.seekg(0);
+    m_FileSize = end > 0 ? uint64_t(end) : 0;
+}
 
-uint64_t FileStreamReader::GetStreamPosition() { return uint64_t(m_Stream.tellg()); }
-
-void FileStreamReader::SetStreamPosition(uint64_t position) { m_Stream.seekg(std::streamoff(position)); }
+void FileStreamReader::SetStreamPosition(uint64_t position)
+{
+    m_Stream.seekg(std::streamoff(position));
+    m_Position = position;
+}
 
 bool FileStreamReader::ReadData(char* destination, uint64_t size)
 {
     m_Stream.read(destination, std::streamsize(size));
+    m_Position += uint64_t(m_Stream.gcount());
     return true;
 }
 
@@ -20,11 +31,7 @@ uint64_t FileStreamReader::GetStreamSize()
 {
     if (!m_Stream.good())
         return 0;
-    std::streampos position = m_Stream.tellg();
-    m_Stream.seekg(0, std::ios::end);
-    std::streampos end = m_Stream.tellg();
-    m_Stream.seekg(position);
-    return end > position ? uint64_t(end - position) : 0;
+    return m_FileSize > m_Position ? m_FileSize - m_Position : 0;
 }
 
 uint64_t FileStreamReader::ReadToString(std::string& string)
@@ -34,7 +41,7 @@ uint64_t FileStreamReader::ReadToString(std::string& string)
         return 0;
     try {
         string.resize(size);
-        m_Stream.read(string.data(), std::streamsize(size));
+        ReadData(string.data(), size);
     } catch (const std::exception& e) {
         throw std::runtime_error("Failed to read from file: " + m_Path.string() + ": " + e.what());
     }

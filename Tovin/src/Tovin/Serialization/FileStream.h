@@ -9,7 +9,9 @@
 
 namespace Tovin {
 
-// Opens the file in binary mode for its lifetime; a file that cannot be opened gives a bad stream.
+// Opens the file in binary mode for its lifetime; a file that cannot be opened gives a bad stream. The file
+// size is taken at opening and the position is tracked here, so size and position queries cost no system
+// call (the length guards of the string and buffer reads ask for them on every record).
 class FileStreamReader : public StreamReader {
 public:
     explicit FileStreamReader(const std::filesystem::path& path);
@@ -17,7 +19,8 @@ public:
     FileStreamReader& operator=(const FileStreamReader&) = delete;
 
     bool IsStreamGood() const override { return m_Stream.good(); }
-    uint64_t GetStreamPosition() override;
+    // After a failed read: the position up to which bytes were read.
+    uint64_t GetStreamPosition() override { return m_Position; }
     void SetStreamPosition(uint64_t position) override;
     bool ReadData(char* destination, uint64_t size) override;
     uint64_t GetStreamSize() override;
@@ -34,6 +37,8 @@ protected:
 private:
     std::filesystem::path m_Path;
     std::ifstream m_Stream;
+    uint64_t m_FileSize = 0;
+    uint64_t m_Position = 0;
 };
 
 // Truncates an existing file.

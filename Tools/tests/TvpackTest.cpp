@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "PackTools/PackDump.h"
+#include "Support/FileFixtures.h"
+#include "Support/TestSupport.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+    struct Result {
+        int Code;
+        std::string Out;
+        std::string Err;
+    };
+
+    Result Tvpack(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "tvpack");
+        std::vector<const char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+        std::ostringstream out, err;
+        int code = RunTvpack(int(argv.size()), argv.data(), out, err);
+        return { code, out.str(), err.str() };
+    }
+
+    std::string Golden(const char* name) { return ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / name); }
+}
+
+TEST(TvpackTest, DumpsBothGoldens)
+{
+    TempDirectory dir;
+    GoldenPack().WriteTo(dir.Path() / "AssetPack.tap");
+    GoldenProject().WriteTo(dir.Path() / "Project.tdat");
+
+    Result pack = Tvpack({ "dump", (dir.Path() / "AssetPack.tap").string() });
+    EXPECT_EQ(pack.Code, 0) << pack.Err;
+    EXPECT_EQ(pack.Out, Golden("pack.golden.txt"));
+    Result project = Tvpack({ "dump", (dir.Path() / "Project.tdat").string() });
+    EXPECT_EQ(project.Code, 0) << project.Err;
+    EXPECT_EQ(project.Out, Golden("project.golden.txt"));
+
+    // The installed program behaves the same.
+    std::string command = std::string(TV_TVPACK_PATH) + " dump '" + (dir.Path() / "AssetPack.tap").string() + "' > '"
+        + (dir.Path() / "out.txt").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadTextFile(dir.Path() / "out.txt"), Golden("pack.golden.txt"));
+}
+
+TEST(TvpackTest, ErrorsAndUsage)
+{
+    TempDirectory dir;
+    ByteBuilder damaged = PackHeader(1);
+    damaged.U64(0).U64(0).U32(0xFFFFFFFF);
+    damaged.WriteTo(dir.Path() / "damaged.tap");
+    ByteBuilder cut = GoldenProject();
+    ByteBuilder::WriteBytes(dir.Path() / "cut.tdat", cut.Prefix(60));
+    ByteBuilder().Raw("JUNKJUNK").WriteTo(dir.Path() / "junk.bin");
+
+    struct Case { std::vector<std::string> Args; int Code; std::string Err; };
+    const std::vector<Case> cases = {
+        { { "dump", (dir.Path() / "damaged.tap").string() }, 1, "Damaged asset pack '" + (dir.Path() / "damaged.tap").string() + "' at byte 32" },
+        { { "dump", (dir.Path() / "cut.tdat").string() }, 1, "Damaged project file '" + (dir.Path() / "cut.tdat").string() + "': layer count at byte 52" },
+        { { "dump", (dir.Path() / "junk.bin").string() }, 1, "is neither an asset pack" },
+        { { "dump", (dir.Path() / "none.tap").string() }, 1, "cannot be read" },
+        { { "dump" }, 2, "usage: tvpack dump <file>" },
+        { { "list", "x" }, 2, "usage: tvpack dump <file>" },
+    };
+    for (const Case& c : cases) {
+        Result result = Tvpack(c.Args);
+        EXPECT_EQ(result.Code, c.Code) << c.Err;
+        EXPECT_TRUE(result.Out.empty()) << result.Out;
+        EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
+    }
+}
+
+TEST(TvpackTest, EscapesFileStrings)
+{
+    TempDirectory dir;
+    ByteBuilder bytes;
+    bytes.Raw("TDAT").U32(1).U64(1).F64(0.0);
+    bytes.F32(1.0f / 60.0f).F32(0.0f).F32(-9.81f).F32(0.0f).U32(2).U32(10).U32(5700);
+    bytes.U32(0).U32(1).Str(std::string("a\"b\\c\n\x01\xFF", 8)).U8(0).U8(4);
+    bytes.WriteTo(dir.Path() / "Project.tdat");
+    Result result = Tvpack({ "dump", (dir.Path() / "Project.tdat").string() });
+    EXPECT_EQ(result.Code, 0) << result.Err;
+    EXPECT_NE(result.Out.find("tag \"a\\x22b\\x5Cc\\x0A\\x01\\xFF\" enabled 0 level 4\n"), std::string::npos) << result.Out;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Tovin/Renderer/Camera.h"
+
+namespace Tovin {
+
+// Camera of a camera component. Its parameters take effect when the viewport is next set.
+class SceneCamera : public Camera {
+public:
+    enum class ProjectionType : int32_t { Perspective = 0, Orthographic = 1 };
+
+    ~SceneCamera() override = default;
+
+    ProjectionType GetProjectionType() const { return m_ProjectionType; }
+    void SetProjectionType(ProjectionType type) { m_ProjectionType = type; }
+
+    float GetPerspectiveVerticalFOV() const { return m_PerspectiveFOV; } // degrees
+    float GetPerspectiveNearClip() const { return m_PerspectiveNear; }
+    float GetPerspectiveFarClip() const { return m_PerspectiveFar; }
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    float GetOrthographicNearClip() const { return m_OrthographicNear; }
+    float GetOrthographicFarClip() const { return m_OrthographicFar; }
+
+    uint32_t GetViewportLeft() const { return m_ViewportLeft; }
+    uint32_t GetViewportTop() const { return m_ViewportTop; }
+    uint32_t GetViewportRight() const { return m_ViewportRight; }
+    uint32_t GetViewportBottom() const { return m_ViewportBottom; }
+
+private:
+    ProjectionType m_ProjectionType = ProjectionType::Perspective;
+    float m_PerspectiveFOV = 45.0f;
+    float m_PerspectiveNear = 0.1f;
+    float m_PerspectiveFar = 1000.0f;
+    float m_OrthographicSize = 10.0f;
+    float m_OrthographicNear = -1.0f;
+    float m_OrthographicFar = 1.0f;
+    // The last viewport rectangle, kept in this order.
+    uint32_t m_ViewportBottom = 0;
+    uint32_t m_ViewportRight = 0;
+    uint32_t m_ViewportTop = 0;
+    uint32_t m_ViewportLeft = 0;
+};
+
+} // namespace Tovin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Tovin/Asset/AssetTypes.h"
+#include "Tovin/Core/Hash.h"
+#include "Tovin/Scene/StandIns/GraphInstances.h"
+
+namespace Tovin {
+
+struct AnimationComponent {
+    AssetHandle AnimationGraph; // fresh
+    std::vector<UUID> BoneEntityIds;
+    std::array<uint8_t, 32> BindingState{}; // graph binding runtime state
+    uint32_t BindingValue = 0;              // graph binding runtime state
+    Ref<AnimationGraph::AnimationGraph> Instance;
+};
+
+struct RobotControllerComponent {
+    AssetHandle MotionGraph; // fresh
+    Ref<MotionGraph::MotionGraph> Instance;
+};
+
+struct AudioComponent {
+    std::string StartEvent;
+    uint32_t StartCommandID = Hash::CRC32(StartEvent.c_str());
+    bool PlayOnAwake = false;
+    bool StopIfEntityDestroyed = true;
+    float VolumeMultiplier = 1.0f;
+    float PitchMultiplier = 1.0f;
+    bool AutoDestroy = false;
+    std::array<uint8_t, 32> PlaybackState{}; // audio engine runtime state, never stored
+    uint32_t PlaybackValue = 0;              // audio engine runtime state, never stored
+};
+
+struct AudioListenerComponent {
+    bool Active = false;
+    float ConeInnerAngleInRadians = 6.2831855f;
+    float ConeOuterAngleInRadians = 6.2831855f;
+    float ConeOuterGain = 0.0f;
+    std::array<uint8_t, 36> ListenerState{}; // audio engine runtime state, never stored
+};
+
+} // namespace Tovin

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Tovin/Core/UUID.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Scene/Components/EntityDomain.h"
+#include "Tovin/Scene/Registry/EntityHandle.h"
+
+namespace Tovin {
+
+class Scene;
+
+// A registry entity of one scene. A copyable value, usable only while its scene lives: nothing
+// tracks the scene's lifetime. Every component access checks validity first, so a stale or null
+// entity ends the process at the access instead of reading another entity's data. The component
+// templates are defined in EntityTemplates.h, which Scene.h includes.
+class Entity {
+public:
+    Entity() = default;
+    Entity(EntityHandle handle, Scene* scene) : m_EntityHandle(handle), m_Scene(scene) {}
+
+    // Component references stay valid only until the next insertion into or removal from the
+    // same pool.
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args);
+    template <typename T>
+    T& GetComponent();
+    template <typename T>
+    const T& GetComponent() const;
+    template <typename T>
+    T* TryGetComponent();
+    template <typename T>
+    bool HasComponent();
+    template <typename T>
+    bool HasComponent() const;
+    // True at the first listed type the entity holds; later types are not tested.
+    template <typename... T>
+    bool HasAny();
+    // Runs T's destroy listeners and removes the record; nothing when the entity has no T.
+    template <typename T>
+    void RemoveComponentIfExists();
+
+    // Not null, and the scene's registry holds exactly this handle (same version).
+    bool IsValid() const;
+
+    EntityDomain GetDomain() const;
+    // The parent by ParentHandle, or the null entity when the scene does not know that UUID.
+    Entity GetParent() const;
+    UUID GetSceneUUID() const;
+
+    EntityHandle GetHandle() const { return m_EntityHandle; }
+    Scene* GetScene() const { return m_Scene; }
+
+    bool operator==(const Entity& other) const = default;
+
+private:
+    EntityHandle m_EntityHandle = NullEntity;
+    Scene* m_Scene = nullptr;
+};
+
+// Fatal when the entity has no DomainComponent: every entity the scene creates gets one, so a
+// missing one means the entity was made behind the scene's back. Like the component templates it
+// needs Scene.h.
+inline EntityDomain Entity::GetDomain() const
+{
+    TV_CORE_VERIFY(HasComponent<DomainComponent>());
+    return GetComponent<DomainComponent>().Domain;
+}
+
+} // namespace Tovin

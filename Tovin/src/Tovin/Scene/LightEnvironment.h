@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Tovin/Asset/Asset.h"
+#include "Tovin/Scene/StandIns/TextureCube.h"
+
+namespace Tovin {
+
+// Light records as the scene renderer copies them into its GPU buffers; the layouts are fixed.
+
+struct DirectionalLight {
+    glm::vec3 Direction = {0.0f, 0.0f, 0.0f};
+    glm::vec3 Radiance = {0.0f, 0.0f, 0.0f};
+    float Intensity = 0.0f;
+    float ShadowAmount = 1.0f;
+    bool CastShadows = true;
+};
+static_assert(sizeof(DirectionalLight) == 36);
+
+struct PointLight {
+    glm::vec3 Position = {0.0f, 0.0f, 0.0f};
+    float Intensity = 0.0f;
+    glm::vec3 Radiance = {0.0f, 0.0f, 0.0f};
+    float MinRadius = 0.0f;
+    float Radius = 0.0f;
+    float Falloff = 0.0f;
+    float SourceSize = 0.0f;
+    bool CastsShadows = false;
+    uint8_t Padding[3] = {0, 0, 0};
+};
+static_assert(sizeof(PointLight) == 48);
+
+struct SpotLight {
+    glm::vec3 Position = {0.0f, 0.0f, 0.0f};
+    float Intensity = 0.0f;
+    glm::vec3 Direction = {0.0f, 0.0f, 0.0f};
+    float AngleAttenuation = 0.0f;
+    glm::vec3 Radiance = {0.0f, 0.0f, 0.0f};
+    float Range = 0.0f;
+    float Angle = 0.0f; // degrees
+    float Falloff = 0.0f;
+    uint32_t SoftShadows = 0;
+    uint8_t Reserved = 0;
+    bool CastsShadows = false;
+    uint8_t Padding[2] = {0, 0};
+    uint32_t PrepareShadow = 1; // the scene renderer prepares a shadow projection when non-zero
+    float Reserved1 = 0.0f;
+    float Reserved2 = 0.0f;
+    float Reserved3 = 0.5f;
+};
+static_assert(sizeof(SpotLight) == 80);
+
+// Lights gathered for the current frame.
+struct LightEnvironment {
+    std::array<DirectionalLight, 4> DirectionalLights;
+    std::vector<PointLight> PointLights;
+    std::vector<SpotLight> SpotLights;
+};
+
+// A scene's sky and image-based light.
+class Environment : public Asset {
+public:
+    // Released in reverse order: irradiance first, then radiance.
+    Ref<SceneStandIns::TextureCube> RadianceMap;
+    Ref<SceneStandIns::TextureCube> IrradianceMap;
+
+    Environment() = default;
+    Environment(const Ref<SceneStandIns::TextureCube>& radianceMap, const Ref<SceneStandIns::TextureCube>& irradianceMap)
+        : RadianceMap(radianceMap), IrradianceMap(irradianceMap) {}
+
+    static AssetType GetStaticType() { return AssetType::EnvMap; }
+    AssetType GetAssetType() const override { return GetStaticType(); }
+};
+
+} // namespace Tovin

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Tovin/Asset/Asset.h"
+#include "Tovin/Core/TimeManager.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Scene/Components.h"
+#include "Tovin/Scene/Entity.h"
+#include "Tovin/Scene/LightEnvironment.h"
+#include "Tovin/Scene/PrefabManager.h"
+#include "Tovin/Scene/Registry/Registry.h"
+#include "Tovin/Scene/StandIns/SceneServices.h"
+#include "Tovin/Scene/StandIns/ScriptEntityStorage.h"
+
+namespace Tovin {
+
+struct SceneSettings;
+class PhysicsScene;
+
+// A MuJoCo scene root of the running scene and the live instance its component owns.
+struct MujocoInstanceRecord {
+    Entity Root;
+    MujocoSceneInstance* Instance = nullptr; // owned by the root's MujocoSceneComponent
+};
+
+// A memory-only asset released by the scene, kept alive until the renderer can no longer use it.
+struct DeferredAssetRelease {
+    AssetHandle Handle;
+    uint64_t ReleaseFrame; // debug frame counter value at which the reference is dropped
+    Ref<Tovin::Asset> Asset;
+};
+
+// One world: its entity registry, the UUID -> entity map, a scene entity carrying scene-wide
+// runtime state, the settings and the time manager its tasks run on. Created, used and destroyed
+// on the main thread; destroyed when its last Ref goes.
+class Scene : public Asset {
+public:
+    // initialize: connect the component listeners and add the "Robot" and "Capture" runners.
+    Scene(const std::string& name = "UntitledScene", bool isEditorScene = false, bool initialize = true);
+    ~Scene() override;
+
+    static AssetType GetStaticType() { return AssetType::Scene; }
+    AssetType GetAssetType() const override { return GetStaticType(); }
+    void OnDependencyUpdated(AssetHandle) override {}
+
+    // The live scene of that UUID, or null.
+    static Ref<Scene> GetScene(UUID sceneID);
+
+    void OnViewportResize(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+    uint32_t GetViewportWidth() const { return m_ViewportRight - m_ViewportLeft; }
+    uint32_t GetViewportHeight() const { return m_ViewportBottom - m_ViewportTop; }
+
+    // The scene entity's physics scene; null while the scene is not playing.
+    Ref<PhysicsScene> GetPhysicsScene() const;
+
+    template <typename T>
+    RegistryView<T> GetAllEntitiesWith() { return m_Registry.View<T>(); }
+
+    // Orders the identity pool by the registry handle mapped for each UUID (unsigned), so a
+    // reused slot (higher version) sorts after every entity of a lower version.
+    void SortEntities();
+
+    // Unloads a valid handle from the asset manager and keeps the asset alive for the frames in
+    // flight plus two more debug frames. Process-wide; main thread only.
+    static void ReleaseAssetDeferred(AssetHandle handle);
+    static const std::vector<DeferredAssetRelease>& GetDeferredAssetReleases();
+
+    UUID GetUUID() const { return m_SceneID; }
+    Entity GetSceneEntity() { return Entity(m_SceneEntity, this); }
+    Registry& GetRegistry() { return m_Registry; }
+    const std::string& GetName() const { return m_Name; }
+    void SetName(const std::string& name) { m_Name = name; }
+    bool IsEditorScene() const { return m_IsEditorScene; }
+    bool IsPlaying() const { return m_IsPlaying; }
+    bool ShouldSimulate() const { return m_ShouldSimulate; }
+
+    TimeManager& GetTimeManager() { return m_TimeManager; }
+    SceneSettings& GetSettings() { return *m_Settings; }
+    PrefabManager& GetPrefabManager() { return *m_PrefabManager; }
+    ScriptStorage& GetScriptStorage() { return m_ScriptStorage; }
+    std::unordered_map<UUID, Entity>& GetEntityMap() { return m_EntityIDMap; }
+    std::vector<MujocoInstanceRecord>& GetMujocoSceneInstances() { return m_MujocoSceneInstances; }
+    LightEnvironment& GetLightEnvironment() { return m_LightEnvironment; }
+    const Ref<Environment>& GetEnvironment() const { return m_Environment; }
+
+    void SetSceneTransitionCallback(std::function<void(AssetHandle)> callback)
+    {
+        m_OnSceneTransitionCallback = std::move(callback);
+    }
+    void SetEntityDestroyedCallback(std::function<void(Entity)> callback)
+    {
+        m_OnEntityDestroyedCallback = std::move(callback);
+    }
+
+private:
+    struct SceneLight {
+        glm::vec3 Direction = {0.0f, 0.0f, 0.0f};
+        glm::vec3 Radiance = {0.0f, 0.0f, 0.0f};
+        float Multiplier = 1.0f;
+    };
+    struct DebugMesh {
+        AssetHandle StaticMesh = 0;
+        AssetHandle MeshSource = 0;
+    };
+    struct ColliderHullMesh {
+        AssetHandle Source = 0; // the convex-hull asset the mesh was built from
+        AssetHandle StaticMesh = 0;
+        AssetHandle MeshSource = 0;
+    };
+
+    void ConnectComponentListeners();
+    void DisconnectComponentListeners();
+    void DestroyEntityOnShutdown(Entity entity);
+
+    // Component listeners, called as listener(scene, registry, entity).
+    static void OnMeshColliderComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnMujocoMeshColliderComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnScriptComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnPrefabComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnMujocoSceneComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnMujocoSceneComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnRigidBody2DComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnRigidBody2DComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnBoxCollider2DConstruct(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnCircleCollider2DConstruct(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnRigidBodyComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnRigidBodyComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnCharacterControllerComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
+    static void OnCharacterControllerComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
+
+    friend class Entity;
+    friend class SceneTestAccess; // tests set the runtime flags without a running scene
+
+    // Destroyed in reverse order; see the destructor for what is released before.
+    UUID m_SceneID;
+    TimeManager m_TimeManager;
+    std::unique_ptr<SceneSettings> m_Settings;
+    uint64_t m_LastSerializedHash = 0; // of the scene text last read or written
+    EntityHandle m_SceneEntity = NullEntity;
+    Registry m_Registry;
+    std::unique_ptr<PrefabManager> m_PrefabManager;
+    std::unique_ptr<Observer> m_Observer;
+    std::unique_ptr<GrpcStepCapture> m_StepCapture;
+    std::function<void(AssetHandle)> m_OnSceneTransitionCallback;
+    std::function<void(Entity)> m_OnEntityDestroyedCallback;
+    std::vector<MujocoInstanceRecord> m_MujocoSceneInstances;
+    std::string m_Name;
+    bool m_IsEditorScene = false;
+    uint32_t m_ViewportTop = 0;
+    uint32_t m_ViewportLeft = 0;
+    uint32_t m_ViewportRight = 0;
+    uint32_t m_ViewportBottom = 0;
+    std::unordered_map<UUID, Entity> m_EntityIDMap;
+    SceneLight m_Light;
+    LightEnvironment m_LightEnvironment;
+    Ref<Environment> m_Environment;
+    float m_EnvironmentIntensity = 0.0f;
+    std::vector<std::function<void()>> m_PostUpdateQueue;
+    float m_SkyboxLod = 1.0f;
+    bool m_IsPlaying = false;
+    bool m_ShouldSimulate = false;
+    std::unordered_map<uint64_t, DebugMesh> m_DebugMeshCache;
+    std::unordered_map<UUID, ColliderHullMesh> m_ColliderHullMeshCache;
+    float m_TimeScale = 1.0f;
+    float m_ScriptUpdateTimeMs = 0.0f;
+    float m_ScriptLateUpdateTimeMs = 0.0f;
+    float m_PhysicsStepTimeMs = 0.0f;
+    ScriptStorage m_ScriptStorage;
+};
+
+} // namespace Tovin
+
+#include "Tovin/Scene/EntityTemplates.h"

@@ -1,0 +1,28 @@
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/StandIns/AssetManager.h"
+
+namespace Tovin {
+
+namespace {
+
+std::vector<DeferredAssetRelease> s_DeferredReleases;
+uint64_t s_DebugFrameCounter = 0;
+
+} // namespace
+
+void Scene::ReleaseAssetDeferred(AssetHandle handle)
+{
+    if (!SceneStandIns::AssetManager::IsAssetHandleValid(handle))
+        return;
+    Ref<Asset> asset = SceneStandIns::AssetManager::GetMemoryAsset(handle);
+    if (!asset)
+        asset = SceneStandIns::AssetManager::GetAsset<Asset>(handle);
+    SceneStandIns::AssetManager::RemoveAsset(handle);
+    s_DeferredReleases.push_back({handle, s_DebugFrameCounter + Renderer::GetConfig().FramesInFlight + 2, std::move(asset)});
+}
+
+const std::vector<DeferredAssetRelease>& Scene::GetDeferredAssetReleases() { return s_DeferredReleases; }
+
+} // namespace Tovin

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "SceneTestSupport.h"
+#include "Tovin/Scene/SceneSettings.h"
+#include "Tovin/Scene/StandIns/AssetManager.h"
+
+using namespace Tovin;
+
+namespace {
+
+// Records its destruction into the stand-in log, so tests see where the registry goes.
+struct DestructionProbe {
+    bool Armed = false;
+    DestructionProbe() = default;
+    DestructionProbe(const DestructionProbe&) = default;
+    DestructionProbe(DestructionProbe&& other) noexcept : Armed(other.Armed) { other.Armed = false; }
+    DestructionProbe& operator=(DestructionProbe&& other) noexcept
+    {
+        Armed = other.Armed;
+        other.Armed = false;
+        return *this;
+    }
+    ~DestructionProbe()
+    {
+        if (Armed)
+            StandInLog::Events().push_back("registry record destroyed");
+    }
+};
+
+size_t CountListeners(Scene& scene)
+{
+    Registry& registry = scene.GetRegistry();
+    return registry.OnConstruct<RigidBodyComponent>().Size() + registry.OnDestroy<RigidBodyComponent>().Size() +
+           registry.OnConstruct<MeshColliderComponent>().Size() + registry.OnDestroy<PrefabComponent>().Size() +
+           registry.OnDestroy<ScriptComponent>().Size() + registry.OnConstruct<BoxCollider2DComponent>().Size();
+}
+
+} // namespace
+
+TEST(SceneTest, ConstructionVariants)
+{
+    struct Case {
+        const char* Name;
+        bool Editor;
+        bool Initialize;
+        size_t Listeners;
+        size_t Runners;
+    } cases[] = {
+        {"placeholder", false, false, 0, 0},
+        {"runtime", false, true, 6, 2},
+        {"editor", true, true, 3, 2},
+    };
+    for (const Case& c : cases) {
+        Ref<Scene> scene = Ref<Scene>::Create(c.Name, c.Editor, c.Initialize);
+        EXPECT_EQ(CountListeners(*scene), c.Listeners) << c.Name;
+        std::vector<TimeRunnerSettings> runners = scene->GetTimeManager().GetRunners();
+        ASSERT_EQ(runners.size(), c.Runners) << c.Name;
+        if (c.Runners == 2) {
+            EXPECT_EQ(runners[0].Name, "Robot");
+            EXPECT_EQ(runners[0].ID, 0);
+            EXPECT_EQ(runners[1].Name, "Capture");
+            EXPECT_EQ(runners[1].ID, 1);
+        }
+        EXPECT_EQ(scene->GetName(), c.Name);
+        EXPECT_EQ(scene->GetAssetType(), AssetType::Scene);
+        EXPECT_FALSE(scene->IsPlaying());
+        EXPECT_EQ(scene->GetPhysicsScene(), nullptr);
+    }
+}
+
+TEST(SceneTest, TwoScenesAreIndependentAndLive)
+{
+    Ref<Scene> a = Ref<Scene>::Create("A", false, true);
+    Ref<Scene> b = Ref<Scene>::Create("B", false, true);
+    EXPECT_NE(a->GetUUID(), b->GetUUID());
+    EXPECT_NE(&a->GetRegistry(), &b->GetRegistry());
+    EXPECT_EQ(a->GetSceneEntity().GetComponent<SceneComponent>().SceneID, a->GetUUID());
+    EXPECT_EQ(b->GetSceneEntity().GetComponent<SceneComponent>().SceneID, b->GetUUID());
+    EXPECT_FALSE(a->GetSceneEntity().HasComponent<IDComponent>());
+    EXPECT_EQ(Scene::GetScene(a->GetUUID()), a);
+    EXPECT_EQ(Scene::GetScene(b->GetUUID()), b);
+    EXPECT_EQ(Scene::GetScene(UUID(7)), nullptr);
+
+    a->OnViewportResize(10, 20, 110, 70);
+    EXPECT_EQ(a->GetViewportWidth(), 100u);
+    EXPECT_EQ(a->GetViewportHeight(), 50u);
+
+    const LightEnvironment& lights = a->GetLightEnvironment();
+    EXPECT_EQ(lights.DirectionalLights[3].ShadowAmount, 1.0f);
+    EXPECT_TRUE(lights.DirectionalLights[3].CastShadows);
+    EXPECT_TRUE(lights.PointLights.empty());
+}
+
+TEST(SceneTest, DestructionReleasesInOrder)
+{
+    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
+    SceneStandIns::AssetManager::SetActive(assets);
+    const AssetHandle dynamicSky = SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
+    const AssetHandle fixedSky = SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
+    Ref<NullPhysicsScene> physics = Ref<NullPhysicsScene>::Create();
+
+    Ref<Scene> scene = Ref<Scene>::Create("Doomed", false, true);
+    const UUID sceneID = scene->GetUUID();
+    scene->GetSceneEntity().AddComponent<PhysicsSceneComponent>(physics);
+    SceneTestAccess::SetPlaying(*scene, true);
+    Entity parent = MakeTestEntity(*scene, 1);
+    Entity child = MakeTestEntity(*scene, 2);
+    parent.AddComponent<RelationshipComponent>().Children = {2};
+    child.AddComponent<RelationshipComponent>().ParentHandle = 1;
+    parent.AddComponent<RigidBodyComponent>();
+    child.AddComponent<RigidBodyComponent>();
+    SkyLightComponent sky;
+    sky.EnvironmentMap = dynamicSky;
+    sky.DynamicSky = true;
+    parent.AddComponent<SkyLightComponent>(sky);
+    sky.EnvironmentMap = fixedSky;
+    sky.DynamicSky = false;
+    child.AddComponent<SkyLightComponent>(sky);
+    Entity loose(scene->GetRegistry().Create(), scene.Raw()); // no identity: reached by the slot walk
+    loose.AddComponent<DestructionProbe>().Armed = true;
+
+    StandInLog::Events().clear();
+    scene = nullptr;
+
+    EXPECT_FALSE(SceneStandIns::AssetManager::IsAssetHandleValid(dynamicSky));
+    EXPECT_TRUE(SceneStandIns::AssetManager::IsAssetHandleValid(fixedSky));
+    size_t destroyed = 0;
+    for (const NullPhysicsScene::Record& call : physics->GetCalls())
+        destroyed += call.Kind == NullPhysicsScene::Call::DestroyBody;
+    EXPECT_EQ(destroyed, 2u);
+    EXPECT_EQ(StandInLog::Events(),
+              (std::vector<std::string>{"registry record destroyed", fmt::format("OnSceneDestruct {}", uint64_t(sceneID)),
+                                        "GrpcStepCapture destroyed", "Observer destroyed"}));
+    EXPECT_EQ(Scene::GetScene(sceneID), nullptr);
+    SceneStandIns::AssetManager::SetActive(nullptr);
+}
+
+TEST(SceneTest, DeferredReleaseKeepsTheAssetAlive)
+{
+    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
+    SceneStandIns::AssetManager::SetActive(assets);
+    Ref<SceneStandIns::TextureCube> texture = Ref<SceneStandIns::TextureCube>::Create();
+    const AssetHandle handle = SceneStandIns::AssetManager::AddMemoryOnlyAsset(texture);
+    const uint32_t destroyedBefore = SceneStandIns::TextureCube::s_DestroyedCount;
+    const size_t listedBefore = Scene::GetDeferredAssetReleases().size();
+    texture = nullptr;
+
+    Scene::ReleaseAssetDeferred(handle);
+    Scene::ReleaseAssetDeferred(AssetHandle(12345)); // not valid: ignored
+    EXPECT_FALSE(SceneStandIns::AssetManager::IsAssetHandleValid(handle));
+    ASSERT_EQ(Scene::GetDeferredAssetReleases().size(), listedBefore + 1);
+    EXPECT_EQ(Scene::GetDeferredAssetReleases().back().Handle, handle);
+    EXPECT_EQ(Scene::GetDeferredAssetReleases().back().ReleaseFrame, 5u); // 3 frames in flight + 2
+    EXPECT_EQ(SceneStandIns::TextureCube::s_DestroyedCount, destroyedBefore);
+    SceneStandIns::AssetManager::SetActive(nullptr);
+}
+
+TEST(SceneTest, EnvironmentReleasesIrradianceFirst)
+{
+    Ref<SceneStandIns::TextureCube> radiance = Ref<SceneStandIns::TextureCube>::Create();
+    Ref<SceneStandIns::TextureCube> irradiance = Ref<SceneStandIns::TextureCube>::Create();
+    Ref<Environment> environment = Ref<Environment>::Create(radiance, irradiance);
+    EXPECT_EQ(radiance->GetRefCount(), 2u);
+    EXPECT_EQ(environment->GetAssetType(), AssetType::EnvMap);
+    radiance = nullptr;
+    irradiance = nullptr;
+    const uint32_t before = SceneStandIns::TextureCube::s_DestroyedCount;
+    environment = nullptr;
+    EXPECT_EQ(SceneStandIns::TextureCube::s_DestroyedCount, before + 2);
+}
