@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Tovin/Core/UUID.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Scene/Components/EntityDomain.h"
@@ -9,17 +11,15 @@ namespace Tovin {
 
 class Scene;
 
-// A registry entity of one scene. A copyable value, usable only while its scene lives: nothing
-// tracks the scene's lifetime. Every component access checks validity first, so a stale or null
-// entity ends the process at the access instead of reading another entity's data. The component
-// templates are defined in EntityTemplates.h, which Scene.h includes.
+// A registry entity of one scene; a value, usable only while its scene lives. Every component access
+// checks validity first, so a stale or null entity ends the process at the access instead of reading
+// another entity's data. The component templates are in EntityTemplates.h, which Scene.h includes.
 class Entity {
 public:
     Entity() = default;
     Entity(EntityHandle handle, Scene* scene) : m_EntityHandle(handle), m_Scene(scene) {}
 
-    // Component references stay valid only until the next insertion into or removal from the
-    // same pool.
+    // Component references stay valid until the next insertion into or removal from the same pool.
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args);
     template <typename T>
@@ -41,25 +41,25 @@ public:
 
     // Not null, and the scene's registry holds exactly this handle (same version).
     bool IsValid() const;
-
     EntityDomain GetDomain() const;
     // The parent by ParentHandle, or the null entity when the scene does not know that UUID.
     Entity GetParent() const;
     UUID GetSceneUUID() const;
-
+    UUID GetUUID() const;
+    UUID GetParentUUID() const;
+    const std::string& Name() const; // the Tag; empty without a TagComponent
+    // newParent must be valid (detaching is Scene::UnparentEntity). This entity or one of its
+    // descendants as the new parent would make a cycle: refused with an error line, links unchanged.
+    void SetParent(Entity newParent);
     EntityHandle GetHandle() const { return m_EntityHandle; }
     Scene* GetScene() const { return m_Scene; }
-
     bool operator==(const Entity& other) const = default;
-
 private:
     EntityHandle m_EntityHandle = NullEntity;
     Scene* m_Scene = nullptr;
 };
 
-// Fatal when the entity has no DomainComponent: every entity the scene creates gets one, so a
-// missing one means the entity was made behind the scene's back. Like the component templates it
-// needs Scene.h.
+// Fatal without a DomainComponent: every entity the scene creates has one. Needs Scene.h.
 inline EntityDomain Entity::GetDomain() const
 {
     TV_CORE_VERIFY(HasComponent<DomainComponent>());

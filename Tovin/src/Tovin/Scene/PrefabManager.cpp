@@ -19,4 +19,9 @@ void PrefabManager::RemoveInstance(AssetHandle prefab, UUID entityID)
         m_Instances.erase(entry);
 }
 
+Entity PrefabManager::Instantiate(const Ref<Prefab>&, Entity, const glm::vec3*, const glm::vec3*, const glm::vec3*)
+{
+    return {};
+}
+
 } // namespace Tovin

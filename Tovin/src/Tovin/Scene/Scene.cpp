@@ -1,5 +1,7 @@
 #include "Tovin/Scene/Scene.h"
 
+#include <algorithm>
+
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Scene/StandIns/AssetManager.h"
 
@@ -57,8 +59,12 @@ Scene::~Scene()
 
     m_OnEntityDestroyedCallback = nullptr;
 
-    // Children are reached by the walk itself.
-    m_Registry.View<IDComponent>().Each([this](EntityHandle entity) { DestroyEntityOnShutdown(Entity(entity, this)); });
+    // Last identity first; children are reached by the walk itself. Destroying the last entity keeps
+    // the rest in order, so no re-sort is needed.
+    if (Pool<IDComponent>* ids = m_Registry.FindStorage<IDComponent>()) {
+        for (size_t remaining = ids->Size(); remaining > 0; remaining = std::min(remaining - 1, ids->Size()))
+            DestroyEntity(Entity(ids->At(remaining - 1), this), true, false, false);
+    }
     m_Registry.EachLiveSlot([this](EntityHandle entity) { m_Registry.Destroy(entity); });
 
     DisconnectComponentListeners();
@@ -86,33 +92,40 @@ Ref<PhysicsScene> Scene::GetPhysicsScene() const
     return component ? component->PhysicsScene : nullptr;
 }
 
+// An identity without a map entry sorts last rather than failing the sort.
 void Scene::SortEntities()
 {
-    // An identity without a map entry sorts last rather than failing the sort.
-    auto mappedHandle = [this](UUID id) {
-        auto it = m_EntityIDMap.find(id);
-        return it != m_EntityIDMap.end() ? uint32_t(it->second.GetHandle()) : 0xFFFFFFFFu;
-    };
-    m_Registry.Sort<IDComponent>(
-        [&](const IDComponent& a, const IDComponent& b) { return mappedHandle(a.ID) < mappedHandle(b.ID); });
-}
-
-// The six components whose destroy listeners release runtime state go first, in this order.
-void Scene::DestroyEntityOnShutdown(Entity entity)
-{
-    if (!entity.IsValid())
+    Pool<IDComponent>& ids = m_Registry.Storage<IDComponent>();
+    const std::vector<EntityHandle>& entities = ids.Entities();
+    if (!m_EntityMapDiverged) {
+        // Each identity maps to the entity holding it, so the mapped handles are the pool's own.
+        if (std::is_sorted(entities.begin(), entities.end()))
+            return;
+        ids.SortPositions([&](uint32_t a, uint32_t b) { return entities[a] < entities[b]; });
         return;
-    entity.RemoveComponentIfExists<PrefabComponent>();
-    entity.RemoveComponentIfExists<ScriptComponent>();
-    entity.RemoveComponentIfExists<AudioComponent>();
-    entity.RemoveComponentIfExists<RigidBody2DComponent>();
-    entity.RemoveComponentIfExists<RigidBodyComponent>();
-    entity.RemoveComponentIfExists<CharacterControllerComponent>();
-    const UUID id = entity.GetComponent<IDComponent>().ID;
-    m_Registry.Destroy(entity.GetHandle());
-    auto it = m_EntityIDMap.find(id);
-    if (it != m_EntityIDMap.end() && it->second == entity)
-        m_EntityIDMap.erase(it);
+    }
+
+    std::vector<uint32_t> keys(ids.Size());
+    bool diverged = false;
+    for (size_t position = 0; position < keys.size(); position++) {
+        auto it = m_EntityIDMap.find(ids.RecordAt(position).ID);
+        keys[position] = it != m_EntityIDMap.end() ? uint32_t(it->second.GetHandle()) : 0xFFFFFFFFu;
+        diverged |= keys[position] != entities[position];
+    }
+    m_EntityMapDiverged = diverged;
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        ids.SortPositions([&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
 }
 
+} // namespace Tovin
+
+// Tools that read the log match this failure by its file and line; keep both.
+namespace Tovin {
+Entity Scene::GetEntityWithUUID(UUID id) const
+{
+    auto it = m_EntityIDMap.find(id);
+#line 4736 "Tovin/src/Tovin/Scene/Scene.cpp"
+    TV_CORE_VERIFY(it != m_EntityIDMap.end(), "Invalid entity ID or entity doesn't exist in scene!");
+    return it->second;
+}
 } // namespace Tovin

@@ -24,6 +24,7 @@ namespace Tovin {
 
 struct SceneSettings;
 class PhysicsScene;
+class Prefab;
 
 // A MuJoCo scene root of the running scene and the live instance its component owns.
 struct MujocoInstanceRecord {
@@ -65,8 +66,54 @@ public:
     RegistryView<T> GetAllEntitiesWith() { return m_Registry.View<T>(); }
 
     // Orders the identity pool by the registry handle mapped for each UUID (unsigned), so a
-    // reused slot (higher version) sorts after every entity of a lower version.
+    // reused slot (higher version) sorts after every entity of a lower version. While every identity
+    // maps to its own entity (the usual case) this is a pass over the pool's handles.
     void SortEntities();
+
+    // Entity creation gives an IDComponent, a DomainComponent, an identity transform, a TagComponent
+    // only for a non-empty name, and a RelationshipComponent; the entity enters the UUID map.
+    Entity CreateEntity(const std::string& name = "");
+    Entity CreateChildEntity(Entity parent, const std::string& name = "");
+    // For readers of stored entities, which sort once at the end. A UUID already mapped to a live
+    // entity is taken over by the new one, with a warning.
+    Entity CreateEntityWithID(UUID id, EntityDomain domain, const std::string& name = "", bool sort = true);
+    // Null values keep the prefab's own; rotation is Euler angles in radians.
+    Entity Instantiate(const Ref<Prefab>& prefab, const glm::vec3* translation = nullptr,
+                       const glm::vec3* rotation = nullptr, const glm::vec3* scale = nullptr);
+    Entity InstantiateChild(const Ref<Prefab>& prefab, Entity parent, const glm::vec3* translation = nullptr,
+                            const glm::vec3* rotation = nullptr, const glm::vec3* scale = nullptr);
+
+    // first: the outermost call, which notifies the subtree's scripts ("OnDestroyInternal", parent
+    // before children) and unlinks the entity from its parent. excludeChildren leaves the children
+    // alive with a ParentHandle that no longer resolves. An invalid entity is ignored.
+    void DestroyEntity(Entity entity, bool excludeChildren = false, bool first = true);
+    void DestroyEntityByUUID(UUID id, bool excludeChildren = false, bool first = true);
+    // Deferred destruction for scripts and tasks, which may be walking the registry: queued until
+    // RunPostUpdateQueue.
+    void SubmitToDestroyEntity(Entity entity);
+    // Runs the functions queued when the run starts; those queued meanwhile wait for the next run.
+    void RunPostUpdateQueue();
+
+    // Fatal for a UUID the scene does not know.
+    Entity GetEntityWithUUID(UUID id) const;
+    Entity TryGetEntityWithUUID(UUID id) const;
+    // The last entity of the tag pool with exactly this tag, or null.
+    Entity FindEntityByTag(const std::string& tag);
+    // Depth first, the entity itself before its children.
+    Entity FindChildEntityWithName(Entity entity, const std::string& name);
+    // The last primary camera of the camera pool, or null.
+    Entity GetMainCameraEntity();
+
+    // Nothing at all when the parent does not resolve. convertToWorldSpace keeps the world transform.
+    void UnparentEntity(Entity entity, bool convertToWorldSpace = true);
+
+    // A copy of the local transform with the world translation, rotation and scale; its Euler angles
+    // stay continuous with the local ones.
+    TransformComponent GetWorldSpaceTransform(Entity entity);
+    glm::mat4 GetWorldSpaceTransformMatrix(Entity entity);
+    void SetWorldSpaceTransform(Entity entity, const TransformComponent& world);
+    // Rewrites a transform that holds a world pose (physics write-back) relative to the parent.
+    void ConvertToLocalSpace(Entity entity);
 
     // Unloads a valid handle from the asset manager and keeps the asset alive for the frames in
     // flight plus two more debug frames. Process-wide; main thread only.
@@ -86,7 +133,13 @@ public:
     SceneSettings& GetSettings() { return *m_Settings; }
     PrefabManager& GetPrefabManager() { return *m_PrefabManager; }
     ScriptStorage& GetScriptStorage() { return m_ScriptStorage; }
-    std::unordered_map<UUID, Entity>& GetEntityMap() { return m_EntityIDMap; }
+    // Writing through this makes the next SortEntities check every identity against the map.
+    std::unordered_map<UUID, Entity>& GetEntityMap()
+    {
+        m_EntityMapDiverged = true;
+        return m_EntityIDMap;
+    }
+    const std::unordered_map<UUID, Entity>& GetEntityMap() const { return m_EntityIDMap; }
     std::vector<MujocoInstanceRecord>& GetMujocoSceneInstances() { return m_MujocoSceneInstances; }
     LightEnvironment& GetLightEnvironment() { return m_LightEnvironment; }
     const Ref<Environment>& GetEnvironment() const { return m_Environment; }
@@ -118,7 +171,9 @@ private:
 
     void ConnectComponentListeners();
     void DisconnectComponentListeners();
-    void DestroyEntityOnShutdown(Entity entity);
+    void DestroyEntity(Entity entity, bool excludeChildren, bool first, bool sort);
+    void NotifyScriptsOfDestruction(Entity entity, bool withDescendants);
+    void EnterEntity(UUID id, Entity entity);
 
     // Component listeners, called as listener(scene, registry, entity).
     static void OnMeshColliderComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
@@ -174,6 +229,7 @@ private:
     float m_ScriptLateUpdateTimeMs = 0.0f;
     float m_PhysicsStepTimeMs = 0.0f;
     ScriptStorage m_ScriptStorage;
+    bool m_EntityMapDiverged = false; // some identity may map to another entity than its own
 };
 
 } // namespace Tovin

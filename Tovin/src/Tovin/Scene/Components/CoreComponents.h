@@ -33,6 +33,13 @@ struct TransformComponent {
     glm::vec3 Scale = {1.0f, 1.0f, 1.0f};
     glm::vec3 RotationEuler = {0.0f, 0.0f, 0.0f}; // radians
     glm::quat Rotation = {1.0f, 0.0f, 0.0f, 0.0f}; // identity (w first in glm's constructor)
+
+    // translate(Translation) * rotate(Rotation) * scale(Scale).
+    glm::mat4 GetTransform() const;
+    // Stores the normalised rotation (the identity for a zero quaternion) and, of the Euler triples
+    // describing it, the one nearest the previous RotationEuler, each angle in [-pi, pi). Every writer
+    // of a rotation goes through here so the angles never jump by 2 pi between frames.
+    void SetRotation(const glm::quat& rotation);
 };
 
 struct MetadataComponent {

@@ -159,10 +159,16 @@ public:
     {
         if (std::is_sorted(m_Records.begin(), m_Records.end(), compare))
             return;
+        SortPositions([&](uint32_t a, uint32_t b) { return compare(m_Records[a], m_Records[b]); });
+    }
+
+    // Stable reorder by a comparator over current dense positions, for keys kept outside the records.
+    template <typename Compare>
+    void SortPositions(Compare compare)
+    {
         std::vector<uint32_t> order(m_Records.size());
         std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](uint32_t a, uint32_t b) { return compare(m_Records[a], m_Records[b]); });
+        std::stable_sort(order.begin(), order.end(), compare);
         std::vector<T> records;
         std::vector<EntityHandle> entities;
         records.reserve(order.size());

@@ -1,14 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Tovin/Scene/Components/EntityDomain.h"
 
 namespace Tovin {
 
+// A managed call made through the stand-in: on an instance, or static on a class (Instance 0).
+struct ManagedCall {
+    uint64_t Instance = 0;
+    std::string ClassName; // static calls only
+    std::string Method;
+    std::optional<float> Argument;
+};
+
 // The script engine's class look-up, standing in until the .NET host exists: a script ID is valid
-// when it was registered, whatever the slot.
+// when it was registered, whatever the slot. Managed calls are recorded in order; OnCall, when set,
+// runs inside each call as a script body would.
 class ScriptEngine {
 public:
     static ScriptEngine& GetInstance()
@@ -22,8 +35,41 @@ public:
     void AddKnownScript(uint64_t scriptID) { m_KnownScripts.insert(scriptID); }
     void ClearKnownScripts() { m_KnownScripts.clear(); }
 
+    bool HasManagedType(const std::string& name) const { return m_KnownTypes.contains(name); }
+    void AddManagedType(const std::string& name) { m_KnownTypes.insert(name); }
+
+    void InvokeMethod(uint64_t instance, const std::string& method, std::optional<float> argument = {})
+    {
+        Record({instance, {}, method, argument});
+    }
+    void InvokeStaticMethod(const std::string& className, const std::string& method, float argument)
+    {
+        Record({0, className, method, argument});
+    }
+
+    std::vector<ManagedCall>& GetCalls() { return m_Calls; }
+    std::function<void(const ManagedCall&)> OnCall;
+
+    // Known scripts, types, recorded calls and the call hook.
+    void Reset()
+    {
+        m_KnownScripts.clear();
+        m_KnownTypes.clear();
+        m_Calls.clear();
+        OnCall = nullptr;
+    }
+
 private:
+    void Record(ManagedCall call)
+    {
+        m_Calls.push_back(call);
+        if (OnCall)
+            OnCall(call);
+    }
+
     std::unordered_set<uint64_t> m_KnownScripts;
+    std::unordered_set<std::string> m_KnownTypes;
+    std::vector<ManagedCall> m_Calls;
 };
 
 } // namespace Tovin
