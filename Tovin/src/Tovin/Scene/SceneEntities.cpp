@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Tovin/Editor/SelectionManager.h"
 #include "Tovin/Scene/StandIns/ScriptEngine.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
@@ -94,6 +95,8 @@ void Scene::DestroyEntity(Entity entity, bool excludeChildren, bool first, bool 
         m_OnEntityDestroyedCallback(entity);
 
     const UUID id = entity.GetUUID();
+    if (SelectionManager::IsSelected(id))
+        SelectionManager::DeselectEverywhere(id);
     if (first) {
         Entity parent = entity.GetParent();
         if (parent.IsValid()) {
