@@ -7,22 +7,24 @@
 
 namespace Tovin {
 
-// No native window type is built yet: a display-backed run falls back to the headless window, so
-// the player still runs its frames.
+namespace { Window::FactoryFn s_FactoryOverride = nullptr; }
+
+// No native window type is built yet: a display-backed run falls back to the headless window.
 Ref<Window> Window::Create(const WindowSpecification& specification)
 {
+    if (s_FactoryOverride)
+        return s_FactoryOverride(specification);
     switch (RendererAPI::Current()) {
-        case RendererAPIType::None:
-            return Ref<NullWindow>::Create(specification);
+        case RendererAPIType::None: return Ref<NullWindow>::Create(specification);
         case RendererAPIType::Vulkan:
             TV_CORE_WARN_TAG("Core", "No native window is available in this build; running without a window");
             return Ref<NullWindow>::Create(specification);
     }
-
-    // Any other value names no window type: a broken start-up, not a user error, so it is fatal
-    // without a message of its own.
+    // Any other value names no window type: a broken start-up, fatal without a message of its own.
     TV_CORE_VERIFY(false);
     return nullptr;
 }
+
+void Window::SetFactoryOverride(FactoryFn factory) { s_FactoryOverride = factory; }
 
 } // namespace Tovin

@@ -57,8 +57,12 @@ public:
     // Owned by the window; null for a window that presents nothing.
     virtual StandIns::VulkanSwapChain* GetSwapChain() { return nullptr; }
 
+    using FactoryFn = Ref<Window> (*)(const WindowSpecification&);
+
     // A window for the process's current renderer API; the caller calls Init next.
     static Ref<Window> Create(const WindowSpecification& specification = WindowSpecification());
+    // While set, Create returns the factory's window instead; for tests that drive the frame loop.
+    static void SetFactoryOverride(FactoryFn factory);
 };
 
 } // namespace Tovin

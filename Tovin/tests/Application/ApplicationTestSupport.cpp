@@ -1,0 +1,7 @@
+#include "ApplicationTestSupport.h"
+
+namespace Tovin::Testing {
+
+Ref<RecordingWindow> RecordingWindow::s_Last;
+
+} // namespace Tovin::Testing

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Support/LogCapture.h"
+#include "Support/TestSupport.h"
+#include "Tovin/Core/Application.h"
+#include "Tovin/Core/Events/Event.h"
+#include "Tovin/Core/Layer.h"
+#include "Tovin/Core/ProcessLifetime.h"
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Core/StandIns/VulkanSwapChain.h"
+#include "Tovin/Core/Window.h"
+#include "Tovin/Renderer/Renderer.h"
+
+namespace Tovin::Testing {
+
+// A window with a counted swap chain that records its placement calls together with the number of
+// layer updates seen so far (set by the test's layer).
+class RecordingWindow : public Window {
+public:
+    explicit RecordingWindow(const WindowSpecification& specification) : m_Specification(specification) {}
+
+    void Init() override {}
+    void Shutdown() override { StandIns::StandInRecorder::Record("Window::Shutdown"); }
+    void ProcessEvents() override
+    {
+        if (OnProcessEvents)
+            OnProcessEvents();
+    }
+    void SwapBuffers() override { m_SwapChain.Present(); }
+    void Show() override { Record("Show"); }
+    void Hide() override { Record("Hide"); }
+    uint32_t GetWidth() const override { return m_Specification.Width; }
+    uint32_t GetHeight() const override { return m_Specification.Height; }
+    std::pair<uint32_t, uint32_t> GetSize() const override { return { m_Specification.Width, m_Specification.Height }; }
+    std::pair<float, float> GetWindowPos() const override { return { 0.0f, 0.0f }; }
+    float GetContentScale() const override { return 1.0f; }
+    void SetEventCallback(const EventCallbackFn& callback) override { Callback = callback; }
+    void SetVSync(bool enabled) override {}
+    bool IsVSync() const override { return m_Specification.VSync; }
+    void SetResizable(bool resizable) override {}
+    void Maximize() override { Record("Maximize"); }
+    void CenterWindow() override { Record("CenterWindow"); }
+    const std::string& GetTitle() const override { return m_Specification.Title; }
+    void SetTitle(const std::string& title) override {}
+    StandIns::VulkanSwapChain* GetSwapChain() override { return &m_SwapChain; }
+
+    std::vector<std::string> Placement; // "<call>@<updates so far>"
+    uint32_t UpdatesSoFar = 0;
+    EventCallbackFn Callback;
+    std::function<void()> OnProcessEvents;
+
+    static Ref<RecordingWindow> s_Last; // the window the last application created
+
+private:
+    void Record(const char* call) { Placement.push_back(std::string(call) + "@" + std::to_string(UpdatesSoFar)); }
+
+    WindowSpecification m_Specification;
+    StandIns::VulkanSwapChain m_SwapChain;
+};
+
+// Records what it sees; a test adds behaviour per update through OnUpdateHook.
+class CountingLayer : public Layer {
+public:
+    explicit CountingLayer(std::string name, bool handlesEvents = false) : Layer(name), m_HandlesEvents(handlesEvents) {}
+
+    void OnAttach() override { StandIns::StandInRecorder::Record(m_DebugName + "::OnAttach"); }
+    void OnDetach() override { StandIns::StandInRecorder::Record(m_DebugName + "::OnDetach"); }
+    void OnUpdate(Timestep ts) override
+    {
+        Steps.push_back(ts);
+        FrameIndices.push_back(Renderer::GetCurrentFrameIndex());
+        if (OnUpdateHook)
+            OnUpdateHook(uint32_t(Steps.size() - 1));
+        if (RecordingWindow::s_Last)
+            RecordingWindow::s_Last->UpdatesSoFar = uint32_t(Steps.size());
+    }
+    void OnImGuiRender() override { ImGuiRenders++; }
+    void OnEvent(Event& event) override
+    {
+        StandIns::StandInRecorder::Record(m_DebugName + "::OnEvent " + event.GetName());
+        if (m_HandlesEvents)
+            event.Handled = true;
+    }
+
+    std::vector<float> Steps;
+    std::vector<uint32_t> FrameIndices;
+    std::atomic<uint32_t> ImGuiRenders = 0;
+    std::function<void(uint32_t update)> OnUpdateHook;
+
+private:
+    bool m_HandlesEvents;
+};
+
+// Pushes its layers in OnInit; the frame clock can be scripted.
+class TestApplication : public Application {
+public:
+    explicit TestApplication(const ApplicationSpecification& specification) : Application(specification) {}
+
+    void OnInit() override
+    {
+        StandIns::StandInRecorder::Record("OnInit");
+        if (InitHook)
+            InitHook(*this);
+    }
+    void OnShutdown() override { ProcessRunningAtShutdown = s_ProcessRunning; }
+
+    std::function<void(TestApplication&)> InitHook;
+    std::function<float()> Clock;
+    bool ProcessRunningAtShutdown = true;
+
+protected:
+    float ReadFrameClock() const override { return Clock ? Clock() : Application::ReadFrameClock(); }
+};
+
+// A fresh working directory, the recording window and clean stand-in and process state per test.
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        StandIns::StandInRecorder::Reset();
+        Window::SetFactoryOverride([](const WindowSpecification& specification) -> Ref<Window> {
+            RecordingWindow::s_Last = Ref<RecordingWindow>::Create(specification);
+            return RecordingWindow::s_Last;
+        });
+    }
+    void TearDown() override
+    {
+        Window::SetFactoryOverride(nullptr);
+        RecordingWindow::s_Last = nullptr;
+        s_ProcessRunning = true;
+    }
+
+    static ApplicationSpecification HeadlessSpecification(uint64_t maxFrames)
+    {
+        ApplicationSpecification specification;
+        specification.EnableImGui = false;
+        specification.MaxFrames = maxFrames;
+        return specification;
+    }
+
+    TempDirectory m_Directory;
+    ScopedCurrentDirectory m_Current { m_Directory.Path() };
+};
+
+} // namespace Tovin::Testing
