@@ -47,7 +47,12 @@ function(tovin_add_tests TESTS_ROOT)
     add_executable(${TARGET_NAME} ${TEST_SOURCES})
     target_link_libraries(${TARGET_NAME} PRIVATE Tovin GTest::gtest GTest::gmock TovinTestSupport)
     target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_DATA_DIR="${AREA_DIR}/data")
+    # Every test of a folder named *Threads starts threads; the ThreadSanitizer run selects them by label.
+    set(TEST_PROPERTIES TIMEOUT 120)
+    if(AREA MATCHES "Threads$")
+      list(APPEND TEST_PROPERTIES LABELS threads)
+    endif()
     gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 120)
+                         PROPERTIES ${TEST_PROPERTIES})
   endforeach()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Asset/StubAssetManager.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
@@ -19,7 +20,7 @@ namespace {
         std::vector<uint64_t> Serialized;
     };
 
-    class RuntimeLikeManager : public AssetManagerBase {
+    class RuntimeLikeManager : public Testing::StubAssetManager<> {
     public:
         explicit RuntimeLikeManager(Calls& calls) : m_Calls(calls) {}
         void RegisterDependency(AssetHandle dependency, AssetHandle handle) override { m_Calls.Dependencies.emplace_back(dependency, handle); }
@@ -28,10 +29,9 @@ namespace {
         Calls& m_Calls;
     };
 
-    class FakeEditorManager : public EditorAssetManager {
+    class FakeEditorManager : public Testing::StubAssetManager<EditorAssetManager> {
     public:
         explicit FakeEditorManager(Calls& calls) : m_Calls(calls) {}
-        void RegisterDependency(AssetHandle dependency, AssetHandle handle) override {}
         AssetMetadata GetMetadata(AssetHandle handle) const override
         {
             AssetMetadata metadata;

@@ -1,10 +1,10 @@
 #include "Tovin/Asset/AssetManager.h"
 
-#include <functional>
 #include <unordered_map>
 
 #include "Tovin/Asset/AssetManagerBase.h"
 #include "Tovin/Asset/StandIns/RendererStandIns.h"
+#include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 
 namespace Tovin {
@@ -18,6 +18,58 @@ namespace {
         { AssetType::EnvMap, [] { return Ref<Asset>(RendererStandIns::GetEmptyEnvironment()); } },
         { AssetType::Font, [] { return Ref<Asset>(RendererStandIns::GetDefaultFont()); } },
     };
+}
+
+Ref<Asset> AssetManager::GetAssetBase(AssetHandle handle)
+{
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    return manager ? manager->GetAsset(handle) : nullptr;
+}
+
+bool AssetManager::IsAssetHandleValid(AssetHandle handle)
+{
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    return manager && manager->IsAssetHandleValid(handle);
+}
+
+Ref<Asset> AssetManager::GetMemoryAsset(AssetHandle handle)
+{
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    return manager ? manager->GetMemoryAsset(handle) : nullptr;
+}
+
+void AssetManager::RemoveAsset(AssetHandle handle)
+{
+    if (Ref<AssetManagerBase> manager = Project::GetAssetManager())
+        manager->RemoveAsset(handle);
+}
+
+AssetHandle AssetManager::AddMemoryOnlyAssetBase(Ref<Asset> asset)
+{
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    if (!manager || !asset)
+        return 0;
+    if (asset->Handle == 0)
+        asset->Handle = AssetHandle();
+    manager->AddMemoryOnlyAsset(asset);
+    return asset->Handle;
+}
+
+AssetHandle AssetManager::GetValidatedHandle(AssetType expected, AssetHandle handle, std::source_location caller)
+{
+    if (handle == 0)
+        return 0;
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    if (!manager || !manager->IsAssetHandleValid(handle)) {
+        TV_CORE_ERROR_TAG("AssetManager", "Missing asset {} [{}] at {}:{}", uint64_t(handle), AssetTypeToString(expected),
+                          caller.file_name(), caller.line());
+        return 0;
+    }
+    if (manager->GetAssetType(handle) == expected)
+        return handle;
+    TV_CORE_ERROR_TAG("AssetManager", "Asset {} is not of expected type {}. Called from: {}:{}", uint64_t(handle),
+                      AssetTypeToString(expected), caller.file_name(), caller.line());
+    return 0;
 }
 
 Ref<Asset> AssetManager::GetPlaceholderAsset(AssetType type)

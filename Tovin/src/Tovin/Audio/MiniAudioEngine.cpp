@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+
 namespace Tovin {
 
 namespace {
@@ -20,5 +22,7 @@ double MiniAudioEngine::GetStreamingThreshold()
     std::scoped_lock lock(s_EngineMutex);
     return s_StreamingThreshold;
 }
+
+void MiniAudioEngine::OnProjectLoaded() { StandIns::StandInRecorder::Record("MiniAudioEngine::OnProjectLoaded"); }
 
 } // namespace Tovin

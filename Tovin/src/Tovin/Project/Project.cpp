@@ -1,13 +1,24 @@
 #include "Tovin/Project/Project.h"
 
-#include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
+#include "Tovin/Audio/MiniAudioEngine.h"
+#include "Tovin/Physics/StandIns/PhysicsSystem.h"
+#include "Tovin/Script/StandIns/ScriptEngine.h"
+#include "Tovin/Serialization/AssetPack.h"
 
 namespace Tovin {
 
 namespace {
     Ref<Project> s_ActiveProject;
     Ref<AssetManagerBase> s_AssetManager;
+
+    void StopProjectServices()
+    {
+        ProjectStandIns::ScriptEngine::ShutdownRuntime();
+        ProjectStandIns::PhysicsSystem::Shutdown();
+        AudioCommandRegistry::Shutdown();
+    }
 }
 
 Project::Project() : AudioCommands(Ref<AudioCommandRegistry>::Create()) {}
@@ -23,6 +34,36 @@ std::filesystem::path Project::GetAssetDirectory()
     if (!s_ActiveProject)
         return {};
     return s_ActiveProject->Config.ProjectDirectory / s_ActiveProject->Config.AssetDirectory;
+}
+
+void Project::SetActiveRuntime(Ref<Project> project, Ref<AssetPack> pack)
+{
+    if (s_ActiveProject) {
+        s_AssetManager = nullptr;
+        StopProjectServices();
+    }
+    s_ActiveProject = std::move(project);
+    if (!s_ActiveProject)
+        return;
+
+    Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
+    s_AssetManager = manager;
+    manager->SetAssetPack(std::move(pack));
+    ProjectStandIns::PhysicsSystem::Init();
+    MiniAudioEngine::OnProjectLoaded();
+    AudioCommandRegistry::Init(s_ActiveProject->AudioCommands);
+    ProjectStandIns::ScriptEngine::InitializeRuntime(s_ActiveProject);
+}
+
+void Project::SetActive(std::nullptr_t)
+{
+    if (!s_ActiveProject)
+        return;
+    if (s_AssetManager)
+        s_AssetManager->Shutdown();
+    s_AssetManager = nullptr;
+    StopProjectServices();
+    s_ActiveProject = nullptr;
 }
 
 void Project::SetActiveProject(Ref<Project> project) { s_ActiveProject = std::move(project); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include "Tovin/Core/Ref.h"
@@ -8,6 +9,7 @@
 namespace Tovin {
 
 class AssetManagerBase;
+class AssetPack;
 class AudioCommandRegistry;
 
 // An opened project. One is active at a time; the active project and its asset manager are main-thread
@@ -25,8 +27,17 @@ public:
     // ProjectDirectory / AssetDirectory of the active project; empty without one.
     static std::filesystem::path GetAssetDirectory();
 
-    // The bare references behind GetActive and GetAssetManager; activation sets them together with
-    // starting and stopping the project's services.
+    // Main thread. Makes the project active in the player with a new pack-based asset manager over `pack`,
+    // then starts physics, project audio, the audio command registry and the script runtime. A project that
+    // was active is replaced: its manager is released without Shutdown (its destructor stops its asset
+    // thread) and its services are stopped first. The physics backend setting is left as it is.
+    static void SetActiveRuntime(Ref<Project> project, Ref<AssetPack> pack);
+    // Main thread. Clears the active project: the manager's Shutdown (asset thread joined, every asset
+    // unloaded), then the script runtime, physics and the audio command registry go down. Nothing happens
+    // when no project is active. Activating a project for editing is not part of the player.
+    static void SetActive(std::nullptr_t);
+
+    // The bare references behind GetActive and GetAssetManager, without starting or stopping any service.
     static void SetActiveProject(Ref<Project> project);
     static void SetActiveAssetManager(Ref<AssetManagerBase> manager);
 };

@@ -1,0 +1,228 @@
+#include "Tovin/Asset/RuntimeAssetManager.h"
+
+#include <mutex>
+
+#include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Asset/AssetThreading.h"
+#include "Tovin/Asset/RuntimeAssetSystem.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Serialization/AssetPack.h"
+
+namespace Tovin {
+
+RuntimeAssetManager::RuntimeAssetManager() : m_AssetThread(Ref<RuntimeAssetSystem>::Create())
+{
+    AssetImporter::Init();
+}
+
+RuntimeAssetManager::~RuntimeAssetManager() = default;
+
+void RuntimeAssetManager::Shutdown()
+{
+    m_AssetThread->StopAndWait();
+    m_AssetThread->Clear();
+    while (!m_LoadedAssets.empty())
+        UnloadAsset(m_LoadedAssets.begin()->first);
+    for (;;) {
+        AssetHandle handle;
+        {
+            std::shared_lock lock(m_MemoryMutex);
+            if (m_MemoryAssets.empty())
+                break;
+            handle = m_MemoryAssets.begin()->first;
+        }
+        UnloadAsset(handle);
+    }
+    m_PendingAssets.clear();
+    m_FailedAssets.clear();
+}
+
+AssetType RuntimeAssetManager::GetAssetType(AssetHandle handle)
+{
+    Ref<Asset> asset = GetAsset(handle);
+    return asset ? asset->GetAssetType() : AssetType::None;
+}
+
+Ref<Asset> RuntimeAssetManager::GetAsset(AssetHandle handle)
+{
+    if (Ref<Asset> memoryAsset = GetMemoryAsset(handle))
+        return memoryAsset;
+
+    // Other threads never touch the loaded table, which the main thread changes while they run.
+    if (!AssetThreading::IsMainThread())
+        return m_AssetThread->GetAsset(GetCurrentScene(), handle);
+
+    if (auto it = m_LoadedAssets.find(handle); it != m_LoadedAssets.end())
+        return it->second;
+
+    Ref<Asset> asset = LoadFromPack(handle);
+    if (asset)
+        StoreLoaded(asset);
+    return asset;
+}
+
+AsyncAssetResult RuntimeAssetManager::GetAssetAsync(AssetHandle handle)
+{
+    if (Ref<Asset> memoryAsset = GetMemoryAsset(handle))
+        return { memoryAsset, true };
+    if (auto it = m_LoadedAssets.find(handle); it != m_LoadedAssets.end())
+        return { it->second, true };
+
+    if (!m_PendingAssets.contains(handle) && !m_FailedAssets.contains(handle))
+        QueueLoad(handle);
+
+    AssetType type = m_AssetPack ? m_AssetPack->GetAssetType(GetCurrentScene(), handle) : AssetType::None;
+    return { AssetManager::GetPlaceholderAsset(type), false };
+}
+
+void RuntimeAssetManager::AddMemoryOnlyAsset(Ref<Asset> asset)
+{
+    std::unique_lock lock(m_MemoryMutex);
+    m_MemoryAssets[asset->Handle] = std::move(asset);
+}
+
+bool RuntimeAssetManager::ReloadData(AssetHandle handle)
+{
+    Ref<Asset> asset = LoadFromPack(handle);
+    if (!asset)
+        return false;
+    StoreLoaded(std::move(asset));
+    return true;
+}
+
+void RuntimeAssetManager::ReloadDataAsync(AssetHandle handle)
+{
+    if (!m_PendingAssets.contains(handle))
+        QueueLoad(handle);
+}
+
+bool RuntimeAssetManager::EnsureCurrent(AssetHandle handle)
+{
+    TV_CORE_VERIFY(false);
+    return false;
+}
+
+bool RuntimeAssetManager::EnsureAllLoadedCurrent()
+{
+    TV_CORE_VERIFY(false);
+    return false;
+}
+
+bool RuntimeAssetManager::IsAssetHandleValid(AssetHandle handle)
+{
+    if (handle == 0)
+        return false;
+    return GetMemoryAsset(handle) || (m_AssetPack && m_AssetPack->IsAssetHandleValid(handle));
+}
+
+Ref<Asset> RuntimeAssetManager::GetMemoryAsset(AssetHandle handle)
+{
+    std::shared_lock lock(m_MemoryMutex);
+    auto it = m_MemoryAssets.find(handle);
+    return it != m_MemoryAssets.end() ? it->second : nullptr;
+}
+
+bool RuntimeAssetManager::IsAssetLoaded(AssetHandle handle) { return m_LoadedAssets.contains(handle); }
+
+bool RuntimeAssetManager::IsAssetValid(AssetHandle handle) { return GetAsset(handle) != nullptr; }
+
+bool RuntimeAssetManager::IsAssetMissing(AssetHandle handle) { return !IsAssetValid(handle); }
+
+bool RuntimeAssetManager::IsMemoryAsset(AssetHandle handle)
+{
+    std::shared_lock lock(m_MemoryMutex);
+    return m_MemoryAssets.contains(handle);
+}
+
+bool RuntimeAssetManager::IsPhysicalAsset(AssetHandle handle) { return !IsMemoryAsset(handle); }
+
+void RuntimeAssetManager::UnloadAsset(AssetHandle handle)
+{
+    Ref<Asset> released; // destroyed after the lock is released
+    {
+        std::unique_lock lock(m_MemoryMutex);
+        if (auto it = m_MemoryAssets.find(handle); it != m_MemoryAssets.end()) {
+            released = std::move(it->second);
+            m_MemoryAssets.erase(it);
+        }
+    }
+    if (m_LoadedAssets.erase(handle) != 0)
+        m_LoadedChanged = true;
+}
+
+void RuntimeAssetManager::RemoveAsset(AssetHandle handle) { UnloadAsset(handle); }
+
+void RuntimeAssetManager::SyncWithAssetThread()
+{
+    RuntimeAssetResults results;
+    m_AssetThread->RetrieveReadyAssets(results);
+    for (Ref<Asset>& asset : results.Ready) {
+        m_PendingAssets.erase(asset->Handle);
+        StoreLoaded(std::move(asset));
+    }
+    for (AssetHandle handle : results.Failed) {
+        // Only a queued load reports a failure, and only the manager queues, so the handle is pending.
+        m_PendingAssets.erase(handle);
+        m_FailedAssets.insert(handle);
+    }
+    if (m_LoadedChanged) {
+        m_AssetThread->UpdateLoadedAssetList(m_LoadedAssets);
+        m_LoadedChanged = false;
+    }
+}
+
+std::unordered_set<AssetHandle> RuntimeAssetManager::GetAllAssetsWithType(AssetType type)
+{
+    std::unordered_set<AssetHandle> handles;
+    {
+        std::shared_lock lock(m_MemoryMutex);
+        for (const auto& [handle, asset] : m_MemoryAssets) {
+            if (asset->GetAssetType() == type)
+                handles.insert(handle);
+        }
+    }
+    for (const auto& [handle, asset] : m_LoadedAssets) {
+        if (asset->GetAssetType() == type)
+            handles.insert(handle);
+    }
+    return handles;
+}
+
+void RuntimeAssetManager::SetAssetPack(Ref<AssetPack> pack)
+{
+    m_AssetPack = pack;
+    m_AssetThread->SetAssetPack(std::move(pack));
+}
+
+Ref<Scene> RuntimeAssetManager::LoadScene(AssetHandle sceneHandle)
+{
+    if (!m_AssetPack)
+        return nullptr;
+    Ref<Scene> scene = m_AssetPack->LoadScene<Scene>(sceneHandle);
+    if (scene)
+        m_CurrentScene.store(sceneHandle, std::memory_order_relaxed);
+    return scene;
+}
+
+Ref<Asset> RuntimeAssetManager::LoadFromPack(AssetHandle handle) const
+{
+    return m_AssetPack ? m_AssetPack->LoadAsset(GetCurrentScene(), handle) : nullptr;
+}
+
+void RuntimeAssetManager::StoreLoaded(Ref<Asset> asset)
+{
+    m_FailedAssets.erase(asset->Handle);
+    m_LoadedAssets[asset->Handle] = std::move(asset);
+    m_LoadedChanged = true;
+}
+
+void RuntimeAssetManager::QueueLoad(AssetHandle handle)
+{
+    m_PendingAssets.insert(handle);
+    m_FailedAssets.erase(handle);
+    m_AssetThread->QueueAssetLoad({ GetCurrentScene(), handle });
+}
+
+} // namespace Tovin

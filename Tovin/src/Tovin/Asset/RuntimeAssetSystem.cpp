@@ -1,0 +1,127 @@
+#include "Tovin/Asset/RuntimeAssetSystem.h"
+
+#include "Tovin/Core/Log.h"
+#include "Tovin/Serialization/AssetPack.h"
+
+namespace Tovin {
+
+RuntimeAssetSystem::RuntimeAssetSystem() : m_Thread("Asset Thread")
+{
+    m_Thread.Dispatch(&RuntimeAssetSystem::AssetThreadFunc, this);
+    m_Thread.SetName(m_Thread.GetName());
+}
+
+RuntimeAssetSystem::~RuntimeAssetSystem() { StopAndWait(); }
+
+void RuntimeAssetSystem::SetAssetPack(Ref<AssetPack> pack) { m_AssetPack = std::move(pack); }
+
+void RuntimeAssetSystem::QueueAssetLoad(const RuntimeAssetLoadRequest& request)
+{
+    {
+        std::scoped_lock lock(m_QueueMutex);
+        m_AssetLoadingQueue.push(request);
+    }
+    m_QueueCondition.notify_one();
+}
+
+Ref<Asset> RuntimeAssetSystem::GetAsset(AssetHandle sceneHandle, AssetHandle handle)
+{
+    {
+        std::scoped_lock lock(m_LoadedMutex);
+        if (auto it = m_ManagerLoadedAssets.find(handle); it != m_ManagerLoadedAssets.end())
+            return it->second;
+    }
+    return TryLoadData({ sceneHandle, handle });
+}
+
+bool RuntimeAssetSystem::RetrieveReadyAssets(RuntimeAssetResults& results)
+{
+    std::scoped_lock lock(m_ReadyMutex);
+    std::swap(results, m_ReadyAssets);
+    return !results.Ready.empty() || !results.Failed.empty();
+}
+
+void RuntimeAssetSystem::UpdateLoadedAssetList(const AssetMap& loadedAssets)
+{
+    AssetMap copy = loadedAssets; // copied outside the lock, so readers wait only for the swap
+    std::scoped_lock lock(m_LoadedMutex);
+    m_ManagerLoadedAssets.swap(copy);
+}
+
+void RuntimeAssetSystem::StopAndWait()
+{
+    {
+        // Cleared under the queue mutex: the thread tests Running and starts waiting under the same
+        // mutex, so the wake-up below cannot fall between the two.
+        std::scoped_lock lock(m_QueueMutex);
+        m_Running = false;
+    }
+    m_QueueCondition.notify_all();
+    m_Thread.Join();
+}
+
+void RuntimeAssetSystem::Clear()
+{
+    RuntimeAssetResults ready;
+    AssetMap loaded;
+    {
+        std::scoped_lock lock(m_ReadyMutex);
+        std::swap(ready, m_ReadyAssets);
+    }
+    {
+        std::scoped_lock lock(m_LoadedMutex);
+        loaded.swap(m_ManagerLoadedAssets);
+    }
+    // The assets are released here, outside both mutexes.
+}
+
+Ref<Asset> RuntimeAssetSystem::TryLoadData(const RuntimeAssetLoadRequest& request)
+{
+    TV_CORE_INFO_TAG("AssetSystem", "Loading asset {}", uint64_t(request.Handle));
+    Ref<Asset> asset = m_AssetPack ? m_AssetPack->LoadAsset(request.SceneHandle, request.Handle) : nullptr;
+    if (!asset) {
+        TV_CORE_ERROR_TAG("AssetSystem", "Failed to load asset {}", uint64_t(request.Handle));
+        return nullptr;
+    }
+    {
+        std::scoped_lock lock(m_ReadyMutex);
+        m_ReadyAssets.Ready.push_back(asset);
+    }
+    TV_CORE_INFO_TAG("AssetSystem", "Finished loading asset {}", uint64_t(request.Handle));
+    return asset;
+}
+
+bool RuntimeAssetSystem::TakeRequest(RuntimeAssetLoadRequest& request)
+{
+    std::scoped_lock lock(m_QueueMutex);
+    if (m_AssetLoadingQueue.empty() || !m_Running)
+        return false;
+    request = m_AssetLoadingQueue.front();
+    m_AssetLoadingQueue.pop();
+    return true;
+}
+
+void RuntimeAssetSystem::ReportFailure(AssetHandle handle)
+{
+    std::scoped_lock lock(m_ReadyMutex);
+    m_ReadyAssets.Failed.push_back(handle);
+}
+
+void RuntimeAssetSystem::AssetThreadFunc()
+{
+    while (m_Running) {
+        RuntimeAssetLoadRequest request;
+        while (TakeRequest(request)) {
+            // A scene handle of 0 only widens the pack search; without an asset handle there is nothing to load.
+            if (request.Handle == 0)
+                continue;
+            if (!TryLoadData(request))
+                ReportFailure(request.Handle);
+        }
+
+        std::unique_lock lock(m_QueueMutex);
+        m_QueueCondition.wait(lock, [this] { return !m_Running || !m_AssetLoadingQueue.empty(); });
+    }
+}
+
+} // namespace Tovin

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <queue>
+#include <vector>
+
+#include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Core/Thread.h"
+
+namespace Tovin {
+
+class AssetPack;
+
+struct RuntimeAssetLoadRequest {
+    AssetHandle SceneHandle = 0; // preferred scene of the pack search; 0 searches every scene
+    AssetHandle Handle = 0;
+};
+
+// What one pass of the asset thread hands back to the main thread.
+struct RuntimeAssetResults {
+    std::vector<Ref<Asset>> Ready;
+    std::vector<AssetHandle> Failed; // queued loads that found no asset
+};
+
+// The player's background loader, "Asset Thread": reads queued requests from the pack and keeps the results
+// until the manager takes them over. Its three mutexes (queue, results, loaded copy) are never held together,
+// nor during a load. The manager owns it and calls everything from the main thread, except GetAsset, which
+// any thread may call.
+class RuntimeAssetSystem : public RefCounted {
+public:
+    // Starts the thread; it waits until the first request.
+    RuntimeAssetSystem();
+    // Stops and joins the thread when StopAndWait did not.
+    ~RuntimeAssetSystem() override;
+
+    // Main thread, before the first request.
+    void SetAssetPack(Ref<AssetPack> pack);
+
+    void QueueAssetLoad(const RuntimeAssetLoadRequest& request);
+    // Any thread: the loaded copy's entry, else a load on the calling thread.
+    Ref<Asset> GetAsset(AssetHandle sceneHandle, AssetHandle handle);
+
+    // Swaps the finished loads out into `results`, which must be empty. True when any were there.
+    bool RetrieveReadyAssets(RuntimeAssetResults& results);
+    // The manager's loaded table, consulted by GetAsset on other threads.
+    void UpdateLoadedAssetList(const AssetMap& loadedAssets);
+
+    // Lets a load in progress finish; requests still queued are dropped.
+    void StopAndWait();
+    void Clear();
+
+    // Loads on the calling thread; a found asset also goes to the ready list.
+    Ref<Asset> TryLoadData(const RuntimeAssetLoadRequest& request);
+
+    std::thread::id GetThreadID() const { return m_Thread.GetID(); }
+
+private:
+    void AssetThreadFunc();
+    bool TakeRequest(RuntimeAssetLoadRequest& request);
+    void ReportFailure(AssetHandle handle);
+
+    Thread m_Thread;
+    std::atomic<bool> m_Running = true;
+    Ref<AssetPack> m_AssetPack; // written before the first request, read by every load
+
+    std::mutex m_QueueMutex;
+    std::condition_variable m_QueueCondition;
+    std::queue<RuntimeAssetLoadRequest> m_AssetLoadingQueue;
+
+    std::mutex m_ReadyMutex;
+    RuntimeAssetResults m_ReadyAssets;
+
+    std::mutex m_LoadedMutex;
+    AssetMap m_ManagerLoadedAssets;
+};
+
+} // namespace Tovin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Tovin/Asset/AssetManagerBase.h"
+
+namespace Tovin::Testing {
+
+// A manager that holds nothing: every query is empty or false. Tests override the operations they watch.
+template <typename Base = AssetManagerBase>
+class StubAssetManager : public Base {
+public:
+    void Shutdown() override {}
+    AssetType GetAssetType(AssetHandle) override { return AssetType::None; }
+    Ref<Asset> GetAsset(AssetHandle) override { return nullptr; }
+    AsyncAssetResult GetAssetAsync(AssetHandle) override { return {}; }
+    void AddMemoryOnlyAsset(Ref<Asset>) override {}
+    bool ReloadData(AssetHandle) override { return false; }
+    void ReloadDataAsync(AssetHandle) override {}
+    bool EnsureCurrent(AssetHandle) override { return false; }
+    bool EnsureAllLoadedCurrent() override { return false; }
+    bool IsAssetHandleValid(AssetHandle) override { return false; }
+    Ref<Asset> GetMemoryAsset(AssetHandle) override { return nullptr; }
+    bool IsAssetLoaded(AssetHandle) override { return false; }
+    bool IsAssetValid(AssetHandle) override { return false; }
+    bool IsAssetMissing(AssetHandle) override { return true; }
+    bool IsMemoryAsset(AssetHandle) override { return false; }
+    bool IsPhysicalAsset(AssetHandle) override { return true; }
+    void UnloadAsset(AssetHandle) override {}
+    void RemoveAsset(AssetHandle) override {}
+    void RegisterDependency(AssetHandle, AssetHandle) override {}
+    void DeregisterDependency(AssetHandle, AssetHandle) override {}
+    void DeregisterDependencies(AssetHandle) override {}
+    std::unordered_set<AssetHandle> GetDependencies(AssetHandle) override { return {}; }
+    void SyncWithAssetThread() override {}
+    std::unordered_set<AssetHandle> GetAllAssetsWithType(AssetType) override { return {}; }
+    const AssetMap& GetLoadedAssets() override { return m_Loaded; }
+
+private:
+    AssetMap m_Loaded;
+};
+
+} // namespace Tovin::Testing

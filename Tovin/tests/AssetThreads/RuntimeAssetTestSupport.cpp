@@ -1,0 +1,113 @@
+#include "AssetThreads/RuntimeAssetTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <thread>
+
+#include "PackTools/PackWriter.h"
+#include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Serialization/StreamReader.h"
+#include "Tovin/Serialization/StreamWriter.h"
+
+namespace Tovin::Testing {
+
+void SerializerLog::Block()
+{
+    std::scoped_lock lock(Mutex);
+    Blocked = true;
+}
+
+void SerializerLog::Release()
+{
+    {
+        std::scoped_lock lock(Mutex);
+        Blocked = false;
+    }
+    Condition.notify_all();
+}
+
+bool SerializerLog::WaitForWaiting(int count)
+{
+    std::unique_lock lock(Mutex);
+    return Condition.wait_for(lock, std::chrono::seconds(2), [&] { return Waiting >= count; });
+}
+
+std::vector<std::string> SerializerLog::GetThreadNames()
+{
+    std::scoped_lock lock(Mutex);
+    return ThreadNames;
+}
+
+Ref<Asset> TestSerializer::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const
+{
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    {
+        std::unique_lock lock(m_Log.Mutex);
+        m_Log.ThreadNames.push_back(name);
+        m_Log.Waiting++;
+        m_Log.Condition.notify_all();
+        m_Log.Condition.wait(lock, [&] { return !m_Log.Blocked; });
+        m_Log.Waiting--;
+    }
+    m_Log.Loads++;
+
+    stream.SetStreamPosition(info.PackedOffset);
+    char tag = 0;
+    stream.ReadData(&tag, 1);
+    if (!stream.IsStreamGood() || tag == 'F')
+        return nullptr;
+    return Ref<TestAsset>::Create(m_Type);
+}
+
+Ref<Asset> TestSceneSerializer::DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo) const
+{
+    stream.SetStreamPosition(sceneInfo.PackedOffset);
+    std::string document;
+    stream.ReadString(document);
+    return Ref<Scene>::Create(document, false, false);
+}
+
+void InstallTestSerializers(SerializerLog& log)
+{
+    for (AssetType type : { AssetType::Texture, AssetType::Mesh })
+        AssetImporter::SetSerializerForTesting(type, std::make_unique<TestSerializer>(type, log));
+    AssetImporter::SetSerializerForTesting(AssetType::Scene, std::make_unique<TestSceneSerializer>());
+}
+
+Ref<AssetPack> WriteTestPack(const std::filesystem::path& path, const std::vector<uint64_t>& scenes,
+                             const std::vector<PackAsset>& assets)
+{
+    PackWriter writer;
+    for (uint64_t scene : scenes)
+        writer.AddScene(scene, "Scene: " + std::to_string(scene));
+    for (const PackAsset& asset : assets) {
+        std::vector<AssetHandle> sceneHandles(asset.Scenes.begin(), asset.Scenes.end());
+        char tag = asset.Fails ? 'F' : 'A';
+        writer.AddAsset(sceneHandles, asset.Handle, asset.Type, 0, [tag](StreamWriter& stream, AssetSerializationInfo& info) {
+            info.Offset = stream.GetStreamPosition();
+            stream.WriteData(&tag, 1);
+            info.Size = 1;
+            return true;
+        });
+    }
+    EXPECT_TRUE(writer.Write(path, 1)) << writer.GetError();
+    Ref<AssetPack> pack = AssetPack::Load(path);
+    EXPECT_TRUE(pack);
+    return pack;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace Tovin::Testing
