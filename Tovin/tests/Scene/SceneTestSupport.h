@@ -12,6 +12,7 @@ public:
         scene.m_IsPlaying = playing;
         scene.m_ShouldSimulate = playing;
     }
+    static void AddFreeStepHooks(Scene& scene) { scene.AddFreeStepHooks(); }
 };
 
 // A registry entity with an identity, entered in the scene's map, as entity creation will make it.

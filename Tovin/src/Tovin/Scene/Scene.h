@@ -115,6 +115,23 @@ public:
     // Rewrites a transform that holds a world pose (physics write-back) relative to the parent.
     void ConvertToLocalSpace(Entity entity);
 
+    // Free-step frame hooks: run a script method once per frame, before and after the frame's fixed
+    // steps, whatever the number of steps. They hold their scene, which outlives its time manager.
+    struct FreePreUpdateHook {
+        Scene* Owner;
+        void operator()(const StepContext& context) const;
+    };
+    struct FreePostUpdateHook {
+        Scene* Owner;
+        void operator()(const StepContext& context) const;
+    };
+
+    // Nothing unless the scene plays and simulates. Otherwise advances the managed timer, then calls
+    // `method` with the step in seconds on every scripted entity (last script first), logging each
+    // entity whose script is unknown or has no instance. elapsedMs, when given, receives the time taken.
+    void InvokeScriptPhase(const StepContext& context, const std::string& method, const char* label,
+                           float* elapsedMs = nullptr);
+
     // Unloads a valid handle from the asset manager and keeps the asset alive for the frames in
     // flight plus two more debug frames. Process-wide; main thread only.
     static void ReleaseAssetDeferred(AssetHandle handle);
@@ -168,6 +185,10 @@ private:
         AssetHandle StaticMesh = 0;
         AssetHandle MeshSource = 0;
     };
+
+    // Part of binding the runtime tasks at scene start: hooks list 0 and 1, priority 0, only when the
+    // settings enable free stepping.
+    void AddFreeStepHooks();
 
     void ConnectComponentListeners();
     void DisconnectComponentListeners();

@@ -35,6 +35,7 @@ enum EventCategory : int32_t {
     EventCategoryKeyboard = 4,
     EventCategoryMouse = 8,
     EventCategoryScene = 32, // scene and selection events
+    EventCategoryAsset = 64,
 };
 
 // Base of every engine event. Handlers mark an event consumed through Handled; dispatch stops there.
