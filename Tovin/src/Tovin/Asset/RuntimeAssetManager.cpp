@@ -6,11 +6,17 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetThreading.h"
 #include "Tovin/Asset/RuntimeAssetSystem.h"
+#include "Tovin/Core/PerformanceProfiler.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Serialization/AssetPack.h"
 
 namespace Tovin {
+
+namespace {
+    // The profiler keys its table by the name's address, so both gets share this one text.
+    constexpr const char* GetAssetScope = "AssetManager::GetAsset";
+}
 
 RuntimeAssetManager::RuntimeAssetManager() : m_AssetThread(Ref<RuntimeAssetSystem>::Create())
 {
@@ -47,6 +53,7 @@ AssetType RuntimeAssetManager::GetAssetType(AssetHandle handle)
 
 Ref<Asset> RuntimeAssetManager::GetAsset(AssetHandle handle)
 {
+    ProfilerScope scope(GetAssetScope, AssetThreading::GetProfiler());
     if (Ref<Asset> memoryAsset = GetMemoryAsset(handle))
         return memoryAsset;
 
@@ -65,6 +72,7 @@ Ref<Asset> RuntimeAssetManager::GetAsset(AssetHandle handle)
 
 AsyncAssetResult RuntimeAssetManager::GetAssetAsync(AssetHandle handle)
 {
+    ProfilerScope scope(GetAssetScope, AssetThreading::GetProfiler());
     if (Ref<Asset> memoryAsset = GetMemoryAsset(handle))
         return { memoryAsset, true };
     if (auto it = m_LoadedAssets.find(handle); it != m_LoadedAssets.end())

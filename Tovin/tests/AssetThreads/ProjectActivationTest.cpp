@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "AssetThreads/RuntimeAssetTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetThreading.h"
+#include "Tovin/Asset/RuntimeAssetManager.h"
+#include "Tovin/Asset/RuntimeAssetSystem.h"
+#include "Tovin/Audio/AudioCommandRegistry.h"
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Physics/StandIns/PhysicsSystem.h"
+#include "Tovin/Project/Project.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+using Calls = std::vector<std::string>;
+
+namespace {
+    const Calls StartCalls = { "PhysicsSystem::Init", "MiniAudioEngine::OnProjectLoaded", "AudioCommandRegistry::Init",
+                               "ScriptEngine::InitializeRuntime" };
+    const Calls StopCalls = { "ScriptEngine::ShutdownRuntime", "PhysicsSystem::Shutdown", "AudioCommandRegistry::Shutdown" };
+
+    // Threads of this process with that name, from /proc.
+    int CountThreadsNamed(const std::string& name)
+    {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            if (ReadTextFile(task.path() / "comm") == name + "\n")
+                count++;
+        }
+        return count;
+    }
+
+    Calls Concat(Calls first, const Calls& second)
+    {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    }
+
+    class ProjectActivationTest : public testing::Test {
+    protected:
+        void SetUp() override
+        {
+            AssetThreading::SetMainThread();
+            m_Pack = WriteTestPack(m_Dir.Path() / "AssetPack.tap", { 100 }, { { 7 } });
+            StandIns::StandInRecorder::Reset();
+        }
+        void TearDown() override
+        {
+            Project::SetActive(nullptr);
+            AssetImporter::Shutdown();
+        }
+
+        static Ref<RuntimeAssetManager> ActiveManager() { return Project::GetAssetManager().As<RuntimeAssetManager>(); }
+
+        TempDirectory m_Dir;
+        LogCapture m_Log;
+        Ref<AssetPack> m_Pack;
+    };
+}
+
+TEST_F(ProjectActivationTest, RuntimeActivationBuildsTheManagerThenStartsTheServices)
+{
+    Ref<Project> project = Ref<Project>::Create();
+    Project::SetActiveRuntime(project, m_Pack);
+
+    EXPECT_EQ(StandIns::StandInRecorder::GetCalls(), StartCalls);
+    EXPECT_EQ(Project::GetActive(), project);
+    Ref<RuntimeAssetManager> manager = ActiveManager();
+    ASSERT_TRUE(manager);
+    EXPECT_NE(manager->GetAssetThread()->GetThreadID(), std::thread::id());
+    EXPECT_EQ(AssetImporter::GetSerializerCount(), 23u);
+    EXPECT_TRUE(manager->IsAssetHandleValid(7)); // the pack is in place
+    EXPECT_EQ(AudioCommandRegistry::GetActive(), project->AudioCommands);
+}
+
+TEST_F(ProjectActivationTest, SecondActivationReleasesTheFirstManagerWithoutShutdown)
+{
+    Project::SetActiveRuntime(Ref<Project>::Create(), m_Pack);
+    Ref<Asset> memory = Ref<TestAsset>::Create(AssetType::Texture);
+    memory->Handle = 50;
+    ActiveManager()->AddMemoryOnlyAsset(memory);
+    EXPECT_EQ(CountThreadsNamed("Asset Thread"), 1);
+    StandIns::StandInRecorder::Reset();
+
+    Ref<Project> second = Ref<Project>::Create();
+    second->Config.PhysicsAPIType = 4;
+    Project::SetActiveRuntime(second, m_Pack);
+
+    EXPECT_EQ(StandIns::StandInRecorder::GetCalls(), Concat(StopCalls, StartCalls));
+    EXPECT_EQ(memory->GetRefCount(), 1u);               // the first manager is gone
+    EXPECT_EQ(CountThreadsNamed("Asset Thread"), 1);    // its thread joined, the second one runs
+    EXPECT_FALSE(ActiveManager()->IsMemoryAsset(50));
+    EXPECT_EQ(ProjectStandIns::PhysicsSystem::GetPhysicsAPIType(), 0u);
+    EXPECT_EQ(AudioCommandRegistry::GetActive(), second->AudioCommands);
+}
+
+TEST_F(ProjectActivationTest, ClearingShutsTheManagerDownBeforeTheServices)
+{
+    Project::SetActiveRuntime(Ref<Project>::Create(), m_Pack);
+    Ref<RuntimeAssetManager> manager = ActiveManager();
+    Ref<Asset> loaded = manager->GetAsset(7);
+    StandIns::StandInRecorder::Reset();
+
+    Project::SetActive(nullptr);
+    EXPECT_EQ(StandIns::StandInRecorder::GetCalls(), StopCalls);
+    EXPECT_EQ(manager->GetAssetThread()->GetThreadID(), std::thread::id());
+    EXPECT_TRUE(manager->GetLoadedAssets().empty());
+    EXPECT_FALSE(Project::GetActive());
+    EXPECT_FALSE(Project::GetAssetManager());
+    EXPECT_FALSE(AudioCommandRegistry::GetActive());
+
+    StandIns::StandInRecorder::Reset();
+    Project::SetActive(nullptr); // nothing active: nothing happens
+    EXPECT_TRUE(StandIns::StandInRecorder::GetCalls().empty());
+}
