@@ -1,8 +1,17 @@
 #pragma once
 
+#include "Tovin/Core/UUID.h"
+
+namespace YAML {
+class Emitter;
+class Node;
+} // namespace YAML
+
 namespace Tovin {
 
-// The audio engine's static facade, as far as the project file and project activation reach it.
+class Scene;
+
+// The audio engine's static facade, as far as the project file, project activation and the scene reach it.
 class MiniAudioEngine {
 public:
     // Sound-bank entries at least this long (seconds) are streamed instead of preloaded. Any thread: both
@@ -13,6 +22,14 @@ public:
     // Loads the active project's sound bank; stands in for the audio thread's job until the engine exists,
     // recording the call (StandInRecorder). Main thread.
     static void OnProjectLoaded();
+
+    // Stops the scene's sounds; called last by the scene destructor.
+    static void OnSceneDestruct(UUID sceneID);
+
+    // The scene document's "SceneAudio" map. Without a master reverb the map is empty and reading it
+    // changes nothing. Main thread.
+    static void SerializeSceneSettings(YAML::Emitter& out, Scene* scene);
+    static void DeserializeSceneSettings(const YAML::Node& node);
 };
 
 } // namespace Tovin

@@ -23,6 +23,14 @@ public:
     float GetOrthographicNearClip() const { return m_OrthographicNear; }
     float GetOrthographicFarClip() const { return m_OrthographicFar; }
 
+    // Stored as given; the projection is rebuilt when the viewport is next set.
+    void SetPerspectiveVerticalFOV(float degrees) { m_PerspectiveFOV = degrees; }
+    void SetPerspectiveNearClip(float nearClip) { m_PerspectiveNear = nearClip; }
+    void SetPerspectiveFarClip(float farClip) { m_PerspectiveFar = farClip; }
+    void SetOrthographicSize(float size) { m_OrthographicSize = size; }
+    void SetOrthographicNearClip(float nearClip) { m_OrthographicNear = nearClip; }
+    void SetOrthographicFarClip(float farClip) { m_OrthographicFar = farClip; }
+
     uint32_t GetViewportLeft() const { return m_ViewportLeft; }
     uint32_t GetViewportTop() const { return m_ViewportTop; }
     uint32_t GetViewportRight() const { return m_ViewportRight; }

@@ -143,6 +143,9 @@ public:
     const std::string& GetName() const { return m_Name; }
     void SetName(const std::string& name) { m_Name = name; }
     bool IsEditorScene() const { return m_IsEditorScene; }
+    // FNV-1a of the scene text last read from or written to a file; 0 for a new scene.
+    uint64_t GetLastSerializedHash() const { return m_LastSerializedHash; }
+    void SetLastSerializedHash(uint64_t hash) { m_LastSerializedHash = hash; }
     bool IsPlaying() const { return m_IsPlaying; }
     bool ShouldSimulate() const { return m_ShouldSimulate; }
 

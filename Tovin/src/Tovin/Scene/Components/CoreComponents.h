@@ -40,6 +40,12 @@ struct TransformComponent {
     // describing it, the one nearest the previous RotationEuler, each angle in [-pi, pi). Every writer
     // of a rotation goes through here so the angles never jump by 2 pi between frames.
     void SetRotation(const glm::quat& rotation);
+    // The angles as given, and the rotation about X, then Y, then Z that they make.
+    void SetRotationEuler(const glm::vec3& euler)
+    {
+        RotationEuler = euler;
+        Rotation = glm::quat(euler);
+    }
 };
 
 struct MetadataComponent {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/UUID.h"
 
 namespace Tovin {
@@ -35,11 +36,6 @@ public:
 
 private:
     Scene* m_Scene;
-};
-
-class MiniAudioEngine {
-public:
-    static void OnSceneDestruct(UUID sceneID);
 };
 
 } // namespace Tovin

@@ -7,6 +7,23 @@ namespace Tovin {
 
 namespace {
 
+FieldStorage MakeDefaultField(const FieldMetadata& metadata)
+{
+    FieldStorage field;
+    field.Name = metadata.Name;
+    field.Type = metadata.Type;
+    field.Array = metadata.IsArray;
+    if (field.Array)
+        field.Resize(metadata.DefaultLength);
+    else if (field.Type == DataType::String)
+        field.SetValue<std::string>("");
+    else {
+        field.Value.Allocate(GetDataTypeSize(field.Type));
+        field.Value.ZeroInitialize();
+    }
+    return field;
+}
+
 void ReleaseFields(EntityScriptStorage& storage)
 {
     for (auto& [id, field] : storage.Fields)
@@ -20,6 +37,27 @@ ScriptStorage::~ScriptStorage()
 {
     for (auto& [id, storage] : EntityStorage)
         ReleaseFields(storage);
+}
+
+void ScriptStorage::InitializeEntityStorage(uint64_t scriptID, UUID entityID)
+{
+    const ScriptMetadata& metadata = ScriptEngine::GetInstance().GetScriptMetadata(scriptID);
+    EntityScriptStorage& storage = EntityStorage[entityID];
+    ReleaseFields(storage);
+    storage.ScriptID = scriptID;
+    for (const auto& [fieldID, field] : metadata.Fields)
+        storage.Fields[fieldID] = MakeDefaultField(field);
+}
+
+FieldStorage& ScriptStorage::GetOrCreateFieldStorage(UUID entityID, uint32_t fieldID)
+{
+    EntityScriptStorage& storage = EntityStorage[entityID];
+    auto it = storage.Fields.find(fieldID);
+    if (it != storage.Fields.end())
+        return it->second;
+    const ScriptMetadata& metadata = ScriptEngine::GetInstance().GetScriptMetadata(storage.ScriptID);
+    TV_CORE_VERIFY(metadata.Fields.contains(fieldID));
+    return storage.Fields[fieldID] = MakeDefaultField(metadata.Fields.at(fieldID));
 }
 
 // The script ID is checked against both assembly slots, since an entity's storage does not record

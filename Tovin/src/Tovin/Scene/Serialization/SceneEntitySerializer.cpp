@@ -1,0 +1,165 @@
+#include "Tovin/Scene/Serialization/SceneSerializer.h"
+
+#include "Tovin/Core/Application.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Scene/Serialization/ComponentKeys.h"
+#include "Tovin/Scene/Serialization/DescribedComponents.h"
+#include "Tovin/Scene/Serialization/EntityDomainNames.h"
+#include "Tovin/Scene/Serialization/YAMLValues.h"
+
+namespace Tovin {
+
+namespace ComponentKeys {
+
+// The member-table writers emit their class-name key themselves.
+void WriteAudio(YAML::Emitter& out, Entity entity, Scene&)
+{
+    SerializeDescribed(entity.GetComponent<AudioComponent>(), out, false);
+}
+
+void ReadAudio(YAML::Node, YAML::Node entityNode, Entity entity, Scene&)
+{
+    DeserializeComponent<AudioComponent>(entity, entityNode);
+}
+
+void WriteAudioListener(YAML::Emitter& out, Entity entity, Scene&)
+{
+    SerializeDescribed(entity.GetComponent<AudioListenerComponent>(), out, false);
+}
+
+void ReadAudioListener(YAML::Node, YAML::Node entityNode, Entity entity, Scene&)
+{
+    DeserializeComponent<AudioListenerComponent>(entity, entityNode);
+}
+
+namespace {
+template <typename T>
+bool Has(Entity entity)
+{
+    return entity.HasComponent<T>();
+}
+} // namespace
+
+// The physics, MuJoCo, animation and robot-controller rows sit between these in the block order; their
+// keys are not read or written by this build.
+const std::vector<BlockRow>& GetBlockRows()
+{
+    static const std::vector<BlockRow> s_Rows = {
+        {"MetadataComponent", Has<MetadataComponent>, WriteMetadata, ReadMetadata},
+        {"TaskComponent", Has<TaskComponent>, WriteTask, ReadTask},
+        {"PrefabComponent", Has<PrefabComponent>, WritePrefab, ReadPrefab},
+        {"TransformComponent", Has<TransformComponent>, WriteTransform, ReadTransform, true},
+        {"ScriptComponent", Has<ScriptComponent>, WriteScript, ReadScript},
+        {"MeshComponent", Has<MeshComponent>, WriteMesh, ReadMesh},
+        {"MeshTagComponent", Has<MeshTagComponent>, WriteMeshTag, ReadMeshTag},
+        {"SubmeshComponent", Has<SubmeshComponent>, WriteSubmesh, ReadSubmesh},
+        {"StaticMeshComponent", Has<StaticMeshComponent>, WriteStaticMesh, ReadStaticMesh},
+        {"CameraComponent", Has<CameraComponent>, WriteCamera, ReadCamera},
+        {"DirectionalLightComponent", Has<DirectionalLightComponent>, WriteDirectionalLight, ReadDirectionalLight},
+        {"PointLightComponent", Has<PointLightComponent>, WritePointLight, ReadPointLight},
+        {"SpotLightComponent", Has<SpotLightComponent>, WriteSpotLight, ReadSpotLight},
+        {"SkyLightComponent", Has<SkyLightComponent>, WriteSkyLight, ReadSkyLight},
+        {"SpriteRendererComponent", Has<SpriteRendererComponent>, WriteSpriteRenderer, ReadSpriteRenderer},
+        {"TileRendererComponent", Has<TileRendererComponent>, WriteTileRenderer, ReadTileRenderer},
+        {"TextComponent", Has<TextComponent>, WriteText, ReadText},
+        {"AudioComponent", Has<AudioComponent>, WriteAudio, ReadAudio, false, true},
+        {"AudioListenerComponent", Has<AudioListenerComponent>, WriteAudioListener, ReadAudioListener, false, true},
+    };
+    return s_Rows;
+}
+
+} // namespace ComponentKeys
+
+namespace {
+
+void ReadRelationship(YAML::Node item, Entity entity)
+{
+    RelationshipComponent& relationship = entity.GetComponent<RelationshipComponent>();
+    YAML::Node parent = item["Parent"];
+    relationship.ParentHandle = parent.IsDefined() ? parent.as<uint64_t>() : 0;
+    if (YAML::Node children = item["Children"]; children.IsDefined()) {
+        for (YAML::Node child : children)
+            relationship.Children.push_back(child["Handle"].as<uint64_t>());
+    }
+}
+
+// Older forms can ask for a component a later block asks for again; the first one read wins.
+void ReadBlocks(YAML::Node item, Entity entity, Scene& scene)
+{
+    for (const ComponentKeys::BlockRow& row : ComponentKeys::GetBlockRows()) {
+        YAML::Node block = item[row.Key];
+        if (!block.IsDefined())
+            continue;
+        if (!row.Fetched && row.Has(entity)) {
+            TV_CORE_WARN_TAG("SceneSerializer", "Entity {} already has a {} from an earlier block; \"{}\" skipped",
+                             ComponentKeys::EntityID(entity), row.Key, row.Key);
+            continue;
+        }
+        row.Read(block, item, entity, scene);
+    }
+}
+
+} // namespace
+
+void SceneSerializer::SerializeEntity(YAML::Emitter& out, Entity entity, const Ref<Scene>& scene)
+{
+    out << YAML::BeginMap;
+    out << YAML::Key << "Entity" << YAML::Value << UUID(entity.GetComponent<IDComponent>().ID);
+    const DomainComponent* domain = entity.TryGetComponent<DomainComponent>();
+    out << YAML::Key << "Domain" << YAML::Value
+        << std::string(EntityDomainToString(domain ? domain->Domain : EntityDomain::Client));
+    if (const TagComponent* tag = entity.TryGetComponent<TagComponent>())
+        out << YAML::Key << "TagComponent" << YAML::Value << YAML::BeginMap << YAML::Key << "Tag" << YAML::Value
+            << tag->Tag << YAML::EndMap;
+    if (const RelationshipComponent* relationship = entity.TryGetComponent<RelationshipComponent>()) {
+        out << YAML::Key << "Parent" << YAML::Value << relationship->ParentHandle;
+        out << YAML::Key << "Children" << YAML::Value << YAML::BeginSeq;
+        for (UUID child : relationship->Children)
+            out << YAML::BeginMap << YAML::Key << "Handle" << YAML::Value << child << YAML::EndMap;
+        out << YAML::EndSeq;
+    }
+    for (const ComponentKeys::BlockRow& row : ComponentKeys::GetBlockRows()) {
+        if (!row.Has(entity))
+            continue;
+        if (!row.WritesKey)
+            out << YAML::Key << row.Key << YAML::Value;
+        row.Write(out, entity, *scene);
+    }
+    out << YAML::EndMap;
+}
+
+void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>& scene, SceneLoadProgress* progress)
+{
+    if (progress)
+        progress->TotalEntities = int32_t(entities.size());
+
+    for (YAML::Node item : entities) {
+        const UUID id = item["Entity"].as<uint64_t>();
+        std::string name;
+        if (YAML::Node tag = item["TagComponent"]; tag.IsDefined())
+            name = tag["Tag"].as<std::string>();
+
+        EntityDomain domain = EntityDomain::Client;
+        if (YAML::Node domainNode = item["Domain"]; domainNode.IsDefined()) {
+            const std::string text = domainNode.as<std::string>();
+            const std::optional<EntityDomain> parsed = EntityDomainFromString(text);
+            if (!parsed) {
+                TV_CORE_ERROR_TAG("SceneSerializer", "Entity {} has unknown domain '{}'; entity skipped",
+                                  uint64_t(id), text);
+                continue;
+            }
+            domain = *parsed;
+        }
+        if (Application::IsRuntime() && !IsEntityDomainLoaded(domain))
+            continue;
+
+        Entity entity = scene->CreateEntityWithID(id, domain, name, false);
+        ReadRelationship(item, entity);
+        ReadBlocks(item, entity, *scene);
+        if (progress)
+            progress->EntitiesLoaded++;
+    }
+    scene->SortEntities();
+}
+
+} // namespace Tovin
