@@ -72,7 +72,7 @@ TEST_F(SceneEntitySerializerTest, HeaderKeysAndDomains)
 
 TEST_F(SceneEntitySerializerTest, ThePlayerSkipsServerEntitiesAndCountsWhatItRead)
 {
-    SceneProcess::SetIsRuntime(true);
+    Application::SetIsRuntime(true);
     SceneLoadProgress progress;
     ASSERT_EQ(Read("[{Entity: 1}, {Entity: 2, Domain: Server}, {Entity: 3, Domain: Both}, {Entity: 4}, "
                    "{Entity: 5}]",

@@ -6,6 +6,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "Support/LogCapture.h"
+#include "Tovin/Core/Application.h"
 #include "Tovin/Asset/StandIns/RendererStandIns.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/EntityDomainNames.h"
@@ -24,14 +25,14 @@ protected:
         SceneStandIns::AssetManager::SetActive(m_Assets);
         SceneAssets::ClearPackAssets();
         ScriptEngine::GetInstance().ClearKnownScripts();
-        SceneProcess::SetIsRuntime(false);
+        Application::SetIsRuntime(false);
     }
 
     void TearDown() override
     {
         SceneAssets::ClearPackAssets();
         ScriptEngine::GetInstance().ClearKnownScripts();
-        SceneProcess::SetIsRuntime(false);
+        Application::SetIsRuntime(false);
         SceneStandIns::AssetManager::SetActive(nullptr);
     }
 
