@@ -157,10 +157,10 @@ TEST_F(SceneEntitySerializerTest, ScriptBlocks)
 
 TEST_F(SceneEntitySerializerTest, MeshBlocksAndMaterialTables)
 {
-    SceneAssets::AddPackAsset(5, AssetType::Mesh);
-    SceneAssets::AddPackAsset(6, AssetType::StaticMesh);
-    SceneAssets::AddPackAsset(11, AssetType::Material);
-    SceneAssets::AddPackAsset(12, AssetType::Material);
+    AddAsset(5, AssetType::Mesh);
+    AddAsset(6, AssetType::StaticMesh);
+    AddAsset(11, AssetType::Material);
+    AddAsset(12, AssetType::Material);
     LogCapture log;
     ASSERT_EQ(Read(R"([
         {Entity: 1, MeshComponent: {AssetID: 5, SubmeshIndex: 2}, SubmeshComponent: {AssetID: 5}},
@@ -212,7 +212,7 @@ TEST_F(SceneEntitySerializerTest, CameraAndLightBlocks)
 
 TEST_F(SceneEntitySerializerTest, TileAndTextBlocksRefuseWhatTheyCannotHold)
 {
-    SceneAssets::AddPackAsset(8, AssetType::Texture);
+    AddAsset(8, AssetType::Texture);
     LogCapture log;
     ASSERT_EQ(Read(R"([
         {Entity: 1, TileRendererComponent: {Width: 100000, Height: 100000, MaterialCount: 2,

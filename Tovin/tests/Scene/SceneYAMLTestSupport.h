@@ -1,49 +1,68 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include "Asset/StubAssetManager.h"
 #include "Support/LogCapture.h"
-#include "Tovin/Core/Application.h"
 #include "Tovin/Asset/StandIns/RendererStandIns.h"
+#include "Tovin/Core/Application.h"
+#include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/EntityDomainNames.h"
-#include "Tovin/Scene/Serialization/SceneAssetQueries.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
 #include "Tovin/Scene/StandIns/ScriptEngine.h"
 
 namespace Tovin::Testing {
 
-// A clean asset table, script engine and process flags around each test; pack assets are added by type.
+// The active asset manager of the scene tests: assets known by handle and type, some memory-only.
+class TableAssetManager : public StubAssetManager<> {
+public:
+    struct Entry {
+        AssetType Type = AssetType::None;
+        bool MemoryOnly = false;
+    };
+    std::unordered_map<AssetHandle, Entry> Assets;
+
+    AssetType GetAssetType(AssetHandle handle) override
+    {
+        auto it = Assets.find(handle);
+        return it != Assets.end() ? it->second.Type : AssetType::None;
+    }
+    bool IsAssetHandleValid(AssetHandle handle) override { return handle != 0 && Assets.contains(handle); }
+    bool IsMemoryAsset(AssetHandle handle) override
+    {
+        auto it = Assets.find(handle);
+        return it != Assets.end() && it->second.MemoryOnly;
+    }
+};
+
+// A clean asset table, script engine and runtime flag around each test.
 class SceneYAMLTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_Assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
-        SceneStandIns::AssetManager::SetActive(m_Assets);
-        SceneAssets::ClearPackAssets();
+        m_Assets = Ref<TableAssetManager>::Create();
+        Project::SetActiveAssetManager(m_Assets);
         ScriptEngine::GetInstance().ClearKnownScripts();
         Application::SetIsRuntime(false);
     }
 
     void TearDown() override
     {
-        SceneAssets::ClearPackAssets();
         ScriptEngine::GetInstance().ClearKnownScripts();
         Application::SetIsRuntime(false);
-        SceneStandIns::AssetManager::SetActive(nullptr);
+        Project::SetActiveAssetManager(nullptr);
     }
 
-    // A memory-only texture; its handle is written as 0.
-    AssetHandle AddMemoryAsset()
+    void AddAsset(AssetHandle handle, AssetType type, bool memoryOnly = false)
     {
-        Ref<RendererStandIns::Texture2D> texture = Ref<RendererStandIns::Texture2D>::Create(1, 1, 0xFFFFFFFF);
-        return SceneStandIns::AssetManager::AddMemoryOnlyAsset(texture);
+        m_Assets->Assets[handle] = {type, memoryOnly};
     }
 
-    Ref<SceneStandIns::MemoryAssetManager> m_Assets;
+    Ref<TableAssetManager> m_Assets;
 };
 
 inline std::string Emit(const auto& value)

@@ -77,16 +77,14 @@ TEST(ScriptFieldValuesTest, ScalarsRoundTripInTheFormOfTheirType)
     EXPECT_EQ(text.Storage.GetLength(), 6u);
 }
 
-TEST(ScriptFieldValuesTest, AssetReferencesKeepMemoryOnlyHandles)
+class ScriptFieldAssetTest : public SceneYAMLTest {};
+
+TEST_F(ScriptFieldAssetTest, AssetReferencesKeepMemoryOnlyHandles)
 {
-    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
-    SceneStandIns::AssetManager::SetActive(assets);
-    const AssetHandle memory =
-        SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<RendererStandIns::Texture2D>::Create(1, 1, 0u));
+    AddAsset(77, AssetType::Mesh, true);
     TestField mesh(DataType::Mesh);
-    mesh.Storage.SetValue<uint64_t>(memory);
-    EXPECT_EQ(mesh.Write(), std::to_string(uint64_t(memory)));
-    SceneStandIns::AssetManager::SetActive(nullptr);
+    mesh.Storage.SetValue<uint64_t>(77);
+    EXPECT_EQ(mesh.Write(), "77");
 }
 
 TEST(ScriptFieldValuesTest, ArraysAreBlockSequencesResizedToTheFile)

@@ -65,7 +65,8 @@ TEST_F(YAMLValuesTest, QuaternionsUuidsHandlesAndSets)
     EXPECT_EQ(uint64_t(YAML::Load("0x10").as<UUID>()), 16u);
 
     EXPECT_EQ(Emit(UUID(12345)), "12345");
-    EXPECT_EQ(Emit(AddMemoryAsset()), "0");
+    AddAsset(77, AssetType::Texture, true);
+    EXPECT_EQ(Emit(UUID(77)), "0");
 
     EXPECT_EQ(YAML::Load("[5, 5, 7]").as<std::unordered_set<AssetHandle>>(),
               (std::unordered_set<AssetHandle>{5, 7}));

@@ -1,7 +1,7 @@
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
 #include "Tovin/Core/Log.h"
-#include "Tovin/Scene/Serialization/SceneAssetQueries.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 
 namespace Tovin::ComponentKeys {
@@ -17,7 +17,7 @@ AssetHandle ReadScalarHandle(YAML::Node node)
 void ReadSubmeshBlock(YAML::Node block, Entity entity)
 {
     SubmeshComponent& submesh = entity.AddComponent<SubmeshComponent>();
-    submesh.AssetID = SceneAssets::GetValidatedHandle(AssetType::Mesh, ReadScalarHandle(block["AssetID"]));
+    submesh.AssetID = AssetManager::GetValidatedHandle(AssetType::Mesh, ReadScalarHandle(block["AssetID"]));
     if (YAML::Node index = block["SubmeshIndex"]; index.IsDefined())
         submesh.SubmeshIndex = index.as<uint32_t>();
     if (YAML::Node table = block["MaterialTable"]; table.IsDefined())
@@ -56,7 +56,7 @@ void ReadMaterialMap(YAML::Node map, MaterialTable& table, Entity entity, bool f
                               "slot skipped", EntityID(entity), index, MaxMaterialSlots);
             continue;
         }
-        if (material != 0 && SceneAssets::IsAssetHandleValid(material))
+        if (material != 0 && AssetManager::IsAssetHandleValid(material))
             table.SetMaterial(index, material);
     }
 }
@@ -70,7 +70,7 @@ void WriteMesh(YAML::Emitter& out, Entity entity, Scene&)
 void ReadMesh(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     MeshComponent& mesh = entity.AddComponent<MeshComponent>();
-    mesh.AssetID = SceneAssets::GetValidatedHandle(AssetType::Mesh, block["AssetID"].as<UUID>(UUID(0)));
+    mesh.AssetID = AssetManager::GetValidatedHandle(AssetType::Mesh, block["AssetID"].as<UUID>(UUID(0)));
     // The older form of a mesh entity: one block for both components.
     if (block["SubmeshIndex"].IsDefined())
         ReadSubmeshBlock(block, entity);
@@ -113,7 +113,7 @@ void WriteStaticMesh(YAML::Emitter& out, Entity entity, Scene&)
 void ReadStaticMesh(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     StaticMeshComponent& mesh = entity.AddComponent<StaticMeshComponent>();
-    mesh.AssetID = SceneAssets::GetValidatedHandle(AssetType::StaticMesh, block["AssetID"].as<UUID>(UUID(0)));
+    mesh.AssetID = AssetManager::GetValidatedHandle(AssetType::StaticMesh, block["AssetID"].as<UUID>(UUID(0)));
     if (YAML::Node table = block["MaterialTable"]; table.IsDefined())
         ReadMaterialMap(table, *mesh.MaterialTable, entity, true);
     if (YAML::Node visible = block["Visible"]; visible.IsDefined())

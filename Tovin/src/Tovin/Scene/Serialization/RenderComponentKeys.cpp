@@ -2,7 +2,7 @@
 
 #include "Tovin/Asset/StandIns/RendererStandIns.h"
 #include "Tovin/Core/Log.h"
-#include "Tovin/Scene/Serialization/SceneAssetQueries.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 
@@ -188,7 +188,7 @@ void ReadSkyLight(YAML::Node block, YAML::Node, Entity entity, Scene&)
     SkyLightComponent& light = entity.AddComponent<SkyLightComponent>();
     if (YAML::Node map = block["EnvironmentMap"]; map.IsDefined()) {
         const AssetHandle handle = map.as<uint64_t>();
-        if (SceneAssets::IsAssetHandleValid(handle))
+        if (AssetManager::IsAssetHandleValid(handle))
             light.EnvironmentMap = handle;
     }
     light.Intensity = block["Intensity"].as<float>();
@@ -217,7 +217,7 @@ void ReadSpriteRenderer(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     SpriteRendererComponent& sprite = entity.AddComponent<SpriteRendererComponent>();
     sprite.Color = block["Color"].as<glm::vec4>();
-    sprite.Texture = SceneAssets::GetValidatedHandle(AssetType::Texture, block["Texture"].as<UUID>(UUID(0)));
+    sprite.Texture = AssetManager::GetValidatedHandle(AssetType::Texture, block["Texture"].as<UUID>(UUID(0)));
     sprite.TilingFactor = block["TilingFactor"].as<float>();
     ReadIfPresent(block, "UVStart", sprite.UVStart);
     ReadIfPresent(block, "UVEnd", sprite.UVEnd);
@@ -248,7 +248,7 @@ void WriteTileRenderer(YAML::Emitter& out, Entity entity, Scene&)
 void ReadTileRenderer(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     TileRendererComponent& tiles = entity.AddComponent<TileRendererComponent>();
-    tiles.StaticMesh = SceneAssets::GetValidatedHandle(AssetType::StaticMesh, block["StaticMesh"].as<UUID>(UUID(0)));
+    tiles.StaticMesh = AssetManager::GetValidatedHandle(AssetType::StaticMesh, block["StaticMesh"].as<UUID>(UUID(0)));
     ReadTileSizes(block, tiles, entity);
     YAML::Node slots = block["Materials"];
     if (!slots.IsDefined())
@@ -289,7 +289,7 @@ void ReadText(YAML::Node block, YAML::Node, Entity entity, Scene&)
     TextComponent& text = entity.AddComponent<TextComponent>();
     text.TextString = block["TextString"].as<std::string>();
     text.TextHash = HashSceneText(text.TextString);
-    text.FontHandle = SceneAssets::GetValidatedHandle(AssetType::Font, block["FontHandle"].as<UUID>(UUID(0)));
+    text.FontHandle = AssetManager::GetValidatedHandle(AssetType::Font, block["FontHandle"].as<UUID>(UUID(0)));
     if (text.FontHandle == 0)
         text.FontHandle = RendererStandIns::GetDefaultFont()->Handle;
     text.Color = block["Color"].as<glm::vec4>();

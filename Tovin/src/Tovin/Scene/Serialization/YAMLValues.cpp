@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "Tovin/Scene/Serialization/SceneAssetQueries.h"
+#include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Project/Project.h"
 
 namespace YAML {
 
@@ -46,7 +47,9 @@ Emitter& operator<<(Emitter& out, const glm::vec4& value) { return EmitVector(ou
 
 Emitter& operator<<(Emitter& out, const Tovin::UUID& handle)
 {
-    uint64_t value = Tovin::SceneAssets::IsMemoryAsset(handle) ? 0 : uint64_t(handle);
+    Tovin::Ref<Tovin::AssetManagerBase> manager = Tovin::Project::GetAssetManager();
+    const bool memoryOnly = handle != 0 && manager && manager->IsMemoryAsset(handle);
+    uint64_t value = memoryOnly ? 0 : uint64_t(handle);
     return out << value;
 }
 
