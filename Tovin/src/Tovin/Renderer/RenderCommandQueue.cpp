@@ -27,7 +27,20 @@ RenderCommandQueue::~RenderCommandQueue()
 void* RenderCommandQueue::Allocate(RenderCommandFn fn, uint32_t size)
 {
     std::lock_guard lock(m_Mutex);
+    return AllocateUnlocked(fn, size);
+}
 
+void* RenderCommandQueue::AllocateConstructed(RenderCommandFn fn, uint32_t size, void (*construct)(void* storage, void* source), void* source)
+{
+    std::lock_guard lock(m_Mutex);
+    void* storage = AllocateUnlocked(fn, size);
+    if (storage)
+        construct(storage, source);
+    return storage;
+}
+
+void* RenderCommandQueue::AllocateUnlocked(RenderCommandFn fn, uint32_t size)
+{
     uint64_t padded = PaddedSize(size);
     uint64_t needed = padded + RecordHeaderSize;
     uint64_t remaining = uint64_t(m_CommandBufferEnd - m_CommandBufferPtr);

@@ -30,6 +30,9 @@ public:
     // Returns the payload address of a new record, or null (after logging the overflow) when the block
     // has no room; the queue is then unchanged.
     void* Allocate(RenderCommandFn fn, uint32_t size);
+    // Allocates and fills the payload under the allocation mutex, so an ExecuteExclusive on another
+    // thread never sees a record whose payload is not built yet.
+    void* AllocateConstructed(RenderCommandFn fn, uint32_t size, void (*construct)(void* storage, void* source), void* source);
 
     // Runs every record in order, including records that the running commands append to this queue,
     // then empties the queue and updates the statistics.
@@ -55,6 +58,8 @@ private:
     uint8_t* m_CommandBufferPtr = nullptr;
     uint8_t* m_CommandBufferEnd = nullptr;
     uint32_t m_CommandCount = 0;
+    void* AllocateUnlocked(RenderCommandFn fn, uint32_t size);
+
     std::mutex m_Mutex;
 
     uint32_t m_LastCommandCount = 0;

@@ -90,11 +90,10 @@ void* Renderer::AllocateRenderCommand(RenderCommandFn fn, uint32_t size)
     return storage;
 }
 
-void* Renderer::AllocateResourceFree(uint32_t index, RenderCommandFn fn, uint32_t size)
+void Renderer::AllocateResourceFree(uint32_t index, RenderCommandFn fn, uint32_t size, void (*construct)(void*, void*), void* source)
 {
-    void* storage = GetRenderResourceReleaseQueue(index).Allocate(fn, size);
+    void* storage = GetRenderResourceReleaseQueue(index).AllocateConstructed(fn, size, construct, source);
     TV_CORE_VERIFY(storage);
-    return storage;
 }
 
 RenderCommandQueue& Renderer::GetRenderResourceReleaseQueue(uint32_t index)

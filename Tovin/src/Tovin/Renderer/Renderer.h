@@ -103,7 +103,7 @@ public:
 private:
     // Both end the process through a fatal Verify when the queue is full.
     static void* AllocateRenderCommand(RenderCommandFn fn, uint32_t size);
-    static void* AllocateResourceFree(uint32_t index, RenderCommandFn fn, uint32_t size);
+    static void AllocateResourceFree(uint32_t index, RenderCommandFn fn, uint32_t size, void (*construct)(void*, void*), void* source);
 
     static bool IsRenderThread();
     // The application frame index as it was at the last swap: the frame of the batch that a command
@@ -113,8 +113,10 @@ private:
     template <typename Release>
     static void FileResourceFree(uint32_t index, Release&& release)
     {
-        void* storage = AllocateResourceFree(index, &RenderCommandRecordFn<Release>, uint32_t(sizeof(Release)));
-        new (storage) Release(std::move(release));
+        // Built under the queue's lock: the main thread may be executing this release queue right now.
+        AllocateResourceFree(index, &RenderCommandRecordFn<Release>, uint32_t(sizeof(Release)),
+                             [](void* storage, void* source) { new (storage) Release(std::move(*static_cast<Release*>(source))); },
+                             &release);
     }
 };
 
