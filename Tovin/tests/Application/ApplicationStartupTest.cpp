@@ -28,7 +28,14 @@ TEST_F(ApplicationStartupTest, ServicesStartInOrderBeforeOnInit)
         EXPECT_TRUE(self.IsStartupThread());
     };
     StandInRecorder::Reset();
+    std::vector<float> progress;
+    StandInRecorder::SetObserver([&](const std::string& call) {
+        if (call == "ScriptEngine::Initialize" || call == "MiniAudioEngine::Init" || call == "OnInit")
+            progress.push_back(splash.GetProgress());
+    });
     app.Startup(&splash);
+    StandInRecorder::SetObserver(nullptr);
+    EXPECT_EQ(progress, (std::vector<float> { 0.1f, 0.2f, 0.3f }));
 
     EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> { "ScriptEngine::Initialize", "MiniAudioEngine::Init", "Font::Init", "OnInit" }));
     EXPECT_TRUE(log.Contains("info: [Physics] MuJoCo version 2.2.2\n"));

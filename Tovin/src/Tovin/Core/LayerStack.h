@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +12,8 @@ class Layer;
 // application attaches, detaches and deletes the layers.
 class LayerStack {
 public:
-    void PushLayer(Layer* layer) { m_Layers.emplace(m_Layers.begin() + m_LayerInsertIndex++, layer); }
-    void PushOverlay(Layer* overlay) { m_Layers.emplace_back(overlay); }
+    void PushLayer(Layer* layer);
+    void PushOverlay(Layer* overlay);
 
     size_t Size() const { return m_Layers.size(); }
     Layer* operator[](size_t index) const { return m_Layers[index]; }

@@ -8,12 +8,25 @@ namespace Tovin::StandIns {
 namespace {
     std::mutex s_Mutex;
     std::vector<std::string> s_Calls;
+    std::function<void(const std::string&)> s_Observer;
 }
 
 void StandInRecorder::Record(const std::string& call)
 {
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard lock(s_Mutex);
+        s_Calls.push_back(call);
+        observer = s_Observer;
+    }
+    if (observer)
+        observer(call);
+}
+
+void StandInRecorder::SetObserver(std::function<void(const std::string&)> observer)
+{
     std::lock_guard lock(s_Mutex);
-    s_Calls.push_back(call);
+    s_Observer = std::move(observer);
 }
 
 std::vector<std::string> StandInRecorder::GetCalls()
@@ -32,6 +45,7 @@ void StandInRecorder::Reset()
 {
     std::lock_guard lock(s_Mutex);
     s_Calls.clear();
+    s_Observer = nullptr;
 }
 
 } // namespace Tovin::StandIns

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ public:
     static void Record(const std::string& call);
     static std::vector<std::string> GetCalls();
     static size_t Count(const std::string& call);
+    // Called with each call as it is recorded, on the recording thread; tests sample state there.
+    static void SetObserver(std::function<void(const std::string&)> observer);
+    // Forgets the calls and the observer.
     static void Reset();
 };
 
