@@ -1,0 +1,266 @@
+#include "SceneYAMLTestSupport.h"
+#include "Support/TestSupport.h"
+#include "Tovin/Scene/SceneSettings.h"
+#include "Tovin/Scene/Serialization/SceneSerializer.h"
+#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Serialization/FileStream.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+
+constexpr uint64_t PlayerScript = 9001;
+
+class CanonicalSceneTest : public SceneYAMLTest {
+protected:
+    void SetUp() override
+    {
+        SceneYAMLTest::SetUp();
+        AddAsset(101, AssetType::Mesh);
+        AddAsset(102, AssetType::StaticMesh);
+        AddAsset(201, AssetType::Material);
+        AddAsset(202, AssetType::Material);
+        AddAsset(301, AssetType::Texture);
+        AddAsset(401, AssetType::EnvMap);
+        AddAsset(501, AssetType::Font);
+        AddAsset(601, AssetType::Prefab);
+
+        ScriptMetadata player;
+        player.FullName = "Game.Player";
+        player.Fields = {
+            {1, {"Speed", DataType::Float}},        {2, {"Count", DataType::Int}},
+            {3, {"Flag", DataType::Bool}},          {4, {"Name", DataType::String}},
+            {5, {"Targets", DataType::Vector3, true}}, {6, {"Letter", DataType::Byte}},
+            {7, {"Ids", DataType::ULong, true}},    {8, {"Self", DataType::Entity}},
+            {9, {"Bools", DataType::Bool, true}},   {10, {"Level", DataType::Scene}},
+        };
+        ScriptEngine::GetInstance().AddScript(PlayerScript, player);
+    }
+
+    static std::string Write(const Ref<Scene>& scene)
+    {
+        YAML::Emitter out;
+        SceneSerializer(scene).SerializeToYAML(out);
+        return std::string(out.c_str()) + "\n";
+    }
+
+    static Ref<Scene> Read(const std::string& text)
+    {
+        Ref<Scene> scene = Ref<Scene>::Create("UntitledScene", false, true);
+        EXPECT_TRUE(SceneSerializer(scene).DeserializeFromYAML(text));
+        return scene;
+    }
+
+    static void BuildSettings(SceneSettings& settings)
+    {
+        settings.TimeMode = SceneTimeMode::HighPerformanceDeterministic;
+        settings.DisableViewportInHighPerformanceMode = true;
+        settings.StrictUIResponsiveness = false;
+        settings.StrictUIHz = 120;
+        settings.AutoDisableResponsiveness = false;
+        settings.FreeStepEnabled = true;
+        settings.TimeRunners = {{"Main", 60.0, 0, false}, {"Physics", 120.0, 1, true}, {"Record", 25.0, 2, false}};
+        TimeTaskSettings* tasks[] = {
+            &settings.OnPreUpdateSettings, &settings.OnUpdateSettings, &settings.OnPhysicsUpdateSettings,
+            &settings.OnLateUpdateSettings, &settings.OnPostUpdateSettings,
+            &settings.UpdateRobotControllersSettings, &settings.UpdateAnimationSettings,
+            &settings.UpdateAudioSceneSubsystemSettings, &settings.UpdateExternalActionGateSettings,
+            &settings.Box2DSettings, &settings.JoltSettings,
+        };
+        int32_t index = 0;
+        for (TimeTaskSettings* task : tasks) {
+            const TimeRunnerSettings& runner = settings.TimeRunners[index % 2];
+            task->Enabled = index % 3 == 0;
+            task->Task.Runner = {runner.Name, runner.Frequency, runner.ID, false};
+            task->Task.Phase = index % 5;
+            task->Task.Priority = index * 10 - 20;
+            index++;
+        }
+        MujocoTaskSettings& mujoco = settings.MujocoSettings;
+        mujoco.Enabled = false;
+        mujoco.Task.Runner = {"UnnamedRunner", 120.0, 255, false};
+        mujoco.Task.Phase = 3;
+        mujoco.Task.Priority = 7;
+        mujoco.Substeps = 4;
+        mujoco.Mode = 1;
+        mujoco.DefaultBackend = 0;
+        mujoco.ShowBakeDebugHUD = true;
+        mujoco.ShowPrefetchStatus = true;
+        mujoco.ConcurrentBaking = true;
+        mujoco.VHACDInternalThreading = false;
+        mujoco.VHACDMaxVerticesPerHull = 64;
+        mujoco.VolumeErrorPct = 0.5f;
+        mujoco.MaxRecursionDepth = 5;
+        mujoco.MaxVoxelResolution = 200000;
+        mujoco.MaxThreshold = 0.125f;
+        for (TimeTaskSettings* recorder : {&settings.UpdateDataRecorderSettings,
+                                           &settings.UpdateDataCameraRecorderSettings}) {
+            recorder->Enabled = false;
+            recorder->Task.Runner = {"Record", 25.0, 2, false};
+            recorder->Task.Phase = 4;
+            recorder->Task.Priority = 1;
+        }
+
+        ObserverConfig& observer = settings.ObserverConfig;
+        observer.TotalEpisodes = 12;
+        observer.FilesPerChunk = 3;
+        observer.MaxDataFileSizeMB = 7;
+        observer.MaxVideoFileSizeMB = 9;
+        observer.EpisodesPerFile = 2;
+        observer.MaxEpisodeDurationSeconds = 30;
+        observer.EnableDiscardFailedEpisodes = true;
+        observer.DataHz = 25.0;
+        observer.VideoFramerate = 25.0;
+        observer.PixelFormat = PixelFormat::YUV420p;
+        observer.DataRecordMode = DataRecordMode::MujocoFull;
+        observer.DataWriteMode = DataWriteMode::CSV;
+        observer.VideoCodec = VideoCodec::HEVC;
+        observer.VideoMethod = VideoMethod::RawRGBA;
+        observer.EnableRecordVideo = false;
+        observer.EnableRecordData = false;
+        observer.EnableRecordMasks = true;
+        observer.EnableMaskJitter = false;
+        observer.OutputDirectory = "recordings/run 1";
+        observer.Cameras = {{1002, "front", 640, 480}};
+        observer.RegisteredTasks = {{3, "pick the cube"}};
+
+        settings.EditorCamera = {{1.0f, 2.0f, 3.0f}, {0.5f, 0.0f, -1.0f}, 4.25f, 0.5f, -1.5f};
+    }
+
+    void BuildScript(Scene& scene, Entity entity)
+    {
+        entity.AddComponent<ScriptComponent>().ScriptID = PlayerScript;
+        scene.GetScriptStorage().InitializeEntityStorage(PlayerScript, 1001);
+        auto& fields = scene.GetScriptStorage().EntityStorage.at(1001).Fields;
+        fields.at(1).SetValue(2.5f);
+        fields.at(2).SetValue(int32_t(-3));
+        fields.at(3).SetValue(true);
+        fields.at(4).SetValue<std::string>("hero: \"one\"");
+        fields.at(5).Resize(2);
+        fields.at(5).SetValue(0, glm::vec3(1.0f, 2.0f, 3.0f));
+        fields.at(5).SetValue(1, glm::vec3(0.5f, 0.0f, -1.0f));
+        fields.at(6).SetValue(uint8_t('-'));
+        fields.at(7).Resize(2);
+        fields.at(7).SetValue(0, uint64_t(7));
+        fields.at(7).SetValue(1, uint64_t(0xFFFFFFFFFFFFFFFF));
+        fields.at(8).SetValue(uint64_t(1001));
+        fields.at(9).Resize(3);
+        fields.at(9).SetValue(0, true);
+        fields.at(9).SetValue(2, true);
+        fields.at(10).SetValue(uint64_t(77));
+    }
+
+    Ref<Scene> BuildScene()
+    {
+        Ref<Scene> scene = Ref<Scene>::Create("Canonical", false, true);
+        BuildSettings(scene->GetSettings());
+        scene->GetPrefabManager().GetInstances()[601] = {1003};
+
+        Entity root = scene->CreateEntityWithID(1001, EntityDomain::Client, "Root");
+        Entity camera = scene->CreateEntityWithID(1002, EntityDomain::Client, "Camera");
+        Entity mesh = scene->CreateEntityWithID(1003, EntityDomain::Client, "Mesh");
+        Entity staticMesh = scene->CreateEntityWithID(1004, EntityDomain::Client, "Static mesh");
+        Entity lights = scene->CreateEntityWithID(1005, EntityDomain::Both, "Lights");
+        Entity sprites = scene->CreateEntityWithID(1006, EntityDomain::Server, "");
+        camera.SetParent(root);
+        mesh.SetParent(root);
+        staticMesh.SetParent(mesh);
+
+        root.AddComponent<MetadataComponent>().Data = "spawn point";
+        TaskComponent& tasks = root.AddComponent<TaskComponent>();
+        tasks.IsActive = true;
+        tasks.PendingTaskCount = 2;
+        tasks.Tasks = {{"Patrol", {{"Walk"}, {"Look"}}}, {"Idle", {}}};
+        TransformComponent& transform = root.GetComponent<TransformComponent>();
+        transform.Translation = {1.0f, 2.0f, 3.0f};
+        transform.SetRotationEuler({0.5f, -0.25f, 0.0f});
+        transform.Scale = {2.0f, 2.0f, 2.0f};
+        BuildScript(*scene, root);
+
+        CameraComponent& cameraComponent = camera.AddComponent<CameraComponent>();
+        cameraComponent.Camera.SetProjectionType(SceneCamera::ProjectionType::Orthographic);
+        cameraComponent.Camera.SetPerspectiveVerticalFOV(60.0f);
+        cameraComponent.Camera.SetPerspectiveNearClip(0.5f);
+        cameraComponent.Camera.SetPerspectiveFarClip(500.0f);
+        cameraComponent.Camera.SetOrthographicSize(8.0f);
+        cameraComponent.Camera.SetOrthographicNearClip(-2.0f);
+        cameraComponent.Camera.SetOrthographicFarClip(2.0f);
+        cameraComponent.Primary = false;
+        camera.AddComponent<AudioListenerComponent>() = {true, 1.5f, 3.0f, 0.25f};
+
+        PrefabComponent& prefab = mesh.AddComponent<PrefabComponent>();
+        prefab = {601, 7001, 7002, 7003, 3, {123456789}};
+        mesh.AddComponent<MeshComponent>().AssetID = 101;
+        SubmeshComponent& submesh = mesh.AddComponent<SubmeshComponent>();
+        submesh.AssetID = 101;
+        submesh.SubmeshIndex = 2;
+        submesh.MaterialTable->SetMaterial(0, 201);
+        submesh.MaterialTable->SetMaterial(2, 202);
+        submesh.Visible = false;
+
+        StaticMeshComponent& staticMeshComponent = staticMesh.AddComponent<StaticMeshComponent>(AssetHandle(102));
+        staticMeshComponent.MaterialTable->SetMaterial(1, 202);
+        staticMeshComponent.Visible = false;
+        staticMesh.AddComponent<MeshTagComponent>().EntityID = 1003;
+        AudioComponent& audio = staticMesh.AddComponent<AudioComponent>();
+        audio = {"Play_Music", 3735928559u, true, false, 0.5f, 1.25f, true};
+
+        lights.AddComponent<DirectionalLightComponent>() = {{1.0f, 0.5f, 0.25f}, 2.0f, false, false, 0.75f, 0.5f};
+        lights.AddComponent<PointLightComponent>() = {{0.5f, 1.0f, 0.5f}, 3.0f, 0.25f, 2.0f, 20.0f, false, true, 2.0f};
+        lights.AddComponent<SpotLightComponent>() = {{1.0f, 1.0f, 0.5f}, 4.0f, 15.0f, 45.0f, 2.5f, true, true, 0.5f};
+        lights.AddComponent<SkyLightComponent>() = {401, 2.0f, 0.5f, true, {3.0f, 0.25f, 0.5f}};
+
+        sprites.AddComponent<SpriteRendererComponent>() = {{0.5f, 0.25f, 1.0f, 1.0f}, 301, 2.0f, {0.25f, 0.0f},
+                                                           {0.75f, 1.0f}, true};
+        TileRendererComponent& tiles = sprites.AddComponent<TileRendererComponent>();
+        tiles.StaticMesh = 102;
+        tiles.Width = 4;
+        tiles.Height = 2;
+        tiles.Materials = {Ref<MaterialTable>::Create(1), Ref<MaterialTable>::Create(1)};
+        tiles.Materials[0]->SetMaterial(0, 201);
+        tiles.Materials[1]->SetMaterial(1, 202);
+        TextComponent& text = sprites.AddComponent<TextComponent>();
+        text = {"Hello, world", 0, 501, {1.0f, 1.0f, 0.5f, 1.0f}, 1.5f, 0.25f, 20.0f, true, true, 0.5f,
+                {0.0f, 0.0f, 0.0f, 0.5f}};
+        return scene;
+    }
+};
+
+} // namespace
+
+TEST_F(CanonicalSceneTest, TheCanonicalFileReadsAndWritesBackByteForByte)
+{
+    const std::string canonical = ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / "canonical.tscene");
+    ASSERT_FALSE(canonical.empty());
+    LogCapture log;
+    EXPECT_EQ(Write(Read(canonical)), canonical);
+    EXPECT_EQ(log.Text().find("error"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("warning"), std::string::npos) << log.Text();
+}
+
+TEST_F(CanonicalSceneTest, ACodeBuiltSceneWritesTheSameBytesAfterARead)
+{
+    const std::string first = Write(BuildScene());
+    const std::string canonical = ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / "canonical.tscene");
+    EXPECT_EQ(first, canonical);
+    EXPECT_EQ(Write(Read(first)), first);
+}
+
+TEST_F(CanonicalSceneTest, ThePackPathGivesTheSameScene)
+{
+    Ref<Scene> built = BuildScene();
+    TempDirectory dir;
+    AssetPackSceneInfo info;
+    {
+        FileStreamWriter writer(dir.Path() / "pack.bin");
+        writer.WriteZero(16);
+        ASSERT_TRUE(SceneSerializer(built).SerializeToAssetPack(writer, info));
+    }
+    EXPECT_EQ(info.PackedOffset, 16u);
+    FileStreamReader reader(dir.Path() / "pack.bin");
+    EXPECT_EQ(info.PackedSize, reader.GetStreamSize() - 16);
+    Ref<Scene> fromPack = Ref<Scene>::Create("UntitledScene", false, true);
+    ASSERT_TRUE(SceneSerializer(fromPack).DeserializeFromAssetPack(reader, info));
+    EXPECT_EQ(Write(fromPack), Write(built));
+}
