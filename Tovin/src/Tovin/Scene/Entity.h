@@ -48,13 +48,13 @@ public:
     UUID GetUUID() const;
     UUID GetParentUUID() const;
     const std::string& Name() const; // the Tag; empty without a TagComponent
-    // newParent must be valid (detaching is Scene::UnparentEntity). This entity or one of its
-    // descendants as the new parent would make a cycle: refused with an error line, links unchanged.
+    // newParent must be valid; a parent inside this entity's own subtree is refused (error line).
     void SetParent(Entity newParent);
     EntityHandle GetHandle() const { return m_EntityHandle; }
     Scene* GetScene() const { return m_Scene; }
     bool operator==(const Entity& other) const = default;
 private:
+    template <typename T> T* FindComponent() const; // null when stale, null or without T; never fatal
     EntityHandle m_EntityHandle = NullEntity;
     Scene* m_Scene = nullptr;
 };

@@ -9,18 +9,18 @@ T& Entity::AddComponent(Args&&... args)
     m_Scene->m_Registry.Emplace<T>(m_EntityHandle, std::forward<Args>(args)...);
     return m_Scene->m_Registry.Get<T>(m_EntityHandle); // again: construct listeners may grow the pool
 }
-
+// One pool probe on success; the failure path asks again to tell a stale entity from a missing T.
 template <typename T> T& Entity::GetComponent()
-{
-    TV_CORE_VERIFY(HasComponent<T>(), "Entity doesn't have component!");
-    return m_Scene->m_Registry.Get<T>(m_EntityHandle);
+{   T* component = FindComponent<T>();
+    if (!component) [[unlikely]] TV_CORE_VERIFY(HasComponent<T>(), "Entity doesn't have component!");
+    return *component;
 }
 
 template <typename T>
 const T& Entity::GetComponent() const
-{
-    TV_CORE_VERIFY(HasComponent<T>(), "Entity doesn't have component!");
-    return m_Scene->m_Registry.Get<T>(m_EntityHandle);
+{   const T* component = FindComponent<T>();
+    if (!component) [[unlikely]] TV_CORE_VERIFY(HasComponent<T>(), "Entity doesn't have component!");
+    return *component;
 }
 
 inline bool Entity::IsValid() const
@@ -83,6 +83,14 @@ void Entity::RemoveComponentIfExists()
 {
     TV_CORE_VERIFY(IsValid());
     m_Scene->m_Registry.Remove<T>(m_EntityHandle);
+}
+
+// A pool never holds a destroyed entity, and its probe matches the whole handle, so finding the
+// record proves the entity valid without reading the slot table.
+template <typename T>
+T* Entity::FindComponent() const
+{
+    return m_Scene ? m_Scene->m_Registry.TryGet<T>(m_EntityHandle) : nullptr;
 }
 
 } // namespace Tovin

@@ -11,11 +11,19 @@ public:
     static uint32_t Next();
 };
 
+// Zero until the type is first numbered; constant-initialised, so reading it needs no guard.
+template <typename T>
+struct ComponentTypeSlot {
+    static inline uint32_t NumberPlusOne = 0;
+};
+
 template <typename T>
 uint32_t ComponentTypeIndex()
 {
-    static const uint32_t s_Index = ComponentTypeCounter::Next();
-    return s_Index;
+    uint32_t& number = ComponentTypeSlot<T>::NumberPlusOne;
+    if (number == 0) [[unlikely]]
+        number = ComponentTypeCounter::Next() + 1;
+    return number - 1;
 }
 
 } // namespace Tovin
