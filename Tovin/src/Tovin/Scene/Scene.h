@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,6 +26,12 @@ namespace Tovin {
 struct SceneSettings;
 class PhysicsScene;
 class Prefab;
+struct MujocoCompileProgress;
+namespace SceneStandIns {
+class MeshSource;
+class SceneRenderer;
+struct Skeleton;
+} // namespace SceneStandIns
 
 // A MuJoCo scene root of the running scene and the live instance its component owns.
 struct MujocoInstanceRecord {
@@ -114,6 +121,39 @@ public:
     void SetWorldSpaceTransform(Entity entity, const TransformComponent& world);
     // Rewrites a transform that holds a world pose (physics write-back) relative to the parent.
     void ConvertToLocalSpace(Entity entity);
+
+    // Skinned meshes and animation components name their bones by entity. These rebuild those lists
+    // for the tree at entity: meshes searched up to entity, animations up to their top-most animated
+    // ancestor. Used after a scene or prefab tree is created.
+    void BuildBoneEntityIds(Entity entity);
+    void BuildMeshBoneEntityIds(Entity entity, Entity root);
+    void BuildAnimationBoneEntityIds(Entity entity, Entity root);
+    // One matrix per id: the bone entity's local transform (the bind pose when the entity is gone)
+    // composed down the skeleton. Ids past the skeleton's bones, and bones whose parent index does
+    // not come before them, keep a zero matrix.
+    std::vector<glm::mat4> GetModelSpaceBoneTransforms(const std::vector<UUID>& boneEntityIds,
+                                                       const Ref<SceneStandIns::MeshSource>& meshSource);
+    // Debug lines along the skeleton of every selected entity, or of its nearest ancestor that has one.
+    void DrawSelectedSkeletons(const Ref<SceneStandIns::SceneRenderer>& renderer);
+    // True when the entity or a descendant holds a submesh whose assets load (drawn or not).
+    bool DrawSkeletonBones(const Ref<SceneStandIns::SceneRenderer>& renderer, Entity entity,
+                           std::unordered_set<UUID> visited);
+
+    // Hierarchy queries: only the entity's own subtree is searched, depth first, children in order.
+    template <typename T>
+    Entity FindDescendantWithComponent(Entity entity);
+    // The mesh of the first MeshComponent holder when that mesh loads, else 0.
+    AssetHandle FindMeshInSubtree(Entity entity);
+    // The instance of the first MujocoSceneComponent holder when its MuJoCo scene loads, else null.
+    Ref<MujocoSceneInstance> GetMujocoSceneInstance(Entity entity);
+    // For each bone, the UUID of the entity with its name, searched from start upward until the
+    // root's parent (0 when none); empty when no bone matched.
+    std::vector<UUID> FindBoneEntityIds(Entity start, Entity root, const SceneStandIns::Skeleton* skeleton);
+    // Rotation and scale that the bone root's ancestors below top apply.
+    glm::mat3 GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds);
+    // A fresh instance for the entity's MuJoCo scene, placed at the entity's world transform; the
+    // scene's instance list follows.
+    void CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress);
 
     // Free-step frame hooks: run a script method once per frame, before and after the frame's fixed
     // steps, whatever the number of steps. They hold their scene, which outlives its time manager.
@@ -259,3 +299,23 @@ private:
 } // namespace Tovin
 
 #include "Tovin/Scene/EntityTemplates.h"
+
+namespace Tovin {
+
+template <typename T>
+Entity Scene::FindDescendantWithComponent(Entity entity)
+{
+    if (entity.TryGetComponent<T>())
+        return entity;
+    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
+        Entity child = TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
+        if (!child.IsValid())
+            continue;
+        Entity found = FindDescendantWithComponent<T>(child);
+        if (found.IsValid())
+            return found;
+    }
+    return {};
+}
+
+} // namespace Tovin

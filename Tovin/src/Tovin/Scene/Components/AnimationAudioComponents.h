@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Hash.h"
 #include "Tovin/Scene/StandIns/GraphInstances.h"
@@ -17,6 +19,9 @@ struct AnimationComponent {
     std::array<uint8_t, 32> BindingState{}; // graph binding runtime state
     uint32_t BindingValue = 0;              // graph binding runtime state
     Ref<AnimationGraph::AnimationGraph> Instance;
+    // Rotation and scale from this entity down to the skeleton's root bone entity; rebuilt with the
+    // bone list, never stored.
+    glm::mat3 RootTransform = glm::mat3(1.0f);
 };
 
 struct RobotControllerComponent {

@@ -1,0 +1,152 @@
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Tovin/Editor/SelectionManager.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/StandIns/AssetManager.h"
+#include "Tovin/Scene/StandIns/MeshAssets.h"
+#include "Tovin/Scene/StandIns/SceneRenderer.h"
+#include "Tovin/Scene/TransformHierarchy.h"
+
+namespace Tovin {
+
+using SceneStandIns::AssetManager;
+using SceneStandIns::Mesh;
+using SceneStandIns::MeshSource;
+using SceneStandIns::Skeleton;
+
+namespace {
+
+// The mesh source of a submesh whose mesh and source both load, else null.
+Ref<MeshSource> LoadSubmeshSource(const SubmeshComponent& submesh)
+{
+    Ref<Mesh> mesh = AssetManager::GetAsset<Mesh>(submesh.AssetID);
+    return mesh ? AssetManager::GetAsset<MeshSource>(mesh->GetMeshSource()) : nullptr;
+}
+
+glm::mat4 BindPoseMatrix(const SceneStandIns::BoneTransform& bone)
+{
+    return glm::translate(glm::mat4(1.0f), bone.Translation) * glm::mat4_cast(bone.Rotation) *
+           glm::scale(glm::mat4(1.0f), glm::vec3(bone.Scale));
+}
+
+} // namespace
+
+void Scene::BuildBoneEntityIds(Entity entity)
+{
+    BuildMeshBoneEntityIds(entity, entity);
+    Entity top = entity;
+    for (Entity ancestor = entity; ancestor.IsValid(); ancestor = ancestor.GetParent())
+        if (ancestor.HasComponent<AnimationComponent>())
+            top = ancestor;
+    BuildAnimationBoneEntityIds(top, top);
+}
+
+void Scene::BuildMeshBoneEntityIds(Entity entity, Entity root)
+{
+    if (const SubmeshComponent* submesh = entity.TryGetComponent<SubmeshComponent>()) {
+        if (Ref<MeshSource> source = LoadSubmeshSource(*submesh)) {
+            std::vector<UUID> ids = FindBoneEntityIds(entity, root, source->GetSkeleton());
+            entity.GetComponent<SubmeshComponent>().BoneEntityIds = std::move(ids);
+        }
+    }
+    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++)
+        BuildMeshBoneEntityIds(GetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]), root);
+}
+
+void Scene::BuildAnimationBoneEntityIds(Entity entity, Entity root)
+{
+    if (const AnimationComponent* animation = entity.TryGetComponent<AnimationComponent>(); animation && animation->Instance) {
+        const Skeleton* skeleton = animation->Instance->GetSkeleton();
+        std::vector<UUID> ids = FindBoneEntityIds(entity, root, skeleton);
+        const glm::mat3 rootTransform = GetBonesRootRotationScale(entity, ids);
+        AnimationComponent& component = entity.GetComponent<AnimationComponent>();
+        component.BoneEntityIds = std::move(ids);
+        component.RootTransform = rootTransform;
+    }
+    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++)
+        BuildAnimationBoneEntityIds(GetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]), root);
+}
+
+std::vector<glm::mat4> Scene::GetModelSpaceBoneTransforms(const std::vector<UUID>& boneEntityIds,
+                                                          const Ref<MeshSource>& meshSource)
+{
+    std::vector<glm::mat4> result(boneEntityIds.size(), glm::mat4(0.0f));
+    const Skeleton* skeleton = meshSource ? meshSource->GetSkeleton() : nullptr;
+    if (!skeleton)
+        return result;
+    const size_t count = std::min<size_t>(boneEntityIds.size(), skeleton->GetBoneCount());
+    bool reported = false;
+    for (size_t i = 0; i < count; i++) {
+        Entity bone = TryGetEntityWithUUID(boneEntityIds[i]);
+        const glm::mat4 local = bone.IsValid() ? bone.GetComponent<TransformComponent>().GetTransform()
+                                               : BindPoseMatrix(skeleton->GetBoneTransform(uint32_t(i)));
+        const int32_t parent = skeleton->GetParentBoneIndex(uint32_t(i));
+        if (parent == -1) {
+            result[i] = local;
+        } else if (parent >= 0 && size_t(parent) < i) {
+            result[i] = result[parent] * local;
+        } else if (!reported) {
+            reported = true;
+            TV_CORE_ERROR_TAG("Scene", "Skeleton bone {} has parent index {}, which does not come before it; its matrix stays zero",
+                              i, parent);
+        }
+    }
+    return result;
+}
+
+void Scene::DrawSelectedSkeletons(const Ref<SceneStandIns::SceneRenderer>& renderer)
+{
+    if (!renderer->GetOptions().ShowSelectionSkeleton)
+        return;
+    const std::vector<UUID> selections = SelectionManager::GetSelections(m_SceneID);
+    for (UUID id : selections) {
+        for (Entity entity = GetEntityWithUUID(id); entity.IsValid(); entity = entity.GetParent())
+            if (DrawSkeletonBones(renderer, entity, {}))
+                break;
+    }
+}
+
+// A bone past the id list, a bone without an entity and a bone whose parent bone does not resolve
+// draw no line.
+bool Scene::DrawSkeletonBones(const Ref<SceneStandIns::SceneRenderer>& renderer, Entity entity,
+                              std::unordered_set<UUID> visited)
+{
+    const UUID id = entity.GetUUID();
+    if (visited.contains(id))
+        return true;
+
+    bool drew = false;
+    if (const SubmeshComponent* submesh = entity.TryGetComponent<SubmeshComponent>()) {
+        if (Ref<MeshSource> source = LoadSubmeshSource(*submesh)) {
+            drew = true;
+            const std::vector<UUID> bones = submesh->BoneEntityIds;
+            const Skeleton* skeleton = source->GetSkeleton();
+            const uint32_t boneCount = skeleton ? skeleton->GetBoneCount() : 0;
+            auto resolve = [&](int64_t bone) {
+                return bone >= 0 && size_t(bone) < bones.size() && bones[bone] != 0 ? TryGetEntityWithUUID(bones[bone])
+                                                                                     : Entity();
+            };
+            for (uint32_t i = 0; i < boneCount; i++) {
+                const int32_t parentBone = skeleton->GetParentBoneIndex(i);
+                Entity bone = resolve(i);
+                Entity parent = parentBone == -1 ? Entity() : resolve(parentBone);
+                if (!bone.IsValid() || !parent.IsValid())
+                    continue;
+                renderer->GetDebugRenderer().DrawLine(TransformHierarchy::GetWorldTRS(*this, bone).Translation,
+                                                      TransformHierarchy::GetWorldTRS(*this, parent).Translation,
+                                                      {0.0f, 1.0f, 1.0f, 1.0f});
+            }
+        }
+    }
+
+    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
+        Entity child = GetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
+        if (DrawSkeletonBones(renderer, child, visited))
+            drew = true;
+    }
+    if (drew)
+        visited.insert(id);
+    return drew;
+}
+
+} // namespace Tovin

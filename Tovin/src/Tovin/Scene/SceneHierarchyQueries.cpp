@@ -1,0 +1,95 @@
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/StandIns/AssetManager.h"
+#include "Tovin/Scene/StandIns/MeshAssets.h"
+#include "Tovin/Scene/TransformHierarchy.h"
+
+namespace Tovin {
+
+using SceneStandIns::AssetManager;
+
+AssetHandle Scene::FindMeshInSubtree(Entity entity)
+{
+    if (!entity.IsValid())
+        return 0;
+    Entity holder = FindDescendantWithComponent<MeshComponent>(entity);
+    if (!holder.IsValid())
+        return 0;
+    const AssetHandle mesh = holder.GetComponent<MeshComponent>().AssetID;
+    return AssetManager::GetAsset<SceneStandIns::Mesh>(mesh) ? mesh : AssetHandle(0);
+}
+
+Ref<MujocoSceneInstance> Scene::GetMujocoSceneInstance(Entity entity)
+{
+    if (!entity.IsValid())
+        return nullptr;
+    Entity holder = FindDescendantWithComponent<MujocoSceneComponent>(entity);
+    if (!holder.IsValid())
+        return nullptr;
+    const MujocoSceneComponent& component = holder.GetComponent<MujocoSceneComponent>();
+    return AssetManager::GetMemoryAsset(component.MujocoScene) ? component.Instance : nullptr;
+}
+
+// The search for a bone stops below the root's parent, so a same-named entity above the root (in an
+// enclosing model) is never taken.
+std::vector<UUID> Scene::FindBoneEntityIds(Entity start, Entity root, const SceneStandIns::Skeleton* skeleton)
+{
+    if (!skeleton)
+        return {};
+    const Entity stop = root.IsValid() ? root.GetParent() : root;
+    std::vector<UUID> ids;
+    ids.reserve(skeleton->GetBoneCount());
+    bool anyFound = false;
+    for (const std::string& name : skeleton->BoneNames) {
+        UUID found = 0;
+        for (Entity e = start; e.IsValid() && e != stop; e = e.GetParent()) {
+            Entity match = FindChildEntityWithName(e, name);
+            if (match.IsValid()) {
+                found = std::as_const(match).GetComponent<IDComponent>().ID;
+                anyFound = true;
+                break;
+            }
+        }
+        ids.push_back(found);
+    }
+    return anyFound ? ids : std::vector<UUID>();
+}
+
+glm::mat3 Scene::GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds)
+{
+    if (boneEntityIds.empty())
+        return glm::mat3(1.0f);
+    glm::mat4 accumulated(1.0f);
+    Entity boneRoot = TryGetEntityWithUUID(boneEntityIds.front());
+    if (boneRoot.IsValid()) {
+        for (Entity e = boneRoot.GetParent(); e.IsValid() && e != top; e = e.GetParent())
+            accumulated = e.GetComponent<TransformComponent>().GetTransform() * accumulated;
+    }
+    return glm::mat3(accumulated);
+}
+
+// The scene's instance record follows the component: a record still naming the released instance
+// would hand the MuJoCo tasks a dead pointer.
+void Scene::CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress)
+{
+    const AssetHandle mujocoScene = entity.GetComponent<MujocoSceneComponent>().MujocoScene;
+    if (!AssetManager::IsAssetHandleValid(mujocoScene))
+        return;
+    const glm::mat4 rootTransform = TransformHierarchy::ToMatrix(TransformHierarchy::GetWorldTRS(*this, entity));
+    Ref<MujocoSceneInstance> instance = Ref<MujocoSceneInstance>::Create(mujocoScene, this, rootTransform, progress);
+    entity.GetComponent<MujocoSceneComponent>().Instance = instance;
+
+    bool recorded = false;
+    for (MujocoInstanceRecord& record : m_MujocoSceneInstances) {
+        if (record.Root == entity) {
+            record.Instance = instance.Raw();
+            recorded = true;
+        }
+    }
+    if (!recorded)
+        m_MujocoSceneInstances.push_back({entity, instance.Raw()});
+    instance->Instantiate(entity);
+}
+
+} // namespace Tovin

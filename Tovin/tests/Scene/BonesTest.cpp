@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "SceneTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Tovin/Editor/SelectionManager.h"
+#include "Tovin/Scene/StandIns/AssetManager.h"
+#include "Tovin/Scene/StandIns/MeshAssets.h"
+#include "Tovin/Scene/StandIns/Prefab.h"
+#include "Tovin/Scene/StandIns/SceneRenderer.h"
+
+using namespace Tovin;
+using namespace Tovin::SceneStandIns;
+
+namespace {
+
+// Outer "Hips" (outside the model)
+//   Top (animation on the skeleton)
+//     Model (animation on the skeleton)
+//       Armature (scale 2)
+//         Hips -> Spine -> Head (the three bones)
+//       Body (submesh of the skinned mesh)
+class BonesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AssetManager::SetActive(m_Assets);
+        m_Skeleton->BoneNames = {"Hips", "Spine", "Head"};
+        m_Skeleton->ParentIndices = {-1, 0, 1};
+        m_Skeleton->BindPose = {{{0.0f, 1.0f, 0.0f}}, {{0.0f, 0.5f, 0.0f}}, {{0.0f, 0.25f, 0.0f}}};
+        m_Source = Ref<MeshSource>::Create(m_Skeleton);
+        m_MeshHandle = AssetManager::AddMemoryOnlyAsset(Ref<Mesh>::Create(AssetManager::AddMemoryOnlyAsset(m_Source)));
+
+        Outer = m_Scene->CreateEntity("Hips");
+        Top = m_Scene->CreateChildEntity(Outer, "Top");
+        Model = m_Scene->CreateChildEntity(Top, "Model");
+        Armature = m_Scene->CreateChildEntity(Model, "Armature");
+        Hips = m_Scene->CreateChildEntity(Armature, "Hips");
+        Spine = m_Scene->CreateChildEntity(Hips, "Spine");
+        Head = m_Scene->CreateChildEntity(Spine, "Head");
+        Body = m_Scene->CreateChildEntity(Model, "Body");
+        Armature.GetComponent<TransformComponent>().Scale = glm::vec3(2.0f);
+        Hips.GetComponent<TransformComponent>().Translation = {0.0f, 1.0f, 0.0f};
+        Spine.GetComponent<TransformComponent>().Translation = {0.0f, 0.5f, 0.0f};
+        Head.GetComponent<TransformComponent>().Translation = {0.0f, 0.25f, 0.0f};
+        Body.AddComponent<SubmeshComponent>().AssetID = m_MeshHandle;
+        for (Entity animated : {Top, Model})
+            animated.AddComponent<AnimationComponent>().Instance =
+                Ref<AnimationGraph::AnimationGraph>::Create(m_Skeleton.get());
+    }
+    void TearDown() override
+    {
+        SelectionManager::Clear();
+        AssetManager::SetActive(nullptr);
+    }
+
+    std::vector<UUID> Bones() { return {Hips.GetUUID(), Spine.GetUUID(), Head.GetUUID()}; }
+
+    Ref<MemoryAssetManager> m_Assets = Ref<MemoryAssetManager>::Create();
+    std::shared_ptr<Skeleton> m_Skeleton = std::make_shared<Skeleton>();
+    Ref<MeshSource> m_Source;
+    AssetHandle m_MeshHandle = 0;
+    Ref<Scene> m_Scene = Ref<Scene>::Create("Bones");
+    Entity Outer, Top, Model, Armature, Hips, Spine, Head, Body;
+};
+
+} // namespace
+
+TEST_F(BonesTest, FindBoneEntityIdsStopsAtTheRootsParent)
+{
+    Skeleton unmatched{{"Tail", "Wing"}, {-1, 0}, {{}, {}}};
+    EXPECT_TRUE(m_Scene->FindBoneEntityIds(Body, Model, &unmatched).empty());
+    EXPECT_TRUE(m_Scene->FindBoneEntityIds(Body, Model, nullptr).empty());
+
+    Skeleton oneMatch{{"Tail", "Spine", "Wing"}, {-1, 0, 0}, {{}, {}, {}}};
+    EXPECT_EQ(m_Scene->FindBoneEntityIds(Body, Model, &oneMatch), (std::vector<UUID>{0, Spine.GetUUID(), 0}));
+
+    // "Hips" exists above the root too; searched from Top only the outer one is in reach, from Head
+    // with root Head none is.
+    Skeleton hipsOnly{{"Hips"}, {-1}, {{}}};
+    EXPECT_EQ(m_Scene->FindBoneEntityIds(Head, Head, &hipsOnly), std::vector<UUID>{});
+    EXPECT_EQ(m_Scene->FindBoneEntityIds(Head, Armature, &hipsOnly), std::vector<UUID>{Hips.GetUUID()});
+}
+
+TEST_F(BonesTest, BuildBoneEntityIdsSearchesFromTheTopMostAnimation)
+{
+    Entity flat = m_Scene->CreateChildEntity(Model, "Flat");
+    const AssetHandle flatMesh =
+        AssetManager::AddMemoryOnlyAsset(Ref<Mesh>::Create(AssetManager::AddMemoryOnlyAsset(Ref<MeshSource>::Create())));
+    flat.AddComponent<SubmeshComponent>().BoneEntityIds = {1, 2};
+    flat.GetComponent<SubmeshComponent>().AssetID = flatMesh;
+
+    m_Scene->BuildBoneEntityIds(Body);
+    EXPECT_TRUE(Body.GetComponent<SubmeshComponent>().BoneEntityIds.empty()) << "searched only up to Body";
+    m_Scene->BuildBoneEntityIds(Model);
+    EXPECT_EQ(Body.GetComponent<SubmeshComponent>().BoneEntityIds, Bones());
+    EXPECT_TRUE(flat.GetComponent<SubmeshComponent>().BoneEntityIds.empty());
+    for (Entity animated : {Top, Model})
+        EXPECT_EQ(animated.GetComponent<AnimationComponent>().BoneEntityIds, Bones());
+    // Top's bone root Hips sits under Model and Armature (scale 2); Model's only under Armature.
+    EXPECT_EQ(Top.GetComponent<AnimationComponent>().RootTransform, glm::mat3(2.0f));
+    EXPECT_EQ(Model.GetComponent<AnimationComponent>().RootTransform, glm::mat3(2.0f));
+    EXPECT_EQ(m_Scene->GetBonesRootRotationScale(Armature, Bones()), glm::mat3(1.0f));
+    EXPECT_EQ(m_Scene->GetBonesRootRotationScale(Top, {}), glm::mat3(1.0f));
+}
+
+TEST_F(BonesTest, ModelSpaceBoneTransforms)
+{
+    std::vector<UUID> ids = Bones();
+    ids.push_back(Body.GetUUID());
+    Ref<MeshSource> twoBones = Ref<MeshSource>::Create(
+        std::make_shared<Skeleton>(Skeleton{{"Hips", "Spine"}, {-1, 0}, {{}, {}}}));
+    std::vector<glm::mat4> matrices = m_Scene->GetModelSpaceBoneTransforms({ids[0], ids[1], ids[2]}, twoBones);
+    ASSERT_EQ(matrices.size(), 3u);
+    EXPECT_EQ(matrices[1][3], glm::vec4(0.0f, 1.5f, 0.0f, 1.0f));
+    EXPECT_EQ(matrices[2], glm::mat4(0.0f));
+    EXPECT_EQ(m_Scene->GetModelSpaceBoneTransforms(ids, nullptr), std::vector<glm::mat4>(4, glm::mat4(0.0f)));
+
+    const std::vector<glm::mat4> before = m_Scene->GetModelSpaceBoneTransforms(Bones(), m_Source);
+    Spine.GetComponent<TransformComponent>().Translation.x = 3.0f;
+    const std::vector<glm::mat4> after = m_Scene->GetModelSpaceBoneTransforms(Bones(), m_Source);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_EQ(after[2][3], glm::vec4(3.0f, 1.75f, 0.0f, 1.0f));
+
+    // A missing bone entity takes the bind pose; a parent that does not come first leaves zeros.
+    Ref<MeshSource> broken = Ref<MeshSource>::Create(
+        std::make_shared<Skeleton>(Skeleton{{"A", "B", "C"}, {-1, 2, 5}, {{{0.0f, 4.0f, 0.0f}}, {}, {}}}));
+    Testing::LogCapture log;
+    matrices = m_Scene->GetModelSpaceBoneTransforms({0, ids[1], ids[2]}, broken);
+    EXPECT_EQ(matrices[0][3], glm::vec4(0.0f, 4.0f, 0.0f, 1.0f));
+    EXPECT_EQ(matrices[1], glm::mat4(0.0f));
+    EXPECT_EQ(matrices[2], glm::mat4(0.0f));
+    EXPECT_EQ(log.Text(), "error: [Scene] Skeleton bone 1 has parent index 2, which does not come before it; its "
+                          "matrix stays zero\n");
+}
+
+TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
+{
+    Ref<SceneRenderer> renderer = Ref<SceneRenderer>::Create();
+    m_Scene->BuildBoneEntityIds(Model);
+    SelectionManager::Select(m_Scene->GetUUID(), Head.GetUUID());
+    m_Scene->DrawSelectedSkeletons(renderer);
+    EXPECT_TRUE(renderer->GetDebugRenderer().GetLines().empty()) << "option off";
+
+    renderer->GetOptions().ShowSelectionSkeleton = true;
+    m_Scene->DrawSelectedSkeletons(renderer);
+    const std::vector<DebugRenderer::Line>& lines = renderer->GetDebugRenderer().GetLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].From, glm::vec3(0.0f, 3.0f, 0.0f)); // Spine, under the doubled armature
+    EXPECT_EQ(lines[0].To, glm::vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(lines[1].Color, glm::vec4(0.0f, 1.0f, 1.0f, 1.0f));
+
+    // Short lists, zero UUIDs and unresolved parents draw nothing and read nothing past the list.
+    renderer->GetDebugRenderer().ClearCommands();
+    for (std::vector<UUID> bones : {std::vector<UUID>{}, {Hips.GetUUID()}, {0, Spine.GetUUID(), 0}, {12345, Spine.GetUUID(), 0}}) {
+        Body.GetComponent<SubmeshComponent>().BoneEntityIds = bones;
+        EXPECT_TRUE(m_Scene->DrawSkeletonBones(renderer, Body, {}));
+    }
+    EXPECT_TRUE(renderer->GetDebugRenderer().GetLines().empty());
+    EXPECT_FALSE(m_Scene->DrawSkeletonBones(renderer, Armature, {}));
+}
+
+TEST_F(BonesTest, SubtreeQueriesStayInTheSubtree)
+{
+    Entity robot = m_Scene->CreateEntity("Robot");
+    Entity link = m_Scene->CreateChildEntity(robot, "Link");
+    MujocoSceneComponent& mujoco = robot.AddComponent<MujocoSceneComponent>();
+    mujoco.MujocoScene = AssetManager::AddMemoryOnlyAsset(Ref<Prefab>::Create());
+    mujoco.Instance = Ref<MujocoSceneInstance>::Create();
+    EXPECT_EQ(m_Scene->GetMujocoSceneInstance(robot), robot.GetComponent<MujocoSceneComponent>().Instance);
+    EXPECT_EQ(m_Scene->GetMujocoSceneInstance(link), nullptr);
+    EXPECT_EQ(m_Scene->GetMujocoSceneInstance(Entity()), nullptr);
+
+    // The first holder depth first decides, even when its mesh does not load.
+    Armature.AddComponent<MeshComponent>();
+    Body.AddComponent<MeshComponent>().AssetID = m_MeshHandle;
+    EXPECT_EQ(m_Scene->FindMeshInSubtree(Model), AssetHandle(0));
+    EXPECT_EQ(m_Scene->FindMeshInSubtree(Body), m_MeshHandle);
+    EXPECT_EQ(m_Scene->FindDescendantWithComponent<MeshComponent>(Top), Armature);
+}
+
+TEST_F(BonesTest, NewMujocoInstanceReplacesTheScenesRecord)
+{
+    Entity robot = m_Scene->CreateChildEntity(Top, "Robot");
+    Top.GetComponent<TransformComponent>().Translation = {0.0f, 0.0f, 5.0f};
+    robot.AddComponent<MujocoSceneComponent>();
+    m_Scene->CreateMujocoSceneInstance(robot, nullptr);
+    EXPECT_EQ(robot.GetComponent<MujocoSceneComponent>().Instance, nullptr) << "handle names no asset";
+
+    robot.GetComponent<MujocoSceneComponent>().MujocoScene = AssetManager::AddMemoryOnlyAsset(Ref<Prefab>::Create());
+    robot.GetComponent<MujocoSceneComponent>().Instance = Ref<MujocoSceneInstance>::Create();
+    ASSERT_EQ(m_Scene->GetMujocoSceneInstances().size(), 0u) << "set after construction: no record yet";
+    m_Scene->CreateMujocoSceneInstance(robot, nullptr);
+    m_Scene->CreateMujocoSceneInstance(robot, nullptr);
+    Ref<MujocoSceneInstance> instance = robot.GetComponent<MujocoSceneComponent>().Instance;
+    ASSERT_EQ(m_Scene->GetMujocoSceneInstances().size(), 1u);
+    EXPECT_EQ(m_Scene->GetMujocoSceneInstances()[0].Instance, instance.Raw());
+    EXPECT_EQ(instance->OwnerScene, m_Scene.Raw());
+    EXPECT_EQ(instance->RootTransform[3], glm::vec4(0.0f, 0.0f, 5.0f, 1.0f));
+    EXPECT_EQ(instance->InstantiatedRoots, std::vector<Entity>{robot});
+}
