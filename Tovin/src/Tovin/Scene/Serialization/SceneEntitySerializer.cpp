@@ -1,5 +1,9 @@
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "Tovin/Core/Application.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
@@ -83,19 +87,26 @@ void ReadRelationship(YAML::Node item, Entity entity)
     }
 }
 
-// Older forms can ask for a component a later block asks for again; the first one read wins.
+// Older forms can ask for a component a later block asks for again; the first one read wins. The
+// entity map is walked once: looking each row's key up would scan the map and allocate a node per
+// absent key.
 void ReadBlocks(YAML::Node item, Entity entity, Scene& scene)
 {
+    std::vector<std::pair<std::string_view, YAML::Node>> present;
+    for (auto pair : item) {
+        if (pair.first.IsScalar())
+            present.emplace_back(pair.first.Scalar(), pair.second);
+    }
     for (const ComponentKeys::BlockRow& row : ComponentKeys::GetBlockRows()) {
-        YAML::Node block = item[row.Key];
-        if (!block.IsDefined())
+        auto found = std::find_if(present.begin(), present.end(), [&](const auto& p) { return p.first == row.Key; });
+        if (found == present.end() || !found->second.IsDefined())
             continue;
         if (!row.Fetched && row.Has(entity)) {
             TV_CORE_WARN_TAG("SceneSerializer", "Entity {} already has a {} from an earlier block; \"{}\" skipped",
                              ComponentKeys::EntityID(entity), row.Key, row.Key);
             continue;
         }
-        row.Read(block, item, entity, scene);
+        row.Read(found->second, item, entity, scene);
     }
 }
 

@@ -1,0 +1,128 @@
+#include <benchmark/benchmark.h>
+#include <yaml-cpp/yaml.h>
+
+#include "../tests/Asset/StubAssetManager.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/Serialization/SceneSerializer.h"
+#include "Tovin/Scene/StandIns/ScriptEngine.h"
+
+using namespace Tovin;
+
+namespace {
+
+// Every handle names an asset of the type the reader expects.
+class BenchAssetManager : public Testing::StubAssetManager<> {
+public:
+    AssetType GetAssetType(AssetHandle handle) override { return AssetType(uint64_t(handle) / 100); }
+    bool IsAssetHandleValid(AssetHandle handle) override { return handle != 0; }
+};
+
+constexpr uint64_t Script = 9001;
+constexpr int EntityCount = 2000;
+
+void AddEntity(Scene& scene, int index)
+{
+    Entity entity = scene.CreateEntityWithID(UUID(10000 + index), EntityDomain::Client, "Entity", false);
+    entity.GetComponent<TransformComponent>().Translation = {float(index), 1.0f, 2.0f};
+    switch (index % 6) {
+    case 0: {
+        entity.AddComponent<MetadataComponent>().Data = "data";
+        entity.AddComponent<ScriptComponent>().ScriptID = Script;
+        scene.GetScriptStorage().InitializeEntityStorage(Script, UUID(10000 + index));
+        break;
+    }
+    case 1:
+        entity.AddComponent<CameraComponent>();
+        entity.AddComponent<AudioListenerComponent>();
+        break;
+    case 2:
+        entity.AddComponent<MeshComponent>().AssetID = 301;
+        entity.AddComponent<SubmeshComponent>().AssetID = 301;
+        break;
+    case 3:
+        entity.AddComponent<StaticMeshComponent>(AssetHandle(401));
+        entity.AddComponent<AudioComponent>();
+        break;
+    case 4:
+        entity.AddComponent<PointLightComponent>();
+        entity.AddComponent<SkyLightComponent>().EnvironmentMap = 901;
+        break;
+    default:
+        entity.AddComponent<SpriteRendererComponent>().Texture = 801;
+        entity.AddComponent<TextComponent>().FontHandle = 1301;
+        break;
+    }
+}
+
+struct BenchScene {
+    Ref<BenchAssetManager> Manager = Ref<BenchAssetManager>::Create();
+    Ref<Scene> Source;
+    std::string Text;
+
+    BenchScene()
+    {
+        Project::SetActiveAssetManager(Manager);
+        ScriptMetadata metadata;
+        metadata.FullName = "Bench.Script";
+        metadata.Fields = {{1, {"Speed", DataType::Float}}, {2, {"Targets", DataType::Vector3, true, 4}}};
+        ScriptEngine::GetInstance().AddScript(Script, metadata);
+        Source = Ref<Scene>::Create("Bench", false, false);
+        for (int i = 0; i < EntityCount; i++)
+            AddEntity(*Source, i);
+        YAML::Emitter out;
+        SceneSerializer(Source).SerializeToYAML(out);
+        Text = out.c_str();
+    }
+};
+
+BenchScene& GetBenchScene()
+{
+    static BenchScene s_Scene;
+    return s_Scene;
+}
+
+void SceneRead_Baseline(benchmark::State& state)
+{
+    const std::string& text = GetBenchScene().Text;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(YAML::Load(text));
+}
+
+void SceneRead_Subject(benchmark::State& state)
+{
+    const std::string& text = GetBenchScene().Text;
+    for (auto _ : state) {
+        Ref<Scene> scene = Ref<Scene>::Create("Read", false, false);
+        benchmark::DoNotOptimize(SceneSerializer(scene).DeserializeFromYAML(text));
+    }
+    state.SetLabel("limit=1.5");
+}
+
+void SceneWrite_Baseline(benchmark::State& state)
+{
+    const YAML::Node tree = YAML::Load(GetBenchScene().Text);
+    for (auto _ : state) {
+        YAML::Emitter out;
+        out << tree;
+        benchmark::DoNotOptimize(out.c_str());
+    }
+}
+
+void SceneWrite_Subject(benchmark::State& state)
+{
+    const Ref<Scene>& scene = GetBenchScene().Source;
+    for (auto _ : state) {
+        YAML::Emitter out;
+        SceneSerializer(scene).SerializeToYAML(out);
+        benchmark::DoNotOptimize(out.c_str());
+    }
+    state.SetLabel("limit=1.5");
+}
+
+BENCHMARK(SceneRead_Baseline)->Name("SceneRead/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneRead_Subject)->Name("SceneRead/Subject")->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneWrite_Baseline)->Name("SceneWrite/Baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneWrite_Subject)->Name("SceneWrite/Subject")->Unit(benchmark::kMillisecond);
+
+} // namespace
