@@ -10,8 +10,23 @@ using MouseButton = uint16_t;
 
 namespace Key {
     constexpr KeyCode A = 65;
+    constexpr KeyCode D = 68;
+    constexpr KeyCode E = 69;
+    constexpr KeyCode Q = 81;
+    constexpr KeyCode S = 83;
+    constexpr KeyCode W = 87;
+    constexpr KeyCode LeftShift = 340;
+    constexpr KeyCode LeftControl = 341;
+    constexpr KeyCode LeftAlt = 342;
+    constexpr KeyCode RightControl = 345;
     constexpr KeyCode CapsLock = 280;
     constexpr KeyCode NumLock = 282;
+}
+
+namespace Mouse {
+    constexpr MouseButton ButtonLeft = 0;
+    constexpr MouseButton ButtonRight = 1;
+    constexpr MouseButton ButtonMiddle = 2;
 }
 
 enum class KeyState : int32_t {

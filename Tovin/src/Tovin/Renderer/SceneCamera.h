@@ -16,6 +16,15 @@ public:
     ProjectionType GetProjectionType() const { return m_ProjectionType; }
     void SetProjectionType(ProjectionType type) { m_ProjectionType = type; }
 
+    // Store the parameters of one projection kind and select it; the matrices change at the next
+    // SetViewport. Nothing is validated.
+    void SetPerspective(float verticalFOV, float nearClip, float farClip); // degrees
+    void SetOrthographic(float size, float nearClip, float farClip);
+    // Stores the rectangle and rebuilds both matrices from the selected kind. Width and height are
+    // unsigned differences (right < left wraps). An empty rectangle (a minimised window) or a
+    // projection type other than the two keeps the matrices as they are.
+    void SetViewport(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom);
+
     float GetPerspectiveVerticalFOV() const { return m_PerspectiveFOV; } // degrees
     float GetPerspectiveNearClip() const { return m_PerspectiveNear; }
     float GetPerspectiveFarClip() const { return m_PerspectiveFar; }
