@@ -162,6 +162,16 @@ bool SceneSerializer::DeserializeFromYAML(const std::string& text, SceneLoadProg
         DeserializeEntities(entities, m_Scene, progress);
     }
 
+    // Bone links are rebuilt from each root, once the whole hierarchy exists.
+    std::vector<Entity> roots;
+    m_Scene->GetAllEntitiesWith<TagComponent>().Each([&](EntityHandle handle) {
+        Entity entity(handle, m_Scene.Raw());
+        if (!entity.GetParent().IsValid())
+            roots.push_back(entity);
+    });
+    for (Entity root : roots)
+        m_Scene->BuildBoneEntityIds(root);
+
     if (YAML::Node audio = data["SceneAudio"]; audio.IsDefined())
         MiniAudioEngine::DeserializeSceneSettings(audio);
 
