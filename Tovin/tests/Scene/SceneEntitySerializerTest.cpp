@@ -143,9 +143,8 @@ TEST_F(SceneEntitySerializerTest, ScriptBlocks)
     EXPECT_TRUE(log.Contains("[Scripting] Failed to deserialize ScriptComponent on entity '3', script id of 0 is "
                              "not valid."));
     EXPECT_EQ(Get(4).GetComponent<ScriptComponent>().ScriptID, 5u);
-    EXPECT_EQ(Write(4).find("ScriptComponent:\n  {}"), Write(4).find("ScriptComponent:"));
-    EXPECT_NE(Write(4).find("ScriptComponent:"), std::string::npos);
-    EXPECT_NE(Write(4).find("{}"), std::string::npos);
+    // An unknown script is written as an empty block, which reads back as the "script id of 0" case above.
+    EXPECT_NE(Write(4).find("ScriptComponent:\n  {}"), std::string::npos) << Write(4);
 
     // A script entity without storage is still written with its identity (and a warning).
     Entity bare = MakeTestEntity(*m_Scene, 6);

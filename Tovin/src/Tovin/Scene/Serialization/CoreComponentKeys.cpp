@@ -208,7 +208,7 @@ void WriteScript(YAML::Emitter& out, Entity entity, Scene& scene)
     out << YAML::EndSeq << YAML::EndMap;
 }
 
-void ReadScript(YAML::Node block, YAML::Node entityNode, Entity entity, Scene& scene)
+void ReadScript(YAML::Node block, YAML::Node, Entity entity, Scene& scene)
 {
     try {
         uint64_t scriptID = block["ScriptID"].as<uint64_t>(0);
@@ -227,7 +227,6 @@ void ReadScript(YAML::Node block, YAML::Node entityNode, Entity entity, Scene& s
         TV_CORE_ERROR_TAG("ScriptEngine", "Failed to deserialize ScriptComponent on entity '{}' : {}", EntityID(entity),
                           e.what());
     }
-    (void)entityNode;
 }
 
 } // namespace Tovin::ComponentKeys

@@ -68,15 +68,15 @@ void SerializeFieldValue(YAML::Emitter& out, const FieldStorage& storage, DataTy
         if constexpr (std::is_same_v<T, std::string>) {
             throw std::runtime_error("String array fields not currently supported");
         } else {
-        const uint64_t length = storage.GetLength();
-        if (length == 0) {
-            out << YAML::Flow << YAML::BeginSeq << YAML::EndSeq;
-            return;
-        }
-        out << YAML::BeginSeq;
-        for (uint32_t i = 0; i < length; i++)
-            EmitValue(out, storage.GetValue<T>(i));
-        out << YAML::EndSeq;
+            const uint64_t length = storage.GetLength();
+            if (length == 0) {
+                out << YAML::Flow << YAML::BeginSeq << YAML::EndSeq;
+                return;
+            }
+            out << YAML::BeginSeq;
+            for (uint32_t i = 0; i < length; i++)
+                EmitValue(out, storage.GetValue<T>(i));
+            out << YAML::EndSeq;
         }
     });
 }
