@@ -14,7 +14,7 @@ Application* CreateApplication(int argc, char** argv)
     std::filesystem::path projectDirectory = std::filesystem::absolute(argc >= 2 ? argv[1] : "SandboxProject");
 
     ApplicationSpecification specification;
-    specification.Name = "Mirel Runtime 2026.1 (Linux Dist)";
+    specification.Name = "Mirel Runtime 2026.1 (Windows Dist)";
     specification.WindowWidth = 1920;
     specification.WindowHeight = 1080;
     specification.WindowDecorated = !specification.Fullscreen;

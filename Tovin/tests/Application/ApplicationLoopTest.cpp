@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Core/Events/ApplicationEvent.h"
+#include "Tovin/Project/Project.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -170,12 +172,18 @@ TEST_F(ApplicationLoopTest, DestructionStopsTheScriptEngineAfterTheLayersAndTheP
         TestApplication app(HeadlessSpecification(1));
         app.InitHook = [](TestApplication& self) { self.PushLayer(new CountingLayer("Probe")); };
         app.Run();
+        Project::SetActiveProject(Ref<Project>::Create());
+        AssetImporter::Init();
         StandInRecorder::Reset();
     }
-    // The render thread's last cycle (the final frame's commands) runs before any layer detaches.
+    // The render thread's last cycle (the final frame's commands) runs before any layer detaches; clearing
+    // the project stops its runtime services before the script engine itself stops.
     EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> {
-        "RenderDevice::RunGarbageCollection", "Probe::OnDetach", "Project::SetActive", "ScriptEngine::Shutdown", "AssetImporter::Shutdown",
-        "Font::Shutdown", "MiniAudioEngine::Shutdown", "Renderer::Shutdown", "Window::Shutdown" }));
+        "RenderDevice::RunGarbageCollection", "Probe::OnDetach", "ScriptEngine::ShutdownRuntime", "PhysicsSystem::Shutdown",
+        "AudioCommandRegistry::Shutdown", "ScriptEngine::Shutdown", "Font::Shutdown", "MiniAudioEngine::Shutdown", "Renderer::Shutdown",
+        "Window::Shutdown" }));
+    EXPECT_FALSE(Project::GetActive());
+    EXPECT_EQ(AssetImporter::GetSerializerCount(), 0u);
 }
 
 TEST_F(ApplicationLoopTest, ConstructionCreatesTheEditorSettingsAndReadsAppSettingsTwice)

@@ -12,10 +12,12 @@
 #include "Tovin/Core/Platform.h"
 #include "Tovin/Core/ProcessLifetime.h"
 #include "Tovin/Core/SplashScreen.h"
+#include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Core/StandIns/ImGuiLayer.h"
 #include "Tovin/Core/StandIns/ServiceStandIns.h"
 #include "Tovin/Core/StandIns/SplashScreenLayer.h"
 #include "Tovin/Core/StandIns/VulkanSwapChain.h"
+#include "Tovin/Project/Project.h"
 #include "Tovin/Core/Time.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Core/Window.h"
@@ -64,8 +66,7 @@ float Application::GetTime() { return float(Time::GetTime()); }
 bool Application::IsRuntime() { return s_IsRuntime; }
 void Application::SetIsRuntime(bool isRuntime) { s_IsRuntime = isRuntime; }
 
-// The first iteration has no previous frame to measure, so its frame time (0, or the time since
-// core start-up) is not a rate.
+// The first iteration has no previous frame to measure: its frame time is not a rate.
 float Application::FramesPerSecond(float frameTime)
 {
     return frameTime > 0.0f && std::isfinite(frameTime) ? 1.0f / frameTime : 0.0f;
@@ -93,8 +94,7 @@ Application::Application(const ApplicationSpecification& specification)
 
     EditorApplicationSettings::Init();
 
-    // Platform services used by later start-up steps (dialogs, shell calls) need COM for the whole
-    // life of the application.
+    // Later start-up steps (dialogs, shell calls) need COM for the application's whole life.
     TV_CORE_VERIFY(Platform::InitializeCOM());
 
     StandIns::RendererCore::Init();
@@ -124,9 +124,9 @@ Application::~Application()
         delete layer;
     }
 
-    StandIns::Project::SetActive(nullptr);
+    Project::SetActive(nullptr);
     StandIns::ScriptEngine::Shutdown();
-    StandIns::AssetImporter::Shutdown();
+    AssetImporter::Shutdown();
     StandIns::Font::Shutdown();
     StandIns::MiniAudioEngine::Shutdown();
     StandIns::RendererCore::Shutdown();

@@ -15,15 +15,6 @@ void MiniAudioEngine::Shutdown() { StandInRecorder::Record("MiniAudioEngine::Shu
 void Font::Init() { StandInRecorder::Record("Font::Init"); }
 void Font::Shutdown() { StandInRecorder::Record("Font::Shutdown"); }
 
-void AssetImporter::Shutdown() { StandInRecorder::Record("AssetImporter::Shutdown"); }
-
-void Project::SetActive(std::nullptr_t)
-{
-    StandInRecorder::Record("Project::SetActive");
-    Tovin::Project::SetActiveAssetManager(nullptr);
-    Tovin::Project::SetActiveProject(nullptr);
-}
-
 void RenderDevice::RunGarbageCollection() { StandInRecorder::Record("RenderDevice::RunGarbageCollection"); }
 
 } // namespace Tovin::StandIns

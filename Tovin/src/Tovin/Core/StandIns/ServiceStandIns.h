@@ -32,17 +32,6 @@ public:
     static void Shutdown();
 };
 
-class AssetImporter {
-public:
-    static void Shutdown();
-};
-
-class Project {
-public:
-    // With null: clears the active project and its asset manager.
-    static void SetActive(std::nullptr_t);
-};
-
 // The graphics device's per-frame clean-up, run by the frame loop's last render command.
 class RenderDevice {
 public:
