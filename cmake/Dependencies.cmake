@@ -3,6 +3,10 @@ find_package(Threads REQUIRED)
 find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(yaml-cpp REQUIRED)
+# Scene files are compared byte for byte with texts this emitter wrote; another release formats differently.
+if(NOT yaml-cpp_VERSION VERSION_GREATER_EQUAL 0.7 OR yaml-cpp_VERSION VERSION_GREATER_EQUAL 0.8)
+  message(FATAL_ERROR "yaml-cpp 0.7.x is required (found ${yaml-cpp_VERSION})")
+endif()
 find_package(glm REQUIRED)
 # The distribution's MuJoCo package config names an include folder that is not installed; find it by hand.
 find_path(MUJOCO_INCLUDE_DIR mujoco/mujoco.h REQUIRED)
