@@ -5,6 +5,7 @@ namespace Tovin {
 uint32_t ComponentTypeCounter::Next()
 {
     static uint32_t s_Next = 0;
+    TV_CORE_VERIFY(s_Next < MaxComponentTypes, "More than {} component types", MaxComponentTypes);
     return s_Next++;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,12 @@ namespace Tovin {
 class Registry {
 public:
     Registry() = default;
+    // Pools go in type-index order.
+    ~Registry()
+    {
+        for (std::unique_ptr<PoolBase>& pool : m_Pools)
+            pool.reset();
+    }
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
@@ -46,8 +53,6 @@ public:
     Pool<T>& Storage()
     {
         const uint32_t type = ComponentTypeIndex<T>();
-        if (type >= m_Pools.size())
-            m_Pools.resize(type + 1);
         if (!m_Pools[type]) {
             m_Pools[type] = std::make_unique<Pool<T>>(*this);
             m_PoolOrder.push_back(m_Pools[type].get());
@@ -58,8 +63,8 @@ public:
     template <typename T>
     Pool<T>* FindStorage() const
     {
-        const uint32_t type = ComponentTypeIndex<T>();
-        return type < m_Pools.size() ? static_cast<Pool<T>*>(m_Pools[type].get()) : nullptr;
+        const uint32_t type = PeekComponentTypeIndex<T>();
+        return type < MaxComponentTypes ? static_cast<Pool<T>*>(m_Pools[type].get()) : nullptr;
     }
 
     template <typename T, typename... Args>
@@ -133,7 +138,8 @@ private:
     // index) with the version its next entity will get.
     std::vector<EntityHandle> m_Slots;
     uint32_t m_FreeList = NullEntityIndex;
-    std::vector<std::unique_ptr<PoolBase>> m_Pools; // by component type index
+    // By component type index; a fixed table, so a look-up reads no table size.
+    std::array<std::unique_ptr<PoolBase>, MaxComponentTypes> m_Pools;
     std::vector<PoolBase*> m_PoolOrder;             // in creation order
 };
 
