@@ -7,6 +7,7 @@
 
 #include "SceneTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Tovin/Scene/StandIns/Prefab.h"
 #include "Tovin/Scene/StandIns/ScriptEngine.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
@@ -208,6 +209,16 @@ TEST_F(HierarchyTest, IdentityPoolFollowsTheMappedHandles)
     const std::vector<EntityHandle>& order = m_Scene->GetRegistry().Storage<IDComponent>().Entities();
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(order.back(), again.GetHandle());
+}
+
+TEST_F(HierarchyTest, InstantiationIsAnnouncedAndHandedToThePrefabManager)
+{
+    Testing::LogCapture log;
+    Ref<Prefab> prefab = Ref<Prefab>::Create();
+    const glm::vec3 translation(1.0f, 2.0f, 3.0f);
+    EXPECT_FALSE(m_Scene->Instantiate(prefab, &translation).IsValid());
+    EXPECT_FALSE(m_Scene->InstantiateChild(prefab, R).IsValid());
+    EXPECT_EQ(log.ConsoleText(), "info: Scene::Instantiate called\ninfo: Scene::InstantiateChild called\n");
 }
 
 TEST(HierarchyDeathTest, UnknownUUIDIsFatal)

@@ -96,8 +96,13 @@ public:
     void DestroyEntity(Entity entity, bool excludeChildren = false, bool first = true);
     void DestroyEntityByUUID(UUID id, bool excludeChildren = false, bool first = true);
     // Deferred destruction for scripts and tasks, which may be walking the registry: queued until
-    // RunPostUpdateQueue.
+    // RunPostUpdateQueue. An entity destroyed meanwhile is skipped then.
     void SubmitToDestroyEntity(Entity entity);
+    struct DeferredDestroy {
+        Scene* Owner;
+        Entity Target;
+        void operator()() const { Owner->DestroyEntity(Target, false, true); }
+    };
     // Runs the functions queued when the run starts; those queued meanwhile wait for the next run.
     void RunPostUpdateQueue();
 

@@ -149,7 +149,7 @@ void Scene::SubmitToDestroyEntity(Entity entity)
 {
     const EntityHandle handle = entity.GetHandle();
     if (EntityIndex(handle) < m_Registry.SlotCount() && m_Registry.Valid(handle)) {
-        m_PostUpdateQueue.push_back([scene = this, entity] { scene->DestroyEntity(entity, false, true); });
+        m_PostUpdateQueue.push_back(DeferredDestroy{this, entity});
         return;
     }
     TV_CORE_WARN_TAG("Scene", "Trying to destroy invalid entity! entt={0}", handle);
