@@ -47,9 +47,10 @@ function(tovin_add_tests TESTS_ROOT)
     add_executable(${TARGET_NAME} ${TEST_SOURCES})
     target_link_libraries(${TARGET_NAME} PRIVATE Tovin GTest::gtest GTest::gmock TovinTestSupport)
     target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_DATA_DIR="${AREA_DIR}/data")
-    # Every test of a folder named *Threads starts threads; the ThreadSanitizer run selects them by label.
+    # Every test of a folder named *Threads, or holding a ".threads" marker, starts threads; the
+    # ThreadSanitizer run selects them by label.
     set(TEST_PROPERTIES TIMEOUT 120)
-    if(AREA MATCHES "Threads$")
+    if(AREA MATCHES "Threads$" OR EXISTS ${AREA_DIR}/.threads)
       list(APPEND TEST_PROPERTIES LABELS threads)
     endif()
     gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
