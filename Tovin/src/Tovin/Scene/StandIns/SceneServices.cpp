@@ -6,8 +6,9 @@ namespace Tovin {
 
 std::vector<std::string>& StandInLog::Events()
 {
-    static std::vector<std::string> s_Events;
-    return s_Events;
+    // Never destroyed: a scene held in a static may still log here while the process exits.
+    static auto* s_Events = new std::vector<std::string>();
+    return *s_Events;
 }
 
 void MiniAudioEngine::OnSceneDestruct(UUID sceneID)
