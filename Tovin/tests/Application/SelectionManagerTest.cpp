@@ -54,3 +54,10 @@ TEST_F(SelectionManagerTest, UnknownContextsAndDetailRegions)
     SelectionManager::SetSelectedDetailRegion(9, { 5, 2, 1 });
     EXPECT_EQ(SelectionManager::GetSelectedDetailRegion(9).RegionIndex, 2);
 }
+
+TEST_F(SelectionManagerTest, DeselectWithoutAnApplicationOnlyDropsTheSelection)
+{
+    SelectionManager::Select(7, 100);
+    SelectionManager::DeselectEverywhere(100);
+    EXPECT_FALSE(SelectionManager::IsSelected(100));
+}

@@ -39,7 +39,9 @@ void SelectionManager::DeselectEverywhere(UUID entity)
         auto it = std::find(selections.begin(), selections.end(), entity);
         if (it == selections.end())
             continue;
-        Application::Get().DispatchEvent<SelectionChangedEvent>(context, entity, false);
+        // Without an application (tools, tests) there is nobody to tell; the selection still goes.
+        if (Application::HasInstance())
+            Application::Get().DispatchEvent<SelectionChangedEvent>(context, entity, false);
         selections.erase(it);
         return;
     }
