@@ -22,16 +22,12 @@ struct Counter : RefCounted {
     uint64_t Value = 0;
 };
 
-// The renderer's command queues for the whole benchmark run.
+// The renderer's command queues for one benchmark run: other benchmarks (the application's frame
+// loop) start and stop the renderer too, so none may assume it is still up.
 struct RendererSession {
     RendererSession() { Renderer::Init(); }
     ~RendererSession() { Renderer::Shutdown(); }
 };
-RendererSession& Session()
-{
-    static RendererSession s_Session;
-    return s_Session;
-}
 
 // 24 bytes of captured state: std::function has to allocate for it, the queue must not.
 void SubmitExecute_Baseline(benchmark::State& state)
@@ -54,7 +50,7 @@ BENCHMARK(SubmitExecute_Baseline)->Name("SubmitExecute/Baseline");
 
 void SubmitExecute_Queue(benchmark::State& state)
 {
-    Session();
+    RendererSession session;
     Ref<Counter> counter = Ref<Counter>::Create();
     for (auto _ : state) {
         for (int i = 0; i < CommandCount; i++)
@@ -99,7 +95,7 @@ BENCHMARK(Pump_Baseline)->Name("Pump/Baseline")->UseRealTime();
 
 void Pump_RenderThread(benchmark::State& state)
 {
-    Session();
+    RendererSession session;
     RenderThread renderThread(ThreadingPolicy::MultiThreaded);
     renderThread.Run();
     for (auto _ : state)
