@@ -6,8 +6,8 @@
 
 #include "SceneTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Editor/SelectionManager.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
 #include "Tovin/Scene/StandIns/MeshAssets.h"
 #include "Tovin/Scene/StandIns/Prefab.h"
 #include "Tovin/Scene/StandIns/SceneRenderer.h"
@@ -27,7 +27,6 @@ class BonesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        AssetManager::SetActive(m_Assets);
         m_Skeleton->BoneNames = {"Hips", "Spine", "Head"};
         m_Skeleton->ParentIndices = {-1, 0, 1};
         m_Skeleton->BindPose = {{{0.0f, 1.0f, 0.0f}}, {{0.0f, 0.5f, 0.0f}}, {{0.0f, 0.25f, 0.0f}}};
@@ -54,12 +53,11 @@ protected:
     void TearDown() override
     {
         SelectionManager::Clear();
-        AssetManager::SetActive(nullptr);
     }
 
     std::vector<UUID> Bones() { return {Hips.GetUUID(), Spine.GetUUID(), Head.GetUUID()}; }
 
-    Ref<MemoryAssetManager> m_Assets = Ref<MemoryAssetManager>::Create();
+    ScopedRuntimeAssets m_Assets;
     std::shared_ptr<Skeleton> m_Skeleton = std::make_shared<Skeleton>();
     Ref<MeshSource> m_Source;
     AssetHandle m_MeshHandle = 0;

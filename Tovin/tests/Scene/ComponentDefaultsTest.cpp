@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
+#include "Tovin/Asset/AssetManager.h"
 
 using namespace Tovin;
 
 TEST(ComponentDefaultsTest, HandlesAndValues)
 {
-    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
-    SceneStandIns::AssetManager::SetActive(assets);
+    ScopedRuntimeAssets assets;
     struct HandleCase {
         const char* Name;
         AssetHandle Handle;
@@ -32,9 +31,8 @@ TEST(ComponentDefaultsTest, HandlesAndValues)
     };
     for (const HandleCase& c : handles) {
         EXPECT_EQ(uint64_t(c.Handle) != 0, c.Fresh) << c.Name;
-        EXPECT_FALSE(SceneStandIns::AssetManager::IsAssetHandleValid(c.Handle)) << c.Name;
+        EXPECT_FALSE(AssetManager::IsAssetHandleValid(c.Handle)) << c.Name;
     }
-    SceneStandIns::AssetManager::SetActive(nullptr);
 
     EXPECT_TRUE(DirectionalLightComponent().CastShadows);
     EXPECT_TRUE(PointLightComponent().CastShadows);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/StandIns/PhysicsSystem.h"
 #include "Tovin/Scene/StandIns/ScriptEngine.h"
 
@@ -13,8 +13,6 @@ class SceneListenersTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_Assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
-        SceneStandIns::AssetManager::SetActive(m_Assets);
         m_Physics = Ref<NullPhysicsScene>::Create();
         m_Scene = Ref<Scene>::Create("Listeners", false, true);
         m_Scene->GetSceneEntity().AddComponent<PhysicsSceneComponent>(m_Physics);
@@ -22,16 +20,15 @@ protected:
     void TearDown() override
     {
         m_Scene = nullptr;
-        SceneStandIns::AssetManager::SetActive(nullptr);
         ScriptEngine::GetInstance().ClearKnownScripts();
     }
 
     AssetHandle AddAsset()
     {
-        return SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
+        return AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
     }
 
-    Ref<SceneStandIns::MemoryAssetManager> m_Assets;
+    ScopedRuntimeAssets m_Assets;
     Ref<NullPhysicsScene> m_Physics;
     Ref<Scene> m_Scene;
 };

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "SceneTestSupport.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/SceneSettings.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
 
 using namespace Tovin;
 
@@ -95,10 +95,9 @@ TEST(SceneTest, TwoScenesAreIndependentAndLive)
 
 TEST(SceneTest, DestructionReleasesInOrder)
 {
-    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
-    SceneStandIns::AssetManager::SetActive(assets);
-    const AssetHandle dynamicSky = SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
-    const AssetHandle fixedSky = SceneStandIns::AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
+    ScopedRuntimeAssets assets;
+    const AssetHandle dynamicSky = AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
+    const AssetHandle fixedSky = AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
     Ref<NullPhysicsScene> physics = Ref<NullPhysicsScene>::Create();
 
     Ref<Scene> scene = Ref<Scene>::Create("Doomed", false, true);
@@ -124,8 +123,8 @@ TEST(SceneTest, DestructionReleasesInOrder)
     StandInLog::Events().clear();
     scene = nullptr;
 
-    EXPECT_FALSE(SceneStandIns::AssetManager::IsAssetHandleValid(dynamicSky));
-    EXPECT_TRUE(SceneStandIns::AssetManager::IsAssetHandleValid(fixedSky));
+    EXPECT_FALSE(AssetManager::IsAssetHandleValid(dynamicSky));
+    EXPECT_TRUE(AssetManager::IsAssetHandleValid(fixedSky));
     size_t destroyed = 0;
     for (const NullPhysicsScene::Record& call : physics->GetCalls())
         destroyed += call.Kind == NullPhysicsScene::Call::DestroyBody;
@@ -134,27 +133,24 @@ TEST(SceneTest, DestructionReleasesInOrder)
               (std::vector<std::string>{"registry record destroyed", fmt::format("OnSceneDestruct {}", uint64_t(sceneID)),
                                         "GrpcStepCapture destroyed", "Observer destroyed"}));
     EXPECT_EQ(Scene::GetScene(sceneID), nullptr);
-    SceneStandIns::AssetManager::SetActive(nullptr);
 }
 
 TEST(SceneTest, DeferredReleaseKeepsTheAssetAlive)
 {
-    Ref<SceneStandIns::MemoryAssetManager> assets = Ref<SceneStandIns::MemoryAssetManager>::Create();
-    SceneStandIns::AssetManager::SetActive(assets);
+    ScopedRuntimeAssets assets;
     Ref<SceneStandIns::TextureCube> texture = Ref<SceneStandIns::TextureCube>::Create();
-    const AssetHandle handle = SceneStandIns::AssetManager::AddMemoryOnlyAsset(texture);
+    const AssetHandle handle = AssetManager::AddMemoryOnlyAsset(texture);
     const uint32_t destroyedBefore = SceneStandIns::TextureCube::s_DestroyedCount;
     const size_t listedBefore = Scene::GetDeferredAssetReleases().size();
     texture = nullptr;
 
     Scene::ReleaseAssetDeferred(handle);
     Scene::ReleaseAssetDeferred(AssetHandle(12345)); // not valid: ignored
-    EXPECT_FALSE(SceneStandIns::AssetManager::IsAssetHandleValid(handle));
+    EXPECT_FALSE(AssetManager::IsAssetHandleValid(handle));
     ASSERT_EQ(Scene::GetDeferredAssetReleases().size(), listedBefore + 1);
     EXPECT_EQ(Scene::GetDeferredAssetReleases().back().Handle, handle);
     EXPECT_EQ(Scene::GetDeferredAssetReleases().back().ReleaseFrame, 5u); // 3 frames in flight + 2
     EXPECT_EQ(SceneStandIns::TextureCube::s_DestroyedCount, destroyedBefore);
-    SceneStandIns::AssetManager::SetActive(nullptr);
 }
 
 TEST(SceneTest, EnvironmentReleasesIrradianceFirst)

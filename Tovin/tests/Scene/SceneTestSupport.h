@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/RuntimeAssetManager.h"
+#include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin {
@@ -23,5 +26,23 @@ inline Entity MakeTestEntity(Scene& scene, UUID id = UUID())
     scene.GetEntityMap()[id] = entity;
     return entity;
 }
+
+// Activates a runtime asset manager without an asset pack for its lifetime: only the assets added through
+// AssetManager::AddMemoryOnlyAsset are valid. Main thread only.
+class ScopedRuntimeAssets {
+public:
+    ScopedRuntimeAssets() { Project::SetActiveAssetManager(m_Manager); }
+    ~ScopedRuntimeAssets()
+    {
+        Project::SetActiveAssetManager(nullptr);
+        m_Manager->Shutdown();
+        AssetImporter::Shutdown();
+    }
+    ScopedRuntimeAssets(const ScopedRuntimeAssets&) = delete;
+    ScopedRuntimeAssets& operator=(const ScopedRuntimeAssets&) = delete;
+
+private:
+    Ref<RuntimeAssetManager> m_Manager = Ref<RuntimeAssetManager>::Create();
+};
 
 } // namespace Tovin

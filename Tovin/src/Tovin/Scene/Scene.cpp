@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/SceneSettings.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
 
 namespace Tovin {
 
@@ -41,8 +41,8 @@ Scene::~Scene()
     if (Pool<SkyLightComponent>* skyLights = m_Registry.FindStorage<SkyLightComponent>()) {
         for (size_t i = skyLights->Size(); i > 0; i--) {
             const SkyLightComponent& skyLight = skyLights->RecordAt(i - 1);
-            if (skyLight.DynamicSky && SceneStandIns::AssetManager::IsAssetHandleValid(skyLight.EnvironmentMap))
-                SceneStandIns::AssetManager::RemoveAsset(skyLight.EnvironmentMap);
+            if (skyLight.DynamicSky && AssetManager::IsAssetHandleValid(skyLight.EnvironmentMap))
+                AssetManager::RemoveAsset(skyLight.EnvironmentMap);
         }
     }
 

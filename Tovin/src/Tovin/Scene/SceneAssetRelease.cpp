@@ -1,7 +1,7 @@
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
 
 namespace Tovin {
 
@@ -14,12 +14,12 @@ uint64_t s_DebugFrameCounter = 0;
 
 void Scene::ReleaseAssetDeferred(AssetHandle handle)
 {
-    if (!SceneStandIns::AssetManager::IsAssetHandleValid(handle))
+    if (!AssetManager::IsAssetHandleValid(handle))
         return;
-    Ref<Asset> asset = SceneStandIns::AssetManager::GetMemoryAsset(handle);
+    Ref<Asset> asset = AssetManager::GetMemoryAsset(handle);
     if (!asset)
-        asset = SceneStandIns::AssetManager::GetAsset<Asset>(handle);
-    SceneStandIns::AssetManager::RemoveAsset(handle);
+        asset = AssetManager::GetAsset<Asset>(handle);
+    AssetManager::RemoveAsset(handle);
     s_DeferredReleases.push_back({handle, s_DebugFrameCounter + Renderer::GetConfig().FramesInFlight + 2, std::move(asset)});
 }
 

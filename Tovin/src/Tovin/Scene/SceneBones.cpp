@@ -1,15 +1,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Editor/SelectionManager.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
 #include "Tovin/Scene/StandIns/MeshAssets.h"
 #include "Tovin/Scene/StandIns/SceneRenderer.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
 
-using SceneStandIns::AssetManager;
 using SceneStandIns::Mesh;
 using SceneStandIns::MeshSource;
 using SceneStandIns::Skeleton;

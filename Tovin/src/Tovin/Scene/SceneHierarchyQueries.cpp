@@ -1,13 +1,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
 #include "Tovin/Scene/StandIns/MeshAssets.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
-
-using SceneStandIns::AssetManager;
 
 AssetHandle Scene::FindMeshInSubtree(Entity entity)
 {

@@ -1,5 +1,6 @@
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/StandIns/AssetManager.h"
+
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/StandIns/PhysicsSystem.h"
 
 namespace Tovin {
@@ -71,7 +72,7 @@ void Scene::OnMeshColliderComponentConstruct(Scene* scene, Registry&, EntityHand
 {
     Entity entity(handle, scene);
     MeshColliderComponent& component = entity.GetComponent<MeshColliderComponent>();
-    if (SceneStandIns::AssetManager::IsAssetHandleValid(component.ColliderHandle))
+    if (AssetManager::IsAssetHandleValid(component.ColliderHandle))
         PhysicsSystem::GetOrCreateMeshColliderAsset(entity, component);
 }
 
@@ -79,10 +80,10 @@ void Scene::OnMujocoMeshColliderComponentConstruct(Scene* scene, Registry&, Enti
 {
     Entity entity(handle, scene);
     MujocoMeshColliderComponent& collider = entity.GetComponent<MujocoMeshColliderComponent>();
-    if (SceneStandIns::AssetManager::IsAssetHandleValid(collider.StaticMesh) || !entity.HasComponent<StaticMeshComponent>())
+    if (AssetManager::IsAssetHandleValid(collider.StaticMesh) || !entity.HasComponent<StaticMeshComponent>())
         return;
     const AssetHandle mesh = entity.GetComponent<StaticMeshComponent>().AssetID;
-    if (SceneStandIns::AssetManager::IsAssetHandleValid(mesh))
+    if (AssetManager::IsAssetHandleValid(mesh))
         collider.StaticMesh = mesh;
 }
 
