@@ -26,7 +26,8 @@ Ref<MujocoSceneInstance> Scene::GetMujocoSceneInstance(Entity entity)
     if (!holder.IsValid())
         return nullptr;
     const MujocoSceneComponent& component = holder.GetComponent<MujocoSceneComponent>();
-    return AssetManager::GetMemoryAsset(component.MujocoScene) ? component.Instance : nullptr;
+    // The instance counts only while its MuJoCo scene asset loads, from the pack or from memory.
+    return AssetManager::GetAsset<Asset>(component.MujocoScene) ? component.Instance : nullptr;
 }
 
 // The search for a bone stops below the root's parent, so a same-named entity above the root (in an
