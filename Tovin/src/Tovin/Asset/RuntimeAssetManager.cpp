@@ -157,7 +157,7 @@ void RuntimeAssetManager::UnloadAsset(AssetHandle handle)
         }
     }
     if (m_LoadedAssets.erase(handle) != 0)
-        m_LoadedChanged = true;
+        m_LoadedRemovedSinceSync = true;
 }
 
 void RuntimeAssetManager::RemoveAsset(AssetHandle handle) { UnloadAsset(handle); }
@@ -175,10 +175,14 @@ void RuntimeAssetManager::SyncWithAssetThread()
         m_PendingAssets.erase(handle);
         m_FailedAssets.insert(handle);
     }
-    if (m_LoadedChanged) {
+    // Additions are handed over alone, so a stream of arriving assets costs one entry each rather
+    // than a copy of the whole table per frame.
+    if (m_LoadedRemovedSinceSync)
         m_AssetThread->UpdateLoadedAssetList(m_LoadedAssets);
-        m_LoadedChanged = false;
-    }
+    else if (!m_LoadedSinceSync.empty())
+        m_AssetThread->AddLoadedAssets(m_LoadedSinceSync);
+    m_LoadedSinceSync.clear();
+    m_LoadedRemovedSinceSync = false;
 }
 
 std::unordered_set<AssetHandle> RuntimeAssetManager::GetAllAssetsWithType(AssetType type)
@@ -222,8 +226,9 @@ Ref<Asset> RuntimeAssetManager::LoadFromPack(AssetHandle handle) const
 void RuntimeAssetManager::StoreLoaded(Ref<Asset> asset)
 {
     m_FailedAssets.erase(asset->Handle);
-    m_LoadedAssets[asset->Handle] = std::move(asset);
-    m_LoadedChanged = true;
+    AssetHandle handle = asset->Handle;
+    m_LoadedSinceSync.push_back(asset);
+    m_LoadedAssets[handle] = std::move(asset);
 }
 
 void RuntimeAssetManager::QueueLoad(AssetHandle handle)

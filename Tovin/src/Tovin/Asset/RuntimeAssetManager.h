@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <atomic>
 #include <shared_mutex>
 
@@ -78,7 +80,10 @@ private:
     AssetMap m_LoadedAssets;
     std::unordered_set<AssetHandle> m_PendingAssets;
     std::unordered_set<AssetHandle> m_FailedAssets; // queued loads that found nothing; not queued again
-    bool m_LoadedChanged = false;                   // the asset thread's copy is behind m_LoadedAssets
+    // What the asset thread's copy of m_LoadedAssets lacks: assets stored since the last sync, and
+    // whether anything was removed (which needs a full copy).
+    std::vector<Ref<Asset>> m_LoadedSinceSync;
+    bool m_LoadedRemovedSinceSync = false;
 
     mutable std::shared_mutex m_MemoryMutex;
     AssetMap m_MemoryAssets;

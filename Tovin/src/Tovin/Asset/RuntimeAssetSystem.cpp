@@ -48,6 +48,13 @@ void RuntimeAssetSystem::UpdateLoadedAssetList(const AssetMap& loadedAssets)
     m_ManagerLoadedAssets.swap(copy);
 }
 
+void RuntimeAssetSystem::AddLoadedAssets(const std::vector<Ref<Asset>>& assets)
+{
+    std::scoped_lock lock(m_LoadedMutex);
+    for (const Ref<Asset>& asset : assets)
+        m_ManagerLoadedAssets[asset->Handle] = asset;
+}
+
 void RuntimeAssetSystem::StopAndWait()
 {
     {

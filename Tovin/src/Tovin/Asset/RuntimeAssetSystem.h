@@ -46,6 +46,8 @@ public:
     bool RetrieveReadyAssets(RuntimeAssetResults& results);
     // The manager's loaded table, consulted by GetAsset on other threads.
     void UpdateLoadedAssetList(const AssetMap& loadedAssets);
+    // Enters (or replaces) these assets in the copy of the manager's loaded table.
+    void AddLoadedAssets(const std::vector<Ref<Asset>>& assets);
 
     // Lets a load in progress finish; requests still queued are dropped.
     void StopAndWait();
