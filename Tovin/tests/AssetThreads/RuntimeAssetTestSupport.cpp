@@ -1,10 +1,10 @@
 #include "AssetThreads/RuntimeAssetTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <thread>
 
 #include "PackTools/PackWriter.h"
+#include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Serialization/AssetPackFile.h"
@@ -42,8 +42,7 @@ std::vector<std::string> SerializerLog::GetThreadNames()
 
 Ref<Asset> TestSerializer::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const
 {
-    char name[16] = {};
-    pthread_getname_np(pthread_self(), name, sizeof(name));
+    std::string name = CurrentThreadName();
     {
         std::unique_lock lock(m_Log.Mutex);
         m_Log.ThreadNames.push_back(name);

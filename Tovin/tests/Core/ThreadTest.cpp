@@ -14,14 +14,6 @@ using namespace Tovin::Testing;
 
 namespace {
 
-std::string CurrentThreadComm()
-{
-    std::string comm = ReadTextFile("/proc/thread-self/comm");
-    while (!comm.empty() && comm.back() == '\n')
-        comm.pop_back();
-    return comm;
-}
-
 cpu_set_t CurrentAffinity()
 {
     cpu_set_t set;
@@ -72,7 +64,7 @@ TEST(ThreadTest, NamedThreadIsPinnedToProcessorThreeWhenAllowed)
     cpu_set_t after;
     thread.Dispatch([&] {
         namedSignal.wait();
-        comm = CurrentThreadComm();
+        comm = CurrentThreadName();
         after = CurrentAffinity();
     });
     thread.SetName(thread.GetName());
@@ -95,7 +87,7 @@ TEST(ThreadTest, SetCurrentThreadNameLeavesAffinityAlone)
     std::thread worker([&] {
         cpu_set_t before = CurrentAffinity();
         SetCurrentThreadName("Audio Thread");
-        comm = CurrentThreadComm();
+        comm = CurrentThreadName();
         cpu_set_t after = CurrentAffinity();
         sameAffinity = CPU_EQUAL(&before, &after);
     });

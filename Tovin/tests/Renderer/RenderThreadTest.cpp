@@ -12,14 +12,6 @@ using namespace Tovin::Testing;
 
 namespace {
 
-std::string CurrentThreadComm()
-{
-    std::string comm = ReadTextFile("/proc/thread-self/comm");
-    while (!comm.empty() && comm.back() == '\n')
-        comm.pop_back();
-    return comm;
-}
-
 bool IsRenderThreadOnAnotherThread()
 {
     bool result = true;
@@ -71,7 +63,7 @@ TEST(RenderThreadTest, MultiThreadedCommandsRunNextFrameOnTheNamedRenderThread)
     loop.Iterate([&] {
         Renderer::Submit([&] {
             ran = true;
-            comm = CurrentThreadComm();
+            comm = CurrentThreadName();
             ranOn = std::this_thread::get_id();
             onRenderThread = RenderThread::IsCurrentThreadRT();
         });

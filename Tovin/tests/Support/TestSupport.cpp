@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <pthread.h>
 #include <sstream>
 #include <system_error>
 
@@ -56,6 +57,13 @@ std::string ReadTextFile(const std::filesystem::path& path)
     std::stringstream text;
     text << stream.rdbuf();
     return text.str();
+}
+
+std::string CurrentThreadName()
+{
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    return name;
 }
 
 void WriteTextFile(const std::filesystem::path& path, const std::string& text)

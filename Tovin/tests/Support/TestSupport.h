@@ -48,6 +48,8 @@ private:
 };
 
 std::string ReadTextFile(const std::filesystem::path& path);
+// The calling thread's name as the system keeps it (at most 15 characters).
+std::string CurrentThreadName();
 void WriteTextFile(const std::filesystem::path& path, const std::string& text);
 
 } // namespace Tovin::Testing
