@@ -17,9 +17,17 @@ target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdl
 target_include_directories(TovinDeps INTERFACE ${MUJOCO_INCLUDE_DIR})
 target_compile_definitions(TovinDeps INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_ENABLE_EXPERIMENTAL)
 
+# The Parquet writer's codecs: gzip (zlib), snappy and zstd.
+find_package(ZLIB REQUIRED)
+find_package(Snappy REQUIRED)
+find_package(zstd REQUIRED)
+function(tovin_area_Parquet TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC ZLIB::ZLIB Snappy::snappy zstd::libzstd_shared)
+endfunction()
+
 if(TV_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  find_package(ZLIB REQUIRED) # reference CRC-32 for the tests
+  find_package(nlohmann_json REQUIRED) # rows of the independent Parquet reader
   include(GoogleTest)
 endif()
 if(TV_BUILD_BENCHMARKS)

@@ -49,9 +49,14 @@ function(tovin_add_tests TESTS_ROOT)
     target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_DATA_DIR="${AREA_DIR}/data")
     # Every test of a folder named *Threads, or holding a ".threads" marker, starts threads; the
     # ThreadSanitizer run selects them by label.
-    set(TEST_PROPERTIES TIMEOUT 120)
+    # A ".reader" folder's tests read the files they wrote through the independent Parquet reader.
+    # TV_TEST_OUTPUT_DIR: where tests leave files meant to be looked at after the run.
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
+    set(TEST_PROPERTIES TIMEOUT 120 ENVIRONMENT "TV_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output")
     if(AREA MATCHES "Threads$" OR EXISTS ${AREA_DIR}/.threads)
       list(APPEND TEST_PROPERTIES LABELS threads)
+    elseif(EXISTS ${AREA_DIR}/.reader)
+      list(APPEND TEST_PROPERTIES LABELS reader)
     endif()
     gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                          PROPERTIES ${TEST_PROPERTIES})

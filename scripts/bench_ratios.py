@@ -29,14 +29,22 @@ for group, members in sorted(groups.items()):
             continue
         ratio = b["real_time"] / base["real_time"] if base["real_time"] else float("inf")
         limit = None
+        notes = []
         for part in b.get("label", "").split():
             if part.startswith("limit="):
                 limit = float(part[6:])
+            else:
+                notes.append(part)
         verdict = "" if limit is None else ("ok" if ratio <= limit else "OVER")
         if verdict == "OVER":
             over += 1
         limit_text = "" if limit is None else f" (limit {limit:.2f})"
-        print(f"{group}/{role}: {ratio:.2f}x baseline{limit_text} {verdict}")
+        # Other label words (sizes and the like) of both sides stand beside the ratio.
+        base_notes = [p for p in base.get("label", "").split() if not p.startswith("limit=")]
+        note_text = ""
+        if notes or base_notes:
+            note_text = " [" + " ".join(notes) + (" | baseline " + " ".join(base_notes) if base_notes else "") + "]"
+        print(f"{group}/{role}: {ratio:.2f}x baseline{limit_text} {verdict}{note_text}")
 if over:
     print(f"{over} benchmark(s) over their limit")
 sys.exit(1 if over else 0)

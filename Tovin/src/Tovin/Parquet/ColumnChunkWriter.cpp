@@ -1,0 +1,263 @@
+#include "Tovin/Parquet/ColumnChunkWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Tovin/Parquet/Codecs.h"
+#include "Tovin/Parquet/LevelEncoding.h"
+
+namespace Tovin::Parquet {
+
+namespace {
+// Definition levels of the three-level list leaf: 0 null list, 1 empty list, 3 a value (the element is
+// optional, so 2 would be a null element, which is never written).
+constexpr uint8_t kListNull = 0;
+constexpr uint8_t kListEmpty = 1;
+constexpr uint8_t kListValue = 3;
+
+bool HasNull(const ColumnView& column, uint64_t first, uint64_t count)
+{
+    if (column.Validity.empty())
+        return false;
+    for (uint64_t r = first; r < first + count; ++r)
+        if (column.Validity[r] == 0)
+            return true;
+    return false;
+}
+
+void AppendU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+                        static_cast<uint8_t>(value >> 24)};
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+void AppendLevels(const std::vector<uint8_t>& levels, uint32_t bitWidth, std::vector<uint8_t>& out)
+{
+    size_t lengthAt = out.size();
+    AppendU32(out, 0);
+    AppendHybridLevels(levels.data(), levels.size(), bitWidth, out);
+    uint32_t length = static_cast<uint32_t>(out.size() - lengthAt - 4);
+    std::memcpy(out.data() + lengthAt, &length, 4); // little-endian host
+}
+
+template <typename T> std::string PlainBytes(T value)
+{
+    std::string bytes(sizeof(T), '\0');
+    std::memcpy(bytes.data(), &value, sizeof(T));
+    return bytes;
+}
+
+template <typename T> void AppendCompacted(const ColumnView& column, const T* values, uint64_t first, uint64_t count,
+                                           uint64_t width, std::vector<uint8_t>& out)
+{
+    for (uint64_t r = first; r < first + count; ++r) {
+        if (!column.IsValid(r))
+            continue;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(values + r * width);
+        out.insert(out.end(), bytes, bytes + width * sizeof(T));
+    }
+}
+} // namespace
+
+void ComputeStatistics(const ColumnView& column, uint64_t rows, ColumnChunkMetadata& metadata)
+{
+    metadata.NullCount = 0;
+    metadata.HasMinMax = false;
+    uint64_t width = column.Type == ColumnType::DoubleList ? static_cast<uint64_t>(std::max(column.ListWidth, 0)) : 1;
+    // Every level entry without a value counts: null cells, and empty lists at a list's leaf.
+    bool emptyLists = column.Type == ColumnType::DoubleList && width == 0;
+    for (uint64_t r = 0; r < rows; ++r)
+        if (emptyLists || !column.IsValid(r))
+            ++metadata.NullCount;
+
+    if (column.Type == ColumnType::Int64) {
+        int64_t low = std::numeric_limits<int64_t>::max(), high = std::numeric_limits<int64_t>::min();
+        bool any = false;
+        for (uint64_t r = 0; r < rows; ++r) {
+            if (!column.IsValid(r))
+                continue;
+            low = std::min(low, column.Int64s[r]);
+            high = std::max(high, column.Int64s[r]);
+            any = true;
+        }
+        if (any) {
+            metadata.HasMinMax = true;
+            metadata.MinValue = PlainBytes(low);
+            metadata.MaxValue = PlainBytes(high);
+        }
+        return;
+    }
+    if (column.Type != ColumnType::Double && column.Type != ColumnType::DoubleList)
+        return;
+    double low = std::numeric_limits<double>::infinity(), high = -std::numeric_limits<double>::infinity();
+    bool any = false;
+    for (uint64_t r = 0; r < rows; ++r) {
+        if (!column.IsValid(r))
+            continue;
+        const double* values = column.Doubles.data() + r * width;
+        for (uint64_t k = 0; k < width; ++k) {
+            double value = values[k];
+            if (std::isnan(value))
+                continue;
+            low = std::min(low, value);
+            high = std::max(high, value);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    // Zero compares equal in both signs: widen the range so a reader's filter keeps either.
+    if (low == 0.0)
+        low = -0.0;
+    if (high == 0.0)
+        high = 0.0;
+    metadata.HasMinMax = true;
+    metadata.MinValue = PlainBytes(low);
+    metadata.MaxValue = PlainBytes(high);
+}
+
+uint64_t ColumnChunkWriter::PageRows(const ColumnView& column, uint64_t first, uint64_t rows) const
+{
+    uint64_t limit = std::max<uint64_t>(m_Options.MaxPageValueBytes, 1);
+    if (column.Type == ColumnType::String) {
+        uint64_t bytes = 0, count = 0;
+        while (first + count < rows) {
+            uint64_t row = first + count;
+            uint64_t size = column.IsValid(row) ? 4 + column.Strings[row].size() : 0;
+            if (count > 0 && bytes + size > limit)
+                break;
+            bytes += size;
+            ++count;
+        }
+        return count;
+    }
+    uint64_t rowBytes = 8;
+    if (column.Type == ColumnType::Boolean)
+        rowBytes = 1;
+    else if (column.Type == ColumnType::DoubleList)
+        rowBytes = std::max<uint64_t>(8 * static_cast<uint64_t>(column.ListWidth), 1);
+    return std::min(rows - first, std::max<uint64_t>(limit / rowBytes, 1));
+}
+
+bool ColumnChunkWriter::Write(const Field& field, const ColumnView& column, uint64_t rows, PageSink& sink,
+                              ColumnChunkMetadata& metadata)
+{
+    metadata = {};
+    metadata.DataPageOffset = sink.Position();
+    ComputeStatistics(column, rows, metadata);
+    uint64_t first = 0;
+    do {
+        uint64_t count = PageRows(column, first, rows);
+        if (!WritePage(column, first, count, sink, metadata))
+            return false;
+        first += count;
+    } while (first < rows);
+    return true;
+}
+
+void ColumnChunkWriter::BuildLevels(const ColumnView& column, uint64_t first, uint64_t count)
+{
+    m_RepetitionLevels.clear();
+    m_DefinitionLevels.clear();
+    if (column.Type != ColumnType::DoubleList) {
+        if (column.Validity.empty())
+            m_DefinitionLevels.assign(count, 1);
+        else
+            for (uint64_t r = first; r < first + count; ++r)
+                m_DefinitionLevels.push_back(column.Validity[r] != 0 ? 1 : 0);
+        return;
+    }
+    uint64_t width = static_cast<uint64_t>(column.ListWidth);
+    for (uint64_t r = first; r < first + count; ++r) {
+        if (!column.IsValid(r) || width == 0) {
+            m_RepetitionLevels.push_back(0);
+            m_DefinitionLevels.push_back(column.IsValid(r) ? kListEmpty : kListNull);
+            continue;
+        }
+        m_RepetitionLevels.push_back(0);
+        m_RepetitionLevels.insert(m_RepetitionLevels.end(), width - 1, 1);
+        m_DefinitionLevels.insert(m_DefinitionLevels.end(), width, kListValue);
+    }
+}
+
+std::pair<const uint8_t*, size_t> ColumnChunkWriter::PlainValues(const ColumnView& column, uint64_t first, uint64_t count)
+{
+    m_Values.clear();
+    bool nulls = HasNull(column, first, count);
+    switch (column.Type) {
+    case ColumnType::Int64:
+        if (!nulls)
+            return {reinterpret_cast<const uint8_t*>(column.Int64s.data() + first), count * sizeof(int64_t)};
+        AppendCompacted(column, column.Int64s.data(), first, count, 1, m_Values);
+        break;
+    case ColumnType::Double:
+    case ColumnType::DoubleList: {
+        uint64_t width = column.Type == ColumnType::Double ? 1 : static_cast<uint64_t>(column.ListWidth);
+        if (!nulls)
+            return {reinterpret_cast<const uint8_t*>(column.Doubles.data() + first * width), count * width * sizeof(double)};
+        AppendCompacted(column, column.Doubles.data(), first, count, width, m_Values);
+        break;
+    }
+    case ColumnType::Boolean: {
+        std::vector<uint8_t> bits;
+        bits.reserve(count);
+        for (uint64_t r = first; r < first + count; ++r)
+            if (column.IsValid(r))
+                bits.push_back(column.Booleans[r] != 0 ? 1 : 0);
+        AppendBitPacked(bits.data(), bits.size(), 1, m_Values);
+        break;
+    }
+    case ColumnType::String:
+        for (uint64_t r = first; r < first + count; ++r) {
+            if (!column.IsValid(r))
+                continue;
+            std::string_view text = column.Strings[r];
+            AppendU32(m_Values, static_cast<uint32_t>(text.size()));
+            m_Values.insert(m_Values.end(), text.begin(), text.end());
+        }
+        break;
+    }
+    return {m_Values.data(), m_Values.size()};
+}
+
+bool ColumnChunkWriter::WritePage(const ColumnView& column, uint64_t first, uint64_t count, PageSink& sink,
+                                  ColumnChunkMetadata& metadata)
+{
+    BuildLevels(column, first, count);
+    m_EncodedLevels.clear();
+    if (column.Type == ColumnType::DoubleList)
+        AppendLevels(m_RepetitionLevels, 1, m_EncodedLevels);
+    AppendLevels(m_DefinitionLevels, column.Type == ColumnType::DoubleList ? 2 : 1, m_EncodedLevels);
+    auto [values, valueBytes] = PlainValues(column, first, count);
+
+    DataPageHeader page;
+    page.NumValues = static_cast<int32_t>(m_DefinitionLevels.size());
+    page.UncompressedSize = static_cast<int32_t>(m_EncodedLevels.size() + valueBytes);
+    bool compress = m_Options.Compression != Codec::Uncompressed;
+    if (compress) {
+        // Page v1 compresses the levels together with the values.
+        m_EncodedLevels.insert(m_EncodedLevels.end(), values, values + valueBytes);
+        if (!m_Compressor.Compress(m_EncodedLevels.data(), m_EncodedLevels.size(), m_Compressed))
+            return false;
+        page.CompressedSize = static_cast<int32_t>(m_Compressed.size());
+    } else {
+        page.CompressedSize = page.UncompressedSize;
+    }
+    m_Header.clear();
+    SerializePageHeader(page, m_Header);
+
+    bool written = sink.Write(m_Header.data(), m_Header.size());
+    if (compress)
+        written = written && sink.Write(m_Compressed.data(), m_Compressed.size());
+    else
+        written = written && sink.Write(m_EncodedLevels.data(), m_EncodedLevels.size()) && sink.Write(values, valueBytes);
+    metadata.NumValues += page.NumValues;
+    metadata.TotalUncompressedSize += static_cast<int64_t>(m_Header.size()) + page.UncompressedSize;
+    metadata.TotalCompressedSize += static_cast<int64_t>(m_Header.size()) + page.CompressedSize;
+    return written;
+}
+
+} // namespace Tovin::Parquet
