@@ -145,8 +145,9 @@ TEST(IndependentReaderTest, FiltersKeepEveryRowThroughTheStatistics)
         return IndependentReader::Query(fmt::format("select count(*) as n from {} where {}", Quoted(path), where))[0]["n"];
     };
     EXPECT_EQ(count("index between 60 and 70"), "11");
-    EXPECT_EQ(IndependentReader::Query(fmt::format("select index from {} where x > 0.5", Quoted(path))),
-              json::parse(R"([{"index": "61"}])"));
+    // DuckDB orders NaN above every number, so the NaN's row passes too.
+    EXPECT_EQ(IndependentReader::Query(fmt::format("select index from {} where x > 0.5 order by index", Quoted(path))),
+              json::parse(R"([{"index": "60"}, {"index": "61"}])"));
     EXPECT_EQ(count("x = 0"), "59"); // every tenth row of the first two groups but the NaN, all fifty of the third
     EXPECT_EQ(count("x < 0"), "0");
     json all = IndependentReader::Query(fmt::format("select index from {}", Quoted(path)));
