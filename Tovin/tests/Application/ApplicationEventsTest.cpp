@@ -111,7 +111,7 @@ TEST_F(ApplicationEventsTest, ResizeSubmitsAtMostOneCommandAndAppliesTheLastSize
     EXPECT_EQ(queue.GetCommandCount(), before + 1);
 
     app.GetRenderThread().Pump();
-    StandIns::VulkanSwapChain* swapChain = RecordingWindow::s_Last->GetSwapChain();
+    CountingSwapChain* swapChain = RecordingWindow::s_Last->GetSwapChain();
     EXPECT_EQ(swapChain->GetResizeCount(), 1u);
     EXPECT_EQ(swapChain->GetWidth(), 300u);
     EXPECT_EQ(swapChain->GetHeight(), 301u);

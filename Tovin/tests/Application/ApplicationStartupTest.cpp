@@ -6,7 +6,7 @@
 
 #include "Tovin/Core/Core.h"
 #include "Tovin/Core/SplashScreen.h"
-#include "Tovin/Mujoco/MujocoLibrary.h"
+#include "Tovin/Physics/Mujoco/MujocoLibrary.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;

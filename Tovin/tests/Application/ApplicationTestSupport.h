@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,11 +14,41 @@
 #include "Tovin/Core/Layer.h"
 #include "Tovin/Core/ProcessLifetime.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
-#include "Tovin/Core/StandIns/VulkanSwapChain.h"
 #include "Tovin/Core/Window.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SwapChain.h"
 
 namespace Tovin::Testing {
+
+// The frame calls of a window's swap chain, counted. Calls come from the render thread; tests read the
+// counts on the main thread after the render thread is idle.
+class CountingSwapChain : public SwapChain {
+public:
+    void BeginFrame() override { m_BeginFrameCount++; }
+    void Present() override { m_PresentCount++; }
+    // Recreates only when the size differs from the stored one.
+    void OnResize(uint32_t width, uint32_t height) override
+    {
+        if (width == m_Width && height == m_Height)
+            return;
+        m_Width = width;
+        m_Height = height;
+        m_ResizeCount++;
+    }
+
+    uint32_t GetWidth() const override { return m_Width; }
+    uint32_t GetHeight() const override { return m_Height; }
+    uint32_t GetBeginFrameCount() const { return m_BeginFrameCount; }
+    uint32_t GetPresentCount() const { return m_PresentCount; }
+    uint32_t GetResizeCount() const { return m_ResizeCount; }
+
+private:
+    std::atomic<uint32_t> m_Width = 0;
+    std::atomic<uint32_t> m_Height = 0;
+    std::atomic<uint32_t> m_BeginFrameCount = 0;
+    std::atomic<uint32_t> m_PresentCount = 0;
+    std::atomic<uint32_t> m_ResizeCount = 0;
+};
 
 // A window with a counted swap chain that records its placement calls together with the number of
 // layer updates seen so far (set by the test's layer).
@@ -48,7 +79,7 @@ public:
     void CenterWindow() override { Record("CenterWindow"); }
     const std::string& GetTitle() const override { return m_Specification.Title; }
     void SetTitle(const std::string& title) override {}
-    StandIns::VulkanSwapChain* GetSwapChain() override { return &m_SwapChain; }
+    CountingSwapChain* GetSwapChain() override { return &m_SwapChain; }
 
     std::vector<std::string> Placement; // "<call>@<updates so far>"
     uint32_t UpdatesSoFar = 0;
@@ -61,7 +92,7 @@ private:
     void Record(const char* call) { Placement.push_back(std::string(call) + "@" + std::to_string(UpdatesSoFar)); }
 
     WindowSpecification m_Specification;
-    StandIns::VulkanSwapChain m_SwapChain;
+    CountingSwapChain m_SwapChain;
 };
 
 // Records what it sees; a test adds behaviour per update through OnUpdateHook.

@@ -5,7 +5,8 @@
 #include "Tovin/Asset/AssetExtensions.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetMetadata.h"
-#include "Tovin/Asset/StandIns/RendererStandIns.h"
+#include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/Texture2D.h"
 
 using namespace Tovin;
 
@@ -50,11 +51,11 @@ TEST(AssetPlaceholderTest, SharedRendererObjectsOnlyForTheirTypes)
     ASSERT_TRUE(first);
     EXPECT_EQ(first, AssetManager::GetPlaceholderAsset(AssetType::Texture));
     EXPECT_EQ(first->GetAssetType(), AssetType::Texture);
-    EXPECT_EQ(first.As<RendererStandIns::Texture2D>()->GetTexels(), std::vector<uint32_t> { 0xFFFFFFFFu });
+    EXPECT_EQ(first.As<Texture2D>()->GetTexels(), std::vector<uint32_t> { 0xFFFFFFFFu });
 
     Ref<Asset> environment = AssetManager::GetPlaceholderAsset(AssetType::EnvMap);
     ASSERT_TRUE(environment);
-    auto env = environment.As<RendererStandIns::Environment>();
+    auto env = environment.As<Environment>();
     EXPECT_EQ(env->RadianceMap, env->IrradianceMap);
     EXPECT_EQ(env->RadianceMap->GetTexel(), 0xFF000000u);
     EXPECT_EQ(AssetManager::GetPlaceholderAsset(AssetType::Font)->GetAssetType(), AssetType::Font);

@@ -2,7 +2,7 @@
 
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
-#include "Tovin/Physics/StandIns/PhysicsSystem.h"
+#include "Tovin/Physics/PhysicsSystem.h"
 
 using namespace Tovin;
 
@@ -16,8 +16,8 @@ TEST(RuntimeAssetManagerDeathTest, UnknownPhysicsBackendEndsTheProcess)
 {
     EXPECT_EXIT(
         {
-            ProjectStandIns::PhysicsSystem::SetPhysicsAPIType(1);
-            ProjectStandIns::PhysicsSystem::Init();
+            PhysicsSystem::SetPhysicsAPIType(1);
+            PhysicsSystem::Init();
         },
         testing::ExitedWithCode(1), "Unknown PhysicsAPI");
 }

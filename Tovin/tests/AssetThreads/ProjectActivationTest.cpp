@@ -8,7 +8,7 @@
 #include "Tovin/Asset/RuntimeAssetSystem.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
-#include "Tovin/Physics/StandIns/PhysicsSystem.h"
+#include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
 
 using namespace Tovin;
@@ -91,7 +91,7 @@ TEST_F(ProjectActivationTest, SecondActivationReleasesTheFirstManagerWithoutShut
     EXPECT_EQ(memory->GetRefCount(), 1u);               // the first manager is gone
     EXPECT_EQ(CountThreadsNamed("Asset Thread"), 1);    // its thread joined, the second one runs
     EXPECT_FALSE(ActiveManager()->IsMemoryAsset(50));
-    EXPECT_EQ(ProjectStandIns::PhysicsSystem::GetPhysicsAPIType(), 0u);
+    EXPECT_EQ(PhysicsSystem::GetPhysicsAPIType(), 0u);
     EXPECT_EQ(AudioCommandRegistry::GetActive(), second->AudioCommands);
 }
 

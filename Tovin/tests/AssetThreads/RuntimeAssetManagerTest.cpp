@@ -9,7 +9,8 @@
 #include "Tovin/Asset/AssetThreading.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Asset/RuntimeAssetSystem.h"
-#include "Tovin/Asset/StandIns/RendererStandIns.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 
@@ -86,7 +87,7 @@ TEST_F(RuntimeAssetManagerTest, GetAssetLoadsOnceOnTheMainThread)
 TEST_F(RuntimeAssetManagerTest, GetAssetAsyncQueuesOnceAndIsTakenOverAtSync)
 {
     m_Serializers.Block();
-    const Ref<Asset> white = RendererStandIns::GetWhiteTexture();
+    const Ref<Asset> white = Renderer::GetWhiteTexture();
     for (int call = 0; call < 2; call++) {
         AsyncAssetResult result = m_Manager->GetAssetAsync(7);
         EXPECT_EQ(result.Asset, white);

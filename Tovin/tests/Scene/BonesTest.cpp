@@ -8,12 +8,12 @@
 #include "Support/LogCapture.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Editor/SelectionManager.h"
-#include "Tovin/Scene/StandIns/MeshAssets.h"
-#include "Tovin/Scene/StandIns/Prefab.h"
-#include "Tovin/Scene/StandIns/SceneRenderer.h"
+#include "Support/StandInCalls.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Scene/Prefab.h"
 
 using namespace Tovin;
-using namespace Tovin::SceneStandIns;
 
 namespace {
 
@@ -193,11 +193,13 @@ TEST_F(BonesTest, NewMujocoInstanceReplacesTheScenesRecord)
     robot.GetComponent<MujocoSceneComponent>().Instance = Ref<MujocoSceneInstance>::Create();
     ASSERT_EQ(m_Scene->GetMujocoSceneInstances().size(), 0u) << "set after construction: no record yet";
     m_Scene->CreateMujocoSceneInstance(robot, nullptr);
+    StandIns::StandInRecorder::Reset();
     m_Scene->CreateMujocoSceneInstance(robot, nullptr);
     Ref<MujocoSceneInstance> instance = robot.GetComponent<MujocoSceneComponent>().Instance;
     ASSERT_EQ(m_Scene->GetMujocoSceneInstances().size(), 1u);
     EXPECT_EQ(m_Scene->GetMujocoSceneInstances()[0].Instance, instance.Raw());
     EXPECT_EQ(instance->OwnerScene, m_Scene.Raw());
     EXPECT_EQ(instance->RootTransform[3], glm::vec4(0.0f, 0.0f, 5.0f, 1.0f));
-    EXPECT_EQ(instance->InstantiatedRoots, std::vector<Entity>{robot});
+    EXPECT_EQ(Testing::StandInArguments("MujocoSceneInstance::Instantiate"),
+              std::vector<std::string>{std::to_string(robot.GetHandle())});
 }

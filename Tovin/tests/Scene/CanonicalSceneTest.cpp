@@ -35,7 +35,7 @@ protected:
             {7, {"Ids", DataType::ULong, true}},    {8, {"Self", DataType::Entity}},
             {9, {"Bools", DataType::Bool, true}},   {10, {"Level", DataType::Scene}},
         };
-        ScriptEngine::GetInstance().AddScript(PlayerScript, player);
+        StandIns::ScriptClasses::AddScript(PlayerScript, player);
     }
 
     static std::string Write(const Ref<Scene>& scene)

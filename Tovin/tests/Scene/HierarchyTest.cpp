@@ -7,8 +7,9 @@
 
 #include "SceneTestSupport.h"
 #include "Support/LogCapture.h"
-#include "Tovin/Scene/StandIns/Prefab.h"
-#include "Tovin/Scene/StandIns/ScriptEngine.h"
+#include "Tovin/Scene/Prefab.h"
+#include "Support/StandInCalls.h"
+#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 using namespace Tovin;
@@ -20,7 +21,8 @@ class HierarchyTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ScriptEngine::GetInstance().Reset();
+        StandIns::ScriptClasses::Reset();
+        StandIns::StandInRecorder::Reset();
         R = m_Scene->CreateEntity("R");
         A = m_Scene->CreateChildEntity(R, "A");
         B = m_Scene->CreateChildEntity(R, "B");
@@ -30,14 +32,20 @@ protected:
         C.AddComponent<ScriptComponent>().ManagedInstance = 3;
         m_Scene->SetEntityDestroyedCallback([this](Entity e) { Destroyed.push_back(e.Name()); });
     }
-    void TearDown() override { ScriptEngine::GetInstance().Reset(); }
+    void TearDown() override
+    {
+        StandIns::ScriptClasses::Reset();
+        StandIns::StandInRecorder::Reset();
+    }
 
     std::vector<uint64_t> DestroyInternalCalls() const
     {
         std::vector<uint64_t> instances;
-        for (const ManagedCall& call : ScriptEngine::GetInstance().GetCalls())
-            if (call.Method == "OnDestroyInternal")
-                instances.push_back(call.Instance);
+        for (const std::string& call : Testing::StandInArguments("ScriptEngine::InvokeMethod")) {
+            const std::vector<std::string> words = Testing::SplitArguments(call);
+            if (words.at(1) == "OnDestroyInternal")
+                instances.push_back(std::stoull(words[0]));
+        }
         return instances;
     }
     const std::vector<UUID>& ChildrenOf(Entity e) { return e.GetComponent<RelationshipComponent>().Children; }
@@ -154,10 +162,10 @@ TEST_F(HierarchyTest, DeferredDestruction)
     EXPECT_TRUE(log.Contains("entt=1048575\n")) << log.Text();
 
     // A script asking for another destruction while the queue runs waits for the next run.
-    ScriptEngine::GetInstance().OnCall = [this](const ManagedCall& call) {
-        if (call.Instance == 3)
+    StandIns::StandInRecorder::SetObserver([this](const std::string& call) {
+        if (call == "ScriptEngine::InvokeMethod 3 OnDestroyInternal")
             m_Scene->SubmitToDestroyEntity(R);
-    };
+    });
     m_Scene->SubmitToDestroyEntity(C);
     m_Scene->RunPostUpdateQueue();
     EXPECT_FALSE(C.IsValid());

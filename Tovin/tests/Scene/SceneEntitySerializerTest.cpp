@@ -120,7 +120,7 @@ TEST_F(SceneEntitySerializerTest, ScriptBlocks)
     metadata.Fields[Identifier("Game.Player.Speed")] = {"Speed", DataType::Float};
     metadata.Fields[1] = {"Count", DataType::UInt};
     metadata.Fields[2] = {"Lives", DataType::Int};
-    ScriptEngine::GetInstance().AddScript(77, metadata);
+    StandIns::ScriptClasses::AddScript(77, metadata);
 
     LogCapture log;
     ASSERT_EQ(Read(R"([
@@ -232,7 +232,7 @@ TEST_F(SceneEntitySerializerTest, TileAndTextBlocksRefuseWhatTheyCannotHold)
     EXPECT_EQ(slots.Materials.size(), 1u);
     EXPECT_TRUE(log.Contains("Entity 2: TileRendererComponent MaterialCount 4000000000 exceeds the limit"));
 
-    const AssetHandle defaultFont = RendererStandIns::GetDefaultFont()->Handle;
+    const AssetHandle defaultFont = Font::GetDefaultFont()->Handle;
     EXPECT_EQ(Get(3).GetComponent<TextComponent>().FontHandle, defaultFont);
     EXPECT_EQ(Get(3).GetComponent<TextComponent>().TextHash, 0xCBF29CE484222325ull);
     EXPECT_EQ(Get(4).GetComponent<TextComponent>().FontHandle, defaultFont);

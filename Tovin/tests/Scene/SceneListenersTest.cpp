@@ -2,8 +2,9 @@
 
 #include "SceneTestSupport.h"
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Scene/StandIns/PhysicsSystem.h"
-#include "Tovin/Scene/StandIns/ScriptEngine.h"
+#include "Support/StandInCalls.h"
+#include "Tovin/Physics/StandIns/NullPhysicsScene.h"
+#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 
 using namespace Tovin;
 
@@ -13,14 +14,14 @@ class SceneListenersTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_Physics = Ref<NullPhysicsScene>::Create();
+        m_Physics = Ref<StandIns::NullPhysicsScene>::Create();
         m_Scene = Ref<Scene>::Create("Listeners", false, true);
         m_Scene->GetSceneEntity().AddComponent<PhysicsSceneComponent>(m_Physics);
     }
     void TearDown() override
     {
         m_Scene = nullptr;
-        ScriptEngine::GetInstance().ClearKnownScripts();
+        StandIns::ScriptClasses::Reset();
     }
 
     AssetHandle AddAsset()
@@ -29,7 +30,7 @@ protected:
     }
 
     ScopedRuntimeAssets m_Assets;
-    Ref<NullPhysicsScene> m_Physics;
+    Ref<StandIns::NullPhysicsScene> m_Physics;
     Ref<Scene> m_Scene;
 };
 
@@ -37,9 +38,10 @@ protected:
 
 TEST_F(SceneListenersTest, RigidBodiesAndCharactersOnlyWhilePlaying)
 {
+    StandIns::StandInRecorder::Reset();
     Entity stopped = MakeTestEntity(*m_Scene);
     stopped.AddComponent<RigidBodyComponent>();
-    EXPECT_TRUE(m_Physics->GetCalls().empty());
+    EXPECT_TRUE(StandIns::StandInRecorder::GetCalls().empty());
 
     SceneTestAccess::SetPlaying(*m_Scene, true);
     Entity playing = MakeTestEntity(*m_Scene);
@@ -47,15 +49,12 @@ TEST_F(SceneListenersTest, RigidBodiesAndCharactersOnlyWhilePlaying)
     playing.AddComponent<CharacterControllerComponent>();
     playing.RemoveComponentIfExists<RigidBodyComponent>();
     playing.RemoveComponentIfExists<CharacterControllerComponent>();
-    using Call = NullPhysicsScene::Call;
-    const auto& calls = m_Physics->GetCalls();
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0].Kind, Call::CreateBody);
-    EXPECT_EQ(calls[0].Entity, playing.GetHandle());
-    EXPECT_EQ(calls[0].Mode, 1u);
-    EXPECT_EQ(calls[1].Kind, Call::CreateCharacterController);
-    EXPECT_EQ(calls[2].Kind, Call::DestroyBody);
-    EXPECT_EQ(calls[3].Kind, Call::DestroyCharacterController);
+    const std::string handle = std::to_string(playing.GetHandle());
+    EXPECT_EQ(StandIns::StandInRecorder::GetCalls(),
+              (std::vector<std::string>{"PhysicsScene::CreateBody " + handle + " 1",
+                                        "PhysicsScene::CreateCharacterController " + handle,
+                                        "PhysicsScene::DestroyBody " + handle,
+                                        "PhysicsScene::DestroyCharacterController " + handle}));
     SceneTestAccess::SetPlaying(*m_Scene, false);
 }
 
@@ -84,7 +83,7 @@ TEST_F(SceneListenersTest, MeshCollidersTakeValidHandles)
         EXPECT_EQ(entity.AddComponent<MujocoMeshColliderComponent>(collider).StaticMesh, c.Expected) << c.Name;
     }
 
-    PhysicsSystem::GetMeshColliderRequests().clear();
+    StandIns::StandInRecorder::Reset();
     Entity invalid = MakeTestEntity(*m_Scene);
     invalid.AddComponent<MeshColliderComponent>();
     Entity valid = MakeTestEntity(*m_Scene);
@@ -93,7 +92,8 @@ TEST_F(SceneListenersTest, MeshCollidersTakeValidHandles)
     cooked.ColliderHandle = own;
     Entity withCollider = MakeTestEntity(*m_Scene);
     withCollider.AddComponent<MeshColliderComponent>(cooked);
-    EXPECT_EQ(PhysicsSystem::GetMeshColliderRequests(), (std::vector<EntityHandle>{withCollider.GetHandle()}));
+    EXPECT_EQ(Testing::StandInArguments("PhysicsSystem::GetOrCreateMeshColliderAsset"),
+              (std::vector<std::string>{std::to_string(withCollider.GetHandle())}));
 }
 
 TEST_F(SceneListenersTest, PrefabInstancesAndMujocoRoots)
@@ -134,7 +134,7 @@ TEST_F(SceneListenersTest, PrefabInstancesAndMujocoRoots)
 
 TEST_F(SceneListenersTest, ScriptRemovalDropsItsStorage)
 {
-    ScriptEngine::GetInstance().AddKnownScript(42);
+    StandIns::ScriptClasses::AddKnownScript(42);
     Entity entity = MakeTestEntity(*m_Scene, 5);
     entity.AddComponent<ScriptComponent>().ScriptID = 42;
     m_Scene->GetScriptStorage().EntityStorage[5].ScriptID = 42;

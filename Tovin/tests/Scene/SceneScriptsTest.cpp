@@ -8,7 +8,8 @@
 #include "Tovin/Asset/AssetReloadedEvent.h"
 #include "Tovin/Scene/SceneEvent.h"
 #include "Tovin/Scene/SceneSettings.h"
-#include "Tovin/Scene/StandIns/ScriptEngine.h"
+#include "Support/StandInCalls.h"
+#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 
 using namespace Tovin;
 
@@ -20,9 +21,9 @@ class FreeStepTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ScriptEngine::GetInstance().Reset();
-        ScriptEngine::GetInstance().AddKnownScript(500);
-        ScriptEngine::GetInstance().AddManagedType("Tovin.Timer");
+        StandIns::ScriptClasses::Reset();
+        StandIns::ScriptClasses::AddKnownScript(500);
+        StandIns::ScriptClasses::AddManagedType("Tovin.Timer");
         Entity scripted = m_Scene->CreateEntity("Scripted");
         ScriptComponent& script = scripted.AddComponent<ScriptComponent>();
         script.ScriptID = 500;
@@ -37,18 +38,27 @@ protected:
         task.Callback = [](void*, const StepContext*) { ScriptEngine::GetInstance().InvokeMethod(0, "Step"); };
         time.AddTask(task);
     }
-    void TearDown() override { ScriptEngine::GetInstance().Reset(); }
+    void TearDown() override { StandIns::ScriptClasses::Reset(); }
 
-    std::vector<std::string> CallsExceptTimer() const
+    // The methods called on instances, in order.
+    static std::vector<std::string> CallsExceptTimer()
     {
         std::vector<std::string> methods;
-        for (const ManagedCall& call : ScriptEngine::GetInstance().GetCalls())
-            if (call.ClassName.empty())
-                methods.push_back(call.Method);
+        for (const std::string& call : Testing::StandInArguments("ScriptEngine::InvokeMethod"))
+            methods.push_back(Testing::SplitArguments(call).at(1));
         return methods;
+    }
+    static std::vector<std::string> ManagedCalls()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : StandIns::StandInRecorder::GetCalls())
+            if (call.starts_with("ScriptEngine::Invoke"))
+                calls.push_back(call);
+        return calls;
     }
     void RunFrame(bool freeStep, bool playing)
     {
+        StandIns::StandInRecorder::Reset();
         m_Scene->GetSettings().FreeStepEnabled = freeStep;
         SceneTestAccess::SetPlaying(*m_Scene, playing);
         SceneTestAccess::AddFreeStepHooks(*m_Scene);
@@ -77,18 +87,19 @@ TEST_F(FreeStepTest, HooksRunOncePerFrameAroundTheSteps)
     RunFrame(true, true);
     EXPECT_EQ(CallsExceptTimer(),
               (std::vector<std::string>{"OnFreePreUpdate", "Step", "Step", "Step", "OnFreePostUpdate"}));
-    const ManagedCall& timer = ScriptEngine::GetInstance().GetCalls().front();
-    EXPECT_EQ(timer.ClassName, "Tovin.Timer");
-    EXPECT_EQ(timer.Method, "Internal_Tick");
-    ASSERT_TRUE(ScriptEngine::GetInstance().GetCalls()[1].Argument);
-    EXPECT_NEAR(*ScriptEngine::GetInstance().GetCalls()[1].Argument, 0.035f, 1e-6f);
+    const std::vector<std::string> calls = ManagedCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_TRUE(calls[0].starts_with("ScriptEngine::InvokeStaticMethod Tovin.Timer Internal_Tick ")) << calls[0];
+    const std::vector<std::string> hook = Testing::SplitArguments(calls[1]);
+    ASSERT_EQ(hook.size(), 4u) << calls[1]; // the call, the instance, the method and the time step
+    EXPECT_NEAR(std::stof(hook[3]), 0.035f, 1e-6f);
 }
 
 TEST_F(FreeStepTest, StoppedSceneCallsNoScript)
 {
     RunFrame(true, false);
     EXPECT_EQ(CallsExceptTimer(), (std::vector<std::string>{"Step", "Step", "Step"}));
-    EXPECT_EQ(ScriptEngine::GetInstance().GetCalls().size(), 3u);
+    EXPECT_EQ(ManagedCalls().size(), 3u);
 }
 
 TEST_F(FreeStepTest, UnknownScriptOrMissingInstanceIsLoggedEveryStep)

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include "SceneTestSupport.h"
+#include "Support/StandInCalls.h"
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Physics/StandIns/NullPhysicsScene.h"
+#include "Tovin/Renderer/TextureCube.h"
 #include "Tovin/Scene/SceneSettings.h"
 
 using namespace Tovin;
@@ -25,7 +28,7 @@ struct DestructionProbe {
     ~DestructionProbe()
     {
         if (Armed)
-            StandInLog::Events().push_back("registry record destroyed");
+            StandIns::StandInRecorder::Record("registry record destroyed");
     }
 };
 
@@ -98,7 +101,7 @@ TEST(SceneTest, DestructionReleasesInOrder)
     ScopedRuntimeAssets assets;
     const AssetHandle dynamicSky = AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
     const AssetHandle fixedSky = AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
-    Ref<NullPhysicsScene> physics = Ref<NullPhysicsScene>::Create();
+    Ref<StandIns::NullPhysicsScene> physics = Ref<StandIns::NullPhysicsScene>::Create();
 
     Ref<Scene> scene = Ref<Scene>::Create("Doomed", false, true);
     const UUID sceneID = scene->GetUUID();
@@ -120,27 +123,28 @@ TEST(SceneTest, DestructionReleasesInOrder)
     Entity loose(scene->GetRegistry().Create(), scene.Raw()); // no identity: reached by the slot walk
     loose.AddComponent<DestructionProbe>().Armed = true;
 
-    StandInLog::Events().clear();
+    StandIns::StandInRecorder::Reset();
     scene = nullptr;
 
     EXPECT_FALSE(AssetManager::IsAssetHandleValid(dynamicSky));
     EXPECT_TRUE(AssetManager::IsAssetHandleValid(fixedSky));
-    size_t destroyed = 0;
-    for (const NullPhysicsScene::Record& call : physics->GetCalls())
-        destroyed += call.Kind == NullPhysicsScene::Call::DestroyBody;
-    EXPECT_EQ(destroyed, 2u);
-    EXPECT_EQ(StandInLog::Events(),
-              (std::vector<std::string>{"registry record destroyed", fmt::format("OnSceneDestruct {}", uint64_t(sceneID)),
-                                        "GrpcStepCapture destroyed", "Observer destroyed"}));
+    EXPECT_EQ(Testing::StandInArguments("PhysicsScene::DestroyBody").size(), 2u);
+    std::vector<std::string> calls;
+    for (const std::string& call : StandIns::StandInRecorder::GetCalls())
+        if (!call.starts_with("PhysicsScene::"))
+            calls.push_back(call);
+    EXPECT_EQ(calls, (std::vector<std::string>{"registry record destroyed",
+                                               fmt::format("MiniAudioEngine::OnSceneDestruct {}", uint64_t(sceneID)),
+                                               "GrpcStepCapture::~GrpcStepCapture", "Observer::~Observer"}));
     EXPECT_EQ(Scene::GetScene(sceneID), nullptr);
 }
 
 TEST(SceneTest, DeferredReleaseKeepsTheAssetAlive)
 {
     ScopedRuntimeAssets assets;
-    Ref<SceneStandIns::TextureCube> texture = Ref<SceneStandIns::TextureCube>::Create();
+    Ref<TextureCube> texture = Ref<TextureCube>::Create();
     const AssetHandle handle = AssetManager::AddMemoryOnlyAsset(texture);
-    const uint32_t destroyedBefore = SceneStandIns::TextureCube::s_DestroyedCount;
+    StandIns::StandInRecorder::Reset();
     const size_t listedBefore = Scene::GetDeferredAssetReleases().size();
     texture = nullptr;
 
@@ -150,19 +154,19 @@ TEST(SceneTest, DeferredReleaseKeepsTheAssetAlive)
     ASSERT_EQ(Scene::GetDeferredAssetReleases().size(), listedBefore + 1);
     EXPECT_EQ(Scene::GetDeferredAssetReleases().back().Handle, handle);
     EXPECT_EQ(Scene::GetDeferredAssetReleases().back().ReleaseFrame, 5u); // 3 frames in flight + 2
-    EXPECT_EQ(SceneStandIns::TextureCube::s_DestroyedCount, destroyedBefore);
+    EXPECT_EQ(StandIns::StandInRecorder::Count("TextureCube::~TextureCube"), 0u);
 }
 
 TEST(SceneTest, EnvironmentReleasesIrradianceFirst)
 {
-    Ref<SceneStandIns::TextureCube> radiance = Ref<SceneStandIns::TextureCube>::Create();
-    Ref<SceneStandIns::TextureCube> irradiance = Ref<SceneStandIns::TextureCube>::Create();
+    Ref<TextureCube> radiance = Ref<TextureCube>::Create();
+    Ref<TextureCube> irradiance = Ref<TextureCube>::Create();
     Ref<Environment> environment = Ref<Environment>::Create(radiance, irradiance);
     EXPECT_EQ(radiance->GetRefCount(), 2u);
     EXPECT_EQ(environment->GetAssetType(), AssetType::EnvMap);
     radiance = nullptr;
     irradiance = nullptr;
-    const uint32_t before = SceneStandIns::TextureCube::s_DestroyedCount;
+    StandIns::StandInRecorder::Reset();
     environment = nullptr;
-    EXPECT_EQ(SceneStandIns::TextureCube::s_DestroyedCount, before + 2);
+    EXPECT_EQ(StandIns::StandInRecorder::Count("TextureCube::~TextureCube"), 2u);
 }

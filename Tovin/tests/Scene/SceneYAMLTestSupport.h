@@ -8,12 +8,12 @@
 
 #include "Asset/StubAssetManager.h"
 #include "Support/LogCapture.h"
-#include "Tovin/Asset/StandIns/RendererStandIns.h"
+#include "Tovin/Renderer/Font.h"
 #include "Tovin/Core/Application.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/EntityDomainNames.h"
-#include "Tovin/Scene/StandIns/ScriptEngine.h"
+#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 
 namespace Tovin::Testing {
 
@@ -46,13 +46,13 @@ protected:
     {
         m_Assets = Ref<TableAssetManager>::Create();
         Project::SetActiveAssetManager(m_Assets);
-        ScriptEngine::GetInstance().ClearKnownScripts();
+        StandIns::ScriptClasses::Reset();
         Application::SetIsRuntime(false);
     }
 
     void TearDown() override
     {
-        ScriptEngine::GetInstance().ClearKnownScripts();
+        StandIns::ScriptClasses::Reset();
         Application::SetIsRuntime(false);
         Project::SetActiveAssetManager(nullptr);
     }

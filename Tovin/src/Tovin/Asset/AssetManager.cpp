@@ -3,7 +3,10 @@
 #include <unordered_map>
 
 #include "Tovin/Asset/AssetManagerBase.h"
-#include "Tovin/Asset/StandIns/RendererStandIns.h"
+#include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/Font.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 
@@ -14,9 +17,9 @@ namespace {
 
     // Built at static initialisation; the factories themselves run only when called, after the renderer is up.
     const std::unordered_map<AssetType, PlaceholderFactory> s_PlaceholderFactories = {
-        { AssetType::Texture, [] { return Ref<Asset>(RendererStandIns::GetWhiteTexture()); } },
-        { AssetType::EnvMap, [] { return Ref<Asset>(RendererStandIns::GetEmptyEnvironment()); } },
-        { AssetType::Font, [] { return Ref<Asset>(RendererStandIns::GetDefaultFont()); } },
+        { AssetType::Texture, [] { return Ref<Asset>(Renderer::GetWhiteTexture()); } },
+        { AssetType::EnvMap, [] { return Ref<Asset>(Renderer::GetEmptyEnvironment()); } },
+        { AssetType::Font, [] { return Ref<Asset>(Font::GetDefaultFont()); } },
     };
 }
 

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "Tovin/Core/StandIns/StandInRecorder.h"
-
 namespace Tovin {
 
 namespace {
@@ -22,7 +20,5 @@ double MiniAudioEngine::GetStreamingThreshold()
     std::scoped_lock lock(s_EngineMutex);
     return s_StreamingThreshold;
 }
-
-void MiniAudioEngine::OnProjectLoaded() { StandIns::StandInRecorder::Record("MiniAudioEngine::OnProjectLoaded"); }
 
 } // namespace Tovin

@@ -14,13 +14,16 @@ class Scene;
 // The audio engine's static facade, as far as the project file, project activation and the scene reach it.
 class MiniAudioEngine {
 public:
+    // The engine's start and stop. Main thread.
+    static void Init();
+    static void Shutdown();
+
     // Sound-bank entries at least this long (seconds) are streamed instead of preloaded. Any thread: both
     // calls take the engine's mutex.
     static void SetStreamingThreshold(double seconds);
     static double GetStreamingThreshold();
 
-    // Loads the active project's sound bank; stands in for the audio thread's job until the engine exists,
-    // recording the call (StandInRecorder). Main thread.
+    // Loads the active project's sound bank on the audio thread. Main thread.
     static void OnProjectLoaded();
 
     // Stops the scene's sounds; called last by the scene destructor.

@@ -12,18 +12,19 @@
 #include "Tovin/Core/Platform.h"
 #include "Tovin/Core/ProcessLifetime.h"
 #include "Tovin/Core/SplashScreen.h"
+#include "Tovin/Core/SplashScreenLayer.h"
 #include "Tovin/Asset/AssetImporter.h"
-#include "Tovin/Core/StandIns/ImGuiLayer.h"
-#include "Tovin/Core/StandIns/ServiceStandIns.h"
-#include "Tovin/Core/StandIns/SplashScreenLayer.h"
-#include "Tovin/Core/StandIns/VulkanSwapChain.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Core/Time.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Core/Window.h"
+#include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Editor/EditorApplicationSettings.h"
-#include "Tovin/Mujoco/MujocoLibrary.h"
+#include "Tovin/ImGui/ImGuiLayer.h"
+#include "Tovin/Physics/Mujoco/MujocoLibrary.h"
+#include "Tovin/Renderer/Font.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -97,12 +98,12 @@ Application::Application(const ApplicationSpecification& specification)
     // Later start-up steps (dialogs, shell calls) need COM for the application's whole life.
     TV_CORE_VERIFY(Platform::InitializeCOM());
 
-    StandIns::RendererCore::Init();
+    Renderer::Init();
     m_RenderThread.Pump();
     m_Window->SetResizable(m_Specification.Resizable);
 
     if (m_Specification.EnableImGui) {
-        m_ImGuiLayer = new StandIns::ImGuiLayer();
+        m_ImGuiLayer = new ImGuiLayer();
         PushOverlay(m_ImGuiLayer);
         m_RenderThread.Pump();
     }
@@ -125,11 +126,11 @@ Application::~Application()
     }
 
     Project::SetActive(nullptr);
-    StandIns::ScriptEngine::Shutdown();
+    ScriptEngine::GetMutable().Shutdown();
     AssetImporter::Shutdown();
-    StandIns::Font::Shutdown();
-    StandIns::MiniAudioEngine::Shutdown();
-    StandIns::RendererCore::Shutdown();
+    Font::Shutdown();
+    MiniAudioEngine::Shutdown();
+    Renderer::Shutdown();
 
     m_Window->Shutdown();
     m_Profiler.reset();
@@ -200,7 +201,7 @@ void Application::Startup(SplashScreen* splashScreen)
         splashScreen->SetStatus("Initializing Script Engine...");
         splashScreen->SetProgress(0.1f);
     }
-    StandIns::ScriptEngine::Initialize();
+    ScriptEngine::GetMutable().Initialize();
 
     if (splashScreen) {
         splashScreen->SetStatus("Initializing systems...");
@@ -218,8 +219,8 @@ void Application::Startup(SplashScreen* splashScreen)
             for (int slot = 0; slot < pluginCount; slot++)
                 TV_CORE_INFO_TAG("Physics", "    {}", MujocoLibrary::GetPluginName(slot));
         }
-        StandIns::MiniAudioEngine::Init();
-        StandIns::Font::Init();
+        MiniAudioEngine::Init();
+        Font::Init();
         if (splashScreen) {
             splashScreen->SetStatus("Initializing application...");
             splashScreen->SetProgress(0.3f);
@@ -238,7 +239,7 @@ void Application::RunStartupSplash()
 {
     m_SplashScreen->SetProgress(0.0f);
     m_SplashScreen->SetStatus("Initializing...");
-    std::unique_ptr<StandIns::SplashScreenLayer> splashLayer(StandIns::SplashScreenLayer::Create(m_SplashScreen.get()));
+    std::unique_ptr<SplashScreenLayer> splashLayer(SplashScreenLayer::Create(m_SplashScreen.get()));
 
     std::atomic<bool> done = false;
     std::exception_ptr exception;

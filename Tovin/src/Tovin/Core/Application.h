@@ -28,7 +28,7 @@ class Window;
 class WindowCloseEvent;
 class WindowMinimizeEvent;
 class WindowResizeEvent;
-namespace StandIns { class ImGuiLayer; }
+class ImGuiLayer;
 
 struct ApplicationSpecification {
     std::string Name = "Tovin";                   // window title
@@ -117,7 +117,7 @@ public:
     PerformanceTimers GetPerformanceTimers() const;
     // The renderer's application frame index, advanced at the end of every iteration.
     uint32_t GetCurrentFrameIndex() const;
-    StandIns::ImGuiLayer* GetImGuiLayer() { return m_ImGuiLayer; }
+    ImGuiLayer* GetImGuiLayer() { return m_ImGuiLayer; }
     RenderThread& GetRenderThread() { return m_RenderThread; }
     Timestep GetTimestep() const { return m_TimeStep; }
     float GetFrameTime() const { return m_FrameTime; }
@@ -160,7 +160,7 @@ private:
     bool m_Running = true;
     bool m_Minimized = false;
     LayerStack m_LayerStack;
-    StandIns::ImGuiLayer* m_ImGuiLayer = nullptr; // owned by the layer stack
+    ImGuiLayer* m_ImGuiLayer = nullptr; // owned by the layer stack
     float m_FrameTime = 0.0f;
     Timestep m_TimeStep;
     std::unique_ptr<PerformanceProfiler> m_Profiler;

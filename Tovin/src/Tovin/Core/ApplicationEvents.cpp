@@ -2,7 +2,7 @@
 
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Layer.h"
-#include "Tovin/Core/StandIns/VulkanSwapChain.h"
+#include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Core/Window.h"
 #include "Tovin/Renderer/Renderer.h"
 
@@ -72,7 +72,7 @@ void Application::ApplyPendingResize()
         m_ResizePending.store(false);
         return;
     }
-    if (StandIns::VulkanSwapChain* swapChain = m_Window->GetSwapChain())
+    if (SwapChain* swapChain = m_Window->GetSwapChain())
         swapChain->OnResize(width, height);
     m_ResizePending.store(false);
     if (m_PendingResize.load() != size && !m_ResizePending.exchange(true))

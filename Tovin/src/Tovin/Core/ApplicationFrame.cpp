@@ -5,9 +5,10 @@
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Input.h"
 #include "Tovin/Core/Layer.h"
-#include "Tovin/Core/StandIns/ImGuiLayer.h"
-#include "Tovin/Core/StandIns/ServiceStandIns.h"
-#include "Tovin/Core/StandIns/VulkanSwapChain.h"
+#include "Tovin/ImGui/ImGuiLayer.h"
+#include "Tovin/Platform/Vulkan/StandIns/RenderDevice.h"
+#include "Tovin/Renderer/SwapChain.h"
+#include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Core/Window.h"
 #include "Tovin/Renderer/Renderer.h"
 
@@ -47,7 +48,7 @@ void Application::RunFrame()
     bool minimized = m_Minimized;
     if (!minimized) {
         Renderer::Submit([app = this] {
-            if (StandIns::VulkanSwapChain* swapChain = app->m_Window->GetSwapChain())
+            if (SwapChain* swapChain = app->m_Window->GetSwapChain())
                 swapChain->BeginFrame();
         });
     }
@@ -59,7 +60,7 @@ void Application::RunFrame()
             layer->OnUpdate(m_TimeStep);
     }
 
-    if (auto timings = StandIns::ScriptEngine::GetActiveSceneTimings()) {
+    if (auto timings = ScriptEngine::GetInstance().GetActiveSceneTimings()) {
         m_PerformanceTimers.ScriptUpdateTime = timings->ScriptUpdateTimeMs;
         m_PerformanceTimers.PhysicsTime = timings->PhysicsStepTimeMs;
     }

@@ -11,7 +11,7 @@
 namespace Tovin {
 
 class Event;
-namespace StandIns { class VulkanSwapChain; }
+class SwapChain;
 
 struct WindowSpecification {
     std::string Title = "Tovin";
@@ -55,7 +55,7 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
 
     // Owned by the window; null for a window that presents nothing.
-    virtual StandIns::VulkanSwapChain* GetSwapChain() { return nullptr; }
+    virtual SwapChain* GetSwapChain() { return nullptr; }
 
     using FactoryFn = Ref<Window> (*)(const WindowSpecification&);
 

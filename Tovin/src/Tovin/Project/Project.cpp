@@ -3,8 +3,8 @@
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
-#include "Tovin/Physics/StandIns/PhysicsSystem.h"
-#include "Tovin/Script/StandIns/ScriptEngine.h"
+#include "Tovin/Physics/PhysicsSystem.h"
+#include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Serialization/AssetPack.h"
 
 namespace Tovin {
@@ -15,8 +15,8 @@ namespace {
 
     void StopProjectServices()
     {
-        ProjectStandIns::ScriptEngine::ShutdownRuntime();
-        ProjectStandIns::PhysicsSystem::Shutdown();
+        ScriptEngine::GetMutable().ShutdownRuntime();
+        PhysicsSystem::Shutdown();
         AudioCommandRegistry::Shutdown();
     }
 }
@@ -49,10 +49,10 @@ void Project::SetActiveRuntime(Ref<Project> project, Ref<AssetPack> pack)
     Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
     s_AssetManager = manager;
     manager->SetAssetPack(std::move(pack));
-    ProjectStandIns::PhysicsSystem::Init();
+    PhysicsSystem::Init();
     MiniAudioEngine::OnProjectLoaded();
     AudioCommandRegistry::Init(s_ActiveProject->AudioCommands);
-    ProjectStandIns::ScriptEngine::InitializeRuntime(s_ActiveProject);
+    ScriptEngine::GetMutable().InitializeRuntime(s_ActiveProject);
 }
 
 void Project::SetActive(std::nullptr_t)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Platform/Linux/LinuxClock.h"
 #include "Tovin/Renderer/RenderCommandQueue.h"
@@ -112,8 +113,11 @@ void Renderer::ExecuteReleaseQueue()
     s_DrawInstanceCount.store(0, std::memory_order_relaxed);
 }
 
+// The device, shaders and built-in resources do not exist yet: the start and stop are recorded
+// (StandInRecorder) around the command queues.
 void Renderer::Init()
 {
+    StandIns::StandInRecorder::Record("Renderer::Init");
     for (auto& queue : s_CommandQueues)
         queue = std::make_unique<RenderCommandQueue>();
     s_CurrentFrameIndex = 0;
@@ -123,6 +127,7 @@ void Renderer::Init()
 
 void Renderer::Shutdown()
 {
+    StandIns::StandInRecorder::Record("Renderer::Shutdown");
     // Commands still queued here may only release resources; their releases file themselves into
     // the release queues, which run last.
     s_CommandQueues[0]->Execute();

@@ -5,14 +5,18 @@
 #include <type_traits>
 #include <utility>
 
+#include "Tovin/Core/Ref.h"
 #include "Tovin/Renderer/RenderCommand.h"
 
 namespace Tovin {
 
+class Environment;
 class RenderCommandQueue;
 class RenderThread;
 struct RenderThreadTimings;
 struct RendererConfig;
+class Texture2D;
+class TextureCube;
 
 namespace RendererDetail {
     // Set by Renderer::BeginInlineSubmission on the calling thread only; false on every new thread.
@@ -31,6 +35,12 @@ public:
     // every queued command and release, then destroys the command queues.
     static void Init();
     static void Shutdown();
+
+    // Shared textures, made on the first call (never at static initialisation); every call returns the same
+    // object. Any thread.
+    static Ref<Texture2D> GetWhiteTexture();
+    static Ref<TextureCube> GetBlackCubeTexture();
+    static Ref<Environment> GetEmptyEnvironment(); // radiance and irradiance are both the black cube
 
     // Records func to run on the render thread in the next cycle. func is stored by value (moved from
     // an rvalue) and destroyed right after it runs, which releases everything it captured.

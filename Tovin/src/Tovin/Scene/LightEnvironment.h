@@ -6,8 +6,6 @@
 
 #include <glm/glm.hpp>
 
-#include "Tovin/Asset/Asset.h"
-#include "Tovin/Scene/StandIns/TextureCube.h"
 
 namespace Tovin {
 
@@ -60,21 +58,6 @@ struct LightEnvironment {
     std::array<DirectionalLight, 4> DirectionalLights;
     std::vector<PointLight> PointLights;
     std::vector<SpotLight> SpotLights;
-};
-
-// A scene's sky and image-based light.
-class Environment : public Asset {
-public:
-    // Released in reverse order: irradiance first, then radiance.
-    Ref<SceneStandIns::TextureCube> RadianceMap;
-    Ref<SceneStandIns::TextureCube> IrradianceMap;
-
-    Environment() = default;
-    Environment(const Ref<SceneStandIns::TextureCube>& radianceMap, const Ref<SceneStandIns::TextureCube>& irradianceMap)
-        : RadianceMap(radianceMap), IrradianceMap(irradianceMap) {}
-
-    static AssetType GetStaticType() { return AssetType::EnvMap; }
-    AssetType GetAssetType() const override { return GetStaticType(); }
 };
 
 } // namespace Tovin

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Scene/SceneSettings.h"
 
 namespace Tovin {

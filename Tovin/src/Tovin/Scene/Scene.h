@@ -13,13 +13,15 @@
 #include "Tovin/Asset/Asset.h"
 #include "Tovin/Core/TimeManager.h"
 #include "Tovin/Core/Verify.h"
+#include "Tovin/Recording/GrpcStepCapture.h"
+#include "Tovin/Recording/Observer.h"
+#include "Tovin/Renderer/Environment.h"
 #include "Tovin/Scene/Components.h"
 #include "Tovin/Scene/Entity.h"
 #include "Tovin/Scene/LightEnvironment.h"
 #include "Tovin/Scene/PrefabManager.h"
 #include "Tovin/Scene/Registry/Registry.h"
-#include "Tovin/Scene/StandIns/SceneServices.h"
-#include "Tovin/Scene/StandIns/ScriptEntityStorage.h"
+#include "Tovin/Script/ScriptEntityStorage.h"
 
 namespace Tovin {
 
@@ -27,11 +29,9 @@ struct SceneSettings;
 class PhysicsScene;
 class Prefab;
 struct MujocoCompileProgress;
-namespace SceneStandIns {
 class MeshSource;
 class SceneRenderer;
 struct Skeleton;
-} // namespace SceneStandIns
 
 // A MuJoCo scene root of the running scene and the live instance its component owns.
 struct MujocoInstanceRecord {
@@ -137,11 +137,11 @@ public:
     // composed down the skeleton. Ids past the skeleton's bones, and bones whose parent index does
     // not come before them, keep a zero matrix.
     std::vector<glm::mat4> GetModelSpaceBoneTransforms(const std::vector<UUID>& boneEntityIds,
-                                                       const Ref<SceneStandIns::MeshSource>& meshSource);
+                                                       const Ref<MeshSource>& meshSource);
     // Debug lines along the skeleton of every selected entity, or of its nearest ancestor that has one.
-    void DrawSelectedSkeletons(const Ref<SceneStandIns::SceneRenderer>& renderer);
+    void DrawSelectedSkeletons(const Ref<SceneRenderer>& renderer);
     // True when the entity or a descendant holds a submesh whose assets load (drawn or not).
-    bool DrawSkeletonBones(const Ref<SceneStandIns::SceneRenderer>& renderer, Entity entity,
+    bool DrawSkeletonBones(const Ref<SceneRenderer>& renderer, Entity entity,
                            std::unordered_set<UUID> visited);
 
     // Hierarchy queries: only the entity's own subtree is searched, depth first, children in order.
@@ -153,7 +153,7 @@ public:
     Ref<MujocoSceneInstance> GetMujocoSceneInstance(Entity entity);
     // For each bone, the UUID of the entity with its name, searched from start upward until the
     // root's parent (0 when none); empty when no bone matched.
-    std::vector<UUID> FindBoneEntityIds(Entity start, Entity root, const SceneStandIns::Skeleton* skeleton);
+    std::vector<UUID> FindBoneEntityIds(Entity start, Entity root, const Skeleton* skeleton);
     // Rotation and scale that the bone root's ancestors below top apply.
     glm::mat3 GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds);
     // A fresh instance for the entity's MuJoCo scene, placed at the entity's world transform; the

@@ -3,15 +3,12 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Editor/SelectionManager.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/StandIns/MeshAssets.h"
-#include "Tovin/Scene/StandIns/SceneRenderer.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
 
-using SceneStandIns::Mesh;
-using SceneStandIns::MeshSource;
-using SceneStandIns::Skeleton;
 
 namespace {
 
@@ -22,7 +19,7 @@ Ref<MeshSource> LoadSubmeshSource(const SubmeshComponent& submesh)
     return mesh ? AssetManager::GetAsset<MeshSource>(mesh->GetMeshSource()) : nullptr;
 }
 
-glm::mat4 BindPoseMatrix(const SceneStandIns::BoneTransform& bone)
+glm::mat4 BindPoseMatrix(const BoneTransform& bone)
 {
     return glm::translate(glm::mat4(1.0f), bone.Translation) * glm::mat4_cast(bone.Rotation) *
            glm::scale(glm::mat4(1.0f), glm::vec3(bone.Scale));
@@ -93,7 +90,7 @@ std::vector<glm::mat4> Scene::GetModelSpaceBoneTransforms(const std::vector<UUID
     return result;
 }
 
-void Scene::DrawSelectedSkeletons(const Ref<SceneStandIns::SceneRenderer>& renderer)
+void Scene::DrawSelectedSkeletons(const Ref<SceneRenderer>& renderer)
 {
     if (!renderer->GetOptions().ShowSelectionSkeleton)
         return;
@@ -107,7 +104,7 @@ void Scene::DrawSelectedSkeletons(const Ref<SceneStandIns::SceneRenderer>& rende
 
 // A bone past the id list, a bone without an entity and a bone whose parent bone does not resolve
 // draw no line.
-bool Scene::DrawSkeletonBones(const Ref<SceneStandIns::SceneRenderer>& renderer, Entity entity,
+bool Scene::DrawSkeletonBones(const Ref<SceneRenderer>& renderer, Entity entity,
                               std::unordered_set<UUID> visited)
 {
     const UUID id = entity.GetUUID();

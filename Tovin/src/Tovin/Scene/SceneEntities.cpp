@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Tovin/Editor/SelectionManager.h"
-#include "Tovin/Scene/StandIns/ScriptEngine.h"
+#include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {

@@ -2,7 +2,7 @@
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/StandIns/MeshAssets.h"
+#include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
@@ -15,7 +15,7 @@ AssetHandle Scene::FindMeshInSubtree(Entity entity)
     if (!holder.IsValid())
         return 0;
     const AssetHandle mesh = holder.GetComponent<MeshComponent>().AssetID;
-    return AssetManager::GetAsset<SceneStandIns::Mesh>(mesh) ? mesh : AssetHandle(0);
+    return AssetManager::GetAsset<Mesh>(mesh) ? mesh : AssetHandle(0);
 }
 
 Ref<MujocoSceneInstance> Scene::GetMujocoSceneInstance(Entity entity)
@@ -32,7 +32,7 @@ Ref<MujocoSceneInstance> Scene::GetMujocoSceneInstance(Entity entity)
 
 // The search for a bone stops below the root's parent, so a same-named entity above the root (in an
 // enclosing model) is never taken.
-std::vector<UUID> Scene::FindBoneEntityIds(Entity start, Entity root, const SceneStandIns::Skeleton* skeleton)
+std::vector<UUID> Scene::FindBoneEntityIds(Entity start, Entity root, const Skeleton* skeleton)
 {
     if (!skeleton)
         return {};

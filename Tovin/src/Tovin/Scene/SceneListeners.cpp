@@ -1,7 +1,7 @@
 #include "Tovin/Scene/Scene.h"
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Scene/StandIns/PhysicsSystem.h"
+#include "Tovin/Physics/PhysicsSystem.h"
 
 namespace Tovin {
 

@@ -3,7 +3,7 @@
 
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
-#include "Tovin/Scene/StandIns/ScriptEngine.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -32,7 +32,7 @@ void Scene::InvokeScriptPhase(const StepContext& context, const std::string& met
     if (!m_ShouldSimulate || !m_IsPlaying)
         return;
     const float ts = float(double(context.StepNanoseconds) * 1e-9);
-    ScriptEngine& engine = ScriptEngine::GetInstance();
+    const ScriptEngine& engine = ScriptEngine::GetInstance();
     const auto start = std::chrono::steady_clock::now();
 
     if (engine.HasManagedType("Tovin.Timer"))

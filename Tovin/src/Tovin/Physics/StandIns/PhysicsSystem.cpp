@@ -1,9 +1,14 @@
-#include "Tovin/Physics/StandIns/PhysicsSystem.h"
+#include "Tovin/Physics/PhysicsSystem.h"
+
+#include <fmt/format.h>
 
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Core/Verify.h"
+#include "Tovin/Scene/Entity.h"
 
-namespace Tovin::ProjectStandIns {
+namespace Tovin {
+
+using StandIns::StandInRecorder;
 
 namespace {
     uint32_t s_PhysicsAPIType = 0;
@@ -12,13 +17,20 @@ namespace {
 void PhysicsSystem::Init()
 {
     TV_CORE_VERIFY(s_PhysicsAPIType == 0, "Unknown PhysicsAPI");
-    StandIns::StandInRecorder::Record("PhysicsSystem::Init");
+    StandInRecorder::Record("PhysicsSystem::Init");
 }
 
-void PhysicsSystem::Shutdown() { StandIns::StandInRecorder::Record("PhysicsSystem::Shutdown"); }
+void PhysicsSystem::Shutdown() { StandInRecorder::Record("PhysicsSystem::Shutdown"); }
 
 uint32_t PhysicsSystem::GetPhysicsAPIType() { return s_PhysicsAPIType; }
 
 void PhysicsSystem::SetPhysicsAPIType(uint32_t type) { s_PhysicsAPIType = type; }
 
-} // namespace Tovin::ProjectStandIns
+// Nothing is cooked yet: the request is recorded with the entity's handle and no collider comes back.
+Ref<MeshColliderAsset> PhysicsSystem::GetOrCreateMeshColliderAsset(Entity entity, MeshColliderComponent&)
+{
+    StandInRecorder::Record(fmt::format("PhysicsSystem::GetOrCreateMeshColliderAsset {}", entity.GetHandle()));
+    return nullptr;
+}
+
+} // namespace Tovin

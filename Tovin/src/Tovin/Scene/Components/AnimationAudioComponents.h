@@ -9,7 +9,7 @@
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Hash.h"
-#include "Tovin/Scene/StandIns/GraphInstances.h"
+#include "Tovin/Scene/GraphInstances.h"
 
 namespace Tovin {
 

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "Tovin/Asset/AssetTypes.h"
-#include "Tovin/Scene/StandIns/MujocoSceneInstance.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 
 namespace Tovin {
 

@@ -8,7 +8,7 @@
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Renderer/SceneCamera.h"
-#include "Tovin/Scene/StandIns/MaterialTable.h"
+#include "Tovin/Renderer/MaterialTable.h"
 
 namespace Tovin {
 
@@ -31,7 +31,7 @@ struct MeshTagComponent {
 
 struct SubmeshComponent {
     AssetHandle AssetID; // Mesh; fresh
-    Ref<SceneStandIns::MaterialTable> MaterialTable = Ref<SceneStandIns::MaterialTable>::Create(1);
+    Ref<Tovin::MaterialTable> MaterialTable = Ref<Tovin::MaterialTable>::Create(1);
     std::vector<UUID> BoneEntityIds; // one entity per bone of a rigged mesh
     uint32_t SubmeshIndex = 0;
     bool Visible = true;
@@ -39,7 +39,7 @@ struct SubmeshComponent {
 
 struct StaticMeshComponent {
     AssetHandle AssetID; // StaticMesh; fresh
-    Ref<SceneStandIns::MaterialTable> MaterialTable = Ref<SceneStandIns::MaterialTable>::Create(1);
+    Ref<Tovin::MaterialTable> MaterialTable = Ref<Tovin::MaterialTable>::Create(1);
     bool Visible = true;
 
     StaticMeshComponent() = default;
@@ -57,7 +57,7 @@ struct TileRendererComponent {
     AssetHandle StaticMesh; // fresh
     uint32_t Width = 128;
     uint32_t Height = 128;
-    std::vector<Ref<SceneStandIns::MaterialTable>> Materials = {Ref<SceneStandIns::MaterialTable>::Create(1)};
+    std::vector<Ref<Tovin::MaterialTable>> Materials = {Ref<Tovin::MaterialTable>::Create(1)};
     std::vector<uint8_t> MaterialIDs = {1};
 };
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Tovin/Core/UUID.h"
-#include "Tovin/Scene/StandIns/PhysicsScene.h"
+#include "Tovin/Physics/PhysicsScene.h"
 
 namespace Tovin {
 

@@ -6,7 +6,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Scene/Serialization/ScriptFieldValues.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
-#include "Tovin/Scene/StandIns/ScriptEngine.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin::ComponentKeys {
 
@@ -179,7 +179,7 @@ void WriteScript(YAML::Emitter& out, Entity entity, Scene& scene)
 {
     const uint64_t scriptID = entity.GetComponent<ScriptComponent>().ScriptID;
     out << YAML::BeginMap;
-    ScriptEngine& engine = ScriptEngine::GetInstance();
+    const ScriptEngine& engine = ScriptEngine::GetInstance();
     if (!engine.IsValidScript(DomainOf(entity), scriptID)) {
         out << YAML::EndMap;
         return;

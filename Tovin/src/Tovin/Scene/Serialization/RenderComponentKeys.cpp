@@ -1,6 +1,6 @@
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
-#include "Tovin/Asset/StandIns/RendererStandIns.h"
+#include "Tovin/Renderer/Font.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -291,7 +291,7 @@ void ReadText(YAML::Node block, YAML::Node, Entity entity, Scene&)
     text.TextHash = HashSceneText(text.TextString);
     text.FontHandle = AssetManager::GetValidatedHandle(AssetType::Font, block["FontHandle"].as<UUID>(UUID(0)));
     if (text.FontHandle == 0)
-        text.FontHandle = RendererStandIns::GetDefaultFont()->Handle;
+        text.FontHandle = Font::GetDefaultFont()->Handle;
     text.Color = block["Color"].as<glm::vec4>();
     text.LineSpacing = block["LineSpacing"].as<float>();
     text.Kerning = block["Kerning"].as<float>();

@@ -3,7 +3,7 @@
 // Include from .cpp files only: it brings in yaml-cpp.
 #include <yaml-cpp/yaml.h>
 
-#include "Tovin/Script/FieldStorage.h"
+#include "Tovin/Script/ScriptEntityStorage.h"
 
 namespace Tovin {
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Tovin/Asset/Asset.h"
+
+namespace Tovin {
+
+class Entity;
+struct MeshColliderComponent;
+
+// A mesh collider cooked from a mesh, shared by the entities that use it.
+class MeshColliderAsset : public Asset {};
+
+// The physics system's static facade: its start and stop around a project and its mesh-collider cooking.
+// Main thread.
+class PhysicsSystem {
+public:
+    // Creates the backend the setting selects: 0 is the only one; any other value ends the process
+    // ("Unknown PhysicsAPI").
+    static void Init();
+    static void Shutdown();
+
+    // The physics backend setting; 0 at start. The editor's activation copies the project's choice into it.
+    static uint32_t GetPhysicsAPIType();
+    static void SetPhysicsAPIType(uint32_t type);
+
+    // The collider asset for the entity's mesh collider, cooked when missing.
+    static Ref<MeshColliderAsset> GetOrCreateMeshColliderAsset(Entity entity, MeshColliderComponent& component);
+};
+
+} // namespace Tovin

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "Tovin/Core/Buffer.h"
+#include "Tovin/Core/UUID.h"
+#include "Tovin/Core/Verify.h"
+
+namespace Tovin {
+
+// Script field type, assigned when a script class is reflected; the values are stored in scene files.
+enum class DataType : int32_t {
+    SByte, Byte, Short, UShort, Int, UInt, Long, ULong, Float, Double, Vector2, Vector3, Vector4, Bool, String,
+    Entity, Prefab, Mesh, StaticMesh, Material, Texture2D, Scene,
+};
+
+// "" for a value outside the enumeration.
+const char* DataTypeToString(DataType type);
+// Bytes of one element in a field's buffer: Bool counts 4 (array elements are 4 bytes each, a scalar bool
+// uses the first), String 16 (its buffer holds the UTF-8 text and a NUL instead).
+uint32_t GetDataTypeSize(DataType type);
+
+// One script field of an entity, unbound: the value lives in the buffer. The buffer is owned by the
+// entity's script storage, which releases it (copies of a FieldStorage share it).
+struct FieldStorage {
+    std::string Name;
+    DataType Type = DataType::Int;
+    bool Array = false; // the managed type is a one-dimensional, zero-based array
+    Buffer Value;
+
+    bool IsArray() const { return Array; }
+    // Elements of an array, bytes of a String; fatal for any other field.
+    uint64_t GetLength() const;
+    // Keeps the leading elements that fit; new elements are zero.
+    void Resize(uint32_t length);
+
+    template <typename T>
+    T GetValue() const { return Value.Read<T>(0); }
+    template <typename T>
+    T GetValue(uint32_t index) const { return Value.Read<T>(uint64_t(index) * GetDataTypeSize(Type)); }
+
+    template <typename T>
+    void SetValue(const T& value) { Value.Write(&value, sizeof(T), 0); }
+    template <typename T>
+    void SetValue(uint32_t index, const T& value)
+    {
+        TV_CORE_VERIFY(Array);
+        Value.Write(&value, sizeof(T), uint64_t(index) * GetDataTypeSize(Type));
+    }
+};
+
+template <>
+inline bool FieldStorage::GetValue<bool>() const { return Value.Read<uint8_t>(0) != 0; }
+template <>
+inline bool FieldStorage::GetValue<bool>(uint32_t index) const
+{
+    return Value.Read<uint32_t>(uint64_t(index) * GetDataTypeSize(Type)) != 0;
+}
+template <>
+inline void FieldStorage::SetValue<bool>(const bool& value)
+{
+    uint8_t byte = value ? 1 : 0;
+    Value.Write(&byte, 1, 0);
+}
+template <>
+inline void FieldStorage::SetValue<bool>(uint32_t index, const bool& value)
+{
+    TV_CORE_VERIFY(Array);
+    uint32_t word = value ? 1 : 0;
+    Value.Write(&word, sizeof(word), uint64_t(index) * GetDataTypeSize(Type));
+}
+
+// The text without its final NUL.
+template <>
+std::string FieldStorage::GetValue<std::string>() const;
+// Replaces the buffer by the text and a NUL.
+template <>
+void FieldStorage::SetValue<std::string>(const std::string& value);
+
+struct EntityScriptStorage {
+    uint64_t ScriptID = 0;
+    std::unordered_map<uint32_t, FieldStorage> Fields; // by field ID
+    void* Instance = nullptr;                          // live managed object, not owned
+};
+
+// Script field values of a scene's entities, by entity UUID. Main thread only.
+class ScriptStorage {
+public:
+    ~ScriptStorage();
+
+    bool Contains(UUID entityID) const { return EntityStorage.contains(entityID); }
+
+    // Creates or resets the entity's entry: old buffers freed, one field per metadata field of the
+    // script holding its default value. The script must be known to the script engine.
+    void InitializeEntityStorage(uint64_t scriptID, UUID entityID);
+    // The field's storage made from the script's metadata when missing; the field must be in it.
+    FieldStorage& GetOrCreateFieldStorage(UUID entityID, uint32_t fieldID);
+
+    // Frees the entity's field buffers and erases its entry when the script ID is known to the
+    // script engine (the entry must then exist); for an unknown ID it only warns.
+    void ShutdownEntityStorage(uint64_t scriptID, UUID entityID);
+
+    std::unordered_map<UUID, EntityScriptStorage> EntityStorage;
+};
+
+} // namespace Tovin
