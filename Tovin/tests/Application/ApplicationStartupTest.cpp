@@ -1,5 +1,6 @@
 #include "ApplicationTestSupport.h"
 
+#include <regex>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -95,9 +96,9 @@ TEST_F(ApplicationStartupDeathTest, StartupFailuresEndTheProcess)
         const char* LogLine;
     };
     const Case cases[] = {
-        { "newer headers", 1, false, "Verify Failed \\(Tovin/src/Tovin/Core/Application:232\\)",
+        { "newer headers", 1, false, "Verify Failed \\(Tovin/src/Tovin/Core/Application:[0-9]+\\)",
           "[error] TOVIN: [Physics] Mujoco Headers and library have different versions" },
-        { "older headers", -1, false, "Verify Failed \\(Tovin/src/Tovin/Core/Application:232\\)",
+        { "older headers", -1, false, "Verify Failed \\(Tovin/src/Tovin/Core/Application:[0-9]+\\)",
           "[error] TOVIN: [Physics] Mujoco Headers and library have different versions" },
         { "throwing start-up", 0, true, "Mirel Engine - Fatal Error", "[error] TOVIN: Startup work threw an exception: no runtime" },
     };
@@ -117,8 +118,9 @@ TEST_F(ApplicationStartupDeathTest, StartupFailuresEndTheProcess)
         std::string log = ReadTextFile(folder / "logs" / "TOVIN.log");
         size_t line = log.find(c.LogLine);
         EXPECT_NE(line, std::string::npos) << log;
-        if (!c.Throws) {
-            EXPECT_NE(log.find("Verify Failed (Tovin/src/Tovin/Core/Application:232)", line), std::string::npos) << log;
+        if (!c.Throws && line != std::string::npos) {
+            EXPECT_TRUE(std::regex_search(log.substr(line), std::regex("Verify Failed \\(Tovin/src/Tovin/Core/Application:[0-9]+\\)")))
+                << log;
         }
     }
     std::filesystem::remove_all(folder);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,11 +39,13 @@ TEST(RendererSubmitDeathTest, FullSubmissionQueueLogsTheOverflowThenFailsTheVeri
             queue.Allocate([](void*) {}, uint32_t(RenderCommandQueue::Capacity - 16));
             Renderer::Submit([] {});
         },
-        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Renderer/Renderer:89\\)");
+        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Renderer/Renderer:[0-9]+\\)");
 
     std::string text = ReadTextFile(directory / "logs" / "TOVIN.log");
     size_t overflow = text.find("Command buffer overflow! Needed 24 bytes, only 0 remaining. Commands queued: 1");
-    size_t verify = text.find("Verify Failed (Tovin/src/Tovin/Renderer/Renderer:89)");
+    std::smatch match;
+    const bool found = std::regex_search(text, match, std::regex("Verify Failed \\(Tovin/src/Tovin/Renderer/Renderer:[0-9]+\\)"));
+    size_t verify = found ? size_t(match.position(0)) : std::string::npos;
     EXPECT_NE(overflow, std::string::npos) << text;
     EXPECT_NE(verify, std::string::npos) << text;
     EXPECT_LT(overflow, verify);

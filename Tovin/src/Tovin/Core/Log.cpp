@@ -307,7 +307,11 @@ void Log::WriteConsole(Type type, LogSeverity level, std::string_view text)
 
 std::string Log::MakeVerifyPrefix(std::string_view file, int line)
 {
-    // The build strips the repository root from __FILE__; drop the extension as well.
+    // The build strips the repository root from __FILE__; drop the extension as well. A compiler cache with a
+    // base directory may have compiled the file under a path relative to the build folder instead: the
+    // leading parent steps go too.
+    while (file.starts_with("../"))
+        file.remove_prefix(3);
     size_t slash = file.find_last_of('/');
     size_t dot = file.find_last_of('.');
     if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash))

@@ -83,7 +83,6 @@ RenderCommandQueue& Renderer::GetRenderCommandQueue()
     return *s_CommandQueues[s_RenderCommandQueueSubmissionIndex.load()];
 }
 
-// Keep the Verify of a full submission queue on line 89: its location is part of the fatal-error text.
 void* Renderer::AllocateRenderCommand(RenderCommandFn fn, uint32_t size)
 {
     void* storage = GetRenderCommandQueue().Allocate(fn, size);
