@@ -91,14 +91,17 @@ bool Compressor::Compress(const uint8_t* data, size_t size, std::vector<uint8_t>
     case Codec::Gzip:
         return Deflate(data, size, output);
     case Codec::Zstd: {
-        if (!m_ZstdContext) {
-            m_ZstdContext = ZSTD_createCCtx();
-            if (!m_ZstdContext)
+        auto* context = static_cast<ZSTD_CCtx*>(m_ZstdContext);
+        if (!context) {
+            context = ZSTD_createCCtx();
+            if (!context)
                 return false;
+            m_ZstdContext = context;
+            // Parameters stay set on the context from page to page.
+            ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, m_Level);
         }
         output.resize(ZSTD_compressBound(size));
-        size_t written = ZSTD_compressCCtx(static_cast<ZSTD_CCtx*>(m_ZstdContext), output.data(), output.size(), data,
-                                           size, m_Level);
+        size_t written = ZSTD_compress2(context, output.data(), output.size(), data, size);
         if (ZSTD_isError(written))
             return false;
         output.resize(written);
