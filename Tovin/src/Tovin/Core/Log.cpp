@@ -336,6 +336,10 @@ void FatalError()
     text += "Please check logs/TOVIN.log for more details.";
     Platform::ShowMessageBox("Mirel Engine - Fatal Error", text);
     std::fflush(nullptr);
+#ifdef TV_FUZZING
+    // The fuzzer keeps the input that reached a fatal error only when the process dies of a signal.
+    std::abort();
+#endif
     _exit(1);
 }
 
