@@ -93,7 +93,7 @@ namespace {
         }
         for (const ProjectFile::Tag& tag : file.Tags) {
             out << fmt::format("tag {} enabled {} level {}\n", Quoted(tag.Name), tag.Settings.Enabled ? 1 : 0,
-                               unsigned(tag.Settings.LevelFilter));
+                               tag.KeepsCurrentLevel ? std::string("current") : std::to_string(unsigned(tag.Settings.LevelFilter)));
         }
         return 0;
     }

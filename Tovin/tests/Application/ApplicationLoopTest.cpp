@@ -86,6 +86,18 @@ TEST_F(ApplicationLoopTest, FrameTimeAndClampedStep)
     EXPECT_FLOAT_EQ(fps, 2.0f);
 }
 
+TEST_F(ApplicationLoopTest, FrameTimeKeepsItsPrecisionAfterDaysOfRunning)
+{
+    // A 60 Hz frame ten days after start-up.
+    int reads = 0;
+    float frameTime = 0.0f;
+    RunFrames(HeadlessSpecification(3), [&](CountingLayer& layer, TestApplication& app) {
+        app.Clock = [&reads] { return 864000.0 + double(reads++) / 60.0; };
+        layer.OnUpdateHook = [&app, &frameTime](uint32_t) { frameTime = app.GetFrameTime(); };
+    });
+    EXPECT_NEAR(frameTime, 1.0f / 60.0f, 1e-5f);
+}
+
 TEST(FramesPerSecondTest, ZeroUnlessTheFrameTimeIsAPositiveFiniteNumber)
 {
     const std::pair<float, float> cases[] = {
@@ -164,6 +176,39 @@ TEST_F(ApplicationLoopTest, CloseEndsTheLoopAfterThatIteration)
     EXPECT_EQ(StandInRecorder::Count("Probe::OnEvent WindowClose"), 1u);
     EXPECT_FALSE(app.ProcessRunningAtShutdown);
     EXPECT_FALSE(s_ProcessRunning);
+}
+
+namespace {
+    // Tells the application something while it detaches, as a layer that saves its state may.
+    class DispatchingLayer : public CountingLayer {
+    public:
+        using CountingLayer::CountingLayer;
+        void OnDetach() override
+        {
+            CountingLayer::OnDetach();
+            WindowMinimizeEvent event(true);
+            Application::Get().OnEvent(event);
+        }
+    };
+}
+
+TEST_F(ApplicationLoopTest, ALayerDetachingLaterReachesNoDeletedLayer)
+{
+    {
+        TestApplication app(HeadlessSpecification(1));
+        app.InitHook = [](TestApplication& self) {
+            self.PushLayer(new CountingLayer("First"));
+            self.PushOverlay(new DispatchingLayer("Second"));
+        };
+        app.Run();
+        StandInRecorder::Reset();
+    }
+    std::vector<std::string> layerCalls;
+    for (const std::string& call : StandInRecorder::GetCalls()) {
+        if (call.starts_with("First") || call.starts_with("Second"))
+            layerCalls.push_back(call);
+    }
+    EXPECT_EQ(layerCalls, (std::vector<std::string> { "First::OnDetach", "Second::OnDetach", "Second::OnEvent WindowMinimize" }));
 }
 
 TEST_F(ApplicationLoopTest, DestructionStopsTheScriptEngineAfterTheLayersAndTheProject)

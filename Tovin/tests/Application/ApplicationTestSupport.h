@@ -142,11 +142,11 @@ public:
     void OnShutdown() override { ProcessRunningAtShutdown = s_ProcessRunning; }
 
     std::function<void(TestApplication&)> InitHook;
-    std::function<float()> Clock;
+    std::function<double()> Clock;
     bool ProcessRunningAtShutdown = true;
 
 protected:
-    float ReadFrameClock() const override { return Clock ? Clock() : Application::ReadFrameClock(); }
+    double ReadFrameClock() const override { return Clock ? Clock() : Application::ReadFrameClock(); }
 };
 
 // A fresh working directory, the recording window and clean stand-in and process state per test.

@@ -28,6 +28,16 @@ TEST(LayerTest, LayersGoBeforeOverlays)
     EXPECT_EQ(stack[0], &a);
     EXPECT_EQ(stack[1], &b);
     EXPECT_EQ(stack[2], &overlay);
+
+    // Removing a layer keeps new layers before the overlays.
+    Layer c("c");
+    stack.Remove(&a);
+    stack.Remove(&c);
+    stack.PushLayer(&c);
+    ASSERT_EQ(stack.Size(), 3u);
+    EXPECT_EQ(stack[0], &b);
+    EXPECT_EQ(stack[1], &c);
+    EXPECT_EQ(stack[2], &overlay);
 }
 
 TEST(SplashScreenTest, ProgressClampsButKeepsNegativeValues)

@@ -229,11 +229,13 @@ TEST_F(RuntimeAssetManagerTest, ShutdownJoinsTheThreadAndEmptiesBothTables)
 {
     Ref<Asset> memory = MemoryAsset(50, AssetType::Texture);
     m_Manager->AddMemoryOnlyAsset(memory);
-    m_Manager->GetAsset(7);
+    Ref<Asset> loaded = m_Manager->GetAsset(7);
+    ASSERT_TRUE(loaded);
     m_Manager->GetAsset(11);
     m_Manager->GetAssetAsync(8);
 
     m_Manager->Shutdown();
+    EXPECT_EQ(loaded->GetRefCount(), 1u); // loaded since the last sync, and still released
     EXPECT_EQ(m_Manager->GetAssetThread()->GetThreadID(), std::thread::id());
     EXPECT_TRUE(m_Manager->GetLoadedAssets().empty());
     EXPECT_FALSE(m_Manager->IsMemoryAsset(50));

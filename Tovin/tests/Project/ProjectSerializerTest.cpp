@@ -130,6 +130,24 @@ TEST_F(ProjectSerializerTest, LayerTableCases)
     }
 }
 
+TEST_F(ProjectSerializerTest, TagLevelBeyondFatalKeepsTheCurrentLevel)
+{
+    Log::SetTagSettings("Renderer", { true, LogSeverity::Warn });
+    ByteBuilder bytes = Header();
+    bytes.U32(0).U32(3);
+    bytes.Str("Renderer").U8(0).U8(5);
+    bytes.Str("Fresh").U8(1).U8(255);
+    bytes.Str("Plain").U8(1).U8(4);
+    ASSERT_TRUE(Read(bytes));
+    EXPECT_EQ(Tag("Renderer"), (TagSettings { false, LogSeverity::Warn }));
+    EXPECT_EQ(Tag("Fresh"), (TagSettings { true, LogSeverity::Trace }));
+    EXPECT_EQ(Tag("Plain"), (TagSettings { true, LogSeverity::Fatal }));
+    // The level byte of "Renderer": header 52 bytes, both counts 8, the name 16, the flag 1.
+    EXPECT_TRUE(m_Log.Contains("[Project] Project file '" + TdatPath().string() + "': tag 'Renderer' has no level 5 (byte 77)"))
+        << m_Log.Text();
+    EXPECT_TRUE(m_Log.Contains("tag 'Fresh' has no level 255")) << m_Log.Text();
+}
+
 TEST_F(ProjectSerializerTest, CompanionOverridesTags)
 {
     WriteCompanion("Project:\n  Log:\n    Asset Pack: {Enabled: false, LevelFilter: Warn}\n"

@@ -40,7 +40,7 @@ TEST(DescribedComponentsTest, MembersReadOneByOneAndBadOnesKeepTheirDefaults)
     EXPECT_EQ(audio.PitchMultiplier, 2.0f);
     EXPECT_EQ(audio.StartCommandID, 0u);
     // One error per member that does not convert: the volume word and the negative command ID.
-    const std::string text = log.Text();
+    const std::string text = log.ConsoleText();
     size_t errors = 0;
     for (size_t at = text.find("bad conversion"); at != std::string::npos; at = text.find("bad conversion", at + 1))
         errors++;

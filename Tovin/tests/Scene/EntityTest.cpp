@@ -33,7 +33,9 @@ std::vector<FatalCase> FatalCases()
         templates + "63\\) ",
         templates + "35\\) ",
         templates + "84\\) ",
-        "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:65\\) ",
+        "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) ",
+        "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) : Name called on a null entity",
+        "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) : GetSceneUUID called on a null entity",
     };
     return {
         {"AddComponent twice",
@@ -62,6 +64,8 @@ std::vector<FatalCase> FatalCases()
          patterns[6].c_str()},
         {"GetDomain without DomainComponent", [] { RunWithEntity([](Scene&, Entity e) { e.GetDomain(); }); },
          patterns[7].c_str()},
+        {"Name on null", [] { Entity().Name(); }, patterns[8].c_str()},
+        {"GetSceneUUID on null", [] { Entity().GetSceneUUID(); }, patterns[9].c_str()},
     };
 }
 

@@ -17,7 +17,7 @@ protected:
     Ref<Scene> NewScene(const std::string& name = "UntitledScene") { return Ref<Scene>::Create(name, false, false); }
 
     // Writes the text as a pack string record after some leading bytes and reads it back.
-    bool ReadThroughPack(const Ref<Scene>& scene, const std::string& text, uint64_t sizeCut = 0)
+    bool ReadThroughPack(const Ref<Scene>& scene, const std::string& text, uint64_t sizeCut = 0, int64_t indexSizeChange = 0)
     {
         const std::filesystem::path path = m_Dir.Path() / "scene.bin";
         AssetPackSceneInfo info;
@@ -26,7 +26,8 @@ protected:
             writer.WriteZero(13);
             info.PackedOffset = writer.GetStreamPosition();
             writer.WriteString(text);
-            info.PackedSize = writer.GetStreamPosition() - info.PackedOffset;
+            info.PackedSize = writer.GetStreamPosition() - info.PackedOffset + indexSizeChange;
+            writer.WriteString("trailing record");
         }
         if (sizeCut)
             std::filesystem::resize_file(path, std::filesystem::file_size(path) - sizeCut);
@@ -64,7 +65,7 @@ TEST_F(SceneDocumentTest, UnreadableDocumentsFailWithTheFileOrPackOffset)
         EXPECT_FALSE(SceneSerializer(NewScene()).Deserialize(m_Dir.Path() / name, &progress)) << name;
         EXPECT_TRUE(progress.HasFailed) << name;
         const std::string expected = "Failed to deserialize scene '" + (m_Dir.Path() / name).string() + "': ";
-        EXPECT_TRUE(log.Contains(expected)) << name << "\n" << log.Text();
+        EXPECT_NE(log.ConsoleText().find(expected), std::string::npos) << name << "\n" << log.ConsoleText();
         EXPECT_EQ(progress.FailureMessage.rfind(expected, 0), 0u) << progress.FailureMessage;
     }
 
@@ -72,8 +73,21 @@ TEST_F(SceneDocumentTest, UnreadableDocumentsFailWithTheFileOrPackOffset)
     EXPECT_FALSE(ReadThroughPack(NewScene(), "Scene: [a"));
     EXPECT_TRUE(log.Contains("[SceneSerializer] Failed to deserialize scene at pack offset 13: "));
     log.Clear();
-    EXPECT_FALSE(ReadThroughPack(NewScene(), "Scene: A", 4));
+    EXPECT_FALSE(ReadThroughPack(NewScene(), "Scene: A", 27));
     EXPECT_TRUE(log.Contains("Failed to deserialize scene at pack offset 13: ")) << log.Text();
+}
+
+TEST_F(SceneDocumentTest, APackRecordLongerOrShorterThanItsIndexEntryIsDamage)
+{
+    LogCapture log;
+    for (int64_t change : { -4, 3, -16 }) {
+        log.Clear();
+        EXPECT_FALSE(ReadThroughPack(NewScene(), "Scene: A", 0, change)) << change;
+        EXPECT_TRUE(log.Contains("[AssetPack] Damaged scene record in asset pack '" + (m_Dir.Path() / "scene.bin").string()
+                                 + "' at byte 13: the index gives " + std::to_string(16 + change)
+                                 + " bytes with its length, the record 8 bytes of text")) << log.Text();
+    }
+    EXPECT_TRUE(ReadThroughPack(NewScene(), "Scene: A"));
 }
 
 TEST_F(SceneDocumentTest, AutosaveFilesAreRewrittenOnlyWhenTheTextChanged)
@@ -126,4 +140,30 @@ TEST_F(SceneDocumentTest, EntitiesInUuidOrderPrefabsAndNames)
     Ref<Scene> named = NewScene();
     ASSERT_TRUE(SceneSerializer(named).Deserialize(m_Dir.Path() / "my.level.tscene"));
     EXPECT_EQ(named->GetName(), "my.level");
+}
+
+TEST_F(SceneDocumentTest, PrefabListsAndOverrideHashesAreWrittenInAscendingOrder)
+{
+    auto write = [](const Ref<Scene>& scene) {
+        YAML::Emitter out;
+        SceneSerializer(scene).SerializeToYAML(out);
+        return std::string(out.c_str());
+    };
+    Ref<Scene> scene = NewScene("Prefabs");
+    auto& instances = scene->GetPrefabManager().GetInstances();
+    for (uint64_t prefab : {30u, 10u, 20u})
+        instances[prefab] = {UUID(prefab + 1)};
+    Entity entity = scene->CreateEntityWithID(5, EntityDomain::Client, "P", false);
+    entity.AddComponent<PrefabComponent>().OverriddenComponentHashes = {300, 100, 200};
+    const std::string first = write(scene);
+    EXPECT_LT(first.find("PrefabID: 10"), first.find("PrefabID: 20"));
+    EXPECT_LT(first.find("PrefabID: 20"), first.find("PrefabID: 30"));
+    const size_t hashes = first.find("OverriddenComponentHashes");
+    ASSERT_NE(hashes, std::string::npos) << first;
+    EXPECT_LT(first.find("- 100", hashes), first.find("- 200", hashes));
+    EXPECT_LT(first.find("- 200", hashes), first.find("- 300", hashes));
+
+    Ref<Scene> read = NewScene();
+    ASSERT_TRUE(SceneSerializer(read).DeserializeFromYAML(first));
+    EXPECT_EQ(write(read), first);
 }

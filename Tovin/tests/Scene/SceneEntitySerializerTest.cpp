@@ -134,9 +134,10 @@ TEST_F(SceneEntitySerializerTest, ScriptBlocks)
     const auto& fields = m_Scene->GetScriptStorage().EntityStorage.at(1).Fields;
     EXPECT_EQ(fields.at(Identifier("Game.Player.Speed")).GetValue<float>(), 3.5f);
 
-    // The UInt refuses -5; the entries after it are not read, those before it keep their values.
+    // The UInt refuses -5 and keeps its default; the entries after it are still read.
     const auto& second = m_Scene->GetScriptStorage().EntityStorage.at(2).Fields;
-    EXPECT_EQ(second.at(2).GetValue<int32_t>(), 4);
+    EXPECT_EQ(second.at(2).GetValue<int32_t>(), 6);
+    EXPECT_EQ(second.at(1).GetValue<uint32_t>(), 0u);
     EXPECT_TRUE(log.Contains("[ScriptEngine] Failed to deserialize ScriptComponent on entity '2' : "));
 
     EXPECT_FALSE(Get(3).HasComponent<ScriptComponent>());
@@ -238,4 +239,107 @@ TEST_F(SceneEntitySerializerTest, TileAndTextBlocksRefuseWhatTheyCannotHold)
     EXPECT_EQ(Get(4).GetComponent<TextComponent>().FontHandle, defaultFont);
     EXPECT_NE(Get(4).GetComponent<TextComponent>().TextHash, 0xCBF29CE484222325ull);
     EXPECT_TRUE(log.Contains("Asset 8 is not of expected type Font"));
+}
+
+TEST_F(SceneEntitySerializerTest, HandlesReadAsNoAssetStayNoAsset)
+{
+    AddAsset(401, AssetType::EnvMap);
+    const AssetHandle defaultFont = Font::GetDefaultFont()->Handle;
+    ASSERT_NE(defaultFont, 0u);
+    AddAsset(defaultFont, AssetType::Font, true);
+    ASSERT_EQ(Read(R"([
+        {Entity: 1, SkyLightComponent: {EnvironmentMap: 0, Intensity: 1}},
+        {Entity: 2, SkyLightComponent: {EnvironmentMap: 77, Intensity: 1}},
+        {Entity: 3, SkyLightComponent: {EnvironmentMap: 401, Intensity: 1}},
+        {Entity: 4, TextComponent: {TextString: a, FontHandle: 0, Color: [1, 1, 1, 1], LineSpacing: 0,
+                                    Kerning: 0, MaxWidth: 10}}])"),
+              "");
+    EXPECT_EQ(Get(1).GetComponent<SkyLightComponent>().EnvironmentMap, 0u);
+    EXPECT_EQ(Get(2).GetComponent<SkyLightComponent>().EnvironmentMap, 0u);
+    EXPECT_EQ(Get(3).GetComponent<SkyLightComponent>().EnvironmentMap, 401u);
+    EXPECT_NE(Write(1).find("EnvironmentMap: 0\n"), std::string::npos) << Write(1);
+    EXPECT_EQ(Get(4).GetComponent<TextComponent>().FontHandle, defaultFont);
+    EXPECT_NE(Write(4).find("FontHandle: 0\n"), std::string::npos) << Write(4);
+}
+
+TEST_F(SceneEntitySerializerTest, TileGridsShareOneCellLimitPerScene)
+{
+    LogCapture log;
+    ASSERT_EQ(Read(R"([
+        {Entity: 1, TileRendererComponent: {Width: 4096, Height: 2048, MaterialCount: 1}},
+        {Entity: 2, TileRendererComponent: {Width: 4096, Height: 1024, MaterialCount: 1}},
+        {Entity: 3, TileRendererComponent: {Width: 4096, Height: 2048, MaterialCount: 1}},
+        {Entity: 4, TileRendererComponent: {Width: 2, Height: 2, MaterialCount: 1}}])"),
+              "");
+    EXPECT_EQ(Get(2).GetComponent<TileRendererComponent>().MaterialIDs.size(), 4096u * 1024u);
+    const TileRendererComponent& refused = Get(3).GetComponent<TileRendererComponent>();
+    EXPECT_EQ(refused.Width, 128u);
+    EXPECT_EQ(refused.MaterialIDs.size(), 1u);
+    EXPECT_TRUE(log.Contains("Entity 3: TileRendererComponent of 4096 x 2048 tiles exceeds the limit of 16777216 tiles "
+                             "of scene 'Test'")) << log.Text();
+    EXPECT_EQ(Get(4).GetComponent<TileRendererComponent>().MaterialIDs.size(), 4u); // the rest of the scene is read
+
+    // A later read into the same scene counts what the scene already holds.
+    log.Clear();
+    ASSERT_EQ(Read("[{Entity: 5, TileRendererComponent: {Width: 4096, Height: 1025, MaterialCount: 1}}]"), "");
+    EXPECT_TRUE(log.Contains("Entity 5: TileRendererComponent of 4096 x 1025 tiles exceeds")) << log.Text();
+}
+
+TEST_F(SceneEntitySerializerTest, HierarchyFromAFileIsReadAsATree)
+{
+    LogCapture log;
+    ASSERT_TRUE(SceneSerializer(m_Scene).DeserializeFromYAML(R"(Scene: Links
+Entities:
+  - {Entity: 0, TagComponent: {Tag: Zero}, Children: [{Handle: 1}]}
+  - {Entity: 1, Parent: 0, Children: [{Handle: 2}, {Handle: 99}, {Handle: 3}, {Handle: 2}]}
+  - {Entity: 2, Parent: 1}
+  - {Entity: 3, Parent: 3, Children: [{Handle: 3}]}
+  - {Entity: 4, Parent: 5, Children: [{Handle: 5}]}
+  - {Entity: 5, Parent: 4, Children: [{Handle: 4}]}
+)"));
+    EXPECT_FALSE(m_Scene->GetEntityMap().contains(0));
+    EXPECT_TRUE(log.Contains("Entity 0 of scene 'Links' is skipped")) << log.Text();
+    EXPECT_EQ(Get(1).GetComponent<RelationshipComponent>().Children, (std::vector<UUID> {2}));
+    EXPECT_EQ(Get(3).GetParentUUID(), 0u);
+    EXPECT_TRUE(Get(3).GetComponent<RelationshipComponent>().Children.empty());
+    EXPECT_TRUE(log.Contains("Entity 3 of scene 'Links' is its own ancestor")) << log.Text();
+    // The loop loses exactly one link, and the remaining child entry agrees with it.
+    const bool fourIsRoot = Get(4).GetParentUUID() == 0;
+    EXPECT_NE(fourIsRoot, Get(5).GetParentUUID() == 0);
+    Entity root = fourIsRoot ? Get(4) : Get(5);
+    Entity child = fourIsRoot ? Get(5) : Get(4);
+    EXPECT_EQ(root.GetComponent<RelationshipComponent>().Children, (std::vector<UUID> {child.GetUUID()}));
+    EXPECT_TRUE(child.GetComponent<RelationshipComponent>().Children.empty());
+
+    // Every walk ends.
+    EXPECT_EQ(m_Scene->FindChildEntityWithName(root, "none"), Entity());
+    m_Scene->GetWorldSpaceTransform(child);
+    m_Scene->DestroyEntity(Get(1));
+    EXPECT_FALSE(m_Scene->GetEntityMap().contains(2));
+}
+
+TEST_F(SceneEntitySerializerTest, APlayerSkipsServerChildrenWithoutLosingTheirParent)
+{
+    Application::SetIsRuntime(true);
+    ASSERT_TRUE(SceneSerializer(m_Scene).DeserializeFromYAML(R"(Scene: Split
+Entities:
+  - {Entity: 10, Children: [{Handle: 11}, {Handle: 12}]}
+  - {Entity: 11, Domain: Server, Parent: 10}
+  - {Entity: 12, Parent: 10}
+)"));
+    EXPECT_FALSE(m_Scene->GetEntityMap().contains(11));
+    EXPECT_EQ(Get(10).GetComponent<RelationshipComponent>().Children, (std::vector<UUID> {12}));
+    m_Scene->DestroyEntity(Get(10));
+    EXPECT_FALSE(m_Scene->GetEntityMap().contains(12));
+}
+
+TEST(EntityParentTest, ParentZeroIsNoParentEvenBesideAnEntityWithUUIDZero)
+{
+    Ref<Scene> scene = Ref<Scene>::Create("Zero", false, false);
+    Entity zero = MakeTestEntity(*scene, 0);
+    Entity root = MakeTestEntity(*scene, 5);
+    zero.AddComponent<RelationshipComponent>();
+    root.AddComponent<RelationshipComponent>();
+    EXPECT_FALSE(root.GetParent().IsValid());
+    EXPECT_FALSE(zero.GetParent().IsValid());
 }

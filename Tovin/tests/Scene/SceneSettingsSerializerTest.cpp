@@ -132,3 +132,17 @@ TEST_F(SceneSettingsSerializerTest, MujocoOlderKeysAndPacing)
     EXPECT_THROW(Read("  ObserverConfig: {Cameras: [{EntityID: 1, CameraName: a, VideoWidth: 2}]}\n"),
                  YAML::BadConversion);
 }
+
+TEST_F(SceneSettingsSerializerTest, NegativeTaskIndexAndStrictRateRoundTrip)
+{
+    Settings().StrictUIHz = -5;
+    Settings().ObserverConfig.RegisteredTasks = {{-3, "Unlabelled"}, {7, "Pick"}};
+    const std::string first = Write();
+
+    m_Scene = Ref<Scene>::Create("Settings", false, false);
+    ASSERT_TRUE(SceneSerializer(m_Scene).DeserializeFromYAML(first));
+    EXPECT_EQ(Settings().StrictUIHz, -5);
+    ASSERT_EQ(Settings().ObserverConfig.RegisteredTasks.size(), 2u);
+    EXPECT_EQ(Settings().ObserverConfig.RegisteredTasks[0].Index, -3);
+    EXPECT_EQ(Write(), first);
+}

@@ -96,6 +96,33 @@ TEST(SceneTest, TwoScenesAreIndependentAndLive)
     EXPECT_TRUE(lights.PointLights.empty());
 }
 
+namespace {
+    UUID s_ProbedScene;
+    int s_LookUps = 0;
+    int s_Found = 0;
+    void LookUpTheScene(Scene*, Registry&, EntityHandle)
+    {
+        s_LookUps++;
+        s_Found += Scene::GetScene(s_ProbedScene) ? 1 : 0;
+    }
+}
+
+TEST(SceneTest, ADyingSceneIsNotHandedOut)
+{
+    s_LookUps = s_Found = 0;
+    {
+        Ref<Scene> scene = Ref<Scene>::Create("Dying", false, true);
+        s_ProbedScene = scene->GetUUID();
+        MakeTestEntity(*scene).AddComponent<TagComponent>("A");
+        scene->GetRegistry().OnDestroy<TagComponent>().Connect(LookUpTheScene, scene.Raw());
+    }
+    EXPECT_EQ(s_LookUps, 1);
+    EXPECT_EQ(s_Found, 0);
+
+    Scene unowned("Stack", false, false);
+    EXPECT_EQ(Scene::GetScene(unowned.GetUUID()), nullptr);
+}
+
 TEST(SceneTest, DestructionReleasesInOrder)
 {
     ScopedRuntimeAssets assets;

@@ -119,3 +119,21 @@ TEST(ScriptFieldValuesDeathTest, LengthOfAScalarAndIndexedWriteOfAScalarAreFatal
     EXPECT_EXIT(scalar.Storage.GetLength(), ::testing::ExitedWithCode(1), "Invalid field type for `GetLength\\(\\)`");
     EXPECT_EXIT(scalar.Storage.SetValue<int32_t>(0, 1), ::testing::ExitedWithCode(1), "Verify Failed");
 }
+
+TEST(FieldStorageTest, MovesItsBufferAndIsNeverCopied)
+{
+    static_assert(!std::is_copy_constructible_v<FieldStorage> && !std::is_copy_assignable_v<FieldStorage>);
+    FieldStorage field;
+    field.Type = DataType::String;
+    field.SetValue<std::string>("kept");
+    const uint8_t* bytes = field.Value.Data;
+
+    FieldStorage moved(std::move(field));
+    EXPECT_EQ(field.Value.Data, nullptr);
+    EXPECT_EQ(moved.Value.Data, bytes);
+    FieldStorage assigned;
+    assigned.Value.Allocate(4);
+    assigned = std::move(moved);
+    EXPECT_EQ(moved.Value.Data, nullptr);
+    EXPECT_EQ(assigned.GetValue<std::string>(), "kept");
+}

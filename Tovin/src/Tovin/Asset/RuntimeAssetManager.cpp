@@ -43,6 +43,9 @@ void RuntimeAssetManager::Shutdown()
     }
     m_PendingAssets.clear();
     m_FailedAssets.clear();
+    // The loads not yet handed to the asset thread would keep their assets past the shutdown.
+    m_LoadedSinceSync.clear();
+    m_LoadedRemovedSinceSync = false;
 }
 
 AssetType RuntimeAssetManager::GetAssetType(AssetHandle handle)

@@ -64,6 +64,8 @@ namespace {
 bool Application::IsMainThread() { return std::this_thread::get_id() == s_MainThreadID; }
 bool Application::IsStartupThread() const { return std::this_thread::get_id() == m_StartupThreadID.load(); }
 float Application::GetTime() { return float(Time::GetTime()); }
+
+double Application::ReadFrameClock() const { return Time::GetTime(); }
 bool Application::IsRuntime() { return s_IsRuntime; }
 void Application::SetIsRuntime(bool isRuntime) { s_IsRuntime = isRuntime; }
 
@@ -120,8 +122,12 @@ Application::~Application()
     m_Window->SetEventCallback([](Event&) {});
     m_RenderThread.Terminate();
 
-    for (Layer* layer : m_LayerStack) {
+    // Each layer leaves the stack before it is deleted, so what a later layer dispatches while it detaches
+    // reaches only live layers.
+    while (m_LayerStack.Size() > 0) {
+        Layer* layer = m_LayerStack[0];
         layer->OnDetach();
+        m_LayerStack.Remove(layer);
         delete layer;
     }
 
@@ -170,8 +176,8 @@ void Application::Run()
 // (a breakpoint, a load) does not become one huge simulation step.
 void Application::UpdateFrameTime()
 {
-    float time = ReadFrameClock();
-    m_FrameTime = time - m_LastFrameTime;
+    const double time = ReadFrameClock();
+    m_FrameTime = float(time - m_LastFrameTime); // only the difference is narrowed
     m_TimeStep = std::min(m_FrameTime, MaxTimestep);
     m_LastFrameTime = time;
 }

@@ -132,8 +132,9 @@ public:
     static float FramesPerSecond(float frameTime);
 
 protected:
-    // Seconds since core start-up; the frame loop's only clock, so tests can replace it.
-    virtual float ReadFrameClock() const { return GetTime(); }
+    // Seconds since core start-up; the frame loop's only clock, so tests can replace it. Double: a float
+    // of seconds cannot tell a frame from the next after a day of running.
+    virtual double ReadFrameClock() const;
 
 private:
     void RunStartupInline();
@@ -171,7 +172,7 @@ private:
     std::vector<EventCallbackFn> m_EventCallbacks;
     std::atomic<uint64_t> m_PendingResize = 0; // width << 32 | height, shared with the render thread
     std::atomic<bool> m_ResizePending = false;  // a resize command is in flight
-    float m_LastFrameTime = 0.0f;
+    double m_LastFrameTime = 0.0;
     PerformanceTimers m_PerformanceTimers;
     uint64_t m_FrameCount = 0;                  // completed iterations of this application's loop
     std::atomic<std::thread::id> m_StartupThreadID;

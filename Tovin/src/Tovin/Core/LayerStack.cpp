@@ -1,5 +1,7 @@
 #include "Tovin/Core/LayerStack.h"
 
+#include <algorithm>
+
 namespace Tovin {
 
 void LayerStack::PushLayer(Layer* layer)
@@ -9,5 +11,15 @@ void LayerStack::PushLayer(Layer* layer)
 }
 
 void LayerStack::PushOverlay(Layer* overlay) { m_Layers.push_back(overlay); }
+
+void LayerStack::Remove(Layer* layer)
+{
+    auto it = std::find(m_Layers.begin(), m_Layers.end(), layer);
+    if (it == m_Layers.end())
+        return;
+    if (size_t(it - m_Layers.begin()) < m_LayerInsertIndex)
+        m_LayerInsertIndex--;
+    m_Layers.erase(it);
+}
 
 } // namespace Tovin

@@ -14,6 +14,8 @@ class LayerStack {
 public:
     void PushLayer(Layer* layer);
     void PushOverlay(Layer* overlay);
+    // Takes a layer or overlay out of the stack; an absent one changes nothing.
+    void Remove(Layer* layer);
 
     size_t Size() const { return m_Layers.size(); }
     Layer* operator[](size_t index) const { return m_Layers[index]; }

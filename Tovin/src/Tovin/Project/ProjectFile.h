@@ -24,6 +24,8 @@ struct ProjectFile {
     struct Tag {
         std::string Name;
         TagSettings Settings;
+        // The file's level byte named no level: applying keeps the tag's current level (the flag applies).
+        bool KeepsCurrentLevel = false;
     };
 
     uint32_t Version = CurrentVersion;

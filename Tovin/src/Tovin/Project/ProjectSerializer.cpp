@@ -50,6 +50,9 @@ namespace {
             return count * minElementSize <= Left() || Fail(field, offset);
         }
 
+        uint64_t Position() { return m_Reader.GetStreamPosition(); }
+        const std::filesystem::path& Path() const { return m_Path; }
+
     private:
         uint64_t Left() { return m_Size - std::min(m_Size, m_Reader.GetStreamPosition()); }
         bool Fits(uint64_t size, const char* field) { return size <= Left() || Fail(field, m_Reader.GetStreamPosition()); }
@@ -110,8 +113,17 @@ namespace {
         for (ProjectFile::Tag& tag : tags) {
             uint8_t enabled = 0;
             uint8_t level = 0;
-            if (!in.ReadString(tag.Name, "tag name") || !in.Read(enabled, "tag enabled flag") || !in.Read(level, "tag level filter"))
+            if (!in.ReadString(tag.Name, "tag name") || !in.Read(enabled, "tag enabled flag"))
                 return false;
+            uint64_t levelOffset = in.Position();
+            if (!in.Read(level, "tag level filter"))
+                return false;
+            tag.KeepsCurrentLevel = level > uint8_t(LogSeverity::Fatal);
+            if (tag.KeepsCurrentLevel) {
+                TV_CORE_WARN_TAG("Project", "Project file '{}': tag '{}' has no level {} (byte {}); it keeps its current level",
+                                 in.Path().string(), tag.Name, level, levelOffset);
+                level = 0;
+            }
             tag.Settings = { enabled != 0, LogSeverity(level) };
         }
         return true;
@@ -194,8 +206,15 @@ void ProjectSerializer::Apply(const std::filesystem::path& filepath, const Proje
             PhysicsLayerManager::SetLayerCollision(layer.LayerID, PhysicsLayerManager::GetLayerByName(other).LayerID, true);
     }
 
-    for (const ProjectFile::Tag& tag : file.Tags)
-        Log::SetTagSettings(tag.Name, tag.Settings);
+    for (const ProjectFile::Tag& tag : file.Tags) {
+        TagSettings settings = tag.Settings;
+        if (tag.KeepsCurrentLevel) {
+            Log::TagTable current = Log::GetTagFilterTable();
+            auto it = current.find(tag.Name);
+            settings.LevelFilter = it != current.end() ? it->second.LevelFilter : LogSeverity::Trace;
+        }
+        Log::SetTagSettings(tag.Name, settings);
+    }
 }
 
 bool ProjectSerializer::ApplyCompanion(const std::filesystem::path& companionPath)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Tovin/Core/Verify.h"
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin {
@@ -9,12 +10,18 @@ namespace Tovin {
 Entity Entity::GetParent() const
 {
     const UUID parentID = GetComponent<RelationshipComponent>().ParentHandle;
+    if (parentID == 0) // no parent, even when an entity's own UUID is 0
+        return {};
     const std::unordered_map<UUID, Entity>& entities = m_Scene->m_EntityIDMap;
     auto it = entities.find(parentID);
     return it != entities.end() ? it->second : Entity();
 }
 
-UUID Entity::GetSceneUUID() const { return m_Scene->m_SceneID; }
+UUID Entity::GetSceneUUID() const
+{
+    TV_CORE_VERIFY(m_Scene, "GetSceneUUID called on a null entity");
+    return m_Scene->m_SceneID;
+}
 
 UUID Entity::GetUUID() const { return GetComponent<IDComponent>().ID; }
 
@@ -23,6 +30,7 @@ UUID Entity::GetParentUUID() const { return GetComponent<RelationshipComponent>(
 const std::string& Entity::Name() const
 {
     static const std::string s_Empty;
+    TV_CORE_VERIFY(m_Scene, "Name called on a null entity");
     const TagComponent* tag = m_Scene->m_Registry.TryGet<TagComponent>(m_EntityHandle);
     return tag ? tag->Tag : s_Empty;
 }

@@ -38,6 +38,10 @@ Scene::Scene(const std::string& name, bool isEditorScene, bool initialize)
 
 Scene::~Scene()
 {
+    // Listeners and entity destructions below may look the scene up: they find none, so no Ref of theirs
+    // can delete it a second time.
+    LiveScenes().erase(m_SceneID);
+
     // Environment maps the render gather made for dynamic skies.
     if (Pool<SkyLightComponent>* skyLights = m_Registry.FindStorage<SkyLightComponent>()) {
         for (size_t i = skyLights->Size(); i > 0; i--) {
@@ -69,14 +73,14 @@ Scene::~Scene()
     m_Registry.EachLiveSlot([this](EntityHandle entity) { m_Registry.Destroy(entity); });
 
     DisconnectComponentListeners();
-    LiveScenes().erase(m_SceneID);
     MiniAudioEngine::OnSceneDestruct(m_SceneID);
 }
 
 Ref<Scene> Scene::GetScene(UUID sceneID)
 {
+    // A scene no Ref holds (made on the stack, or being released) is not handed out: the Ref would delete it.
     auto it = LiveScenes().find(sceneID);
-    return it != LiveScenes().end() ? Ref<Scene>(it->second) : nullptr;
+    return it != LiveScenes().end() && it->second->GetRefCount() > 0 ? Ref<Scene>(it->second) : nullptr;
 }
 
 void Scene::OnViewportResize(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)

@@ -45,8 +45,10 @@ void Scene::BuildMeshBoneEntityIds(Entity entity, Entity root)
             entity.GetComponent<SubmeshComponent>().BoneEntityIds = std::move(ids);
         }
     }
-    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++)
-        BuildMeshBoneEntityIds(GetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]), root);
+    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
+        if (Entity child = TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]); child.IsValid())
+            BuildMeshBoneEntityIds(child, root);
+    }
 }
 
 void Scene::BuildAnimationBoneEntityIds(Entity entity, Entity root)
@@ -59,8 +61,10 @@ void Scene::BuildAnimationBoneEntityIds(Entity entity, Entity root)
         component.BoneEntityIds = std::move(ids);
         component.RootTransform = rootTransform;
     }
-    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++)
-        BuildAnimationBoneEntityIds(GetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]), root);
+    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
+        if (Entity child = TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]); child.IsValid())
+            BuildAnimationBoneEntityIds(child, root);
+    }
 }
 
 std::vector<glm::mat4> Scene::GetModelSpaceBoneTransforms(const std::vector<UUID>& boneEntityIds,
@@ -136,8 +140,8 @@ bool Scene::DrawSkeletonBones(const Ref<SceneRenderer>& renderer, Entity entity,
     }
 
     for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
-        Entity child = GetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
-        if (DrawSkeletonBones(renderer, child, visited))
+        Entity child = TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
+        if (child.IsValid() && DrawSkeletonBones(renderer, child, visited))
             drew = true;
     }
     if (drew)

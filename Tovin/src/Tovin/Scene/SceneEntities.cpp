@@ -87,7 +87,7 @@ void Scene::DestroyEntity(Entity entity, bool excludeChildren, bool first, bool 
     if (!excludeChildren) {
         for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
             const UUID childID = entity.GetComponent<RelationshipComponent>().Children[i];
-            DestroyEntity(GetEntityWithUUID(childID), false, false, sort);
+            DestroyEntity(TryGetEntityWithUUID(childID), false, false, sort); // a missing child is skipped
         }
     }
 
@@ -132,7 +132,7 @@ void Scene::NotifyScriptsOfDestruction(Entity entity, bool withDescendants)
     if (!withDescendants)
         return;
     for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
-        Entity child = GetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
+        Entity child = TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
         if (child.IsValid())
             NotifyScriptsOfDestruction(child, true);
     }
@@ -185,7 +185,7 @@ Entity Scene::FindChildEntityWithName(Entity entity, const std::string& name)
     if (const TagComponent* tag = entity.TryGetComponent<TagComponent>(); tag && tag->Tag == name)
         return entity;
     for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
-        Entity child = GetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
+        Entity child = TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
         Entity found = FindChildEntityWithName(child, name);
         if (found.IsValid())
             return found;

@@ -23,13 +23,35 @@ const char* DataTypeToString(DataType type);
 // uses the first), String 16 (its buffer holds the UTF-8 text and a NUL instead).
 uint32_t GetDataTypeSize(DataType type);
 
-// One script field of an entity, unbound: the value lives in the buffer. The buffer is owned by the
-// entity's script storage, which releases it (copies of a FieldStorage share it).
+// One script field of an entity, unbound: the value lives in the buffer, which the field owns. Moved,
+// never copied: a copy would share the buffer its original frees.
 struct FieldStorage {
     std::string Name;
     DataType Type = DataType::Int;
     bool Array = false; // the managed type is a one-dimensional, zero-based array
     Buffer Value;
+
+    FieldStorage() = default;
+    ~FieldStorage() { Value.Release(); }
+    FieldStorage(const FieldStorage&) = delete;
+    FieldStorage& operator=(const FieldStorage&) = delete;
+    FieldStorage(FieldStorage&& other) noexcept
+        : Name(std::move(other.Name)), Type(other.Type), Array(other.Array), Value(other.Value)
+    {
+        other.Value = {};
+    }
+    FieldStorage& operator=(FieldStorage&& other) noexcept
+    {
+        if (this != &other) {
+            Value.Release();
+            Name = std::move(other.Name);
+            Type = other.Type;
+            Array = other.Array;
+            Value = other.Value;
+            other.Value = {};
+        }
+        return *this;
+    }
 
     bool IsArray() const { return Array; }
     // Elements of an array, bytes of a String; fatal for any other field.

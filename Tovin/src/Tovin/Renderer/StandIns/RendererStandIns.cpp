@@ -40,7 +40,12 @@ void Font::Shutdown() { StandInRecorder::Record("Font::Shutdown"); }
 Ref<Font> Font::GetDefaultFont()
 {
     // No font file ships yet, so the default font carries no glyph data.
-    static const Ref<Font> s_Default = Ref<Font>::Create("Default", std::vector<uint8_t> {});
+    // Its own handle, so a text component can tell it from "no font".
+    static const Ref<Font> s_Default = [] {
+        Ref<Font> font = Ref<Font>::Create("Default", std::vector<uint8_t> {});
+        font->Handle = AssetHandle();
+        return font;
+    }();
     return s_Default;
 }
 

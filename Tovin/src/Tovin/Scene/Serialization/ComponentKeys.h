@@ -31,7 +31,24 @@ void WriteMaterialMap(YAML::Emitter& out, const MaterialTable& table);
 void ReadMaterialMap(YAML::Node map, MaterialTable& table, Entity entity, bool fallbackHandles);
 
 constexpr uint32_t MaxMaterialSlots = 65535;
-constexpr uint64_t MaxTiles = 16777216;
+constexpr uint64_t MaxTiles = 16777216; // per tile grid, and for all grids of a scene together
+
+// The tile cells the grids read into one scene may still take. DeserializeEntities opens one per read,
+// starting from the cells the scene's grids already hold; main thread only.
+class TileCellBudget {
+public:
+    explicit TileCellBudget(Scene& scene);
+    ~TileCellBudget();
+    TileCellBudget(const TileCellBudget&) = delete;
+    TileCellBudget& operator=(const TileCellBudget&) = delete;
+
+    // False, taking nothing, when the cells do not fit; true without an open budget.
+    static bool Take(uint64_t cells);
+
+private:
+    TileCellBudget* m_Previous;
+    uint64_t m_Left;
+};
 
 // Core blocks.
 void WriteMetadata(YAML::Emitter&, Entity, Scene&);

@@ -57,18 +57,24 @@ void ReadScriptFields(YAML::Node block, Entity entity, Scene& scene, uint64_t sc
         fields = block["StoredFields"];
     if (!fields.IsDefined())
         return;
+    // An entry that does not convert is reported and skipped; the entries after it are still read.
     for (YAML::Node entry : fields) {
-        uint32_t fieldID = entry["ID"].as<uint32_t>(0);
-        const std::string name = entry["Name"].as<std::string>(std::string());
-        if (olderForm)
-            fieldID = Identifier(fmt::format("{}.{}", metadata.FullName, name));
-        auto field = metadata.Fields.find(fieldID);
-        if (field == metadata.Fields.end())
-            continue;
-        FieldStorage& storage = scene.GetScriptStorage().GetOrCreateFieldStorage(entityID, fieldID);
-        YAML::Node value = entry[olderForm ? "Data" : "Value"];
-        if (CanReadField(value, storage, field->second, entity))
-            DeserializeFieldValue(value, storage, field->second.Type);
+        try {
+            uint32_t fieldID = entry["ID"].as<uint32_t>(0);
+            const std::string name = entry["Name"].as<std::string>(std::string());
+            if (olderForm)
+                fieldID = Identifier(fmt::format("{}.{}", metadata.FullName, name));
+            auto field = metadata.Fields.find(fieldID);
+            if (field == metadata.Fields.end())
+                continue;
+            FieldStorage& storage = scene.GetScriptStorage().GetOrCreateFieldStorage(entityID, fieldID);
+            YAML::Node value = entry[olderForm ? "Data" : "Value"];
+            if (CanReadField(value, storage, field->second, entity))
+                DeserializeFieldValue(value, storage, field->second.Type);
+        } catch (const std::exception& e) {
+            TV_CORE_ERROR_TAG("ScriptEngine", "Failed to deserialize ScriptComponent on entity '{}' : {}", uint64_t(entityID),
+                              e.what());
+        }
     }
 }
 

@@ -75,7 +75,7 @@ bool DeserializeDescribed(T& component, YAML::Node node)
                 try {
                     ReadMember(value, component, m);
                 } catch (const std::exception& e) {
-                    TV_ERROR("{}", e.what());
+                    TV_CONSOLE_LOG_ERROR("{}", e.what()); // shown in the in-engine console
                     allRead = false;
                 }
             };

@@ -54,7 +54,7 @@ struct ComponentDescription<AudioListenerComponent> {
 template <typename T>
 bool SerializeDescribed(const T& component, YAML::Emitter& out, bool wrap);
 // From the map holding the class-name key, or from the component's own node when it carries the class
-// name as its tag. A member that does not convert keeps its value and is reported on the client log;
+// name as its tag. A member that does not convert keeps its value and is reported on the console log;
 // true when every member present was read.
 template <typename T>
 bool DeserializeDescribed(T& component, YAML::Node node);

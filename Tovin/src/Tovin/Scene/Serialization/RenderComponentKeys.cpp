@@ -1,8 +1,12 @@
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
+#include <algorithm>
+
 #include "Tovin/Renderer/Font.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 
@@ -23,15 +27,22 @@ void Put(YAML::Emitter& out, const char* key, const T& value)
     out << YAML::Key << key << YAML::Value << value;
 }
 
+TileCellBudget* s_OpenBudget = nullptr;
+
 // Fills the tile grid and the slot list unless the file's sizes exceed what a scene may hold.
-void ReadTileSizes(YAML::Node block, TileRendererComponent& tiles, Entity entity)
+void ReadTileSizes(YAML::Node block, TileRendererComponent& tiles, Entity entity, Scene& scene)
 {
     const uint32_t width = block["Width"].as<uint32_t>();
     const uint32_t height = block["Height"].as<uint32_t>();
-    if (uint64_t(width) * height > MaxTiles) {
+    const uint64_t cells = uint64_t(width) * height;
+    if (cells > MaxTiles) {
         TV_CORE_ERROR_TAG("SceneSerializer", "Entity {}: TileRendererComponent of {} x {} tiles exceeds the limit of "
                           "{} tiles; size kept at {} x {}", EntityID(entity), width, height, MaxTiles, tiles.Width,
                           tiles.Height);
+    } else if (cells > tiles.MaterialIDs.size() && !TileCellBudget::Take(cells - tiles.MaterialIDs.size())) {
+        TV_CORE_ERROR_TAG("SceneSerializer", "Entity {}: TileRendererComponent of {} x {} tiles exceeds the limit of "
+                          "{} tiles of scene '{}'; size kept at {} x {}", EntityID(entity), width, height, MaxTiles,
+                          scene.GetName(), tiles.Width, tiles.Height);
     } else {
         tiles.Width = width;
         tiles.Height = height;
@@ -48,6 +59,27 @@ void ReadTileSizes(YAML::Node block, TileRendererComponent& tiles, Entity entity
 }
 
 } // namespace
+
+TileCellBudget::TileCellBudget(Scene& scene) : m_Previous(s_OpenBudget), m_Left(MaxTiles)
+{
+    scene.GetAllEntitiesWith<TileRendererComponent>().Each([&](EntityHandle handle) {
+        const uint64_t held = Entity(handle, &scene).GetComponent<TileRendererComponent>().MaterialIDs.size();
+        m_Left -= std::min(m_Left, held);
+    });
+    s_OpenBudget = this;
+}
+
+TileCellBudget::~TileCellBudget() { s_OpenBudget = m_Previous; }
+
+bool TileCellBudget::Take(uint64_t cells)
+{
+    if (!s_OpenBudget)
+        return true;
+    if (cells > s_OpenBudget->m_Left)
+        return false;
+    s_OpenBudget->m_Left -= cells;
+    return true;
+}
 
 void WriteCamera(YAML::Emitter& out, Entity entity, Scene&)
 {
@@ -186,10 +218,10 @@ void WriteSkyLight(YAML::Emitter& out, Entity entity, Scene&)
 void ReadSkyLight(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     SkyLightComponent& light = entity.AddComponent<SkyLightComponent>();
+    // A file's 0 or a refused handle stays 0; only a sky made in code starts with a fresh handle.
     if (YAML::Node map = block["EnvironmentMap"]; map.IsDefined()) {
         const AssetHandle handle = map.as<uint64_t>();
-        if (AssetManager::IsAssetHandleValid(handle))
-            light.EnvironmentMap = handle;
+        light.EnvironmentMap = handle != 0 && AssetManager::IsAssetHandleValid(handle) ? handle : AssetHandle(0);
     }
     light.Intensity = block["Intensity"].as<float>();
     light.Lod = block["Lod"].as<float>(1.0f);
@@ -245,11 +277,11 @@ void WriteTileRenderer(YAML::Emitter& out, Entity entity, Scene&)
     out << YAML::EndSeq << YAML::EndMap;
 }
 
-void ReadTileRenderer(YAML::Node block, YAML::Node, Entity entity, Scene&)
+void ReadTileRenderer(YAML::Node block, YAML::Node, Entity entity, Scene& scene)
 {
     TileRendererComponent& tiles = entity.AddComponent<TileRendererComponent>();
     tiles.StaticMesh = AssetManager::GetValidatedHandle(AssetType::StaticMesh, block["StaticMesh"].as<UUID>(UUID(0)));
-    ReadTileSizes(block, tiles, entity);
+    ReadTileSizes(block, tiles, entity, scene);
     YAML::Node slots = block["Materials"];
     if (!slots.IsDefined())
         return;
@@ -265,6 +297,16 @@ void ReadTileRenderer(YAML::Node block, YAML::Node, Entity entity, Scene&)
         if (YAML::Node map = slot["MaterialTable"]; map.IsDefined())
             ReadMaterialMap(map, *table, entity, true);
     }
+}
+
+// The default font is a memory-only asset of the active manager, so a text using it is written with 0.
+AssetHandle DefaultFontHandle()
+{
+    Ref<Font> font = Font::GetDefaultFont();
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    if (manager && !manager->IsMemoryAsset(font->Handle))
+        manager->AddMemoryOnlyAsset(font);
+    return font->Handle;
 }
 
 void WriteText(YAML::Emitter& out, Entity entity, Scene&)
@@ -291,7 +333,7 @@ void ReadText(YAML::Node block, YAML::Node, Entity entity, Scene&)
     text.TextHash = HashSceneText(text.TextString);
     text.FontHandle = AssetManager::GetValidatedHandle(AssetType::Font, block["FontHandle"].as<UUID>(UUID(0)));
     if (text.FontHandle == 0)
-        text.FontHandle = Font::GetDefaultFont()->Handle;
+        text.FontHandle = DefaultFontHandle();
     text.Color = block["Color"].as<glm::vec4>();
     text.LineSpacing = block["LineSpacing"].as<float>();
     text.Kerning = block["Kerning"].as<float>();

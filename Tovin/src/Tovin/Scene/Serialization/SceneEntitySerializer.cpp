@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Tovin/Core/Application.h"
@@ -110,6 +112,57 @@ void ReadBlocks(YAML::Node item, Entity entity, Scene& scene)
     }
 }
 
+// Makes the links read into a tree: a self-parent or a parent loop loses the link where it closes (one
+// error naming the entity), and a "Children" entry stays only when the reader created that child and the
+// child names this entity as its parent. Every later walk then ends, and none meets a missing child.
+void RepairHierarchy(const std::vector<Entity>& created, Scene& scene)
+{
+    std::unordered_map<UUID, uint8_t> state; // 1: on the walk being made, 2: leads to a root
+    for (Entity start : created) {
+        std::vector<UUID> path;
+        Entity current = start;
+        while (current.IsValid()) {
+            const UUID id = current.GetUUID();
+            const uint8_t seen = state[id];
+            if (seen == 2)
+                break;
+            const RelationshipComponent* relationship = current.TryGetComponent<RelationshipComponent>();
+            if (!relationship)
+                break;
+            if (seen == 1 || relationship->ParentHandle == id) {
+                Entity closing = seen == 1 ? Entity(scene.GetEntityMap().at(path.back())) : current;
+                TV_CORE_ERROR_TAG("SceneSerializer", "Entity {} of scene '{}' is its own ancestor; it is read without a parent",
+                                  uint64_t(closing.GetUUID()), scene.GetName());
+                closing.GetComponent<RelationshipComponent>().ParentHandle = 0;
+                if (seen == 1)
+                    break;
+            }
+            state[id] = 1;
+            path.push_back(id);
+            current = current.GetParent();
+        }
+        for (UUID id : path)
+            state[id] = 2;
+    }
+
+    std::unordered_set<UUID> createdIDs;
+    for (Entity entity : created)
+        createdIDs.insert(entity.GetUUID());
+    for (Entity entity : created) {
+        const UUID id = entity.GetUUID();
+        std::vector<UUID>& children = entity.GetComponent<RelationshipComponent>().Children;
+        std::unordered_set<UUID> kept;
+        std::erase_if(children, [&](UUID child) {
+            if (!createdIDs.contains(child) || kept.contains(child))
+                return true;
+            if (scene.GetEntityMap().at(child).GetComponent<RelationshipComponent>().ParentHandle != id)
+                return true;
+            kept.insert(child);
+            return false;
+        });
+    }
+}
+
 } // namespace
 
 void SceneSerializer::SerializeEntity(YAML::Emitter& out, Entity entity, const Ref<Scene>& scene)
@@ -144,8 +197,15 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
     if (progress)
         progress->TotalEntities = int32_t(entities.size());
 
+    ComponentKeys::TileCellBudget tileCells(*scene);
+    std::vector<Entity> created;
     for (YAML::Node item : entities) {
         const UUID id = item["Entity"].as<uint64_t>();
+        if (id == 0) {
+            TV_CORE_ERROR_TAG("SceneSerializer", "Entity 0 of scene '{}' is skipped: the UUID 0 means no entity",
+                              scene->GetName());
+            continue;
+        }
         std::string name;
         if (YAML::Node tag = item["TagComponent"]; tag.IsDefined())
             name = tag["Tag"].as<std::string>();
@@ -165,11 +225,13 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
             continue;
 
         Entity entity = scene->CreateEntityWithID(id, domain, name, false);
+        created.push_back(entity);
         ReadRelationship(item, entity);
         ReadBlocks(item, entity, *scene);
         if (progress)
             progress->EntitiesLoaded++;
     }
+    RepairHierarchy(created, *scene);
     scene->SortEntities();
 }
 

@@ -9,6 +9,7 @@
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 #include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Serialization/FileStream.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
@@ -46,7 +47,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& text)
 
 void ReportFailure(SceneLoadProgress* progress, const std::string& message)
 {
-    TV_CORE_ERROR("{}", message);
+    TV_CONSOLE_LOG_ERROR("{}", message); // the in-engine console, and through it the log file
     if (progress) {
         std::scoped_lock lock(progress->Mutex);
         progress->FailureMessage = message;
@@ -74,8 +75,13 @@ void SceneSerializer::SerializeToYAML(YAML::Emitter& out)
     out << YAML::Key << "Scene" << YAML::Value << m_Scene->GetName();
     SerializeSceneSettings(out);
 
+    // Ascending prefab order, so a read and a save give the same text.
+    std::map<uint64_t, const std::vector<UUID>*> prefabs;
+    for (const auto& [prefab, instances] : m_Scene->GetPrefabManager().GetInstances())
+        prefabs[prefab] = &instances;
     out << YAML::Key << "PrefabManager" << YAML::Value << YAML::BeginSeq;
-    for (const auto& [prefab, instances] : m_Scene->GetPrefabManager().GetInstances()) {
+    for (const auto& [prefab, list] : prefabs) {
+        const std::vector<UUID>& instances = *list;
         if (instances.empty())
             continue;
         out << YAML::BeginMap;
@@ -162,9 +168,9 @@ bool SceneSerializer::DeserializeFromYAML(const std::string& text, SceneLoadProg
         DeserializeEntities(entities, m_Scene, progress);
     }
 
-    // Bone links are rebuilt from each root, once the whole hierarchy exists.
+    // Bone links are rebuilt from each root, once the whole hierarchy exists (a root without a name too).
     std::vector<Entity> roots;
-    m_Scene->GetAllEntitiesWith<TagComponent>().Each([&](EntityHandle handle) {
+    m_Scene->GetAllEntitiesWith<IDComponent>().Each([&](EntityHandle handle) {
         Entity entity(handle, m_Scene.Raw());
         if (!entity.GetParent().IsValid())
             roots.push_back(entity);
@@ -211,6 +217,16 @@ bool SceneSerializer::Deserialize(const std::filesystem::path& path, SceneLoadPr
 bool SceneSerializer::DeserializeFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& info)
 {
     try {
+        // The record's own length must agree with the index before its text is read.
+        stream.SetStreamPosition(info.PackedOffset);
+        uint64_t length = 0;
+        stream.ReadRaw(length);
+        if (stream.IsStreamGood() && (info.PackedSize < sizeof(length) || length != info.PackedSize - sizeof(length))) {
+            const auto* file = dynamic_cast<const FileStreamReader*>(&stream);
+            TV_CORE_ERROR_TAG("AssetPack", "Damaged scene record in asset pack '{}' at byte {}: the index gives {} bytes with its length, the record {} bytes of text",
+                              file ? file->GetPath().string() : std::string(), info.PackedOffset, info.PackedSize, length);
+            return false;
+        }
         stream.SetStreamPosition(info.PackedOffset);
         std::string text;
         stream.ReadString(text);

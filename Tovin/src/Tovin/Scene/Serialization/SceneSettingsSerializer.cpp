@@ -170,7 +170,7 @@ void DeserializeObserverConfig(YAML::Node node, ObserverConfig& config)
         config.RegisteredTasks.clear();
         for (YAML::Node item : tasks) {
             RegisteredTask task;
-            task.Index = int32_t(uint32_t(item["Index"].as<uint64_t>()));
+            task.Index = item["Index"].as<int32_t>();
             task.Description = item["Description"].as<std::string>();
             config.RegisteredTasks.push_back(std::move(task));
         }
@@ -334,7 +334,7 @@ void SceneSerializer::DeserializeSceneSettings(YAML::Node node)
     ReadIfDefined(node, "DisableViewportInHighPerformanceMode", settings.DisableViewportInHighPerformanceMode);
     ReadIfDefined(node, "StrictUIResponsiveness", settings.StrictUIResponsiveness);
     if (YAML::Node hz = node["StrictUIHz"]; hz.IsDefined())
-        settings.StrictUIHz = int64_t(hz.as<uint64_t>());
+        settings.StrictUIHz = hz.as<int64_t>();
     ReadIfDefined(node, "AutoDisableResponsiveness", settings.AutoDisableResponsiveness);
     ReadIfDefined(node, "FreeStepEnabled", settings.FreeStepEnabled);
 

@@ -1,5 +1,8 @@
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <cstring>
 
 #include "Tovin/Asset/AssetManagerBase.h"
@@ -57,9 +60,12 @@ Emitter& operator<<(Emitter& out, const std::unordered_set<Tovin::AssetHandle>& 
 {
     if (handles.empty())
         return out << Flow << BeginSeq << EndSeq;
+    // Ascending, so a read and a save give the same text whatever the set's order.
+    std::vector<uint64_t> sorted(handles.begin(), handles.end());
+    std::sort(sorted.begin(), sorted.end());
     out << BeginSeq;
-    for (Tovin::AssetHandle handle : handles)
-        out << uint64_t(handle);
+    for (uint64_t handle : sorted)
+        out << handle;
     return out << EndSeq;
 }
 
@@ -168,8 +174,10 @@ void EmitU64Set(YAML::Emitter& out, const std::unordered_set<uint64_t>& values)
         out << YAML::Flow << YAML::BeginSeq << YAML::EndSeq;
         return;
     }
+    std::vector<uint64_t> sorted(values.begin(), values.end());
+    std::sort(sorted.begin(), sorted.end()); // ascending: the text does not depend on the set's order
     out << YAML::BeginSeq;
-    for (uint64_t value : values)
+    for (uint64_t value : sorted)
         out << value;
     out << YAML::EndSeq;
 }
