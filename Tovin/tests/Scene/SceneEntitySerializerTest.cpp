@@ -47,7 +47,8 @@ TEST_F(SceneEntitySerializerTest, HeaderKeysAndDomains)
 {
     LogCapture log;
     ASSERT_EQ(Read("[{Entity: 42}, {Entity: 43, TagComponent: {Tag: ''}, Parent: 7, Children: [{Handle: 9}], "
-                   "UnknownComponent: {A: 1}}, {Entity: 44, Domain: server}, {Entity: 45, Domain: Both}]"),
+                   "UnknownComponent: {A: 1}}, {Entity: 44, Domain: server}, {Entity: 45, Domain: Both}, "
+                   "{Entity: 9, Parent: 43}]"),
               "");
     Entity plain = Get(42);
     EXPECT_EQ(plain.GetDomain(), EntityDomain::Client);
