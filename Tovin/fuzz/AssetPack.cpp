@@ -38,7 +38,6 @@ void Run(std::span<const uint8_t> input)
         }
     }
     pack->ReadAppBinary().Release();
-    EndSceneInput();
 }
 
 void WriteSeeds(SeedWriter& seeds)

@@ -25,7 +25,6 @@ void Run(std::span<const uint8_t> input)
         } catch (const YAML::Exception&) {
         }
     }
-    EndSceneInput();
 }
 
 void WriteSeeds(SeedWriter& seeds)

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Tovin::Fuzzing::Run({ data, size });
-    // The stand-ins record every call; kept, the records would grow with every input.
+    // The stand-ins record every call; kept, the records would grow with every input (and the leak check
+    // would then run after every one).
     Tovin::StandIns::StandInRecorder::Reset();
     return 0;
 }

@@ -6,8 +6,7 @@
 #include "Asset/StubAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/StandIns/SceneServices.h"
-#include "Tovin/Scene/StandIns/ScriptEngine.h"
+#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 
 namespace Tovin::Fuzzing {
 
@@ -48,16 +47,10 @@ void SetUpSceneReads()
         { 7, { "Ids", DataType::ULong, true } },       { 8, { "Self", DataType::Entity } },
         { 9, { "Bools", DataType::Bool, true } },      { 10, { "Level", DataType::Scene } },
     };
-    ScriptEngine::GetInstance().AddScript(9001, player);
+    StandIns::ScriptClasses::AddScript(9001, player);
 }
 
 Ref<Scene> NewFuzzScene() { return Ref<Scene>::Create("UntitledScene", false, true); }
-
-void EndSceneInput()
-{
-    ScriptEngine::GetInstance().GetCalls().clear();
-    StandInLog::Events().clear();
-}
 
 std::vector<uint8_t> CanonicalScenePack()
 {

@@ -14,8 +14,6 @@ namespace Tovin::Fuzzing {
 // A player's asset manager without a pack, and the script class of the scene fixtures, for the process.
 void SetUpSceneReads();
 Ref<Scene> NewFuzzScene();
-// Forgets what the scene stand-ins recorded for the last input.
-void EndSceneInput();
 // A pack whose scene 5 is the canonical scene fixture.
 std::vector<uint8_t> CanonicalScenePack();
 
