@@ -22,10 +22,17 @@ function(tovin_add_areas SRC_ROOT)
     endif()
     list(APPEND AREA_TARGETS ${TARGET_NAME})
   endforeach()
+  # Libraries outside the areas that call into them (TOVIN_GROUP_LIBRARIES) join the group.
+  list(APPEND AREA_TARGETS ${TOVIN_GROUP_LIBRARIES})
   add_library(Tovin INTERFACE)
   target_include_directories(Tovin INTERFACE ${SRC_ROOT})
   list(JOIN AREA_TARGETS "," AREA_LIST)
   target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinDeps)
+endfunction()
+
+# The script engine sits on the .NET host library.
+function(tovin_area_Script TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC Brenn)
 endfunction()
 
 # One test program per folder below Tovin/tests, each test registered with CTest on its own.
@@ -57,6 +64,22 @@ function(tovin_add_tests TESTS_ROOT)
       list(APPEND TEST_PROPERTIES LABELS threads)
     elseif(EXISTS ${AREA_DIR}/.reader)
       list(APPEND TEST_PROPERTIES LABELS reader)
+    endif()
+    # A ".dotnet" marker: the tests start the .NET runtime (label dotnet, left out of sanitizer runs).
+    # They find Brenn.Managed beside the player and the C# projects of their folder built for them.
+    if(EXISTS ${AREA_DIR}/.dotnet)
+      list(APPEND TEST_PROPERTIES LABELS dotnet ENVIRONMENT "DOTNET_ROOT=${TV_DOTNET_ROOT}")
+      set(FIXTURE_DIR ${CMAKE_BINARY_DIR}/dotnet/tests/${AREA})
+      file(GLOB_RECURSE FIXTURE_PROJECTS CONFIGURE_DEPENDS ${AREA_DIR}/*.csproj)
+      foreach(FIXTURE_PROJECT ${FIXTURE_PROJECTS})
+        get_filename_component(FIXTURE_NAME ${FIXTURE_PROJECT} NAME_WE)
+        string(REPLACE "." "" FIXTURE_TARGET "${TARGET_NAME}${FIXTURE_NAME}")
+        brenn_add_dotnet_project(${FIXTURE_TARGET} ${FIXTURE_PROJECT} ${FIXTURE_DIR})
+        add_dependencies(${TARGET_NAME} ${FIXTURE_TARGET})
+      endforeach()
+      add_dependencies(${TARGET_NAME} BrennManaged)
+      target_compile_definitions(${TARGET_NAME} PRIVATE TV_DOTNET_FIXTURE_DIR="${FIXTURE_DIR}"
+                                 TV_BRENN_MANAGED_DIR="$<TARGET_FILE_DIR:MirelRuntime>/DotNet")
     endif()
     gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                          PROPERTIES ${TEST_PROPERTIES})
