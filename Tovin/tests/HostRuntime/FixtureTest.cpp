@@ -307,37 +307,55 @@ TEST_F(Fixture, UploadedInternalCallsReachNativeFunctions)
     EXPECT_EQ(s_Counter, 9);
 }
 
-TEST(FixtureContext, UnloadWithLiveObjectsWarnsAndKeepsTheirHandles)
+TEST(FixtureContext, UnloadedContextIsCollectedOnceItsLastObjectGoes)
 {
     HostInstance& host = SharedHost();
     using QueryFn = int32_t(int32_t);
+    auto* isAlive = host.LoadManagedFunction<QueryFn>("Brenn.Managed.Diagnostics, Brenn.Managed", "IsContextAlive");
     auto* liveHandles = host.LoadManagedFunction<QueryFn>("Brenn.Managed.Diagnostics, Brenn.Managed", "LiveHandleCount");
+    const auto collectedWithin = [&](int32_t id, int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            g_ManagedFunctions.CollectGarbageFptr();
+            g_ManagedFunctions.WaitForPendingFinalizersFptr();
+            if (!isAlive(id))
+                return true;
+        }
+        return false;
+    };
 
     for (bool keepObject : {false, true}) {
         AssemblyLoadContext context = host.CreateAssemblyLoadContext("Collected", FixturePath.parent_path().string());
         const int32_t id = context.GetContextId();
         ManagedAssembly& fixture = context.LoadAssembly(FixturePath.string());
         ManagedObject object = fixture.GetType("Brenn.TestFixture.Ticker").CreateInstanceRaw(nullptr, nullptr, 0);
+        int32_t hello = 0;
+        fixture.GetType("Brenn.TestFixture.Greeter").InvokeStaticMethodRaw("Hello", nullptr, nullptr, 0, &hello);
+        EXPECT_EQ(hello, 42);
         if (!keepObject)
             object.Destroy();
         EXPECT_EQ(liveHandles(id), keepObject ? 1 : 0);
         GetHostLog().TakeMessages();
         host.UnloadAssemblyLoadContext(context);
         EXPECT_EQ(context.GetContextId(), -1);
-        if (!keepObject) {
+        EXPECT_EQ(context.GetAssemblyCount(), 0u);
+        if (keepObject) {
+            EXPECT_EQ(GetHostLog().TakeMessages(),
+                      std::vector<std::string>{"Warn: Context Collected unloaded with 1 live objects"});
+            EXPECT_FALSE(collectedWithin(id, 3)); // the handle keeps it
+            float dt = 1;
+            const void* arguments[] = {&dt};
+            const int32_t codes[] = {int32_t(TypeCode::Single)};
+            object.InvokeMethodRaw("Tick", arguments, codes, 1); // and stays valid
+            float total = 0;
+            object.GetFieldValueRaw("Total", &total);
+            EXPECT_EQ(total, 1.0f);
+            object.Destroy();
+            EXPECT_EQ(liveHandles(id), 0);
+        } else {
             EXPECT_TRUE(GetHostLog().TakeMessages().empty());
-            continue;
         }
-        EXPECT_EQ(GetHostLog().TakeMessages(),
-                  std::vector<std::string>{"Warn: Context Collected unloaded with 1 live objects"});
-        float dt = 1;
-        const void* arguments[] = {&dt};
-        const int32_t codes[] = {int32_t(TypeCode::Single)};
-        object.InvokeMethodRaw("Tick", arguments, codes, 1); // the handle stays valid
-        float total = 0;
-        object.GetFieldValueRaw("Total", &total);
-        EXPECT_EQ(total, 1.0f);
-        object.Destroy();
-        EXPECT_EQ(liveHandles(id), 0);
+        EXPECT_TRUE(collectedWithin(id, 10));
+        std::printf("IsContextAlive %d\n", isAlive(id));
     }
+    EXPECT_EQ(GetHostLog().TakeExceptions(), std::vector<std::string>{});
 }

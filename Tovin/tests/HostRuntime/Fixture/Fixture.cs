@@ -73,6 +73,8 @@ public static unsafe class Greeter
     [UnmanagedCallersOnly]
     public static void TickUnmanaged(float dt) => s_Ticks += dt;
     private static float s_Ticks;
+
+    public static IntPtr GetTickUnmanaged() => (IntPtr)(delegate* unmanaged<float, void>)&TickUnmanaged;
 }
 
 #pragma warning disable CS0649 // bound by the native host

@@ -56,6 +56,10 @@ public static unsafe class AssemblyLoader
             int live = ObjectHandles.CountOf(contextId);
             if (live > 0)
                 ManagedHost.LogMessage($"Context {context.Name} unloaded with {live} live objects", MessageLevel.Warn);
+            // The runtime holds an unloading context strongly until its assemblies are unreachable, so the
+            // context itself must let go of them.
+            lock (Registry.Lock)
+                context.LoadedAssemblies.Clear();
             context.Unload();
         }
         catch (Exception exception)

@@ -58,6 +58,12 @@ internal static class Registry
     private static readonly Dictionary<FieldInfo, int> s_FieldIds = new();
     private static readonly Dictionary<int, (object Attribute, int Context)> s_Attributes = new();
 
+    public static bool IsContextLoaded(int context)
+    {
+        lock (Lock)
+            return Contexts.ContainsKey(context);
+    }
+
     public static int NextContextId() { lock (Lock) return s_NextContextId++; }
     public static int NextAssemblyId() { lock (Lock) return s_NextAssemblyId++; }
 

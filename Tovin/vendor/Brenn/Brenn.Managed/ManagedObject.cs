@@ -75,8 +75,15 @@ public static unsafe class ManagedObject
     {
         try
         {
-            if (!ObjectHandles.Remove(handle))
+            if (!ObjectHandles.Remove(handle, out int context))
+            {
                 ManagedHost.LogMessage($"DestroyObject: unknown object handle 0x{handle:x}, not freed", MessageLevel.Error);
+                return;
+            }
+            // The last object of an unloaded context: what was looked up through it since the unload goes too,
+            // so the context can be collected.
+            if (context != 0 && !Registry.IsContextLoaded(context) && ObjectHandles.CountOf(context) == 0)
+                Registry.DropContext(context);
         }
         catch (Exception exception)
         {

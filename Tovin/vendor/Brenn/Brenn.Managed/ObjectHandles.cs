@@ -33,10 +33,10 @@ internal static class ObjectHandles
     }
 
     // False for a handle that was never issued or is already freed: it is left alone.
-    public static bool Remove(IntPtr handle)
+    public static bool Remove(IntPtr handle, out int context)
     {
         lock (s_Handles)
-            if (!s_Handles.Remove(handle))
+            if (!s_Handles.Remove(handle, out context))
                 return false;
         GCHandle.FromIntPtr(handle).Free();
         return true;
