@@ -68,7 +68,7 @@ function(tovin_add_tests TESTS_ROOT)
     # A ".dotnet" marker: the tests start the .NET runtime (label dotnet, left out of sanitizer runs).
     # They find Brenn.Managed beside the player and the C# projects of their folder built for them.
     if(EXISTS ${AREA_DIR}/.dotnet)
-      list(APPEND TEST_PROPERTIES LABELS dotnet ENVIRONMENT "DOTNET_ROOT=${TV_DOTNET_ROOT}")
+      list(APPEND TEST_PROPERTIES LABELS dotnet ENVIRONMENT_MODIFICATION "DOTNET_ROOT=set:${TV_DOTNET_ROOT}")
       set(FIXTURE_DIR ${CMAKE_BINARY_DIR}/dotnet/tests/${AREA})
       file(GLOB_RECURSE FIXTURE_PROJECTS CONFIGURE_DEPENDS ${AREA_DIR}/*.csproj)
       foreach(FIXTURE_PROJECT ${FIXTURE_PROJECTS})
