@@ -12,10 +12,16 @@ find_package(glm REQUIRED)
 find_path(MUJOCO_INCLUDE_DIR mujoco/mujoco.h REQUIRED)
 find_library(MUJOCO_LIBRARY mujoco REQUIRED)
 
+# Vulkan: headers only. The loader is opened at run time, so nothing links libvulkan; every file that
+# includes vulkan.hpp (RHI/Vulkan and Platform/Vulkan sources only) shares the one dynamic dispatcher.
+find_path(VULKAN_INCLUDE_DIR vulkan/vulkan.hpp REQUIRED)
+
 add_library(TovinDeps INTERFACE)
 target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdlog yaml-cpp glm::glm ${MUJOCO_LIBRARY} ${CMAKE_DL_LIBS})
 target_include_directories(TovinDeps INTERFACE ${MUJOCO_INCLUDE_DIR})
-target_compile_definitions(TovinDeps INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_ENABLE_EXPERIMENTAL)
+target_compile_definitions(TovinDeps INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_ENABLE_EXPERIMENTAL
+                                               VULKAN_HPP_DISPATCH_LOADER_DYNAMIC=1 VK_NO_PROTOTYPES)
+target_include_directories(TovinDeps INTERFACE ${VULKAN_INCLUDE_DIR})
 
 # The Parquet writer's codecs: gzip (zlib), snappy and zstd.
 find_package(ZLIB REQUIRED)
@@ -29,6 +35,9 @@ if(TV_BUILD_TESTS)
   find_package(GTest REQUIRED)
   find_package(nlohmann_json REQUIRED) # rows of the independent Parquet reader
   include(GoogleTest)
+  # GPU tests run on Mesa's CPU Vulkan driver; its ICD file is handed to them in VK_ICD_FILENAMES.
+  find_file(TV_LAVAPIPE_ICD lvp_icd.${CMAKE_SYSTEM_PROCESSOR}.json PATHS /usr/share/vulkan/icd.d NO_DEFAULT_PATH)
+  find_program(TV_GLSLC glslc REQUIRED)
 endif()
 if(TV_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

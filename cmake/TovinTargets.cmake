@@ -35,6 +35,42 @@ function(tovin_area_Script TARGET_NAME)
   target_link_libraries(${TARGET_NAME} PUBLIC Brenn)
 endfunction()
 
+# Where tests write files meant to be looked at after the run (images, reports): TV_TEST_OUTPUT_DIR.
+set(TV_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
+
+# The CTest properties every test program's tests get (TEST_PROPERTIES), plus the labels its folder's
+# markers ask for: ".threads" (or a name ending in Threads) -> threads, ".asan" -> asan (the sanitizer
+# pass), ".reader" -> reader, ".gpu" -> gpu (one GPU test at a time, on the lavapipe driver).
+function(tovin_test_properties OUT_VAR DIR)
+  file(MAKE_DIRECTORY ${TV_TEST_OUTPUT_DIR})
+  set(PROPS TIMEOUT 120 ENVIRONMENT "TV_TEST_OUTPUT_DIR=${TV_TEST_OUTPUT_DIR}")
+  set(LABEL_LIST "")
+  get_filename_component(NAME ${DIR} NAME)
+  if(NAME MATCHES "Threads$" OR EXISTS ${DIR}/.threads)
+    list(APPEND LABEL_LIST threads)
+  endif()
+  if(EXISTS ${DIR}/.asan)
+    list(APPEND LABEL_LIST asan)
+  endif()
+  # A ".reader" folder's tests read the files they wrote through the independent Parquet reader.
+  if(EXISTS ${DIR}/.reader)
+    list(APPEND LABEL_LIST reader)
+  endif()
+  if(EXISTS ${DIR}/.gpu)
+    list(APPEND LABEL_LIST gpu)
+    list(APPEND PROPS RESOURCE_LOCK gpu)
+    if(TV_LAVAPIPE_ICD)
+      list(APPEND PROPS ENVIRONMENT_MODIFICATION "VK_ICD_FILENAMES=set:${TV_LAVAPIPE_ICD}")
+    endif()
+  endif()
+  # A folder carries one marker: gtest_discover_tests cannot pass a list of labels through.
+  if(LABEL_LIST)
+    list(GET LABEL_LIST 0 FIRST_LABEL)
+    list(APPEND PROPS LABELS ${FIRST_LABEL})
+  endif()
+  set(${OUT_VAR} ${PROPS} PARENT_SCOPE)
+endfunction()
+
 # One test program per folder below Tovin/tests, each test registered with CTest on its own.
 function(tovin_add_tests TESTS_ROOT)
   file(GLOB AREA_DIRS LIST_DIRECTORIES true ${TESTS_ROOT}/*)
@@ -54,17 +90,10 @@ function(tovin_add_tests TESTS_ROOT)
     add_executable(${TARGET_NAME} ${TEST_SOURCES})
     target_link_libraries(${TARGET_NAME} PRIVATE Tovin GTest::gtest GTest::gmock TovinTestSupport)
     target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_DATA_DIR="${AREA_DIR}/data")
-    # Every test of a folder named *Threads, or holding a ".threads" marker, starts threads; the
-    # ThreadSanitizer run selects them by label.
-    # A ".reader" folder's tests read the files they wrote through the independent Parquet reader.
-    # TV_TEST_OUTPUT_DIR: where tests leave files meant to be looked at after the run.
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
-    set(TEST_PROPERTIES TIMEOUT 120 ENVIRONMENT "TV_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output")
-    if(AREA MATCHES "Threads$" OR EXISTS ${AREA_DIR}/.threads)
-      list(APPEND TEST_PROPERTIES LABELS threads)
-    elseif(EXISTS ${AREA_DIR}/.reader)
-      list(APPEND TEST_PROPERTIES LABELS reader)
+    if(COMMAND tovin_tests_${AREA})
+      cmake_language(CALL tovin_tests_${AREA} ${TARGET_NAME} ${AREA_DIR})
     endif()
+    tovin_test_properties(TEST_PROPERTIES ${AREA_DIR})
     # A ".dotnet" marker: the tests start the .NET runtime (label dotnet, left out of sanitizer runs).
     # They find Brenn.Managed beside the player and the C# projects of their folder built for them.
     if(EXISTS ${AREA_DIR}/.dotnet)
@@ -84,4 +113,22 @@ function(tovin_add_tests TESTS_ROOT)
     gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                          PROPERTIES ${TEST_PROPERTIES})
   endforeach()
+endfunction()
+
+# The GPU tests' shaders, compiled from GLSL at build time; the program finds the SPIR-V files in
+# TV_TEST_SHADER_DIR.
+function(tovin_tests_RHIGPU TARGET_NAME AREA_DIR)
+  file(GLOB SHADER_SOURCES CONFIGURE_DEPENDS ${AREA_DIR}/shaders/*)
+  set(SHADER_DIR ${CMAKE_CURRENT_BINARY_DIR}/${TARGET_NAME}-shaders)
+  set(OUTPUTS "")
+  foreach(SOURCE ${SHADER_SOURCES})
+    get_filename_component(FILE_NAME ${SOURCE} NAME)
+    set(OUTPUT ${SHADER_DIR}/${FILE_NAME}.spv)
+    add_custom_command(OUTPUT ${OUTPUT} COMMAND ${CMAKE_COMMAND} -E make_directory ${SHADER_DIR}
+                       COMMAND ${TV_GLSLC} --target-env=vulkan1.3 -o ${OUTPUT} ${SOURCE} DEPENDS ${SOURCE} VERBATIM)
+    list(APPEND OUTPUTS ${OUTPUT})
+  endforeach()
+  add_custom_target(${TARGET_NAME}Shaders DEPENDS ${OUTPUTS})
+  add_dependencies(${TARGET_NAME} ${TARGET_NAME}Shaders)
+  target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_SHADER_DIR="${SHADER_DIR}")
 endfunction()
