@@ -38,9 +38,8 @@ void Context::WaitFor(uint64_t value)
     info.semaphoreCount = 1;
     info.pSemaphores = &timeline;
     info.pValues = &value;
-    VkResult result = Vk().vkWaitSemaphores(device, &info, UINT64_MAX);
-    if (queueResultOverride)
-        result = VkResult(queueResultOverride());
+    const VkResult result = queueResultOverride ? VkResult(queueResultOverride())
+                                                : Vk().vkWaitSemaphores(device, &info, UINT64_MAX);
     Check(result, "vkWaitSemaphores");
 }
 

@@ -558,9 +558,11 @@ uint64_t Device::executeCommandLists(ICommandList* const* lists, size_t count, C
     submit.pCommandBufferInfos = buffers.data();
     submit.signalSemaphoreInfoCount = uint32_t(signalInfos.size());
     submit.pSignalSemaphoreInfos = signalInfos.data();
-    VkResult result = m_Context->lost ? VK_ERROR_DEVICE_LOST : Vk().vkQueueSubmit2(m_Context->queue, 1, &submit, VK_NULL_HANDLE);
+    VkResult result = VK_ERROR_DEVICE_LOST;
     if (m_Context->queueResultOverride)
         result = VkResult(m_Context->queueResultOverride());
+    else if (!m_Context->lost)
+        result = Vk().vkQueueSubmit2(m_Context->queue, 1, &submit, VK_NULL_HANDLE);
     const bool submitted = m_Context->Check(result, "vkQueueSubmit2");
     if (submitted)
         m_Context->lastSubmitted = submission;

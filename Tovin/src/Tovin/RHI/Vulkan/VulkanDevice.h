@@ -35,7 +35,7 @@ struct DeviceDesc {
     uint32_t maxTimerQueries = 256;
     bool bufferDeviceAddressSupported = false;
 
-    // Test seam: when set, its result (a VkResult) replaces that of every queue submit and wait.
+    // Test seam: when set, it runs in place of every queue submit and wait and gives their VkResult.
     int (*queueResultOverride)() = nullptr;
 };
 
