@@ -163,6 +163,10 @@ TEST_F(NullDeviceTest, BadCreationsReportTheCallAndReturnNull)
         {"set item of a slot the layout lacks", [&] {
              return !m_Device->createBindingSet(BindingSetDesc().addItem(BindingSetItem::Texture_SRV(3, texture)), layout);
          }, "createBindingSet: the layout has no Texture_SRV at slot 3"},
+        {"format view of a texture that is not typeless", [&] {
+             return !m_Device->createBindingSet(
+                 BindingSetDesc().addItem(BindingSetItem::Texture_SRV(0, texture, Format::SRGBA8_UNORM)), layout);
+         }, "createBindingSet: texture 'Albedo' is viewed as SRGBA8_UNORM at Texture_SRV slot 0 but was not created typeless"},
         {"17 attributes", [&] { return !m_Device->createInputLayout(attributes.data(), 17, nullptr); }, "createInputLayout: 17 attributes, at most 16"},
         {"push range above the limit", [&] {
              return !m_Device->createBindingLayout({.visibility = ShaderType::All, .bindings = {{0, ResourceType::PushConstants, 132}}});

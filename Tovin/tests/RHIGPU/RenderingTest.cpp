@@ -320,3 +320,35 @@ TEST_F(RenderingTest, MipChainReadsTheMipAboveAndWritesTheNext)
                 EXPECT_EQ(bottom[(y * 2 + x) * 4 + c], expected) << x << "," << y << " channel " << c;
             }
 }
+
+TEST_F(RenderingTest, SrgbViewOfAStorageCapableTypelessTextureDecodes)
+{
+    TextureDesc desc;
+    desc.width = desc.height = 2;
+    desc.format = Format::RGBA8_UNORM;
+    desc.isTypeless = true;
+    desc.isUAV = true;
+    desc.debugName = "Albedo";
+    TextureHandle texture = m_Device->createTexture(desc);
+    std::vector<uint8_t> texels(16, 188); // sRGB 188 is linear 0.5
+    Run([&](ICommandList* list) { list->writeTexture(texture, 0, 0, texels.data(), 0); });
+    SamplerDesc samplerDesc;
+    samplerDesc.setAllFilters(false);
+    SamplerHandle sampler = m_Device->createSampler(samplerDesc);
+    BindingLayoutHandle layout = m_Device->createBindingLayout(
+        {.visibility = ShaderType::Pixel, .bindings = {{0, ResourceType::Texture_SRV, 1}, {1, ResourceType::Sampler, 1}}});
+    BindingSetHandle set = m_Device->createBindingSet(BindingSetDesc()
+                                                          .addItem(BindingSetItem::Texture_SRV(0, texture, Format::SRGBA8_UNORM))
+                                                          .addItem(BindingSetItem::Sampler(1, sampler)),
+                                                      layout);
+    GraphicsPipelineHandle pipeline = MakePipeline("textured.vert", "textured.frag", true, [&](GraphicsPipelineDesc& d) {
+        d.bindingLayouts.clear();
+        d.bindingLayouts.push_back(layout);
+        d.bindingLayouts.push_back(m_PushLayout);
+    });
+    ASSERT_TRUE(texture && set && pipeline);
+    Draw(pipeline, {-1, 1, 0, 0, 1, 1, 1, 0, 1, -1, 1, 1, -1, -1, 0, 1}, {0, 1, 2, 0, 2, 3}, Color{}, set);
+    const Rgba centre = At(ReadBack(m_Color), 32, 32);
+    EXPECT_NEAR(centre.r, 128, 1);
+    EXPECT_NEAR(centre.a, 188, 1); // alpha is never sRGB-encoded
+}

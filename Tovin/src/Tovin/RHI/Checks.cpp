@@ -183,6 +183,14 @@ bool CheckBindingSet(IMessageCallback* callback, const BindingSetDesc& desc, IBi
             Report(callback, Error, "createBindingSet: Sampler slot {} is not given a sampler", item.slot);
             return false;
         }
+        if (IsTextureType(item.type) && item.resourceHandle && item.format != Format::UNKNOWN) {
+            const TextureDesc& td = static_cast<ITexture*>(item.resourceHandle)->getDesc();
+            if (item.format != td.format && !td.isTypeless) {
+                Report(callback, Error, "createBindingSet: texture {} is viewed as {} at {} slot {} but was not created typeless",
+                       DescribeName(td.debugName), GetFormatInfo(item.format).name, ToString(item.type), item.slot);
+                return false;
+            }
+        }
         if (item.type == ResourceType::Texture_UAV && item.resourceHandle &&
             !static_cast<ITexture*>(item.resourceHandle)->getDesc().isUAV) {
             Report(callback, Error, "createBindingSet: texture {} at Texture_UAV slot {} was not created with isUAV",

@@ -33,6 +33,8 @@ void CommandList::open()
         Report(Callback(), MessageSeverity::Error, "open: the command list is already open");
         return;
     }
+    m_Trace.clear();
+    m_Trace.reserve(m_LastTraceSize);
     m_Open = true;
     m_HasGraphicsPipeline = false;
     m_PushConstantsSize = 0;

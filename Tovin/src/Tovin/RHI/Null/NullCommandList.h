@@ -38,7 +38,11 @@ public:
     const CommandListParameters& getDesc() const override { return m_Params; }
 
     // The recorded calls, handed over at execution.
-    Trace TakeTrace() { return std::move(m_Trace); }
+    Trace TakeTrace()
+    {
+        m_LastTraceSize = m_Trace.size();
+        return std::move(m_Trace);
+    }
 
 private:
     IMessageCallback* Callback() const { return m_Device->getMessageCallback(); }
@@ -49,6 +53,7 @@ private:
     CommandListParameters m_Params;
     DeviceLimits m_Limits;
     Trace m_Trace;
+    size_t m_LastTraceSize = 0; // a list usually records about as much as last time
     bool m_Open = false;
     bool m_HasGraphicsPipeline = false;
     uint32_t m_PushConstantsSize = 0;

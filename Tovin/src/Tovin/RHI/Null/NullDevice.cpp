@@ -162,7 +162,10 @@ public:
         std::lock_guard lock(m_Mutex);
         for (size_t i = 0; i < count; ++i) {
             Trace calls = static_cast<CommandList*>(lists[i])->TakeTrace();
-            m_Trace.insert(m_Trace.end(), std::make_move_iterator(calls.begin()), std::make_move_iterator(calls.end()));
+            if (m_Trace.empty())
+                m_Trace = std::move(calls);
+            else
+                m_Trace.insert(m_Trace.end(), std::make_move_iterator(calls.begin()), std::make_move_iterator(calls.end()));
         }
         return ++m_Submissions;
     }
