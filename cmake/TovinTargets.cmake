@@ -131,4 +131,13 @@ function(tovin_tests_RHIGPU TARGET_NAME AREA_DIR)
   add_custom_target(${TARGET_NAME}Shaders DEPENDS ${OUTPUTS})
   add_dependencies(${TARGET_NAME} ${TARGET_NAME}Shaders)
   target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_SHADER_DIR="${SHADER_DIR}")
+  target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
+endfunction()
+
+# Vulkan structures are filled the C way ({sType} then field by field).
+function(tovin_area_RHI TARGET_NAME)
+  target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
+endfunction()
+function(tovin_tests_RHI TARGET_NAME AREA_DIR)
+  target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()
