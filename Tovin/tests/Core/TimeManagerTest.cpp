@@ -234,6 +234,38 @@ TEST(TimeManagerRunnerTest, ShrunkConfigurationLeavesNoStaleTasks)
     EXPECT_TRUE(probe.Fired.empty());
 }
 
+TEST(TimeManagerRunnerTest, ClearTasksEmptiesTasksAndHooksButKeepsRunners)
+{
+    SteppingClock clock;
+    TimeManager manager;
+    manager.SetClockSource(clock.Source());
+    manager.SetRunners({ { "A", 50.0, 0, false }, { "B", 50.0, 1, false } });
+    FireProbe probe;
+    int hooks = 0;
+    auto bind = [&] {
+        manager.AddTask(FireTask(probe, 0));
+        manager.AddTask(FireTask(probe, 1));
+        manager.AddFrameHook([&](const StepContext&) { hooks++; }, 0, 0);
+        manager.AddFrameHook([&](const StepContext&) { hooks++; }, 1, 0);
+    };
+    bind();
+    manager.ClearTasks();
+    EXPECT_EQ(manager.GetRunnerCount(), 2u);
+    EXPECT_EQ(manager.GetFrameHookCount(0) + manager.GetFrameHookCount(1), 0u);
+    manager.Tick();
+    EXPECT_TRUE(probe.Fired.empty()) << "the prepared run order is rebuilt";
+
+    // Cleared inside a batch, the tables follow at its end.
+    manager.BeginTaskBatch();
+    manager.ClearTasks();
+    bind();
+    manager.EndTaskBatch();
+    manager.Tick();
+    EXPECT_EQ(probe.Fired, (std::vector<uint8_t> { 0, 1 })) << "bound again: each task once per tick";
+    manager.Update(Timestep(0.001f));
+    EXPECT_EQ(hooks, 2) << "each hook once per frame";
+}
+
 // Frames ---------------------------------------------------------------------------------------
 
 TEST(TimeManagerFrameTest, RealtimeSkipsWhatIsNotYetDue)

@@ -174,6 +174,17 @@ void TimeManager::AddFrameHook(FrameHook hook, int32_t list, int32_t priority)
     hooks.insert(position, FrameHookEntry { priority, std::move(hook) });
 }
 
+void TimeManager::ClearTasks()
+{
+    for (TimeRunner& runner : m_Runners)
+        for (auto& list : runner.Tasks)
+            list.clear();
+    for (auto& hooks : m_FrameHooks)
+        hooks.clear();
+    if (m_TablesLive)
+        RebuildAllPhaseTables();
+}
+
 void TimeManager::RebuildPhaseTable(int32_t phase)
 {
     TV_CORE_VERIFY(phase >= 0 && phase < PhaseCount, "TimeManager: phase {} out of range", phase);

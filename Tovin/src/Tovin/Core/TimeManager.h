@@ -64,6 +64,10 @@ public:
     void AddTask(const TimeTask& task);
     // List 0 runs before the frame's ticks, list 1 after them; other lists are refused with an error line.
     void AddFrameHook(FrameHook hook, int32_t list, int32_t priority);
+    // Empties every runner's task lists and both hook lists; the runners stay. Binding a scene's tasks
+    // starts here, so a restarted scene runs each task and hook once.
+    void ClearTasks();
+    size_t GetFrameHookCount(int32_t list) const { return m_FrameHooks[list].size(); }
 
     // One tick: advances every runner by the common step and runs the tasks of the runners that fired.
     void Tick();
