@@ -79,7 +79,7 @@ protected:
         }
         MujocoTaskSettings& mujoco = settings.MujocoSettings;
         mujoco.Enabled = false;
-        mujoco.Task.Runner = {"UnnamedRunner", 120.0, 255, false};
+        mujoco.Task.Runner = {"Main", 60.0, 0, false};
         mujoco.Task.Phase = 3;
         mujoco.Task.Priority = 7;
         mujoco.Substeps = 4;

@@ -20,7 +20,7 @@ std::unordered_map<UUID, Scene*>& LiveScenes()
 } // namespace
 
 Scene::Scene(const std::string& name, bool isEditorScene, bool initialize)
-    : m_SceneID(), m_TimeManager(this), m_Settings(std::make_unique<SceneSettings>(SceneSettings())),
+    : m_SceneID(), m_TimeManager(this), m_Settings(std::make_unique<SceneSettings>(SceneSettings::CreateForNewScene())),
       m_Observer(std::make_unique<Observer>(this)), m_StepCapture(std::make_unique<GrpcStepCapture>(this)),
       m_Name(name), m_IsEditorScene(isEditorScene)
 {
