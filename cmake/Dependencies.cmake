@@ -8,6 +8,11 @@ if(NOT yaml-cpp_VERSION VERSION_GREATER_EQUAL 0.7 OR yaml-cpp_VERSION VERSION_GR
   message(FATAL_ERROR "yaml-cpp 0.7.x is required (found ${yaml-cpp_VERSION})")
 endif()
 find_package(glm REQUIRED)
+# Scenes' 2D physics; the body user data layout and the step results follow this release.
+find_package(box2d 2.4.1 CONFIG REQUIRED)
+if(NOT box2d_VERSION VERSION_GREATER_EQUAL 2.4 OR box2d_VERSION VERSION_GREATER_EQUAL 2.5)
+  message(FATAL_ERROR "box2d 2.4.x is required (found ${box2d_VERSION})")
+endif()
 # The distribution's MuJoCo package config names an include folder that is not installed; find it by hand.
 find_path(MUJOCO_INCLUDE_DIR mujoco/mujoco.h REQUIRED)
 find_library(MUJOCO_LIBRARY mujoco REQUIRED)
@@ -17,7 +22,7 @@ find_library(MUJOCO_LIBRARY mujoco REQUIRED)
 find_path(VULKAN_INCLUDE_DIR vulkan/vulkan.hpp REQUIRED)
 
 add_library(TovinDeps INTERFACE)
-target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdlog yaml-cpp glm::glm ${MUJOCO_LIBRARY} ${CMAKE_DL_LIBS})
+target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdlog yaml-cpp glm::glm box2d::box2d ${MUJOCO_LIBRARY} ${CMAKE_DL_LIBS})
 target_include_directories(TovinDeps INTERFACE ${MUJOCO_INCLUDE_DIR})
 target_compile_definitions(TovinDeps INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_ENABLE_EXPERIMENTAL
                                                VULKAN_HPP_DISPATCH_LOADER_DYNAMIC=1 VK_NO_PROTOTYPES)
