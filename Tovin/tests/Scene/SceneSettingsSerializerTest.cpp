@@ -89,8 +89,7 @@ TEST_F(SceneSettingsSerializerTest, RecorderRatesAreWrittenFromTheirRunners)
     Settings().ObserverConfig.DataHz = 30.0;
     const std::string text = Write();
     EXPECT_NE(text.find("DataHz: 50\n"), std::string::npos);
-    EXPECT_NE(text.find("VideoFramerate: 50\n"), std::string::npos) << "the camera task keeps the default runner 255"
-                                                                        " and frequency 50";
+    EXPECT_NE(text.find("VideoFramerate: 60\n"), std::string::npos) << "a new scene's camera task is on runner 0";
 }
 
 TEST_F(SceneSettingsSerializerTest, ObserverEnumerationsWarnOnlyWhenAbsent)

@@ -28,6 +28,7 @@ namespace Tovin {
 struct SceneSettings;
 class PhysicsScene;
 class Prefab;
+class Renderer2D;
 struct MujocoCompileProgress;
 class MeshSource;
 class SceneRenderer;
@@ -176,6 +177,19 @@ public:
     // entity whose script is unknown or has no instance. elapsedMs, when given, receives the time taken.
     void InvokeScriptPhase(const StepContext& context, const std::string& method, const char* label,
                            float* elapsedMs = nullptr);
+
+    // The 2D physics world (ScenePhysics2D.cpp): made at start on the scene entity, with a body for
+    // every RigidBody2DComponent and a fixture for each box or circle collider of such an entity.
+    void OnPhysics2DStart();
+    void OnPhysics2DStop();
+    // Bound tasks: step the world, then copy the body poses into the transforms.
+    void UpdateBox2DWorld(const StepContext& context);
+    void SyncBox2DTransforms(const StepContext& context);
+    // Collider outlines, when the renderer shows physics colliders: of every entity, or of the
+    // selected ones.
+    void DrawPhysics2DColliders(const Ref<SceneRenderer>& renderer, const Ref<Renderer2D>& renderer2D);
+    // The running scene's 2D world, or null.
+    b2World* GetBox2DWorld();
 
     // Unloads a valid handle from the asset manager and keeps the asset alive for the frames in
     // flight plus two more debug frames. Process-wide; main thread only.

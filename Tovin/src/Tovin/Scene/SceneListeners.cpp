@@ -131,32 +131,6 @@ void Scene::OnMujocoSceneComponentDestroy(Scene* scene, Registry&, EntityHandle 
     }
 }
 
-// The 2D bodies and fixtures are made by the scene's 2D physics world; until it exists these only
-// keep their playing-only rule.
-void Scene::OnRigidBody2DComponentConstruct(Scene* scene, Registry&, EntityHandle)
-{
-    if (!scene->m_IsPlaying)
-        return;
-}
-
-void Scene::OnRigidBody2DComponentDestroy(Scene* scene, Registry&, EntityHandle)
-{
-    if (!scene->m_IsPlaying)
-        return;
-}
-
-void Scene::OnBoxCollider2DConstruct(Scene* scene, Registry&, EntityHandle)
-{
-    if (!scene->m_IsPlaying)
-        return;
-}
-
-void Scene::OnCircleCollider2DConstruct(Scene* scene, Registry&, EntityHandle)
-{
-    if (!scene->m_IsPlaying)
-        return;
-}
-
 void Scene::OnRigidBodyComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
 {
     if (!scene->m_IsPlaying)

@@ -7,6 +7,8 @@
 
 #include "Tovin/Asset/AssetTypes.h"
 
+class b2Body;
+
 namespace Tovin {
 
 struct RigidBody2DComponent {
@@ -19,7 +21,7 @@ struct RigidBody2DComponent {
     float AngularDrag = 0.05f;
     float GravityScale = 1.0f;
     bool IsBullet = false;
-    void* RuntimeBody = nullptr; // live 2D body while the scene plays
+    b2Body* RuntimeBody = nullptr; // live 2D body while the scene plays; stale after a stop
 };
 
 struct BoxCollider2DComponent {

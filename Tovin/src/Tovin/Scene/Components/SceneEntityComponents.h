@@ -5,7 +5,11 @@
 #include "Tovin/Core/UUID.h"
 #include "Tovin/Physics/PhysicsScene.h"
 
+class b2World;
+
 namespace Tovin {
+
+class ContactListener2D;
 
 // Records of the scene's own entity, never stored in the scene file.
 
@@ -19,9 +23,10 @@ struct PhysicsSceneComponent {
 };
 
 // Present while the scene plays.
+// Present while the scene plays; both are owned and deleted when the scene stops.
 struct Box2DWorldComponent {
-    void* World = nullptr;
-    uint64_t Reserved = 0;
+    b2World* World = nullptr;
+    ContactListener2D* ContactListener = nullptr;
 };
 
 // Drone controller state of the data recorders; empty until recording needs it.

@@ -1,0 +1,174 @@
+#include <cmath>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+#include <gtest/gtest.h>
+
+#include "Scene/SceneTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Tovin/Editor/SelectionManager.h"
+#include "Tovin/Renderer/Renderer2D.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Renderer/SceneRenderer.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+
+class ScenePhysics2DTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_Scene->GetBox2DWorld())
+            m_Scene->OnPhysics2DStop();
+        SceneTestAccess::SetPlaying(*m_Scene, false);
+        SelectionManager::Clear();
+    }
+
+    Entity MakeBody(RigidBody2DComponent::Type type, glm::vec3 translation = {0.0f, 0.0f, 0.0f})
+    {
+        Entity entity = m_Scene->CreateEntity("Body");
+        entity.GetComponent<TransformComponent>().Translation = translation;
+        entity.AddComponent<RigidBody2DComponent>().BodyType = type;
+        return entity;
+    }
+
+    // Start as the runtime does: playing first, then the world.
+    void Start()
+    {
+        SceneTestAccess::SetPlaying(*m_Scene, true);
+        m_Scene->OnPhysics2DStart();
+    }
+
+    static b2Body& BodyOf(Entity entity) { return *entity.GetComponent<RigidBody2DComponent>().RuntimeBody; }
+
+    Ref<Scene> m_Scene = Ref<Scene>::Create("Flat");
+};
+
+} // namespace
+
+TEST_F(ScenePhysics2DTest, BodiesAndFixturesFollowTheComponents)
+{
+    Entity box = MakeBody(RigidBody2DComponent::Type(5), {1.0f, 2.0f, 7.0f});
+    box.GetComponent<TransformComponent>().Scale = {2.0f, 3.0f, 1.0f};
+    box.AddComponent<BoxCollider2DComponent>().Size = {1.0f, 2.0f};
+    Entity circle = MakeBody(RigidBody2DComponent::Type::Dynamic);
+    circle.AddComponent<CircleCollider2DComponent>().Offset = {1.0f, 0.0f};
+    Entity loose = m_Scene->CreateEntity("No body");
+    loose.AddComponent<BoxCollider2DComponent>();
+    Start();
+
+    b2Body& boxBody = BodyOf(box);
+    EXPECT_EQ(boxBody.GetType(), b2_staticBody);
+    EXPECT_EQ(boxBody.GetUserData().pointer, uintptr_t(uint64_t(box.GetUUID())));
+    EXPECT_FLOAT_EQ(boxBody.GetPosition().y, 2.0f);
+    const auto* polygon = static_cast<const b2PolygonShape*>(boxBody.GetFixtureList()->GetShape());
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x, 2.0f);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y, 6.0f);
+    EXPECT_FLOAT_EQ(boxBody.GetFixtureList()->GetRestitutionThreshold(), 1.0f);
+
+    const auto* atStart = static_cast<const b2CircleShape*>(BodyOf(circle).GetFixtureList()->GetShape());
+    EXPECT_FLOAT_EQ(atStart->m_p.x, 1.0f);
+    CircleCollider2DComponent added;
+    added.Offset = {1.0f, 0.0f};
+    Entity late = MakeBody(RigidBody2DComponent::Type::Dynamic);
+    late.AddComponent<CircleCollider2DComponent>(added);
+    ASSERT_NE(BodyOf(late).GetFixtureList(), nullptr);
+    const auto* whilePlaying = static_cast<const b2CircleShape*>(BodyOf(late).GetFixtureList()->GetShape());
+    EXPECT_FLOAT_EQ(whilePlaying->m_p.x, 0.0f) << "colliders added while playing sit at the body origin";
+    EXPECT_EQ(m_Scene->GetBox2DWorld()->GetBodyCount(), 3);
+
+    late.RemoveComponentIfExists<RigidBody2DComponent>();
+    EXPECT_EQ(m_Scene->GetBox2DWorld()->GetBodyCount(), 2);
+}
+
+TEST_F(ScenePhysics2DTest, MassOverrideKeepsTheCentreAndAPositiveInertia)
+{
+    Entity centred = MakeBody(RigidBody2DComponent::Type::Dynamic);
+    centred.GetComponent<RigidBody2DComponent>().Mass = 3.0f;
+    centred.AddComponent<BoxCollider2DComponent>().Density = 7.0f;
+    Entity offCentre = MakeBody(RigidBody2DComponent::Type::Dynamic);
+    offCentre.GetComponent<RigidBody2DComponent>().Mass = 3.0f;
+    offCentre.AddComponent<BoxCollider2DComponent>().Offset = {2.0f, 0.0f};
+    LogCapture log;
+    Start();
+
+    EXPECT_FLOAT_EQ(BodyOf(centred).GetMass(), 3.0f);
+    EXPECT_FLOAT_EQ(BodyOf(centred).GetLocalCenter().x, 0.0f);
+    b2MassData data;
+    BodyOf(offCentre).GetMassData(&data);
+    EXPECT_FLOAT_EQ(data.mass, 3.0f);
+    EXPECT_FLOAT_EQ(data.center.x, 2.0f);
+    EXPECT_GT(BodyOf(offCentre).GetInertia() - 3.0f * 4.0f, 0.0f) << "centroidal inertia stays positive";
+    const std::string warning = "warning: [Physics] Mass override on entity 'Body' (" +
+                                std::to_string(uint64_t(offCentre.GetUUID())) +
+                                ") keeps the fixtures' rotational inertia";
+    EXPECT_TRUE(log.Contains(warning)) << log.Text();
+    EXPECT_EQ(log.Text().find("Mass override"), log.Text().rfind("Mass override"));
+}
+
+TEST_F(ScenePhysics2DTest, StepsMoveTheTransformAndARestartStartsFresh)
+{
+    Entity body = MakeBody(RigidBody2DComponent::Type::Dynamic, {0.0f, 0.0f, 4.0f});
+    TransformComponent& transform = body.GetComponent<TransformComponent>();
+    transform.Scale = {2.0f, 2.0f, 2.0f};
+    transform.SetRotationEuler({0.25f, 0.5f, 0.0f});
+    body.AddComponent<BoxCollider2DComponent>();
+    Start();
+
+    StepContext step{};
+    step.StepNanoseconds = 20'000'000;
+    m_Scene->UpdateBox2DWorld(step);
+    m_Scene->SyncBox2DTransforms(step);
+    const TransformComponent& moved = body.GetComponent<TransformComponent>();
+    EXPECT_NEAR(moved.Translation.y, -0.0039232f, 1e-5f);
+    EXPECT_FLOAT_EQ(moved.Translation.z, 4.0f);
+    EXPECT_EQ(moved.Scale, glm::vec3(2.0f));
+    EXPECT_FLOAT_EQ(moved.RotationEuler.x, 0.25f);
+    EXPECT_FLOAT_EQ(moved.RotationEuler.y, 0.5f);
+
+    m_Scene->OnPhysics2DStop();
+    EXPECT_EQ(m_Scene->GetBox2DWorld(), nullptr);
+    m_Scene->SyncBox2DTransforms(step); // stale bodies are not read
+    body.GetComponent<TransformComponent>().Translation.x = 5.0f;
+    m_Scene->OnPhysics2DStart();
+    EXPECT_FLOAT_EQ(BodyOf(body).GetPosition().x, 5.0f);
+    EXPECT_EQ(m_Scene->GetBox2DWorld()->GetBodyCount(), 1);
+}
+
+TEST_F(ScenePhysics2DTest, CollidersAreDrawnForTheSelectionOrForAll)
+{
+    Entity selected = m_Scene->CreateEntity("Selected");
+    selected.GetComponent<TransformComponent>().Translation = {1.0f, 2.0f, 0.0f};
+    selected.GetComponent<TransformComponent>().Scale = {2.0f, 3.0f, 1.0f};
+    BoxCollider2DComponent& box = selected.AddComponent<BoxCollider2DComponent>();
+    box.Offset = {0.5f, 0.0f};
+    box.Size = {1.0f, 2.0f};
+    Entity other = m_Scene->CreateEntity("Other");
+    other.AddComponent<CircleCollider2DComponent>().Radius = 2.0f;
+
+    auto renderer = Ref<SceneRenderer>::Create();
+    renderer->GetOptions().ShowPhysicsColliders = true;
+    auto renderer2D = Ref<Renderer2D>::Create();
+    m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
+    EXPECT_TRUE(renderer2D->GetRecordedShapes().empty()) << "nothing selected";
+
+    SelectionManager::Select(m_Scene->GetUUID(), selected.GetUUID());
+    m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
+    ASSERT_EQ(renderer2D->GetRecordedShapes().size(), 1u);
+    const Renderer2D::RecordedShape& rect = renderer2D->GetRecordedShapes()[0];
+    EXPECT_EQ(rect.Shape, Renderer2D::RecordedShape::Kind::Rect);
+    EXPECT_EQ(rect.Position, glm::vec3(1.5f, 2.0f, 0.0f));
+    EXPECT_EQ(rect.Size, glm::vec2(4.0f, 12.0f));
+    EXPECT_EQ(rect.Color, glm::vec4(0.25f, 0.6f, 1.0f, 1.0f));
+
+    renderer->GetOptions().PhysicsCollidersView = 1;
+    m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
+    ASSERT_EQ(renderer2D->GetRecordedShapes().size(), 3u);
+    EXPECT_EQ(renderer2D->GetRecordedShapes()[2].Shape, Renderer2D::RecordedShape::Kind::Circle);
+    EXPECT_FLOAT_EQ(renderer2D->GetRecordedShapes()[2].Size.x, 2.0f);
+}
