@@ -30,4 +30,29 @@ protected:
     Ref<Scene> m_Scene;
 };
 
+// Dispatched by Scene::OnRuntimeStart and Scene::OnRuntimeStop around their work.
+class ScenePreStartEvent final : public SceneEvent {
+public:
+    explicit ScenePreStartEvent(Ref<Scene> scene) : SceneEvent(std::move(scene)) {}
+    TV_EVENT_CLASS_TYPE(ScenePreStart)
+};
+
+class ScenePostStartEvent final : public SceneEvent {
+public:
+    explicit ScenePostStartEvent(Ref<Scene> scene) : SceneEvent(std::move(scene)) {}
+    TV_EVENT_CLASS_TYPE(ScenePostStart)
+};
+
+class ScenePreStopEvent final : public SceneEvent {
+public:
+    explicit ScenePreStopEvent(Ref<Scene> scene) : SceneEvent(std::move(scene)) {}
+    TV_EVENT_CLASS_TYPE(ScenePreStop)
+};
+
+class ScenePostStopEvent final : public SceneEvent {
+public:
+    explicit ScenePostStopEvent(Ref<Scene> scene) : SceneEvent(std::move(scene)) {}
+    TV_EVENT_CLASS_TYPE(ScenePostStop)
+};
+
 } // namespace Tovin
