@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tovin/Core/Ref.h"
 #include "Tovin/Core/UUID.h"
 
 namespace YAML {
@@ -28,6 +29,8 @@ public:
 
     // Stops the scene's sounds; called last by the scene destructor.
     static void OnSceneDestruct(UUID sceneID);
+    // Stops every sound and makes the scene the engine's scene. The engine keeps no Ref to it.
+    static void SetSceneContext(const Ref<Scene>& scene);
 
     // The scene document's "SceneAudio" map. Without a master reverb the map is empty and reading it
     // changes nothing. Main thread.

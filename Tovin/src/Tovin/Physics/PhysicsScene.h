@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "Tovin/Core/Ref.h"
+#include "Tovin/Core/TimeTypes.h"
+#include "Tovin/Core/UUID.h"
 
 namespace Tovin {
 
@@ -18,6 +20,18 @@ public:
     virtual void DestroyBody(Entity entity) = 0;
     virtual Ref<CharacterController> CreateCharacterController(Entity entity) = 0;
     virtual void DestroyCharacterController(Entity entity) = 0;
+    // Null when the entity has no controller.
+    virtual Ref<CharacterController> GetCharacterControllerByID(UUID entityID) = 0;
+
+    // The scene's bound tasks, once per step of their runner: bodies queued since the last call go in
+    // as one batch (also once at scene start), then the four stages of a step.
+    virtual void AddBodiesInBulk(const StepContext& context) = 0;
+    virtual void PreSimulate(const StepContext& context) = 0;
+    virtual void Simulate(const StepContext& context) = 0;
+    virtual void StepEnd(const StepContext& context) = 0;
+    virtual void PostSimulate(const StepContext& context) = 0;
+    // Releases the world at scene stop; nothing is called afterwards.
+    virtual void Destroy() = 0;
 };
 
 } // namespace Tovin

@@ -7,6 +7,8 @@
 namespace Tovin {
 
 class Entity;
+class PhysicsScene;
+class Scene;
 struct MeshColliderComponent;
 
 // A mesh collider cooked from a mesh, shared by the entities that use it.
@@ -27,6 +29,9 @@ public:
 
     // The collider asset for the entity's mesh collider, cooked when missing.
     static Ref<MeshColliderAsset> GetOrCreateMeshColliderAsset(Entity entity, MeshColliderComponent& component);
+
+    // The physics world of a starting scene. It keeps the scene as a plain pointer.
+    static Ref<PhysicsScene> CreatePhysicsScene(Scene* scene);
 };
 
 } // namespace Tovin

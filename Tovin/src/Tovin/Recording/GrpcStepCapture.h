@@ -12,6 +12,11 @@ public:
     ~GrpcStepCapture();
     Scene* GetScene() const { return m_Scene; }
 
+    // Serves the capture requests queued since the last step; bound task of a running scene.
+    void ProcessQueued();
+    // Drops pending requests at scene stop.
+    void Reset();
+
 private:
     Scene* m_Scene;
 };

@@ -18,4 +18,6 @@ void MiniAudioEngine::OnSceneDestruct(UUID sceneID)
     StandInRecorder::Record(fmt::format("MiniAudioEngine::OnSceneDestruct {}", uint64_t(sceneID)));
 }
 
+void MiniAudioEngine::SetSceneContext(const Ref<Scene>&) { StandInRecorder::Record("MiniAudioEngine::SetSceneContext"); }
+
 } // namespace Tovin

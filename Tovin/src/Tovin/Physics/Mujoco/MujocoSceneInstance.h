@@ -9,6 +9,7 @@ namespace Tovin {
 
 class Entity;
 class Scene;
+struct StepContext;
 
 // Progress of a MuJoCo model compilation, filled by the simulation; opaque here.
 struct MujocoCompileProgress;
@@ -25,6 +26,16 @@ public:
 
     // Builds the model for the entities under root.
     bool Instantiate(Entity root);
+
+    // The scene's bound tasks, per step: the root's world pose and the entity poses in, the stages of
+    // a step, the simulated poses back out.
+    void UpdateRootOffset(const glm::mat4& rootTransform);
+    void SyncFromEntities(Scene* scene);
+    void PreStep(const StepContext& context);
+    void ApplyControl(const StepContext& context);
+    void SimulatePhysics(const StepContext& context);
+    void SimulateWithSubsteps(const StepContext& context, int32_t substeps);
+    void SyncToEntities(Scene* scene);
 
     AssetHandle MujocoScene = 0;
     Scene* OwnerScene = nullptr;

@@ -28,4 +28,33 @@ void NullPhysicsScene::DestroyCharacterController(Entity entity)
     StandInRecorder::Record(fmt::format("PhysicsScene::DestroyCharacterController {}", entity.GetHandle()));
 }
 
+Ref<CharacterController> NullPhysicsScene::GetCharacterControllerByID(UUID) { return nullptr; }
+
+void NullPhysicsScene::AddBodiesInBulk(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::AddBodiesInBulk {}", context.StepNanoseconds));
+}
+
+void NullPhysicsScene::PreSimulate(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::PreSimulate {}", context.StepNanoseconds));
+}
+
+void NullPhysicsScene::Simulate(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::Simulate {}", context.StepNanoseconds));
+}
+
+void NullPhysicsScene::StepEnd(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::StepEnd {}", context.StepNanoseconds));
+}
+
+void NullPhysicsScene::PostSimulate(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::PostSimulate {}", context.StepNanoseconds));
+}
+
+void NullPhysicsScene::Destroy() { StandInRecorder::Record("PhysicsScene::Destroy"); }
+
 } // namespace Tovin::StandIns

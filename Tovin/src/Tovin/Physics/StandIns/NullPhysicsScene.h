@@ -5,13 +5,21 @@
 namespace Tovin::StandIns {
 
 // Stands in for the physics world until the physics subsystem exists: creates nothing and records each
-// call (StandInRecorder) as "PhysicsScene::<call> <entity handle>", CreateBody followed by its mode.
+// call (StandInRecorder) as "PhysicsScene::<call> <entity handle>", CreateBody followed by its mode;
+// the step operations as "PhysicsScene::<call> <step ns>", Destroy as "PhysicsScene::Destroy".
 class NullPhysicsScene final : public PhysicsScene {
 public:
     Ref<PhysicsBody> CreateBody(Entity entity, uint32_t mode) override;
     void DestroyBody(Entity entity) override;
     Ref<CharacterController> CreateCharacterController(Entity entity) override;
     void DestroyCharacterController(Entity entity) override;
+    Ref<CharacterController> GetCharacterControllerByID(UUID entityID) override;
+    void AddBodiesInBulk(const StepContext& context) override;
+    void PreSimulate(const StepContext& context) override;
+    void Simulate(const StepContext& context) override;
+    void StepEnd(const StepContext& context) override;
+    void PostSimulate(const StepContext& context) override;
+    void Destroy() override;
 };
 
 } // namespace Tovin::StandIns

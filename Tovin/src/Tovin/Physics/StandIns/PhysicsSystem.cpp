@@ -4,6 +4,7 @@
 
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Core/Verify.h"
+#include "Tovin/Physics/StandIns/NullPhysicsScene.h"
 #include "Tovin/Scene/Entity.h"
 
 namespace Tovin {
@@ -31,6 +32,13 @@ Ref<MeshColliderAsset> PhysicsSystem::GetOrCreateMeshColliderAsset(Entity entity
 {
     StandInRecorder::Record(fmt::format("PhysicsSystem::GetOrCreateMeshColliderAsset {}", entity.GetHandle()));
     return nullptr;
+}
+
+// A recording world that simulates nothing.
+Ref<PhysicsScene> PhysicsSystem::CreatePhysicsScene(Scene*)
+{
+    StandInRecorder::Record("PhysicsSystem::CreatePhysicsScene");
+    return Ref<StandIns::NullPhysicsScene>::Create();
 }
 
 } // namespace Tovin

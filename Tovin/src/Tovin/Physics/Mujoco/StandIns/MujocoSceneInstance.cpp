@@ -14,4 +14,38 @@ bool MujocoSceneInstance::Instantiate(Entity root)
     return true;
 }
 
+// The step operations record themselves with the instance's MuJoCo scene handle.
+void MujocoSceneInstance::UpdateRootOffset(const glm::mat4& rootTransform) { RootTransform = rootTransform; }
+
+void MujocoSceneInstance::SyncFromEntities(Scene*)
+{
+    StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::SyncFromEntities {}", uint64_t(MujocoScene)));
+}
+
+void MujocoSceneInstance::PreStep(const StepContext&)
+{
+    StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::PreStep {}", uint64_t(MujocoScene)));
+}
+
+void MujocoSceneInstance::ApplyControl(const StepContext&)
+{
+    StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::ApplyControl {}", uint64_t(MujocoScene)));
+}
+
+void MujocoSceneInstance::SimulatePhysics(const StepContext&)
+{
+    StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::SimulatePhysics {}", uint64_t(MujocoScene)));
+}
+
+void MujocoSceneInstance::SimulateWithSubsteps(const StepContext&, int32_t substeps)
+{
+    StandIns::StandInRecorder::Record(
+        fmt::format("MujocoSceneInstance::SimulateWithSubsteps {} {}", uint64_t(MujocoScene), substeps));
+}
+
+void MujocoSceneInstance::SyncToEntities(Scene*)
+{
+    StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::SyncToEntities {}", uint64_t(MujocoScene)));
+}
+
 } // namespace Tovin
