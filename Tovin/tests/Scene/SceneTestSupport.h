@@ -16,6 +16,7 @@ public:
         scene.m_ShouldSimulate = playing;
     }
     static void AddFreeStepHooks(Scene& scene) { scene.AddFreeStepHooks(); }
+    static void BindOnRuntimeStartCallbacks(Scene& scene) { scene.BindOnRuntimeStartCallbacks(); }
 };
 
 // A registry entity with an identity, entered in the scene's map, as entity creation will make it.

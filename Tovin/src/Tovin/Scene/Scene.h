@@ -29,6 +29,8 @@ struct SceneSettings;
 class PhysicsScene;
 class Prefab;
 class Renderer2D;
+struct ConvexDecompositionSettings;
+struct PhysicsDecompositionComponent;
 struct MujocoCompileProgress;
 class MeshSource;
 class SceneRenderer;
@@ -178,6 +180,53 @@ public:
     void InvokeScriptPhase(const StepContext& context, const std::string& method, const char* label,
                            float* elapsedMs = nullptr);
 
+    // Runtime (SceneRuntime.cpp): start binds the tasks, makes the worlds and the script instances and
+    // announces itself with ScenePreStartEvent / ScenePostStartEvent; stop undoes it in reverse.
+    void OnRuntimeStart();
+    void OnRuntimeStop();
+    // Runs the bound tasks through the time manager.
+    void OnUpdateRuntime(Timestep ts);
+    void OnSceneTransition(AssetHandle scene);
+    // Records the instance of every MuJoCo root that has one; a root already listed is updated.
+    void BakeMujocoInstances();
+    static ConvexDecompositionSettings MakeConvexDecompositionSettings(const PhysicsDecompositionComponent& component,
+                                                                       const SceneSettings& settings, bool force);
+    // The durations the frame loop shows: "OnUpdate" scripts and the physics step, in ms.
+    float GetScriptUpdateTimeMs() const { return m_ScriptUpdateTimeMs; }
+    float GetPhysicsStepTimeMs() const { return m_PhysicsStepTimeMs; }
+
+    // Bound task bodies (SceneTaskBinding.cpp), each taking the step of its runner.
+    void UpdateScriptsOnPreUpdate(const StepContext& context);
+    void UpdateScriptsOnUpdate(const StepContext& context);
+    void UpdateScriptsOnPhysicsUpdate(const StepContext& context);
+    void UpdateScriptsOnPostUpdate(const StepContext& context);
+    void UpdateScriptsOnLateUpdate(const StepContext& context);
+    void UpdateRobotControllersTask(const StepContext& context);
+    void UpdateAnimationTask(const StepContext& context);
+    void UpdatePhysicsAddBodies(const StepContext& context);
+    void UpdatePhysicsPreSimulate(const StepContext& context);
+    void UpdatePhysicsSimulate(const StepContext& context);
+    void UpdatePhysicsStepEnd(const StepContext& context);
+    void UpdatePhysicsPostSimulate(const StepContext& context);
+    void UpdateMujocoSyncFromEntities(const StepContext& context);
+    void UpdateMujocoPreStep(const StepContext& context);
+    void UpdateMujocoApplyControl(const StepContext& context);
+    void UpdateMujocoSimulate(const StepContext& context);
+    void UpdateMujocoSyncToEntities(const StepContext& context);
+    void UpdateMujocoSingleStep(const StepContext& context);
+    void UpdateMujocoSubsteps(const StepContext& context);
+    void UpdateDataRecorder(const StepContext& context);
+    void UpdateDataCameraRecorder(const StepContext& context);
+    void UpdateStepCapture(const StepContext& context);
+    // The name of a bound task body ("UpdateBox2DWorld", ...), or null for another callback.
+    static const char* GetBoundTaskName(TimeTaskCallback callback);
+
+    // Robot controllers and animation graphs, per step; the scene writer calls them with runtime
+    // false. Graph events not routed to a script go to the sink, or are dropped without one.
+    using GraphEventSink = std::function<void(Entity entity, const void* event)>;
+    void UpdateRobotControllers(const StepContext& context, bool runtime, const GraphEventSink* sink);
+    void UpdateAnimation(const StepContext& context, bool runtime, const GraphEventSink* sink);
+
     // The 2D physics world (ScenePhysics2D.cpp): made at start on the scene entity, with a body for
     // every RigidBody2DComponent and a fixture for each box or circle collider of such an entity.
     void OnPhysics2DStart();
@@ -251,6 +300,14 @@ private:
     // Part of binding the runtime tasks at scene start: hooks list 0 and 1, priority 0, only when the
     // settings enable free stepping.
     void AddFreeStepHooks();
+    // Binds every enabled task block of the settings to the time manager, replacing what an earlier
+    // start bound.
+    void BindOnRuntimeStartCallbacks();
+    void OnPhysicsStart();
+    void OnPhysicsStop();
+    void SyncMujocoFromEntities(const MujocoInstanceRecord& record);
+    template <typename Function>
+    void ForEachScriptedEntity(Function&& function);
 
     void ConnectComponentListeners();
     void DisconnectComponentListeners();

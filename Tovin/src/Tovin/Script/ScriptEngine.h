@@ -12,6 +12,7 @@
 namespace Tovin {
 
 class Project;
+class Scene;
 
 struct FieldMetadata {
     std::string Name;
@@ -59,6 +60,8 @@ public:
     bool IsValidScript(EntityDomain domain, uint64_t scriptID) const;
     // Fatal for an unknown script.
     const ScriptMetadata& GetScriptMetadata(uint64_t scriptID) const;
+    // The application slot's metadata of the script, or null.
+    const ScriptMetadata* FindScriptMetadata(uint64_t scriptID) const;
     bool HasManagedType(const std::string& fullName) const;
 
     // Calls a managed method on an entity's script instance, or a static method of a managed class.
@@ -67,6 +70,17 @@ public:
 
     // The script and physics times of the scene scripts run in; none while no scene runs.
     std::optional<SceneTimings> GetActiveSceneTimings() const;
+
+    // The scene script calls act on (null clears it). A scene makes itself the context at start.
+    void SetSceneContext(const Ref<Scene>& scene);
+    const Ref<Scene>& GetSceneContext() const;
+
+    // Script instances (ScriptEngine.cpp), resolving entities in the scene context. Instantiate makes
+    // the entity's managed object from its stored field values and returns its handle, 0 when the
+    // entity's script is not valid for its domain; DestroyInstance releases it again and the fields
+    // read their stored bytes.
+    uint64_t Instantiate(UUID entityID, ScriptStorage& storage, uint64_t argument);
+    void DestroyInstance(UUID entityID, ScriptStorage& storage);
 
 private:
     ScriptEngine() = default;

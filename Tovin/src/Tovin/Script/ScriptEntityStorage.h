@@ -30,6 +30,7 @@ struct FieldStorage {
     DataType Type = DataType::Int;
     bool Array = false; // the managed type is a one-dimensional, zero-based array
     Buffer Value;
+    void* Instance = nullptr; // the live managed object while the script runs; not owned
 
     FieldStorage() = default;
     ~FieldStorage() { Value.Release(); }

@@ -69,7 +69,10 @@ void ScriptEngine::InvokeStaticMethod(const std::string& className, const std::s
     StandInRecorder::Record(fmt::format("ScriptEngine::InvokeStaticMethod {} {} {}", className, method, argument));
 }
 
-// No scene runs yet, so there is never an active one.
-std::optional<SceneTimings> ScriptEngine::GetActiveSceneTimings() const { return std::nullopt; }
+const ScriptMetadata* ScriptEngine::FindScriptMetadata(uint64_t scriptID) const
+{
+    auto it = Known().Scripts.find(scriptID);
+    return it != Known().Scripts.end() ? &it->second : nullptr;
+}
 
 } // namespace Tovin

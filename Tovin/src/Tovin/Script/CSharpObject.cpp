@@ -1,0 +1,14 @@
+#include "Tovin/Script/CSharpObject.h"
+
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Script/ScriptEngine.h"
+
+namespace Tovin {
+
+void CSharpObject::Invoke(const std::string& method, std::optional<float> argument) const
+{
+    TV_CORE_VERIFY(m_Handle);
+    ScriptEngine::GetInstance().InvokeMethod(m_Handle, method, argument);
+}
+
+} // namespace Tovin

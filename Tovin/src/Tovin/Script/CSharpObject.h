@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Tovin {
+
+// The engine's handle of one managed script object: the address of its slot in the script engine's
+// object store (0 for none), as a ScriptComponent keeps it in ManagedInstance.
+class CSharpObject {
+public:
+    CSharpObject() = default;
+    explicit CSharpObject(uint64_t handle) : m_Handle(handle) {}
+
+    // Fatal without an object.
+    void Invoke(const std::string& method, std::optional<float> argument = {}) const;
+
+    uint64_t GetHandle() const { return m_Handle; }
+    explicit operator bool() const { return m_Handle != 0; }
+
+private:
+    uint64_t m_Handle = 0;
+};
+
+} // namespace Tovin
