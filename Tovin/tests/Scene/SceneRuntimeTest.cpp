@@ -288,7 +288,7 @@ TEST_F(SceneRuntimeDeathTest, ScriptedEntitiesMissingFromStorageAreFatal)
 {
     Entity e = MakeScripted("E", ValidScript, false);
     EXPECT_EXIT(m_Scene->OnRuntimeStart(), testing::ExitedWithCode(1),
-                "Entity E isn't in script storage(.|\n)*Verify Failed \\(Tovin/src/Tovin/Scene/SceneRuntime:[0-9]+\\)");
+                "Verify Failed \\(Tovin/src/Tovin/Scene/SceneRuntime:[0-9]+\\) : Entity E isn't in script storage");
     EXPECT_EXIT(
         {
             m_Scene->GetScriptStorage().EntityStorage[e.GetUUID()].ScriptID = ValidScript;

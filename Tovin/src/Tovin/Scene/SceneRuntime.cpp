@@ -73,9 +73,7 @@ void Scene::OnRuntimeStart()
                                  uint64_t(id), scriptID);
             return;
         }
-        if (!m_ScriptStorage.Contains(id))
-            TV_CORE_ERROR("Entity {} isn't in script storage", entity.Name());
-        TV_CORE_VERIFY(m_ScriptStorage.Contains(id));
+        TV_CORE_VERIFY(m_ScriptStorage.Contains(id), "Entity {} isn't in script storage", entity.Name());
         const uint64_t instance = engine.Instantiate(id, m_ScriptStorage, uint64_t(id));
         entity.GetComponent<ScriptComponent>().ManagedInstance = instance;
     });
