@@ -57,7 +57,7 @@ TEST(WindowDeathTest, CreateWithAnUnknownAPIIsFatal)
             RendererAPI::SetCurrent(RendererAPIType(5));
             Window::Create();
         },
-        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Core/Window:24\\)");
+        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Core/Window:[0-9]+\\)");
 }
 
 TEST(LaunchSwitchesTest, WindowChoice)

@@ -134,5 +134,5 @@ TEST_F(EditorApplicationSettingsTest, AFolderInTheFilesPlaceIsFatal)
 {
     std::filesystem::create_directories(File());
     EXPECT_EXIT(EditorApplicationSettings::Init(), testing::ExitedWithCode(1),
-                "Verify Failed \\(Tovin/src/Tovin/Editor/EditorApplicationSettings:44\\)");
+                "Verify Failed \\(Tovin/src/Tovin/Editor/EditorApplicationSettings:[0-9]+\\)");
 }

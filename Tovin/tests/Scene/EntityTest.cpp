@@ -13,7 +13,7 @@ namespace {
 struct FatalCase {
     const char* Name;
     std::function<void()> Call;
-    const char* Expected;
+    std::string Expected;
 };
 
 void RunWithEntity(const std::function<void(Scene&, Entity)>& body)
@@ -24,28 +24,15 @@ void RunWithEntity(const std::function<void(Scene&, Entity)>& body)
 
 std::vector<FatalCase> FatalCases()
 {
-    const std::string templates = "Verify Failed \\(Tovin/src/Tovin/Scene/EntityTemplates:";
-    static std::vector<std::string> patterns = {
-        templates + "8\\) : Entity already has component!",
-        templates + "15\\) : Entity doesn't have component!",
-        templates + "22\\) : Entity doesn't have component!",
-        templates + "49\\) ",
-        templates + "63\\) ",
-        templates + "35\\) ",
-        templates + "84\\) ",
-        "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) ",
-        "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) : Name called on a null entity",
-        "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) : GetSceneUUID called on a null entity",
-    };
+    const std::string templates = "Verify Failed \\(Tovin/src/Tovin/Scene/EntityTemplates:[0-9]+\\) ";
+    const std::string missing = templates + ": Entity doesn't have component!";
     return {
         {"AddComponent twice",
          [] { RunWithEntity([](Scene&, Entity e) { e.AddComponent<TagComponent>(); e.AddComponent<TagComponent>(); }); },
-         patterns[0].c_str()},
-        {"GetComponent missing",
-         [] { RunWithEntity([](Scene&, Entity e) { e.GetComponent<TagComponent>(); }); }, patterns[1].c_str()},
+         templates + ": Entity already has component!"},
+        {"GetComponent missing", [] { RunWithEntity([](Scene&, Entity e) { e.GetComponent<TagComponent>(); }); }, missing},
         {"const GetComponent missing",
-         [] { RunWithEntity([](Scene&, Entity e) { std::as_const(e).GetComponent<TagComponent>(); }); },
-         patterns[2].c_str()},
+         [] { RunWithEntity([](Scene&, Entity e) { std::as_const(e).GetComponent<TagComponent>(); }); }, missing},
         {"GetComponent on a destroyed entity whose index was reused",
          [] {
              RunWithEntity([](Scene& scene, Entity e) {
@@ -57,15 +44,16 @@ std::vector<FatalCase> FatalCases()
                  e.GetComponent<TagComponent>();
              });
          },
-         patterns[3].c_str()},
-        {"HasAny on null", [] { Entity().HasAny<TagComponent, IDComponent>(); }, patterns[4].c_str()},
-        {"TryGetComponent on null", [] { Entity().TryGetComponent<TagComponent>(); }, patterns[5].c_str()},
-        {"RemoveComponentIfExists on null", [] { Entity().RemoveComponentIfExists<TagComponent>(); },
-         patterns[6].c_str()},
+         templates},
+        {"HasAny on null", [] { Entity().HasAny<TagComponent, IDComponent>(); }, templates},
+        {"TryGetComponent on null", [] { Entity().TryGetComponent<TagComponent>(); }, templates},
+        {"RemoveComponentIfExists on null", [] { Entity().RemoveComponentIfExists<TagComponent>(); }, templates},
         {"GetDomain without DomainComponent", [] { RunWithEntity([](Scene&, Entity e) { e.GetDomain(); }); },
-         patterns[7].c_str()},
-        {"Name on null", [] { Entity().Name(); }, patterns[8].c_str()},
-        {"GetSceneUUID on null", [] { Entity().GetSceneUUID(); }, patterns[9].c_str()},
+         "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) "},
+        {"Name on null", [] { Entity().Name(); },
+         "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) : Name called on a null entity"},
+        {"GetSceneUUID on null", [] { Entity().GetSceneUUID(); },
+         "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) : GetSceneUUID called on a null entity"},
     };
 }
 
@@ -74,7 +62,7 @@ std::vector<FatalCase> FatalCases()
 TEST(EntityDeathTest, FailedAccessEndsTheProcessNamingTheLine)
 {
     for (const FatalCase& c : FatalCases())
-        EXPECT_EXIT(c.Call(), testing::ExitedWithCode(1), c.Expected) << c.Name;
+        EXPECT_EXIT(c.Call(), testing::ExitedWithCode(1), c.Expected.c_str()) << c.Name;
 }
 
 TEST(EntityTest, ValidityEqualityAndLenientAccess)

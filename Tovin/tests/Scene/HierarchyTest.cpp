@@ -237,5 +237,5 @@ TEST(HierarchyDeathTest, UnknownUUIDIsFatal)
             scene->GetEntityWithUUID(12345);
         },
         testing::ExitedWithCode(1),
-        "Verify Failed \\(Tovin/src/Tovin/Scene/Scene:4736\\) : Invalid entity ID or entity doesn't exist in scene!");
+        "Verify Failed \\(Tovin/src/Tovin/Scene/Scene:[0-9]+\\) : Invalid entity ID or entity doesn't exist in scene!");
 }

@@ -44,17 +44,24 @@ public:
     EntityDomain GetDomain() const;
     // The parent by ParentHandle, or the null entity when the scene does not know that UUID.
     Entity GetParent() const;
+
     UUID GetSceneUUID() const;
     UUID GetUUID() const;
     UUID GetParentUUID() const;
     const std::string& Name() const; // the Tag; empty without a TagComponent
     // newParent must be valid; a parent inside this entity's own subtree is refused (error line).
     void SetParent(Entity newParent);
+
     EntityHandle GetHandle() const { return m_EntityHandle; }
     Scene* GetScene() const { return m_Scene; }
+
     bool operator==(const Entity& other) const = default;
+
 private:
-    template <typename T> T* FindComponent() const; // null when stale, null or without T; never fatal
+    // Null when stale, null or without T; never fatal.
+    template <typename T>
+    T* FindComponent() const;
+
     EntityHandle m_EntityHandle = NullEntity;
     Scene* m_Scene = nullptr;
 };

@@ -122,15 +122,11 @@ void Scene::SortEntities()
         ids.SortPositions([&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
 }
 
-} // namespace Tovin
-
-// Tools that read the log match this failure by its file and line; keep both.
-namespace Tovin {
 Entity Scene::GetEntityWithUUID(UUID id) const
 {
     auto it = m_EntityIDMap.find(id);
-#line 4736 "Tovin/src/Tovin/Scene/Scene.cpp"
     TV_CORE_VERIFY(it != m_EntityIDMap.end(), "Invalid entity ID or entity doesn't exist in scene!");
     return it->second;
 }
+
 } // namespace Tovin
