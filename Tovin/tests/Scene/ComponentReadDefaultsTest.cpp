@@ -22,23 +22,31 @@ TEST_F(ComponentReadDefaultsTest, MembersAbsentFromTheFileKeepTheirAddedValues)
         {"TaskComponent: {}",
          [](Entity e) {
              const TaskComponent& c = e.GetComponent<TaskComponent>();
-             EXPECT_TRUE(!c.IsActive && c.PendingTaskCount == 0 && c.Tasks.empty());
+             EXPECT_FALSE(c.IsActive);
+             EXPECT_EQ(c.PendingTaskCount, 0);
+             EXPECT_TRUE(c.Tasks.empty());
          }},
         {"PrefabComponent: {Prefab: 0, Entity: 0}",
          [](Entity e) {
              const PrefabComponent& c = e.GetComponent<PrefabComponent>();
-             EXPECT_TRUE(c.Flags == 0 && c.OverriddenComponentHashes.empty() && c.SourceEntity == 0);
+             EXPECT_EQ(c.Flags, 0u);
+             EXPECT_TRUE(c.OverriddenComponentHashes.empty());
+             EXPECT_EQ(uint64_t(c.SourceEntity), 0u);
          }},
         {"MeshComponent: {}", [](Entity e) { EXPECT_EQ(uint64_t(e.GetComponent<MeshComponent>().AssetID), 0u); }},
         {"SubmeshComponent: {}",
          [](Entity e) {
              const SubmeshComponent& c = e.GetComponent<SubmeshComponent>();
-             EXPECT_TRUE(c.SubmeshIndex == 0 && c.Visible && c.MaterialTable->GetMaterialCount() == 1);
+             EXPECT_EQ(c.SubmeshIndex, 0u);
+             EXPECT_TRUE(c.Visible);
+             EXPECT_EQ(c.MaterialTable->GetMaterialCount(), 1u);
          }},
         {"StaticMeshComponent: {}",
          [](Entity e) {
              const StaticMeshComponent& c = e.GetComponent<StaticMeshComponent>();
-             EXPECT_TRUE(c.AssetID == 0 && c.Visible && c.MaterialTable->GetMaterialCount() == 1);
+             EXPECT_EQ(uint64_t(c.AssetID), 0u);
+             EXPECT_TRUE(c.Visible);
+             EXPECT_EQ(c.MaterialTable->GetMaterialCount(), 1u);
          }},
         {"CameraComponent: {Primary: true}",
          [](Entity e) {
@@ -61,7 +69,10 @@ TEST_F(ComponentReadDefaultsTest, MembersAbsentFromTheFileKeepTheirAddedValues)
         {"SpriteRendererComponent: {Color: [1, 1, 1, 1], TilingFactor: 1}",
          [](Entity e) {
              const SpriteRendererComponent& c = e.GetComponent<SpriteRendererComponent>();
-             EXPECT_TRUE(c.Texture == 0 && c.UVStart == glm::vec2(0.0f) && c.UVEnd == glm::vec2(1.0f) && !c.ScreenSpace);
+             EXPECT_EQ(uint64_t(c.Texture), 0u);
+             EXPECT_EQ(c.UVStart, glm::vec2(0.0f));
+             EXPECT_EQ(c.UVEnd, glm::vec2(1.0f));
+             EXPECT_FALSE(c.ScreenSpace);
          }},
         {"TileRendererComponent: {Width: 2, Height: 2, MaterialCount: 1}",
          [](Entity e) {
@@ -74,7 +85,9 @@ TEST_F(ComponentReadDefaultsTest, MembersAbsentFromTheFileKeepTheirAddedValues)
         {"TextComponent: {TextString: t, Color: [1, 1, 1, 1], LineSpacing: 0, Kerning: 0, MaxWidth: 10}",
          [](Entity e) {
              const TextComponent& c = e.GetComponent<TextComponent>();
-             EXPECT_TRUE(!c.ScreenSpace && !c.DropShadow && c.ShadowDistance == 0.0f);
+             EXPECT_FALSE(c.ScreenSpace);
+             EXPECT_FALSE(c.DropShadow);
+             EXPECT_EQ(c.ShadowDistance, 0.0f);
              EXPECT_EQ(c.ShadowColor, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
          }},
     };

@@ -220,3 +220,40 @@ TEST_F(RegistryTest, ConstructListenerGrowingThePoolLeavesResultValid)
     EXPECT_EQ(added.Value, 42);
     EXPECT_EQ(&added, &m_Registry.Get<Position>(entity));
 }
+
+// The pool's sparse index is paged: the last index of the first page and the first of the second must
+// each find their own record, and a probe of the unallocated page must find nothing.
+TEST_F(RegistryTest, RecordsOnBothSidesOfTheFirstPageBoundary)
+{
+    const uint32_t boundary = Pool<Position>::PageSize;
+    std::vector<EntityHandle> entities;
+    for (uint32_t i = 0; i <= boundary; i++)
+        entities.push_back(m_Registry.Create());
+    ASSERT_EQ(EntityIndex(entities[boundary]), boundary);
+
+    EXPECT_EQ(m_Registry.TryGet<Position>(entities[boundary]), nullptr);
+    m_Registry.Emplace<Position>(entities[boundary - 1], Position{1});
+    EXPECT_EQ(m_Registry.TryGet<Position>(entities[boundary]), nullptr); // its page is not allocated yet
+    m_Registry.Emplace<Position>(entities[boundary], Position{2});
+    EXPECT_EQ(m_Registry.Get<Position>(entities[boundary - 1]).Value, 1);
+    EXPECT_EQ(m_Registry.Get<Position>(entities[boundary]).Value, 2);
+    EXPECT_EQ(m_Registry.TryGet<Position>(entities[0]), nullptr);
+
+    EXPECT_TRUE(m_Registry.Remove<Position>(entities[boundary - 1]));
+    EXPECT_EQ(m_Registry.Get<Position>(entities[boundary]).Value, 2); // moved into the hole across pages
+    EXPECT_EQ(m_Registry.Storage<Position>().Entities(), (std::vector<EntityHandle>{entities[boundary]}));
+}
+
+TEST(RegistryDeathTest, EmplaceOnAStaleHandleIsFatal)
+{
+    EXPECT_EXIT(
+        {
+            Registry registry;
+            EntityHandle stale = registry.Create();
+            registry.Destroy(stale);
+            registry.Create(); // the slot is reused with a newer version
+            registry.Emplace<Position>(stale, Position{1});
+        },
+        testing::ExitedWithCode(1),
+        "Verify Failed \\(Tovin/src/Tovin/Scene/Registry/Registry:[0-9]+\\) : Invalid entity 0x0");
+}

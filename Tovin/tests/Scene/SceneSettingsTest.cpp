@@ -111,10 +111,14 @@ TEST(SceneSettingsTest, PacingMujocoObserverAndCameraDefaults)
         EXPECT_EQ(observer.DataRecordMode, DataRecordMode::RobotArm);
         EXPECT_EQ(observer.DataWriteMode, DataWriteMode::Parquet);
         EXPECT_EQ(observer.VideoMethod, VideoMethod::FFmpegGeneric);
-        EXPECT_TRUE(observer.EnableRecordVideo && observer.EnableRecordData && observer.EnableMaskJitter);
-        EXPECT_FALSE(observer.EnableRecordMasks || observer.EnableDiscardFailedEpisodes);
+        EXPECT_TRUE(observer.EnableRecordVideo);
+        EXPECT_TRUE(observer.EnableRecordData);
+        EXPECT_TRUE(observer.EnableMaskJitter);
+        EXPECT_FALSE(observer.EnableRecordMasks);
+        EXPECT_FALSE(observer.EnableDiscardFailedEpisodes);
         EXPECT_TRUE(observer.OutputDirectory.empty());
-        EXPECT_TRUE(observer.Cameras.empty() && observer.RegisteredTasks.empty());
+        EXPECT_TRUE(observer.Cameras.empty());
+        EXPECT_TRUE(observer.RegisteredTasks.empty());
 
         const EditorCameraSettings& camera = settings.EditorCamera;
         EXPECT_EQ(camera.Position, glm::vec3(-5.0f, 5.0f, 5.0f));
