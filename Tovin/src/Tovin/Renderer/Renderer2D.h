@@ -9,7 +9,7 @@
 namespace Tovin {
 
 // Batched 2D drawing of a scene renderer. Until the 2D batches are built, the drawing calls are
-// recorded (Renderer/StandIns) so callers can be checked.
+// recorded by a temporary body so callers can be checked.
 class Renderer2D : public RefCounted {
 public:
     // Rotated rectangle outline of `size` (full extents) about `position`, rotated about Z.
