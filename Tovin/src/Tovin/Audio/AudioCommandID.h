@@ -14,6 +14,7 @@ struct CommandID {
     explicit CommandID(uint32_t id) : ID(id) {}
     explicit CommandID(const char* name) : ID(Hash::CRC32(name)) {}
 
+    explicit operator uint32_t() const { return ID; }
     bool operator==(const CommandID&) const = default;
 };
 

@@ -6,42 +6,13 @@
 
 namespace Tovin {
 
-namespace {
-
-template <typename T, typename C>
-void WriteMember(YAML::Emitter& out, const C& component, const Member<T, C>& member)
-{
-    out << YAML::Key << member.Name << YAML::Value << component.*member.Field;
-}
-
-template <typename C>
-void WriteMember(YAML::Emitter& out, const C& component, const CommandIDMember& member)
-{
-    out << YAML::Key << member.Name << YAML::Value << YAML::Node(Audio::CommandID(component.*member.Field));
-}
-
-template <typename T, typename C>
-void ReadMember(YAML::Node node, C& component, const Member<T, C>& member)
-{
-    component.*member.Field = node.as<T>();
-}
-
-template <typename C>
-void ReadMember(YAML::Node node, C& component, const CommandIDMember& member)
-{
-    component.*member.Field = node.as<Audio::CommandID>().ID;
-}
-
-} // namespace
-
 template <typename T>
 bool SerializeDescribed(const T& component, YAML::Emitter& out, bool wrap)
 {
     if (wrap)
         out << YAML::BeginMap;
     out << YAML::Key << ComponentDescription<T>::ClassName << YAML::Value << YAML::BeginMap;
-    std::apply([&](const auto&... member) { (WriteMember(out, component, member), ...); },
-               ComponentDescription<T>::Members);
+    Keys::Write(out, component, ComponentDescription<T>::Members);
     out << YAML::EndMap;
     if (wrap)
         out << YAML::EndMap;
@@ -64,24 +35,16 @@ bool DeserializeDescribed(T& component, YAML::Node node)
         return false;
 
     bool allRead = true;
-    std::apply(
-        [&](const auto&... member) {
-            auto read = [&](const auto& m) {
-                if (!componentNode.IsMap())
-                    return;
-                YAML::Node value = componentNode[m.Name];
-                if (!value.IsDefined())
-                    return;
-                try {
-                    ReadMember(value, component, m);
-                } catch (const std::exception& e) {
-                    TV_CONSOLE_LOG_ERROR("{}", e.what()); // shown in the in-engine console
-                    allRead = false;
-                }
-            };
-            (read(member), ...);
-        },
-        ComponentDescription<T>::Members);
+    if (!componentNode.IsMap())
+        return allRead;
+    Keys::EachRow(ComponentDescription<T>::Members, [&](const auto& member) {
+        try {
+            member.Read(componentNode, component);
+        } catch (const std::exception& e) {
+            TV_CONSOLE_LOG_ERROR("{}", e.what()); // shown in the in-engine console
+            allRead = false;
+        }
+    });
     return allRead;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-// Components written and read through a member table instead of hand-written key code. Include from .cpp
-// files only: it brings in yaml-cpp.
+// Components written and read through their key table (KeyTable.h) under their class name, each member
+// read on its own. Include from .cpp files only: it brings in yaml-cpp.
 #include <tuple>
 
-#include <yaml-cpp/yaml.h>
-
 #include "Tovin/Scene/Components/AnimationAudioComponents.h"
+#include "Tovin/Scene/Serialization/KeyTable.h"
+#include "Tovin/Scene/Serialization/YAMLValues.h"
 
 namespace Tovin {
 
@@ -15,39 +15,27 @@ class Entity;
 template <typename T>
 struct ComponentDescription;
 
-// A member stored as an audio command ID (its u32 value).
-struct CommandIDMember {
-    const char* Name;
-    uint32_t AudioComponent::*Field;
-};
-
-template <typename T, typename C>
-struct Member {
-    const char* Name;
-    T C::*Field;
-};
-
 template <>
 struct ComponentDescription<AudioComponent> {
     static constexpr const char* ClassName = "AudioComponent";
-    static constexpr auto Members = std::make_tuple(
-        Member<std::string, AudioComponent>{"StartEvent", &AudioComponent::StartEvent},
-        CommandIDMember{"StartCommandID", &AudioComponent::StartCommandID},
-        Member<bool, AudioComponent>{"PlayOnAwake", &AudioComponent::PlayOnAwake},
-        Member<bool, AudioComponent>{"StopIfEntityDestroyed", &AudioComponent::StopIfEntityDestroyed},
-        Member<float, AudioComponent>{"VolumeMultiplier", &AudioComponent::VolumeMultiplier},
-        Member<float, AudioComponent>{"PitchMultiplier", &AudioComponent::PitchMultiplier},
-        Member<bool, AudioComponent>{"AutoDestroy", &AudioComponent::AutoDestroy});
+    static inline const auto Members = std::make_tuple(
+        Keys::Member<&AudioComponent::StartEvent>("StartEvent"),
+        Keys::Member<&AudioComponent::StartCommandID>("StartCommandID").As<Audio::CommandID>(),
+        Keys::Member<&AudioComponent::PlayOnAwake>("PlayOnAwake"),
+        Keys::Member<&AudioComponent::StopIfEntityDestroyed>("StopIfEntityDestroyed"),
+        Keys::Member<&AudioComponent::VolumeMultiplier>("VolumeMultiplier"),
+        Keys::Member<&AudioComponent::PitchMultiplier>("PitchMultiplier"),
+        Keys::Member<&AudioComponent::AutoDestroy>("AutoDestroy"));
 };
 
 template <>
 struct ComponentDescription<AudioListenerComponent> {
     static constexpr const char* ClassName = "AudioListenerComponent";
-    static constexpr auto Members = std::make_tuple(
-        Member<bool, AudioListenerComponent>{"Active", &AudioListenerComponent::Active},
-        Member<float, AudioListenerComponent>{"ConeInnerAngleInRadians", &AudioListenerComponent::ConeInnerAngleInRadians},
-        Member<float, AudioListenerComponent>{"ConeOuterAngleInRadians", &AudioListenerComponent::ConeOuterAngleInRadians},
-        Member<float, AudioListenerComponent>{"ConeOuterGain", &AudioListenerComponent::ConeOuterGain});
+    static inline const auto Members = std::make_tuple(
+        Keys::Member<&AudioListenerComponent::Active>("Active"),
+        Keys::Member<&AudioListenerComponent::ConeInnerAngleInRadians>("ConeInnerAngleInRadians"),
+        Keys::Member<&AudioListenerComponent::ConeOuterAngleInRadians>("ConeOuterAngleInRadians"),
+        Keys::Member<&AudioListenerComponent::ConeOuterGain>("ConeOuterGain"));
 };
 
 // The class-name key and the member map; wrap puts an enclosing map around them. Returns true.

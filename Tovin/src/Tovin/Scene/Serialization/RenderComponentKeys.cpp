@@ -7,19 +7,13 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetManagerBase.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Serialization/KeyTable.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 
 namespace Tovin::ComponentKeys {
 
 namespace {
-
-template <typename T>
-void ReadIfPresent(YAML::Node block, const char* key, T& field)
-{
-    if (YAML::Node node = block[key]; node.IsDefined())
-        field = node.as<T>();
-}
 
 template <typename T>
 void Put(YAML::Emitter& out, const char* key, const T& value)
@@ -81,179 +75,197 @@ bool TileCellBudget::Take(uint64_t cells)
     return true;
 }
 
+namespace {
+
+using SkyLight = SkyLightComponent;
+using Sprite = SpriteRendererComponent;
+
+// The camera's own map: every key is optional.
+const auto s_CameraKeys = std::make_tuple(
+    Keys::Property<&SceneCamera::GetProjectionType, &SceneCamera::SetProjectionType>("ProjectionType").As<int32_t>(),
+    Keys::Property<&SceneCamera::GetPerspectiveVerticalFOV, &SceneCamera::SetPerspectiveVerticalFOV>("PerspectiveFOV"),
+    Keys::Property<&SceneCamera::GetPerspectiveNearClip, &SceneCamera::SetPerspectiveNearClip>("PerspectiveNear"),
+    Keys::Property<&SceneCamera::GetPerspectiveFarClip, &SceneCamera::SetPerspectiveFarClip>("PerspectiveFar"),
+    Keys::Property<&SceneCamera::GetOrthographicSize, &SceneCamera::SetOrthographicSize>("OrthographicSize"),
+    Keys::Property<&SceneCamera::GetOrthographicNearClip, &SceneCamera::SetOrthographicNearClip>("OrthographicNear"),
+    Keys::Property<&SceneCamera::GetOrthographicFarClip, &SceneCamera::SetOrthographicFarClip>("OrthographicFar"));
+
+// The camera component's "Camera" key: a nested map, read only when it is one.
+struct CameraMapKey {
+    void Write(YAML::Emitter& out, const CameraComponent& component) const
+    {
+        out << YAML::Key << "Camera" << YAML::Value << YAML::BeginMap;
+        Keys::Write(out, component.Camera, s_CameraKeys);
+        out << YAML::EndMap;
+    }
+    void Read(YAML::Node block, CameraComponent& component) const
+    {
+        if (YAML::Node node = block["Camera"]; node.IsMap())
+            Keys::Read(node, component.Camera, s_CameraKeys);
+    }
+};
+
+const auto s_CameraComponentKeys =
+    std::make_tuple(CameraMapKey {}, Keys::Member<&CameraComponent::Primary>("Primary").Required());
+
+const auto s_DirectionalLightKeys = std::make_tuple(
+    Keys::Member<&DirectionalLightComponent::Intensity>("Intensity").Or(1.0f),
+    Keys::Member<&DirectionalLightComponent::Radiance>("Radiance").Or(glm::vec3(1.0f)),
+    Keys::Member<&DirectionalLightComponent::CastShadows>("CastShadows").Or(true),
+    Keys::Member<&DirectionalLightComponent::SoftShadows>("SoftShadows").Or(true),
+    Keys::Member<&DirectionalLightComponent::LightSize>("LightSize").Or(0.5f),
+    Keys::Member<&DirectionalLightComponent::ShadowAmount>("ShadowAmount").Or(1.0f));
+
+const auto s_PointLightKeys = std::make_tuple(
+    Keys::Member<&PointLightComponent::Radiance>("Radiance").Required(),
+    Keys::Member<&PointLightComponent::Intensity>("Intensity").Required(),
+    Keys::Member<&PointLightComponent::CastShadows>("CastShadows").Required(),
+    Keys::Member<&PointLightComponent::SoftShadows>("SoftShadows").Required(),
+    Keys::Member<&PointLightComponent::MinRadius>("MinRadius").Required(),
+    Keys::Member<&PointLightComponent::Radius>("Radius").Required(),
+    Keys::Member<&PointLightComponent::LightSize>("LightSize").Required(),
+    Keys::Member<&PointLightComponent::Falloff>("Falloff").Required());
+// Radiance, Intensity, CastShadows, SoftShadows, LightSize, Radius, MinRadius, Falloff.
+const uint8_t s_PointLightReadOrder[] = {0, 1, 2, 3, 6, 5, 4, 7};
+
+const auto s_SpotLightKeys = std::make_tuple(
+    Keys::Member<&SpotLightComponent::Radiance>("Radiance").Required(),
+    Keys::Member<&SpotLightComponent::Angle>("Angle").Required(),
+    Keys::Member<&SpotLightComponent::AngleAttenuation>("AngleAttenuation").Required(),
+    Keys::Member<&SpotLightComponent::CastsShadows>("CastsShadows").Required(),
+    Keys::Member<&SpotLightComponent::SoftShadows>("SoftShadows").Required(),
+    Keys::Member<&SpotLightComponent::Falloff>("Falloff").Required(),
+    Keys::Member<&SpotLightComponent::Intensity>("Intensity").Required(),
+    Keys::Member<&SpotLightComponent::Range>("Range").Required());
+// Radiance, Intensity, CastsShadows, SoftShadows, Angle, Range, Falloff, AngleAttenuation.
+const uint8_t s_SpotLightReadOrder[] = {0, 6, 3, 4, 1, 7, 5, 2};
+
+const auto s_SkyLightKeys = std::make_tuple(
+    // A file's 0 or a refused handle stays 0; only a sky made in code starts with a fresh handle.
+    Keys::Member<&SkyLight::EnvironmentMap>("EnvironmentMap").Then([](SkyLight& light) {
+        const AssetHandle handle = light.EnvironmentMap;
+        light.EnvironmentMap = handle != 0 && AssetManager::IsAssetHandleValid(handle) ? handle : AssetHandle(0);
+    }),
+    Keys::Member<&SkyLight::Intensity>("Intensity").Required(),
+    Keys::Member<&SkyLight::Lod>("Lod").Or(1.0f),
+    Keys::Member<&SkyLight::DynamicSky>("DynamicSky"),
+    Keys::Member<&SkyLight::TurbidityAzimuthInclination>("TurbidityAzimuthInclination")
+        .Required()
+        .OnlyIf([](const SkyLight& light) { return light.DynamicSky; }));
+
+const auto s_SpriteKeys = std::make_tuple(
+    Keys::Member<&Sprite::Color>("Color").Required(),
+    Keys::Member<&Sprite::Texture>("Texture").Or(UUID(0)).Then([](Sprite& sprite) {
+        sprite.Texture = AssetManager::GetValidatedHandle(AssetType::Texture, sprite.Texture);
+    }),
+    Keys::Member<&Sprite::TilingFactor>("TilingFactor").Required(),
+    Keys::Member<&Sprite::UVStart>("UVStart"),
+    Keys::Member<&Sprite::UVEnd>("UVEnd"),
+    Keys::Member<&Sprite::ScreenSpace>("ScreenSpace"));
+
+// The default font is a memory-only asset of the active manager, so a text using it is written with 0.
+AssetHandle DefaultFontHandle()
+{
+    Ref<Font> font = Font::GetDefaultFont();
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    if (manager && !manager->IsMemoryAsset(font->Handle))
+        manager->AddMemoryOnlyAsset(font);
+    return font->Handle;
+}
+
+const auto s_TextKeys = std::make_tuple(
+    Keys::Member<&TextComponent::TextString>("TextString").Required().Then([](TextComponent& text) {
+        text.TextHash = HashSceneText(text.TextString);
+    }),
+    Keys::Member<&TextComponent::FontHandle>("FontHandle").Or(UUID(0)).Then([](TextComponent& text) {
+        text.FontHandle = AssetManager::GetValidatedHandle(AssetType::Font, text.FontHandle);
+        if (text.FontHandle == 0)
+            text.FontHandle = DefaultFontHandle();
+    }),
+    Keys::Member<&TextComponent::Color>("Color").Required(),
+    Keys::Member<&TextComponent::LineSpacing>("LineSpacing").Required(),
+    Keys::Member<&TextComponent::Kerning>("Kerning").Required(),
+    Keys::Member<&TextComponent::MaxWidth>("MaxWidth").Required(),
+    Keys::Member<&TextComponent::ScreenSpace>("ScreenSpace"),
+    Keys::Member<&TextComponent::DropShadow>("DropShadow"),
+    Keys::Member<&TextComponent::ShadowDistance>("ShadowDistance"),
+    Keys::Member<&TextComponent::ShadowColor>("ShadowColor"));
+
+// A block that is one map of its component's keys.
+template <typename T, typename Table>
+void WriteBlock(YAML::Emitter& out, Entity entity, const Table& table)
+{
+    out << YAML::BeginMap;
+    Keys::Write(out, entity.GetComponent<T>(), table);
+    out << YAML::EndMap;
+}
+
+template <typename T, typename Table>
+void ReadBlock(YAML::Node block, Entity entity, const Table& table, std::span<const uint8_t> order = {})
+{
+    Keys::Read(block, entity.AddComponent<T>(), table, order);
+}
+
+} // namespace
+
 void WriteCamera(YAML::Emitter& out, Entity entity, Scene&)
 {
-    const CameraComponent& component = entity.GetComponent<CameraComponent>();
-    const SceneCamera& camera = component.Camera;
-    out << YAML::BeginMap << YAML::Key << "Camera" << YAML::Value << YAML::BeginMap;
-    Put(out, "ProjectionType", int32_t(camera.GetProjectionType()));
-    Put(out, "PerspectiveFOV", camera.GetPerspectiveVerticalFOV());
-    Put(out, "PerspectiveNear", camera.GetPerspectiveNearClip());
-    Put(out, "PerspectiveFar", camera.GetPerspectiveFarClip());
-    Put(out, "OrthographicSize", camera.GetOrthographicSize());
-    Put(out, "OrthographicNear", camera.GetOrthographicNearClip());
-    Put(out, "OrthographicFar", camera.GetOrthographicFarClip());
-    out << YAML::EndMap;
-    Put(out, "Primary", component.Primary);
-    out << YAML::EndMap;
+    WriteBlock<CameraComponent>(out, entity, s_CameraComponentKeys);
 }
 
 void ReadCamera(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    CameraComponent& component = entity.AddComponent<CameraComponent>();
-    component.Camera = SceneCamera();
-    SceneCamera& camera = component.Camera;
-    if (YAML::Node node = block["Camera"]; node.IsMap()) {
-        if (YAML::Node type = node["ProjectionType"]; type.IsDefined())
-            camera.SetProjectionType(SceneCamera::ProjectionType(type.as<int32_t>()));
-        if (YAML::Node v = node["PerspectiveFOV"]; v.IsDefined())
-            camera.SetPerspectiveVerticalFOV(v.as<float>());
-        if (YAML::Node v = node["PerspectiveNear"]; v.IsDefined())
-            camera.SetPerspectiveNearClip(v.as<float>());
-        if (YAML::Node v = node["PerspectiveFar"]; v.IsDefined())
-            camera.SetPerspectiveFarClip(v.as<float>());
-        if (YAML::Node v = node["OrthographicSize"]; v.IsDefined())
-            camera.SetOrthographicSize(v.as<float>());
-        if (YAML::Node v = node["OrthographicNear"]; v.IsDefined())
-            camera.SetOrthographicNearClip(v.as<float>());
-        if (YAML::Node v = node["OrthographicFar"]; v.IsDefined())
-            camera.SetOrthographicFarClip(v.as<float>());
-    }
-    component.Primary = block["Primary"].as<bool>();
+    ReadBlock<CameraComponent>(block, entity, s_CameraComponentKeys);
 }
 
 void WriteDirectionalLight(YAML::Emitter& out, Entity entity, Scene&)
 {
-    const DirectionalLightComponent& light = entity.GetComponent<DirectionalLightComponent>();
-    out << YAML::BeginMap;
-    Put(out, "Intensity", light.Intensity);
-    Put(out, "Radiance", light.Radiance);
-    Put(out, "CastShadows", light.CastShadows);
-    Put(out, "SoftShadows", light.SoftShadows);
-    Put(out, "LightSize", light.LightSize);
-    Put(out, "ShadowAmount", light.ShadowAmount);
-    out << YAML::EndMap;
+    WriteBlock<DirectionalLightComponent>(out, entity, s_DirectionalLightKeys);
 }
 
 void ReadDirectionalLight(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    DirectionalLightComponent& light = entity.AddComponent<DirectionalLightComponent>();
-    light.Intensity = block["Intensity"].as<float>(1.0f);
-    light.Radiance = block["Radiance"].as<glm::vec3>(glm::vec3(1.0f));
-    light.CastShadows = block["CastShadows"].as<bool>(true);
-    light.SoftShadows = block["SoftShadows"].as<bool>(true);
-    light.LightSize = block["LightSize"].as<float>(0.5f);
-    light.ShadowAmount = block["ShadowAmount"].as<float>(1.0f);
+    ReadBlock<DirectionalLightComponent>(block, entity, s_DirectionalLightKeys);
 }
 
 void WritePointLight(YAML::Emitter& out, Entity entity, Scene&)
 {
-    const PointLightComponent& light = entity.GetComponent<PointLightComponent>();
-    out << YAML::BeginMap;
-    Put(out, "Radiance", light.Radiance);
-    Put(out, "Intensity", light.Intensity);
-    Put(out, "CastShadows", light.CastShadows);
-    Put(out, "SoftShadows", light.SoftShadows);
-    Put(out, "MinRadius", light.MinRadius);
-    Put(out, "Radius", light.Radius);
-    Put(out, "LightSize", light.LightSize);
-    Put(out, "Falloff", light.Falloff);
-    out << YAML::EndMap;
+    WriteBlock<PointLightComponent>(out, entity, s_PointLightKeys);
 }
 
 void ReadPointLight(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    PointLightComponent& light = entity.AddComponent<PointLightComponent>();
-    light.Radiance = block["Radiance"].as<glm::vec3>();
-    light.Intensity = block["Intensity"].as<float>();
-    light.CastShadows = block["CastShadows"].as<bool>();
-    light.SoftShadows = block["SoftShadows"].as<bool>();
-    light.LightSize = block["LightSize"].as<float>();
-    light.Radius = block["Radius"].as<float>();
-    light.MinRadius = block["MinRadius"].as<float>();
-    light.Falloff = block["Falloff"].as<float>();
+    ReadBlock<PointLightComponent>(block, entity, s_PointLightKeys, s_PointLightReadOrder);
 }
 
 void WriteSpotLight(YAML::Emitter& out, Entity entity, Scene&)
 {
-    const SpotLightComponent& light = entity.GetComponent<SpotLightComponent>();
-    out << YAML::BeginMap;
-    Put(out, "Radiance", light.Radiance);
-    Put(out, "Angle", light.Angle);
-    Put(out, "AngleAttenuation", light.AngleAttenuation);
-    Put(out, "CastsShadows", light.CastsShadows);
-    Put(out, "SoftShadows", light.SoftShadows);
-    Put(out, "Falloff", light.Falloff);
-    Put(out, "Intensity", light.Intensity);
-    Put(out, "Range", light.Range);
-    out << YAML::EndMap;
+    WriteBlock<SpotLightComponent>(out, entity, s_SpotLightKeys);
 }
 
 void ReadSpotLight(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    SpotLightComponent& light = entity.AddComponent<SpotLightComponent>();
-    light.Radiance = block["Radiance"].as<glm::vec3>();
-    light.Intensity = block["Intensity"].as<float>();
-    light.CastsShadows = block["CastsShadows"].as<bool>();
-    light.SoftShadows = block["SoftShadows"].as<bool>();
-    light.Angle = block["Angle"].as<float>();
-    light.Range = block["Range"].as<float>();
-    light.Falloff = block["Falloff"].as<float>();
-    light.AngleAttenuation = block["AngleAttenuation"].as<float>();
+    ReadBlock<SpotLightComponent>(block, entity, s_SpotLightKeys, s_SpotLightReadOrder);
 }
 
 void WriteSkyLight(YAML::Emitter& out, Entity entity, Scene&)
 {
-    const SkyLightComponent& light = entity.GetComponent<SkyLightComponent>();
-    out << YAML::BeginMap;
-    Put(out, "EnvironmentMap", light.EnvironmentMap);
-    Put(out, "Intensity", light.Intensity);
-    Put(out, "Lod", light.Lod);
-    Put(out, "DynamicSky", light.DynamicSky);
-    if (light.DynamicSky)
-        Put(out, "TurbidityAzimuthInclination", light.TurbidityAzimuthInclination);
-    out << YAML::EndMap;
+    WriteBlock<SkyLightComponent>(out, entity, s_SkyLightKeys);
 }
 
 void ReadSkyLight(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    SkyLightComponent& light = entity.AddComponent<SkyLightComponent>();
-    // A file's 0 or a refused handle stays 0; only a sky made in code starts with a fresh handle.
-    if (YAML::Node map = block["EnvironmentMap"]; map.IsDefined()) {
-        const AssetHandle handle = map.as<uint64_t>();
-        light.EnvironmentMap = handle != 0 && AssetManager::IsAssetHandleValid(handle) ? handle : AssetHandle(0);
-    }
-    light.Intensity = block["Intensity"].as<float>();
-    light.Lod = block["Lod"].as<float>(1.0f);
-    if (YAML::Node dynamicSky = block["DynamicSky"]; dynamicSky.IsDefined()) {
-        light.DynamicSky = dynamicSky.as<bool>();
-        if (light.DynamicSky)
-            light.TurbidityAzimuthInclination = block["TurbidityAzimuthInclination"].as<glm::vec3>();
-    }
+    ReadBlock<SkyLightComponent>(block, entity, s_SkyLightKeys);
 }
 
 void WriteSpriteRenderer(YAML::Emitter& out, Entity entity, Scene&)
 {
-    const SpriteRendererComponent& sprite = entity.GetComponent<SpriteRendererComponent>();
-    out << YAML::BeginMap;
-    Put(out, "Color", sprite.Color);
-    Put(out, "Texture", sprite.Texture);
-    Put(out, "TilingFactor", sprite.TilingFactor);
-    Put(out, "UVStart", sprite.UVStart);
-    Put(out, "UVEnd", sprite.UVEnd);
-    Put(out, "ScreenSpace", sprite.ScreenSpace);
-    out << YAML::EndMap;
+    WriteBlock<SpriteRendererComponent>(out, entity, s_SpriteKeys);
 }
 
 void ReadSpriteRenderer(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    SpriteRendererComponent& sprite = entity.AddComponent<SpriteRendererComponent>();
-    sprite.Color = block["Color"].as<glm::vec4>();
-    sprite.Texture = AssetManager::GetValidatedHandle(AssetType::Texture, block["Texture"].as<UUID>(UUID(0)));
-    sprite.TilingFactor = block["TilingFactor"].as<float>();
-    ReadIfPresent(block, "UVStart", sprite.UVStart);
-    ReadIfPresent(block, "UVEnd", sprite.UVEnd);
-    ReadIfPresent(block, "ScreenSpace", sprite.ScreenSpace);
+    ReadBlock<SpriteRendererComponent>(block, entity, s_SpriteKeys);
 }
 
 void WriteTileRenderer(YAML::Emitter& out, Entity entity, Scene&)
@@ -299,49 +311,14 @@ void ReadTileRenderer(YAML::Node block, YAML::Node, Entity entity, Scene& scene)
     }
 }
 
-// The default font is a memory-only asset of the active manager, so a text using it is written with 0.
-AssetHandle DefaultFontHandle()
-{
-    Ref<Font> font = Font::GetDefaultFont();
-    Ref<AssetManagerBase> manager = Project::GetAssetManager();
-    if (manager && !manager->IsMemoryAsset(font->Handle))
-        manager->AddMemoryOnlyAsset(font);
-    return font->Handle;
-}
-
 void WriteText(YAML::Emitter& out, Entity entity, Scene&)
 {
-    const TextComponent& text = entity.GetComponent<TextComponent>();
-    out << YAML::BeginMap;
-    Put(out, "TextString", text.TextString);
-    Put(out, "FontHandle", text.FontHandle);
-    Put(out, "Color", text.Color);
-    Put(out, "LineSpacing", text.LineSpacing);
-    Put(out, "Kerning", text.Kerning);
-    Put(out, "MaxWidth", text.MaxWidth);
-    Put(out, "ScreenSpace", text.ScreenSpace);
-    Put(out, "DropShadow", text.DropShadow);
-    Put(out, "ShadowDistance", text.ShadowDistance);
-    Put(out, "ShadowColor", text.ShadowColor);
-    out << YAML::EndMap;
+    WriteBlock<TextComponent>(out, entity, s_TextKeys);
 }
 
 void ReadText(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    TextComponent& text = entity.AddComponent<TextComponent>();
-    text.TextString = block["TextString"].as<std::string>();
-    text.TextHash = HashSceneText(text.TextString);
-    text.FontHandle = AssetManager::GetValidatedHandle(AssetType::Font, block["FontHandle"].as<UUID>(UUID(0)));
-    if (text.FontHandle == 0)
-        text.FontHandle = DefaultFontHandle();
-    text.Color = block["Color"].as<glm::vec4>();
-    text.LineSpacing = block["LineSpacing"].as<float>();
-    text.Kerning = block["Kerning"].as<float>();
-    text.MaxWidth = block["MaxWidth"].as<float>();
-    ReadIfPresent(block, "ScreenSpace", text.ScreenSpace);
-    ReadIfPresent(block, "DropShadow", text.DropShadow);
-    ReadIfPresent(block, "ShadowDistance", text.ShadowDistance);
-    ReadIfPresent(block, "ShadowColor", text.ShadowColor);
+    ReadBlock<TextComponent>(block, entity, s_TextKeys);
 }
 
 } // namespace Tovin::ComponentKeys

@@ -6,6 +6,7 @@
 #include "Tovin/Recording/FFmpegLocator.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
+#include "Tovin/Scene/Serialization/KeyTable.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 
 namespace Tovin {
@@ -18,38 +19,47 @@ const char* const s_DataWriteModeNames[] = {"Parquet", "CSV"};
 const char* const s_VideoCodecNames[] = {"H264", "HEVC", "AV1"};
 const char* const s_VideoMethodNames[] = {"FfmpegPipeNVENC", "FFmpegGeneric", "RawRGBA"};
 
-template <size_t N>
-const char* EnumName(const char* const (&names)[N], int32_t value)
-{
-    return value >= 0 && size_t(value) < N ? names[value] : "";
-}
+// An observer enumeration, written and read by name only. An unknown name gives Unknown without a message;
+// an absent key gives Absent with a warning.
+template <typename E, size_t N>
+struct NamedKey {
+    const char* Name;
+    E ObserverConfig::*Field;
+    const char* const (&Names)[N];
+    E Unknown;
+    E Absent;
 
-// Observer enumerations are read by name only; an unknown name gives the fallback without a message.
-template <typename T, size_t N>
-void ReadObserverEnum(YAML::Node config, const char* key, const char* const (&names)[N], T& field,
-                      int32_t unknown, int32_t absent, const char* warning)
-{
-    YAML::Node node = config[key];
-    if (!node.IsDefined()) {
-        field = T(absent);
-        TV_CORE_WARN_TAG("SceneSerializer", "{}", warning);
-        return;
+    void Write(YAML::Emitter& out, const ObserverConfig& config) const
+    {
+        const auto value = size_t(int32_t(config.*Field));
+        out << YAML::Key << Name << YAML::Value << (value < N ? Names[value] : "");
     }
-    const std::string text = node.as<std::string>();
-    field = T(unknown);
-    for (size_t i = 0; i < N; i++) {
-        if (text == names[i]) {
-            field = T(int32_t(i));
+
+    void Read(YAML::Node map, ObserverConfig& config) const
+    {
+        YAML::Node node = map[Name];
+        if (!node.IsDefined()) {
+            config.*Field = Absent;
+            TV_CORE_WARN_TAG("SceneSerializer", "{} not specified in scene file, defaulting to {}. If you are using an "
+                             "older scene file, consider updating it to explicitly specify {}.", Name,
+                             Names[size_t(Absent)], Name);
             return;
         }
+        const std::string text = node.as<std::string>();
+        config.*Field = Unknown;
+        for (size_t i = 0; i < N; i++) {
+            if (text == Names[i]) {
+                config.*Field = E(int32_t(i));
+                return;
+            }
+        }
     }
-}
+};
 
-template <typename T>
-void ReadIfDefined(YAML::Node map, const char* key, T& field)
+template <typename E, size_t N>
+NamedKey<E, N> Named(const char* name, E ObserverConfig::*field, const char* const (&names)[N], E unknown, E absent)
 {
-    if (YAML::Node node = map[key]; node.IsDefined())
-        field = node.as<T>();
+    return {name, field, names, unknown, absent};
 }
 
 struct TaskKey {
@@ -72,158 +82,153 @@ const TaskKey s_TaskKeys[] = {
     {"JoltSettings", &SceneSettings::JoltSettings},
 };
 
+// Settings keys before the runner list; SceneTimeMode, first of all, is written by name.
+const char* const s_TimeModeKey = "SceneTimeMode";
+const auto s_SettingsKeys = std::make_tuple(
+    Keys::Member<&SceneSettings::DisableViewportInHighPerformanceMode>("DisableViewportInHighPerformanceMode"),
+    Keys::Member<&SceneSettings::StrictUIResponsiveness>("StrictUIResponsiveness"),
+    Keys::Member<&SceneSettings::StrictUIHz>("StrictUIHz"),
+    Keys::Member<&SceneSettings::AutoDisableResponsiveness>("AutoDisableResponsiveness"),
+    Keys::Member<&SceneSettings::FreeStepEnabled>("FreeStepEnabled"));
+
+const auto s_RunnerKeys = std::make_tuple(
+    Keys::Member<&TimeRunnerSettings::ID>("ID").Required().As<int32_t>(),
+    Keys::Member<&TimeRunnerSettings::Name>("Name").Required(),
+    Keys::Member<&TimeRunnerSettings::Frequency>("Frequency").Required(),
+    Keys::Member<&TimeRunnerSettings::Locked>("Locked"));
+
+// A task map is written with its runner resolved against the scene's runners.
+const auto s_TaskSettingsKeys = std::make_tuple(
+    Keys::Member<&TimeTaskSettings::Enabled>("Enabled"),
+    Keys::Member<&TimeTaskSettings::Task, &TimeTask::Runner, &TimeRunnerSettings::ID>("RunnerID").As<int32_t>(),
+    Keys::Member<&TimeTaskSettings::Task, &TimeTask::Runner, &TimeRunnerSettings::Name>("RunnerName"),
+    Keys::Member<&TimeTaskSettings::Task, &TimeTask::Runner, &TimeRunnerSettings::Frequency>("Frequency"),
+    Keys::Member<&TimeTaskSettings::Task, &TimeTask::Priority>("Priority"),
+    Keys::Member<&TimeTaskSettings::Task, &TimeTask::Phase>("Phase"));
+
+using Mujoco = MujocoTaskSettings;
+const auto s_MujocoKeys = std::make_tuple(
+    Keys::MemberOf<Mujoco, &TimeTaskSettings::Enabled>("Enabled"),
+    Keys::MemberOf<Mujoco, &TimeTaskSettings::Task, &TimeTask::Runner, &TimeRunnerSettings::Frequency>("Frequency"),
+    Keys::MemberOf<Mujoco, &TimeTaskSettings::Task, &TimeTask::Priority>("Priority"),
+    Keys::MemberOf<Mujoco, &TimeTaskSettings::Task, &TimeTask::Phase>("Phase"),
+    Keys::Member<&Mujoco::Substeps>("Substeps"),
+    Keys::Member<&Mujoco::Mode>("Mode"),
+    Keys::Member<&Mujoco::DefaultBackend>("DefaultBackend").As<uint32_t>(),
+    Keys::Member<&Mujoco::ShowBakeDebugHUD>("ShowBakeDebugHUD"),
+    Keys::Member<&Mujoco::ShowPrefetchStatus>("ShowPrefetchStatus"),
+    Keys::Member<&Mujoco::ConcurrentBaking>("ConcurrentBaking"),
+    Keys::Member<&Mujoco::VHACDInternalThreading>("VHACDInternalThreading"),
+    Keys::Member<&Mujoco::VHACDMaxVerticesPerHull>("VHACDMaxVerticesPerHull"),
+    Keys::Member<&Mujoco::VolumeErrorPct>("VolumeErrorPct"),
+    Keys::Member<&Mujoco::MaxRecursionDepth>("MaxRecursionDepth"),
+    Keys::Member<&Mujoco::MaxVoxelResolution>("MaxVoxelResolution").Formerly("DefaultVoxelResolution"),
+    Keys::Member<&Mujoco::MaxThreshold>("MaxThreshold").Formerly("DefaultThreshold"));
+
+using Observer = ObserverConfig;
+// DataHz and VideoFramerate are written from the recorder tasks' runners.
+const auto s_ObserverKeys = std::make_tuple(
+    Keys::Member<&Observer::TotalEpisodes>("TotalEpisodes"),
+    Keys::Member<&Observer::FilesPerChunk>("FilesPerChunk"),
+    Keys::Member<&Observer::MaxDataFileSizeMB>("MaxDataFileSizeMB"),
+    Keys::Member<&Observer::MaxVideoFileSizeMB>("MaxVideoFileSizeMB"),
+    Keys::Member<&Observer::EpisodesPerFile>("EpisodesPerFile"),
+    Keys::Member<&Observer::MaxEpisodeDurationSeconds>("MaxEpisodeDurationSeconds"),
+    Keys::Member<&Observer::EnableDiscardFailedEpisodes>("EnableDiscardFailedEpisodes"),
+    Keys::Member<&Observer::DataHz>("DataHz"),
+    Keys::Member<&Observer::VideoFramerate>("VideoFramerate"),
+    Named("PixelFormat", &Observer::PixelFormat, s_PixelFormatNames, PixelFormat::RGBA, PixelFormat::RGBA),
+    Named("DataRecordMode", &Observer::DataRecordMode, s_DataRecordModeNames, DataRecordMode::RobotArm,
+          DataRecordMode::RobotArm),
+    Named("DataWriteMode", &Observer::DataWriteMode, s_DataWriteModeNames, DataWriteMode::Parquet,
+          DataWriteMode::Parquet),
+    Named("VideoCodec", &Observer::VideoCodec, s_VideoCodecNames, VideoCodec::H264, VideoCodec::H264),
+    Named("VideoMethod", &Observer::VideoMethod, s_VideoMethodNames, VideoMethod::FFmpegGeneric,
+          VideoMethod::FFmpegGeneric),
+    Keys::Member<&Observer::EnableRecordVideo>("EnableRecordVideo"),
+    Keys::Member<&Observer::EnableRecordData>("EnableRecordData"),
+    Keys::Member<&Observer::EnableRecordMasks>("EnableRecordMasks"),
+    Keys::Member<&Observer::EnableMaskJitter>("EnableMaskJitter"),
+    // Only stored: the recorder that writes there confines the path.
+    Keys::Member<&Observer::OutputDirectory>("OutputDirectory").As<std::string>());
+// TotalEpisodes, EpisodesPerFile, FilesPerChunk, the two file sizes, and the rest in table order but
+// VideoMethod before VideoCodec. The video warning follows EnableRecordVideo (index 14).
+const uint8_t s_ObserverReadOrder[] = {0, 4, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 13, 12, 14};
+const uint8_t s_ObserverReadOrderAfterVideo[] = {15, 16, 17, 18};
+
+const auto s_RecordingCameraKeys = std::make_tuple(
+    Keys::Member<&RecordingCamera::EntityID>("EntityID").Required(),
+    Keys::Member<&RecordingCamera::CameraName>("CameraName").Required(),
+    Keys::Member<&RecordingCamera::VideoWidth>("VideoWidth").Required(),
+    Keys::Member<&RecordingCamera::VideoHeight>("VideoHeight").Required());
+
+const auto s_RegisteredTaskKeys = std::make_tuple(Keys::Member<&RegisteredTask::Index>("Index").Required(),
+                                                  Keys::Member<&RegisteredTask::Description>("Description").Required());
+
+const auto s_EditorCameraKeys = std::make_tuple(
+    Keys::Member<&EditorCameraSettings::Position>("Position"),
+    Keys::Member<&EditorCameraSettings::FocalPoint>("FocalPoint"),
+    Keys::Member<&EditorCameraSettings::Distance>("Distance"),
+    Keys::Member<&EditorCameraSettings::Pitch>("Pitch"),
+    Keys::Member<&EditorCameraSettings::Yaw>("Yaw"));
+
+// A sequence of maps of one table.
+template <typename T, typename Table>
+void WriteList(YAML::Emitter& out, const char* key, const std::vector<T>& items, const Table& table)
+{
+    out << YAML::Key << key << YAML::Value << YAML::BeginSeq;
+    for (const T& item : items) {
+        out << YAML::BeginMap;
+        Keys::Write(out, item, table);
+        out << YAML::EndMap;
+    }
+    out << YAML::EndSeq;
+}
+
+// A sequence replaces the list; anything else keeps it.
+template <typename T, typename Table>
+void ReadList(YAML::Node map, const char* key, std::vector<T>& items, const Table& table)
+{
+    YAML::Node list = map[key];
+    if (!list.IsDefined() || !list.IsSequence())
+        return;
+    items.clear();
+    for (YAML::Node node : list) {
+        T item;
+        Keys::Read(node, item, table);
+        items.push_back(std::move(item));
+    }
+}
+
 void SerializeObserverConfig(YAML::Emitter& out, const ObserverConfig& config, double dataHz, double videoFramerate)
 {
+    ObserverConfig written = config;
+    written.DataHz = dataHz;
+    written.VideoFramerate = videoFramerate;
     out << YAML::Key << "ObserverConfig" << YAML::Value << YAML::BeginMap;
-    out << YAML::Key << "TotalEpisodes" << YAML::Value << config.TotalEpisodes;
-    out << YAML::Key << "FilesPerChunk" << YAML::Value << config.FilesPerChunk;
-    out << YAML::Key << "MaxDataFileSizeMB" << YAML::Value << config.MaxDataFileSizeMB;
-    out << YAML::Key << "MaxVideoFileSizeMB" << YAML::Value << config.MaxVideoFileSizeMB;
-    out << YAML::Key << "EpisodesPerFile" << YAML::Value << config.EpisodesPerFile;
-    out << YAML::Key << "MaxEpisodeDurationSeconds" << YAML::Value << config.MaxEpisodeDurationSeconds;
-    out << YAML::Key << "EnableDiscardFailedEpisodes" << YAML::Value << config.EnableDiscardFailedEpisodes;
-    out << YAML::Key << "DataHz" << YAML::Value << dataHz;
-    out << YAML::Key << "VideoFramerate" << YAML::Value << videoFramerate;
-    out << YAML::Key << "PixelFormat" << YAML::Value << EnumName(s_PixelFormatNames, int32_t(config.PixelFormat));
-    out << YAML::Key << "DataRecordMode" << YAML::Value
-        << EnumName(s_DataRecordModeNames, int32_t(config.DataRecordMode));
-    out << YAML::Key << "DataWriteMode" << YAML::Value
-        << EnumName(s_DataWriteModeNames, int32_t(config.DataWriteMode));
-    out << YAML::Key << "VideoCodec" << YAML::Value << EnumName(s_VideoCodecNames, int32_t(config.VideoCodec));
-    out << YAML::Key << "VideoMethod" << YAML::Value << EnumName(s_VideoMethodNames, int32_t(config.VideoMethod));
-    out << YAML::Key << "EnableRecordVideo" << YAML::Value << config.EnableRecordVideo;
-    out << YAML::Key << "EnableRecordData" << YAML::Value << config.EnableRecordData;
-    out << YAML::Key << "EnableRecordMasks" << YAML::Value << config.EnableRecordMasks;
-    out << YAML::Key << "EnableMaskJitter" << YAML::Value << config.EnableMaskJitter;
-    out << YAML::Key << "OutputDirectory" << YAML::Value << config.OutputDirectory.string();
-    out << YAML::Key << "Cameras" << YAML::Value << YAML::BeginSeq;
-    for (const RecordingCamera& camera : config.Cameras) {
-        out << YAML::BeginMap;
-        out << YAML::Key << "EntityID" << YAML::Value << camera.EntityID;
-        out << YAML::Key << "CameraName" << YAML::Value << camera.CameraName;
-        out << YAML::Key << "VideoWidth" << YAML::Value << camera.VideoWidth;
-        out << YAML::Key << "VideoHeight" << YAML::Value << camera.VideoHeight;
-        out << YAML::EndMap;
-    }
-    out << YAML::EndSeq;
-    out << YAML::Key << "RegisteredTasks" << YAML::Value << YAML::BeginSeq;
-    for (const RegisteredTask& task : config.RegisteredTasks) {
-        out << YAML::BeginMap;
-        out << YAML::Key << "Index" << YAML::Value << task.Index;
-        out << YAML::Key << "Description" << YAML::Value << task.Description;
-        out << YAML::EndMap;
-    }
-    out << YAML::EndSeq;
+    Keys::Write(out, written, s_ObserverKeys);
+    WriteList(out, "Cameras", config.Cameras, s_RecordingCameraKeys);
+    WriteList(out, "RegisteredTasks", config.RegisteredTasks, s_RegisteredTaskKeys);
     out << YAML::EndMap;
 }
 
 void DeserializeObserverConfig(YAML::Node node, ObserverConfig& config)
 {
-    ReadIfDefined(node, "TotalEpisodes", config.TotalEpisodes);
-    ReadIfDefined(node, "EpisodesPerFile", config.EpisodesPerFile);
-    ReadIfDefined(node, "FilesPerChunk", config.FilesPerChunk);
-    ReadIfDefined(node, "MaxDataFileSizeMB", config.MaxDataFileSizeMB);
-    ReadIfDefined(node, "MaxVideoFileSizeMB", config.MaxVideoFileSizeMB);
-    ReadIfDefined(node, "MaxEpisodeDurationSeconds", config.MaxEpisodeDurationSeconds);
-    ReadIfDefined(node, "EnableDiscardFailedEpisodes", config.EnableDiscardFailedEpisodes);
-    ReadIfDefined(node, "DataHz", config.DataHz);
-    ReadIfDefined(node, "VideoFramerate", config.VideoFramerate);
-
-    ReadObserverEnum(node, "PixelFormat", s_PixelFormatNames, config.PixelFormat, 0, 0,
-                     "PixelFormat not specified in scene file, defaulting to RGBA. If you are using an older scene "
-                     "file, consider updating it to explicitly specify PixelFormat.");
-    ReadObserverEnum(node, "DataRecordMode", s_DataRecordModeNames, config.DataRecordMode, 0, 0,
-                     "DataRecordMode not specified in scene file, defaulting to RobotArm. If you are using an older "
-                     "scene file, consider updating it to explicitly specify DataRecordMode.");
-    ReadObserverEnum(node, "DataWriteMode", s_DataWriteModeNames, config.DataWriteMode, 0, 0,
-                     "DataWriteMode not specified in scene file, defaulting to Parquet. If you are using an older "
-                     "scene file, consider updating it to explicitly specify DataWriteMode.");
-    ReadObserverEnum(node, "VideoMethod", s_VideoMethodNames, config.VideoMethod, 1, 1,
-                     "VideoMethod not specified in scene file, defaulting to FFmpegGeneric. If you are using an "
-                     "older scene file, consider updating it to explicitly specify VideoMethod.");
-    ReadObserverEnum(node, "VideoCodec", s_VideoCodecNames, config.VideoCodec, 0, 0,
-                     "VideoCodec not specified in scene file, defaulting to H264. If you are using an older scene "
-                     "file, consider updating it to explicitly specify VideoCodec.");
-
-    ReadIfDefined(node, "EnableRecordVideo", config.EnableRecordVideo);
+    Keys::Read(node, config, s_ObserverKeys, s_ObserverReadOrder);
     if (config.EnableRecordVideo)
         FFmpegLocator::WarnIfMissing();
-    ReadIfDefined(node, "EnableRecordData", config.EnableRecordData);
-    ReadIfDefined(node, "EnableRecordMasks", config.EnableRecordMasks);
-    ReadIfDefined(node, "EnableMaskJitter", config.EnableMaskJitter);
-    // Only stored: the recorder that writes there confines the path.
-    if (YAML::Node directory = node["OutputDirectory"]; directory.IsDefined())
-        config.OutputDirectory = directory.as<std::string>();
-
-    if (YAML::Node cameras = node["Cameras"]; cameras.IsDefined() && cameras.IsSequence()) {
-        config.Cameras.clear();
-        for (YAML::Node item : cameras) {
-            RecordingCamera camera;
-            camera.EntityID = item["EntityID"].as<uint64_t>();
-            camera.CameraName = item["CameraName"].as<std::string>();
-            camera.VideoWidth = item["VideoWidth"].as<uint32_t>();
-            camera.VideoHeight = item["VideoHeight"].as<uint32_t>();
-            config.Cameras.push_back(std::move(camera));
-        }
-    }
-    if (YAML::Node tasks = node["RegisteredTasks"]; tasks.IsDefined() && tasks.IsSequence()) {
-        config.RegisteredTasks.clear();
-        for (YAML::Node item : tasks) {
-            RegisteredTask task;
-            task.Index = item["Index"].as<int32_t>();
-            task.Description = item["Description"].as<std::string>();
-            config.RegisteredTasks.push_back(std::move(task));
-        }
-    }
+    Keys::Read(node, config, s_ObserverKeys, s_ObserverReadOrderAfterVideo);
+    ReadList(node, "Cameras", config.Cameras, s_RecordingCameraKeys);
+    ReadList(node, "RegisteredTasks", config.RegisteredTasks, s_RegisteredTaskKeys);
 }
 
 void SerializeMujocoSettings(YAML::Emitter& out, const MujocoTaskSettings& mujoco, const TimeTaskSettings& resolved)
 {
+    MujocoTaskSettings written = mujoco;
+    static_cast<TimeTaskSettings&>(written) = resolved;
     out << YAML::Key << "MujocoSettings" << YAML::Value << YAML::BeginMap;
-    out << YAML::Key << "Enabled" << YAML::Value << mujoco.Enabled;
-    out << YAML::Key << "Frequency" << YAML::Value << resolved.Task.Runner.Frequency;
-    out << YAML::Key << "Priority" << YAML::Value << resolved.Task.Priority;
-    out << YAML::Key << "Phase" << YAML::Value << resolved.Task.Phase;
-    out << YAML::Key << "Substeps" << YAML::Value << mujoco.Substeps;
-    out << YAML::Key << "Mode" << YAML::Value << mujoco.Mode;
-    out << YAML::Key << "DefaultBackend" << YAML::Value << uint32_t(mujoco.DefaultBackend);
-    out << YAML::Key << "ShowBakeDebugHUD" << YAML::Value << mujoco.ShowBakeDebugHUD;
-    out << YAML::Key << "ShowPrefetchStatus" << YAML::Value << mujoco.ShowPrefetchStatus;
-    out << YAML::Key << "ConcurrentBaking" << YAML::Value << mujoco.ConcurrentBaking;
-    out << YAML::Key << "VHACDInternalThreading" << YAML::Value << mujoco.VHACDInternalThreading;
-    out << YAML::Key << "VHACDMaxVerticesPerHull" << YAML::Value << mujoco.VHACDMaxVerticesPerHull;
-    out << YAML::Key << "VolumeErrorPct" << YAML::Value << mujoco.VolumeErrorPct;
-    out << YAML::Key << "MaxRecursionDepth" << YAML::Value << mujoco.MaxRecursionDepth;
-    out << YAML::Key << "MaxVoxelResolution" << YAML::Value << mujoco.MaxVoxelResolution;
-    out << YAML::Key << "MaxThreshold" << YAML::Value << mujoco.MaxThreshold;
+    Keys::Write(out, written, s_MujocoKeys);
     out << YAML::EndMap;
-}
-
-void DeserializeMujocoSettings(YAML::Node node, MujocoTaskSettings& mujoco)
-{
-    ReadIfDefined(node, "Enabled", mujoco.Enabled);
-    ReadIfDefined(node, "Frequency", mujoco.Task.Runner.Frequency);
-    ReadIfDefined(node, "Priority", mujoco.Task.Priority);
-    ReadIfDefined(node, "Phase", mujoco.Task.Phase);
-    ReadIfDefined(node, "Substeps", mujoco.Substeps);
-    ReadIfDefined(node, "Mode", mujoco.Mode);
-    if (YAML::Node backend = node["DefaultBackend"]; backend.IsDefined())
-        mujoco.DefaultBackend = uint8_t(backend.as<uint32_t>());
-    ReadIfDefined(node, "ShowBakeDebugHUD", mujoco.ShowBakeDebugHUD);
-    ReadIfDefined(node, "ShowPrefetchStatus", mujoco.ShowPrefetchStatus);
-    ReadIfDefined(node, "ConcurrentBaking", mujoco.ConcurrentBaking);
-    ReadIfDefined(node, "VHACDInternalThreading", mujoco.VHACDInternalThreading);
-    ReadIfDefined(node, "VHACDMaxVerticesPerHull", mujoco.VHACDMaxVerticesPerHull);
-    ReadIfDefined(node, "VolumeErrorPct", mujoco.VolumeErrorPct);
-    ReadIfDefined(node, "MaxRecursionDepth", mujoco.MaxRecursionDepth);
-    if (node["MaxVoxelResolution"].IsDefined())
-        ReadIfDefined(node, "MaxVoxelResolution", mujoco.MaxVoxelResolution);
-    else
-        ReadIfDefined(node, "DefaultVoxelResolution", mujoco.MaxVoxelResolution);
-    if (node["MaxThreshold"].IsDefined())
-        ReadIfDefined(node, "MaxThreshold", mujoco.MaxThreshold);
-    else
-        ReadIfDefined(node, "DefaultThreshold", mujoco.MaxThreshold);
 }
 
 } // namespace
@@ -252,29 +257,15 @@ TimeTaskSettings SceneSerializer::ResolveTaskRunner(const std::vector<TimeRunner
 void SceneSerializer::SerializeTaskSettings(YAML::Emitter& out, const char* key, const TimeTaskSettings& task,
                                             const std::vector<TimeRunnerSettings>& runners)
 {
-    const TimeTaskSettings resolved = ResolveTaskRunner(runners, task);
     out << YAML::Key << key << YAML::Value << YAML::BeginMap;
-    out << YAML::Key << "Enabled" << YAML::Value << task.Enabled;
-    out << YAML::Key << "RunnerID" << YAML::Value << uint32_t(resolved.Task.Runner.ID);
-    out << YAML::Key << "RunnerName" << YAML::Value << resolved.Task.Runner.Name;
-    out << YAML::Key << "Frequency" << YAML::Value << resolved.Task.Runner.Frequency;
-    out << YAML::Key << "Priority" << YAML::Value << resolved.Task.Priority;
-    out << YAML::Key << "Phase" << YAML::Value << resolved.Task.Phase;
+    Keys::Write(out, ResolveTaskRunner(runners, task), s_TaskSettingsKeys);
     out << YAML::EndMap;
 }
 
 void SceneSerializer::DeserializeTaskSettings(YAML::Node section, const char* key, TimeTaskSettings& task)
 {
-    YAML::Node node = section[key];
-    if (!node.IsDefined())
-        return;
-    ReadIfDefined(node, "Enabled", task.Enabled);
-    if (YAML::Node id = node["RunnerID"]; id.IsDefined())
-        task.Task.Runner.ID = uint8_t(id.as<int32_t>());
-    ReadIfDefined(node, "RunnerName", task.Task.Runner.Name);
-    ReadIfDefined(node, "Frequency", task.Task.Runner.Frequency);
-    ReadIfDefined(node, "Priority", task.Task.Priority);
-    ReadIfDefined(node, "Phase", task.Task.Phase);
+    if (YAML::Node node = section[key]; node.IsDefined())
+        Keys::Read(node, task, s_TaskSettingsKeys);
 }
 
 void SceneSerializer::SerializeSceneSettings(YAML::Emitter& out)
@@ -284,24 +275,9 @@ void SceneSerializer::SerializeSceneSettings(YAML::Emitter& out)
         settings.TimeRunners.empty() ? m_Scene->GetTimeManager().GetRunners() : settings.TimeRunners;
 
     out << YAML::Key << "SceneSettings" << YAML::Value << YAML::BeginMap;
-    out << YAML::Key << "SceneTimeMode" << YAML::Value << SceneTimeModeToString(settings.TimeMode);
-    out << YAML::Key << "DisableViewportInHighPerformanceMode" << YAML::Value
-        << settings.DisableViewportInHighPerformanceMode;
-    out << YAML::Key << "StrictUIResponsiveness" << YAML::Value << settings.StrictUIResponsiveness;
-    out << YAML::Key << "StrictUIHz" << YAML::Value << settings.StrictUIHz;
-    out << YAML::Key << "AutoDisableResponsiveness" << YAML::Value << settings.AutoDisableResponsiveness;
-    out << YAML::Key << "FreeStepEnabled" << YAML::Value << settings.FreeStepEnabled;
-
-    out << YAML::Key << "TimeRunners" << YAML::Value << YAML::BeginSeq;
-    for (const TimeRunnerSettings& runner : runners) {
-        out << YAML::BeginMap;
-        out << YAML::Key << "ID" << YAML::Value << uint32_t(runner.ID);
-        out << YAML::Key << "Name" << YAML::Value << runner.Name;
-        out << YAML::Key << "Frequency" << YAML::Value << runner.Frequency;
-        out << YAML::Key << "Locked" << YAML::Value << runner.Locked;
-        out << YAML::EndMap;
-    }
-    out << YAML::EndSeq;
+    out << YAML::Key << s_TimeModeKey << YAML::Value << SceneTimeModeToString(settings.TimeMode);
+    Keys::Write(out, settings, s_SettingsKeys);
+    WriteList(out, "TimeRunners", runners, s_RunnerKeys);
 
     for (const TaskKey& task : s_TaskKeys)
         SerializeTaskSettings(out, task.Key, settings.*task.Field, runners);
@@ -315,13 +291,8 @@ void SceneSerializer::SerializeSceneSettings(YAML::Emitter& out)
         ResolveTaskRunner(runners, settings.UpdateDataCameraRecorderSettings).Task.Runner.Frequency;
     SerializeObserverConfig(out, settings.ObserverConfig, dataHz, videoFramerate);
 
-    const EditorCameraSettings& camera = settings.EditorCamera;
     out << YAML::Key << "EditorCamera" << YAML::Value << YAML::BeginMap;
-    out << YAML::Key << "Position" << YAML::Value << camera.Position;
-    out << YAML::Key << "FocalPoint" << YAML::Value << camera.FocalPoint;
-    out << YAML::Key << "Distance" << YAML::Value << camera.Distance;
-    out << YAML::Key << "Pitch" << YAML::Value << camera.Pitch;
-    out << YAML::Key << "Yaw" << YAML::Value << camera.Yaw;
+    Keys::Write(out, settings.EditorCamera, s_EditorCameraKeys);
     out << YAML::EndMap;
 
     out << YAML::EndMap;
@@ -330,23 +301,15 @@ void SceneSerializer::SerializeSceneSettings(YAML::Emitter& out)
 void SceneSerializer::DeserializeSceneSettings(YAML::Node node)
 {
     SceneSettings& settings = m_Scene->GetSettings();
-    settings.TimeMode = DeserializeEnum<SceneTimeMode>(node["SceneTimeMode"], settings.TimeMode);
-    ReadIfDefined(node, "DisableViewportInHighPerformanceMode", settings.DisableViewportInHighPerformanceMode);
-    ReadIfDefined(node, "StrictUIResponsiveness", settings.StrictUIResponsiveness);
-    if (YAML::Node hz = node["StrictUIHz"]; hz.IsDefined())
-        settings.StrictUIHz = hz.as<int64_t>();
-    ReadIfDefined(node, "AutoDisableResponsiveness", settings.AutoDisableResponsiveness);
-    ReadIfDefined(node, "FreeStepEnabled", settings.FreeStepEnabled);
+    settings.TimeMode = DeserializeEnum<SceneTimeMode>(node[s_TimeModeKey], settings.TimeMode);
+    Keys::Read(node, settings, s_SettingsKeys);
 
     bool runnersFromFile = false;
     if (YAML::Node runners = node["TimeRunners"]; runners.IsSequence() && runners.size() > 0) {
         settings.TimeRunners.clear();
         for (YAML::Node item : runners) {
             TimeRunnerSettings runner;
-            runner.ID = uint8_t(item["ID"].as<int32_t>());
-            runner.Name = item["Name"].as<std::string>();
-            runner.Frequency = item["Frequency"].as<double>();
-            ReadIfDefined(item, "Locked", runner.Locked);
+            Keys::Read(item, runner, s_RunnerKeys);
             settings.TimeRunners.push_back(std::move(runner));
         }
         runnersFromFile = true;
@@ -357,20 +320,15 @@ void SceneSerializer::DeserializeSceneSettings(YAML::Node node)
     for (const TaskKey& task : s_TaskKeys)
         DeserializeTaskSettings(node, task.Key, settings.*task.Field);
     if (YAML::Node mujoco = node["MujocoSettings"]; mujoco.IsDefined())
-        DeserializeMujocoSettings(mujoco, settings.MujocoSettings);
+        Keys::Read(mujoco, settings.MujocoSettings, s_MujocoKeys);
     DeserializeTaskSettings(node, "UpdateDataRecorderSettings", settings.UpdateDataRecorderSettings);
     DeserializeTaskSettings(node, "UpdateDataCameraRecorderSettings", settings.UpdateDataCameraRecorderSettings);
 
     if (YAML::Node observer = node["ObserverConfig"]; observer.IsDefined())
         DeserializeObserverConfig(observer, settings.ObserverConfig);
 
-    if (YAML::Node camera = node["EditorCamera"]; camera.IsDefined()) {
-        ReadIfDefined(camera, "Position", settings.EditorCamera.Position);
-        ReadIfDefined(camera, "FocalPoint", settings.EditorCamera.FocalPoint);
-        ReadIfDefined(camera, "Distance", settings.EditorCamera.Distance);
-        ReadIfDefined(camera, "Pitch", settings.EditorCamera.Pitch);
-        ReadIfDefined(camera, "Yaw", settings.EditorCamera.Yaw);
-    }
+    if (YAML::Node camera = node["EditorCamera"]; camera.IsDefined())
+        Keys::Read(camera, settings.EditorCamera, s_EditorCameraKeys);
 
     if (runnersFromFile)
         m_Scene->GetTimeManager().SetRunners(settings.TimeRunners);

@@ -69,6 +69,8 @@ Emitter& operator<<(Emitter& out, const std::unordered_set<Tovin::AssetHandle>& 
     return out << EndSeq;
 }
 
+Emitter& operator<<(Emitter& out, const Tovin::Audio::CommandID& id) { return out << Node(id); }
+
 Node convert<glm::vec2>::encode(const glm::vec2& value) { return EncodeVector(value); }
 bool convert<glm::vec2>::decode(const Node& node, glm::vec2& value) { return DecodeVector(node, value); }
 Node convert<glm::vec3>::encode(const glm::vec3& value) { return EncodeVector(value); }

@@ -23,6 +23,7 @@ Emitter& operator<<(Emitter& out, const glm::vec4& value);
 // 0 for a handle the active asset manager holds as memory-only.
 Emitter& operator<<(Emitter& out, const Tovin::UUID& handle);
 Emitter& operator<<(Emitter& out, const std::unordered_set<Tovin::AssetHandle>& handles);
+Emitter& operator<<(Emitter& out, const Tovin::Audio::CommandID& id);
 
 template <>
 struct convert<glm::vec2> {
