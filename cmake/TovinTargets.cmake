@@ -1,22 +1,68 @@
-# Every folder below Tovin/src/Tovin is one static library (TovinCore, TovinScene, ...), built from all
-# of its sources. Areas call each other both ways, so executables link them as one rescanned group
-# through the Tovin interface target.
+# The engine's base: logging, buffers, time, ids, events, input, threads, files, hashing and the Linux layer
+# under them (Core/ without the application files, plus Platform/Linux). It includes nothing from a higher
+# area and links on its own (the Core tests link nothing else); every area library links it.
+set(TOVIN_APPLICATION_SOURCES Application.cpp ApplicationEvents.cpp ApplicationFrame.cpp ApplicationSettings.cpp
+    LaunchSwitches.cpp Layer.cpp LayerStack.cpp ProcessLifetime.cpp SplashScreen.cpp Window.cpp)
+set(TOVIN_APPLICATION_HEADERS Application.h ApplicationSettings.h LaunchSwitches.h Layer.h LayerStack.h NullWindow.h
+    ProcessLifetime.h SplashScreen.h SplashScreenLayer.h Window.h)
+
+function(tovin_add_core SRC_ROOT)
+  set(CORE_DIR ${SRC_ROOT}/Tovin/Core)
+  file(GLOB_RECURSE BASE_FILES CONFIGURE_DEPENDS ${CORE_DIR}/*.cpp ${CORE_DIR}/*.h
+       ${SRC_ROOT}/Tovin/Platform/Linux/*.cpp ${SRC_ROOT}/Tovin/Platform/Linux/*.h)
+  set(APPLICATION_FILES "")
+  foreach(NAME ${TOVIN_APPLICATION_SOURCES} ${TOVIN_APPLICATION_HEADERS})
+    list(APPEND APPLICATION_FILES ${CORE_DIR}/${NAME})
+  endforeach()
+  list(REMOVE_ITEM BASE_FILES ${APPLICATION_FILES})
+  # The base stays below every other area: a base file that includes a higher area's header stops the configure.
+  foreach(FILE ${BASE_FILES})
+    file(STRINGS ${FILE} INCLUDES REGEX "^#include \"Tovin/")
+    foreach(LINE ${INCLUDES})
+      string(REGEX MATCH "\"Tovin/[^\"]*\"" HEADER "${LINE}")
+      string(REPLACE "\"" "" HEADER "${HEADER}")
+      set(HEADER_PATH ${SRC_ROOT}/${HEADER})
+      if(NOT HEADER MATCHES "^Tovin/(Core|Platform/Linux)/" OR HEADER_PATH IN_LIST APPLICATION_FILES)
+        file(RELATIVE_PATH SHOWN ${CMAKE_SOURCE_DIR} ${FILE})
+        message(FATAL_ERROR "${SHOWN} belongs to the engine's base but includes ${HEADER}, which is above it")
+      endif()
+    endforeach()
+  endforeach()
+  set(BASE_SOURCES ${BASE_FILES})
+  list(FILTER BASE_SOURCES INCLUDE REGEX "\\.cpp$")
+  add_library(TovinCore STATIC ${BASE_SOURCES})
+  target_include_directories(TovinCore PUBLIC ${SRC_ROOT})
+  target_link_libraries(TovinCore PUBLIC TovinDeps)
+  add_library(TovinApplication STATIC ${APPLICATION_FILES})
+  target_include_directories(TovinApplication PUBLIC ${SRC_ROOT})
+  target_link_libraries(TovinApplication PUBLIC TovinCore)
+endfunction()
+
+# Every other folder below Tovin/src/Tovin is one static library (TovinScene, TovinAsset, ...), built from all
+# of its sources (Platform without its Linux layer). These areas and the application files call each other
+# both ways, so executables link them as one rescanned group through the Tovin interface target, with the
+# base after it.
 function(tovin_add_areas SRC_ROOT)
+  tovin_add_core(${SRC_ROOT})
   file(GLOB AREA_DIRS LIST_DIRECTORIES true ${SRC_ROOT}/Tovin/*)
-  set(AREA_TARGETS "")
+  set(AREA_TARGETS TovinApplication)
   foreach(AREA_DIR ${AREA_DIRS})
     if(NOT IS_DIRECTORY ${AREA_DIR})
       continue()
     endif()
     get_filename_component(AREA ${AREA_DIR} NAME)
+    if(AREA STREQUAL "Core")
+      continue()
+    endif()
     file(GLOB_RECURSE AREA_SOURCES CONFIGURE_DEPENDS ${AREA_DIR}/*.cpp)
+    list(FILTER AREA_SOURCES EXCLUDE REGEX "/Tovin/Platform/Linux/")
     if(NOT AREA_SOURCES)
       continue()
     endif()
     set(TARGET_NAME Tovin${AREA})
     add_library(${TARGET_NAME} STATIC ${AREA_SOURCES})
     target_include_directories(${TARGET_NAME} PUBLIC ${SRC_ROOT})
-    target_link_libraries(${TARGET_NAME} PUBLIC TovinDeps)
+    target_link_libraries(${TARGET_NAME} PUBLIC TovinCore)
     if(COMMAND tovin_area_${AREA})
       cmake_language(CALL tovin_area_${AREA} ${TARGET_NAME})
     endif()
@@ -27,7 +73,7 @@ function(tovin_add_areas SRC_ROOT)
   add_library(Tovin INTERFACE)
   target_include_directories(Tovin INTERFACE ${SRC_ROOT})
   list(JOIN AREA_TARGETS "," AREA_LIST)
-  target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinDeps)
+  target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinCore TovinDeps)
 endfunction()
 
 # The script engine sits on the .NET host library.
@@ -88,7 +134,11 @@ function(tovin_add_tests TESTS_ROOT)
     endif()
     set(TARGET_NAME TovinTests${AREA})
     add_executable(${TARGET_NAME} ${TEST_SOURCES})
-    target_link_libraries(${TARGET_NAME} PRIVATE Tovin GTest::gtest GTest::gmock TovinTestSupport)
+    if(AREA STREQUAL "Core")
+      target_link_libraries(${TARGET_NAME} PRIVATE TovinCore GTest::gtest GTest::gmock TovinTestSupportBase)
+    else()
+      target_link_libraries(${TARGET_NAME} PRIVATE Tovin GTest::gtest GTest::gmock TovinTestSupport)
+    endif()
     target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_DATA_DIR="${AREA_DIR}/data")
     if(COMMAND tovin_tests_${AREA})
       cmake_language(CALL tovin_tests_${AREA} ${TARGET_NAME} ${AREA_DIR})
