@@ -11,63 +11,31 @@
 #include "Tovin/Physics/PhysicsLayer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Serialization/BoundedReader.h"
 #include "Tovin/Serialization/FileStream.h"
 
 namespace Tovin {
 
 namespace {
-    // Reads fields in file order and stops at the first one that does not fit in the file, naming it and
-    // its byte offset once. Counts are checked against the bytes left before anything is sized by them.
-    class ProjectFileCursor {
+    // Fields are read in file order; the first one that does not fit in the file is named with its byte
+    // offset, once. Counts are checked against the bytes left before anything is sized by them.
+    class ProjectFileCursor : public BoundedReader {
     public:
-        ProjectFileCursor(FileStreamReader& reader, const std::filesystem::path& path)
-            : m_Reader(reader), m_Path(path), m_Size(reader.GetStreamSize())
+        ProjectFileCursor(StreamReader& reader, const std::filesystem::path& path)
+            : BoundedReader(reader, [this](const Damage& damage) { Report(damage); }), m_Path(path)
         {
         }
 
-        template <typename T>
-        bool Read(T& value, const char* field)
-        {
-            if (!Fits(sizeof(T), field))
-                return false;
-            m_Reader.ReadRaw(value);
-            return Check(field);
-        }
-
-        bool ReadString(std::string& text, const char* field)
-        {
-            uint64_t offset = m_Reader.GetStreamPosition();
-            m_Reader.ReadString(text);
-            return m_Reader.IsStreamGood() || Fail(field, offset);
-        }
-
-        // Each element takes at least minElementSize bytes, so a count the rest cannot hold is damage.
-        bool ReadCount(uint32_t& count, uint64_t minElementSize, const char* field)
-        {
-            uint64_t offset = m_Reader.GetStreamPosition();
-            if (!Read(count, field))
-                return false;
-            return count * minElementSize <= Left() || Fail(field, offset);
-        }
-
-        uint64_t Position() { return m_Reader.GetStreamPosition(); }
         const std::filesystem::path& Path() const { return m_Path; }
 
     private:
-        uint64_t Left() { return m_Size - std::min(m_Size, m_Reader.GetStreamPosition()); }
-        bool Fits(uint64_t size, const char* field) { return size <= Left() || Fail(field, m_Reader.GetStreamPosition()); }
-        bool Check(const char* field) { return m_Reader.IsStreamGood() || Fail(field, m_Reader.GetStreamPosition()); }
-
-        bool Fail(const char* field, uint64_t offset)
+        void Report(const Damage& damage)
         {
             TV_CORE_ERROR_TAG("Project", "Damaged project file '{}': {} at byte {} does not fit in the file ({} bytes)",
-                              m_Path.string(), field, offset, m_Size);
-            return false;
+                              m_Path.string(), damage.What, damage.Offset, Size());
         }
 
-        FileStreamReader& m_Reader;
         const std::filesystem::path& m_Path;
-        uint64_t m_Size;
     };
 
     bool ReadPhysics(ProjectFileCursor& in, PhysicsSettings& physics)

@@ -19,46 +19,40 @@ namespace {
 }
 
 AssetPackIndexReader::AssetPackIndexReader(StreamReader& stream, const std::filesystem::path& path)
-    : m_Stream(stream), m_Path(path), m_FileSize(stream.GetStreamSize())
+    : m_Path(path), m_Reader(stream, [this](const BoundedReader::Damage& damage) { Report(damage); })
 {
 }
 
-bool AssetPackIndexReader::Damaged(uint64_t offset, const std::string& what)
+void AssetPackIndexReader::Report(const BoundedReader::Damage& damage)
 {
-    TV_CORE_ERROR_TAG("AssetPack", "Damaged asset pack '{}' at byte {}: {}", m_Path.string(), offset, what);
-    return false;
-}
-
-bool AssetPackIndexReader::ReadBlock(uint64_t size, const char* what)
-{
-    if (size > Left())
-        return Damaged(m_Position, fmt::format("{} needs {} bytes, {} left", what, size, Left()));
-    m_Block.resize(size);
-    m_Stream.ReadData(reinterpret_cast<char*>(m_Block.data()), size);
-    if (!m_Stream.IsStreamGood())
-        return Damaged(m_Position, fmt::format("{} could not be read", what));
-    m_Position += size;
-    return true;
+    std::string what;
+    switch (damage.Kind) {
+    case BoundedReader::Fault::DoesNotFit:
+        what = fmt::format("{} needs {} bytes, {} left", damage.What, damage.Needed, damage.Left);
+        break;
+    case BoundedReader::Fault::ReadFailed: what = fmt::format("{} could not be read", damage.What); break;
+    case BoundedReader::Fault::Described: what = damage.What; break;
+    }
+    TV_CORE_ERROR_TAG("AssetPack", "Damaged asset pack '{}' at byte {}: {}", m_Path.string(), damage.Offset, what);
 }
 
 bool AssetPackIndexReader::CheckRecord(const std::string& what, uint64_t offset, uint64_t size, uint64_t entryOffset)
 {
-    if (offset <= m_FileSize && size <= m_FileSize - offset)
+    const uint64_t fileSize = m_Reader.Size();
+    if (offset <= fileSize && size <= fileSize - offset)
         return true;
-    return Damaged(entryOffset, fmt::format("{} (offset {}, size {}) ends past the end of the file ({} bytes)", what,
-                                            offset, size, m_FileSize));
+    return m_Reader.Fail(entryOffset, fmt::format("{} (offset {}, size {}) ends past the end of the file ({} bytes)",
+                                                  what, offset, size, fileSize));
 }
 
 bool AssetPackIndexReader::ReadHeader(AssetPackFile::FileHeader& header)
 {
-    if (m_FileSize < AssetPackFile::HeaderSize) {
+    if (m_Reader.Size() < AssetPackFile::HeaderSize) {
         uint32_t magic = 0;
-        if (m_FileSize >= 4) {
-            m_Stream.ReadRaw(magic);
-            if (magic != AssetPackFile::MagicNumber)
-                return false;
-        }
-        return Damaged(0, fmt::format("header needs {} bytes, the file has {}", AssetPackFile::HeaderSize, m_FileSize));
+        if (m_Reader.Size() >= 4 && (!m_Reader.Read(magic, "magic") || magic != AssetPackFile::MagicNumber))
+            return false;
+        return m_Reader.Fail(0, fmt::format("header needs {} bytes, the file has {}", AssetPackFile::HeaderSize,
+                                            m_Reader.Size()));
     }
     if (!ReadBlock(AssetPackFile::HeaderSize, "header"))
         return false;
@@ -77,7 +71,7 @@ bool AssetPackIndexReader::ReadHeader(AssetPackFile::FileHeader& header)
 
 bool AssetPackIndexReader::ReadScene(AssetPackFile::IndexTable& index)
 {
-    uint64_t entryOffset = m_Position;
+    uint64_t entryOffset = m_Reader.Position();
     if (!ReadBlock(AssetPackFile::SceneEntrySize, "scene entry"))
         return false;
     const uint8_t* bytes = m_Block.data();
@@ -90,11 +84,12 @@ bool AssetPackIndexReader::ReadScene(AssetPackFile::IndexTable& index)
     if (!CheckRecord(fmt::format("record of scene {}", uint64_t(sceneHandle)), scene.PackedOffset, scene.PackedSize, entryOffset))
         return false;
 
-    uint64_t assetsOffset = m_Position;
+    uint64_t assetsOffset = m_Reader.Position();
     uint64_t assetsSize = uint64_t(assetCount) * AssetPackFile::AssetEntrySize;
-    if (assetsSize > Left()) {
-        return Damaged(assetsOffset - 4, fmt::format("asset count {} of scene {} needs {} bytes, {} left", assetCount,
-                                                     uint64_t(sceneHandle), assetsSize, Left()));
+    if (assetsSize > m_Reader.Left()) {
+        return m_Reader.Fail(assetsOffset - 4, fmt::format("asset count {} of scene {} needs {} bytes, {} left",
+                                                           assetCount, uint64_t(sceneHandle), assetsSize,
+                                                           m_Reader.Left()));
     }
     if (!ReadBlock(assetsSize, "asset list"))
         return false;
@@ -119,7 +114,7 @@ bool AssetPackIndexReader::Read(AssetPackFile& file)
     if (!ReadHeader(file.Header))
         return false;
 
-    uint64_t indexOffset = m_Position;
+    uint64_t indexOffset = m_Reader.Position();
     if (!ReadBlock(AssetPackFile::IndexFixedSize, "index"))
         return false;
     const uint8_t* bytes = m_Block.data();
@@ -128,9 +123,10 @@ bool AssetPackIndexReader::Read(AssetPackFile& file)
     m_SceneCount = Take<uint32_t>(bytes);
     if (!CheckRecord("app binary record", file.Index.PackedAppBinaryOffset, file.Index.PackedAppBinarySize, indexOffset))
         return false;
-    if (uint64_t(m_SceneCount) * AssetPackFile::SceneEntrySize > Left()) {
-        return Damaged(m_Position - 4, fmt::format("scene count {} needs at least {} bytes, {} left", m_SceneCount,
-                                                   uint64_t(m_SceneCount) * AssetPackFile::SceneEntrySize, Left()));
+    if (uint64_t(m_SceneCount) * AssetPackFile::SceneEntrySize > m_Reader.Left()) {
+        return m_Reader.Fail(m_Reader.Position() - 4,
+                             fmt::format("scene count {} needs at least {} bytes, {} left", m_SceneCount,
+                                         uint64_t(m_SceneCount) * AssetPackFile::SceneEntrySize, m_Reader.Left()));
     }
     for (uint32_t i = 0; i < m_SceneCount; i++) {
         if (!ReadScene(file.Index))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Serialization/BoundedReader.h"
 
 namespace Tovin {
 
@@ -25,15 +26,12 @@ public:
 private:
     bool ReadHeader(AssetPackFile::FileHeader& header);
     bool ReadScene(AssetPackFile::IndexTable& index);
-    bool ReadBlock(uint64_t size, const char* what);
+    bool ReadBlock(uint64_t size, const char* what) { return m_Reader.ReadBlock(m_Block, size, what); }
     bool CheckRecord(const std::string& what, uint64_t offset, uint64_t size, uint64_t entryOffset);
-    bool Damaged(uint64_t offset, const std::string& what);
-    uint64_t Left() const { return m_FileSize - m_Position; }
+    void Report(const BoundedReader::Damage& damage);
 
-    StreamReader& m_Stream;
     const std::filesystem::path& m_Path;
-    uint64_t m_FileSize = 0;
-    uint64_t m_Position = 0; // tracked here so no check needs a seek
+    BoundedReader m_Reader;
     uint32_t m_SceneCount = 0;
     std::vector<uint8_t> m_Block;
 };
