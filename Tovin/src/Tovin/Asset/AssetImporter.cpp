@@ -6,6 +6,9 @@
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
+#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionAssetSerializer.h"
+#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAssetSerializer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Serialization/AssetPackFile.h"
 
@@ -39,12 +42,16 @@ void AssetImporter::Init()
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     }
     s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
-    for (AssetType type : { AssetType::Font, AssetType::MeshCollider, AssetType::SoundGraphSound, AssetType::Animation,
-                            AssetType::AnimationGraph, AssetType::ScriptFile, AssetType::ConvexHull,
-                            AssetType::MujocoScene, AssetType::Motion, AssetType::MotionGraph, AssetType::OnnxModel,
-                            AssetType::ParquetFile }) {
+    for (AssetType type : { AssetType::Font, AssetType::MeshCollider, AssetType::SoundGraphSound, AssetType::Animation }) {
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     }
+    s_Serializers[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
+    for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull, AssetType::MujocoScene })
+        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::Motion] = std::make_unique<MotionAssetSerializer>();
+    s_Serializers[AssetType::MotionGraph] = std::make_unique<MotionGraphAssetSerializer>();
+    for (AssetType type : { AssetType::OnnxModel, AssetType::ParquetFile })
+        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
 }
 
 void AssetImporter::Shutdown() { s_Serializers.clear(); }

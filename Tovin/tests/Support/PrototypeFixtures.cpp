@@ -1,0 +1,57 @@
+#include "Support/PrototypeFixtures.h"
+
+#include "Support/GraphValueFixtures.h"
+#include "Tovin/NodeGraph/GraphPrototypeSerializer.h"
+#include "Tovin/Serialization/MemoryStreamWriter.h"
+
+namespace Tovin::Testing {
+
+namespace {
+    std::vector<PrototypeEndpoint> RandomEndpoints(std::mt19937& random, uint32_t most)
+    {
+        std::vector<PrototypeEndpoint> endpoints(random() % (most + 1));
+        for (PrototypeEndpoint& endpoint : endpoints) {
+            endpoint.ID = Identifier(uint32_t(random()));
+            endpoint.DefaultValue = RandomGraphValue(random, 2);
+        }
+        return endpoints;
+    }
+}
+
+std::unique_ptr<GraphPrototype> RandomPrototype(std::mt19937& random, int depth)
+{
+    auto prototype = std::make_unique<GraphPrototype>(AssetHandle(uint64_t(random())));
+    prototype->DebugName = depth > 0 ? "Graph" + std::to_string(random() % 100) : "";
+    prototype->ID = UUID(uint64_t(random()) << 32 | random());
+    prototype->Inputs = RandomEndpoints(random, 4);
+    prototype->Outputs = RandomEndpoints(random, 2);
+    prototype->LocalVariables = RandomEndpoints(random, 2);
+    prototype->Nodes.resize(random() % 4);
+    for (PrototypeNode& node : prototype->Nodes) {
+        node.NodeTypeID = Identifier("Node" + std::to_string(random() % 5));
+        node.ID = UUID(uint64_t(random()));
+        node.DefaultValues = RandomEndpoints(random, 3);
+        if (depth > 0 && random() % 2)
+            node.Subgraph = RandomPrototype(random, depth - 1);
+    }
+    prototype->Connections.resize(random() % 4);
+    for (PrototypeConnection& connection : prototype->Connections) {
+        connection.Source = { UUID(uint64_t(random())), Identifier(uint32_t(random())) };
+        connection.Destination = { UUID(uint64_t(random())), Identifier(uint32_t(random())) };
+        connection.Type = ConnectionType(random() % 14);
+    }
+    return prototype;
+}
+
+std::vector<uint8_t> WritePrototype(const GraphPrototype& prototype)
+{
+    Buffer buffer;
+    uint64_t size = GraphPrototypeSerializer::GetSerializedSize(prototype);
+    MemoryStreamWriter writer(buffer, size);
+    GraphPrototypeSerializer::Serialize(writer, prototype);
+    std::vector<uint8_t> bytes(buffer.Data, buffer.Data + writer.GetStreamPosition());
+    buffer.Release();
+    return bytes;
+}
+
+} // namespace Tovin::Testing
