@@ -86,7 +86,8 @@ set(TV_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 
 # The CTest properties every test program's tests get (TEST_PROPERTIES), plus the labels its folder's
 # markers ask for: ".threads" (or a name ending in Threads) -> threads, ".asan" -> asan (the sanitizer
-# pass), ".reader" -> reader, ".gpu" -> gpu (one GPU test at a time, on the lavapipe driver).
+# pass), ".reader" -> reader, ".gpu" -> gpu (one GPU test at a time, on the lavapipe driver); the tests of
+# every other folder get TV_GPU=null.
 function(tovin_test_properties OUT_VAR DIR)
   file(MAKE_DIRECTORY ${TV_TEST_OUTPUT_DIR})
   set(PROPS TIMEOUT 120 ENVIRONMENT "TV_TEST_OUTPUT_DIR=${TV_TEST_OUTPUT_DIR}")
@@ -108,6 +109,9 @@ function(tovin_test_properties OUT_VAR DIR)
     if(TV_LAVAPIPE_ICD)
       list(APPEND PROPS ENVIRONMENT_MODIFICATION "VK_ICD_FILENAMES=set:${TV_LAVAPIPE_ICD}")
     endif()
+  else()
+    # Everything else runs its windows on the recording null device.
+    list(APPEND PROPS ENVIRONMENT_MODIFICATION "TV_GPU=set:null")
   endif()
   # A folder carries one marker: gtest_discover_tests cannot pass a list of labels through.
   if(LABEL_LIST)
@@ -209,4 +213,8 @@ function(tovin_area_GraphValue TARGET_NAME)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+function(tovin_area_Platform TARGET_NAME)
+  target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()
