@@ -2,7 +2,7 @@
 # under them (Core/ without the application files, plus Platform/Linux). It includes nothing from a higher
 # area and links on its own (the Core tests link nothing else); every area library links it.
 set(TOVIN_APPLICATION_SOURCES Application.cpp ApplicationEvents.cpp ApplicationFrame.cpp ApplicationSettings.cpp
-    LaunchSwitches.cpp Layer.cpp LayerStack.cpp ProcessLifetime.cpp SplashScreen.cpp Window.cpp)
+    LaunchSwitches.cpp Layer.cpp LayerStack.cpp NullWindow.cpp ProcessLifetime.cpp SplashScreen.cpp Window.cpp)
 set(TOVIN_APPLICATION_HEADERS Application.h ApplicationSettings.h LaunchSwitches.h Layer.h LayerStack.h NullWindow.h
     ProcessLifetime.h SplashScreen.h SplashScreenLayer.h Window.h)
 

@@ -55,7 +55,7 @@ TEST_F(ApplicationLoopTest, MaxFramesRunsThatManyFramesOnBothThreads)
         // The last frame's commands run in the render thread's final cycle at shutdown.
         EXPECT_EQ(result.Window->GetSwapChain()->GetBeginFrameCount(), 4u);
         EXPECT_EQ(result.Window->GetSwapChain()->GetPresentCount(), 4u);
-        EXPECT_EQ(StandInRecorder::Count("RenderDevice::RunGarbageCollection"), 4u);
+        EXPECT_EQ(StandInRecorder::Count("Window::RunGarbageCollection"), 4u);
         StandInRecorder::Reset();
     }
 }
@@ -125,7 +125,7 @@ TEST_F(ApplicationLoopTest, MinimizedSkipsBeginFrameAndPresentButUpdatesAndRelea
     EXPECT_EQ(result.Steps.size(), 5u);
     EXPECT_EQ(result.Window->GetSwapChain()->GetBeginFrameCount(), 0u);
     EXPECT_EQ(result.Window->GetSwapChain()->GetPresentCount(), 0u);
-    EXPECT_EQ(StandInRecorder::Count("RenderDevice::RunGarbageCollection"), 5u);
+    EXPECT_EQ(StandInRecorder::Count("Window::RunGarbageCollection"), 5u);
 }
 
 TEST_F(ApplicationLoopTest, TheThirdIterationPlacesAndShowsTheWindowOnce)
@@ -224,7 +224,7 @@ TEST_F(ApplicationLoopTest, DestructionStopsTheScriptEngineAfterTheLayersAndTheP
     // The render thread's last cycle (the final frame's commands) runs before any layer detaches; clearing
     // the project stops its runtime services before the script engine itself stops.
     EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> {
-        "RenderDevice::RunGarbageCollection", "Probe::OnDetach", "ScriptEngine::ShutdownRuntime", "PhysicsSystem::Shutdown",
+        "Window::RunGarbageCollection", "Probe::OnDetach", "ScriptEngine::ShutdownRuntime", "PhysicsSystem::Shutdown",
         "AudioCommandRegistry::Shutdown", "ScriptEngine::Shutdown", "Font::Shutdown", "MiniAudioEngine::Shutdown", "Renderer::Shutdown",
         "Window::Shutdown" }));
     EXPECT_FALSE(Project::GetActive());

@@ -24,7 +24,11 @@ namespace Tovin::Testing {
 // counts on the main thread after the render thread is idle.
 class CountingSwapChain : public SwapChain {
 public:
-    void BeginFrame() override { m_BeginFrameCount++; }
+    bool BeginFrame() override
+    {
+        m_BeginFrameCount++;
+        return true;
+    }
     void Present() override { m_PresentCount++; }
     // Recreates only when the size differs from the stored one.
     void OnResize(uint32_t width, uint32_t height) override
@@ -80,6 +84,7 @@ public:
     const std::string& GetTitle() const override { return m_Specification.Title; }
     void SetTitle(const std::string& title) override {}
     CountingSwapChain* GetSwapChain() override { return &m_SwapChain; }
+    void RunGarbageCollection() override { StandIns::StandInRecorder::Record("Window::RunGarbageCollection"); }
 
     std::vector<std::string> Placement; // "<call>@<updates so far>"
     uint32_t UpdatesSoFar = 0;

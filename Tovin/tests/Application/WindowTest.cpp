@@ -4,6 +4,8 @@
 #include "Tovin/Core/LaunchSwitches.h"
 #include "Tovin/Core/NullWindow.h"
 #include "Tovin/Core/Window.h"
+#include "Tovin/Platform/Vulkan/DeviceManager.h"
+#include "Tovin/Renderer/SwapChain.h"
 
 using namespace Tovin;
 
@@ -24,6 +26,7 @@ TEST(WindowTest, NullWindowAnswersFromItsSpecification)
     specification.Title = "Probe";
     specification.Width = 640;
     specification.Height = 480;
+    setenv("TV_GPU", "null", 1);
     NullWindow window(specification);
     window.Init();
     window.SetVSync(true);
@@ -37,6 +40,14 @@ TEST(WindowTest, NullWindowAnswersFromItsSpecification)
     EXPECT_EQ(window.GetContentScale(), 1.0f);
     EXPECT_FALSE(window.IsVSync());
     EXPECT_EQ(window.GetTitle(), "Probe");
+    // Headless, it still owns a device and presents offscreen.
+    ASSERT_NE(window.GetDeviceManager(), nullptr);
+    EXPECT_STREQ(window.GetDeviceManager()->GetRendererString(), "Null Device");
+    ASSERT_NE(window.GetSwapChain(), nullptr);
+    EXPECT_EQ(window.GetSwapChain()->GetImageCount(), 3u);
+    EXPECT_EQ(window.GetSwapChain()->GetWidth(), 640u);
+    window.Shutdown();
+    EXPECT_EQ(window.GetDeviceManager(), nullptr);
     EXPECT_EQ(window.GetSwapChain(), nullptr);
 }
 

@@ -6,7 +6,6 @@
 #include "Tovin/Core/Input.h"
 #include "Tovin/Core/Layer.h"
 #include "Tovin/ImGui/ImGuiLayer.h"
-#include "Tovin/Platform/Vulkan/StandIns/RenderDevice.h"
 #include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Core/Window.h"
@@ -48,8 +47,10 @@ void Application::RunFrame()
     bool minimized = m_Minimized;
     if (!minimized) {
         Renderer::Submit([app = this] {
-            if (SwapChain* swapChain = app->m_Window->GetSwapChain())
+            if (SwapChain* swapChain = app->m_Window->GetSwapChain()) {
                 swapChain->BeginFrame();
+                Renderer::RT_SetCurrentFrameIndex(swapChain->GetCurrentFrameIndex());
+            }
         });
     }
     Renderer::ExecuteReleaseQueue();
@@ -89,7 +90,7 @@ void Application::SubmitFrameEnd(bool minimized)
     }
     if (!minimized)
         Renderer::Submit([app = this] { app->m_Window->SwapBuffers(); });
-    Renderer::Submit([] { StandIns::RenderDevice::RunGarbageCollection(); });
+    Renderer::Submit([app = this] { app->m_Window->RunGarbageCollection(); });
 }
 
 // Render thread. The stack's size is read before every call: a layer may be pushed meanwhile.

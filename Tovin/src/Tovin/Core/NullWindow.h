@@ -1,18 +1,26 @@
 #pragma once
 
+#include <memory>
+
 #include "Tovin/Core/Window.h"
 
 namespace Tovin {
 
-// The window of a headless run: answers from its specification and ignores every other call.
+class OffscreenSwapChain;
+
+// The window of a headless run: answers from its specification and ignores the display calls. It owns
+// a headless graphics device (Vulkan, or the recording null device with TV_GPU=null) and presents into
+// offscreen images.
 class NullWindow : public Window {
 public:
-    explicit NullWindow(const WindowSpecification& specification) : m_Specification(specification) {}
+    explicit NullWindow(const WindowSpecification& specification);
+    ~NullWindow() override;
 
-    void Init() override {}
-    void Shutdown() override {}
+    // Ends the process through the fatal exit when no device can be created.
+    void Init() override;
+    void Shutdown() override;
     void ProcessEvents() override {}
-    void SwapBuffers() override {}
+    void SwapBuffers() override;
     void Show() override {}
     void Hide() override {}
 
@@ -32,8 +40,13 @@ public:
     const std::string& GetTitle() const override { return m_Specification.Title; }
     void SetTitle(const std::string& title) override {}
 
+    SwapChain* GetSwapChain() override;
+    DeviceManager* GetDeviceManager() override { return m_DeviceManager.get(); }
+
 private:
     WindowSpecification m_Specification;
+    std::unique_ptr<DeviceManager> m_DeviceManager;
+    std::unique_ptr<OffscreenSwapChain> m_SwapChain;
 };
 
 } // namespace Tovin

@@ -3,6 +3,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/NullWindow.h"
 #include "Tovin/Core/Verify.h"
+#include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Renderer/RendererAPI.h"
 
 namespace Tovin {
@@ -26,5 +27,12 @@ Ref<Window> Window::Create(const WindowSpecification& specification)
 }
 
 void Window::SetFactoryOverride(FactoryFn factory) { s_FactoryOverride = factory; }
+
+void Window::RunGarbageCollection()
+{
+    if (DeviceManager* manager = GetDeviceManager())
+        if (rhi::IDevice* device = manager->GetDevice())
+            device->runGarbageCollection();
+}
 
 } // namespace Tovin

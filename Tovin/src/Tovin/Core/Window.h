@@ -10,6 +10,7 @@
 
 namespace Tovin {
 
+class DeviceManager;
 class Event;
 class SwapChain;
 
@@ -56,6 +57,10 @@ public:
 
     // Owned by the window; null for a window that presents nothing.
     virtual SwapChain* GetSwapChain() { return nullptr; }
+    // The graphics device's owner; null for a window without one. Any thread while the window lives.
+    virtual DeviceManager* GetDeviceManager() { return nullptr; }
+    // Render thread, once per frame: lets the device free what finished submissions no longer use.
+    virtual void RunGarbageCollection();
 
     using FactoryFn = Ref<Window> (*)(const WindowSpecification&);
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <vector>
+
+#include "Tovin/RHI/Device.h"
+#include "Tovin/Renderer/SwapChain.h"
+
+namespace Tovin {
+
+class DeviceManager;
+
+// The presenter of a window without a display: `swapChainImageCount` RGBA8 images of the device
+// manager's specification (at most 3), each with a framebuffer, and min(images, maxFramesInFlight) frame
+// slots, each with an event query that BeginFrame waits for. Nothing is acquired, so there is no acquire
+// semaphore. With TV_CAPTURE_DIR set, Present writes the presented image to "frame-%05d.png" there.
+class OffscreenSwapChain : public SwapChain {
+public:
+    // The manager belongs to the owner and outlives the swap chain.
+    explicit OffscreenSwapChain(DeviceManager* deviceManager);
+    ~OffscreenSwapChain() override;
+
+    // Main thread. Makes the images cleared to opaque black; false when the device refuses them.
+    bool Create(uint32_t width, uint32_t height);
+    // Main thread. Waits for the device, then releases the images and queries.
+    void Destroy();
+
+    bool BeginFrame() override;
+    void Present() override;
+    void OnResize(uint32_t width, uint32_t height) override;
+    void RequestRecreate() override { m_RecreatePending = true; }
+
+    uint32_t GetWidth() const override { return m_Width; }
+    uint32_t GetHeight() const override { return m_Height; }
+    uint32_t GetImageCount() const override { return uint32_t(m_Images.size()); }
+    uint32_t GetCurrentBufferIndex() const override { return m_CurrentImage; }
+    uint32_t GetCurrentFrameIndex() const override { return m_CurrentFrame; }
+    uint32_t GetFramesInFlight() const { return uint32_t(m_FrameQueries.size()); }
+    rhi::ITexture* GetCurrentImage() const override;
+    rhi::IFramebuffer* GetCurrentFramebuffer() const override;
+
+private:
+    rhi::IDevice* Device() const;
+    void Capture(rhi::ITexture* image);
+
+    DeviceManager* m_DeviceManager;
+    uint32_t m_Width = 0;
+    uint32_t m_Height = 0;
+    std::vector<rhi::TextureHandle> m_Images;
+    std::vector<rhi::FramebufferHandle> m_Framebuffers;
+    std::vector<rhi::EventQueryHandle> m_FrameQueries;
+    std::vector<bool> m_QueryPending;
+    uint32_t m_CurrentFrame = 0;
+    uint32_t m_NextFrame = 0;
+    uint32_t m_CurrentImage = 0xFFFFFFFFu;
+    uint32_t m_NextImage = 0;
+    std::atomic<bool> m_RecreatePending = false;
+
+    std::filesystem::path m_CaptureDirectory; // empty: no capture
+    uint32_t m_CapturedFrames = 0;
+    rhi::StagingTextureHandle m_CaptureStaging;
+};
+
+} // namespace Tovin

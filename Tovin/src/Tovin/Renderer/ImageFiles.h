@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+namespace Tovin::ImageFiles {
+
+// Writes 8-bit RGBA rows (`rowPitch` bytes apart) as a PNG file; false when the file cannot be written.
+bool WritePng(const std::filesystem::path& path, uint32_t width, uint32_t height, const void* rgba, size_t rowPitch);
+
+} // namespace Tovin::ImageFiles

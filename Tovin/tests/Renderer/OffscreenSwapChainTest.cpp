@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "Tovin/Platform/Vulkan/NullDeviceManager.h"
+#include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
+
+namespace Tovin::Testing {
+namespace {
+
+std::unique_ptr<DeviceManager> NullDevice(uint32_t images, uint32_t frames)
+{
+    DeviceSpecification spec;
+    spec.headless = true;
+    spec.swapChainImageCount = images;
+    spec.maxFramesInFlight = frames;
+    auto manager = std::make_unique<NullDeviceManager>();
+    EXPECT_TRUE(manager->CreateInstanceAndDevice(spec));
+    return manager;
+}
+
+TEST(OffscreenSwapChain, SlotsAndImagesAdvancePerFrame)
+{
+    struct Case {
+        uint32_t images, frames;
+        uint32_t expectedImages, expectedSlots;
+    };
+    const Case cases[] = { { 3, 3, 3, 3 }, { 2, 3, 2, 2 }, { 3, 2, 3, 2 }, { 1, 3, 1, 1 }, { 5, 3, 3, 3 }, { 3, 0, 3, 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.images << " images, " << c.frames << " frames");
+        std::unique_ptr<DeviceManager> manager = NullDevice(c.images, c.frames);
+        OffscreenSwapChain swapChain(manager.get());
+        ASSERT_TRUE(swapChain.Create(64, 32));
+        EXPECT_EQ(swapChain.GetImageCount(), c.expectedImages);
+        EXPECT_EQ(swapChain.GetFramesInFlight(), c.expectedSlots);
+        EXPECT_EQ(swapChain.GetCurrentImage()->getDesc().width, 64u);
+        for (uint32_t frame = 0; frame < 7; frame++) {
+            ASSERT_TRUE(swapChain.BeginFrame());
+            EXPECT_EQ(swapChain.GetCurrentFrameIndex(), frame % c.expectedSlots);
+            EXPECT_EQ(swapChain.GetCurrentBufferIndex(), frame % c.expectedImages);
+            ASSERT_NE(swapChain.GetCurrentFramebuffer(), nullptr);
+            EXPECT_EQ(swapChain.GetCurrentFramebuffer()->getDesc().colorAttachments[0].texture, swapChain.GetCurrentImage());
+            swapChain.Present();
+        }
+    }
+}
+
+TEST(OffscreenSwapChain, NoImagesPresentNothing)
+{
+    std::unique_ptr<DeviceManager> manager = NullDevice(0, 3);
+    OffscreenSwapChain swapChain(manager.get());
+    EXPECT_TRUE(swapChain.Create(64, 32));
+    EXPECT_EQ(swapChain.GetImageCount(), 0u);
+    EXPECT_FALSE(swapChain.BeginFrame());
+    EXPECT_EQ(swapChain.GetCurrentImage(), nullptr);
+    swapChain.Present();
+}
+
+TEST(OffscreenSwapChain, ResizeRecreatesOnlyOnAChange)
+{
+    std::unique_ptr<DeviceManager> manager = NullDevice(2, 2);
+    OffscreenSwapChain swapChain(manager.get());
+    ASSERT_TRUE(swapChain.Create(64, 32));
+    rhi::ITexture* first = swapChain.GetCurrentImage();
+    rhi::TextureHandle keep = first;
+    swapChain.OnResize(64, 32);
+    EXPECT_EQ(swapChain.GetCurrentImage(), first);
+    swapChain.OnResize(16, 8);
+    EXPECT_NE(swapChain.GetCurrentImage(), first);
+    EXPECT_EQ(swapChain.GetCurrentImage()->getDesc().width, 16u);
+    EXPECT_EQ(swapChain.GetWidth(), 16u);
+    EXPECT_EQ(swapChain.GetHeight(), 8u);
+}
+
+} // namespace
+} // namespace Tovin::Testing
