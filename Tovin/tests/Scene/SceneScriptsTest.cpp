@@ -21,6 +21,7 @@ class FreeStepTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        StandIns::StandInRecorder::Reset();
         StandIns::ScriptClasses::Reset();
         StandIns::ScriptClasses::AddKnownScript(500);
         StandIns::ScriptClasses::AddManagedType("Tovin.Timer");

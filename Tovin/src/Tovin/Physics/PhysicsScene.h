@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/TimeTypes.h"
 #include "Tovin/Core/UUID.h"
@@ -10,7 +13,16 @@ namespace Tovin {
 
 class Entity;
 class PhysicsBody : public RefCounted {};
-class CharacterController : public RefCounted {};
+
+// A kinematic capsule that moves by request (scripts, animation root motion) instead of by forces.
+class CharacterController : public RefCounted {
+public:
+    virtual ~CharacterController() = default;
+    // Adds to the movement of the next step.
+    virtual void Move(const glm::vec3& displacement);
+    // Turns by the rotation in the next step.
+    virtual void Rotate(const glm::quat& rotation);
+};
 
 // The per-scene physics world, as far as the component listeners call it.
 class PhysicsScene : public RefCounted {

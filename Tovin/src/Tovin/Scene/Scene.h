@@ -221,11 +221,19 @@ public:
     // The name of a bound task body ("UpdateBox2DWorld", ...), or null for another callback.
     static const char* GetBoundTaskName(TimeTaskCallback callback);
 
-    // Robot controllers and animation graphs, per step; the scene writer calls them with runtime
-    // false. Graph events not routed to a script go to the sink, or are dropped without one.
-    using GraphEventSink = std::function<void(Entity entity, const void* event)>;
+    // Robot controllers and animation graphs, per step (SceneGraphs.cpp); the scene writer calls them
+    // with runtime false, which poses the robots and bones without root motion or script events. Graph
+    // events not routed to a script go to the sink, or are dropped without one.
+    using GraphEventSink = std::function<void(Entity entity, const GraphEvent& event)>;
     void UpdateRobotControllers(const StepContext& context, bool runtime, const GraphEventSink* sink);
     void UpdateAnimation(const StepContext& context, bool runtime, const GraphEventSink* sink);
+    // Hand one graph event to the entity's script ("OnAnimationEventInternal",
+    // "OnRobotControllerEventInternal"); fatal when the entity has no script instance.
+    void OnAnimationGraphEvent(Entity entity, const GraphEvent& event);
+    void OnRobotControllerEvent(Entity entity, const GraphEvent& event);
+    // The robot-controller warnings (joint out of range, high velocity) are given once per process;
+    // this makes each due again.
+    static void ResetRobotControllerReports();
 
     // The 2D physics world (ScenePhysics2D.cpp): made at start on the scene entity, with a body for
     // every RigidBody2DComponent and a fixture for each box or circle collider of such an entity.

@@ -203,12 +203,6 @@ void Scene::UpdateRobotControllersTask(const StepContext& context) { UpdateRobot
 
 void Scene::UpdateAnimationTask(const StepContext& context) { UpdateAnimation(context, true, nullptr); }
 
-// Motion and animation graphs are shells until the graph runtimes exist: processing a graph, the
-// joint-state checks, the pose, root motion and event routing come with them.
-void Scene::UpdateRobotControllers(const StepContext&, bool, const GraphEventSink*) {}
-
-void Scene::UpdateAnimation(const StepContext&, bool, const GraphEventSink*) {}
-
 // Jolt --------------------------------------------------------------------------------------------
 
 void Scene::UpdatePhysicsAddBodies(const StepContext& context)

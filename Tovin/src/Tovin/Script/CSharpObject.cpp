@@ -11,4 +11,10 @@ void CSharpObject::Invoke(const std::string& method, std::optional<float> argume
     ScriptEngine::GetInstance().InvokeMethod(m_Handle, method, argument);
 }
 
+void CSharpObject::Invoke(const std::string& method, const GraphEvent& event) const
+{
+    TV_CORE_VERIFY(m_Handle);
+    ScriptEngine::GetInstance().InvokeMethod(m_Handle, method, event);
+}
+
 } // namespace Tovin

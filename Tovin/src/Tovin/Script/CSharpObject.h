@@ -6,6 +6,8 @@
 
 namespace Tovin {
 
+struct GraphEvent;
+
 // The engine's handle of one managed script object: the address of its slot in the script engine's
 // object store (0 for none), as a ScriptComponent keeps it in ManagedInstance.
 class CSharpObject {
@@ -15,6 +17,8 @@ public:
 
     // Fatal without an object.
     void Invoke(const std::string& method, std::optional<float> argument = {}) const;
+    // The method's only argument points at the record, which the managed side reads as it is.
+    void Invoke(const std::string& method, const GraphEvent& event) const;
 
     uint64_t GetHandle() const { return m_Handle; }
     explicit operator bool() const { return m_Handle != 0; }

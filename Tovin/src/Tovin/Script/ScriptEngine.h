@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Scene/Components/EntityDomain.h"
@@ -13,12 +14,18 @@ namespace Tovin {
 
 class Project;
 class Scene;
+struct GraphEvent;
 
 struct FieldMetadata {
     std::string Name;
     DataType Type = DataType::Int;
     bool IsArray = false;
-    uint32_t DefaultLength = 0; // elements of a new array field
+    uint32_t DefaultLength = 0;   // elements of a new array field without a default value
+    std::string ManagedType;      // full name of the field's type (of its elements for an array); empty:
+                                  // the DataType's own (GetManagedTypeName)
+    std::vector<uint8_t> Default; // the class's default value in the stored layout; empty: none
+
+    std::string GetManagedType() const;
 };
 
 // A reflected script class: its full name and its editable fields by field ID.
@@ -56,16 +63,29 @@ public:
     void InitializeRuntime(const Ref<Project>& project);
     void ShutdownRuntime();
 
-    // Whether the script ID names a reflected class of the domain's assembly slot.
+    // Whether the script ID names a reflected class of the domain's assembly slot: Client the
+    // application slot, Server the second one, Both either.
     bool IsValidScript(EntityDomain domain, uint64_t scriptID) const;
-    // Fatal for an unknown script.
+    // Of either slot, the application's first; fatal for an unknown script.
     const ScriptMetadata& GetScriptMetadata(uint64_t scriptID) const;
     // The application slot's metadata of the script, or null.
     const ScriptMetadata* FindScriptMetadata(uint64_t scriptID) const;
+    // The full name of the script's class in the slot the domain picks (Both: the one holding it); fatal
+    // when none does.
+    const std::string& GetScriptTypeName(EntityDomain domain, uint64_t scriptID) const;
     bool HasManagedType(const std::string& fullName) const;
+    // Whether the type carries the core assembly's "Tovin.EditorAssignableAttribute": its objects are
+    // made from an entity UUID or asset handle (their constructor's only argument).
+    bool IsAssignableType(const std::string& fullName) const;
+
+    // The value a live script object holds in the named field, in a field storage's layout (a String's
+    // text with its NUL, an array's elements one after another). False, with out untouched, when the
+    // object holds no such value.
+    bool GetFieldValue(const void* instance, const std::string& field, Buffer& out) const;
 
     // Calls a managed method on an entity's script instance, or a static method of a managed class.
     void InvokeMethod(uint64_t instance, const std::string& method, std::optional<float> argument = {}) const;
+    void InvokeMethod(uint64_t instance, const std::string& method, const GraphEvent& event) const;
     void InvokeStaticMethod(const std::string& className, const std::string& method, float argument) const;
 
     // The script and physics times of the scene scripts run in; none while no scene runs.

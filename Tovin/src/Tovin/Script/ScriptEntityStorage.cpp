@@ -1,6 +1,7 @@
 #include "Tovin/Script/ScriptEntityStorage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "Tovin/Script/ScriptEngine.h"
@@ -11,14 +12,20 @@ namespace {
 struct DataTypeInfo {
     const char* Name;
     uint32_t Size;
+    const char* ManagedType;
 };
 
 constexpr DataTypeInfo s_DataTypes[] = {
-    {"SByte", 1},   {"Byte", 1},    {"Short", 2},   {"UShort", 2},     {"Int", 4},      {"UInt", 4},
-    {"Long", 8},    {"ULong", 8},   {"Float", 4},   {"Double", 8},     {"Vector2", 8},  {"Vector3", 12},
-    {"Vector4", 16}, {"Bool", 4},   {"String", 16}, {"Entity", 8},     {"Prefab", 8},   {"Mesh", 8},
-    {"StaticMesh", 8}, {"Material", 8}, {"Texture2D", 8}, {"Scene", 8},
+    {"SByte", 1, "System.SByte"},          {"Byte", 1, "System.Byte"},         {"Short", 2, "System.Int16"},
+    {"UShort", 2, "System.UInt16"},        {"Int", 4, "System.Int32"},         {"UInt", 4, "System.UInt32"},
+    {"Long", 8, "System.Int64"},           {"ULong", 8, "System.UInt64"},      {"Float", 4, "System.Single"},
+    {"Double", 8, "System.Double"},        {"Vector2", 8, "Tovin.Vector2"},    {"Vector3", 12, "Tovin.Vector3"},
+    {"Vector4", 16, "Tovin.Vector4"},      {"Bool", 4, "System.Boolean"},      {"String", 16, "System.String"},
+    {"Entity", 8, "Tovin.Entity"},         {"Prefab", 8, "Tovin.Prefab"},      {"Mesh", 8, "Tovin.Mesh"},
+    {"StaticMesh", 8, "Tovin.StaticMesh"}, {"Material", 8, "Tovin.Material"}, {"Texture2D", 8, "Tovin.Texture2D"},
+    {"Scene", 8, "Tovin.Scene"},
 };
+static_assert(std::size(s_DataTypes) == 22);
 
 const DataTypeInfo* FindInfo(DataType type)
 {
@@ -39,12 +46,29 @@ uint32_t GetDataTypeSize(DataType type)
     return info ? info->Size : 0;
 }
 
+const char* GetManagedTypeName(DataType type)
+{
+    const DataTypeInfo* info = FindInfo(type);
+    return info ? info->ManagedType : "";
+}
+
+const Buffer& FieldStorage::Current(ScopedBuffer& live) const
+{
+    if (Instance && ScriptEngine::GetInstance().GetFieldValue(Instance, Name, live.Get()))
+        return live.Get();
+    return Value;
+}
+
 uint64_t FieldStorage::GetLength() const
 {
-    if (Array)
-        return Value.Size / GetDataTypeSize(Type);
+    ScopedBuffer live;
+    const uint64_t size = Current(live).Size;
+    if (Array) {
+        const uint32_t elementSize = GetDataTypeSize(Type);
+        return elementSize ? size / elementSize : 0;
+    }
     TV_CORE_VERIFY(Type == DataType::String, "Invalid field type for `GetLength()`");
-    return Value.Size;
+    return size;
 }
 
 void FieldStorage::Resize(uint32_t length)
@@ -62,9 +86,12 @@ void FieldStorage::Resize(uint32_t length)
 template <>
 std::string FieldStorage::GetValue<std::string>() const
 {
-    if (!Value.Data || Value.Size == 0)
+    ScopedBuffer live;
+    const Buffer& value = Current(live);
+    if (!value.Data || value.Size == 0)
         return {};
-    return std::string(reinterpret_cast<const char*>(Value.Data), Value.Size - 1);
+    const char* text = reinterpret_cast<const char*>(value.Data);
+    return std::string(text, strnlen(text, value.Size));
 }
 
 template <>
@@ -78,16 +105,18 @@ void FieldStorage::SetValue<std::string>(const std::string& value)
 
 namespace {
 
+// The class's default value when it has one; else an empty array of DefaultLength elements, or one
+// value's bytes (16 for a String), zeroed.
 FieldStorage MakeDefaultField(const FieldMetadata& metadata)
 {
     FieldStorage field;
     field.Name = metadata.Name;
     field.Type = metadata.Type;
     field.Array = metadata.IsArray;
-    if (field.Array)
+    if (!metadata.Default.empty())
+        field.Value = Buffer::Copy(metadata.Default.data(), metadata.Default.size());
+    else if (field.Array)
         field.Resize(metadata.DefaultLength);
-    else if (field.Type == DataType::String)
-        field.SetValue<std::string>("");
     else {
         field.Value.Allocate(GetDataTypeSize(field.Type));
         field.Value.ZeroInitialize();

@@ -19,6 +19,9 @@ enum class DataType : int32_t {
 
 // "" for a value outside the enumeration.
 const char* DataTypeToString(DataType type);
+// The managed type a field of this kind has: "System.Int32", "Tovin.Vector3", "Tovin.Entity", ...; ""
+// outside the enumeration.
+const char* GetManagedTypeName(DataType type);
 // Bytes of one element in a field's buffer: Bool counts 4 (array elements are 4 bytes each, a scalar bool
 // uses the first), String 16 (its buffer holds the UTF-8 text and a NUL instead).
 uint32_t GetDataTypeSize(DataType type);
@@ -60,10 +63,23 @@ struct FieldStorage {
     // Keeps the leading elements that fit; new elements are zero.
     void Resize(uint32_t length);
 
+    // Reads go to the live object while the field is bound to one (Instance), else to the stored bytes.
     template <typename T>
-    T GetValue() const { return Value.Read<T>(0); }
+    T GetValue() const
+    {
+        ScopedBuffer live;
+        return T(Current(live).Read<T>(0));
+    }
     template <typename T>
-    T GetValue(uint32_t index) const { return Value.Read<T>(uint64_t(index) * GetDataTypeSize(Type)); }
+    T GetValue(uint32_t index) const
+    {
+        ScopedBuffer live;
+        return T(Current(live).Read<T>(uint64_t(index) * GetDataTypeSize(Type)));
+    }
+
+    // The bytes reads see: the live object's value in the stored layout (copied into live) while bound
+    // and the object holds the field, else the stored value.
+    const Buffer& Current(ScopedBuffer& live) const;
 
     template <typename T>
     void SetValue(const T& value) { Value.Write(&value, sizeof(T), 0); }
@@ -76,11 +92,16 @@ struct FieldStorage {
 };
 
 template <>
-inline bool FieldStorage::GetValue<bool>() const { return Value.Read<uint8_t>(0) != 0; }
+inline bool FieldStorage::GetValue<bool>() const
+{
+    ScopedBuffer live;
+    return Current(live).Read<uint8_t>(0) != 0;
+}
 template <>
 inline bool FieldStorage::GetValue<bool>(uint32_t index) const
 {
-    return Value.Read<uint32_t>(uint64_t(index) * GetDataTypeSize(Type)) != 0;
+    ScopedBuffer live;
+    return Current(live).Read<uint32_t>(uint64_t(index) * GetDataTypeSize(Type)) != 0;
 }
 template <>
 inline void FieldStorage::SetValue<bool>(const bool& value)
@@ -96,7 +117,7 @@ inline void FieldStorage::SetValue<bool>(uint32_t index, const bool& value)
     Value.Write(&word, sizeof(word), uint64_t(index) * GetDataTypeSize(Type));
 }
 
-// The text without its final NUL.
+// The text up to its first NUL (or the buffer's end).
 template <>
 std::string FieldStorage::GetValue<std::string>() const;
 // Replaces the buffer by the text and a NUL.

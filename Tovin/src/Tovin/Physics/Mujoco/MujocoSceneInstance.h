@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "Tovin/Asset/AssetTypes.h"
@@ -13,6 +17,24 @@ struct StepContext;
 
 // Progress of a MuJoCo model compilation, filled by the simulation; opaque here.
 struct MujocoCompileProgress;
+
+namespace MotionGraph {
+struct JointStates;
+}
+
+// What the scene reads of a compiled model: its joints and velocity degrees of freedom.
+struct MujocoJointInfo {
+    std::string Name;        // empty when the model names none
+    bool Limited = false;    // Lower and Upper apply
+    int32_t QposAddress = 0; // index of the joint's first position in qpos
+    double Lower = 0.0;
+    double Upper = 0.0;
+};
+struct MujocoModelInfo {
+    std::vector<MujocoJointInfo> Joints;
+    int32_t NV = 0;                // velocity degrees of freedom
+    std::vector<int32_t> DofJoint; // joint index of each degree of freedom
+};
 
 // A live MuJoCo model built from a scene asset and the entities under a root. It keeps the scene as a
 // plain pointer, since the scene owns it through a component. Until the simulation exists it only keeps
@@ -37,10 +59,20 @@ public:
     void SimulateWithSubsteps(const StepContext& context, int32_t substeps);
     void SyncToEntities(Scene* scene);
 
+    // Robot controllers: joint states a motion graph produced, checked before the next step; outside
+    // the runtime they are copied in and the pose is computed from them (Forward).
+    void ValidateIncomingJointStates(const MotionGraph::JointStates& states);
+    void SetJointStates(const MotionGraph::JointStates& states);
+    void Forward();
+    // A trained policy drives the joints instead of the robot's motion graph.
+    bool IsPolicyDriven() const { return PolicyDriven; }
+
     AssetHandle MujocoScene = 0;
     Scene* OwnerScene = nullptr;
     glm::mat4 RootTransform = glm::mat4(1.0f);
     MujocoCompileProgress* Progress = nullptr;
+    std::unique_ptr<MujocoModelInfo> Model; // null until the model is compiled
+    bool PolicyDriven = false;
 };
 
 } // namespace Tovin

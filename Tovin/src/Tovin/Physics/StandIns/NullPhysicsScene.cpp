@@ -4,6 +4,22 @@
 #include "Tovin/Physics/StandIns/NullPhysicsScene.h"
 #include "Tovin/Scene/Entity.h"
 
+namespace Tovin {
+
+void CharacterController::Move(const glm::vec3& displacement)
+{
+    StandIns::StandInRecorder::Record(
+        fmt::format("CharacterController::Move {} {} {}", displacement.x, displacement.y, displacement.z));
+}
+
+void CharacterController::Rotate(const glm::quat& rotation)
+{
+    StandIns::StandInRecorder::Record(
+        fmt::format("CharacterController::Rotate {} {} {} {}", rotation.w, rotation.x, rotation.y, rotation.z));
+}
+
+} // namespace Tovin
+
 namespace Tovin::StandIns {
 
 Ref<PhysicsBody> NullPhysicsScene::CreateBody(Entity entity, uint32_t mode)
@@ -20,15 +36,23 @@ void NullPhysicsScene::DestroyBody(Entity entity)
 Ref<CharacterController> NullPhysicsScene::CreateCharacterController(Entity entity)
 {
     StandInRecorder::Record(fmt::format("PhysicsScene::CreateCharacterController {}", entity.GetHandle()));
-    return nullptr;
+    Ref<CharacterController>& controller = m_Controllers[entity.GetUUID()];
+    if (!controller)
+        controller = Ref<CharacterController>::Create();
+    return controller;
 }
 
 void NullPhysicsScene::DestroyCharacterController(Entity entity)
 {
     StandInRecorder::Record(fmt::format("PhysicsScene::DestroyCharacterController {}", entity.GetHandle()));
+    m_Controllers.erase(entity.GetUUID());
 }
 
-Ref<CharacterController> NullPhysicsScene::GetCharacterControllerByID(UUID) { return nullptr; }
+Ref<CharacterController> NullPhysicsScene::GetCharacterControllerByID(UUID entityID)
+{
+    auto it = m_Controllers.find(entityID);
+    return it != m_Controllers.end() ? it->second : nullptr;
+}
 
 void NullPhysicsScene::AddBodiesInBulk(const StepContext& context)
 {
@@ -55,6 +79,10 @@ void NullPhysicsScene::PostSimulate(const StepContext& context)
     StandInRecorder::Record(fmt::format("PhysicsScene::PostSimulate {}", context.StepNanoseconds));
 }
 
-void NullPhysicsScene::Destroy() { StandInRecorder::Record("PhysicsScene::Destroy"); }
+void NullPhysicsScene::Destroy()
+{
+    StandInRecorder::Record("PhysicsScene::Destroy");
+    m_Controllers.clear();
+}
 
 } // namespace Tovin::StandIns

@@ -1,10 +1,11 @@
 #include "Tovin/Script/StandIns/ManagedHost.h"
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "Brenn/StableVector.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
-#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin::StandIns {
 
@@ -17,34 +18,40 @@ Brenn::StableVector<ManagedHost::Object>& Store()
     return s_Store;
 }
 
-ManagedHost::Object* Create(std::string typeName, uint64_t argument)
+std::string ObjectText(const ManagedHost::Object& object)
 {
-    StandInRecorder::Record(fmt::format("ManagedHost::CreateInstance {} {}", typeName, argument));
-    ManagedHost::Object object;
-    object.TypeName = std::move(typeName);
-    object.Argument = argument;
-    object.Alive = true;
-    return Store().Insert(std::move(object)).second;
+    return fmt::format("{}({})", object.TypeName, object.Argument);
+}
+
+void Keep(ManagedHost::Object& object, const std::string& name, const std::string& text, const void* data,
+          uint64_t size)
+{
+    StandInRecorder::Record(fmt::format("ManagedHost::SetField {} {}", name, text));
+    object.Fields[name] = text;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    object.Values[name].assign(bytes, bytes + size);
 }
 
 } // namespace
 
-ManagedHost::Object* ManagedHost::CreateScript(uint64_t scriptID, uint64_t argument)
+ManagedHost::Object* ManagedHost::CreateScript(const std::string& typeName, uint64_t argument)
 {
-    const ScriptMetadata* metadata = ScriptEngine::GetInstance().FindScriptMetadata(scriptID);
-    return Create(metadata && !metadata->FullName.empty() ? metadata->FullName : fmt::format("Script{}", scriptID),
-                  argument);
+    return Store().Insert(CreateInstance(typeName, argument)).second;
 }
 
-ManagedHost::Object* ManagedHost::CreateAssignable(DataType type, uint64_t id)
+ManagedHost::Object ManagedHost::CreateInstance(const std::string& typeName, uint64_t argument)
 {
-    return Create(fmt::format("Tovin.{}", DataTypeToString(type)), id);
+    StandInRecorder::Record(fmt::format("ManagedHost::CreateInstance {} {}", typeName, argument));
+    Object object;
+    object.TypeName = typeName;
+    object.Argument = argument;
+    object.Alive = true;
+    return object;
 }
 
 void ManagedHost::SetField(Object& object, const std::string& name, const std::string& text)
 {
-    StandInRecorder::Record(fmt::format("ManagedHost::SetField {} {}", name, text));
-    object.Fields[name] = text;
+    Keep(object, name, text, text.c_str(), text.size() + 1);
 }
 
 void ManagedHost::SetFieldBytes(Object& object, const std::string& name, const void* data, uint64_t size)
@@ -52,12 +59,32 @@ void ManagedHost::SetFieldBytes(Object& object, const std::string& name, const v
     std::string hex;
     for (uint64_t i = 0; i < size; i++)
         hex += fmt::format("{:02x}", static_cast<const uint8_t*>(data)[i]);
-    SetField(object, name, hex);
+    Keep(object, name, hex, data, size);
 }
 
-void ManagedHost::SetFieldObject(Object& object, const std::string& name, const Object* value)
+void ManagedHost::SetFieldObject(Object& object, const std::string& name, const Object& value)
 {
-    SetField(object, name, fmt::format("{}({})", value->TypeName, value->Argument));
+    Keep(object, name, ObjectText(value), &value.Argument, sizeof(value.Argument));
+}
+
+void ManagedHost::SetFieldObjects(Object& object, const std::string& name, const std::vector<Object>& values)
+{
+    std::string text = "[";
+    std::vector<uint64_t> ids;
+    for (const Object& value : values) {
+        text += (ids.empty() ? "" : ",") + ObjectText(value);
+        ids.push_back(value.Argument);
+    }
+    Keep(object, name, text + "]", ids.data(), ids.size() * sizeof(uint64_t));
+}
+
+bool ManagedHost::GetField(const Object& object, const std::string& name, std::vector<uint8_t>& out)
+{
+    auto it = object.Values.find(name);
+    if (it == object.Values.end())
+        return false;
+    out = it->second;
+    return true;
 }
 
 void ManagedHost::Destroy(Object* object)

@@ -4,6 +4,7 @@
 
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Scene/Entity.h"
+#include "Tovin/Scene/GraphInstances.h"
 
 namespace Tovin {
 
@@ -46,6 +47,23 @@ void MujocoSceneInstance::SimulateWithSubsteps(const StepContext&, int32_t subst
 void MujocoSceneInstance::SyncToEntities(Scene*)
 {
     StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::SyncToEntities {}", uint64_t(MujocoScene)));
+}
+
+void MujocoSceneInstance::ValidateIncomingJointStates(const MotionGraph::JointStates& states)
+{
+    StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::ValidateIncomingJointStates {} {} {}",
+                                                  uint64_t(MujocoScene), states.NQ, states.NV));
+}
+
+void MujocoSceneInstance::SetJointStates(const MotionGraph::JointStates& states)
+{
+    StandIns::StandInRecorder::Record(
+        fmt::format("MujocoSceneInstance::SetJointStates {} {} {}", uint64_t(MujocoScene), states.NQ, states.NV));
+}
+
+void MujocoSceneInstance::Forward()
+{
+    StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::Forward {}", uint64_t(MujocoScene)));
 }
 
 } // namespace Tovin
