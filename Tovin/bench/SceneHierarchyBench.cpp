@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,14 @@
 #include "Tovin/Scene/TransformHierarchy.h"
 
 using namespace Tovin;
+
+namespace Tovin {
+// Reaches the destruction path that leaves the identity order alone, as the scene's destructor uses it.
+class SceneTestAccess {
+public:
+    static void DestroyWithoutSort(Scene& scene, Entity entity) { scene.DestroyEntity(entity, false, true, false); }
+};
+} // namespace Tovin
 
 namespace {
 
@@ -131,5 +140,41 @@ void SortEntities_Scene(benchmark::State& state)
     state.SetLabel("limit=5");
 }
 BENCHMARK(SortEntities_Scene)->Name("SortEntitiesOrdered10k/Scene");
+
+// Destroys 100 entities spread over an ordered scene of 10,000; building and tearing down each scene is
+// not timed. Destruction leaves the identity order to the next ordered walk, so it costs what
+// destruction without any sort costs.
+template <typename Destroy>
+void DestroyHundredOfTenThousand(benchmark::State& state, Destroy destroy)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fixture = std::make_unique<OrderedScene>();
+        std::vector<Entity> victims;
+        const std::vector<EntityHandle>& handles = fixture->TheScene->GetRegistry().Storage<IDComponent>().Entities();
+        for (size_t i = 0; i < 100; i++)
+            victims.emplace_back(handles[i * 97 + 13], fixture->TheScene.Raw());
+        state.ResumeTiming();
+        for (Entity victim : victims)
+            destroy(*fixture->TheScene, victim);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        fixture.reset();
+        state.ResumeTiming();
+    }
+}
+
+void DestroyEntities_Baseline(benchmark::State& state)
+{
+    DestroyHundredOfTenThousand(state, [](Scene& scene, Entity entity) { SceneTestAccess::DestroyWithoutSort(scene, entity); });
+}
+BENCHMARK(DestroyEntities_Baseline)->Name("DestroyEntities100Of10k/Baseline");
+
+void DestroyEntities_Scene(benchmark::State& state)
+{
+    DestroyHundredOfTenThousand(state, [](Scene& scene, Entity entity) { scene.DestroyEntity(entity); });
+    state.SetLabel("limit=2");
+}
+BENCHMARK(DestroyEntities_Scene)->Name("DestroyEntities100Of10k/Scene");
 
 } // namespace

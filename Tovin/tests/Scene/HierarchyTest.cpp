@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,23 @@ TEST_F(HierarchyTest, IdentityPoolFollowsTheMappedHandles)
     const std::vector<EntityHandle>& order = m_Scene->GetRegistry().Storage<IDComponent>().Entities();
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
     EXPECT_EQ(order.back(), again.GetHandle());
+}
+
+TEST_F(HierarchyTest, OrderedWalksSeeTheIdentityOrderAfterDestruction)
+{
+    // Destruction moves the last identity into the hole; the walk that follows sorts once first.
+    for (int i = 0; i < 20; i++)
+        m_Scene->CreateEntity("Extra");
+    m_Scene->DestroyEntity(A, true);
+    m_Scene->DestroyEntity(B, true);
+    m_Scene->CreateEntity("Late");
+    std::vector<EntityHandle> walked;
+    m_Scene->GetAllEntitiesWith<IDComponent>().Each([&](EntityHandle handle) { walked.push_back(handle); });
+    std::vector<EntityHandle> expected = walked;
+    std::sort(expected.begin(), expected.end(), std::greater<>()); // views walk their pool from the back
+    EXPECT_EQ(walked, expected);
+    const std::vector<EntityHandle>& order = m_Scene->GetRegistry().Storage<IDComponent>().Entities();
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 }
 
 TEST_F(HierarchyTest, InstantiationIsAnnouncedAndHandedToThePrefabManager)

@@ -65,7 +65,8 @@ Scene::~Scene()
     m_OnEntityDestroyedCallback = nullptr;
 
     // Last identity first; children are reached by the walk itself. Destroying the last entity keeps
-    // the rest in order, so no re-sort is needed.
+    // the rest in order, so no re-sort is needed after the first.
+    EnsureIdentityOrder();
     if (Pool<IDComponent>* ids = m_Registry.FindStorage<IDComponent>()) {
         for (size_t remaining = ids->Size(); remaining > 0; remaining = std::min(remaining - 1, ids->Size()))
             DestroyEntity(Entity(ids->At(remaining - 1), this), true, false, false);
@@ -100,6 +101,7 @@ Ref<PhysicsScene> Scene::GetPhysicsScene() const
 // An identity without a map entry sorts last rather than failing the sort.
 void Scene::SortEntities()
 {
+    m_IdentityOrderStale = false;
     Pool<IDComponent>& ids = m_Registry.Storage<IDComponent>();
     const std::vector<EntityHandle>& entities = ids.Entities();
     if (!m_EntityMapDiverged) {

@@ -73,12 +73,24 @@ public:
     Ref<PhysicsScene> GetPhysicsScene() const;
 
     template <typename T>
-    RegistryView<T> GetAllEntitiesWith() { return m_Registry.View<T>(); }
+    RegistryView<T> GetAllEntitiesWith()
+    {
+        EnsureIdentityOrder();
+        return m_Registry.View<T>();
+    }
 
     // Orders the identity pool by the registry handle mapped for each UUID (unsigned), so a
     // reused slot (higher version) sorts after every entity of a lower version. While every identity
     // maps to its own entity (the usual case) this is a pass over the pool's handles.
     void SortEntities();
+    // Creation and destruction only mark the identity order stale; the walks that follow that order
+    // (GetAllEntitiesWith, the script phases, the destructor) sort first, once for any number of
+    // changes in between.
+    void EnsureIdentityOrder()
+    {
+        if (m_IdentityOrderStale)
+            SortEntities();
+    }
 
     // Entity creation gives an IDComponent, a DomainComponent, an identity transform, a TagComponent
     // only for a non-empty name, and a RelationshipComponent; the entity enters the UUID map.
@@ -378,6 +390,7 @@ private:
     float m_PhysicsStepTimeMs = 0.0f;
     ScriptStorage m_ScriptStorage;
     bool m_EntityMapDiverged = false; // some identity may map to another entity than its own
+    bool m_IdentityOrderStale = false; // entities were created or destroyed since the last sort
 };
 
 } // namespace Tovin

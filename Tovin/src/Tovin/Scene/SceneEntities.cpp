@@ -23,7 +23,7 @@ Entity Scene::CreateChildEntity(Entity parent, const std::string& name)
     if (parent.IsValid())
         entity.SetParent(parent);
     EnterEntity(id, entity);
-    SortEntities();
+    m_IdentityOrderStale = true;
     return entity;
 }
 
@@ -38,7 +38,7 @@ Entity Scene::CreateEntityWithID(UUID id, EntityDomain domain, const std::string
     entity.AddComponent<RelationshipComponent>();
     EnterEntity(id, entity);
     if (sort)
-        SortEntities();
+        m_IdentityOrderStale = true;
     return entity;
 }
 
@@ -120,7 +120,7 @@ void Scene::DestroyEntity(Entity entity, bool excludeChildren, bool first, bool 
     if (it != m_EntityIDMap.end() && it->second == entity)
         m_EntityIDMap.erase(it);
     if (sort)
-        SortEntities();
+        m_IdentityOrderStale = true;
 }
 
 // Pre-order: the entity, then each child's subtree in list order; invalid children are skipped with

@@ -35,6 +35,7 @@ void DispatchSceneEvent(Scene* scene)
 template <typename Function>
 void Scene::ForEachScriptedEntity(Function&& function)
 {
+    EnsureIdentityOrder();
     Pool<ScriptComponent>* scripts = m_Registry.FindStorage<ScriptComponent>();
     Pool<IDComponent>* ids = m_Registry.FindStorage<IDComponent>();
     if (!scripts || !ids)
