@@ -37,7 +37,9 @@ namespace {
             auto it = Assets.find(handle);
             return it != Assets.end() ? it->second : nullptr;
         }
+        void ReloadDataAsync(AssetHandle handle) override { Reloads.push_back(handle); }
         std::map<AssetHandle, Ref<Asset>> Assets;
+        std::vector<AssetHandle> Reloads;
     };
 
     class GraphPackRoad : public testing::Test {
@@ -206,6 +208,9 @@ TEST_F(GraphPackRoad, MotionAssetsStandForTheirFiles)
     EXPECT_EQ(motion->FilePath, "walk.json");
     EXPECT_EQ(uint64_t(motion->SourceHandle), 0u);
     EXPECT_EQ(motion->Motion, nullptr);
+    motion->OnDependencyUpdated(7);
+    ASSERT_EQ(m_Manager->Reloads.size(), 1u);
+    EXPECT_EQ(uint64_t(m_Manager->Reloads[0]), 2121u); // the motion reloads itself
 
     Buffer buffer;
     MemoryStreamWriter stream(buffer, 8);

@@ -29,6 +29,8 @@ public:
 
     static AssetType GetStaticType() { return AssetType::Motion; }
     AssetType GetAssetType() const override { return GetStaticType(); }
+    // Asks the active asset manager to load this asset again, in the background.
+    void OnDependencyUpdated(AssetHandle handle) override;
 };
 
 } // namespace Tovin
