@@ -22,6 +22,14 @@ struct ThriftValue {
     std::vector<ThriftValue> Elements;
     std::vector<std::pair<int16_t, ThriftValue>> Fields;
 
+    // Defined below the struct, where the pair of its own type is complete (clang instantiates them early).
+    ThriftValue() = default;
+    ThriftValue(const ThriftValue& other);
+    ThriftValue(ThriftValue&& other) noexcept;
+    ThriftValue& operator=(const ThriftValue& other);
+    ThriftValue& operator=(ThriftValue&& other) noexcept;
+    ~ThriftValue();
+
     const ThriftValue* Field(int16_t id) const
     {
         for (const auto& [fieldId, value] : Fields)
@@ -41,6 +49,12 @@ struct ThriftValue {
         return value ? value->Elements : s_Empty;
     }
 };
+
+ThriftValue::ThriftValue(const ThriftValue& other) = default;
+ThriftValue::ThriftValue(ThriftValue&& other) noexcept = default;
+ThriftValue& ThriftValue::operator=(const ThriftValue& other) = default;
+ThriftValue& ThriftValue::operator=(ThriftValue&& other) noexcept = default;
+ThriftValue::~ThriftValue() = default;
 
 class ThriftReader {
 public:
