@@ -175,7 +175,8 @@ bool operator==(const ValueView& a, const ValueView& b)
         return true;
     default: break;
     }
-    return std::memcmp(a.GetRawData(), b.GetRawData(), type.GetValueDataSize()) == 0;
+    uint64_t size = type.GetValueDataSize();
+    return size == 0 || std::memcmp(a.GetRawData(), b.GetRawData(), size) == 0;
 }
 
 // ---- Value ----------------------------------------------------------------------------------------------
