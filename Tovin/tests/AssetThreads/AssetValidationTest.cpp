@@ -2,6 +2,7 @@
 
 #include "AssetThreads/RuntimeAssetTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Tovin/Core/MainThread.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetThreading.h"
@@ -17,7 +18,7 @@ namespace {
     protected:
         void SetUp() override
         {
-            AssetThreading::SetMainThread();
+            SetMainThread();
             m_Manager = Ref<RuntimeAssetManager>::Create();
             InstallTestSerializers(m_Serializers);
             m_Manager->SetAssetPack(WriteTestPack(m_Dir.Path() / "AssetPack.tap", { 100 }, { { 7 }, { 9, AssetType::Texture, true } }));

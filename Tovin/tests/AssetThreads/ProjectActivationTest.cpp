@@ -2,6 +2,7 @@
 
 #include "AssetThreads/RuntimeAssetTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Tovin/Core/MainThread.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetThreading.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
@@ -41,7 +42,7 @@ namespace {
     protected:
         void SetUp() override
         {
-            AssetThreading::SetMainThread();
+            SetMainThread();
             m_Pack = WriteTestPack(m_Dir.Path() / "AssetPack.tap", { 100 }, { { 7 } });
             StandIns::StandInRecorder::Reset();
         }

@@ -6,6 +6,7 @@
 
 #include "AssetThreads/RuntimeAssetTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Tovin/Core/MainThread.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetThreading.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
@@ -18,7 +19,7 @@ using namespace Tovin::Testing;
 TEST(RuntimeAssetStressTest, OtherThreadsGetWhileTheMainThreadSyncs)
 {
     constexpr uint64_t First = 1000, Count = 200;
-    AssetThreading::SetMainThread();
+    SetMainThread();
     TempDirectory dir;
     LogCapture log;
     SerializerLog serializers;

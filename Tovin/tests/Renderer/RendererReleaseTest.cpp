@@ -157,8 +157,12 @@ TEST(RendererReleaseShutdownTest, ShutdownRunsEveryPendingCommandAndRelease)
 TEST(RendererReleaseShutdownTest, ExecuteReleaseQueueResetsTheDrawCounters)
 {
     RendererScope renderer;
-    Renderer::RT_CountDrawCall(4);
-    Renderer::RT_CountDrawCall(6);
+    Renderer::BeginInlineSubmission();
+    Renderer::Submit([] {
+        Renderer::RT_CountDrawCall(4);
+        Renderer::RT_CountDrawCall(6);
+    });
+    Renderer::EndInlineSubmission();
     EXPECT_EQ(Renderer::GetDrawCallCount(), 2u);
     EXPECT_EQ(Renderer::GetDrawInstanceCount(), 10u);
     Renderer::ExecuteReleaseQueue();

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,41 @@ TEST(RendererSubmitDeathTest, ReleaseQueueIndexOutOfRangeIsFatal)
 {
     EXPECT_EXIT(Renderer::GetRenderResourceReleaseQueue(3), testing::ExitedWithCode(1),
                 "Verify Failed \\(Tovin/src/Tovin/Renderer/Renderer:[0-9]+\\) : Release queue index 3 is out of range");
+}
+
+TEST(RendererSubmitDeathTest, ThrowingCommandIsFatalAtTheNextWait)
+{
+    for (ThreadingPolicy policy : { ThreadingPolicy::SingleThreaded, ThreadingPolicy::MultiThreaded }) {
+        SCOPED_TRACE(int(policy));
+        const std::filesystem::path directory = std::filesystem::absolute("RendererThrowDeathTest");
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+
+        EXPECT_EXIT(
+            {
+                ScopedCurrentDirectory current(directory);
+                Log::Init();
+                RenderThread renderThread(policy);
+                renderThread.Run();
+                Renderer::Init();
+                Renderer::Submit([] { throw std::runtime_error("no device"); });
+                Renderer::Submit([] { TV_CORE_INFO("second command ran"); });
+                renderThread.NextFrame();
+                renderThread.Kick();
+                // The throw happened on the render thread; nothing ends the process before this wait.
+                TV_CORE_INFO("kicked");
+                renderThread.BlockUntilRenderComplete();
+                TV_CORE_INFO("returned from the wait");
+            },
+            testing::ExitedWithCode(1), "Mirel Engine - Fatal Error");
+
+        std::string text = ReadTextFile(directory / "logs" / "TOVIN.log");
+        EXPECT_NE(text.find("[error] TOVIN: [Renderer] Render command threw an exception: no device"), std::string::npos) << text;
+        EXPECT_NE(text.find("kicked"), std::string::npos) << text;
+        EXPECT_EQ(text.find("second command ran"), std::string::npos) << text;
+        EXPECT_EQ(text.find("returned from the wait"), std::string::npos) << text;
+        std::filesystem::remove_all(directory);
+    }
 }
 
 TEST(RendererSubmitTest, InlineSubmissionRunsAtOnceOnThatThreadOnly)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Tovin/Scene/Registry/Registry.h"
@@ -74,6 +76,22 @@ TEST_F(RegistryTest, SlotsAndVersions)
     m_Registry.Destroy(a);
     m_Registry.EachLiveSlot([&](EntityHandle entity) { live.push_back(entity); });
     EXPECT_EQ(live, (std::vector<EntityHandle>{c, reused}));
+}
+
+TEST(RegistryOwnerTest, TheCreatingThreadOwnsTheRegistry)
+{
+    // A registry built on another thread (as the asset thread builds scenes) belongs to that thread.
+    std::unique_ptr<Registry> built;
+    bool ownerThere = false;
+    std::thread builder([&] {
+        built = std::make_unique<Registry>();
+        ownerThere = built->IsOwnerThread();
+    });
+    builder.join();
+    EXPECT_TRUE(ownerThere);
+    EXPECT_FALSE(built->IsOwnerThread());
+    Registry here;
+    EXPECT_TRUE(here.IsOwnerThread());
 }
 
 TEST_F(RegistryTest, VersionWrapsInTwelveBits)

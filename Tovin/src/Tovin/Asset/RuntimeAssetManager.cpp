@@ -6,6 +6,7 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetThreading.h"
 #include "Tovin/Asset/RuntimeAssetSystem.h"
+#include "Tovin/Core/Assert.h"
 #include "Tovin/Core/PerformanceProfiler.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Scene/Scene.h"
@@ -27,6 +28,7 @@ RuntimeAssetManager::~RuntimeAssetManager() = default;
 
 void RuntimeAssetManager::Shutdown()
 {
+    TV_ASSERT_MAIN_THREAD();
     m_AssetThread->StopAndWait();
     m_AssetThread->Clear();
     while (!m_LoadedAssets.empty())
@@ -61,7 +63,7 @@ Ref<Asset> RuntimeAssetManager::GetAsset(AssetHandle handle)
         return memoryAsset;
 
     // Other threads never touch the loaded table, which the main thread changes while they run.
-    if (!AssetThreading::IsMainThread())
+    if (!IsMainThread())
         return m_AssetThread->GetAsset(GetCurrentScene(), handle);
 
     if (auto it = m_LoadedAssets.find(handle); it != m_LoadedAssets.end())
@@ -75,6 +77,7 @@ Ref<Asset> RuntimeAssetManager::GetAsset(AssetHandle handle)
 
 AsyncAssetResult RuntimeAssetManager::GetAssetAsync(AssetHandle handle)
 {
+    TV_ASSERT_MAIN_THREAD();
     ProfilerScope scope(GetAssetScope, AssetThreading::GetProfiler());
     if (Ref<Asset> memoryAsset = GetMemoryAsset(handle))
         return { memoryAsset, true };
@@ -105,6 +108,7 @@ bool RuntimeAssetManager::ReloadData(AssetHandle handle)
 
 void RuntimeAssetManager::ReloadDataAsync(AssetHandle handle)
 {
+    TV_ASSERT_MAIN_THREAD();
     if (!m_PendingAssets.contains(handle))
         QueueLoad(handle);
 }
@@ -135,7 +139,11 @@ Ref<Asset> RuntimeAssetManager::GetMemoryAsset(AssetHandle handle)
     return it != m_MemoryAssets.end() ? it->second : nullptr;
 }
 
-bool RuntimeAssetManager::IsAssetLoaded(AssetHandle handle) { return m_LoadedAssets.contains(handle); }
+bool RuntimeAssetManager::IsAssetLoaded(AssetHandle handle)
+{
+    TV_ASSERT_MAIN_THREAD();
+    return m_LoadedAssets.contains(handle);
+}
 
 bool RuntimeAssetManager::IsAssetValid(AssetHandle handle) { return GetAsset(handle) != nullptr; }
 
@@ -151,6 +159,7 @@ bool RuntimeAssetManager::IsPhysicalAsset(AssetHandle handle) { return !IsMemory
 
 void RuntimeAssetManager::UnloadAsset(AssetHandle handle)
 {
+    TV_ASSERT_MAIN_THREAD();
     Ref<Asset> released; // destroyed after the lock is released
     {
         std::unique_lock lock(m_MemoryMutex);
@@ -167,6 +176,7 @@ void RuntimeAssetManager::RemoveAsset(AssetHandle handle) { UnloadAsset(handle);
 
 void RuntimeAssetManager::SyncWithAssetThread()
 {
+    TV_ASSERT_MAIN_THREAD();
     RuntimeAssetResults results;
     m_AssetThread->RetrieveReadyAssets(results);
     for (Ref<Asset>& asset : results.Ready) {
@@ -190,6 +200,7 @@ void RuntimeAssetManager::SyncWithAssetThread()
 
 std::unordered_set<AssetHandle> RuntimeAssetManager::GetAllAssetsWithType(AssetType type)
 {
+    TV_ASSERT_MAIN_THREAD();
     std::unordered_set<AssetHandle> handles;
     {
         std::shared_lock lock(m_MemoryMutex);
@@ -207,6 +218,7 @@ std::unordered_set<AssetHandle> RuntimeAssetManager::GetAllAssetsWithType(AssetT
 
 void RuntimeAssetManager::SetAssetPack(Ref<AssetPack> pack)
 {
+    TV_ASSERT_MAIN_THREAD();
     m_AssetPack = pack;
     m_AssetThread->SetAssetPack(std::move(pack));
 }
@@ -228,6 +240,7 @@ Ref<Asset> RuntimeAssetManager::LoadFromPack(AssetHandle handle) const
 
 void RuntimeAssetManager::StoreLoaded(Ref<Asset> asset)
 {
+    TV_ASSERT_MAIN_THREAD();
     m_FailedAssets.erase(asset->Handle);
     AssetHandle handle = asset->Handle;
     m_LoadedSinceSync.push_back(asset);
@@ -236,6 +249,7 @@ void RuntimeAssetManager::StoreLoaded(Ref<Asset> asset)
 
 void RuntimeAssetManager::QueueLoad(AssetHandle handle)
 {
+    TV_ASSERT_MAIN_THREAD();
     m_PendingAssets.insert(handle);
     m_FailedAssets.erase(handle);
     m_AssetThread->QueueAssetLoad({ GetCurrentScene(), handle });

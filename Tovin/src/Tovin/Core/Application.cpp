@@ -9,6 +9,7 @@
 #include "Tovin/Core/Input.h"
 #include "Tovin/Core/Layer.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Platform.h"
 #include "Tovin/Core/ProcessLifetime.h"
 #include "Tovin/Core/SplashScreen.h"
@@ -31,7 +32,6 @@ namespace Tovin {
 Application* Application::s_Instance = nullptr;
 
 namespace {
-    std::thread::id s_MainThreadID;
     bool s_IsRuntime = false;
 
     constexpr float MaxTimestep = 0.333f;
@@ -61,7 +61,7 @@ namespace {
     }
 }
 
-bool Application::IsMainThread() { return std::this_thread::get_id() == s_MainThreadID; }
+bool Application::IsMainThread() { return Tovin::IsMainThread(); }
 bool Application::IsStartupThread() const { return std::this_thread::get_id() == m_StartupThreadID.load(); }
 float Application::GetTime() { return float(Time::GetTime()); }
 
@@ -81,7 +81,7 @@ Application::Application(const ApplicationSpecification& specification)
     : m_Specification(specification), m_RenderThread(specification.ThreadingPolicy), m_AppSettings("App.tsettings")
 {
     s_Instance = this;
-    s_MainThreadID = std::this_thread::get_id();
+    SetMainThread();
     m_AppSettings.Deserialize();
     m_SplashScreen = std::make_unique<SplashScreen>();
     m_RenderThread.Run();

@@ -79,7 +79,15 @@ void RenderCommandQueue::ExecuteUnlocked()
         std::memcpy(&fn, record, sizeof(fn));
         std::memcpy(&size, record + 8, sizeof(size));
         TV_CORE_VERIFY(fn, "Render command {} has no function", i);
-        fn(record + RecordHeaderSize);
+        try {
+            fn(record + RecordHeaderSize);
+        } catch (...) {
+            // The queue is left empty so no record runs twice; the commands after this one are
+            // dropped without being destroyed (the caller ends the process).
+            m_CommandBufferPtr = m_CommandBuffer;
+            m_CommandCount = 0;
+            throw;
+        }
         record += RecordHeaderSize + PaddedSize(size);
     }
 

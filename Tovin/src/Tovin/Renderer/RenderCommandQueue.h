@@ -35,7 +35,8 @@ public:
     void* AllocateConstructed(RenderCommandFn fn, uint32_t size, void (*construct)(void* storage, void* source), void* source);
 
     // Runs every record in order, including records that the running commands append to this queue,
-    // then empties the queue and updates the statistics.
+    // then empties the queue and updates the statistics. A command that throws empties the queue and
+    // the exception leaves Execute; the statistics keep the previous run.
     void Execute();
     // Execute while holding the allocation mutex for the whole run, so that another thread's Allocate
     // waits until the queue is empty again instead of racing the reset. The running commands must not

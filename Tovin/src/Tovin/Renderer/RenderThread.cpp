@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/Renderer.h"
 
 namespace Tovin {
@@ -13,6 +14,7 @@ struct RenderThreadData {
     mutable std::mutex Mutex;
     std::condition_variable Condition;
     RenderThread::State State = RenderThread::State::Idle;
+    std::exception_ptr CommandException; // the first one a command threw
 };
 
 namespace {
@@ -73,10 +75,30 @@ void RenderThread::Kick()
 
 void RenderThread::BlockUntilRenderComplete()
 {
-    if (m_ThreadingPolicy == ThreadingPolicy::SingleThreaded)
+    std::exception_ptr exception;
+    {
+        std::unique_lock lock(m_Data->Mutex);
+        if (m_ThreadingPolicy == ThreadingPolicy::MultiThreaded)
+            m_Data->Condition.wait(lock, [this] { return m_Data->State == State::Idle; });
+        exception = m_Data->CommandException;
+    }
+    if (!exception)
         return;
-    std::unique_lock lock(m_Data->Mutex);
-    m_Data->Condition.wait(lock, [this] { return m_Data->State == State::Idle; });
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& e) {
+        TV_CORE_ERROR_TAG("Renderer", "Render command threw an exception: {}", e.what());
+    } catch (...) {
+        TV_CORE_ERROR_TAG("Renderer", "Render command threw an exception: {}", "unknown exception");
+    }
+    FatalError();
+}
+
+void RenderThread::KeepCommandException(std::exception_ptr exception)
+{
+    std::lock_guard lock(m_Data->Mutex);
+    if (!m_Data->CommandException)
+        m_Data->CommandException = std::move(exception);
 }
 
 void RenderThread::Set(State state)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 #include "Tovin/Core/Thread.h"
@@ -41,8 +42,14 @@ public:
     void NextFrame();
     // Starts a cycle on the render thread; under SingleThreaded runs it here before returning.
     void Kick();
-    // Waits until the render thread is idle again; returns at once under SingleThreaded.
+    // Waits until the render thread is idle again; returns at once under SingleThreaded. If a render
+    // command threw since the last wait, logs the first exception and ends the process here, on the
+    // main thread.
     void BlockUntilRenderComplete();
+
+    // Render thread (or the kicking thread under SingleThreaded): keeps the first exception a command
+    // threw; later ones are dropped.
+    void KeepCommandException(std::exception_ptr exception);
 
     // The handshake: both return at once under SingleThreaded. Every change wakes all waiters.
     void Set(State state);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "Tovin/Core/Assert.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Platform/Linux/LinuxClock.h"
@@ -52,7 +53,13 @@ namespace {
         s_RenderThreadTimings.WaitTime.store(MillisecondsSince(waitStart), std::memory_order_relaxed);
         bool running = renderThread.IsRunning();
         uint64_t workStart = LinuxClock::Counter();
-        GetExecutionQueue().Execute();
+        // A throwing command ends the batch; the main thread takes the fatal exit at its next wait.
+        try {
+            RenderCommandScope scope;
+            GetExecutionQueue().Execute();
+        } catch (...) {
+            renderThread.KeepCommandException(std::current_exception());
+        }
         renderThread.Set(RenderThread::State::Idle);
         s_RenderThreadTimings.WorkTime.store(MillisecondsSince(workStart), std::memory_order_relaxed);
         return running;
@@ -129,6 +136,7 @@ void Renderer::Shutdown()
     StandIns::StandInRecorder::Record("Renderer::Shutdown");
     // Commands still queued here may only release resources; their releases file themselves into
     // the release queues, which run last.
+    RenderCommandScope scope;
     s_CommandQueues[0]->Execute();
     s_CommandQueues[1]->Execute();
     for (uint32_t i = 0; i < s_Config.FramesInFlight; i++)
@@ -165,11 +173,21 @@ void Renderer::AdvanceCurrentFrameIndex()
     s_CurrentFrameIndex.store((s_CurrentFrameIndex.load() + 1) % s_Config.FramesInFlight);
 }
 
-uint32_t Renderer::RT_GetCurrentFrameIndex() { return s_RTCurrentFrameIndex.load(); }
-void Renderer::RT_SetCurrentFrameIndex(uint32_t index) { s_RTCurrentFrameIndex.store(index); }
+uint32_t Renderer::RT_GetCurrentFrameIndex()
+{
+    TV_ASSERT_RENDER_THREAD();
+    return s_RTCurrentFrameIndex.load();
+}
+
+void Renderer::RT_SetCurrentFrameIndex(uint32_t index)
+{
+    TV_ASSERT_RENDER_THREAD();
+    s_RTCurrentFrameIndex.store(index);
+}
 
 void Renderer::RT_CountDrawCall(uint32_t instanceCount)
 {
+    TV_ASSERT_RENDER_THREAD();
     s_DrawCallCount.fetch_add(1, std::memory_order_relaxed);
     s_DrawInstanceCount.fetch_add(instanceCount, std::memory_order_relaxed);
 }

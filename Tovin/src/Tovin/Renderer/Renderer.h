@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Renderer/RenderCommand.h"
 
@@ -50,6 +51,7 @@ public:
         using Command = std::decay_t<FuncT>;
         static_assert(IsQueueableRenderCommand<Command>, "render commands cannot need more than 8-byte alignment");
         if (RendererDetail::t_InlineSubmission) {
+            RenderCommandScope scope;
             func();
             return;
         }

@@ -11,6 +11,7 @@ uint32_t ComponentTypeCounter::Next()
 
 EntityHandle Registry::Create()
 {
+    TV_ASSERT_REGISTRY_OWNER();
     if (m_FreeList != NullEntityIndex) {
         const uint32_t index = m_FreeList;
         m_FreeList = EntityIndex(m_Slots[index]);
@@ -25,6 +26,7 @@ EntityHandle Registry::Create()
 
 void Registry::Destroy(EntityHandle entity)
 {
+    TV_ASSERT_REGISTRY_OWNER();
     TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
     for (size_t i = m_PoolOrder.size(); i > 0; i--)
         m_PoolOrder[i - 1]->Remove(entity);

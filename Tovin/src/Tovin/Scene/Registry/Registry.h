@@ -2,15 +2,21 @@
 
 #include <array>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "Tovin/Core/Assert.h"
 #include "Tovin/Scene/Registry/TypeIndex.h"
 #include "Tovin/Scene/Registry/View.h"
 
+#define TV_ASSERT_REGISTRY_OWNER() TV_CORE_ASSERT(IsOwnerThread(), "Registry used off the thread that created it")
+
 namespace Tovin {
 
-// Entity slots and one component pool per type. Main thread only; no locks, no exceptions.
-// Pools are created on first use and live as long as the registry; destroying the registry
+// Entity slots and one component pool per type. Only the thread that created the registry (its owner:
+// the main thread for the application's scenes, the asset thread for what it builds) may use it; no
+// locks, no exceptions. Debug builds check the owner where entities and components are made and
+// destroyed. Pools are created on first use and live as long as the registry; destroying the registry
 // destroys every remaining record without raising any signal.
 class Registry {
 public:
@@ -36,6 +42,7 @@ public:
         return index < m_Slots.size() && m_Slots[index] == entity;
     }
     size_t SlotCount() const { return m_Slots.size(); }
+    bool IsOwnerThread() const { return std::this_thread::get_id() == m_Owner; }
     size_t AliveCount() const;
 
     // fn(entity) for each live slot, from the last slot to the first.
@@ -70,12 +77,14 @@ public:
     template <typename T, typename... Args>
     T& Emplace(EntityHandle entity, Args&&... args)
     {
+        TV_ASSERT_REGISTRY_OWNER();
         TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
         return Storage<T>().Emplace(entity, std::forward<Args>(args)...);
     }
     template <typename T, typename... Args>
     T& EmplaceOrReplace(EntityHandle entity, Args&&... args)
     {
+        TV_ASSERT_REGISTRY_OWNER();
         TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
         return Storage<T>().EmplaceOrReplace(entity, std::forward<Args>(args)...);
     }
@@ -83,6 +92,7 @@ public:
     template <typename T>
     bool Remove(EntityHandle entity)
     {
+        TV_ASSERT_REGISTRY_OWNER();
         Pool<T>* pool = FindStorage<T>();
         return pool && pool->Remove(entity);
     }
@@ -141,6 +151,7 @@ private:
     // By component type index; a fixed table, so a look-up reads no table size.
     std::array<std::unique_ptr<PoolBase>, MaxComponentTypes> m_Pools;
     std::vector<PoolBase*> m_PoolOrder;             // in creation order
+    std::thread::id m_Owner = std::this_thread::get_id();
 };
 
 } // namespace Tovin
