@@ -13,7 +13,7 @@ class AssetManager {
 public:
     // Converted to T without checking the asset's type; GetValidatedHandle checks it.
     template <typename T>
-    static Ref<T> GetAsset(AssetHandle handle) { return GetAssetBase(handle).template As<T>(); }
+    static Ref<T> GetAsset(AssetHandle handle) { return GetAssetBase(handle).template UncheckedAs<T>(); }
 
     static bool IsAssetHandleValid(AssetHandle handle);
     static Ref<Asset> GetMemoryAsset(AssetHandle handle);

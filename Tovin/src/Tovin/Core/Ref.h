@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace Tovin {
@@ -24,20 +26,29 @@ private:
     mutable std::atomic<uint32_t> m_RefCount = 0;
 };
 
-// Intrusive handle to a RefCounted object. The last release deletes the object.
+namespace RefDetail {
+    // Ends the process through a fatal Verify naming both types.
+    [[noreturn]] void FailedDowncast(const char* from, const char* to);
+}
+
+// Intrusive handle to a RefCounted object. The last release deletes the object. Taking ownership of a
+// raw pointer is explicit; a Ref converts implicitly only to a Ref of a base type, downcasts go through
+// As.
 template <typename T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* instance) : m_Instance(instance) { IncRef(); }
+    explicit Ref(T* instance) : m_Instance(instance) { IncRef(); }
     Ref(const Ref& other) : m_Instance(other.m_Instance) { IncRef(); }
     Ref(Ref&& other) noexcept : m_Instance(other.m_Instance) { other.m_Instance = nullptr; }
 
     template <typename U>
-    Ref(const Ref<U>& other) : m_Instance(static_cast<T*>(other.m_Instance)) { IncRef(); }
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : m_Instance(other.m_Instance) { IncRef(); }
     template <typename U>
-    Ref(Ref<U>&& other) noexcept : m_Instance(static_cast<T*>(other.m_Instance)) { other.m_Instance = nullptr; }
+        requires std::is_convertible_v<U*, T*>
+    Ref(Ref<U>&& other) noexcept : m_Instance(other.m_Instance) { other.m_Instance = nullptr; }
 
     ~Ref() { DecRef(); }
 
@@ -61,6 +72,7 @@ public:
         return *this;
     }
     template <typename U>
+        requires std::is_convertible_v<U*, T*>
     Ref& operator=(const Ref<U>& other) { return *this = Ref(other); }
 
     explicit operator bool() const { return m_Instance != nullptr; }
@@ -71,9 +83,20 @@ public:
 
     void Reset(T* instance = nullptr) { *this = Ref(instance); }
 
-    // Unchecked downcast, as the caller knows the dynamic type.
+    // Downcast to the object's dynamic type or a base of it. Debug builds check the type: a wrong one
+    // ends the process. A null Ref gives a null Ref.
     template <typename U>
-    Ref<U> As() const { return Ref<U>(static_cast<U*>(m_Instance)); }
+    Ref<U> As() const
+    {
+#ifndef NDEBUG
+        if (m_Instance && !dynamic_cast<U*>(m_Instance))
+            RefDetail::FailedDowncast(typeid(*m_Instance).name(), typeid(U).name());
+#endif
+        return UncheckedAs<U>();
+    }
+    // Downcast without any check, for callers whose contract is a plain conversion.
+    template <typename U>
+    Ref<U> UncheckedAs() const { return Ref<U>(static_cast<U*>(m_Instance)); }
 
     template <typename... Args>
     static Ref<T> Create(Args&&... args) { return Ref<T>(new T(std::forward<Args>(args)...)); }

@@ -65,7 +65,7 @@ void Scene::OnRuntimeStart()
     SceneAudio::OnRuntimePlaying(m_SceneID);
 
     ScriptEngine& engine = ScriptEngine::GetMutable();
-    engine.SetSceneContext(this);
+    engine.SetSceneContext(Ref<Scene>(this));
     ForEachScriptedEntity([&](Entity entity) {
         const uint64_t scriptID = entity.GetComponent<ScriptComponent>().ScriptID;
         const UUID id = entity.GetUUID();
