@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <mujoco/mujoco.h>
+
 #include "Tovin/Core/Core.h"
 #include "Tovin/Core/SplashScreen.h"
 #include "Tovin/Physics/Mujoco/MujocoLibrary.h"
@@ -39,7 +41,7 @@ TEST_F(ApplicationStartupTest, ServicesStartInOrderBeforeOnInit)
     EXPECT_EQ(progress, (std::vector<float> { 0.1f, 0.2f, 0.3f }));
 
     EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> { "ScriptEngine::Initialize", "MiniAudioEngine::Init", "Font::Init", "OnInit" }));
-    EXPECT_TRUE(log.Contains("info: [Physics] MuJoCo version 2.2.2\n"));
+    EXPECT_TRUE(log.Contains(std::string("info: [Physics] MuJoCo version ") + mj_versionString() + "\n"));
     EXPECT_FALSE(log.Contains("Built-in plugins:"));
 }
 

@@ -40,10 +40,12 @@ namespace {
         // Syncs until the handle is no longer pending.
         bool SyncUntilTaken(AssetHandle handle)
         {
-            return WaitUntil([&] {
+            while (m_Manager->IsAssetPending(handle)) {
+                if (!m_Manager->GetAssetThread()->WaitForResults(std::chrono::seconds(2)))
+                    return false;
                 m_Manager->SyncWithAssetThread();
-                return !m_Manager->IsAssetPending(handle);
-            });
+            }
+            return true;
         }
 
         static Ref<Asset> MemoryAsset(AssetHandle handle, AssetType type)

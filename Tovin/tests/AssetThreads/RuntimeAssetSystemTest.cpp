@@ -3,6 +3,7 @@
 #include <future>
 
 #include "AssetThreads/RuntimeAssetTestSupport.h"
+#include "Support/Deadline.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/RuntimeAssetSystem.h"
@@ -30,12 +31,11 @@ namespace {
         std::vector<Ref<Asset>> CollectReady(size_t count)
         {
             std::vector<Ref<Asset>> ready;
-            WaitUntil([&] {
+            while (ready.size() < count && m_System->WaitForResults(std::chrono::seconds(2))) {
                 RuntimeAssetResults results;
                 m_System->RetrieveReadyAssets(results);
                 ready.insert(ready.end(), results.Ready.begin(), results.Ready.end());
-                return ready.size() >= count;
-            });
+            }
             return ready;
         }
 
@@ -69,7 +69,8 @@ TEST_F(RuntimeAssetSystemTest, FailedRequestIsHandedBackAsAFailure)
 {
     m_System->QueueAssetLoad({ 0, 99 });
     RuntimeAssetResults results;
-    ASSERT_TRUE(WaitUntil([&] { return m_System->RetrieveReadyAssets(results); }));
+    ASSERT_TRUE(m_System->WaitForResults(std::chrono::seconds(2)));
+    ASSERT_TRUE(m_System->RetrieveReadyAssets(results));
     EXPECT_TRUE(results.Ready.empty());
     EXPECT_EQ(results.Failed, std::vector<AssetHandle> { 99 });
     EXPECT_TRUE(m_Log.Contains("error: [AssetSystem] Failed to load asset 99\n")) << m_Log.Text();
@@ -120,7 +121,8 @@ TEST_F(RuntimeAssetSystemTest, StopWaitsForTheLoadInProgressAndDropsTheRest)
 TEST_F(RuntimeAssetSystemTest, ReadyAssetsStayUntilClear)
 {
     m_System->QueueAssetLoad({ 0, 7 });
-    ASSERT_TRUE(WaitUntil([&] { return m_Serializers.Loads == 1; }));
+    ASSERT_TRUE(m_System->WaitForResults(std::chrono::seconds(2)));
+    EXPECT_EQ(m_Serializers.Loads, 1);
     m_System->StopAndWait();
     m_System->UpdateLoadedAssetList({ { 11, Ref<TestAsset>::Create(AssetType::Texture) } });
     m_System->Clear();
@@ -133,9 +135,12 @@ TEST_F(RuntimeAssetSystemTest, ReadyAssetsStayUntilClear)
 
 TEST_F(RuntimeAssetSystemTest, StopsRightAfterStartAndTwice)
 {
+    Deadline deadline("start, stop, stop x20", std::chrono::seconds(30));
     for (int round = 0; round < 20; round++) {
         Ref<RuntimeAssetSystem> system = Ref<RuntimeAssetSystem>::Create();
         system->StopAndWait();
+        ASSERT_EQ(system->GetThreadID(), std::thread::id()); // joined
         system->StopAndWait();
+        ASSERT_EQ(system->GetThreadID(), std::thread::id());
     }
 }

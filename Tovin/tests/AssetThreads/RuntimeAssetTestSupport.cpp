@@ -98,15 +98,5 @@ Ref<AssetPack> WriteTestPack(const std::filesystem::path& path, const std::vecto
     return pack;
 }
 
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 } // namespace Tovin::Testing

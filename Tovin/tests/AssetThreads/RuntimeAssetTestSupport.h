@@ -77,7 +77,5 @@ struct PackAsset {
 Ref<AssetPack> WriteTestPack(const std::filesystem::path& path, const std::vector<uint64_t>& scenes,
                              const std::vector<PackAsset>& assets);
 
-// Polls until the condition holds, for at most two seconds.
-bool WaitUntil(const std::function<bool()>& condition);
 
 } // namespace Tovin::Testing

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -133,17 +135,27 @@ TEST(ProcessHelperTest, WriteToADeadChildFailsInsteadOfKillingUs)
 
 TEST(ProcessHelperTest, ReaderThreadAndWaiterShareTheOutput)
 {
+    // More than a pipe holds, so the child is still writing when the waiter starts.
     UUID id = ProcessHelper::StartProcess(Shell("head -c 200000 /dev/zero"));
     size_t readByThread = 0;
+    std::promise<void> firstRead;
     std::thread reader([&] {
         char buffer[1000];
-        while (uint32_t count = ProcessHelper::ReadProcess(id, buffer, sizeof(buffer)))
+        bool first = true;
+        while (uint32_t count = ProcessHelper::ReadProcess(id, buffer, sizeof(buffer))) {
             readByThread += count;
+            if (std::exchange(first, false))
+                firstRead.set_value();
+        }
+        if (first)
+            firstRead.set_value();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The waiter starts only once the reader is reading.
+    ASSERT_EQ(firstRead.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     ProcessResult result = ProcessHelper::WaitForProcess(id);
     reader.join();
     EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_GT(readByThread, 0u);
     EXPECT_EQ(readByThread + result.Output.size(), 200000u);
 }
 

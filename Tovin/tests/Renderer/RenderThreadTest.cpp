@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Renderer/RendererTestSupport.h"
+#include "Support/Deadline.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -153,12 +154,19 @@ TEST(RenderThreadTest, TerminateIsAnsweredHoweverItMeetsTheRenderThread)
 {
     // Terminate right after Run, or right after a cycle ends, must not find the thread gone.
     RendererScope renderer;
+    Deadline deadline("Run, Pump, Terminate x200", std::chrono::seconds(30));
+    int ran = 0;
     for (int i = 0; i < 200; i++) {
         RenderThread renderThread(ThreadingPolicy::MultiThreaded);
         renderThread.Run();
         if (i % 2)
             renderThread.Pump();
+        Renderer::Submit([&] { ran++; });
         renderThread.Terminate();
+        // Terminate's last cycle ran the command and the thread is gone.
+        ASSERT_EQ(ran, i + 1);
+        ASSERT_FALSE(renderThread.IsRunning());
+        ASSERT_FALSE(RenderThread::HasDedicatedThread());
     }
 }
 

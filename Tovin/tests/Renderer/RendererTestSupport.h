@@ -9,6 +9,7 @@
 
 #include "Support/TestSupport.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Renderer/FrameOrder.h"
 #include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/RenderThread.h"
 #include "Tovin/Renderer/Renderer.h"
@@ -71,28 +72,31 @@ private:
     bool m_Running = true;
 };
 
-// Drives the main thread's frame order by hand: wait, events, swap and kick, begin-frame command,
-// release queue, update, end-of-frame index advance. Frame counts from 0.
+// Drives frames through the application's frame order (RunFrameOrder), with a stand-in for the
+// swap chain's begin-frame. Frame counts from 0.
 class FrameLoop {
 public:
     explicit FrameLoop(RenderThread& renderThread) : m_RenderThread(renderThread) {}
 
     void Iterate(const std::function<void()>& update = {}, const std::function<void()>& events = {})
     {
-        m_RenderThread.BlockUntilRenderComplete();
-        if (events)
-            events();
-        m_RenderThread.NextFrame();
-        m_RenderThread.Kick();
-        if (!Minimised) {
-            // Stands in for the swap chain's begin-frame, which moves the render-thread frame index.
-            uint32_t index = Renderer::GetCurrentFrameIndex();
-            Renderer::Submit([index] { Renderer::RT_SetCurrentFrameIndex(index); });
-        }
-        Renderer::ExecuteReleaseQueue();
-        if (update)
-            update();
-        Renderer::AdvanceCurrentFrameIndex();
+        RunFrameOrder(
+            m_RenderThread,
+            [&] {
+                if (events)
+                    events();
+            },
+            [&] {
+                if (!Minimised) {
+                    // Stands in for the swap chain's begin-frame, which moves the render-thread frame index.
+                    uint32_t index = Renderer::GetCurrentFrameIndex();
+                    Renderer::Submit([index] { Renderer::RT_SetCurrentFrameIndex(index); });
+                }
+            },
+            [&] {
+                if (update)
+                    update();
+            });
         m_Frame++;
     }
 

@@ -41,6 +41,12 @@ bool RuntimeAssetSystem::RetrieveReadyAssets(RuntimeAssetResults& results)
     return !results.Ready.empty() || !results.Failed.empty();
 }
 
+bool RuntimeAssetSystem::WaitForResults(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_ReadyMutex);
+    return m_ReadyCondition.wait_for(lock, timeout, [this] { return !m_ReadyAssets.Ready.empty() || !m_ReadyAssets.Failed.empty(); });
+}
+
 void RuntimeAssetSystem::UpdateLoadedAssetList(const AssetMap& loadedAssets)
 {
     AssetMap copy = loadedAssets; // copied outside the lock, so readers wait only for the swap
@@ -90,11 +96,13 @@ Ref<Asset> RuntimeAssetSystem::TryLoadData(const RuntimeAssetLoadRequest& reques
         TV_CORE_ERROR_TAG("AssetSystem", "Failed to load asset {}", uint64_t(request.Handle));
         return nullptr;
     }
+    // Logged before the hand-over, so whoever takes the asset finds the line already written.
+    TV_CORE_INFO_TAG("AssetSystem", "Finished loading asset {}", uint64_t(request.Handle));
     {
         std::scoped_lock lock(m_ReadyMutex);
         m_ReadyAssets.Ready.push_back(asset);
     }
-    TV_CORE_INFO_TAG("AssetSystem", "Finished loading asset {}", uint64_t(request.Handle));
+    m_ReadyCondition.notify_all();
     return asset;
 }
 
@@ -110,8 +118,11 @@ bool RuntimeAssetSystem::TakeRequest(RuntimeAssetLoadRequest& request)
 
 void RuntimeAssetSystem::ReportFailure(AssetHandle handle)
 {
-    std::scoped_lock lock(m_ReadyMutex);
-    m_ReadyAssets.Failed.push_back(handle);
+    {
+        std::scoped_lock lock(m_ReadyMutex);
+        m_ReadyAssets.Failed.push_back(handle);
+    }
+    m_ReadyCondition.notify_all();
 }
 
 void RuntimeAssetSystem::AssetThreadFunc()

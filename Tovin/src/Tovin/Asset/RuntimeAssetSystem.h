@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <queue>
@@ -44,6 +45,9 @@ public:
 
     // Swaps the finished loads out into `results`, which must be empty. True when any were there.
     bool RetrieveReadyAssets(RuntimeAssetResults& results);
+    // Blocks until a finished load or a failure is waiting to be retrieved, or the timeout passes; true
+    // when one is waiting.
+    bool WaitForResults(std::chrono::milliseconds timeout);
     // The manager's loaded table, consulted by GetAsset on other threads.
     void UpdateLoadedAssetList(const AssetMap& loadedAssets);
     // Enters (or replaces) these assets in the copy of the manager's loaded table.
@@ -72,6 +76,7 @@ private:
     std::queue<RuntimeAssetLoadRequest> m_AssetLoadingQueue;
 
     std::mutex m_ReadyMutex;
+    std::condition_variable m_ReadyCondition; // notified whenever a result is added
     RuntimeAssetResults m_ReadyAssets;
 
     std::mutex m_LoadedMutex;

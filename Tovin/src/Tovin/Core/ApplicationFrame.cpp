@@ -9,6 +9,7 @@
 #include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Core/Window.h"
+#include "Tovin/Renderer/FrameOrder.h"
 #include "Tovin/Renderer/Renderer.h"
 
 namespace Tovin {
@@ -26,48 +27,47 @@ namespace {
 void Application::RunFrame()
 {
     auto waitStart = std::chrono::steady_clock::now();
-    m_RenderThread.BlockUntilRenderComplete();
-    m_PerformanceTimers.MainThreadWaitTime = MillisecondsSince(waitStart);
-
-    // The window is created hidden; it is placed and shown once the first frames have been drawn.
-    if (m_FrameCount == 2) {
-        if (m_Specification.StartMaximized)
-            m_Window->Maximize();
-        else
-            m_Window->CenterWindow();
-        m_Window->Show();
-    }
-
-    ProcessEvents();
-    m_Profiler->TakeFrame(m_ProfilerPreviousFrameData);
-    m_RenderThread.NextFrame();
-    m_RenderThread.Kick();
-
-    auto workStart = std::chrono::steady_clock::now();
-    bool minimized = m_Minimized;
-    if (!minimized) {
-        Renderer::Submit([app = this] {
-            if (SwapChain* swapChain = app->m_Window->GetSwapChain()) {
-                swapChain->BeginFrame();
-                Renderer::RT_SetCurrentFrameIndex(swapChain->GetCurrentFrameIndex());
+    auto workStart = waitStart;
+    bool minimized = false;
+    RunFrameOrder(
+        m_RenderThread,
+        [&] {
+            m_PerformanceTimers.MainThreadWaitTime = MillisecondsSince(waitStart);
+            // The window is created hidden; it is placed and shown once the first frames have been drawn.
+            if (m_FrameCount == 2) {
+                if (m_Specification.StartMaximized)
+                    m_Window->Maximize();
+                else
+                    m_Window->CenterWindow();
+                m_Window->Show();
             }
+            ProcessEvents();
+            m_Profiler->TakeFrame(m_ProfilerPreviousFrameData);
+        },
+        [&] {
+            workStart = std::chrono::steady_clock::now();
+            minimized = m_Minimized;
+            if (!minimized) {
+                Renderer::Submit([app = this] {
+                    if (SwapChain* swapChain = app->m_Window->GetSwapChain()) {
+                        swapChain->BeginFrame();
+                        Renderer::RT_SetCurrentFrameIndex(swapChain->GetCurrentFrameIndex());
+                    }
+                });
+            }
+        },
+        [&] {
+            {
+                ProfilerScope scope("Application Layer::OnUpdate", m_Profiler.get());
+                for (Layer* layer : m_LayerStack)
+                    layer->OnUpdate(m_TimeStep);
+            }
+            if (auto timings = ScriptEngine::GetInstance().GetActiveSceneTimings()) {
+                m_PerformanceTimers.ScriptUpdateTime = timings->ScriptUpdateTimeMs;
+                m_PerformanceTimers.PhysicsTime = timings->PhysicsStepTimeMs;
+            }
+            SubmitFrameEnd(minimized);
         });
-    }
-    Renderer::ExecuteReleaseQueue();
-
-    {
-        ProfilerScope scope("Application Layer::OnUpdate", m_Profiler.get());
-        for (Layer* layer : m_LayerStack)
-            layer->OnUpdate(m_TimeStep);
-    }
-
-    if (auto timings = ScriptEngine::GetInstance().GetActiveSceneTimings()) {
-        m_PerformanceTimers.ScriptUpdateTime = timings->ScriptUpdateTimeMs;
-        m_PerformanceTimers.PhysicsTime = timings->PhysicsStepTimeMs;
-    }
-
-    SubmitFrameEnd(minimized);
-    Renderer::AdvanceCurrentFrameIndex();
     m_PerformanceTimers.MainThreadWorkTime = MillisecondsSince(workStart);
 
     Input::ClearReleased();
