@@ -173,10 +173,10 @@ function(tovin_add_tests TESTS_ROOT)
   endforeach()
 endfunction()
 
-# The GPU tests' shaders, compiled from GLSL at build time; the program finds the SPIR-V files in
-# TV_TEST_SHADER_DIR.
-function(tovin_tests_RHIGPU TARGET_NAME AREA_DIR)
-  file(GLOB SHADER_SOURCES CONFIGURE_DEPENDS ${AREA_DIR}/shaders/*)
+# tovin_add_shaders(TARGET SOURCE_DIR DEFINE): the GLSL files of SOURCE_DIR, compiled to SPIR-V at build
+# time; the program finds the .spv files in the directory that the definition DEFINE names.
+function(tovin_add_shaders TARGET_NAME SOURCE_DIR DEFINE)
+  file(GLOB SHADER_SOURCES CONFIGURE_DEPENDS ${SOURCE_DIR}/*)
   set(SHADER_DIR ${CMAKE_CURRENT_BINARY_DIR}/${TARGET_NAME}-shaders)
   set(OUTPUTS "")
   foreach(SOURCE ${SHADER_SOURCES})
@@ -188,7 +188,12 @@ function(tovin_tests_RHIGPU TARGET_NAME AREA_DIR)
   endforeach()
   add_custom_target(${TARGET_NAME}Shaders DEPENDS ${OUTPUTS})
   add_dependencies(${TARGET_NAME} ${TARGET_NAME}Shaders)
-  target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_SHADER_DIR="${SHADER_DIR}")
+  target_compile_definitions(${TARGET_NAME} PRIVATE ${DEFINE}="${SHADER_DIR}")
+endfunction()
+
+# The GPU tests' shaders.
+function(tovin_tests_RHIGPU TARGET_NAME AREA_DIR)
+  tovin_add_shaders(${TARGET_NAME} ${AREA_DIR}/shaders TV_TEST_SHADER_DIR)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()
 
@@ -217,4 +222,12 @@ endfunction()
 
 function(tovin_area_Platform TARGET_NAME)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
+endfunction()
+
+# The threaded host tests start the host over a fake hostfxr library instead of the .NET runtime, so
+# they run under the thread sanitizer; TV_FAKE_HOSTFXR is its path.
+function(tovin_tests_HostThreads TARGET_NAME AREA_DIR)
+  add_library(${TARGET_NAME}FakeHostFXR SHARED ${AREA_DIR}/FakeHostFXR.c)
+  add_dependencies(${TARGET_NAME} ${TARGET_NAME}FakeHostFXR)
+  target_compile_definitions(${TARGET_NAME} PRIVATE TV_FAKE_HOSTFXR="$<TARGET_FILE:${TARGET_NAME}FakeHostFXR>")
 endfunction()
