@@ -40,7 +40,10 @@ if(TV_BUILD_TESTS)
   find_package(GTest REQUIRED)
   find_package(nlohmann_json REQUIRED) # rows of the independent Parquet reader
   include(GoogleTest)
-  # GPU tests run on Mesa's CPU Vulkan driver; its ICD file is handed to them in VK_ICD_FILENAMES.
+endif()
+if(TV_BUILD_TESTS OR TV_BUILD_BENCHMARKS)
+  # GPU tests and benchmarks run on Mesa's CPU Vulkan driver; its ICD file is handed to them in
+  # VK_ICD_FILENAMES (the tests' properties, scripts/bench).
   find_file(TV_LAVAPIPE_ICD lvp_icd.${CMAKE_SYSTEM_PROCESSOR}.json PATHS /usr/share/vulkan/icd.d NO_DEFAULT_PATH)
   find_program(TV_GLSLC glslc REQUIRED)
 endif()

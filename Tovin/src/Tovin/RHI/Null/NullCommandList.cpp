@@ -34,7 +34,6 @@ void CommandList::open()
         return;
     }
     m_Trace.clear();
-    m_Trace.reserve(m_LastTraceSize);
     m_Open = true;
     m_HasGraphicsPipeline = false;
     m_PushConstantsSize = 0;
@@ -102,10 +101,10 @@ void CommandList::setPushConstants(const void* data, size_t byteSize)
 
 void CommandList::drawIndexed(const DrawArguments& args)
 {
-    if (!CheckOpen(Callback(), m_Open, "drawIndexed"))
-        return;
-    if (!m_HasGraphicsPipeline) {
-        Report(Callback(), MessageSeverity::Error, "drawIndexed: no graphics pipeline and framebuffer are set");
+    // The callback is fetched only for a refusal: draws are the most frequent call.
+    if (!m_Open || !m_HasGraphicsPipeline) {
+        if (CheckOpen(Callback(), m_Open, "drawIndexed"))
+            Report(Callback(), MessageSeverity::Error, "drawIndexed: no graphics pipeline and framebuffer are set");
         return;
     }
     Call& call = Record(CallKind::DrawIndexed);

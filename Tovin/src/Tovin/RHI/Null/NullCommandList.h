@@ -37,12 +37,8 @@ public:
     rhi::IDevice* getDevice() override { return m_Device; }
     const CommandListParameters& getDesc() const override { return m_Params; }
 
-    // The recorded calls, handed over at execution.
-    Trace TakeTrace()
-    {
-        m_LastTraceSize = m_Trace.size();
-        return std::move(m_Trace);
-    }
+    // The recorded calls, handed over at execution; the list keeps its storage for the next recording.
+    Trace& RecordedCalls() { return m_Trace; }
 
 private:
     IMessageCallback* Callback() const { return m_Device->getMessageCallback(); }
@@ -53,7 +49,6 @@ private:
     CommandListParameters m_Params;
     DeviceLimits m_Limits;
     Trace m_Trace;
-    size_t m_LastTraceSize = 0; // a list usually records about as much as last time
     bool m_Open = false;
     bool m_HasGraphicsPipeline = false;
     uint32_t m_PushConstantsSize = 0;

@@ -160,12 +160,11 @@ public:
             }
         }
         std::lock_guard lock(m_Mutex);
+        // The calls move; their storage stays with the list, which records into it again next time.
         for (size_t i = 0; i < count; ++i) {
-            Trace calls = static_cast<CommandList*>(lists[i])->TakeTrace();
-            if (m_Trace.empty())
-                m_Trace = std::move(calls);
-            else
-                m_Trace.insert(m_Trace.end(), std::make_move_iterator(calls.begin()), std::make_move_iterator(calls.end()));
+            Trace& calls = static_cast<CommandList*>(lists[i])->RecordedCalls();
+            m_Trace.insert(m_Trace.end(), std::make_move_iterator(calls.begin()), std::make_move_iterator(calls.end()));
+            calls.clear();
         }
         return ++m_Submissions;
     }

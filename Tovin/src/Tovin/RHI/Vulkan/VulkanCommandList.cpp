@@ -102,7 +102,7 @@ void CommandList::close()
     for (auto& [texture, track] : m_Textures)
         if (texture->m_Desc.keepInitialState && texture->m_Desc.initialState != ResourceStates::Unknown && !track.permanent)
             RequireTexture(texture, AllSubresourceSet, texture->m_Desc.initialState);
-    for (auto& [buffer, state] : m_Buffers)
+    for (auto& [buffer, track] : m_Buffers)
         if (buffer->m_Desc.keepInitialState && buffer->m_Desc.initialState != ResourceStates::Unknown)
             RequireBuffer(buffer, buffer->m_Desc.initialState);
     commitBarriers();
@@ -122,9 +122,9 @@ void CommandList::close()
         std::lock_guard lock(texture->m_Mutex);
         texture->m_States = track.states;
     }
-    for (auto& [buffer, state] : m_Buffers) {
+    for (auto& [buffer, track] : m_Buffers) {
         std::lock_guard lock(buffer->m_Mutex);
-        buffer->m_State = state;
+        buffer->m_State = track.state;
     }
     m_Textures.clear();
     m_Buffers.clear();
@@ -217,18 +217,19 @@ void CommandList::RequireTexture(Texture* texture, TextureSubresourceSet subreso
     }
 }
 
-void CommandList::RequireBuffer(Buffer* buffer, ResourceStates state)
+CommandList::BufferTrack& CommandList::RequireBuffer(Buffer* buffer, ResourceStates state)
 {
-    auto [it, inserted] = m_Buffers.try_emplace(buffer, ResourceStates::Unknown);
+    auto [it, inserted] = m_Buffers.try_emplace(buffer);
+    BufferTrack& track = it->second;
     if (inserted) {
         Keep(buffer);
         std::lock_guard lock(buffer->m_Mutex);
-        it->second = buffer->m_Desc.keepInitialState ? buffer->m_Desc.initialState : buffer->m_State;
+        track.state = buffer->m_Desc.keepInitialState ? buffer->m_Desc.initialState : buffer->m_State;
     }
-    const ResourceStates before = it->second;
+    const ResourceStates before = track.state;
     const bool writes = state == ResourceStates::UnorderedAccess || state == ResourceStates::CopyDest;
     if (before == state && !writes)
-        return;
+        return track;
     const StateInfo from = GetStateInfo(before, false);
     const StateInfo to = GetStateInfo(state, false);
     VkBufferMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER_2};
@@ -240,7 +241,28 @@ void CommandList::RequireBuffer(Buffer* buffer, ResourceStates state)
     barrier.buffer = buffer->m_Buffer;
     barrier.size = VK_WHOLE_SIZE;
     m_BufferBarriers.push_back(barrier);
-    it->second = state;
+    track.state = state;
+    track.copiedBegin = track.copiedEnd = 0;
+    return track;
+}
+
+void CommandList::RequireCopyDest(Buffer* buffer, uint64_t offset, uint64_t size)
+{
+    // Copies into bytes no earlier copy of this list touched since the last barrier are independent
+    // writes (a buffer filled piece by piece); copies over written bytes are ordered by a barrier.
+    auto found = m_Buffers.find(buffer);
+    if (found != m_Buffers.end()) {
+        BufferTrack& track = found->second;
+        const bool copied = track.state == ResourceStates::CopyDest && track.copiedEnd > track.copiedBegin;
+        if (copied && (offset + size <= track.copiedBegin || offset >= track.copiedEnd)) {
+            track.copiedBegin = std::min(track.copiedBegin, offset);
+            track.copiedEnd = std::max(track.copiedEnd, offset + size);
+            return;
+        }
+    }
+    BufferTrack& track = RequireBuffer(buffer, ResourceStates::CopyDest);
+    track.copiedBegin = offset;
+    track.copiedEnd = offset + size;
 }
 
 void CommandList::commitBarriers()
@@ -395,9 +417,10 @@ bool CommandList::BeginRendering()
 
 void CommandList::setGraphicsState(const GraphicsState& state)
 {
-    if (!Ready("setGraphicsState"))
+    // Renderers set the state before every draw, mostly unchanged: that answer comes first.
+    if (m_Open && m_GraphicsValid && state == m_Graphics)
         return;
-    if (m_GraphicsValid && state == m_Graphics)
+    if (!Ready("setGraphicsState"))
         return;
     m_ComputeValid = false;
     m_GraphicsValid = false;
@@ -633,7 +656,7 @@ void CommandList::writeBuffer(IBuffer* bufferInterface, const void* data, size_t
         return;
     auto* buffer = static_cast<Buffer*>(bufferInterface);
     EndRendering();
-    RequireBuffer(buffer, ResourceStates::CopyDest);
+    RequireCopyDest(buffer, destOffsetBytes, dataSize);
     commitBarriers();
     if (dataSize <= kInlineLimit && dataSize % 4 == 0 && destOffsetBytes % 4 == 0) {
         Vk().vkCmdUpdateBuffer(m_Current, buffer->m_Buffer, destOffsetBytes, dataSize, data);

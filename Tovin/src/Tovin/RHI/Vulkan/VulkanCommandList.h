@@ -56,6 +56,13 @@ private:
         std::vector<bool> defined; // false: the layout is still undefined
         bool permanent = false;
     };
+    struct BufferTrack {
+        ResourceStates state = ResourceStates::Unknown;
+        // The bytes copies wrote since this list's last barrier into CopyDest: a copy that does not
+        // touch them needs no barrier of its own.
+        uint64_t copiedBegin = 0;
+        uint64_t copiedEnd = 0;
+    };
 
     Context& Ctx() { return m_Device->GetContext(); }
     IMessageCallback* Callback() { return Ctx().callback; }
@@ -63,7 +70,8 @@ private:
     void Keep(IResource* resource);
     TextureTrack& Track(Texture* texture);
     void RequireTexture(Texture* texture, TextureSubresourceSet range, ResourceStates state);
-    void RequireBuffer(Buffer* buffer, ResourceStates state);
+    BufferTrack& RequireBuffer(Buffer* buffer, ResourceStates state);
+    void RequireCopyDest(Buffer* buffer, uint64_t offset, uint64_t size);
     void RequireBindings(const BindingSetVector& sets);
     void EndRendering();
     bool BeginRendering();
@@ -82,7 +90,7 @@ private:
     std::vector<UploadChunk> m_Chunks;
 
     std::unordered_map<Texture*, TextureTrack> m_Textures;
-    std::unordered_map<Buffer*, ResourceStates> m_Buffers;
+    std::unordered_map<Buffer*, BufferTrack> m_Buffers;
     std::vector<VkImageMemoryBarrier2> m_ImageBarriers;
     std::vector<VkBufferMemoryBarrier2> m_BufferBarriers;
 

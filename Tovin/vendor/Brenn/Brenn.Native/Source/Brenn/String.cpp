@@ -19,11 +19,10 @@ String String::New(std::string_view text)
 void String::Assign(std::string_view text)
 {
     Free();
-    const std::u16string wide = StringHelper::ConvertUtf8ToWide(text);
-    const size_t bytes = (wide.size() + 1) * sizeof(char16_t);
-    m_String = static_cast<char16_t*>(Memory::AllocCoTaskMem(bytes));
+    // Converted straight into the block: UTF-16 never needs more units than the UTF-8 has bytes.
+    m_String = static_cast<char16_t*>(Memory::AllocCoTaskMem((text.size() + 1) * sizeof(char16_t)));
     if (m_String)
-        std::memcpy(m_String, wide.c_str(), bytes);
+        m_String[StringHelper::ConvertUtf8ToWide(text, m_String)] = u'\0';
 }
 
 void String::Free()

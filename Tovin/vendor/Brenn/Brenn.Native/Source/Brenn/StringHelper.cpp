@@ -59,19 +59,39 @@ void AppendUtf8(std::string& out, char32_t code)
 
 }
 
-std::u16string ConvertUtf8ToWide(std::string_view text)
+size_t ConvertUtf8ToWide(std::string_view text, char16_t* out)
 {
-    std::u16string out;
-    out.reserve(text.size());
+    // Plain ASCII (names, paths, keys: nearly every string the engine hands over) widens in two
+    // passes the compiler vectorises.
+    unsigned char high = 0;
+    for (char c : text)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80) {
+        for (size_t i = 0; i < text.size(); ++i)
+            out[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+        return text.size();
+    }
+    size_t written = 0;
     for (size_t i = 0; i < text.size();) {
+        if (static_cast<uint8_t>(text[i]) < 0x80) {
+            out[written++] = static_cast<char16_t>(text[i++]);
+            continue;
+        }
         const char32_t code = DecodeUtf8(text, i);
         if (code >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+            out[written++] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            out[written++] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
         } else {
-            out += static_cast<char16_t>(code);
+            out[written++] = static_cast<char16_t>(code);
         }
     }
+    return written;
+}
+
+std::u16string ConvertUtf8ToWide(std::string_view text)
+{
+    std::u16string out(text.size(), u'\0');
+    out.resize(ConvertUtf8ToWide(text, out.data()));
     return out;
 }
 

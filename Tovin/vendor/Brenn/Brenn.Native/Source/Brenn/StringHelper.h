@@ -8,6 +8,9 @@
 namespace Brenn::StringHelper {
 
 std::u16string ConvertUtf8ToWide(std::string_view text);
+// Into `out`, which holds at least text.size() units (no sequence gives more units than bytes);
+// returns the units written, without a terminator.
+size_t ConvertUtf8ToWide(std::string_view text, char16_t* out);
 std::string ConvertWideToUtf8(std::u16string_view text);
 
 }
