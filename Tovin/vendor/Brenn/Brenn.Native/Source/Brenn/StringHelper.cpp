@@ -61,16 +61,16 @@ void AppendUtf8(std::string& out, char32_t code)
 
 size_t ConvertUtf8ToWide(std::string_view text, char16_t* out)
 {
-    // Plain ASCII (names, paths, keys: nearly every string the engine hands over) widens in two
-    // passes the compiler vectorises.
+    // Plain ASCII (names, paths, keys: nearly every string the engine hands over) widens in one pass
+    // the compiler vectorises; text with any other byte is decoded again over it.
     unsigned char high = 0;
-    for (char c : text)
-        high |= static_cast<unsigned char>(c);
-    if (high < 0x80) {
-        for (size_t i = 0; i < text.size(); ++i)
-            out[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-        return text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        high |= byte;
+        out[i] = byte;
     }
+    if (high < 0x80)
+        return text.size();
     size_t written = 0;
     for (size_t i = 0; i < text.size();) {
         if (static_cast<uint8_t>(text[i]) < 0x80) {
