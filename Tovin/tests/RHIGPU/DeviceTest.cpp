@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <thread>
@@ -44,6 +45,24 @@ TEST_F(DeviceTest, WrittenBufferBytesReadBackEqual)
         auto* mapped = static_cast<const uint8_t*>(m_Device->mapBuffer(buffer, CpuAccessMode::Read));
         ASSERT_NE(mapped, nullptr);
         EXPECT_EQ(std::memcmp(mapped + 8, bytes.data(), size), 0);
+        m_Device->unmapBuffer(buffer);
+    }
+
+    // Pieces written side by side in one list, then one across both: the last write wins where they meet.
+    {
+        BufferHandle buffer = m_Device->createBuffer({.byteSize = 192, .debugName = "Pieces", .cpuAccess = CpuAccessMode::Read});
+        const std::vector<uint8_t> first(64, 1), second(64, 2), across(64, 3);
+        Run([&](ICommandList* list) {
+            list->writeBuffer(buffer, first.data(), 64, 0);
+            list->writeBuffer(buffer, second.data(), 64, 64);
+            list->writeBuffer(buffer, across.data(), 64, 32);
+        });
+        std::vector<uint8_t> expected(128, 3);
+        std::fill(expected.begin(), expected.begin() + 32, 1);
+        std::fill(expected.begin() + 96, expected.end(), 2);
+        auto* mapped = static_cast<const uint8_t*>(m_Device->mapBuffer(buffer, CpuAccessMode::Read));
+        ASSERT_NE(mapped, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(mapped, mapped + 128), expected);
         m_Device->unmapBuffer(buffer);
     }
 
