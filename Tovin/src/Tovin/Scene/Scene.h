@@ -329,6 +329,9 @@ private:
     template <typename Function>
     void ForEachScriptedEntity(Function&& function);
 
+    // The component listeners, one table for connecting and disconnecting (SceneListeners.cpp).
+    struct ListenerRow;
+    static const ListenerRow s_ListenerRows[];
     void ConnectComponentListeners();
     void DisconnectComponentListeners();
     void DestroyEntity(Entity entity, bool excludeChildren, bool first, bool sort);

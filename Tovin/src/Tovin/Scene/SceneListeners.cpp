@@ -7,11 +7,6 @@ namespace Tovin {
 
 namespace {
 
-struct ListenerRow {
-    ComponentSignal& (*Signal)(Registry&);
-    ComponentListenerFn Function;
-};
-
 template <typename T>
 ComponentSignal& ConstructSignal(Registry& registry) { return registry.OnConstruct<T>(); }
 template <typename T>
@@ -19,53 +14,46 @@ ComponentSignal& DestroySignal(Registry& registry) { return registry.OnDestroy<T
 
 } // namespace
 
+// Connected in this order and disconnected in the same order.
+struct Scene::ListenerRow {
+    ComponentSignal& (*Signal)(Registry&);
+    ComponentListenerFn Function;
+    bool Physics = false;  // editor scenes never run, so they keep no physics world in step
+    bool KeptToEnd = false; // stays until the registry goes; no signal fires after the entities are destroyed
+};
+
+const Scene::ListenerRow Scene::s_ListenerRows[] = {
+    {ConstructSignal<MeshColliderComponent>, OnMeshColliderComponentConstruct},
+    {ConstructSignal<MujocoMeshColliderComponent>, OnMujocoMeshColliderComponentConstruct},
+    {DestroySignal<ScriptComponent>, OnScriptComponentDestroy},
+    {DestroySignal<PrefabComponent>, OnPrefabComponentDestroy, false, true},
+    {ConstructSignal<MujocoSceneComponent>, OnMujocoSceneComponentConstruct, false, true},
+    {DestroySignal<MujocoSceneComponent>, OnMujocoSceneComponentDestroy, false, true},
+    {ConstructSignal<RigidBody2DComponent>, OnRigidBody2DComponentConstruct, true},
+    {DestroySignal<RigidBody2DComponent>, OnRigidBody2DComponentDestroy, true},
+    {ConstructSignal<BoxCollider2DComponent>, OnBoxCollider2DConstruct, true},
+    {ConstructSignal<CircleCollider2DComponent>, OnCircleCollider2DConstruct, true},
+    {ConstructSignal<RigidBodyComponent>, OnRigidBodyComponentConstruct, true},
+    {DestroySignal<RigidBodyComponent>, OnRigidBodyComponentDestroy, true},
+    {ConstructSignal<CharacterControllerComponent>, OnCharacterControllerComponentConstruct, true},
+    {DestroySignal<CharacterControllerComponent>, OnCharacterControllerComponentDestroy, true},
+};
+
 void Scene::ConnectComponentListeners()
 {
-    const ListenerRow always[] = {
-        {ConstructSignal<MeshColliderComponent>, OnMeshColliderComponentConstruct},
-        {ConstructSignal<MujocoMeshColliderComponent>, OnMujocoMeshColliderComponentConstruct},
-        {DestroySignal<ScriptComponent>, OnScriptComponentDestroy},
-        {DestroySignal<PrefabComponent>, OnPrefabComponentDestroy},
-        {ConstructSignal<MujocoSceneComponent>, OnMujocoSceneComponentConstruct},
-        {DestroySignal<MujocoSceneComponent>, OnMujocoSceneComponentDestroy},
-    };
-    // Editor scenes never run, so they keep no physics world in step.
-    const ListenerRow physics[] = {
-        {ConstructSignal<RigidBody2DComponent>, OnRigidBody2DComponentConstruct},
-        {DestroySignal<RigidBody2DComponent>, OnRigidBody2DComponentDestroy},
-        {ConstructSignal<BoxCollider2DComponent>, OnBoxCollider2DConstruct},
-        {ConstructSignal<CircleCollider2DComponent>, OnCircleCollider2DConstruct},
-        {ConstructSignal<RigidBodyComponent>, OnRigidBodyComponentConstruct},
-        {DestroySignal<RigidBodyComponent>, OnRigidBodyComponentDestroy},
-        {ConstructSignal<CharacterControllerComponent>, OnCharacterControllerComponentConstruct},
-        {DestroySignal<CharacterControllerComponent>, OnCharacterControllerComponentDestroy},
-    };
-    for (const ListenerRow& row : always)
-        row.Signal(m_Registry).Connect(row.Function, this);
-    if (!m_IsEditorScene)
-        for (const ListenerRow& row : physics)
+    for (const ListenerRow& row : s_ListenerRows) {
+        if (!row.Physics || !m_IsEditorScene)
             row.Signal(m_Registry).Connect(row.Function, this);
+    }
 }
 
-// The prefab and MuJoCo scene listeners stay until the registry goes; no signal fires after the
-// entities are destroyed. Disconnecting a listener that was never connected changes nothing.
+// Disconnecting a listener that was never connected changes nothing.
 void Scene::DisconnectComponentListeners()
 {
-    const ListenerRow rows[] = {
-        {ConstructSignal<MeshColliderComponent>, OnMeshColliderComponentConstruct},
-        {ConstructSignal<MujocoMeshColliderComponent>, OnMujocoMeshColliderComponentConstruct},
-        {DestroySignal<ScriptComponent>, OnScriptComponentDestroy},
-        {ConstructSignal<RigidBody2DComponent>, OnRigidBody2DComponentConstruct},
-        {DestroySignal<RigidBody2DComponent>, OnRigidBody2DComponentDestroy},
-        {ConstructSignal<BoxCollider2DComponent>, OnBoxCollider2DConstruct},
-        {ConstructSignal<CircleCollider2DComponent>, OnCircleCollider2DConstruct},
-        {ConstructSignal<RigidBodyComponent>, OnRigidBodyComponentConstruct},
-        {DestroySignal<RigidBodyComponent>, OnRigidBodyComponentDestroy},
-        {ConstructSignal<CharacterControllerComponent>, OnCharacterControllerComponentConstruct},
-        {DestroySignal<CharacterControllerComponent>, OnCharacterControllerComponentDestroy},
-    };
-    for (const ListenerRow& row : rows)
-        row.Signal(m_Registry).Disconnect(row.Function, this);
+    for (const ListenerRow& row : s_ListenerRows) {
+        if (!row.KeptToEnd)
+            row.Signal(m_Registry).Disconnect(row.Function, this);
+    }
 }
 
 void Scene::OnMeshColliderComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
