@@ -142,17 +142,14 @@ public:
     // Rewrites a transform that holds a world pose (physics write-back) relative to the parent.
     void ConvertToLocalSpace(Entity entity);
 
-    // Skinned meshes and animation components name their bones by entity. These rebuild those lists
-    // for the tree at entity: meshes searched up to entity, animations up to their top-most animated
-    // ancestor. Used after a scene or prefab tree is created.
+    // Bones, forwarded to SceneBones (SceneBones.h).
     void BuildBoneEntityIds(Entity entity);
     void BuildMeshBoneEntityIds(Entity entity, Entity root);
     void BuildAnimationBoneEntityIds(Entity entity, Entity root);
-    // One matrix per id: the bone entity's local transform (the bind pose when the entity is gone)
-    // composed down the skeleton. Ids past the skeleton's bones, and bones whose parent index does
-    // not come before them, keep a zero matrix.
     std::vector<glm::mat4> GetModelSpaceBoneTransforms(const std::vector<UUID>& boneEntityIds,
                                                        const Ref<MeshSource>& meshSource);
+    std::vector<UUID> FindBoneEntityIds(Entity start, Entity root, const Skeleton* skeleton);
+    glm::mat3 GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds);
     // Debug lines along the skeleton of every selected entity, or of its nearest ancestor that has one.
     void DrawSelectedSkeletons(const Ref<SceneRenderer>& renderer);
     // True when the entity or a descendant holds a submesh whose assets load (drawn or not).
@@ -166,11 +163,6 @@ public:
     AssetHandle FindMeshInSubtree(Entity entity);
     // The instance of the first MujocoSceneComponent holder when its MuJoCo scene loads, else null.
     Ref<MujocoSceneInstance> GetMujocoSceneInstance(Entity entity);
-    // For each bone, the UUID of the entity with its name, searched from start upward until the
-    // root's parent (0 when none); empty when no bone matched.
-    std::vector<UUID> FindBoneEntityIds(Entity start, Entity root, const Skeleton* skeleton);
-    // Rotation and scale that the bone root's ancestors below top apply.
-    glm::mat3 GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds);
     // A fresh instance for the entity's MuJoCo scene, placed at the entity's world transform; the
     // scene's instance list follows.
     void CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress);

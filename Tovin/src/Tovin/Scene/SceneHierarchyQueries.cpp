@@ -30,44 +30,6 @@ Ref<MujocoSceneInstance> Scene::GetMujocoSceneInstance(Entity entity)
     return AssetManager::GetAsset<Asset>(component.MujocoScene) ? component.Instance : nullptr;
 }
 
-// The search for a bone stops below the root's parent, so a same-named entity above the root (in an
-// enclosing model) is never taken.
-std::vector<UUID> Scene::FindBoneEntityIds(Entity start, Entity root, const Skeleton* skeleton)
-{
-    if (!skeleton)
-        return {};
-    const Entity stop = root.IsValid() ? root.GetParent() : root;
-    std::vector<UUID> ids;
-    ids.reserve(skeleton->GetBoneCount());
-    bool anyFound = false;
-    for (const std::string& name : skeleton->BoneNames) {
-        UUID found = 0;
-        for (Entity e = start; e.IsValid() && e != stop; e = e.GetParent()) {
-            Entity match = FindChildEntityWithName(e, name);
-            if (match.IsValid()) {
-                found = std::as_const(match).GetComponent<IDComponent>().ID;
-                anyFound = true;
-                break;
-            }
-        }
-        ids.push_back(found);
-    }
-    return anyFound ? ids : std::vector<UUID>();
-}
-
-glm::mat3 Scene::GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds)
-{
-    if (boneEntityIds.empty())
-        return glm::mat3(1.0f);
-    glm::mat4 accumulated(1.0f);
-    Entity boneRoot = TryGetEntityWithUUID(boneEntityIds.front());
-    if (boneRoot.IsValid()) {
-        for (Entity e = boneRoot.GetParent(); e.IsValid() && e != top; e = e.GetParent())
-            accumulated = e.GetComponent<TransformComponent>().GetTransform() * accumulated;
-    }
-    return glm::mat3(accumulated);
-}
-
 // The scene's instance record follows the component: a record still naming the released instance
 // would hand the MuJoCo tasks a dead pointer.
 void Scene::CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress)
