@@ -150,11 +150,10 @@ public:
                                                        const Ref<MeshSource>& meshSource);
     std::vector<UUID> FindBoneEntityIds(Entity start, Entity root, const Skeleton* skeleton);
     glm::mat3 GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds);
-    // Debug lines along the skeleton of every selected entity, or of its nearest ancestor that has one.
+    // Debug drawing, forwarded to SceneDebugDraw (SceneDebugDraw.h).
     void DrawSelectedSkeletons(const Ref<SceneRenderer>& renderer);
-    // True when the entity or a descendant holds a submesh whose assets load (drawn or not).
-    bool DrawSkeletonBones(const Ref<SceneRenderer>& renderer, Entity entity,
-                           std::unordered_set<UUID> visited);
+    bool DrawSkeletonBones(const Ref<SceneRenderer>& renderer, Entity entity, std::unordered_set<UUID> visited);
+    void DrawPhysics2DColliders(const Ref<SceneRenderer>& renderer, const Ref<Renderer2D>& renderer2D);
 
     // Hierarchy queries: only the entity's own subtree is searched, depth first, children in order.
     template <typename T>
@@ -246,9 +245,6 @@ public:
     // Bound tasks: step the world, then copy the body poses into the transforms.
     void UpdateBox2DWorld(const StepContext& context);
     void SyncBox2DTransforms(const StepContext& context);
-    // Collider outlines, when the renderer shows physics colliders: of every entity, or of the
-    // selected ones.
-    void DrawPhysics2DColliders(const Ref<SceneRenderer>& renderer, const Ref<Renderer2D>& renderer2D);
     // The running scene's 2D world, or null.
     b2World* GetBox2DWorld();
 

@@ -3,22 +3,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Editor/SelectionManager.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Renderer/Mesh.h"
-#include "Tovin/Renderer/SceneRenderer.h"
-#include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
 
 namespace {
-
-// The mesh source of a submesh whose mesh and source both load, else null.
-Ref<MeshSource> LoadSubmeshSource(const SubmeshComponent& submesh)
-{
-    Ref<Mesh> mesh = AssetManager::GetAsset<Mesh>(submesh.AssetID);
-    return mesh ? AssetManager::GetAsset<MeshSource>(mesh->GetMeshSource()) : nullptr;
-}
 
 glm::mat4 BindPoseMatrix(const BoneTransform& bone)
 {
@@ -27,6 +17,12 @@ glm::mat4 BindPoseMatrix(const BoneTransform& bone)
 }
 
 } // namespace
+
+Ref<MeshSource> SceneBones::LoadSubmeshSource(const SubmeshComponent& submesh)
+{
+    Ref<Mesh> mesh = AssetManager::GetAsset<Mesh>(submesh.AssetID);
+    return mesh ? AssetManager::GetAsset<MeshSource>(mesh->GetMeshSource()) : nullptr;
+}
 
 void SceneBones::BuildBoneEntityIds(Scene& scene, Entity entity)
 {
@@ -151,61 +147,6 @@ std::vector<UUID> Scene::FindBoneEntityIds(Entity start, Entity root, const Skel
 glm::mat3 Scene::GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds)
 {
     return SceneBones::GetBonesRootRotationScale(*this, top, boneEntityIds);
-}
-
-void Scene::DrawSelectedSkeletons(const Ref<SceneRenderer>& renderer)
-{
-    if (!renderer->GetOptions().ShowSelectionSkeleton)
-        return;
-    const std::vector<UUID> selections = SelectionManager::GetSelections(m_SceneID);
-    for (UUID id : selections) {
-        for (Entity entity = GetEntityWithUUID(id); entity.IsValid(); entity = entity.GetParent())
-            if (DrawSkeletonBones(renderer, entity, {}))
-                break;
-    }
-}
-
-// A bone past the id list, a bone without an entity and a bone whose parent bone does not resolve
-// draw no line.
-bool Scene::DrawSkeletonBones(const Ref<SceneRenderer>& renderer, Entity entity,
-                              std::unordered_set<UUID> visited)
-{
-    const UUID id = entity.GetUUID();
-    if (visited.contains(id))
-        return true;
-
-    bool drew = false;
-    if (const SubmeshComponent* submesh = entity.TryGetComponent<SubmeshComponent>()) {
-        if (Ref<MeshSource> source = LoadSubmeshSource(*submesh)) {
-            drew = true;
-            const std::vector<UUID> bones = submesh->BoneEntityIds;
-            const Skeleton* skeleton = source->GetSkeleton();
-            const uint32_t boneCount = skeleton ? skeleton->GetBoneCount() : 0;
-            auto resolve = [&](int64_t bone) {
-                return bone >= 0 && size_t(bone) < bones.size() && bones[bone] != 0 ? TryGetEntityWithUUID(bones[bone])
-                                                                                     : Entity();
-            };
-            for (uint32_t i = 0; i < boneCount; i++) {
-                const int32_t parentBone = skeleton->GetParentBoneIndex(i);
-                Entity bone = resolve(i);
-                Entity parent = parentBone == -1 ? Entity() : resolve(parentBone);
-                if (!bone.IsValid() || !parent.IsValid())
-                    continue;
-                renderer->GetDebugRenderer().DrawLine(TransformHierarchy::GetWorldTRS(*this, bone).Translation,
-                                                      TransformHierarchy::GetWorldTRS(*this, parent).Translation,
-                                                      {0.0f, 1.0f, 1.0f, 1.0f});
-            }
-        }
-    }
-
-    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
-        Entity child = TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
-        if (child.IsValid() && DrawSkeletonBones(renderer, child, visited))
-            drew = true;
-    }
-    if (drew)
-        visited.insert(id);
-    return drew;
 }
 
 } // namespace Tovin

@@ -13,11 +13,14 @@ namespace Tovin {
 class MeshSource;
 class Scene;
 struct Skeleton;
+struct SubmeshComponent;
 
 // Skinned meshes and animation components name their bones by entity. These find those entities in a
 // scene's trees and compose the bone matrices from their transforms. Main thread only.
 class SceneBones {
 public:
+    // The mesh source of a submesh whose mesh and source both load, else null.
+    static Ref<MeshSource> LoadSubmeshSource(const SubmeshComponent& submesh);
     // Rebuilds the bone lists of the tree at entity: meshes searched up to entity, animations up to their
     // top-most animated ancestor. Used after a scene or prefab tree is created.
     static void BuildBoneEntityIds(Scene& scene, Entity entity);

@@ -7,12 +7,9 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
-#include "Tovin/Editor/SelectionManager.h"
 #include "Tovin/Physics/PhysicsSettings.h"
-#include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Scene/ContactListener2D.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Renderer/SceneRenderer.h"
 
 namespace Tovin {
 
@@ -22,7 +19,6 @@ namespace {
 
 constexpr int32_t VelocityIterations = 6;
 constexpr int32_t PositionIterations = 2;
-constexpr glm::vec4 ColliderColor = {0.25f, 0.6f, 1.0f, 1.0f};
 
 b2BodyType ToBodyType(RigidBody2DComponent::Type type)
 {
@@ -105,20 +101,6 @@ void ApplyMassOverride(b2Body& body, Entity entity, float mass)
     }
     data.mass = mass;
     body.SetMassData(&data);
-}
-
-// Collider outlines at the entity's world pose, the Offset added unrotated.
-void DrawBoxOutline(Renderer2D& renderer2D, const TransformComponent& world, const BoxCollider2DComponent& box)
-{
-    renderer2D.DrawRect(glm::vec2(world.Translation.x + box.Offset.x, world.Translation.y + box.Offset.y),
-                        glm::vec2(2.0f * box.Size.x * world.Scale.x, 2.0f * box.Size.y * world.Scale.y),
-                        world.RotationEuler.z, ColliderColor);
-}
-
-void DrawCircleOutline(Renderer2D& renderer2D, const TransformComponent& world, const CircleCollider2DComponent& circle)
-{
-    renderer2D.DrawCircle(glm::vec3(world.Translation.x + circle.Offset.x, world.Translation.y + circle.Offset.y, 0.0f),
-                          glm::vec3(0.0f), world.Scale.x * circle.Radius, ColliderColor);
 }
 
 } // namespace
@@ -279,43 +261,6 @@ void Scene::OnCircleCollider2DConstruct(Scene* scene, Registry&, EntityHandle ha
         return;
     AddCircleFixture(*rigidBody->RuntimeBody, entity.GetComponent<CircleCollider2DComponent>(), transform.Scale,
                      {0.0f, 0.0f});
-}
-
-void Scene::DrawPhysics2DColliders(const Ref<SceneRenderer>& renderer, const Ref<Renderer2D>& renderer2D)
-{
-    const SceneRenderer::Options& options = renderer->GetOptions();
-    if (!options.ShowPhysicsColliders)
-        return;
-    if (options.PhysicsCollidersView != 0) {
-        if (Pool<BoxCollider2DComponent>* boxes = m_Registry.FindStorage<BoxCollider2DComponent>()) {
-            for (size_t i = boxes->Size(); i > 0; i--) {
-                Entity entity(boxes->At(i - 1), this);
-                DrawBoxOutline(*renderer2D, GetWorldSpaceTransform(entity), entity.GetComponent<BoxCollider2DComponent>());
-            }
-        }
-        if (Pool<CircleCollider2DComponent>* circles = m_Registry.FindStorage<CircleCollider2DComponent>()) {
-            for (size_t i = circles->Size(); i > 0; i--) {
-                Entity entity(circles->At(i - 1), this);
-                DrawCircleOutline(*renderer2D, GetWorldSpaceTransform(entity),
-                                  entity.GetComponent<CircleCollider2DComponent>());
-            }
-        }
-        return;
-    }
-    if (SelectionManager::GetSelectionCount(m_SceneID) == 0)
-        return;
-    for (UUID id : SelectionManager::GetSelections(m_SceneID)) {
-        Entity entity = GetEntityWithUUID(id);
-        const BoxCollider2DComponent* box = entity.TryGetComponent<BoxCollider2DComponent>();
-        const CircleCollider2DComponent* circle = entity.TryGetComponent<CircleCollider2DComponent>();
-        if (!box && !circle)
-            continue;
-        const TransformComponent world = GetWorldSpaceTransform(entity);
-        if (box)
-            DrawBoxOutline(*renderer2D, world, *box);
-        if (circle)
-            DrawCircleOutline(*renderer2D, world, *circle);
-    }
 }
 
 } // namespace Tovin
