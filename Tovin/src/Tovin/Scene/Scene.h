@@ -190,7 +190,7 @@ public:
     // Runs the bound tasks through the time manager.
     void OnUpdateRuntime(Timestep ts);
     void OnSceneTransition(AssetHandle scene);
-    // Records the instance of every MuJoCo root that has one; a root already listed is updated.
+    // Forwarded to SceneMujoco (SceneMujoco.h), as are the UpdateMujoco task bodies.
     void BakeMujocoInstances();
     static ConvexDecompositionSettings MakeConvexDecompositionSettings(const PhysicsDecompositionComponent& component,
                                                                        const SceneSettings& settings, bool force);
@@ -313,7 +313,6 @@ private:
     void BindOnRuntimeStartCallbacks();
     void OnPhysicsStart();
     void OnPhysicsStop();
-    void SyncMujocoFromEntities(const MujocoInstanceRecord& record);
     template <typename Function>
     void ForEachScriptedEntity(Function&& function);
 
@@ -328,11 +327,8 @@ private:
 
     // Component listeners, called as listener(scene, registry, entity).
     static void OnMeshColliderComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnMujocoMeshColliderComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
     static void OnScriptComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
     static void OnPrefabComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnMujocoSceneComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnMujocoSceneComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
     static void OnRigidBody2DComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
     static void OnRigidBody2DComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
     static void OnBoxCollider2DConstruct(Scene* scene, Registry& registry, EntityHandle entity);

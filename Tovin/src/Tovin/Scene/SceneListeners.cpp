@@ -1,4 +1,5 @@
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneMujoco.h"
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Physics/PhysicsSystem.h"
@@ -24,11 +25,11 @@ struct Scene::ListenerRow {
 
 const Scene::ListenerRow Scene::s_ListenerRows[] = {
     {ConstructSignal<MeshColliderComponent>, OnMeshColliderComponentConstruct},
-    {ConstructSignal<MujocoMeshColliderComponent>, OnMujocoMeshColliderComponentConstruct},
+    {ConstructSignal<MujocoMeshColliderComponent>, SceneMujoco::OnMeshColliderConstruct},
     {DestroySignal<ScriptComponent>, OnScriptComponentDestroy},
     {DestroySignal<PrefabComponent>, OnPrefabComponentDestroy, false, true},
-    {ConstructSignal<MujocoSceneComponent>, OnMujocoSceneComponentConstruct, false, true},
-    {DestroySignal<MujocoSceneComponent>, OnMujocoSceneComponentDestroy, false, true},
+    {ConstructSignal<MujocoSceneComponent>, SceneMujoco::OnSceneComponentConstruct, false, true},
+    {DestroySignal<MujocoSceneComponent>, SceneMujoco::OnSceneComponentDestroy, false, true},
     {ConstructSignal<RigidBody2DComponent>, OnRigidBody2DComponentConstruct, true},
     {DestroySignal<RigidBody2DComponent>, OnRigidBody2DComponentDestroy, true},
     {ConstructSignal<BoxCollider2DComponent>, OnBoxCollider2DConstruct, true},
@@ -64,17 +65,6 @@ void Scene::OnMeshColliderComponentConstruct(Scene* scene, Registry&, EntityHand
         PhysicsSystem::GetOrCreateMeshColliderAsset(entity, component);
 }
 
-void Scene::OnMujocoMeshColliderComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
-{
-    Entity entity(handle, scene);
-    MujocoMeshColliderComponent& collider = entity.GetComponent<MujocoMeshColliderComponent>();
-    if (AssetManager::IsAssetHandleValid(collider.StaticMesh) || !entity.HasComponent<StaticMeshComponent>())
-        return;
-    const AssetHandle mesh = entity.GetComponent<StaticMeshComponent>().AssetID;
-    if (AssetManager::IsAssetHandleValid(mesh))
-        collider.StaticMesh = mesh;
-}
-
 void Scene::OnScriptComponentDestroy(Scene* scene, Registry&, EntityHandle handle)
 {
     Entity entity(handle, scene);
@@ -88,35 +78,6 @@ void Scene::OnPrefabComponentDestroy(Scene* scene, Registry&, EntityHandle handl
     Entity entity(handle, scene);
     const AssetHandle prefab = entity.GetComponent<PrefabComponent>().Prefab;
     scene->m_PrefabManager->RemoveInstance(prefab, entity.GetComponent<IDComponent>().ID);
-}
-
-void Scene::OnMujocoSceneComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
-{
-    Entity entity(handle, scene);
-    MujocoSceneInstance* instance = entity.GetComponent<MujocoSceneComponent>().Instance.Raw();
-    if (!instance)
-        return;
-    for (MujocoInstanceRecord& record : scene->m_MujocoSceneInstances) {
-        if (record.Root.GetHandle() == handle) {
-            record.Instance = instance;
-            return;
-        }
-    }
-    scene->m_MujocoSceneInstances.push_back({entity, instance});
-}
-
-// Only a matching record leaves the list; a root that never entered it must not take another
-// root's record with it.
-void Scene::OnMujocoSceneComponentDestroy(Scene* scene, Registry&, EntityHandle handle)
-{
-    std::vector<MujocoInstanceRecord>& records = scene->m_MujocoSceneInstances;
-    for (MujocoInstanceRecord& record : records) {
-        if (record.Root.GetHandle() == handle) {
-            record = records.back();
-            records.pop_back();
-            return;
-        }
-    }
 }
 
 void Scene::OnRigidBodyComponentConstruct(Scene* scene, Registry&, EntityHandle handle)

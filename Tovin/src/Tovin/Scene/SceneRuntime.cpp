@@ -142,26 +142,6 @@ void Scene::OnPhysicsStop()
     m_Registry.Remove<PhysicsSceneComponent>(m_SceneEntity);
 }
 
-void Scene::BakeMujocoInstances()
-{
-    TV_CONSOLE_LOG_INFO("Baking Mujoco Instances to Cache for Scene '{}'", m_Name);
-    Pool<MujocoSceneComponent>* roots = m_Registry.FindStorage<MujocoSceneComponent>();
-    const size_t count = roots ? roots->Size() : 0;
-    for (size_t i = count; i > 0; i--) {
-        Entity root(roots->At(i - 1), this);
-        MujocoSceneInstance* instance = root.GetComponent<MujocoSceneComponent>().Instance.Raw();
-        if (!instance)
-            continue;
-        auto record = std::find_if(m_MujocoSceneInstances.begin(), m_MujocoSceneInstances.end(),
-                                   [&](const MujocoInstanceRecord& entry) { return entry.Root == root; });
-        if (record != m_MujocoSceneInstances.end())
-            record->Instance = instance;
-        else
-            m_MujocoSceneInstances.push_back({root, instance});
-    }
-    TV_CONSOLE_LOG_INFO("Baked {} Mujoco Instances to Cache for Scene '{}'", count, m_Name);
-}
-
 ConvexDecompositionSettings Scene::MakeConvexDecompositionSettings(const PhysicsDecompositionComponent& component,
                                                                    const SceneSettings& settings, bool force)
 {

@@ -1,0 +1,143 @@
+#include "Tovin/Scene/SceneMujoco.h"
+
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneSettings.h"
+
+namespace Tovin {
+
+namespace {
+
+void SyncRecordFromEntities(Scene& scene, const MujocoInstanceRecord& record)
+{
+    record.Instance->UpdateRootOffset(scene.GetWorldSpaceTransformMatrix(record.Root));
+    record.Instance->SyncFromEntities(&scene);
+}
+
+// Calls step(record) for each record with an instance, walking by index on a copy of each record.
+template <typename Step>
+void EachInstance(Scene& scene, Step step)
+{
+    const std::vector<MujocoInstanceRecord>& records = scene.GetMujocoSceneInstances();
+    for (size_t i = 0; i < records.size(); i++) {
+        const MujocoInstanceRecord record = records[i];
+        if (record.Instance)
+            step(record);
+    }
+}
+
+} // namespace
+
+void SceneMujoco::Record(Scene& scene, Entity root, MujocoSceneInstance* instance)
+{
+    for (MujocoInstanceRecord& record : scene.GetMujocoSceneInstances()) {
+        if (record.Root == root) {
+            record.Instance = instance;
+            return;
+        }
+    }
+    scene.GetMujocoSceneInstances().push_back({root, instance});
+}
+
+void SceneMujoco::BakeInstances(Scene& scene)
+{
+    TV_CONSOLE_LOG_INFO("Baking Mujoco Instances to Cache for Scene '{}'", scene.GetName());
+    Pool<MujocoSceneComponent>* roots = scene.GetRegistry().FindStorage<MujocoSceneComponent>();
+    const size_t count = roots ? roots->Size() : 0;
+    for (size_t i = count; i > 0; i--) {
+        Entity root(roots->At(i - 1), &scene);
+        if (MujocoSceneInstance* instance = root.GetComponent<MujocoSceneComponent>().Instance.Raw())
+            Record(scene, root, instance);
+    }
+    TV_CONSOLE_LOG_INFO("Baked {} Mujoco Instances to Cache for Scene '{}'", count, scene.GetName());
+}
+
+void SceneMujoco::OnMeshColliderConstruct(Scene* scene, Registry&, EntityHandle handle)
+{
+    Entity entity(handle, scene);
+    MujocoMeshColliderComponent& collider = entity.GetComponent<MujocoMeshColliderComponent>();
+    if (AssetManager::IsAssetHandleValid(collider.StaticMesh) || !entity.HasComponent<StaticMeshComponent>())
+        return;
+    const AssetHandle mesh = entity.GetComponent<StaticMeshComponent>().AssetID;
+    if (AssetManager::IsAssetHandleValid(mesh))
+        collider.StaticMesh = mesh;
+}
+
+void SceneMujoco::OnSceneComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
+{
+    Entity entity(handle, scene);
+    if (MujocoSceneInstance* instance = entity.GetComponent<MujocoSceneComponent>().Instance.Raw())
+        Record(*scene, entity, instance);
+}
+
+// Only a matching record leaves the list; a root that never entered it must not take another root's
+// record with it.
+void SceneMujoco::OnSceneComponentDestroy(Scene* scene, Registry&, EntityHandle handle)
+{
+    std::vector<MujocoInstanceRecord>& records = scene->GetMujocoSceneInstances();
+    for (MujocoInstanceRecord& record : records) {
+        if (record.Root.GetHandle() == handle) {
+            record = records.back();
+            records.pop_back();
+            return;
+        }
+    }
+}
+
+void SceneMujoco::SyncFromEntities(Scene& scene)
+{
+    EachInstance(scene, [&](const MujocoInstanceRecord& record) { SyncRecordFromEntities(scene, record); });
+}
+
+void SceneMujoco::PreStep(Scene& scene, const StepContext& context)
+{
+    EachInstance(scene, [&](const MujocoInstanceRecord& record) { record.Instance->PreStep(context); });
+}
+
+void SceneMujoco::ApplyControl(Scene& scene, const StepContext& context)
+{
+    EachInstance(scene, [&](const MujocoInstanceRecord& record) { record.Instance->ApplyControl(context); });
+}
+
+void SceneMujoco::Simulate(Scene& scene, const StepContext& context)
+{
+    EachInstance(scene, [&](const MujocoInstanceRecord& record) { record.Instance->SimulatePhysics(context); });
+}
+
+void SceneMujoco::SyncToEntities(Scene& scene)
+{
+    EachInstance(scene, [&](const MujocoInstanceRecord& record) { record.Instance->SyncToEntities(&scene); });
+}
+
+void SceneMujoco::SingleStep(Scene& scene, const StepContext& context)
+{
+    EachInstance(scene, [&](const MujocoInstanceRecord& record) {
+        SyncRecordFromEntities(scene, record);
+        record.Instance->PreStep(context);
+        record.Instance->ApplyControl(context);
+        record.Instance->SimulatePhysics(context);
+        record.Instance->SyncToEntities(&scene);
+    });
+}
+
+void SceneMujoco::Substeps(Scene& scene, const StepContext& context)
+{
+    const int32_t substeps = scene.GetSettings().MujocoSettings.Substeps;
+    EachInstance(scene, [&](const MujocoInstanceRecord& record) {
+        SyncRecordFromEntities(scene, record);
+        record.Instance->SimulateWithSubsteps(context, substeps);
+        record.Instance->SyncToEntities(&scene);
+    });
+}
+
+void Scene::BakeMujocoInstances() { SceneMujoco::BakeInstances(*this); }
+void Scene::UpdateMujocoSyncFromEntities(const StepContext&) { SceneMujoco::SyncFromEntities(*this); }
+void Scene::UpdateMujocoPreStep(const StepContext& context) { SceneMujoco::PreStep(*this, context); }
+void Scene::UpdateMujocoApplyControl(const StepContext& context) { SceneMujoco::ApplyControl(*this, context); }
+void Scene::UpdateMujocoSimulate(const StepContext& context) { SceneMujoco::Simulate(*this, context); }
+void Scene::UpdateMujocoSyncToEntities(const StepContext&) { SceneMujoco::SyncToEntities(*this); }
+void Scene::UpdateMujocoSingleStep(const StepContext& context) { SceneMujoco::SingleStep(*this, context); }
+void Scene::UpdateMujocoSubsteps(const StepContext& context) { SceneMujoco::Substeps(*this, context); }
+
+} // namespace Tovin
