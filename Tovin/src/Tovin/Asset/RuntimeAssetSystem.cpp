@@ -96,11 +96,11 @@ Ref<Asset> RuntimeAssetSystem::TryLoadData(const RuntimeAssetLoadRequest& reques
         TV_CORE_ERROR_TAG("AssetSystem", "Failed to load asset {}", uint64_t(request.Handle));
         return nullptr;
     }
-    // Logged before the hand-over, so whoever takes the asset finds the line already written.
-    TV_CORE_INFO_TAG("AssetSystem", "Finished loading asset {}", uint64_t(request.Handle));
     {
+        // Logged under the results mutex, so whoever takes the asset finds the line already written.
         std::scoped_lock lock(m_ReadyMutex);
         m_ReadyAssets.Ready.push_back(asset);
+        TV_CORE_INFO_TAG("AssetSystem", "Finished loading asset {}", uint64_t(request.Handle));
     }
     m_ReadyCondition.notify_all();
     return asset;
