@@ -1,5 +1,7 @@
+#include "GraphTestSupport.h"
 #include "SceneYAMLTestSupport.h"
 #include "Support/TestSupport.h"
+#include "Tovin/Asset/MeshColliderAsset.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Serialization/AssetPackFile.h"
@@ -25,6 +27,8 @@ protected:
         AddAsset(401, AssetType::EnvMap);
         AddAsset(501, AssetType::Font);
         AddAsset(601, AssetType::Prefab);
+        AddGraphAssets();
+        m_Assets->AddObject(801, Ref<MeshColliderAsset>::Create(AssetHandle(102)));
 
         ScriptMetadata player;
         player.FullName = "Game.Player";
@@ -36,6 +40,32 @@ protected:
             {9, {"Bools", DataType::Bool, true}},   {10, {"Level", DataType::Scene}},
         };
         StandIns::ScriptClasses::AddScript(PlayerScript, player);
+    }
+
+    // Graph inputs of every kind; the prototypes start from other values than the file's.
+    void AddGraphAssets()
+    {
+        Ref<AnimationGraphAsset> animation = MakeCompiledGraph<AnimationGraphAsset>();
+        animation->Mesh = 101;
+        PropertySet& inputs = animation->GraphInputs;
+        inputs.SetValue("Flag", false);
+        inputs.SetValue("Count", int32_t(0));
+        inputs.SetValue("Ticks", int64_t(0));
+        inputs.SetValue("Speed", 0.0f);
+        inputs.SetValue("Precise", 0.0);
+        inputs.SetValue("Aim", Vec3(0.0f, 0.0f, 0.0f));
+        inputs.SetValue("Label", "idle");
+        GraphValue::Value pose = GraphValue::CreateObject("Pose");
+        pose.AddMember("Weight", 1.0f);
+        inputs.SetValue("Pose", pose);
+        inputs.SetValue("Nothing", GraphValue::Value());
+        m_Assets->AddObject(701, animation);
+
+        Ref<MotionGraphAsset> motion = MakeCompiledGraph<MotionGraphAsset>();
+        motion->GraphInputs.SetValue("Gain", 1.0f);
+        m_Assets->AddObject(702, motion);
+        m_Assets->AddObject(703, Ref<Asset>::Create());
+        AddAsset(703, AssetType::MujocoScene);
     }
 
     static std::string Write(const Ref<Scene>& scene)
@@ -223,7 +253,77 @@ protected:
         TextComponent& text = sprites.AddComponent<TextComponent>();
         text = {"Hello, world", 0, 501, {1.0f, 1.0f, 0.5f, 1.0f}, 1.5f, 0.25f, 20.0f, true, true, 0.5f,
                 {0.0f, 0.0f, 0.0f, 0.5f}};
+        BuildPhysics(*scene);
+        BuildGraphs(*scene, mesh);
         return scene;
+    }
+
+    static void BuildPhysics(Scene& scene)
+    {
+        Entity flat = scene.CreateEntityWithID(1007, EntityDomain::Client, "Flat");
+        flat.AddComponent<RigidBody2DComponent>() = {RigidBody2DComponent::Type::Dynamic, true, 2.0f, 0.5f, 0.25f,
+                                                     0.5f, true};
+        flat.AddComponent<BoxCollider2DComponent>() = {{0.5f, -0.5f}, {2.0f, 3.0f}, 4.0f, 0.25f};
+        flat.AddComponent<CircleCollider2DComponent>() = {{1.0f, 0.0f}, 1.5f, 2.0f, 0.75f};
+
+        Entity body = scene.CreateEntityWithID(1008, EntityDomain::Client, "Body");
+        body.AddComponent<RigidBodyComponent>() = {1, 3, true, 4.0f, 0.5f, 0.25f, true, true, 1,
+                                                   {1.0f, 2.0f, 3.0f}, {0.0f, 0.5f, 0.0f}, 100.0f, 10.0f, 5};
+        body.AddComponent<CharacterControllerComponent>() = {45.0f, 0.25f, 2, true, true, true};
+        body.AddComponent<CompoundColliderComponent>() = {true, true, {1007, 1004}};
+        body.AddComponent<BoxColliderComponent>() = {{1.0f, 2.0f, 3.0f}, {0.0f, 0.5f, 0.0f}, 0.25f, 0.5f};
+        body.AddComponent<SphereColliderComponent>() = {2.0f, {0.5f, 0.0f, 0.0f}, 0.75f, 0.25f};
+        body.AddComponent<CapsuleColliderComponent>() = {0.25f, 1.5f, {0.0f, 0.0f, 1.0f}, 0.125f, 0.5f};
+        MeshColliderComponent& meshCollider = body.AddComponent<MeshColliderComponent>();
+        meshCollider = {801, 0, true, 0.25f, 0.5f, 2};
+
+        Entity link = scene.CreateEntityWithID(1010, EntityDomain::Client, "Link");
+        link.AddComponent<MujocoGeomComponent>().ID = 4;
+        link.AddComponent<MujocoBodyComponent>().ID = 5;
+        link.AddComponent<MujocoBoxColliderComponent>() = {250.0f, {0.5f, 0.05f, 0.005f}, 2, 3};
+        link.AddComponent<MujocoSphereColliderComponent>() = {100.0f, 0.25f, {0.5f, 0.1f, 0.01f}, 1, 2};
+        link.AddComponent<MujocoCapsuleColliderComponent>() = {200.0f, 0.125f, 0.5f, {1.0f, 0.2f, 0.02f}, 4, 0};
+        MujocoCylinderColliderComponent& cylinder = link.AddComponent<MujocoCylinderColliderComponent>();
+        static_cast<MujocoCapsuleColliderComponent&>(cylinder) = {300.0f, 0.5f, 1.0f, {0.25f, 0.1f, 0.01f}, 0, 1};
+        link.AddComponent<MujocoMeshColliderComponent>() = {102, 555, 800.0f, {0.75f, 0.1f, 0.01f}, 1, 0};
+        PhysicsDecompositionComponent& decomposition = link.AddComponent<PhysicsDecompositionComponent>();
+        decomposition.ConvexBackendOverride = true;
+        decomposition.ConvexBackend = PhysicsDecompositionComponent::CoACD;
+        decomposition.ConvexMaxHulls = 12;
+        decomposition.ConvexMaxVerticesPerHull = 64;
+        decomposition.ConvexPadding = 0.5f;
+        decomposition.ConvexMinOccupancy = 0.25f;
+        decomposition.ConvexAutoSubdivisions = 3;
+        decomposition.ConvexDetailRegions = {{{1.0f, 2.0f, 3.0f}, {0.5f, 0.5f, 0.25f}, {0.0f, 1.5f, 0.0f}, 4}};
+        decomposition.ConvexThreshold = 0.125f;
+        decomposition.ConvexVoxelResolution = 200000;
+        MujocoJointComponent& joint = link.AddComponent<MujocoJointComponent>();
+        joint = {MujocoJointComponent::Slide, {0.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 1.0f}, true, -0.5f, 0.75f, 2.0f,
+                 0.5f, 0.25f, 7};
+    }
+
+    // A robot under a MuJoCo root, and an animated mesh; both instances hold inputs that differ from the
+    // prototypes, so reading the file sets them.
+    void BuildGraphs(Scene& scene, Entity mesh)
+    {
+        Entity robot = scene.CreateEntityWithID(1009, EntityDomain::Client, "Robot");
+        robot.AddComponent<MujocoSceneComponent>().MujocoScene = 703;
+        scene.GetEntityWithUUID(1010).SetParent(robot);
+        RobotControllerComponent& controller = robot.AddComponent<RobotControllerComponent>();
+        controller.MotionGraph = 702;
+        controller.Instance = CreateMotionGraphInstance(*m_Assets->GetAsset(702).As<MotionGraphAsset>(), 703, nullptr);
+        controller.Instance->Inputs.Set(InputID("Gain"), -2.5f);
+
+        AnimationComponent& animation = mesh.AddComponent<AnimationComponent>();
+        animation.AnimationGraph = 701;
+        animation.Instance = CreateAnimationGraphInstance(*m_Assets->GetAsset(701).As<AnimationGraphAsset>(), 101);
+        GraphInputTable& inputs = animation.Instance->Inputs;
+        inputs.Set(InputID("Flag"), true);
+        inputs.Set(InputID("Count"), int32_t(-7));
+        inputs.Set(InputID("Ticks"), int64_t(1) << 40);
+        inputs.Set(InputID("Speed"), 0.5f);
+        inputs.Set(InputID("Precise"), 0.125);
+        inputs.Set(InputID("Aim"), Vec3(1.0f, -2.0f, 0.25f));
     }
 };
 

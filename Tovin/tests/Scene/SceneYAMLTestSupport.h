@@ -37,6 +37,26 @@ public:
         auto it = Assets.find(handle);
         return it != Assets.end() && it->second.MemoryOnly;
     }
+
+    // Assets with an object: files added by AddObject, memory-only ones by the code under test.
+    std::unordered_map<AssetHandle, Ref<Asset>> Objects;
+    Ref<Asset> GetAsset(AssetHandle handle) override
+    {
+        auto it = Objects.find(handle);
+        return it != Objects.end() ? it->second : nullptr;
+    }
+    Ref<Asset> GetMemoryAsset(AssetHandle handle) override { return IsMemoryAsset(handle) ? GetAsset(handle) : nullptr; }
+    void AddMemoryOnlyAsset(Ref<Asset> asset) override
+    {
+        Assets[asset->Handle] = {asset->GetAssetType(), true};
+        Objects[asset->Handle] = asset;
+    }
+    void AddObject(AssetHandle handle, Ref<Asset> asset)
+    {
+        asset->Handle = handle;
+        Assets[handle] = {asset->GetAssetType(), false};
+        Objects[handle] = asset;
+    }
 };
 
 // A clean asset table, script engine and runtime flag around each test.

@@ -5,6 +5,8 @@
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Asset/MeshColliderSerializer.h"
+#include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionAssetSerializer.h"
@@ -36,13 +38,16 @@ void AssetImporter::Init()
 {
     s_Serializers.clear();
     // Creation order of the table; each type gets its real serializer as it is built.
-    for (AssetType type : { AssetType::Prefab, AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh,
-                            AssetType::MeshSource, AssetType::Material, AssetType::EnvMap, AssetType::Audio,
-                            AssetType::SoundConfig, AssetType::SpatializationConfig }) {
+    s_Serializers[AssetType::Prefab] = std::make_unique<PrefabSerializer>();
+    for (AssetType type : { AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource,
+                            AssetType::Material, AssetType::EnvMap, AssetType::Audio, AssetType::SoundConfig,
+                            AssetType::SpatializationConfig }) {
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     }
     s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
-    for (AssetType type : { AssetType::Font, AssetType::MeshCollider, AssetType::SoundGraphSound, AssetType::Animation }) {
+    s_Serializers[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
+    for (AssetType type : { AssetType::SoundGraphSound, AssetType::Animation }) {
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     }
     s_Serializers[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();

@@ -46,12 +46,21 @@ public:
     Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override { return nullptr; }
 };
 
-// The Scene entry of the table. Scenes are read from the pack's scene table through
+// The Scene entry of the table. A scene's file and pack record are the scene serializer's; this decides
+// which Scene receives them. Scenes are read from the pack's scene table through
 // DeserializeSceneFromAssetPack; the result is a Scene, typed as its Asset base here so this layer does not
 // depend on the scene model.
-class SceneAssetSerializer : public PendingAssetSerializer {
+class SceneAssetSerializer : public AssetSerializer {
 public:
-    virtual Ref<Asset> DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo) const { return nullptr; }
+    void Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const override;
+    // An empty placeholder scene with the metadata's handle; its content is read when the scene is opened.
+    bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const override;
+    // Packs the scene as its file stores it, never an open scene's state in memory.
+    bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override;
+    // Never reached: scenes are not in the pack's asset table (fatal).
+    Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override;
+    // Null when the record cannot be read.
+    virtual Ref<Asset> DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo) const;
 };
 
 } // namespace Tovin

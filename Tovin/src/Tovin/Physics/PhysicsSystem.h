@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Tovin/Asset/Asset.h"
+#include "Tovin/Asset/MeshColliderAsset.h"
 
 namespace Tovin {
 
@@ -11,8 +11,17 @@ class PhysicsScene;
 class Scene;
 struct MeshColliderComponent;
 
-// A mesh collider cooked from a mesh, shared by the entities that use it.
-class MeshColliderAsset : public Asset {};
+// The cooked shapes of mesh collider assets, by collider handle. Main thread or asset thread.
+class MeshColliderCache {
+public:
+    static bool Exists(AssetHandle collider);
+};
+
+// Cooks a mesh collider asset into physics shapes for the active backend and enters them in the cache.
+class MeshCookingFactory {
+public:
+    static void CookMeshByHandle(AssetHandle collider, bool invalidateOld);
+};
 
 // The physics system's static facade: its start and stop around a project and its mesh-collider cooking.
 // Main thread.

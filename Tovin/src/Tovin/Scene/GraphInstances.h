@@ -3,17 +3,38 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Identifier.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/Timestep.h"
+#include "Tovin/GraphValue/Value.h"
 
 namespace Tovin {
 struct Skeleton;
+class AnimationGraphAsset;
+class MotionGraphAsset;
+
+// A graph instance's inputs by 32-bit id (the Identifier of the input's name), in declaration order.
+class GraphInputTable {
+public:
+    using Entry = std::pair<uint32_t, GraphValue::Value>;
+
+    // Adds the input at the end when the id is new.
+    void Set(uint32_t id, GraphValue::Value value);
+    GraphValue::Value* Find(uint32_t id);
+    // Throws std::out_of_range for an id the graph does not declare.
+    GraphValue::Value& At(uint32_t id);
+    const std::vector<Entry>& GetEntries() const { return m_Inputs; }
+
+private:
+    std::vector<Entry> m_Inputs;
+};
 
 // One record of a graph's outgoing event queue. Scripts receive it unchanged; its layout belongs to
 // the managed side.
@@ -68,10 +89,17 @@ struct Pose {
 
 class AnimationGraph : public RefCounted {
 public:
-    explicit AnimationGraph(const Skeleton* skeleton = nullptr) : m_Skeleton(skeleton) {}
+    explicit AnimationGraph(const Skeleton* skeleton = nullptr, AssetHandle mesh = 0)
+        : m_Skeleton(skeleton), m_Mesh(mesh) {}
 
     // The skeleton the graph animates; not owned (the mesh source holds it). May be null.
     const Skeleton* GetSkeleton() const { return m_Skeleton; }
+    // The mesh the instance was made on.
+    AssetHandle GetMeshHandle() const { return m_Mesh; }
+    // Back to the start state; the inputs keep their values.
+    void Initialize();
+
+    GraphInputTable Inputs;
 
     void Update(Timestep) { m_UpdateCount++; }
     uint32_t GetUpdateCount() const { return m_UpdateCount; }
@@ -81,6 +109,7 @@ public:
 
 private:
     const Skeleton* m_Skeleton;
+    AssetHandle m_Mesh;
     uint32_t m_UpdateCount = 0;
     Pose m_Pose;
     GraphEventQueue m_Events;
@@ -118,6 +147,15 @@ inline glm::vec3& RobotRootPosition()
 
 class MotionGraph : public RefCounted {
 public:
+    explicit MotionGraph(AssetHandle model = 0) : m_Model(model) {}
+
+    // The MuJoCo model the instance drives.
+    AssetHandle GetModelHandle() const { return m_Model; }
+    // Back to the start state; the inputs keep their values.
+    void Initialize();
+
+    GraphInputTable Inputs;
+
     void Process(Timestep) { m_ProcessCount++; }
     uint32_t GetProcessCount() const { return m_ProcessCount; }
 
@@ -127,8 +165,20 @@ public:
     GraphEventQueue& GetEvents() { return m_Events; }
 
 private:
+    AssetHandle m_Model;
     uint32_t m_ProcessCount = 0;
     JointStates m_JointStates;
     GraphEventQueue m_Events;
 };
 } // namespace Tovin::MotionGraph
+
+namespace Tovin {
+
+// Instances of a graph asset that holds a compiled prototype: its inputs start from the asset's graph inputs.
+// The animation instance animates the mesh's skeleton (none when the mesh or its source does not load); the
+// motion instance drives the model, current being the instance it replaces (or null).
+Ref<AnimationGraph::AnimationGraph> CreateAnimationGraphInstance(const AnimationGraphAsset& asset, AssetHandle mesh);
+Ref<MotionGraph::MotionGraph> CreateMotionGraphInstance(const MotionGraphAsset& asset, AssetHandle model,
+                                                        const Ref<MotionGraph::MotionGraph>& current);
+
+} // namespace Tovin

@@ -1,8 +1,65 @@
 #include "Tovin/Scene/PrefabManager.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include "Tovin/Asset/AssetMetadata.h"
+#include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Prefab.h"
+#include "Tovin/Scene/PrefabComponentCopy.h"
+#include "Tovin/Script/CSharpObject.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
+
+namespace {
+
+// The prefab scene's root: the recorded root entity, else the first parentless entity from the end of the
+// relationship pool.
+Entity FindPrefabRoot(const Prefab& prefab)
+{
+    Scene& scene = *prefab.Scene;
+    if (Entity root = scene.TryGetEntityWithUUID(prefab.RootEntityID); root.IsValid())
+        return root;
+    Entity found;
+    scene.GetAllEntitiesWith<RelationshipComponent>().Each([&](EntityHandle handle) {
+        Entity entity(handle, &scene);
+        if (!found.IsValid() && !entity.GetParent().IsValid())
+            found = entity;
+    });
+    return found;
+}
+
+// A fresh UUID for every entity of the tree below root; children missing from the prefab scene are left out.
+void DrawCopyIDs(Entity root, std::unordered_map<UUID, UUID>& copies)
+{
+    std::vector<Entity> pending = {root};
+    while (!pending.empty()) {
+        Entity entity = pending.back();
+        pending.pop_back();
+        if (!copies.try_emplace(entity.GetUUID(), UUID()).second)
+            continue;
+        for (UUID child : entity.GetComponent<RelationshipComponent>().Children) {
+            if (Entity found = entity.GetScene()->TryGetEntityWithUUID(child); found.IsValid())
+                pending.push_back(found);
+        }
+    }
+}
+
+void ApplyOverrides(TransformComponent& transform, const glm::vec3* translation, const glm::vec3* rotation,
+                    const glm::vec3* scale)
+{
+    if (translation)
+        transform.Translation = *translation;
+    if (rotation)
+        transform.SetRotationEuler(*rotation);
+    if (scale)
+        transform.Scale = *scale;
+}
+
+} // namespace
 
 void PrefabManager::RemoveInstance(AssetHandle prefab, UUID entityID)
 {
@@ -19,9 +76,166 @@ void PrefabManager::RemoveInstance(AssetHandle prefab, UUID entityID)
         m_Instances.erase(entry);
 }
 
-Entity PrefabManager::Instantiate(const Ref<Prefab>&, Entity, const glm::vec3*, const glm::vec3*, const glm::vec3*)
+Entity PrefabManager::Instantiate(const Ref<Prefab>& prefab, Entity parent, const glm::vec3* translation,
+                                  const glm::vec3* rotation, const glm::vec3* scale)
 {
-    return {};
+    if (!prefab || !prefab->Scene)
+        return {};
+    Entity root = FindPrefabRoot(*prefab);
+    if (!root.IsValid())
+        return {};
+
+    // A script's "OnCreate" may instantiate again while this tree is made.
+    std::unordered_map<UUID, UUID> copies;
+    DrawCopyIDs(root, copies);
+    const std::unordered_map<UUID, UUID>* outer = m_Copies;
+    m_Copies = &copies;
+    const AssetHandle handle = prefab->Handle;
+    Entity result = CreatePrefabEntity(root, parent, &handle, translation, rotation, scale);
+    m_Copies = outer;
+    return result;
+}
+
+UUID PrefabManager::CopyOf(UUID source) const
+{
+    if (m_Copies) {
+        if (auto it = m_Copies->find(source); it != m_Copies->end())
+            return it->second;
+    }
+    return source;
+}
+
+Entity PrefabManager::CreatePrefabEntity(Entity source, Entity parent, const AssetHandle* prefab,
+                                         const glm::vec3* translation, const glm::vec3* rotation,
+                                         const glm::vec3* scale)
+{
+    Scene& scene = *m_Scene;
+    const UUID drawn = CopyOf(source.GetUUID());
+    Entity entity = scene.CreateEntityWithID(drawn != source.GetUUID() ? drawn : UUID(), EntityDomain::Client);
+
+    PrefabComponentCopy copy{this, entity, source};
+    copy.CopyAll();
+    if (MeshTagComponent* tag = entity.TryGetComponent<MeshTagComponent>())
+        tag->EntityID = CopyOf(tag->EntityID);
+    if (CompoundColliderComponent* compound = entity.TryGetComponent<CompoundColliderComponent>()) {
+        for (UUID& id : compound->CompoundedColliderEntities)
+            id = CopyOf(id);
+    }
+
+    if (parent.IsValid())
+        entity.SetParent(parent);
+    else
+        NameRoot(entity, *prefab);
+    LinkToPrefab(entity, source, parent, *prefab);
+    ApplyOverrides(entity.GetComponent<TransformComponent>(), translation, rotation, scale);
+    copy.CopyBodies();
+
+    const AssetHandle childPrefab = entity.GetComponent<PrefabComponent>().Prefab;
+    const std::vector<UUID> children = source.GetComponent<RelationshipComponent>().Children;
+    for (UUID childID : children) {
+        Entity child = source.GetScene()->TryGetEntityWithUUID(childID);
+        if (!child.IsValid()) {
+            TV_CORE_WARN_TAG("Prefab", "Prefab {0}: child {1} of entity {2} is not in the prefab scene; skipped",
+                             uint64_t(*prefab), uint64_t(childID), uint64_t(source.GetUUID()));
+            continue;
+        }
+        CreatePrefabEntity(child, entity, &childPrefab, nullptr, nullptr, nullptr);
+    }
+
+    scene.BuildBoneEntityIds(entity);
+    if (entity.HasComponent<AnimationComponent>())
+        scene.CopyAnimationGraphInputs(entity, source);
+    if (entity.HasComponent<MujocoSceneComponent>())
+        scene.CreateMujocoSceneInstance(entity, nullptr);
+    if (entity.HasComponent<RobotControllerComponent>())
+        scene.CopyRobotControllerGraphInputs(entity, source);
+
+    const bool hasCollider = entity.HasAny<BoxColliderComponent, SphereColliderComponent, CapsuleColliderComponent,
+                                           MeshColliderComponent>();
+    if (!scene.IsEditorScene() && hasCollider && !entity.HasAny<RigidBodyComponent, CharacterControllerComponent>())
+        entity.AddComponent<RigidBodyComponent>();
+
+    if (entity.HasComponent<ScriptComponent>())
+        StartScript(entity, source);
+    return entity;
+}
+
+// With the editor's registry the root takes the prefab file's stem; under the runtime manager it keeps the
+// prefab's own tag.
+void PrefabManager::NameRoot(Entity entity, AssetHandle prefab)
+{
+    Ref<EditorAssetManager> editor = Ref<EditorAssetManager>(dynamic_cast<EditorAssetManager*>(Project::GetAssetManager().Raw()));
+    if (!editor)
+        return;
+    const std::string stem = editor->GetMetadata(prefab).FilePath.stem().string();
+    if (TagComponent* tag = entity.TryGetComponent<TagComponent>())
+        tag->Tag = stem;
+    else if (!stem.empty())
+        entity.AddComponent<TagComponent>(stem);
+}
+
+void PrefabManager::LinkToPrefab(Entity entity, Entity source, Entity parent, AssetHandle prefab)
+{
+    PrefabComponent* existing = entity.TryGetComponent<PrefabComponent>();
+    PrefabComponent& link = existing ? *existing : entity.AddComponent<PrefabComponent>();
+    const PrefabComponent* sourceLink = source.TryGetComponent<PrefabComponent>();
+    const bool nested = sourceLink && ((sourceLink->Flags & 1) != 0 || sourceLink->Prefab != 0);
+    if (parent.IsValid() && nested) {
+        link.Prefab = sourceLink->Prefab;
+        link.SourceEntity = sourceLink->SourceEntity;
+    } else {
+        link.Prefab = prefab;
+        link.SourceEntity = source.GetUUID();
+    }
+    if (sourceLink)
+        link.ClearOverrides();
+    link.NestedPrefabEntityID = source.GetUUID();
+    link.Entity = entity.GetUUID();
+
+    // Instance roots, and the top entity of each nested prefab, are listed under their prefab. Below the root
+    // the parent is the copy made just before, whose link is always set: prefab entities saved without a
+    // link of their own would otherwise all be listed as roots.
+    const AssetHandle linked = link.Prefab;
+    const PrefabComponent* parentLink =
+        source.GetParent().IsValid() && parent.IsValid() ? parent.TryGetComponent<PrefabComponent>() : nullptr;
+    if (!parentLink || parentLink->Prefab != linked)
+        m_Instances[linked].push_back(entity.GetUUID());
+}
+
+// The copy gets its own field storage; Entity fields naming the instantiated tree then name the copies, and
+// a running scene makes the script object and calls "OnCreate".
+void PrefabManager::StartScript(Entity entity, Entity source)
+{
+    Scene& scene = *m_Scene;
+    const UUID id = entity.GetUUID();
+    const uint64_t scriptID = entity.GetComponent<ScriptComponent>().ScriptID;
+    ScriptStorage& storage = scene.GetScriptStorage();
+    storage.InitializeEntityStorage(scriptID, id);
+    ScriptStorage& sourceStorage = source.GetScene()->GetScriptStorage();
+    if (sourceStorage.Contains(source.GetUUID()))
+        sourceStorage.CopyEntityStorage(source.GetUUID(), id, storage);
+    if (auto it = storage.EntityStorage.find(id); it != storage.EntityStorage.end()) {
+        for (auto& [fieldID, field] : it->second.Fields) {
+            if (field.Type != DataType::Entity)
+                continue;
+            const uint32_t count = field.IsArray() ? uint32_t(field.GetLength()) : 1;
+            for (uint32_t i = 0; i < count; i++) {
+                const uint64_t named = field.IsArray() ? field.GetValue<uint64_t>(i) : field.GetValue<uint64_t>();
+                const uint64_t copied = CopyOf(named);
+                if (field.IsArray())
+                    field.SetValue(i, copied);
+                else
+                    field.SetValue(copied);
+            }
+        }
+    }
+
+    ScriptEngine& engine = ScriptEngine::GetMutable();
+    if (!scene.IsPlaying() || !engine.IsValidScript(source.GetDomain(), scriptID))
+        return;
+    const uint64_t instance = engine.Instantiate(id, storage, uint64_t(id));
+    entity.GetComponent<ScriptComponent>().ManagedInstance = instance;
+    CSharpObject(instance).Invoke("OnCreate");
 }
 
 } // namespace Tovin

@@ -31,14 +31,28 @@ public:
     void RemoveInstance(AssetHandle prefab, UUID entityID);
 
     // Creates the prefab's entity tree under parent (at root level for the null entity) and returns
-    // its root; null values keep the prefab's own. Rotation is Euler angles in radians. Until prefab
-    // assets exist nothing is created and the null entity is returned.
-    Entity Instantiate(const Ref<Prefab>& prefab, Entity parent, const glm::vec3* translation,
-                       const glm::vec3* rotation, const glm::vec3* scale);
+    // its root; null values keep the prefab's own. Rotation is Euler angles in radians. A null prefab, one
+    // without a scene or a prefab scene without a root gives the null entity.
+    Entity Instantiate(const Ref<Prefab>& prefab, Entity parent, const glm::vec3* translation, const glm::vec3* rotation,
+                       const glm::vec3* scale);
+
+    // Copies source (an entity of a prefab scene) and its children into this scene; the deepest entities
+    // are finished first. prefab is the handle the copies record. References to entities of the tree being
+    // instantiated (mesh tags, compounded colliders, Entity script fields) name the copies.
+    Entity CreatePrefabEntity(Entity source, Entity parent, const AssetHandle* prefab, const glm::vec3* translation,
+                              const glm::vec3* rotation, const glm::vec3* scale);
 
 private:
+    // The UUID of the copy of a prefab entity of the tree being instantiated; source itself otherwise.
+    UUID CopyOf(UUID source) const;
+    void NameRoot(Entity entity, AssetHandle prefab);
+    void LinkToPrefab(Entity entity, Entity source, Entity parent, AssetHandle prefab);
+    void StartScript(Entity entity, Entity source);
+
     Scene* m_Scene;
     InstanceMap m_Instances;
+    // Prefab entity -> the UUID drawn for its copy, for the tree Instantiate is making (null otherwise).
+    const std::unordered_map<UUID, UUID>* m_Copies = nullptr;
 };
 
 } // namespace Tovin

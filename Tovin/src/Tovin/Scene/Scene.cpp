@@ -1,6 +1,8 @@
 #include "Tovin/Scene/Scene.h"
 
 #include <algorithm>
+#include <mutex>
+#include <shared_mutex>
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
@@ -10,11 +12,18 @@ namespace Tovin {
 
 namespace {
 
-// Not owning; main thread only.
+// Not owning. Scenes are made and released on the asset thread too (prefab reads): entering and leaving
+// take the lock exclusively, GetScene shares it.
 std::unordered_map<UUID, Scene*>& LiveScenes()
 {
     static std::unordered_map<UUID, Scene*> s_Scenes;
     return s_Scenes;
+}
+
+std::shared_mutex& LiveScenesMutex()
+{
+    static std::shared_mutex s_Mutex;
+    return s_Mutex;
 }
 
 } // namespace
@@ -26,7 +35,10 @@ Scene::Scene(const std::string& name, bool isEditorScene, bool initialize)
 {
     m_SceneEntity = m_Registry.Create();
     m_Registry.Emplace<SceneComponent>(m_SceneEntity, SceneComponent{m_SceneID});
-    LiveScenes()[m_SceneID] = this;
+    {
+        std::unique_lock lock(LiveScenesMutex());
+        LiveScenes()[m_SceneID] = this;
+    }
     m_PrefabManager = std::make_unique<PrefabManager>(this);
 
     if (initialize) {
@@ -40,7 +52,10 @@ Scene::~Scene()
 {
     // Listeners and entity destructions below may look the scene up: they find none, so no Ref of theirs
     // can delete it a second time.
-    LiveScenes().erase(m_SceneID);
+    {
+        std::unique_lock lock(LiveScenesMutex());
+        LiveScenes().erase(m_SceneID);
+    }
 
     // Environment maps the render gather made for dynamic skies.
     if (Pool<SkyLightComponent>* skyLights = m_Registry.FindStorage<SkyLightComponent>()) {
@@ -80,6 +95,7 @@ Scene::~Scene()
 Ref<Scene> Scene::GetScene(UUID sceneID)
 {
     // A scene no Ref holds (made on the stack, or being released) is not handed out: the Ref would delete it.
+    std::shared_lock lock(LiveScenesMutex());
     auto it = LiveScenes().find(sceneID);
     return it != LiveScenes().end() && it->second->GetRefCount() > 0 ? Ref<Scene>(it->second) : nullptr;
 }

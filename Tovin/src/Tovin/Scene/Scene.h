@@ -160,11 +160,20 @@ public:
     Entity FindDescendantWithComponent(Entity entity);
     // The mesh of the first MeshComponent holder when that mesh loads, else 0.
     AssetHandle FindMeshInSubtree(Entity entity);
+    // A prefab copy starts sharing its source's graph instance: these give the destination an instance of its
+    // own (the motion graph only where a MuJoCo instance serves it) and copy the source's input values by id.
+    void CopyAnimationGraphInputs(Entity destination, Entity source);
+    void CopyRobotControllerGraphInputs(Entity destination, Entity source);
+    // The mesh that animates the entity: the first loading MeshComponent mesh of its subtree, else of its
+    // nearest ancestor that has one; 0 when there is none.
+    AssetHandle GetAnimatedMeshHandle(Entity entity);
     // The instance of the first MujocoSceneComponent holder when its MuJoCo scene loads, else null.
     Ref<MujocoSceneInstance> GetMujocoSceneInstance(Entity entity);
     // A fresh instance for the entity's MuJoCo scene, placed at the entity's world transform; the
     // scene's instance list follows.
     void CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress);
+    // The same at a given placement (the scene reader places every root at the identity).
+    void CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress, const glm::mat4& rootTransform);
 
     // Free-step frame hooks: run a script method once per frame, before and after the frame's fixed
     // steps, whatever the number of steps. They hold their scene, which outlives its time manager.

@@ -18,6 +18,19 @@ AssetHandle Scene::FindMeshInSubtree(Entity entity)
     return AssetManager::GetAsset<Mesh>(mesh) ? mesh : AssetHandle(0);
 }
 
+AssetHandle Scene::GetAnimatedMeshHandle(Entity entity)
+{
+    if (const AssetHandle mesh = FindMeshInSubtree(entity); mesh != 0)
+        return mesh;
+    for (Entity ancestor = entity.IsValid() ? entity.GetParent() : Entity(); ancestor.IsValid();
+         ancestor = ancestor.GetParent()) {
+        const MeshComponent* component = ancestor.TryGetComponent<MeshComponent>();
+        if (component && AssetManager::GetAsset<Mesh>(component->AssetID))
+            return component->AssetID;
+    }
+    return 0;
+}
+
 Ref<MujocoSceneInstance> Scene::GetMujocoSceneInstance(Entity entity)
 {
     if (!entity.IsValid())
@@ -34,10 +47,17 @@ Ref<MujocoSceneInstance> Scene::GetMujocoSceneInstance(Entity entity)
 // would hand the MuJoCo tasks a dead pointer.
 void Scene::CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress)
 {
+    if (!AssetManager::IsAssetHandleValid(entity.GetComponent<MujocoSceneComponent>().MujocoScene))
+        return;
+    CreateMujocoSceneInstance(entity, progress,
+                              TransformHierarchy::ToMatrix(TransformHierarchy::GetWorldTRS(*this, entity)));
+}
+
+void Scene::CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress, const glm::mat4& rootTransform)
+{
     const AssetHandle mujocoScene = entity.GetComponent<MujocoSceneComponent>().MujocoScene;
     if (!AssetManager::IsAssetHandleValid(mujocoScene))
         return;
-    const glm::mat4 rootTransform = TransformHierarchy::ToMatrix(TransformHierarchy::GetWorldTRS(*this, entity));
     Ref<MujocoSceneInstance> instance = Ref<MujocoSceneInstance>::Create(mujocoScene, this, rootTransform, progress);
     entity.GetComponent<MujocoSceneComponent>().Instance = instance;
 

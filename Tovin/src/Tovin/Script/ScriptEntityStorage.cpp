@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "Tovin/Core/Log.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
@@ -158,6 +159,46 @@ FieldStorage& ScriptStorage::GetOrCreateFieldStorage(UUID entityID, uint32_t fie
     const ScriptMetadata& metadata = ScriptEngine::GetInstance().GetScriptMetadata(storage.ScriptID);
     TV_CORE_VERIFY(metadata.Fields.contains(fieldID));
     return storage.Fields[fieldID] = MakeDefaultField(metadata.Fields.at(fieldID));
+}
+
+// The script is checked by its metadata: the source entity lives in a prefab's scene, which is never the
+// script engine's scene context, so its domain cannot be looked up there.
+void ScriptStorage::CopyEntityStorage(UUID source, UUID target, ScriptStorage& targetStorage) const
+{
+    auto targetEntry = targetStorage.EntityStorage.find(target);
+    if (targetEntry == targetStorage.EntityStorage.end()) {
+        TV_CORE_ERROR_TAG("ScriptStorage", "Cannot copy script storage to entity {} because "
+                          "InitializeScriptStorage hasn't been called for it.", uint64_t(target));
+        return;
+    }
+    const EntityScriptStorage& from = EntityStorage.at(source);
+    const ScriptMetadata* metadata = ScriptEngine::GetInstance().FindScriptMetadata(from.ScriptID);
+    if (!metadata) {
+        TV_CORE_ERROR_TAG("ScriptStorage", "Cannot copy script data for script ID {}. The script is no longer valid",
+                          from.ScriptID);
+        return;
+    }
+    EntityScriptStorage& to = targetEntry->second;
+    if (to.ScriptID != from.ScriptID) {
+        TV_CORE_ERROR_TAG("ScriptStorage", "Cannot copy script storage from entity {} to entity {} because they "
+                          "have different scritps!", uint64_t(source), uint64_t(target));
+        return;
+    }
+    to.Instance = nullptr;
+    for (const auto& [fieldID, field] : from.Fields) {
+        if (!metadata->Fields.contains(fieldID)) {
+            TV_CORE_ERROR_TAG("ScriptStorage", "Cannot copy script data for field {}. The field is no longer "
+                              "contained in the script.", field.Name);
+            continue;
+        }
+        FieldStorage& copy = to.Fields[fieldID];
+        copy.Value.Release();
+        copy.Name = field.Name;
+        copy.Type = field.Type;
+        copy.Array = field.Array;
+        copy.Value = Buffer::Copy(field.Value);
+        copy.Instance = nullptr;
+    }
 }
 
 // The script ID is checked against both assembly slots, since an entity's storage does not record

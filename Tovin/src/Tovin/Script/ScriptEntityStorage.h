@@ -143,6 +143,11 @@ public:
     // The field's storage made from the script's metadata when missing; the field must be in it.
     FieldStorage& GetOrCreateFieldStorage(UUID entityID, uint32_t fieldID);
 
+    // Copies the stored field values of source into target's entry of targetStorage (possibly another
+    // scene's), which InitializeEntityStorage must have made for the same script. Fields the script no longer
+    // has are skipped with an error; target fields the source lacks stay.
+    void CopyEntityStorage(UUID source, UUID target, ScriptStorage& targetStorage) const;
+
     // Frees the entity's field buffers and erases its entry when the script ID is known to the
     // script engine (the entry must then exist); for an unknown ID it only warns.
     void ShutdownEntityStorage(uint64_t scriptID, UUID entityID);

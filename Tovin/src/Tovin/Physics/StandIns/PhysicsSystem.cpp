@@ -34,6 +34,15 @@ Ref<MeshColliderAsset> PhysicsSystem::GetOrCreateMeshColliderAsset(Entity entity
     return nullptr;
 }
 
+// Nothing is cooked: every collider is uncached, and a request is recorded
+// ("MeshCookingFactory::CookMeshByHandle <handle> <invalidateOld>").
+bool MeshColliderCache::Exists(AssetHandle) { return false; }
+
+void MeshCookingFactory::CookMeshByHandle(AssetHandle collider, bool invalidateOld)
+{
+    StandInRecorder::Record(fmt::format("MeshCookingFactory::CookMeshByHandle {} {}", uint64_t(collider), invalidateOld));
+}
+
 // A recording world that simulates nothing.
 Ref<PhysicsScene> PhysicsSystem::CreatePhysicsScene(Scene*)
 {

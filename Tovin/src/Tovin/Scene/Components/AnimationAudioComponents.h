@@ -19,6 +19,8 @@ struct AnimationComponent {
     std::array<uint8_t, 32> BindingState{}; // graph binding runtime state
     uint32_t BindingValue = 0;              // graph binding runtime state
     Ref<AnimationGraph::AnimationGraph> Instance;
+    // The file's "GraphInputs" map (YAML text) when no instance took it; written back as it was read.
+    std::string UnreadGraphInputs;
     // Rotation and scale from this entity down to the skeleton's root bone entity; rebuilt with the
     // bone list, never stored.
     glm::mat3 RootTransform = glm::mat3(1.0f);
@@ -27,6 +29,7 @@ struct AnimationComponent {
 struct RobotControllerComponent {
     AssetHandle MotionGraph; // fresh
     Ref<MotionGraph::MotionGraph> Instance;
+    std::string UnreadGraphInputs; // as in AnimationComponent
 };
 
 struct AudioComponent {

@@ -74,6 +74,13 @@ struct PrefabComponent {
     UUID Entity = 0;
     uint16_t Flags = 0;
     std::unordered_set<uint64_t> OverriddenComponentHashes;
+
+    // Forgets the instance's overrides: the hashes and flag bit 2.
+    void ClearOverrides()
+    {
+        OverriddenComponentHashes.clear();
+        Flags &= uint16_t(~4u);
+    }
 };
 
 // The entity's C# script class; its field values live in the scene's script storage.

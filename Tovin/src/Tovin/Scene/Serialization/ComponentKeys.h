@@ -17,6 +17,7 @@ struct BlockRow {
     void (*Read)(YAML::Node block, YAML::Node entityNode, Entity entity, Scene& scene);
     bool Fetched = false;   // the entity always has the component: never refused as a repeat
     bool WritesKey = false; // Write emits the block key too
+    bool ThirdPass = false; // read once every entity and MuJoCo instance exists, not with the entity
 };
 
 // The rows of this engine's block order that this build reads and writes, in that order.
@@ -24,6 +25,9 @@ const std::vector<BlockRow>& GetBlockRows();
 
 // The entity's UUID for messages.
 uint64_t EntityID(Entity entity);
+
+// A scalar that is not a number raises; any other node gives 0.
+AssetHandle ReadScalarHandle(YAML::Node node);
 
 // Material maps of mesh and tile components: keys 0 .. count - 1, each the slot's material or 0.
 void WriteMaterialMap(YAML::Emitter& out, const MaterialTable& table);
@@ -89,6 +93,66 @@ void WriteTileRenderer(YAML::Emitter&, Entity, Scene&);
 void ReadTileRenderer(YAML::Node, YAML::Node, Entity, Scene&);
 void WriteText(YAML::Emitter&, Entity, Scene&);
 void ReadText(YAML::Node, YAML::Node, Entity, Scene&);
+
+// Physics blocks.
+void WriteRigidBody2D(YAML::Emitter&, Entity, Scene&);
+void ReadRigidBody2D(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteBoxCollider2D(YAML::Emitter&, Entity, Scene&);
+void ReadBoxCollider2D(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteCircleCollider2D(YAML::Emitter&, Entity, Scene&);
+void ReadCircleCollider2D(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteRigidBody(YAML::Emitter&, Entity, Scene&);
+void ReadRigidBody(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteCharacterController(YAML::Emitter&, Entity, Scene&);
+void ReadCharacterController(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteCompoundCollider(YAML::Emitter&, Entity, Scene&);
+void ReadCompoundCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteBoxCollider(YAML::Emitter&, Entity, Scene&);
+void ReadBoxCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteSphereCollider(YAML::Emitter&, Entity, Scene&);
+void ReadSphereCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteCapsuleCollider(YAML::Emitter&, Entity, Scene&);
+void ReadCapsuleCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMeshCollider(YAML::Emitter&, Entity, Scene&);
+void ReadMeshCollider(YAML::Node, YAML::Node, Entity, Scene&);
+
+// MuJoCo and decomposition blocks; the proxy block is read only.
+void WriteMujocoScene(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoScene(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMujocoGeom(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoGeom(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMujocoBody(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoBody(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMujocoBoxCollider(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoBoxCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMujocoSphereCollider(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoSphereCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMujocoCapsuleCollider(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoCapsuleCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMujocoCylinderCollider(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoCylinderCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMujocoMeshCollider(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoMeshCollider(YAML::Node, YAML::Node, Entity, Scene&);
+void WritePhysicsDecomposition(YAML::Emitter&, Entity, Scene&);
+void ReadPhysicsDecomposition(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteMujocoJoint(YAML::Emitter&, Entity, Scene&);
+void ReadMujocoJoint(YAML::Node, YAML::Node, Entity, Scene&);
+void ReadMujocoProxy(YAML::Node, YAML::Node, Entity, Scene&);
+
+// Graph blocks. Reading makes the graph instance, which holds the inputs.
+void WriteAnimation(YAML::Emitter&, Entity, Scene&);
+void ReadAnimation(YAML::Node, YAML::Node, Entity, Scene&);
+void WriteRobotController(YAML::Emitter&, Entity, Scene&);
+void ReadRobotController(YAML::Node, YAML::Node, Entity, Scene&);
+// The asset when it exists and holds a compiled prototype, else null.
+Ref<AnimationGraphAsset> GetAnimationGraphPrototype(AssetHandle handle);
+Ref<MotionGraphAsset> GetMotionGraphPrototype(AssetHandle handle);
+// Before a scene is written: every graph instance restarts and runs one zero step, so the transforms written
+// are the start pose.
+void PutGraphsInStartPose(Scene& scene);
+// After a scene is read: animation instances made for another mesh than the entity's are made again and
+// their bones matched; motion graphs follow the MuJoCo instance that now serves their entity.
+void RebuildGraphInstances(Scene& scene);
 
 // Audio blocks (member tables).
 void WriteAudio(YAML::Emitter&, Entity, Scene&);

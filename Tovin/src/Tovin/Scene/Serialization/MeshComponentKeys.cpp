@@ -6,13 +6,12 @@
 
 namespace Tovin::ComponentKeys {
 
-namespace {
-
-// A scalar that is not a number raises; any other node gives 0.
 AssetHandle ReadScalarHandle(YAML::Node node)
 {
     return node.IsScalar() ? AssetHandle(node.as<uint64_t>()) : AssetHandle(0);
 }
+
+namespace {
 
 void ReadSubmeshBlock(YAML::Node block, Entity entity)
 {

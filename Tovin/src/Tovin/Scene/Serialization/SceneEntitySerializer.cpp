@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Application.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
@@ -44,10 +45,10 @@ bool Has(Entity entity)
 {
     return entity.HasComponent<T>();
 }
+
+bool Never(Entity) { return false; }
 } // namespace
 
-// The physics, MuJoCo, animation and robot-controller rows sit between these in the block order; their
-// keys are not read or written by this build.
 const std::vector<BlockRow>& GetBlockRows()
 {
     static const std::vector<BlockRow> s_Rows = {
@@ -60,6 +61,9 @@ const std::vector<BlockRow>& GetBlockRows()
         {"MeshTagComponent", Has<MeshTagComponent>, WriteMeshTag, ReadMeshTag},
         {"SubmeshComponent", Has<SubmeshComponent>, WriteSubmesh, ReadSubmesh},
         {"StaticMeshComponent", Has<StaticMeshComponent>, WriteStaticMesh, ReadStaticMesh},
+        {"AnimationComponent", Has<AnimationComponent>, WriteAnimation, ReadAnimation},
+        {"RobotControllerComponent", Has<RobotControllerComponent>, WriteRobotController, ReadRobotController, false,
+         false, true},
         {"CameraComponent", Has<CameraComponent>, WriteCamera, ReadCamera},
         {"DirectionalLightComponent", Has<DirectionalLightComponent>, WriteDirectionalLight, ReadDirectionalLight},
         {"PointLightComponent", Has<PointLightComponent>, WritePointLight, ReadPointLight},
@@ -68,6 +72,34 @@ const std::vector<BlockRow>& GetBlockRows()
         {"SpriteRendererComponent", Has<SpriteRendererComponent>, WriteSpriteRenderer, ReadSpriteRenderer},
         {"TileRendererComponent", Has<TileRendererComponent>, WriteTileRenderer, ReadTileRenderer},
         {"TextComponent", Has<TextComponent>, WriteText, ReadText},
+        {"RigidBody2DComponent", Has<RigidBody2DComponent>, WriteRigidBody2D, ReadRigidBody2D},
+        {"BoxCollider2DComponent", Has<BoxCollider2DComponent>, WriteBoxCollider2D, ReadBoxCollider2D},
+        {"CircleCollider2DComponent", Has<CircleCollider2DComponent>, WriteCircleCollider2D, ReadCircleCollider2D},
+        {"RigidBodyComponent", Has<RigidBodyComponent>, WriteRigidBody, ReadRigidBody},
+        {"CharacterControllerComponent", Has<CharacterControllerComponent>, WriteCharacterController,
+         ReadCharacterController},
+        {"CompoundColliderComponent", Has<CompoundColliderComponent>, WriteCompoundCollider, ReadCompoundCollider},
+        {"BoxColliderComponent", Has<BoxColliderComponent>, WriteBoxCollider, ReadBoxCollider},
+        {"SphereColliderComponent", Has<SphereColliderComponent>, WriteSphereCollider, ReadSphereCollider},
+        {"CapsuleColliderComponent", Has<CapsuleColliderComponent>, WriteCapsuleCollider, ReadCapsuleCollider},
+        {"MeshColliderComponent", Has<MeshColliderComponent>, WriteMeshCollider, ReadMeshCollider},
+        {"MujocoSceneComponent", Has<MujocoSceneComponent>, WriteMujocoScene, ReadMujocoScene},
+        {"MujocoGeomComponent", Has<MujocoGeomComponent>, WriteMujocoGeom, ReadMujocoGeom},
+        {"MujocoBodyComponent", Has<MujocoBodyComponent>, WriteMujocoBody, ReadMujocoBody},
+        {"MujocoBoxColliderComponent", Has<MujocoBoxColliderComponent>, WriteMujocoBoxCollider, ReadMujocoBoxCollider},
+        {"MujocoSphereColliderComponent", Has<MujocoSphereColliderComponent>, WriteMujocoSphereCollider,
+         ReadMujocoSphereCollider},
+        {"MujocoCapsuleColliderComponent", Has<MujocoCapsuleColliderComponent>, WriteMujocoCapsuleCollider,
+         ReadMujocoCapsuleCollider},
+        {"MujocoCylinderColliderComponent", Has<MujocoCylinderColliderComponent>, WriteMujocoCylinderCollider,
+         ReadMujocoCylinderCollider},
+        {"MujocoMeshColliderComponent", Has<MujocoMeshColliderComponent>, WriteMujocoMeshCollider,
+         ReadMujocoMeshCollider},
+        {"PhysicsDecompositionComponent", Has<PhysicsDecompositionComponent>, WritePhysicsDecomposition,
+         ReadPhysicsDecomposition},
+        {"MujocoJointComponent", Has<MujocoJointComponent>, WriteMujocoJoint, ReadMujocoJoint},
+        // The older proxy block stands for one MuJoCo collider; it is never written.
+        {"MujocoProxyComponent", Never, nullptr, ReadMujocoProxy},
         {"AudioComponent", Has<AudioComponent>, WriteAudio, ReadAudio, false, true},
         {"AudioListenerComponent", Has<AudioListenerComponent>, WriteAudioListener, ReadAudioListener, false, true},
     };
@@ -101,7 +133,7 @@ void ReadBlocks(YAML::Node item, Entity entity, Scene& scene)
     }
     for (const ComponentKeys::BlockRow& row : ComponentKeys::GetBlockRows()) {
         auto found = std::find_if(present.begin(), present.end(), [&](const auto& p) { return p.first == row.Key; });
-        if (found == present.end() || !found->second.IsDefined())
+        if (found == present.end() || !found->second.IsDefined() || row.ThirdPass)
             continue;
         if (!row.Fetched && row.Has(entity)) {
             TV_CORE_WARN_TAG("SceneSerializer", "Entity {} already has a {} from an earlier block; \"{}\" skipped",
@@ -163,6 +195,32 @@ void RepairHierarchy(const std::vector<Entity>& created, Scene& scene)
     }
 }
 
+// Every root read without an instance gets one at the identity placement, built from the entities below it.
+void CreateMujocoSceneInstances(Scene& scene)
+{
+    std::vector<Entity> roots;
+    scene.GetAllEntitiesWith<MujocoSceneComponent>().Each([&](EntityHandle handle) { roots.emplace_back(handle, &scene); });
+    for (Entity root : roots) {
+        const MujocoSceneComponent& component = root.GetComponent<MujocoSceneComponent>();
+        if (component.Instance)
+            continue;
+        if (!AssetManager::IsAssetHandleValid(component.MujocoScene)) {
+            TV_CORE_ERROR("Failed to load MujocoSceneAsset for entity {} ({}), handle is invalid: {}", root.Name(),
+                          uint64_t(root.GetUUID()), uint64_t(component.MujocoScene));
+            continue;
+        }
+        scene.CreateMujocoSceneInstance(root, nullptr, glm::mat4(1.0f));
+    }
+}
+
+// Robot controllers come last: a motion graph instance needs the MuJoCo model built before. Only entities
+// this read created are visited.
+void ReadRobotControllers(const std::vector<std::pair<YAML::Node, Entity>>& pending, Scene& scene)
+{
+    for (const auto& [item, entity] : pending)
+        ComponentKeys::ReadRobotController(item["RobotControllerComponent"], item, entity, scene);
+}
+
 } // namespace
 
 void SceneSerializer::SerializeEntity(YAML::Emitter& out, Entity entity, const Ref<Scene>& scene)
@@ -199,6 +257,7 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
 
     ComponentKeys::TileCellBudget tileCells(*scene);
     std::vector<Entity> created;
+    std::vector<std::pair<YAML::Node, Entity>> robotControllers;
     for (YAML::Node item : entities) {
         const UUID id = item["Entity"].as<uint64_t>();
         if (id == 0) {
@@ -228,10 +287,14 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
         created.push_back(entity);
         ReadRelationship(item, entity);
         ReadBlocks(item, entity, *scene);
+        if (item["RobotControllerComponent"].IsDefined())
+            robotControllers.emplace_back(item, entity);
         if (progress)
             progress->EntitiesLoaded++;
     }
     RepairHierarchy(created, *scene);
+    CreateMujocoSceneInstances(*scene);
+    ReadRobotControllers(robotControllers, *scene);
     scene->SortEntities();
 }
 

@@ -7,6 +7,7 @@
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/Serialization/ComponentKeys.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 #include "Tovin/Serialization/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
@@ -71,6 +72,7 @@ SceneSerializer::SceneSerializer(const Ref<Scene>& scene) : m_Scene(scene) {}
 
 void SceneSerializer::SerializeToYAML(YAML::Emitter& out)
 {
+    ComponentKeys::PutGraphsInStartPose(*m_Scene);
     out << YAML::BeginMap;
     out << YAML::Key << "Scene" << YAML::Value << m_Scene->GetName();
     SerializeSceneSettings(out);
@@ -182,6 +184,7 @@ bool SceneSerializer::DeserializeFromYAML(const std::string& text, SceneLoadProg
         MiniAudioEngine::DeserializeSceneSettings(audio);
 
     m_Scene->SortEntities();
+    ComponentKeys::RebuildGraphInstances(*m_Scene);
     return true;
 }
 

@@ -1,0 +1,68 @@
+#include "Tovin/Asset/AssetPaths.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Project/Project.h"
+
+#include "Tovin/Core/Log.h"
+
+namespace Tovin {
+
+std::optional<std::filesystem::path> ConfineAssetPath(const std::filesystem::path& assetDirectory,
+                                                      const AssetMetadata& metadata)
+{
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(assetDirectory, error);
+    std::filesystem::path joined;
+    if (!error)
+        joined = std::filesystem::weakly_canonical(root / metadata.FilePath, error);
+    if (!error && !assetDirectory.empty() && !metadata.FilePath.is_absolute()) {
+        auto [rootEnd, joinedAt] = std::mismatch(root.begin(), root.end(), joined.begin(), joined.end());
+        // An empty last element is the trailing separator of a directory path.
+        const bool inside = rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
+        if (inside && joined != root)
+            return joined;
+    }
+    TV_CORE_WARN_TAG("AssetManager", "Asset path '{}' (handle {}) is outside the asset directory",
+                     metadata.FilePath.string(), uint64_t(metadata.Handle));
+    return std::nullopt;
+}
+
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view text, std::string& error)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".saving";
+    {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        if (!stream) {
+            error = "the file cannot be opened";
+            return false;
+        }
+        stream.write(text.data(), std::streamsize(text.size()));
+        stream.close();
+        if (!stream) {
+            error = "the text could not be written";
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(temporary, path, renamed);
+    if (renamed) {
+        error = renamed.message();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> EditorAssetManager::GetFileSystemPath(const AssetMetadata& metadata) const
+{
+    return ConfineAssetPath(Project::GetAssetDirectory(), metadata);
+}
+
+} // namespace Tovin

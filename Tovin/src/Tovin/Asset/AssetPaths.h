@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Tovin/Asset/AssetMetadata.h"
+
+namespace Tovin {
+
+// The file of an asset: the asset directory joined with the metadata's FilePath, made weakly canonical with
+// links resolved. A path that leaves the asset directory ("../", an absolute path, a link pointing out) is
+// refused with a warning and gives nothing, so no save can write outside the project.
+std::optional<std::filesystem::path> ConfineAssetPath(const std::filesystem::path& assetDirectory,
+                                                      const AssetMetadata& metadata);
+
+// Writes the text to a temporary file beside path and renames it over path, so a failed write keeps the
+// old file. False with the reason in error.
+bool WriteFileReplacing(const std::filesystem::path& path, std::string_view text, std::string& error);
+
+} // namespace Tovin

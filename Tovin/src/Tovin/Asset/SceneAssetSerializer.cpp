@@ -1,0 +1,70 @@
+#include "Tovin/Asset/AssetSerializer.h"
+
+#include "Tovin/Asset/AssetMetadata.h"
+#include "Tovin/Asset/AssetPaths.h"
+#include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/Serialization/SceneSerializer.h"
+#include "Tovin/Serialization/AssetPackFile.h"
+
+namespace Tovin {
+
+namespace {
+
+AssetMetadata GetEditorMetadata(AssetHandle handle)
+{
+    const auto* editor = dynamic_cast<const EditorAssetManager*>(Project::GetAssetManager().Raw());
+    return editor ? editor->GetMetadata(handle) : NullAssetMetadata;
+}
+
+} // namespace
+
+void SceneAssetSerializer::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const
+{
+    if (const std::optional<std::filesystem::path> path = ConfineAssetPath(Project::GetAssetDirectory(), metadata))
+        SceneSerializer(asset.As<Scene>()).Serialize(*path);
+}
+
+bool SceneAssetSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
+{
+    Ref<Scene> scene = Ref<Scene>::Create("SceneAsset", false, false);
+    scene->Handle = metadata.Handle;
+    asset = scene;
+    return true;
+}
+
+bool SceneAssetSerializer::SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const
+{
+    const AssetMetadata metadata = GetEditorMetadata(handle);
+    const std::optional<std::filesystem::path> path = ConfineAssetPath(Project::GetAssetDirectory(), metadata);
+    if (!path)
+        return false;
+    Ref<Scene> scene = Ref<Scene>::Create("AssetPackTemp", true, false);
+    SceneSerializer serializer(scene);
+    if (!serializer.Deserialize(*path))
+        return false;
+    AssetPackSceneInfo sceneInfo;
+    if (!serializer.SerializeToAssetPack(stream, sceneInfo))
+        return false;
+    info.Offset = sceneInfo.PackedOffset;
+    info.Size = sceneInfo.PackedSize;
+    return true;
+}
+
+Ref<Asset> SceneAssetSerializer::DeserializeFromAssetPack(StreamReader&, const AssetPackAssetInfo&) const
+{
+    TV_CORE_VERIFY(false);
+    return nullptr;
+}
+
+Ref<Asset> SceneAssetSerializer::DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo) const
+{
+    Ref<Scene> scene = Ref<Scene>::Create("UntitledScene", false, true);
+    if (!SceneSerializer(scene).DeserializeFromAssetPack(stream, sceneInfo))
+        return nullptr;
+    return scene;
+}
+
+} // namespace Tovin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "Tovin/Core/Identifier.h"
+#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAsset.h"
+#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAsset.h"
+#include "Tovin/GraphValue/Value.h"
+#include "Tovin/Scene/GraphInstances.h"
+
+namespace Tovin::Testing {
+
+inline uint32_t InputID(std::string_view name) { return uint32_t(Identifier(name)); }
+
+inline GraphValue::Value Vec3(float x, float y, float z)
+{
+    GraphValue::Value value = GraphValue::CreateObject("vec<3,float,0>");
+    value.AddMember("x", x);
+    value.AddMember("y", y);
+    value.AddMember("z", z);
+    return value;
+}
+
+// A graph asset with a compiled prototype (an empty one will do) and the given inputs.
+template <typename T>
+Ref<T> MakeCompiledGraph()
+{
+    Ref<T> graph = Ref<T>::Create();
+    graph->Prototype = std::make_unique<GraphPrototype>();
+    return graph;
+}
+
+} // namespace Tovin::Testing
