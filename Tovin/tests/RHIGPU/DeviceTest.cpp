@@ -179,3 +179,31 @@ TEST_F(DeviceTest, RefusedCallsNameTheCallAndTheObject)
     EXPECT_NE(reports[2].find("mapBuffer: buffer 'GpuOnly'"), std::string::npos);
     EXPECT_NE(reports[3].find("the device allows multiples of 4 up to 128"), std::string::npos) << reports[3];
 }
+
+namespace {
+
+// The validation layer's synchronization checks on: a missing barrier between two writes is a report.
+class SynchronizedDeviceTest : public Tovin::Testing::GpuTest {
+protected:
+    void SetUp() override
+    {
+        setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
+        GpuTest::SetUp();
+        unsetenv("VK_LAYER_ENABLES");
+    }
+};
+
+} // namespace
+
+TEST_F(SynchronizedDeviceTest, WritesOverTheSameTexelsAreOrdered)
+{
+    TextureHandle texture = MakeTexture(Format::RGBA8_UNORM, 16, 16, "Rewritten");
+    const std::vector<uint8_t> first(16 * 16 * 4, 1), second(16 * 16 * 4, 2);
+    Run([&](ICommandList* list) {
+        list->clearTextureFloat(texture, AllSubresourceSet, Color{0.f, 0.f, 0.f, 0.f});
+        list->writeTexture(texture, 0, 0, first.data(), 16 * 4);
+        list->writeTexture(texture, 0, 0, second.data(), 16 * 4);
+    });
+    Run([&](ICommandList* list) { list->writeTexture(texture, 0, 0, second.data(), 16 * 4); });
+    EXPECT_EQ(ReadBack(texture), second);
+}

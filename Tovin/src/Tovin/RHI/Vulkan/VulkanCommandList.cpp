@@ -197,7 +197,9 @@ void CommandList::RequireTexture(Texture* texture, TextureSubresourceSet subreso
         for (uint32_t mip = range.baseMipLevel; mip < range.baseMipLevel + range.numMipLevels; ++mip) {
             const uint32_t index = texture->SubresourceIndex(mip, slice);
             const ResourceStates before = track.states[index];
-            if (before == state && state != ResourceStates::UnorderedAccess && track.defined[index])
+            // Writes after writes are ordered too: storage writes and transfer writes (clear, copy).
+            const bool writes = state == ResourceStates::UnorderedAccess || state == ResourceStates::CopyDest;
+            if (before == state && !writes && track.defined[index])
                 continue;
             const StateInfo from = GetStateInfo(before, depth);
             VkImageMemoryBarrier2 barrier{VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
