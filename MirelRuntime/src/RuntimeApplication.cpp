@@ -1,6 +1,7 @@
 #include "RuntimeApplication.h"
 
 #include "ProbeLayer.h"
+#include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/LaunchSwitches.h"
 #include "Tovin/Core/ProcessLifetime.h"
 #include "Tovin/Renderer/RendererAPI.h"
@@ -24,6 +25,8 @@ Application* CreateApplication(int argc, char** argv)
     specification.IconPath = std::filesystem::path("Resources") / "Icon.png";
     specification.RendererConfiguration.ShaderPackPath = specification.WorkingDirectory / "Resources" / "ShaderPack.tsp";
     specification.RendererConfiguration.FramesInFlight = 3;
+    // Built-in files sit beside the player, wherever it is started from.
+    specification.RendererConfiguration.ResourceRoot = FileSystem::GetExecutablePath().parent_path();
     specification.ThreadingPolicy = ThreadingPolicy::MultiThreaded;
     specification.MaxFrames = LaunchSwitches::MaxFramesFromEnvironment();
     specification.SyncQueuedEventsEachFrame = true;

@@ -225,7 +225,7 @@ TEST_F(ApplicationLoopTest, DestructionStopsTheScriptEngineAfterTheLayersAndTheP
     // the project stops its runtime services before the script engine itself stops.
     EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> {
         "Window::RunGarbageCollection", "Probe::OnDetach", "ScriptEngine::ShutdownRuntime", "PhysicsSystem::Shutdown",
-        "AudioCommandRegistry::Shutdown", "ScriptEngine::Shutdown", "Font::Shutdown", "MiniAudioEngine::Shutdown", "Renderer::Shutdown",
+        "AudioCommandRegistry::Shutdown", "ScriptEngine::Shutdown", "Font::Shutdown", "MiniAudioEngine::Shutdown",
         "Window::Shutdown" }));
     EXPECT_FALSE(Project::GetActive());
     EXPECT_EQ(AssetImporter::GetSerializerCount(), 0u);

@@ -16,6 +16,7 @@
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Core/Window.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Platform/Vulkan/NullDeviceManager.h"
 #include "Tovin/Renderer/SwapChain.h"
 
 namespace Tovin::Testing {
@@ -42,9 +43,12 @@ public:
 
     uint32_t GetWidth() const override { return m_Width; }
     uint32_t GetHeight() const override { return m_Height; }
+    uint32_t GetImageCount() const override { return s_ImageCount; }
     uint32_t GetBeginFrameCount() const { return m_BeginFrameCount; }
     uint32_t GetPresentCount() const { return m_PresentCount; }
     uint32_t GetResizeCount() const { return m_ResizeCount; }
+
+    static inline uint32_t s_ImageCount = 3; // of every counted swap chain
 
 private:
     std::atomic<uint32_t> m_Width = 0;
@@ -58,7 +62,12 @@ private:
 // layer updates seen so far (set by the test's layer).
 class RecordingWindow : public Window {
 public:
-    explicit RecordingWindow(const WindowSpecification& specification) : m_Specification(specification) {}
+    explicit RecordingWindow(const WindowSpecification& specification) : m_Specification(specification)
+    {
+        DeviceSpecification device;
+        device.headless = true;
+        m_DeviceManager.CreateInstanceAndDevice(device);
+    }
 
     void Init() override {}
     void Shutdown() override { StandIns::StandInRecorder::Record("Window::Shutdown"); }
@@ -84,6 +93,7 @@ public:
     const std::string& GetTitle() const override { return m_Specification.Title; }
     void SetTitle(const std::string& title) override {}
     CountingSwapChain* GetSwapChain() override { return &m_SwapChain; }
+    DeviceManager* GetDeviceManager() override { return &m_DeviceManager; }
     void RunGarbageCollection() override { StandIns::StandInRecorder::Record("Window::RunGarbageCollection"); }
 
     std::vector<std::string> Placement; // "<call>@<updates so far>"
@@ -97,6 +107,7 @@ private:
     void Record(const char* call) { Placement.push_back(std::string(call) + "@" + std::to_string(UpdatesSoFar)); }
 
     WindowSpecification m_Specification;
+    NullDeviceManager m_DeviceManager;
     CountingSwapChain m_SwapChain;
 };
 

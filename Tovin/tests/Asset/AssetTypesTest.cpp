@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "Support/NullRenderer.h"
+
 #include <algorithm>
 
 #include "Tovin/Asset/AssetExtensions.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/Renderer/TextureCube.h"
 
 using namespace Tovin;
 
@@ -47,17 +51,18 @@ TEST(AssetExtensionsTest, LookupTable)
 
 TEST(AssetPlaceholderTest, SharedRendererObjectsOnlyForTheirTypes)
 {
+    Testing::NullRendererScope renderer;
     Ref<Asset> first = AssetManager::GetPlaceholderAsset(AssetType::Texture);
     ASSERT_TRUE(first);
     EXPECT_EQ(first, AssetManager::GetPlaceholderAsset(AssetType::Texture));
     EXPECT_EQ(first->GetAssetType(), AssetType::Texture);
-    EXPECT_EQ(first.As<Texture2D>()->GetTexels(), std::vector<uint32_t> { 0xFFFFFFFFu });
+    EXPECT_EQ(first, Renderer::GetWhiteTexture());
 
     Ref<Asset> environment = AssetManager::GetPlaceholderAsset(AssetType::EnvMap);
     ASSERT_TRUE(environment);
     auto env = environment.As<Environment>();
     EXPECT_EQ(env->RadianceMap, env->IrradianceMap);
-    EXPECT_EQ(env->RadianceMap->GetTexel(), 0xFF000000u);
+    EXPECT_EQ(env->RadianceMap, Renderer::GetBlackCubeTexture());
     EXPECT_EQ(AssetManager::GetPlaceholderAsset(AssetType::Font)->GetAssetType(), AssetType::Font);
 
     for (AssetType type : { AssetType::Audio, AssetType::Mesh, AssetType::None })

@@ -5,6 +5,7 @@
 #include "AssetThreads/RuntimeAssetTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Core/MainThread.h"
+#include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetThreading.h"
@@ -57,6 +58,7 @@ namespace {
 
         TempDirectory m_Dir;
         SerializerLog m_Serializers;
+        NullRendererScope m_Renderer; // the placeholders are the renderer's built-in objects
         LogCapture m_Log;
         Ref<RuntimeAssetManager> m_Manager;
     };

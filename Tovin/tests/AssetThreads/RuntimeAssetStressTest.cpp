@@ -6,6 +6,7 @@
 
 #include "AssetThreads/RuntimeAssetTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetThreading.h"
@@ -20,6 +21,7 @@ TEST(RuntimeAssetStressTest, OtherThreadsGetWhileTheMainThreadSyncs)
 {
     constexpr uint64_t First = 1000, Count = 200;
     SetMainThread();
+    NullRendererScope renderer; // a load not taken over yet answers with the white texture
     TempDirectory dir;
     LogCapture log;
     SerializerLog serializers;

@@ -35,6 +35,7 @@ TEST(RendererSubmitDeathTest, FullSubmissionQueueLogsTheOverflowThenFailsTheVeri
         {
             ScopedCurrentDirectory current(directory);
             Log::Init();
+            NullDeviceScope device;
             Renderer::Init();
             RenderCommandQueue& queue = Renderer::GetRenderCommandQueue();
             queue.Allocate([](void*) {}, uint32_t(RenderCommandQueue::Capacity - 16));
@@ -73,6 +74,7 @@ TEST(RendererSubmitDeathTest, ThrowingCommandIsFatalAtTheNextWait)
                 Log::Init();
                 RenderThread renderThread(policy);
                 renderThread.Run();
+                NullDeviceScope device;
                 Renderer::Init();
                 Renderer::Submit([] { throw std::runtime_error("no device"); });
                 Renderer::Submit([] { TV_CORE_INFO("second command ran"); });

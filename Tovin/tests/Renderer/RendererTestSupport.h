@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/NullRenderer.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/FrameOrder.h"
@@ -44,7 +45,7 @@ void Enqueue(RenderCommandQueue& queue, FuncT&& func)
     new (storage) Command(std::forward<FuncT>(func));
 }
 
-// A renderer with its command queues and the given configuration for the test's lifetime.
+// A renderer on the null device, with its command queues and the given configuration, for the test's lifetime.
 class RendererScope {
 public:
     explicit RendererScope(uint32_t framesInFlight = 3)
@@ -69,6 +70,7 @@ public:
     }
 
 private:
+    NullDeviceScope m_Device;
     bool m_Running = true;
 };
 

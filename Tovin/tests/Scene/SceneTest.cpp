@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "SceneTestSupport.h"
+#include "Support/NullRenderer.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Physics/StandIns/NullPhysicsScene.h"
@@ -169,6 +170,7 @@ TEST(SceneTest, DestructionReleasesInOrder)
 TEST(SceneTest, DeferredReleaseKeepsTheAssetAlive)
 {
     ScopedRuntimeAssets assets;
+    Testing::NullDeviceScope device;
     Ref<TextureCube> texture = Ref<TextureCube>::Create();
     const AssetHandle handle = AssetManager::AddMemoryOnlyAsset(texture);
     StandIns::StandInRecorder::Reset();
@@ -181,11 +183,12 @@ TEST(SceneTest, DeferredReleaseKeepsTheAssetAlive)
     ASSERT_EQ(Scene::GetDeferredAssetReleases().size(), listedBefore + 1);
     EXPECT_EQ(Scene::GetDeferredAssetReleases().back().Handle, handle);
     EXPECT_EQ(Scene::GetDeferredAssetReleases().back().ReleaseFrame, 5u); // 3 frames in flight + 2
-    EXPECT_EQ(StandIns::StandInRecorder::Count("TextureCube::~TextureCube"), 0u);
+    EXPECT_EQ(TextureCube::GetLiveCount(), 1u); // kept until its release frame
 }
 
 TEST(SceneTest, EnvironmentReleasesIrradianceFirst)
 {
+    Testing::NullDeviceScope device;
     Ref<TextureCube> radiance = Ref<TextureCube>::Create();
     Ref<TextureCube> irradiance = Ref<TextureCube>::Create();
     Ref<Environment> environment = Ref<Environment>::Create(radiance, irradiance);
@@ -193,7 +196,7 @@ TEST(SceneTest, EnvironmentReleasesIrradianceFirst)
     EXPECT_EQ(environment->GetAssetType(), AssetType::EnvMap);
     radiance = nullptr;
     irradiance = nullptr;
-    StandIns::StandInRecorder::Reset();
+    EXPECT_EQ(TextureCube::GetLiveCount(), 2u);
     environment = nullptr;
-    EXPECT_EQ(StandIns::StandInRecorder::Count("TextureCube::~TextureCube"), 2u);
+    EXPECT_EQ(TextureCube::GetLiveCount(), 0u);
 }

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "Tovin/Core/Assert.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Platform/Linux/LinuxClock.h"
 #include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/RenderThread.h"
 #include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Renderer/SwapChain.h"
 
 namespace Tovin {
 
@@ -119,21 +119,27 @@ void Renderer::ExecuteReleaseQueue()
     s_DrawInstanceCount.store(0, std::memory_order_relaxed);
 }
 
-// The device, shaders and built-in resources do not exist yet: the start and stop are recorded
-// (StandInRecorder) around the command queues.
 void Renderer::Init()
 {
-    StandIns::StandInRecorder::Record("Renderer::Init");
     for (auto& queue : s_CommandQueues)
         queue = std::make_unique<RenderCommandQueue>();
     s_CurrentFrameIndex = 0;
     s_SubmissionFrameIndex = 0;
     s_RTCurrentFrameIndex = 0;
+    // No more frames in flight than the window has images; the result then passes the usual range check.
+    if (SwapChain* swapChain = GetWindowSwapChain()) {
+        const uint32_t images = swapChain->GetImageCount();
+        TV_CORE_VERIFY(images > 0, "Swap chain has no images; cannot start the renderer");
+        RendererConfig config = s_Config;
+        config.FramesInFlight = std::min(config.FramesInFlight, images);
+        SetConfig(config);
+    }
+    InitResources();
 }
 
 void Renderer::Shutdown()
 {
-    StandIns::StandInRecorder::Record("Renderer::Shutdown");
+    ShutdownResources();
     // Commands still queued here may only release resources; their releases file themselves into
     // the release queues, which run last.
     RenderCommandScope scope;

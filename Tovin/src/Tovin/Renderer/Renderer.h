@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -9,15 +11,27 @@
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Renderer/RenderCommand.h"
 
+namespace rhi { class IDevice; }
+
 namespace Tovin {
 
 class Environment;
+class IndexBuffer;
 class RenderCommandQueue;
 class RenderThread;
 struct RenderThreadTimings;
 struct RendererConfig;
+class ShaderLibrary;
+class SwapChain;
 class Texture2D;
 class TextureCube;
+class VertexBuffer;
+
+struct RendererCapabilities {
+    std::string Vendor;
+    std::string Device;
+    std::string Version;
+};
 
 namespace RendererDetail {
     // Set by Renderer::BeginInlineSubmission on the calling thread only; false on every new thread.
@@ -37,11 +51,34 @@ public:
     static void Init();
     static void Shutdown();
 
-    // Shared textures, made on the first call (never at static initialisation); every call returns the same
-    // object. Any thread.
+    // The built-in objects, made by Init; null before Init and after Shutdown. Any thread in between.
+    static Ref<ShaderLibrary> GetShaderLibrary();
     static Ref<Texture2D> GetWhiteTexture();
+    static Ref<Texture2D> GetBlackTexture();
+    static Ref<Texture2D> GetBRDFLutTexture();
+    static Ref<Texture2D> GetHilbertLut();
     static Ref<TextureCube> GetBlackCubeTexture();
     static Ref<Environment> GetEmptyEnvironment(); // radiance and irradiance are both the black cube
+    static Ref<VertexBuffer> GetQuadVertexBuffer();
+    static Ref<IndexBuffer> GetQuadIndexBuffer();
+    static const RendererCapabilities& GetCapabilities();
+
+    // The graphics device: the installed one, else the application window's; null without either. A
+    // program without a window (or a test) installs its device before Init and uninstalls it with null.
+    static rhi::IDevice* GetDevice();
+    static void InstallDevice(rhi::IDevice* device);
+    // The application window's swap chain; null without one.
+    static SwapChain* GetWindowSwapChain();
+    // A built-in file's path: under "MirelEditor" when it exists there, else under the configured
+    // resource root when it exists there, else the path unchanged.
+    static std::filesystem::path ResolveResourcePath(const std::filesystem::path& path);
+
+    // Main thread. Marks the shaders using the macro for reloading when its value changes.
+    static void SetGlobalMacroInShaders(const std::string& name, const std::string& value);
+    // Reloads the shaders marked so far; true when there were any.
+    static bool UpdateDirtyShaders();
+    // The position of (x, y) along the Hilbert curve over a 64 x 64 grid.
+    static uint16_t HilbertIndex(uint16_t x, uint16_t y);
 
     // Records func to run on the render thread in the next cycle. func is stored by value (moved from
     // an rvalue) and destroyed right after it runs, which releases everything it captured.
@@ -113,6 +150,10 @@ public:
     static uint32_t GetDrawInstanceCount();
 
 private:
+    // The device-side part of Init and Shutdown: the built-in shaders, textures and quad.
+    static void InitResources();
+    static void ShutdownResources();
+
     // Both end the process through a fatal Verify when the queue is full.
     static void* AllocateRenderCommand(RenderCommandFn fn, uint32_t size);
     static void AllocateResourceFree(uint32_t index, RenderCommandFn fn, uint32_t size, void (*construct)(void*, void*), void* source);

@@ -515,3 +515,21 @@ void VulkanDeviceManager::GetEnabledLayers(std::vector<std::string>& names) cons
 }
 
 } // namespace Tovin
+
+namespace Tovin {
+
+bool QueryGpuProperties(rhi::IDevice* device, GpuProperties& properties)
+{
+    if (!device)
+        return false;
+    auto* physicalDevice = device->getNativeObject(rhi::ObjectTypes::VK_PhysicalDevice).as<VkPhysicalDevice_T>();
+    if (!physicalDevice)
+        return false;
+    vk::PhysicalDeviceProperties vkProperties = vk::PhysicalDevice(physicalDevice).getProperties();
+    properties.vendorID = vkProperties.vendorID;
+    properties.driverVersion = vkProperties.driverVersion;
+    properties.deviceName = Name(vkProperties.deviceName);
+    return true;
+}
+
+} // namespace Tovin

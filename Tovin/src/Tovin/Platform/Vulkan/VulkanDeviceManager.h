@@ -93,3 +93,16 @@ private:
 };
 
 } // namespace Tovin
+
+namespace Tovin {
+
+struct GpuProperties {
+    uint32_t vendorID = 0;
+    uint32_t driverVersion = 0;
+    std::string deviceName;
+};
+
+// The properties of the device's Vulkan physical device; false for a device without one (the null device).
+bool QueryGpuProperties(rhi::IDevice* device, GpuProperties& properties);
+
+} // namespace Tovin

@@ -1,0 +1,288 @@
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Tovin/Core/Application.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Core/Window.h"
+#include "Tovin/Platform/Vulkan/DeviceManager.h"
+#include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
+#include "Tovin/RHI/Device.h"
+#include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/GpuUpload.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
+#include "Tovin/Renderer/SwapChain.h"
+#include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/Renderer/TextureCube.h"
+#include "Tovin/Renderer/VertexBuffer.h"
+
+namespace Tovin {
+
+namespace {
+
+// Every built-in shader, loaded in this order.
+constexpr const char* kBuiltInShaders[] = {
+    "Resources/Shaders/LinearSample.glsl",
+    "Resources/Shaders/LinearSampleUInt.glsl",
+    "Resources/Shaders/ImGui.hlsl",
+    "Resources/Shaders/HZB.glsl",
+    "Resources/Shaders/TovinPBR_Static.glsl",
+    "Resources/Shaders/TovinPBR_Transparent.glsl",
+    "Resources/Shaders/TovinPBR_Anim.glsl",
+    "Resources/Shaders/Grid.glsl",
+    "Resources/Shaders/Wireframe.glsl",
+    "Resources/Shaders/Wireframe_Anim.glsl",
+    "Resources/Shaders/Skybox.glsl",
+    "Resources/Shaders/DirShadowMap.glsl",
+    "Resources/Shaders/DirShadowMap_Anim.glsl",
+    "Resources/Shaders/SpotShadowMap.glsl",
+    "Resources/Shaders/SpotShadowMap_Anim.glsl",
+    "Resources/Shaders/Pre-Integration.glsl",
+    "Resources/Shaders/PostProcessing/Pre-Convolution.glsl",
+    "Resources/Shaders/PostProcessing/SSR.glsl",
+    "Resources/Shaders/PostProcessing/SSR-Composite.glsl",
+    "Resources/Shaders/EnvironmentMipFilter.glsl",
+    "Resources/Shaders/EquirectangularToCubeMap.glsl",
+    "Resources/Shaders/EnvironmentIrradiance.glsl",
+    "Resources/Shaders/PreethamSky.glsl",
+    "Resources/Shaders/PostProcessing/Bloom.glsl",
+    "Resources/Shaders/PostProcessing/DOF.glsl",
+    "Resources/Shaders/PostProcessing/EdgeDetection.glsl",
+    "Resources/Shaders/PostProcessing/SceneComposite.glsl",
+    "Resources/Shaders/PreDepth.glsl",
+    "Resources/Shaders/PreDepth_Anim.glsl",
+    "Resources/Shaders/LightCulling.glsl",
+    "Resources/Shaders/Renderer2D.glsl",
+    "Resources/Shaders/Renderer2D_Line.glsl",
+    "Resources/Shaders/Renderer2D_Circle.glsl",
+    "Resources/Shaders/Renderer2D_Text.glsl",
+    "Resources/Shaders/JumpFlood_Init.glsl",
+    "Resources/Shaders/JumpFlood_Pass.glsl",
+    "Resources/Shaders/JumpFlood_Composite.glsl",
+    "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl",
+    "Resources/Shaders/PostProcessing/GTAO.hlsl",
+    "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl",
+    "Resources/Shaders/PostProcessing/AO-Composite.glsl",
+    "Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl",
+    "Resources/Shaders/PostProcessing/SMAA-BlendAndResolve.glsl",
+    "Resources/Shaders/SelectedGeometry.glsl",
+    "Resources/Shaders/SelectedGeometry_Anim.glsl",
+    "Resources/Shaders/TexturePass.glsl",
+};
+
+struct RendererData {
+    RendererCapabilities Capabilities;
+    Ref<ShaderLibrary> Shaders;
+    Ref<Texture2D> WhiteTexture;
+    Ref<Texture2D> BlackTexture;
+    Ref<Texture2D> BRDFLutTexture;
+    Ref<Texture2D> HilbertLut;
+    Ref<TextureCube> BlackCubeTexture;
+    Ref<Environment> EmptyEnvironment;
+    std::unordered_map<std::string, std::string> GlobalShaderMacros;
+    Ref<VertexBuffer> QuadVertexBuffer;
+    Ref<IndexBuffer> QuadIndexBuffer;
+};
+
+RendererData* s_Data = nullptr;
+rhi::DeviceHandle s_InstalledDevice;
+
+// Process-wide shader registries; only the main thread uses the macro registry and the dirty set.
+std::unordered_map<std::string, std::unordered_map<uint64_t, Shader*>> s_MacroShaderRegistry;
+std::unordered_map<uint64_t, Shader*> s_DirtyShaders;
+
+const char* VendorName(uint32_t vendorID)
+{
+    switch (vendorID) {
+    case 0x1002: return "AMD";
+    case 0x10DE: return "NVIDIA";
+    case 0x13B5: return "ARM";
+    case 0x8086: return "INTEL";
+    default: return "Unknown";
+    }
+}
+
+Ref<Texture2D> MakeTexture(const char* name, uint32_t rgba, SamplerWrapMode wrap = SamplerWrapMode::Repeat)
+{
+    TextureSpecification spec;
+    spec.Format = ImageFormat::RGBA;
+    spec.SamplerWrap = wrap;
+    spec.DebugName = name;
+    return Ref<Texture2D>::Create(spec, Buffer(&rgba, 4));
+}
+
+} // namespace
+
+uint16_t Renderer::HilbertIndex(uint16_t x, uint16_t y)
+{
+    uint16_t index = 0;
+    for (uint16_t level = 32; level > 0; level /= 2) {
+        const uint16_t rx = (x & level) ? 1 : 0;
+        const uint16_t ry = (y & level) ? 1 : 0;
+        index += uint16_t(level * level * ((3 * rx) ^ ry));
+        if (ry == 0) {
+            if (rx == 1) {
+                x = uint16_t(63 - x);
+                y = uint16_t(63 - y);
+            }
+            std::swap(x, y);
+        }
+    }
+    return index;
+}
+
+void Renderer::InstallDevice(rhi::IDevice* device) { s_InstalledDevice = device; }
+
+rhi::IDevice* Renderer::GetDevice()
+{
+    if (s_InstalledDevice)
+        return s_InstalledDevice.Get();
+    if (!Application::HasInstance())
+        return nullptr;
+    DeviceManager* manager = Application::Get().GetWindow().GetDeviceManager();
+    return manager ? manager->GetDevice() : nullptr;
+}
+
+SwapChain* Renderer::GetWindowSwapChain()
+{
+    return Application::HasInstance() ? Application::Get().GetWindow().GetSwapChain() : nullptr;
+}
+
+std::filesystem::path Renderer::ResolveResourcePath(const std::filesystem::path& path)
+{
+    for (const std::filesystem::path& root : { std::filesystem::path("MirelEditor"), GetConfig().ResourceRoot }) {
+        std::filesystem::path candidate = root / path;
+        if (std::filesystem::exists(candidate))
+            return candidate;
+    }
+    return path;
+}
+
+void Renderer::InitResources()
+{
+    TV_CORE_VERIFY(GetDevice(), "Renderer::Init needs a graphics device");
+    s_Data = new RendererData();
+
+    SetGlobalMacroInShaders("__TV_REFLECTION_OCCLUSION_METHOD", "0");
+    SetGlobalMacroInShaders("__TV_AO_METHOD", "2");
+    SetGlobalMacroInShaders("__TV_GTAO_COMPUTE_BENT_NORMALS", "0");
+
+    s_Data->Shaders = Ref<ShaderLibrary>::Create();
+    if (!GetConfig().ShaderPackPath.empty())
+        s_Data->Shaders->LoadShaderPack(GetConfig().ShaderPackPath);
+    for (const char* path : kBuiltInShaders)
+        s_Data->Shaders->Load(path);
+    if (Application::HasInstance())
+        Application::Get().GetRenderThread().Pump();
+
+    s_Data->WhiteTexture = MakeTexture("Renderer-WhiteTexture", 0xFFFFFFFFu);
+    s_Data->BlackTexture = MakeTexture("Renderer-BlackTexture", 0xFF000000u);
+    {
+        TextureSpecification spec;
+        spec.Format = ImageFormat::RGBA;
+        spec.SamplerWrap = SamplerWrapMode::Clamp;
+        s_Data->BRDFLutTexture = Ref<Texture2D>::Create(spec, ResolveResourcePath("Resources/Renderer/BRDF_LUT.png"));
+    }
+    {
+        TextureSpecification spec;
+        spec.Format = ImageFormat::RGBA;
+        spec.DebugName = "Renderer-BlackCubeTexture";
+        const uint32_t faces[6] = { 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u };
+        s_Data->BlackCubeTexture = Ref<TextureCube>::Create(spec, Buffer(faces, sizeof(faces)));
+    }
+    s_Data->EmptyEnvironment = Ref<Environment>::Create(s_Data->BlackCubeTexture, s_Data->BlackCubeTexture);
+    {
+        std::vector<uint16_t> lut(64 * 64);
+        for (uint16_t y = 0; y < 64; y++)
+            for (uint16_t x = 0; x < 64; x++)
+                lut[y * 64 + x] = HilbertIndex(x, y);
+        TextureSpecification spec;
+        spec.Format = ImageFormat::RED16UI;
+        spec.Width = spec.Height = 64;
+        spec.SamplerWrap = SamplerWrapMode::Clamp;
+        spec.SamplerFilter = SamplerFilterMode::Nearest;
+        s_Data->HilbertLut = Ref<Texture2D>::Create(spec, Buffer(lut.data(), lut.size() * sizeof(uint16_t)));
+    }
+
+    RendererCapabilities& caps = s_Data->Capabilities;
+    GpuProperties properties;
+    if (QueryGpuProperties(GetDevice(), properties)) {
+        caps.Vendor = VendorName(properties.vendorID);
+        caps.Device = properties.deviceName;
+        caps.Version = std::to_string(properties.driverVersion);
+    } else {
+        caps = { "Unknown", "Null Device", "0" };
+    }
+    TV_CORE_TRACE_TAG("Renderer", "GPU Info:");
+    TV_CORE_TRACE_TAG("Renderer", "  Vendor: {0}", caps.Vendor);
+    TV_CORE_TRACE_TAG("Renderer", "  Device: {0}", caps.Device);
+    TV_CORE_TRACE_TAG("Renderer", "  Version: {0}", caps.Version);
+
+    const float quad[20] = { -1, -1, 0, 0, 1, 1, -1, 0, 1, 1, 1, 1, 0, 1, 0, -1, 1, 0, 0, 0 };
+    const uint32_t indices[6] = { 0, 1, 2, 2, 3, 0 };
+    s_Data->QuadVertexBuffer = Ref<VertexBuffer>::Create(Buffer(quad, sizeof(quad)));
+    s_Data->QuadIndexBuffer = Ref<IndexBuffer>::Create(Buffer(indices, sizeof(indices)));
+}
+
+void Renderer::ShutdownResources()
+{
+    delete s_Data;
+    s_Data = nullptr;
+}
+
+void Renderer::SetGlobalMacroInShaders(const std::string& name, const std::string& value)
+{
+    auto& macros = s_Data->GlobalShaderMacros;
+    if (auto it = macros.find(name); it != macros.end() && it->second == value)
+        return;
+    macros[name] = value;
+    auto shaders = s_MacroShaderRegistry.find(name);
+    if (shaders == s_MacroShaderRegistry.end()) {
+        TV_CORE_WARN_TAG("Renderer", "No shaders with {} macro found", name);
+        return;
+    }
+    for (const auto& [hash, shader] : shaders->second)
+        s_DirtyShaders.emplace(hash, shader);
+}
+
+bool Renderer::UpdateDirtyShaders()
+{
+    const bool any = !s_DirtyShaders.empty();
+    for (const auto& [hash, shader] : s_DirtyShaders)
+        if (LiveReferences::Contains(shader))
+            shader->RT_Reload(true);
+    s_DirtyShaders.clear();
+    return any;
+}
+
+const RendererCapabilities& Renderer::GetCapabilities() { return s_Data->Capabilities; }
+Ref<ShaderLibrary> Renderer::GetShaderLibrary() { return s_Data ? s_Data->Shaders : nullptr; }
+Ref<Texture2D> Renderer::GetWhiteTexture() { return s_Data ? s_Data->WhiteTexture : nullptr; }
+Ref<Texture2D> Renderer::GetBlackTexture() { return s_Data ? s_Data->BlackTexture : nullptr; }
+Ref<Texture2D> Renderer::GetBRDFLutTexture() { return s_Data ? s_Data->BRDFLutTexture : nullptr; }
+Ref<Texture2D> Renderer::GetHilbertLut() { return s_Data ? s_Data->HilbertLut : nullptr; }
+Ref<TextureCube> Renderer::GetBlackCubeTexture() { return s_Data ? s_Data->BlackCubeTexture : nullptr; }
+Ref<Environment> Renderer::GetEmptyEnvironment() { return s_Data ? s_Data->EmptyEnvironment : nullptr; }
+Ref<VertexBuffer> Renderer::GetQuadVertexBuffer() { return s_Data ? s_Data->QuadVertexBuffer : nullptr; }
+Ref<IndexBuffer> Renderer::GetQuadIndexBuffer() { return s_Data ? s_Data->QuadIndexBuffer : nullptr; }
+
+bool GpuUpload::Submit(const std::function<void(rhi::ICommandList&)>& record)
+{
+    rhi::IDevice* device = Renderer::GetDevice();
+    if (!device)
+        return false;
+    rhi::CommandListHandle list = device->createCommandList();
+    list->open();
+    record(*list);
+    list->close();
+    rhi::ICommandList* lists[] = { list };
+    return device->executeCommandLists(lists, 1) != 0;
+}
+
+} // namespace Tovin

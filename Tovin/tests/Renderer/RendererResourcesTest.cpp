@@ -1,0 +1,243 @@
+#include <cstring>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Renderer/RendererTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
+#include "Support/StandInCalls.h"
+#include "Tovin/Core/FileSystem.h"
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/RHI/Null/NullDevice.h"
+#include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
+#include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/Renderer/TextureCube.h"
+#include "Tovin/Renderer/TextureImporter.h"
+#include "Tovin/Renderer/VertexBuffer.h"
+
+namespace Tovin::Testing {
+namespace {
+
+using StandIns::StandInRecorder;
+
+TEST(RendererResources, HilbertIndexCoversTheGridOnce)
+{
+    struct Case {
+        uint16_t x, y, index;
+    };
+    for (const Case& c : { Case { 0, 0, 0 }, Case { 1, 0, 1 }, Case { 1, 1, 2 }, Case { 0, 1, 3 }, Case { 63, 0, 4095 },
+                           Case { 0, 63, 1365 } })
+        EXPECT_EQ(Renderer::HilbertIndex(c.x, c.y), c.index) << c.x << "," << c.y;
+    std::set<uint16_t> seen;
+    for (uint16_t y = 0; y < 64; y++)
+        for (uint16_t x = 0; x < 64; x++)
+            seen.insert(Renderer::HilbertIndex(x, y));
+    EXPECT_EQ(seen.size(), 4096u);
+    EXPECT_EQ(*seen.rbegin(), 4095u);
+}
+
+TEST(RendererResources, InitLoadsTheBuiltInShadersAndObjects)
+{
+    LogCapture log;
+    StandInRecorder::Reset();
+    RendererScope renderer;
+    std::vector<std::string> loads;
+    for (const std::string& call : StandInRecorder::GetCalls())
+        if (call.rfind("ShaderLibrary::Load ", 0) == 0)
+            loads.push_back(call.substr(20));
+    ASSERT_EQ(loads.size(), 46u);
+    EXPECT_EQ(loads.front(), "Resources/Shaders/LinearSample.glsl");
+    EXPECT_EQ(loads[17], "Resources/Shaders/PostProcessing/SSR.glsl");
+    EXPECT_EQ(loads.back(), "Resources/Shaders/TexturePass.glsl");
+    EXPECT_EQ(Renderer::GetShaderLibrary()->Get("Renderer2D_Line")->GetName(), "Renderer2D_Line");
+    EXPECT_EQ(Renderer::GetShaderLibrary()->GetShaders().size(), 46u);
+
+    EXPECT_EQ(Renderer::GetWhiteTexture()->GetSpecification().DebugName, "Renderer-WhiteTexture");
+    EXPECT_EQ(Renderer::GetHilbertLut()->GetFormat(), ImageFormat::RED16UI);
+    EXPECT_EQ(Renderer::GetHilbertLut()->GetMipLevelCount(), 7u);
+    EXPECT_EQ(Renderer::GetEmptyEnvironment()->RadianceMap, Renderer::GetBlackCubeTexture());
+    EXPECT_EQ(Renderer::GetEmptyEnvironment()->IrradianceMap, Renderer::GetBlackCubeTexture());
+    EXPECT_EQ(Renderer::GetQuadVertexBuffer()->GetSize(), 80u);
+    EXPECT_EQ(Renderer::GetQuadIndexBuffer()->GetCount(), 6u);
+    EXPECT_EQ(Renderer::GetCapabilities().Vendor, "Unknown");
+    EXPECT_EQ(Renderer::GetCapabilities().Device, "Null Device");
+    EXPECT_EQ(Renderer::GetCapabilities().Version, "0");
+
+    // The three start-up macros have no shaders yet; a repeated value is ignored, a changed one is not.
+    const std::string text = log.Text();
+    for (const char* macro : { "__TV_REFLECTION_OCCLUSION_METHOD", "__TV_AO_METHOD", "__TV_GTAO_COMPUTE_BENT_NORMALS" })
+        EXPECT_NE(text.find(std::string("warning: [Renderer] No shaders with ") + macro + " macro found"), std::string::npos) << macro;
+    log.Clear();
+    Renderer::SetGlobalMacroInShaders("__TV_AO_METHOD", "2");
+    EXPECT_EQ(log.Text(), "");
+    Renderer::SetGlobalMacroInShaders("__TV_AO_METHOD", "1");
+    EXPECT_EQ(log.Text(), "warning: [Renderer] No shaders with __TV_AO_METHOD macro found\n");
+    EXPECT_FALSE(Renderer::UpdateDirtyShaders());
+
+    renderer.Shutdown();
+    EXPECT_EQ(Renderer::GetWhiteTexture(), nullptr);
+    EXPECT_EQ(Renderer::GetShaderLibrary(), nullptr);
+}
+
+TEST(RendererResources, TextureSizesAndMips)
+{
+    NullDeviceScope device;
+    TextureSpecification spec;
+    spec.Width = 1024;
+    spec.Height = 512;
+    Ref<Texture2D> texture = Ref<Texture2D>::Create(spec);
+    EXPECT_EQ(texture->GetMipLevelCount(), 10u);
+    EXPECT_EQ(texture->GetMipSize(9), glm::uvec2(2, 1));
+    EXPECT_EQ(texture->GetTexture()->getDesc().mipLevels, 10u);
+    EXPECT_EQ(texture->GetGeneratedMipsCount(), 1u);
+    EXPECT_EQ(CalculateMipCount(1000, 1000), 10u);
+    EXPECT_EQ(CalculateMipCount(1, 4096), 1u);
+
+    // 4x4 RGBA without data: 64 zero bytes.
+    spec.Width = spec.Height = 4;
+    spec.GenerateMips = false;
+    Ref<Texture2D> empty = Ref<Texture2D>::Create(spec);
+    EXPECT_EQ(ReadTextureLayer(device.Device(), empty->GetTexture()), std::vector<uint8_t>(64, 0));
+}
+
+TEST(RendererResources, TextureFailuresAndFallbacks)
+{
+    NullDeviceScope device;
+    LogCapture log;
+    TextureSpecification spec;
+    spec.Format = ImageFormat::RGB;
+    spec.Width = spec.Height = 4;
+    spec.DebugName = "x";
+    Ref<Texture2D> rgb = Ref<Texture2D>::Create(spec);
+    EXPECT_EQ(rgb->GetTexture(), nullptr);
+    EXPECT_TRUE(log.Contains("error: [Renderer] Image2D::RT_Invalidate - Failed to create GPU texture 'x'  (4x4, format 9)\n")) << log.Text();
+
+    // A missing file falls back to the error texture; without that file, to one magenta texel.
+    log.Clear();
+    Ref<Texture2D> missing = Ref<Texture2D>::Create(TextureSpecification(), std::filesystem::path("no/such/file.png"));
+    EXPECT_TRUE(log.Contains("error: Failed to load texture from file: no/such/file.png\n"));
+    EXPECT_TRUE(log.Contains("error: Error texture 'Resources/Textures/ErrorTexture.png' could not be loaded\n")) << log.Text();
+    EXPECT_EQ(missing->GetSpecification().DebugName, "no/such/file.png");
+    ASSERT_NE(missing->GetTexture(), nullptr);
+    EXPECT_EQ(ReadTextureLayer(device.Device(), missing->GetTexture()), (std::vector<uint8_t> { 0xFF, 0x00, 0xFF, 0xFF }));
+
+    // Without pixels a resized texture becomes a storage image, unless its format cannot be one.
+    for (ImageFormat format : { ImageFormat::RGBA, ImageFormat::SRGBA }) {
+        TextureSpecification resized;
+        resized.Format = format;
+        resized.GenerateMips = false;
+        Ref<Texture2D> texture = Ref<Texture2D>::Create(resized, Buffer(std::vector<uint8_t>(4, 7).data(), 4));
+        EXPECT_FALSE(texture->GetTexture()->getDesc().isUAV);
+        texture->Resize(8, 8);
+        ASSERT_NE(texture->GetTexture(), nullptr);
+        EXPECT_EQ(texture->GetTexture()->getDesc().width, 8u);
+        EXPECT_EQ(texture->GetTexture()->getDesc().isUAV, format == ImageFormat::RGBA) << ImageFormatName(format);
+    }
+}
+
+TEST(RendererResourcesDeathTest, TextureSizeOutsideTheRangeIsFatal)
+{
+    for (uint32_t width : { 0u, 65536u }) {
+        TextureSpecification spec;
+        spec.Width = width;
+        EXPECT_EXIT(Ref<Texture2D>::Create(spec), testing::ExitedWithCode(1),
+                    "Verify Failed \\(Tovin/src/Tovin/Renderer/Texture:[0-9]+\\) : Texture '' has the size");
+    }
+}
+
+TEST(RendererResources, CubeFacesAndLiveCount)
+{
+    NullDeviceScope device;
+    LogCapture log;
+    TextureSpecification spec;
+    spec.GenerateMips = false;
+    const uint8_t faces[24] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23 };
+    {
+        Ref<TextureCube> cube = Ref<TextureCube>::Create(spec, Buffer(faces, sizeof(faces)));
+        EXPECT_EQ(cube->GetTexture()->getDesc().arraySize, 6u);
+        for (uint32_t face = 0; face < 6; face++)
+            EXPECT_EQ(ReadTextureLayer(device.Device(), cube->GetTexture(), face), std::vector<uint8_t>(faces + 4 * face, faces + 4 * face + 4));
+    }
+    EXPECT_TRUE(log.Contains("warning: Creating TextureCube (LIVE REFS=1)\n"));
+    EXPECT_TRUE(log.Contains("warning: Destroying TextureCube (LIVE REFS=1)\n"));
+    EXPECT_EQ(TextureCube::GetLiveCount(), 0u);
+
+    // Data short of six faces is refused and nothing is written.
+    log.Clear();
+    Ref<TextureCube> shortData = Ref<TextureCube>::Create(spec, Buffer(faces, 8));
+    EXPECT_TRUE(log.Contains("error: [Renderer] TextureCube::TextureCube - 8 bytes do not fit 24 bytes ('')\n")) << log.Text();
+    EXPECT_EQ(ReadTextureLayer(device.Device(), shortData->GetTexture(), 5), std::vector<uint8_t>(4, 0));
+}
+
+TEST(RendererResources, ImageDecoding)
+{
+    TempDirectory directory;
+    const uint8_t grey[24] = { 9, 9, 9, 255, 80, 80, 80, 255, 200, 200, 200, 255, 1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255 };
+    const std::filesystem::path png = directory.Path() / "grey.png";
+    ASSERT_TRUE(ImageFiles::WritePng(png, 3, 2, grey, 12));
+
+    struct Case {
+        ImageFormat request, result;
+    };
+    for (const Case& c : { Case { ImageFormat::RGBA, ImageFormat::RGBA }, Case { ImageFormat::SRGB, ImageFormat::SRGBA } }) {
+        ImageFormat format = c.request;
+        uint32_t width = 0, height = 0;
+        Buffer pixels = TextureImporter::ToBufferFromFile(png, format, width, height);
+        EXPECT_EQ(format, c.result);
+        EXPECT_EQ(width, 3u);
+        EXPECT_EQ(height, 2u);
+        ASSERT_EQ(pixels.Size, 24u);
+        EXPECT_EQ(std::memcmp(pixels.Data, grey, 24), 0);
+        pixels.Release();
+    }
+
+    ImageFormat format = ImageFormat::SRGB;
+    uint32_t width = 7, height = 7;
+    EXPECT_EQ(TextureImporter::ToBufferFromFile(directory.Path() / "none.png", format, width, height).Data, nullptr);
+    EXPECT_EQ(format, ImageFormat::SRGB);
+    const uint8_t damaged[16] = { 0x89, 'P', 'N', 'G', 1, 2, 3 };
+    EXPECT_EQ(TextureImporter::ToBufferFromMemory(Buffer(damaged, sizeof(damaged)), format, width, height).Data, nullptr);
+    EXPECT_EQ(format, ImageFormat::SRGBA);
+    EXPECT_EQ(width, 7u);
+
+    // A buffer texture of height 0 decodes its buffer.
+    NullDeviceScope device;
+    Buffer file = FileSystem::ReadBytes(png);
+    TextureSpecification spec;
+    spec.Height = 0;
+    spec.GenerateMips = false;
+    Ref<Texture2D> decoded = Ref<Texture2D>::Create(spec, file);
+    file.Release();
+    EXPECT_EQ(decoded->GetSize(), glm::uvec2(3, 2));
+    std::vector<uint8_t> back = ReadTextureLayer(device.Device(), decoded->GetTexture());
+    EXPECT_EQ(std::memcmp(back.data(), grey, 12), 0);
+}
+
+TEST(RendererResources, VertexAndIndexBuffers)
+{
+    NullDeviceScope device;
+    LogCapture log;
+    const uint32_t indices[6] = { 0, 1, 2, 2, 3, 0 };
+    Ref<IndexBuffer> index = Ref<IndexBuffer>::Create(Buffer(indices, sizeof(indices)));
+    EXPECT_EQ(index->GetSize(), 24u);
+    EXPECT_EQ(index->GetCount(), 6u);
+
+    std::vector<uint8_t> source(96);
+    for (size_t i = 0; i < source.size(); i++)
+        source[i] = uint8_t(i);
+    Ref<VertexBuffer> dynamic = Ref<VertexBuffer>::Create(uint64_t(64));
+    dynamic->SetData(source.data(), 64, 16);
+    auto* bytes = static_cast<const uint8_t*>(device.Device()->mapBuffer(dynamic->GetHandle(), rhi::CpuAccessMode::Read));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 64), std::vector<uint8_t>(source.begin() + 16, source.begin() + 80));
+    device.Device()->unmapBuffer(dynamic->GetHandle());
+
+    dynamic->SetData(source.data(), 65, 0);
+    EXPECT_EQ(log.Text(), "error: [Renderer] VertexBuffer::RT_SetData - 65 bytes do not fit 64 bytes ('VertexBuffer')\n");
+}
+
+} // namespace
+} // namespace Tovin::Testing

@@ -1,0 +1,62 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Renderer/Texture2D.h"
+
+namespace Tovin::Testing {
+namespace {
+
+TEST(RendererInit, BuiltInObjectsOnLavapipe)
+{
+    LogCapture log;
+    const Log::TagTable tags = Log::GetTagFilterTable();
+    Log::SetTagSettings("Renderer", { true, LogSeverity::Trace });
+    DeviceSpecification spec;
+    spec.headless = true;
+    spec.debugRuntime = true;
+    std::unique_ptr<DeviceManager> manager = DeviceManager::Create(2, nullptr);
+    ASSERT_TRUE(manager->CreateInstanceAndDevice(spec));
+    rhi::IDevice* device = manager->GetDevice();
+    Renderer::InstallDevice(device);
+    Renderer::SetConfig(RendererConfig {});
+    Renderer::Init();
+
+    EXPECT_EQ(ReadTextureLayer(device, Renderer::GetWhiteTexture()->GetTexture()), (std::vector<uint8_t> { 0xFF, 0xFF, 0xFF, 0xFF }));
+    EXPECT_EQ(ReadTextureLayer(device, Renderer::GetBlackTexture()->GetTexture()), (std::vector<uint8_t> { 0x00, 0x00, 0x00, 0xFF }));
+    std::vector<uint8_t> lut = ReadTextureLayer(device, Renderer::GetHilbertLut()->GetTexture());
+    ASSERT_GE(lut.size(), 8192u);
+    const size_t pitch = lut.size() / 64;
+    auto at = [&](size_t x, size_t y) {
+        uint16_t value = 0;
+        std::memcpy(&value, lut.data() + y * pitch + x * 2, 2);
+        return value;
+    };
+    EXPECT_EQ(at(0, 0), 0u);
+    EXPECT_EQ(at(1, 0), 1u);
+    EXPECT_EQ(at(1, 1), 2u);
+    EXPECT_EQ(at(0, 1), 3u);
+    EXPECT_EQ(at(63, 0), 4095u);
+    EXPECT_EQ(at(0, 63), 1365u);
+
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("trace: [Renderer] GPU Info:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("trace: [Renderer]   Device: llvmpipe"), std::string::npos);
+    EXPECT_NE(text.find("trace: [Renderer]   Version: "), std::string::npos);
+    EXPECT_EQ(Renderer::GetCapabilities().Device, manager->GetRendererString());
+
+    Renderer::Shutdown();
+    Renderer::InstallDevice(nullptr);
+    manager->Shutdown();
+    Log::SetTagFilterTable(tags);
+    EXPECT_FALSE(log.Contains("[Vulkan: location=")) << log.Text();
+}
+
+} // namespace
+} // namespace Tovin::Testing

@@ -1,0 +1,38 @@
+#include "Support/NullRenderer.h"
+
+#include "Tovin/RHI/CommandList.h"
+#include "Tovin/RHI/Null/NullDevice.h"
+#include "Tovin/Renderer/Renderer.h"
+
+namespace Tovin::Testing {
+
+NullDeviceScope::NullDeviceScope() : m_Device(rhi::null::CreateDevice({}).Get()) { Renderer::InstallDevice(m_Device); }
+
+NullDeviceScope::~NullDeviceScope() { Renderer::InstallDevice(nullptr); }
+
+NullRendererScope::NullRendererScope() { Renderer::Init(); }
+
+NullRendererScope::~NullRendererScope() { Renderer::Shutdown(); }
+
+std::vector<uint8_t> ReadTextureLayer(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer)
+{
+    rhi::TextureDesc desc = texture->getDesc();
+    desc.dimension = rhi::TextureDimension::Texture2D;
+    desc.arraySize = 1;
+    desc.mipLevels = 1;
+    rhi::StagingTextureHandle staging = device->createStagingTexture(desc, rhi::CpuAccessMode::Read);
+    rhi::CommandListHandle list = device->createCommandList();
+    list->open();
+    list->copyTexture(staging, rhi::TextureSlice {}, texture, rhi::TextureSlice { .arraySlice = layer });
+    list->close();
+    rhi::ICommandList* lists[] = { list };
+    device->executeCommandLists(lists, 1);
+    device->waitForIdle();
+    size_t pitch = 0;
+    auto* bytes = static_cast<const uint8_t*>(device->mapStagingTexture(staging, rhi::TextureSlice {}, rhi::CpuAccessMode::Read, &pitch));
+    std::vector<uint8_t> result(bytes, bytes + pitch * desc.height);
+    device->unmapStagingTexture(staging);
+    return result;
+}
+
+} // namespace Tovin::Testing

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Tovin/RHI/Device.h"
+
+namespace Tovin::Testing {
+
+// Installs the recording null device as the renderer's device for its lifetime.
+class NullDeviceScope {
+public:
+    NullDeviceScope();
+    ~NullDeviceScope();
+    NullDeviceScope(const NullDeviceScope&) = delete;
+    NullDeviceScope& operator=(const NullDeviceScope&) = delete;
+
+    rhi::IDevice* Device() const { return m_Device.Get(); }
+
+private:
+    rhi::DeviceHandle m_Device;
+};
+
+// The renderer started on the null device (Renderer::Init) for its lifetime, for tests that need the
+// built-in textures or the shader library without a window.
+class NullRendererScope {
+public:
+    NullRendererScope();
+    ~NullRendererScope();
+
+private:
+    NullDeviceScope m_Device;
+};
+
+// The rows (at the staging pitch) of mip 0 of one layer of a texture, through a staging copy that is waited for.
+std::vector<uint8_t> ReadTextureLayer(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer = 0);
+
+} // namespace Tovin::Testing
