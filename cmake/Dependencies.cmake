@@ -17,6 +17,16 @@ endif()
 find_path(MUJOCO_INCLUDE_DIR mujoco/mujoco.h REQUIRED)
 find_library(MUJOCO_LIBRARY mujoco REQUIRED)
 
+# Rigid bodies: Bullet 3.24 in single precision (the physics layer passes floats straight through).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet=3.24)
+if(BULLET_CFLAGS MATCHES "BT_USE_DOUBLE_PRECISION")
+  message(FATAL_ERROR "Bullet 3.24 in single precision is required (found a double-precision build)")
+endif()
+function(tovin_area_Physics TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC PkgConfig::BULLET)
+endfunction()
+
 # Vulkan: headers only. The loader is opened at run time, so nothing links libvulkan; every file that
 # includes vulkan.hpp (RHI/Vulkan and Platform/Vulkan sources only) shares the one dynamic dispatcher.
 find_path(VULKAN_INCLUDE_DIR vulkan/vulkan.hpp REQUIRED)

@@ -5,6 +5,8 @@
 
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Core/Events/ApplicationEvent.h"
+#include "Support/RecordingPhysics.h"
+#include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
 
 using namespace Tovin;
@@ -213,18 +215,20 @@ TEST_F(ApplicationLoopTest, ALayerDetachingLaterReachesNoDeletedLayer)
 
 TEST_F(ApplicationLoopTest, DestructionStopsTheScriptEngineAfterTheLayersAndTheProject)
 {
+    Testing::ScopedRecordingPhysics physics;
     {
         TestApplication app(HeadlessSpecification(1));
         app.InitHook = [](TestApplication& self) { self.PushLayer(new CountingLayer("Probe")); };
         app.Run();
         Project::SetActiveProject(Ref<Project>::Create());
+        PhysicsSystem::Init();
         AssetImporter::Init();
         StandInRecorder::Reset();
     }
     // The render thread's last cycle (the final frame's commands) runs before any layer detaches; clearing
     // the project stops its runtime services before the script engine itself stops.
     EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> {
-        "Window::RunGarbageCollection", "Probe::OnDetach", "ScriptEngine::ShutdownRuntime", "PhysicsSystem::Shutdown",
+        "Window::RunGarbageCollection", "Probe::OnDetach", "ScriptEngine::ShutdownRuntime", "PhysicsAPI::Shutdown",
         "AudioCommandRegistry::Shutdown", "ScriptEngine::Shutdown", "Font::Shutdown", "MiniAudioEngine::Shutdown",
         "Window::Shutdown" }));
     EXPECT_FALSE(Project::GetActive());

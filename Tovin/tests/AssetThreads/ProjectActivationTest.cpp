@@ -2,6 +2,7 @@
 
 #include "AssetThreads/RuntimeAssetTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/RecordingPhysics.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetThreading.h"
@@ -17,9 +18,9 @@ using namespace Tovin::Testing;
 using Calls = std::vector<std::string>;
 
 namespace {
-    const Calls StartCalls = { "PhysicsSystem::Init", "MiniAudioEngine::OnProjectLoaded", "AudioCommandRegistry::Init",
+    const Calls StartCalls = { "PhysicsAPI::Init", "MiniAudioEngine::OnProjectLoaded", "AudioCommandRegistry::Init",
                                "ScriptEngine::InitializeRuntime" };
-    const Calls StopCalls = { "ScriptEngine::ShutdownRuntime", "PhysicsSystem::Shutdown", "AudioCommandRegistry::Shutdown" };
+    const Calls StopCalls = { "ScriptEngine::ShutdownRuntime", "PhysicsAPI::Shutdown", "AudioCommandRegistry::Shutdown" };
 
     // Threads of this process with that name, from /proc.
     int CountThreadsNamed(const std::string& name)
@@ -54,6 +55,7 @@ namespace {
 
         static Ref<RuntimeAssetManager> ActiveManager() { return Project::GetAssetManager().As<RuntimeAssetManager>(); }
 
+        ScopedRecordingPhysics m_Physics;
         TempDirectory m_Dir;
         LogCapture m_Log;
         Ref<AssetPack> m_Pack;

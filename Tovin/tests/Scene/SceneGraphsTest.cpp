@@ -5,6 +5,7 @@
 
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/RecordingPhysics.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
@@ -89,6 +90,8 @@ protected:
         m_Scene->GetScriptStorage().EntityStorage[entity.GetUUID()].ScriptID = ValidScript;
     }
 
+    // Scene start gets a recording world, whose character controllers record their moves.
+    Testing::ScopedRecordingPhysics m_Physics{true};
     Ref<Scene> m_Scene = Ref<Scene>::Create("Graphs");
 };
 

@@ -3,7 +3,7 @@
 #include "SceneTestSupport.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Support/StandInCalls.h"
-#include "Tovin/Physics/StandIns/NullPhysicsScene.h"
+#include "Support/RecordingPhysics.h"
 #include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 
 using namespace Tovin;
@@ -14,7 +14,7 @@ class SceneListenersTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_Physics = Ref<StandIns::NullPhysicsScene>::Create();
+        m_Physics = Ref<Testing::RecordingPhysicsScene>::Create();
         m_Scene = Ref<Scene>::Create("Listeners", false, true);
         m_Scene->GetSceneEntity().AddComponent<PhysicsSceneComponent>(m_Physics);
     }
@@ -30,7 +30,7 @@ protected:
     }
 
     ScopedRuntimeAssets m_Assets;
-    Ref<StandIns::NullPhysicsScene> m_Physics;
+    Ref<Testing::RecordingPhysicsScene> m_Physics;
     Ref<Scene> m_Scene;
 };
 

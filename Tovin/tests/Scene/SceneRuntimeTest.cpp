@@ -9,6 +9,7 @@
 
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/RecordingPhysics.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Scene/Scene.h"
 #include <box2d/b2_body.h>
@@ -68,6 +69,7 @@ protected:
         return entity;
     }
 
+    ScopedRecordingPhysics m_Physics{true};
     Ref<Scene> m_Scene = Ref<Scene>::Create("S");
 };
 
@@ -80,7 +82,7 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
     Entity body = m_Scene->CreateEntity("Body");
     body.AddComponent<RigidBody2DComponent>().BodyType = RigidBody2DComponent::Type::Dynamic;
     const std::vector<std::string> prefixes = {
-        "MiniAudioEngine::SetSceneContext", "PhysicsSystem::CreatePhysicsScene", "SceneAudio::", "ManagedHost::",
+        "MiniAudioEngine::SetSceneContext", "PhysicsAPI::CreateScene", "SceneAudio::", "ManagedHost::",
         "ScriptEngine::InvokeMethod", "PhysicsScene::AddBodiesInBulk", "PhysicsScene::Destroy", "Observer::StopSession",
         "GrpcStepCapture::Reset"};
 
@@ -98,7 +100,7 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
     ASSERT_NE(instance, 0u);
     const std::vector<std::string> started = {
         "MiniAudioEngine::SetSceneContext",
-        "PhysicsSystem::CreatePhysicsScene",
+        "PhysicsAPI::CreateScene",
         "SceneAudio::OnRuntimePlaying " + std::to_string(uint64_t(m_Scene->GetUUID())),
         "ManagedHost::CreateInstance Script500 " + std::to_string(uint64_t(e.GetUUID())),
         "ScriptEngine::InvokeMethod " + std::to_string(instance) + " OnCreate",

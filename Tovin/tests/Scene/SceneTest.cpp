@@ -6,7 +6,7 @@
 #include "Support/NullRenderer.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Physics/StandIns/NullPhysicsScene.h"
+#include "Support/RecordingPhysics.h"
 #include "Tovin/Renderer/TextureCube.h"
 #include "Tovin/Scene/SceneSettings.h"
 
@@ -129,7 +129,7 @@ TEST(SceneTest, DestructionReleasesInOrder)
     ScopedRuntimeAssets assets;
     const AssetHandle dynamicSky = AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
     const AssetHandle fixedSky = AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
-    Ref<StandIns::NullPhysicsScene> physics = Ref<StandIns::NullPhysicsScene>::Create();
+    Ref<Testing::RecordingPhysicsScene> physics = Ref<Testing::RecordingPhysicsScene>::Create();
 
     Ref<Scene> scene = Ref<Scene>::Create("Doomed", false, true);
     const UUID sceneID = scene->GetUUID();

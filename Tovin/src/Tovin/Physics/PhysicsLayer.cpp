@@ -2,10 +2,15 @@
 
 #include <vector>
 
+#include "Tovin/Core/Log.h"
+
 namespace Tovin {
 
 namespace {
     std::vector<PhysicsLayer> s_Layers;
+
+    // Bit 31 is the sign bit: such a layer would never be valid, and ids from 32 on share lower layers' bits.
+    constexpr uint32_t MaxLayers = 31;
 
     constexpr PhysicsLayer NullLayerValue() { return { 0xFFFFFFFFu, "NULL", -1, -1, true }; }
 
@@ -43,6 +48,11 @@ uint32_t PhysicsLayerManager::AddLayer(std::string_view name, bool setCollisions
             id = s_Layers[i - 1].LayerID + 1;
             break;
         }
+    }
+
+    if (id >= MaxLayers) {
+        TV_CORE_ERROR_TAG("Physics", "Physics layer '{}' refused: at most 31 layers fit the collision masks", name);
+        return NullLayerValue().LayerID;
     }
 
     int32_t bit = int32_t(1u << (id % 32));
@@ -101,5 +111,16 @@ void PhysicsLayerManager::SetLayerCollision(uint32_t layerA, uint32_t layerB, bo
 }
 
 uint32_t PhysicsLayerManager::GetLayerCount() { return uint32_t(s_Layers.size()); }
+
+bool PhysicsLayerManager::ShouldCollide(uint32_t layerA, uint32_t layerB)
+{
+    static const PhysicsLayer Null = NullLayerValue();
+    const size_t count = s_Layers.size();
+    const PhysicsLayer& a = layerA < count ? s_Layers[layerA] : Null;
+    const PhysicsLayer& b = layerB < count ? s_Layers[layerB] : Null;
+    if (a.LayerID == b.LayerID)
+        return a.CollidesWithSelf;
+    return (a.CollidesWith & b.BitValue) != 0;
+}
 
 } // namespace Tovin

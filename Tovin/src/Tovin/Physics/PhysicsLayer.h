@@ -19,7 +19,8 @@ struct PhysicsLayer {
 class PhysicsLayerManager {
 public:
     // An existing name returns its id and changes nothing. setCollisions makes the new layer and every
-    // layer collide both ways.
+    // layer collide both ways. An id of 31 or more has no bit of its own in the 32-bit masks: such a layer
+    // is refused with an error and the null layer's id comes back.
     static uint32_t AddLayer(std::string_view name, bool setCollisions = true);
     static void ClearLayers();
 
@@ -35,6 +36,10 @@ public:
     static void SetLayerCollision(uint32_t layerA, uint32_t layerB, bool collides);
 
     static uint32_t GetLayerCount();
+
+    // Whether bodies on the two layers collide: a layer with itself by its CollidesWithSelf, two layers by
+    // the first one's mask. Ids without a layer read as the null layer. Any thread while no layer changes.
+    static bool ShouldCollide(uint32_t layerA, uint32_t layerB);
 };
 
 } // namespace Tovin

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
-#include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/TimeTypes.h"
@@ -12,7 +14,8 @@
 namespace Tovin {
 
 class Entity;
-class PhysicsBody : public RefCounted {};
+class PhysicsBody;
+class Scene;
 
 // A kinematic capsule that moves by request (scripts, animation root motion) instead of by forces.
 class CharacterController : public RefCounted {
@@ -24,16 +27,31 @@ public:
     virtual void Rotate(const glm::quat& rotation);
 };
 
-// The per-scene physics world, as far as the component listeners call it.
+// The physics world of one running scene: created at scene start (owned by the scene entity's
+// PhysicsSceneComponent), destroyed at scene stop. It keeps the scene as a plain pointer, as the scene
+// outlives it. Bodies and controllers live in maps keyed by entity UUID; erasing an entry releases it.
+// Main thread.
 class PhysicsScene : public RefCounted {
 public:
-    virtual ~PhysicsScene() = default;
+    explicit PhysicsScene(Scene* scene = nullptr);
+    virtual ~PhysicsScene();
+
+    // Releases the world once; later calls do nothing.
+    virtual void Destroy() = 0;
+    // One step of ts seconds.
+    virtual void Simulate(float ts) = 0;
+    virtual glm::vec3 GetGravity() const = 0;
+    virtual void SetGravity(const glm::vec3& gravity) = 0;
+    // The entity's body, made when missing; null (nothing stored) when none can be made.
     virtual Ref<PhysicsBody> CreateBody(Entity entity, uint32_t mode) = 0;
     virtual void DestroyBody(Entity entity) = 0;
+    // 0 static, 1 dynamic, 2 kinematic (any other value static); the body is not woken.
+    virtual void SetBodyType(Entity entity, int32_t type) = 0;
     virtual Ref<CharacterController> CreateCharacterController(Entity entity) = 0;
     virtual void DestroyCharacterController(Entity entity) = 0;
-    // Null when the entity has no controller.
-    virtual Ref<CharacterController> GetCharacterControllerByID(UUID entityID) = 0;
+    // Adds the bodies queued for a batched add in one go.
+    virtual void AddBodiesInBulk() = 0;
+    virtual void Teleport(Entity entity, const glm::vec3& position, const glm::quat& rotation, bool force) = 0;
 
     // The scene's bound tasks, once per step of their runner: bodies queued since the last call go in
     // as one batch (also once at scene start), then the four stages of a step.
@@ -42,8 +60,33 @@ public:
     virtual void Simulate(const StepContext& context) = 0;
     virtual void StepEnd(const StepContext& context) = 0;
     virtual void PostSimulate(const StepContext& context) = 0;
-    // Releases the world at scene stop; nothing is called afterwards.
-    virtual void Destroy() = 0;
+
+    // Copies one body's pose to its entity; a pointer that is no longer a live body is ignored.
+    virtual void SyncBodyTransform(PhysicsBody* body) = 0;
+
+    // Map lookups: a new reference, or null.
+    Ref<PhysicsBody> GetEntityBodyByID(UUID entityID) const;
+    Ref<CharacterController> GetCharacterControllerByID(UUID entityID) const;
+
+    // Gives bare collider entities a static RigidBodyComponent, then a body to every RigidBodyComponent
+    // entity that is not only a compound's member.
+    void CreateRigidBodies();
+    void CreateCharacterControllers();
+    // The body's pose reaches its entity at the next PreSimulate.
+    void QueueTransformSync(PhysicsBody* body);
+    // Pending transform syncs, then kinematic bodies follow their entities' poses over ts.
+    void PreSimulate(float ts);
+    void PostSimulate();
+
+    Scene* GetScene() const { return m_Scene; }
+    size_t GetBodyCount() const { return m_BodyMap.size(); }
+    size_t GetCharacterCount() const { return m_ControllerMap.size(); }
+
+protected:
+    Scene* m_Scene;
+    std::unordered_map<UUID, Ref<PhysicsBody>> m_BodyMap;
+    std::unordered_map<UUID, Ref<CharacterController>> m_ControllerMap;
+    std::vector<PhysicsBody*> m_PendingTransformSyncs;
 };
 
 } // namespace Tovin

@@ -2,6 +2,7 @@
 #include "Tovin/Scene/SceneMujoco.h"
 
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Physics/PhysicsBody.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 
 namespace Tovin {

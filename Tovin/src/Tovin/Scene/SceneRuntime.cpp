@@ -84,7 +84,8 @@ void Scene::OnRuntimeStart()
             CSharpObject(script.ManagedInstance).Invoke("OnCreate");
     });
 
-    GetPhysicsScene()->AddBodiesInBulk(StepContext{});
+    if (Ref<PhysicsScene> physics = GetPhysicsScene())
+        physics->AddBodiesInBulk(StepContext{});
     DispatchSceneEvent<ScenePostStartEvent>(this);
 }
 
@@ -125,10 +126,11 @@ void Scene::OnSceneTransition(AssetHandle scene)
         TV_CORE_WARN("Cannot transition scene - no callback set!");
 }
 
+// Without a physics back end (no active project) the scene plays without a physics world.
 void Scene::OnPhysicsStart()
 {
-    Ref<PhysicsScene> physics = PhysicsSystem::CreatePhysicsScene(this);
-    m_Registry.Emplace<PhysicsSceneComponent>(m_SceneEntity, PhysicsSceneComponent{physics});
+    if (Ref<PhysicsScene> physics = PhysicsSystem::CreatePhysicsScene(this))
+        m_Registry.Emplace<PhysicsSceneComponent>(m_SceneEntity, PhysicsSceneComponent{physics});
 }
 
 void Scene::OnPhysicsStop()

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Hash.h"
 #include "Tovin/Scene/GraphInstances.h"
 
 namespace Tovin {
+
+class Entity;
 
 struct AnimationComponent {
     AssetHandle AnimationGraph; // fresh
@@ -24,6 +27,10 @@ struct AnimationComponent {
     // Rotation and scale from this entity down to the skeleton's root bone entity; rebuilt with the
     // bone list, never stored.
     glm::mat3 RootTransform = glm::mat3(1.0f);
+
+    // Turns the root-motion basis of the entity's AnimationComponent (when it has one) by the rotation
+    // from oldRotation to newRotation, after physics or a script rotated the entity.
+    static void ApplyEntityRotationChange(Entity entity, const glm::quat& oldRotation, const glm::quat& newRotation);
 };
 
 struct RobotControllerComponent {

@@ -1,0 +1,137 @@
+#include "Tovin/Physics/PhysicsScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Tovin/Core/LiveReferences.h"
+#include "Tovin/Physics/PhysicsBody.h"
+#include "Tovin/Scene/Scene.h"
+
+namespace Tovin {
+
+namespace {
+
+// Ids listed by any compound, in pool order (duplicates kept).
+std::vector<UUID> CollectCompoundMembers(Registry& registry)
+{
+    std::vector<UUID> members;
+    if (Pool<CompoundColliderComponent>* compounds = registry.FindStorage<CompoundColliderComponent>()) {
+        for (size_t i = compounds->Size(); i > 0; i--) {
+            const CompoundColliderComponent& compound = compounds->Get(compounds->At(i - 1));
+            members.insert(members.end(), compound.CompoundedColliderEntities.begin(),
+                           compound.CompoundedColliderEntities.end());
+        }
+    }
+    return members;
+}
+
+template <typename T>
+std::vector<EntityHandle> HandlesWith(Registry& registry)
+{
+    std::vector<EntityHandle> handles;
+    if (Pool<T>* pool = registry.FindStorage<T>()) {
+        for (size_t i = pool->Size(); i > 0; i--)
+            handles.push_back(pool->At(i - 1));
+    }
+    return handles;
+}
+
+} // namespace
+
+PhysicsScene::PhysicsScene(Scene* scene) : m_Scene(scene) {}
+
+PhysicsScene::~PhysicsScene() = default;
+
+Ref<PhysicsBody> PhysicsScene::GetEntityBodyByID(UUID entityID) const
+{
+    auto it = m_BodyMap.find(entityID);
+    return it != m_BodyMap.end() ? it->second : nullptr;
+}
+
+Ref<CharacterController> PhysicsScene::GetCharacterControllerByID(UUID entityID) const
+{
+    auto it = m_ControllerMap.find(entityID);
+    return it != m_ControllerMap.end() ? it->second : nullptr;
+}
+
+void PhysicsScene::CreateRigidBodies()
+{
+    Registry& registry = m_Scene->GetRegistry();
+
+    // Mesh colliders of the simple-and-complex kind without a compound become compounds of themselves.
+    for (EntityHandle handle : HandlesWith<MeshColliderComponent>(registry)) {
+        Entity entity(handle, m_Scene);
+        if (entity.GetComponent<MeshColliderComponent>().CollisionComplexity != 0 ||
+            entity.HasComponent<CompoundColliderComponent>())
+            continue;
+        CompoundColliderComponent compound;
+        compound.IncludeStaticChildColliders = false;
+        compound.IsImmutable = true;
+        compound.CompoundedColliderEntities = {entity.GetComponent<IDComponent>().ID};
+        entity.AddComponent<CompoundColliderComponent>(compound);
+    }
+
+    const std::vector<UUID> members = CollectCompoundMembers(registry);
+    auto isMemberOnly = [&](Entity entity) {
+        return !entity.HasComponent<CompoundColliderComponent>() &&
+               std::find(members.begin(), members.end(), entity.GetUUID()) != members.end();
+    };
+
+    for (EntityHandle handle : HandlesWith<TransformComponent>(registry)) {
+        Entity entity(handle, m_Scene);
+        if (entity.HasComponent<RigidBodyComponent>() || entity.HasComponent<CharacterControllerComponent>())
+            continue;
+        if (!entity.HasComponent<BoxColliderComponent>() && !entity.HasComponent<SphereColliderComponent>() &&
+            !entity.HasComponent<CapsuleColliderComponent>() && !entity.HasComponent<MeshColliderComponent>())
+            continue;
+        if (isMemberOnly(entity))
+            continue;
+        entity.AddComponent<RigidBodyComponent>().BodyType = 0;
+    }
+
+    for (EntityHandle handle : HandlesWith<RigidBodyComponent>(registry)) {
+        Entity entity(handle, m_Scene);
+        if (isMemberOnly(entity))
+            continue;
+        CreateBody(entity, 1);
+    }
+}
+
+void PhysicsScene::CreateCharacterControllers()
+{
+    for (EntityHandle handle : HandlesWith<CharacterControllerComponent>(m_Scene->GetRegistry()))
+        CreateCharacterController(Entity(handle, m_Scene));
+}
+
+void PhysicsScene::QueueTransformSync(PhysicsBody* body) { m_PendingTransformSyncs.push_back(body); }
+
+void PhysicsScene::PreSimulate(float ts)
+{
+    for (PhysicsBody* body : m_PendingTransformSyncs) {
+        if (body && LiveReferences::Contains(body))
+            SyncBodyTransform(body);
+    }
+    m_PendingTransformSyncs.clear();
+
+    for (const auto& [id, body] : m_BodyMap) {
+        if (!body->IsKinematic())
+            continue;
+        Entity entity = m_Scene->GetEntityWithUUID(id);
+        const TransformComponent world = m_Scene->GetWorldSpaceTransform(entity);
+        const glm::vec3 translation = body->GetTranslation();
+        const glm::vec3 delta = glm::abs(world.Translation - translation);
+        bool changed = delta.x >= 1e-5f || delta.y >= 1e-5f || delta.z >= 1e-5f;
+        if (!changed)
+            changed = std::abs(std::abs(glm::dot(world.Rotation, body->GetRotation())) - 1.0f) >= 1e-5f;
+        if (!changed)
+            continue;
+        if (body->IsSleeping())
+            body->SetSleepState(false);
+        body->MoveKinematic(world.Translation, world.Rotation, ts);
+    }
+}
+
+// Character post-steps, capture and contact delivery come with the character and contact code.
+void PhysicsScene::PostSimulate() {}
+
+} // namespace Tovin

@@ -1,0 +1,93 @@
+#include "Support/RecordingPhysics.h"
+
+#include <fmt/format.h>
+
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Physics/PhysicsSystem.h"
+#include "Tovin/Scene/Entity.h"
+
+namespace Tovin::Testing {
+
+using StandIns::StandInRecorder;
+
+Ref<PhysicsBody> RecordingPhysicsScene::CreateBody(Entity entity, uint32_t mode)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::CreateBody {} {}", entity.GetHandle(), mode));
+    return nullptr;
+}
+
+void RecordingPhysicsScene::DestroyBody(Entity entity)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::DestroyBody {}", entity.GetHandle()));
+}
+
+Ref<CharacterController> RecordingPhysicsScene::CreateCharacterController(Entity entity)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::CreateCharacterController {}", entity.GetHandle()));
+    Ref<CharacterController>& controller = m_ControllerMap[entity.GetUUID()];
+    if (!controller)
+        controller = Ref<CharacterController>::Create();
+    return controller;
+}
+
+void RecordingPhysicsScene::DestroyCharacterController(Entity entity)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::DestroyCharacterController {}", entity.GetHandle()));
+    m_ControllerMap.erase(entity.GetUUID());
+}
+
+void RecordingPhysicsScene::AddBodiesInBulk(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::AddBodiesInBulk {}", context.StepNanoseconds));
+}
+
+void RecordingPhysicsScene::PreSimulate(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::PreSimulate {}", context.StepNanoseconds));
+}
+
+void RecordingPhysicsScene::Simulate(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::Simulate {}", context.StepNanoseconds));
+}
+
+void RecordingPhysicsScene::StepEnd(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::StepEnd {}", context.StepNanoseconds));
+}
+
+void RecordingPhysicsScene::PostSimulate(const StepContext& context)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::PostSimulate {}", context.StepNanoseconds));
+}
+
+void RecordingPhysicsScene::Destroy()
+{
+    StandInRecorder::Record("PhysicsScene::Destroy");
+    m_ControllerMap.clear();
+}
+
+void RecordingPhysicsAPI::Init() { StandInRecorder::Record("PhysicsAPI::Init"); }
+
+void RecordingPhysicsAPI::Shutdown() { StandInRecorder::Record("PhysicsAPI::Shutdown"); }
+
+Ref<PhysicsScene> RecordingPhysicsAPI::CreateScene(Scene* scene)
+{
+    StandInRecorder::Record("PhysicsAPI::CreateScene");
+    return Ref<RecordingPhysicsScene>::Create(scene);
+}
+
+ScopedRecordingPhysics::ScopedRecordingPhysics(bool start)
+{
+    PhysicsAPI::SetFactoryOverride([] { return std::make_unique<RecordingPhysicsAPI>(); });
+    if (start)
+        PhysicsSystem::Init();
+}
+
+ScopedRecordingPhysics::~ScopedRecordingPhysics()
+{
+    PhysicsSystem::Shutdown();
+    PhysicsAPI::SetFactoryOverride(nullptr);
+}
+
+} // namespace Tovin::Testing

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Tovin/Physics/PhysicsAPI.h"
+#include "Tovin/Physics/PhysicsBody.h"
+#include "Tovin/Physics/PhysicsScene.h"
+#include "Tovin/Scene/Entity.h"
+
+namespace Tovin::Testing {
+
+// A physics world that simulates nothing and records each call (StandInRecorder) as
+// "PhysicsScene::<call> <entity handle>", CreateBody followed by its mode; the step tasks as
+// "PhysicsScene::<call> <step ns>", Destroy as "PhysicsScene::Destroy". Character controllers are kept by
+// entity UUID; they record "CharacterController::Move <x> <y> <z>" and "CharacterController::Rotate <w> <x> <y> <z>".
+class RecordingPhysicsScene final : public PhysicsScene {
+public:
+    using PhysicsScene::PhysicsScene;
+    using PhysicsScene::AddBodiesInBulk;
+    using PhysicsScene::PostSimulate;
+    using PhysicsScene::PreSimulate;
+    using PhysicsScene::Simulate;
+
+    void Destroy() override;
+    void Simulate(float) override {}
+    glm::vec3 GetGravity() const override { return glm::vec3(0.0f); }
+    void SetGravity(const glm::vec3&) override {}
+    Ref<PhysicsBody> CreateBody(Entity entity, uint32_t mode) override;
+    void DestroyBody(Entity entity) override;
+    void SetBodyType(Entity, int32_t) override {}
+    Ref<CharacterController> CreateCharacterController(Entity entity) override;
+    void DestroyCharacterController(Entity entity) override;
+    void AddBodiesInBulk() override {}
+    void Teleport(Entity, const glm::vec3&, const glm::quat&, bool) override {}
+    void AddBodiesInBulk(const StepContext& context) override;
+    void PreSimulate(const StepContext& context) override;
+    void Simulate(const StepContext& context) override;
+    void StepEnd(const StepContext& context) override;
+    void PostSimulate(const StepContext& context) override;
+    void SyncBodyTransform(PhysicsBody*) override {}
+};
+
+// A back end that records "PhysicsAPI::Init", "PhysicsAPI::Shutdown" and "PhysicsAPI::CreateScene" and
+// hands out RecordingPhysicsScenes.
+class RecordingPhysicsAPI final : public PhysicsAPI {
+public:
+    void Init() override;
+    void Shutdown() override;
+    MeshCookingFactory* GetMeshCookingFactory() override { return nullptr; }
+    Ref<PhysicsScene> CreateScene(Scene* scene) override;
+    Ref<PhysicsCaptureManager> GetCaptureManager() override { return nullptr; }
+    const std::string& GetLastErrorMessage() override { return m_LastError; }
+
+private:
+    std::string m_LastError;
+};
+
+// For its lifetime PhysicsSystem::Init creates RecordingPhysicsAPIs. With start, the back end is started at
+// once; the back end running at the end is shut down.
+class ScopedRecordingPhysics {
+public:
+    explicit ScopedRecordingPhysics(bool start = false);
+    ~ScopedRecordingPhysics();
+    ScopedRecordingPhysics(const ScopedRecordingPhysics&) = delete;
+    ScopedRecordingPhysics& operator=(const ScopedRecordingPhysics&) = delete;
+};
+
+} // namespace Tovin::Testing
