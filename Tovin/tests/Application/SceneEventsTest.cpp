@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/RecordingPhysics.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneEvent.h"
 #include "Tovin/Script/ScriptEngine.h"
@@ -24,6 +25,7 @@ struct Seen {
 
 TEST_F(ApplicationTest, SceneLifecycleEventsReachTheApplication)
 {
+    ScopedRecordingPhysics physics(true); // scene start makes a world only while a back end runs
     auto app = std::make_unique<TestApplication>(HeadlessSpecification(1));
     std::vector<Seen> seen;
     app->AddEventCallback([&](Event& event) {
