@@ -168,13 +168,14 @@ void DestroyEntities_Baseline(benchmark::State& state)
 {
     DestroyHundredOfTenThousand(state, [](Scene& scene, Entity entity) { SceneTestAccess::DestroyWithoutSort(scene, entity); });
 }
-BENCHMARK(DestroyEntities_Baseline)->Name("DestroyEntities100Of10k/Baseline");
+// Each iteration builds a scene of 10,000 entities untimed: a fixed count keeps the run short.
+BENCHMARK(DestroyEntities_Baseline)->Name("DestroyEntities100Of10k/Baseline")->Iterations(100);
 
 void DestroyEntities_Scene(benchmark::State& state)
 {
     DestroyHundredOfTenThousand(state, [](Scene& scene, Entity entity) { scene.DestroyEntity(entity); });
     state.SetLabel("limit=2");
 }
-BENCHMARK(DestroyEntities_Scene)->Name("DestroyEntities100Of10k/Scene");
+BENCHMARK(DestroyEntities_Scene)->Name("DestroyEntities100Of10k/Scene")->Iterations(100);
 
 } // namespace
