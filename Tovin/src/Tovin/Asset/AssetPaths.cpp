@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Project/Project.h"
@@ -28,6 +29,19 @@ std::optional<std::filesystem::path> ConfineAssetPath(const std::filesystem::pat
     TV_CORE_WARN_TAG("AssetManager", "Asset path '{}' (handle {}) is outside the asset directory",
                      metadata.FilePath.string(), uint64_t(metadata.Handle));
     return std::nullopt;
+}
+
+std::optional<std::string> ReadNonEmptyFile(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    std::ostringstream content;
+    content << stream.rdbuf();
+    std::string text = content.str();
+    if (text.empty())
+        return std::nullopt;
+    return text;
 }
 
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view text, std::string& error)

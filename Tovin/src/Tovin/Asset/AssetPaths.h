@@ -15,6 +15,9 @@ namespace Tovin {
 std::optional<std::filesystem::path> ConfineAssetPath(const std::filesystem::path& assetDirectory,
                                                       const AssetMetadata& metadata);
 
+// The whole text of a file, or nothing when it cannot be opened or holds no bytes.
+std::optional<std::string> ReadNonEmptyFile(const std::filesystem::path& path);
+
 // Writes the text to a temporary file beside path and renames it over path, so a failed write keeps the
 // old file. False with the reason in error.
 bool WriteFileReplacing(const std::filesystem::path& path, std::string_view text, std::string& error);

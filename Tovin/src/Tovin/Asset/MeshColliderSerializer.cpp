@@ -1,8 +1,6 @@
 #include "Tovin/Asset/MeshColliderSerializer.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -110,19 +108,12 @@ void MeshColliderSerializer::Serialize(const AssetMetadata& metadata, const Ref<
 bool MeshColliderSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
 {
     const std::optional<std::filesystem::path> path = AssetFile(metadata);
-    if (!path)
-        return false;
-    std::ifstream stream(*path, std::ios::binary);
-    if (!stream)
-        return false;
-    std::ostringstream content;
-    content << stream.rdbuf();
-    const std::string text = content.str();
-    if (text.empty())
+    const std::optional<std::string> text = path ? ReadNonEmptyFile(*path) : std::nullopt;
+    if (!text)
         return false;
     Ref<MeshColliderAsset> collider = Ref<MeshColliderAsset>::Create();
     std::string error;
-    if (!DeserializeFromYAML(text, collider, error)) {
+    if (!DeserializeFromYAML(*text, collider, error)) {
         TV_CORE_ERROR_TAG("Serialization", "Failed to read mesh collider {0}: {1}", path->string(), error);
         return false;
     }

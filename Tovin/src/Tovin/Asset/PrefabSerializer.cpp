@@ -1,7 +1,5 @@
 #include "Tovin/Asset/PrefabSerializer.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
@@ -62,19 +60,12 @@ void PrefabSerializer::Serialize(const AssetMetadata& metadata, const Ref<Asset>
 bool PrefabSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
 {
     const std::optional<std::filesystem::path> path = ConfineAssetPath(Project::GetAssetDirectory(), metadata);
-    if (!path)
-        return false;
-    std::ifstream stream(*path, std::ios::binary);
-    if (!stream)
-        return false;
-    std::ostringstream content;
-    content << stream.rdbuf();
-    const std::string text = content.str();
-    if (text.empty())
+    const std::optional<std::string> text = path ? ReadNonEmptyFile(*path) : std::nullopt;
+    if (!text)
         return false;
     Ref<Prefab> prefab = Ref<Prefab>::Create();
     std::string error;
-    if (!DeserializeFromYAML(text, prefab, error)) {
+    if (!DeserializeFromYAML(*text, prefab, error)) {
         TV_CORE_ERROR_TAG("Serialization", "Failed to read prefab {0}: {1}", path->string(), error);
         return false;
     }
