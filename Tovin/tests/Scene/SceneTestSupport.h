@@ -4,6 +4,7 @@
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneScripts.h"
 
 namespace Tovin {
 
@@ -15,7 +16,7 @@ public:
         scene.m_IsPlaying = playing;
         scene.m_ShouldSimulate = playing;
     }
-    static void AddFreeStepHooks(Scene& scene) { scene.AddFreeStepHooks(); }
+    static void AddFreeStepHooks(Scene& scene) { SceneScripts::AddFreeStepHooks(scene); }
     static void BindOnRuntimeStartCallbacks(Scene& scene) { scene.BindOnRuntimeStartCallbacks(); }
 };
 

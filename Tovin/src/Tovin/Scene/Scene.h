@@ -167,12 +167,9 @@ public:
     // The mesh that animates the entity: the first loading MeshComponent mesh of its subtree, else of its
     // nearest ancestor that has one; 0 when there is none.
     AssetHandle GetAnimatedMeshHandle(Entity entity);
-    // The instance of the first MujocoSceneComponent holder when its MuJoCo scene loads, else null.
+    // MuJoCo scene instances, forwarded to SceneMujoco (SceneMujoco.h).
     Ref<MujocoSceneInstance> GetMujocoSceneInstance(Entity entity);
-    // A fresh instance for the entity's MuJoCo scene, placed at the entity's world transform; the
-    // scene's instance list follows.
     void CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress);
-    // The same at a given placement (the scene reader places every root at the identity).
     void CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress, const glm::mat4& rootTransform);
 
     // Free-step frame hooks: run a script method once per frame, before and after the frame's fixed
@@ -186,9 +183,7 @@ public:
         void operator()(const StepContext& context) const;
     };
 
-    // Nothing unless the scene plays and simulates. Otherwise advances the managed timer, then calls
-    // `method` with the step in seconds on every scripted entity (last script first), logging each
-    // entity whose script is unknown or has no instance. elapsedMs, when given, receives the time taken.
+    // Forwarded to SceneScripts (SceneScripts.h), as are the script parts of start, stop and destruction.
     void InvokeScriptPhase(const StepContext& context, const std::string& method, const char* label,
                            float* elapsedMs = nullptr);
 
@@ -314,16 +309,11 @@ private:
         AssetHandle MeshSource = 0;
     };
 
-    // Part of binding the runtime tasks at scene start: hooks list 0 and 1, priority 0, only when the
-    // settings enable free stepping.
-    void AddFreeStepHooks();
     // Binds every enabled task block of the settings to the time manager, replacing what an earlier
     // start bound.
     void BindOnRuntimeStartCallbacks();
     void OnPhysicsStart();
     void OnPhysicsStop();
-    template <typename Function>
-    void ForEachScriptedEntity(Function&& function);
 
     // The component listeners, one table for connecting and disconnecting (SceneListeners.cpp).
     struct ListenerRow;
@@ -331,21 +321,10 @@ private:
     void ConnectComponentListeners();
     void DisconnectComponentListeners();
     void DestroyEntity(Entity entity, bool excludeChildren, bool first, bool sort);
-    void NotifyScriptsOfDestruction(Entity entity, bool withDescendants);
     void EnterEntity(UUID id, Entity entity);
 
-    // Component listeners, called as listener(scene, registry, entity).
-    static void OnMeshColliderComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnScriptComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
+    // Component listener, called as listener(scene, registry, entity).
     static void OnPrefabComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnRigidBody2DComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnRigidBody2DComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnBoxCollider2DConstruct(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnCircleCollider2DConstruct(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnRigidBodyComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnRigidBodyComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnCharacterControllerComponentConstruct(Scene* scene, Registry& registry, EntityHandle entity);
-    static void OnCharacterControllerComponentDestroy(Scene* scene, Registry& registry, EntityHandle entity);
 
     friend class Entity;
     friend class SceneTestAccess; // tests set the runtime flags without a running scene

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Tovin/Editor/SelectionManager.h"
-#include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/Scene/SceneScripts.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
@@ -82,7 +82,7 @@ void Scene::DestroyEntity(Entity entity, bool excludeChildren, bool first, bool 
     if (!entity.IsValid())
         return;
     if (first && !m_IsEditorScene)
-        NotifyScriptsOfDestruction(entity, !excludeChildren);
+        SceneScripts::NotifyDestruction(*this, entity, !excludeChildren);
 
     if (!excludeChildren) {
         for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
@@ -121,21 +121,6 @@ void Scene::DestroyEntity(Entity entity, bool excludeChildren, bool first, bool 
         m_EntityIDMap.erase(it);
     if (sort)
         m_IdentityOrderStale = true;
-}
-
-// Pre-order: the entity, then each child's subtree in list order; invalid children are skipped with
-// their subtrees.
-void Scene::NotifyScriptsOfDestruction(Entity entity, bool withDescendants)
-{
-    if (const ScriptComponent* script = entity.TryGetComponent<ScriptComponent>(); script && script->ManagedInstance)
-        ScriptEngine::GetInstance().InvokeMethod(script->ManagedInstance, "OnDestroyInternal");
-    if (!withDescendants)
-        return;
-    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
-        Entity child = TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
-        if (child.IsValid())
-            NotifyScriptsOfDestruction(child, true);
-    }
 }
 
 void Scene::DestroyEntityByUUID(UUID id, bool excludeChildren, bool first)

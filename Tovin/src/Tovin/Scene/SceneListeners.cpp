@@ -1,9 +1,7 @@
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneMujoco.h"
-
-#include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Physics/PhysicsBody.h"
-#include "Tovin/Physics/PhysicsSystem.h"
+#include "Tovin/Scene/ScenePhysicsListeners.h"
+#include "Tovin/Scene/SceneScripts.h"
 
 namespace Tovin {
 
@@ -25,20 +23,20 @@ struct Scene::ListenerRow {
 };
 
 const Scene::ListenerRow Scene::s_ListenerRows[] = {
-    {ConstructSignal<MeshColliderComponent>, OnMeshColliderComponentConstruct},
+    {ConstructSignal<MeshColliderComponent>, ScenePhysicsListeners::OnMeshColliderConstruct},
     {ConstructSignal<MujocoMeshColliderComponent>, SceneMujoco::OnMeshColliderConstruct},
-    {DestroySignal<ScriptComponent>, OnScriptComponentDestroy},
+    {DestroySignal<ScriptComponent>, SceneScripts::OnComponentDestroy},
     {DestroySignal<PrefabComponent>, OnPrefabComponentDestroy, false, true},
     {ConstructSignal<MujocoSceneComponent>, SceneMujoco::OnSceneComponentConstruct, false, true},
     {DestroySignal<MujocoSceneComponent>, SceneMujoco::OnSceneComponentDestroy, false, true},
-    {ConstructSignal<RigidBody2DComponent>, OnRigidBody2DComponentConstruct, true},
-    {DestroySignal<RigidBody2DComponent>, OnRigidBody2DComponentDestroy, true},
-    {ConstructSignal<BoxCollider2DComponent>, OnBoxCollider2DConstruct, true},
-    {ConstructSignal<CircleCollider2DComponent>, OnCircleCollider2DConstruct, true},
-    {ConstructSignal<RigidBodyComponent>, OnRigidBodyComponentConstruct, true},
-    {DestroySignal<RigidBodyComponent>, OnRigidBodyComponentDestroy, true},
-    {ConstructSignal<CharacterControllerComponent>, OnCharacterControllerComponentConstruct, true},
-    {DestroySignal<CharacterControllerComponent>, OnCharacterControllerComponentDestroy, true},
+    {ConstructSignal<RigidBody2DComponent>, ScenePhysicsListeners::OnRigidBody2DConstruct, true},
+    {DestroySignal<RigidBody2DComponent>, ScenePhysicsListeners::OnRigidBody2DDestroy, true},
+    {ConstructSignal<BoxCollider2DComponent>, ScenePhysicsListeners::OnBoxCollider2DConstruct, true},
+    {ConstructSignal<CircleCollider2DComponent>, ScenePhysicsListeners::OnCircleCollider2DConstruct, true},
+    {ConstructSignal<RigidBodyComponent>, ScenePhysicsListeners::OnRigidBodyConstruct, true},
+    {DestroySignal<RigidBodyComponent>, ScenePhysicsListeners::OnRigidBodyDestroy, true},
+    {ConstructSignal<CharacterControllerComponent>, ScenePhysicsListeners::OnCharacterControllerConstruct, true},
+    {DestroySignal<CharacterControllerComponent>, ScenePhysicsListeners::OnCharacterControllerDestroy, true},
 };
 
 void Scene::ConnectComponentListeners()
@@ -58,59 +56,11 @@ void Scene::DisconnectComponentListeners()
     }
 }
 
-void Scene::OnMeshColliderComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
-{
-    Entity entity(handle, scene);
-    MeshColliderComponent& component = entity.GetComponent<MeshColliderComponent>();
-    if (AssetManager::IsAssetHandleValid(component.ColliderHandle))
-        PhysicsSystem::GetOrCreateMeshColliderAsset(entity, component);
-}
-
-void Scene::OnScriptComponentDestroy(Scene* scene, Registry&, EntityHandle handle)
-{
-    Entity entity(handle, scene);
-    const UUID id = entity.GetComponent<IDComponent>().ID;
-    if (scene->m_ScriptStorage.Contains(id))
-        scene->m_ScriptStorage.ShutdownEntityStorage(entity.GetComponent<ScriptComponent>().ScriptID, id);
-}
-
 void Scene::OnPrefabComponentDestroy(Scene* scene, Registry&, EntityHandle handle)
 {
     Entity entity(handle, scene);
     const AssetHandle prefab = entity.GetComponent<PrefabComponent>().Prefab;
     scene->m_PrefabManager->RemoveInstance(prefab, entity.GetComponent<IDComponent>().ID);
-}
-
-void Scene::OnRigidBodyComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
-{
-    if (!scene->m_IsPlaying)
-        return;
-    if (Ref<PhysicsScene> physics = scene->GetPhysicsScene())
-        physics->CreateBody(Entity(handle, scene), 1);
-}
-
-void Scene::OnRigidBodyComponentDestroy(Scene* scene, Registry&, EntityHandle handle)
-{
-    if (!scene->m_IsPlaying)
-        return;
-    if (Ref<PhysicsScene> physics = scene->GetPhysicsScene())
-        physics->DestroyBody(Entity(handle, scene));
-}
-
-void Scene::OnCharacterControllerComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
-{
-    if (!scene->m_IsPlaying)
-        return;
-    if (Ref<PhysicsScene> physics = scene->GetPhysicsScene())
-        physics->CreateCharacterController(Entity(handle, scene));
-}
-
-void Scene::OnCharacterControllerComponentDestroy(Scene* scene, Registry&, EntityHandle handle)
-{
-    if (!scene->m_IsPlaying)
-        return;
-    if (Ref<PhysicsScene> physics = scene->GetPhysicsScene())
-        physics->DestroyCharacterController(Entity(handle, scene));
 }
 
 } // namespace Tovin

@@ -4,6 +4,7 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
+#include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
 
@@ -38,6 +39,40 @@ void SceneMujoco::Record(Scene& scene, Entity root, MujocoSceneInstance* instanc
         }
     }
     scene.GetMujocoSceneInstances().push_back({root, instance});
+}
+
+Ref<MujocoSceneInstance> SceneMujoco::GetSceneInstance(Scene& scene, Entity entity)
+{
+    if (!entity.IsValid())
+        return nullptr;
+    Entity holder = scene.FindDescendantWithComponent<MujocoSceneComponent>(entity);
+    if (!holder.IsValid())
+        return nullptr;
+    const MujocoSceneComponent& component = holder.GetComponent<MujocoSceneComponent>();
+    // The instance counts only while its MuJoCo scene asset loads, from the pack or from memory.
+    return AssetManager::GetAsset<Asset>(component.MujocoScene) ? component.Instance : nullptr;
+}
+
+void SceneMujoco::CreateSceneInstance(Scene& scene, Entity entity, MujocoCompileProgress* progress)
+{
+    if (!AssetManager::IsAssetHandleValid(entity.GetComponent<MujocoSceneComponent>().MujocoScene))
+        return;
+    CreateSceneInstance(scene, entity, progress,
+                        TransformHierarchy::ToMatrix(TransformHierarchy::GetWorldTRS(scene, entity)));
+}
+
+// The root's record follows the component: a record still naming the released instance would hand the
+// MuJoCo tasks a dead pointer.
+void SceneMujoco::CreateSceneInstance(Scene& scene, Entity entity, MujocoCompileProgress* progress,
+                                      const glm::mat4& rootTransform)
+{
+    const AssetHandle mujocoScene = entity.GetComponent<MujocoSceneComponent>().MujocoScene;
+    if (!AssetManager::IsAssetHandleValid(mujocoScene))
+        return;
+    Ref<MujocoSceneInstance> instance = Ref<MujocoSceneInstance>::Create(mujocoScene, &scene, rootTransform, progress);
+    entity.GetComponent<MujocoSceneComponent>().Instance = instance;
+    Record(scene, entity, instance.Raw());
+    instance->Instantiate(entity);
 }
 
 void SceneMujoco::BakeInstances(Scene& scene)
@@ -131,6 +166,18 @@ void SceneMujoco::Substeps(Scene& scene, const StepContext& context)
     });
 }
 
+Ref<MujocoSceneInstance> Scene::GetMujocoSceneInstance(Entity entity)
+{
+    return SceneMujoco::GetSceneInstance(*this, entity);
+}
+void Scene::CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress)
+{
+    SceneMujoco::CreateSceneInstance(*this, entity, progress);
+}
+void Scene::CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress, const glm::mat4& rootTransform)
+{
+    SceneMujoco::CreateSceneInstance(*this, entity, progress, rootTransform);
+}
 void Scene::BakeMujocoInstances() { SceneMujoco::BakeInstances(*this); }
 void Scene::UpdateMujocoSyncFromEntities(const StepContext&) { SceneMujoco::SyncFromEntities(*this); }
 void Scene::UpdateMujocoPreStep(const StepContext& context) { SceneMujoco::PreStep(*this, context); }

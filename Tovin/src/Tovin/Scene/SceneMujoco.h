@@ -1,5 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
+#include "Tovin/Core/Ref.h"
 #include "Tovin/Core/TimeTypes.h"
 #include "Tovin/Scene/Entity.h"
 #include "Tovin/Scene/Registry/EntityHandle.h"
@@ -7,6 +10,7 @@
 namespace Tovin {
 
 class MujocoSceneInstance;
+struct MujocoCompileProgress;
 class Registry;
 class Scene;
 struct MujocoInstanceRecord;
@@ -19,6 +23,16 @@ public:
     static void BakeInstances(Scene& scene);
     // The root's record names instance; a root not listed yet is added.
     static void Record(Scene& scene, Entity root, MujocoSceneInstance* instance);
+
+    // The instance of the first MujocoSceneComponent holder of the entity's subtree when its MuJoCo scene
+    // loads, else null. Ancestors are not searched.
+    static Ref<MujocoSceneInstance> GetSceneInstance(Scene& scene, Entity entity);
+    // A fresh instance for the entity's MuJoCo scene (nothing when the handle is not valid), placed at the
+    // entity's world transform, stored in its component and built under it; the root's record follows.
+    static void CreateSceneInstance(Scene& scene, Entity entity, MujocoCompileProgress* progress);
+    // The same at a given placement (the scene reader places every root at the identity).
+    static void CreateSceneInstance(Scene& scene, Entity entity, MujocoCompileProgress* progress,
+                                    const glm::mat4& rootTransform);
 
     // Component listeners, called as listener(scene, registry, entity). A new MuJoCo mesh collider takes
     // the entity's static mesh when its own does not load; a MuJoCo scene component entering or leaving

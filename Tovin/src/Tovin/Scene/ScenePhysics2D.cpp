@@ -10,6 +10,7 @@
 #include "Tovin/Physics/PhysicsSettings.h"
 #include "Tovin/Scene/ContactListener2D.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/ScenePhysicsListeners.h"
 
 namespace Tovin {
 
@@ -208,9 +209,9 @@ void Scene::SyncBox2DTransforms(const StepContext&)
     }
 }
 
-void Scene::OnRigidBody2DComponentConstruct(Scene* scene, Registry&, EntityHandle handle)
+void ScenePhysicsListeners::OnRigidBody2DConstruct(Scene* scene, Registry&, EntityHandle handle)
 {
-    if (!scene->m_IsPlaying)
+    if (!scene->IsPlaying())
         return;
     b2World* world = scene->GetBox2DWorld();
     if (!world)
@@ -224,9 +225,9 @@ void Scene::OnRigidBody2DComponentConstruct(Scene* scene, Registry&, EntityHandl
     rigidBody.RuntimeBody = body;
 }
 
-void Scene::OnRigidBody2DComponentDestroy(Scene* scene, Registry& registry, EntityHandle handle)
+void ScenePhysicsListeners::OnRigidBody2DDestroy(Scene* scene, Registry& registry, EntityHandle handle)
 {
-    if (!scene->m_IsPlaying)
+    if (!scene->IsPlaying())
         return;
     b2World* world = scene->GetBox2DWorld();
     RigidBody2DComponent* rigidBody = registry.TryGet<RigidBody2DComponent>(handle);
@@ -237,9 +238,9 @@ void Scene::OnRigidBody2DComponentDestroy(Scene* scene, Registry& registry, Enti
 }
 
 // Colliders added while playing sit at the body origin: their Offset is not applied.
-void Scene::OnBoxCollider2DConstruct(Scene* scene, Registry&, EntityHandle handle)
+void ScenePhysicsListeners::OnBoxCollider2DConstruct(Scene* scene, Registry&, EntityHandle handle)
 {
-    if (!scene->m_IsPlaying || !scene->GetBox2DWorld())
+    if (!scene->IsPlaying() || !scene->GetBox2DWorld())
         return;
     Entity entity(handle, scene);
     const TransformComponent& transform = entity.GetComponent<TransformComponent>();
@@ -250,9 +251,9 @@ void Scene::OnBoxCollider2DConstruct(Scene* scene, Registry&, EntityHandle handl
     AddBoxFixture(*rigidBody->RuntimeBody, entity.GetComponent<BoxCollider2DComponent>(), transform.Scale, {0.0f, 0.0f});
 }
 
-void Scene::OnCircleCollider2DConstruct(Scene* scene, Registry&, EntityHandle handle)
+void ScenePhysicsListeners::OnCircleCollider2DConstruct(Scene* scene, Registry&, EntityHandle handle)
 {
-    if (!scene->m_IsPlaying || !scene->GetBox2DWorld())
+    if (!scene->IsPlaying() || !scene->GetBox2DWorld())
         return;
     Entity entity(handle, scene);
     const TransformComponent& transform = entity.GetComponent<TransformComponent>();

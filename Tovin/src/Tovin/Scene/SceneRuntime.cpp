@@ -9,8 +9,8 @@
 #include "Tovin/Scene/ConvexDecompositionSettings.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneEvent.h"
+#include "Tovin/Scene/SceneScripts.h"
 #include "Tovin/Scene/SceneSettings.h"
-#include "Tovin/Script/CSharpObject.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
@@ -29,26 +29,6 @@ void DispatchSceneEvent(Scene* scene)
 
 } // namespace
 
-// Scripts may add or remove scripted entities while they run: the walk goes by index from the end of
-// the smaller pool, re-reads it at every step, visits only entries present at the start and holds no
-// component across a call.
-template <typename Function>
-void Scene::ForEachScriptedEntity(Function&& function)
-{
-    EnsureIdentityOrder();
-    Pool<ScriptComponent>* scripts = m_Registry.FindStorage<ScriptComponent>();
-    Pool<IDComponent>* ids = m_Registry.FindStorage<IDComponent>();
-    if (!scripts || !ids)
-        return;
-    PoolBase* driver = scripts->Size() <= ids->Size() ? static_cast<PoolBase*>(scripts) : ids;
-    for (size_t i = driver->Size(); i > 0; i = std::min(i - 1, driver->Size())) {
-        const EntityHandle handle = driver->At(i - 1);
-        if (!scripts->Contains(handle) || !ids->Contains(handle))
-            continue;
-        function(Entity(handle, this));
-    }
-}
-
 void Scene::OnRuntimeStart()
 {
     TV_CORE_INFO_TAG("Scene", "Starting scene {}", m_Name);
@@ -64,25 +44,8 @@ void Scene::OnRuntimeStart()
     OnPhysicsStart();
     SceneAudio::OnRuntimePlaying(m_SceneID);
 
-    ScriptEngine& engine = ScriptEngine::GetMutable();
-    engine.SetSceneContext(Ref<Scene>(this));
-    ForEachScriptedEntity([&](Entity entity) {
-        const uint64_t scriptID = entity.GetComponent<ScriptComponent>().ScriptID;
-        const UUID id = entity.GetUUID();
-        if (!engine.IsValidScript(entity.GetDomain(), scriptID)) {
-            TV_CONSOLE_LOG_ERROR("[Scripting] Entity '{}' (ID={}) has invalid script ID={}", entity.Name(),
-                                 uint64_t(id), scriptID);
-            return;
-        }
-        TV_CORE_VERIFY(m_ScriptStorage.Contains(id), "Entity {} isn't in script storage", entity.Name());
-        const uint64_t instance = engine.Instantiate(id, m_ScriptStorage, uint64_t(id));
-        entity.GetComponent<ScriptComponent>().ManagedInstance = instance;
-    });
-    ForEachScriptedEntity([&](Entity entity) {
-        const ScriptComponent script = entity.GetComponent<ScriptComponent>();
-        if (engine.IsValidScript(entity.GetDomain(), script.ScriptID))
-            CSharpObject(script.ManagedInstance).Invoke("OnCreate");
-    });
+    ScriptEngine::GetMutable().SetSceneContext(Ref<Scene>(this));
+    SceneScripts::CreateInstances(*this);
 
     if (Ref<PhysicsScene> physics = GetPhysicsScene())
         physics->AddBodiesInBulk(StepContext{});
@@ -97,16 +60,7 @@ void Scene::OnRuntimeStop()
     if (m_StepCapture)
         m_StepCapture->Reset();
 
-    ScriptEngine& engine = ScriptEngine::GetMutable();
-    ForEachScriptedEntity([&](Entity entity) {
-        const ScriptComponent script = entity.GetComponent<ScriptComponent>();
-        if (!engine.IsValidScript(entity.GetDomain(), script.ScriptID))
-            return;
-        const UUID id = entity.GetUUID();
-        TV_CORE_VERIFY(m_ScriptStorage.Contains(id));
-        CSharpObject(script.ManagedInstance).Invoke("OnDestroy");
-        engine.DestroyInstance(id, m_ScriptStorage);
-    });
+    SceneScripts::DestroyInstances(*this);
 
     SceneAudio::OnRuntimeStop();
     OnPhysicsStop();

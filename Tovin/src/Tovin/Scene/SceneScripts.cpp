@@ -1,35 +1,82 @@
+#include "Tovin/Scene/SceneScripts.h"
+
 #include <algorithm>
 #include <chrono>
 
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
+#include "Tovin/Script/CSharpObject.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
-void Scene::FreePreUpdateHook::operator()(const StepContext& context) const
-{
-    Owner->InvokeScriptPhase(context, "OnFreePreUpdate", "Scene::FreePreUpdate");
-}
+namespace {
 
-void Scene::FreePostUpdateHook::operator()(const StepContext& context) const
+// Scripts may add or remove scripted entities while they run: the walk goes by index from the end of
+// the smaller pool, re-reads it at every step, visits only entries present at the start and holds no
+// component across a call.
+template <typename Function>
+void ForEachScriptedEntity(Scene& scene, Function&& function)
 {
-    Owner->InvokeScriptPhase(context, "OnFreePostUpdate", "Scene::FreePostUpdate");
-}
-
-void Scene::AddFreeStepHooks()
-{
-    if (!m_Settings->FreeStepEnabled)
+    scene.EnsureIdentityOrder();
+    Pool<ScriptComponent>* scripts = scene.GetRegistry().FindStorage<ScriptComponent>();
+    Pool<IDComponent>* ids = scene.GetRegistry().FindStorage<IDComponent>();
+    if (!scripts || !ids)
         return;
-    m_TimeManager.AddFrameHook(FreePreUpdateHook{this}, 0, 0);
-    m_TimeManager.AddFrameHook(FreePostUpdateHook{this}, 1, 0);
+    PoolBase* driver = scripts->Size() <= ids->Size() ? static_cast<PoolBase*>(scripts) : ids;
+    for (size_t i = driver->Size(); i > 0; i = std::min(i - 1, driver->Size())) {
+        const EntityHandle handle = driver->At(i - 1);
+        if (!scripts->Contains(handle) || !ids->Contains(handle))
+            continue;
+        function(Entity(handle, &scene));
+    }
+}
+
+} // namespace
+
+void SceneScripts::CreateInstances(Scene& scene)
+{
+    ScriptEngine& engine = ScriptEngine::GetMutable();
+    ScriptStorage& storage = scene.GetScriptStorage();
+    ForEachScriptedEntity(scene, [&](Entity entity) {
+        const uint64_t scriptID = entity.GetComponent<ScriptComponent>().ScriptID;
+        const UUID id = entity.GetUUID();
+        if (!engine.IsValidScript(entity.GetDomain(), scriptID)) {
+            TV_CONSOLE_LOG_ERROR("[Scripting] Entity '{}' (ID={}) has invalid script ID={}", entity.Name(),
+                                 uint64_t(id), scriptID);
+            return;
+        }
+        TV_CORE_VERIFY(storage.Contains(id), "Entity {} isn't in script storage", entity.Name());
+        const uint64_t instance = engine.Instantiate(id, storage, uint64_t(id));
+        entity.GetComponent<ScriptComponent>().ManagedInstance = instance;
+    });
+    ForEachScriptedEntity(scene, [&](Entity entity) {
+        const ScriptComponent script = entity.GetComponent<ScriptComponent>();
+        if (engine.IsValidScript(entity.GetDomain(), script.ScriptID))
+            CSharpObject(script.ManagedInstance).Invoke("OnCreate");
+    });
+}
+
+void SceneScripts::DestroyInstances(Scene& scene)
+{
+    ScriptEngine& engine = ScriptEngine::GetMutable();
+    ScriptStorage& storage = scene.GetScriptStorage();
+    ForEachScriptedEntity(scene, [&](Entity entity) {
+        const ScriptComponent script = entity.GetComponent<ScriptComponent>();
+        if (!engine.IsValidScript(entity.GetDomain(), script.ScriptID))
+            return;
+        const UUID id = entity.GetUUID();
+        TV_CORE_VERIFY(storage.Contains(id));
+        CSharpObject(script.ManagedInstance).Invoke("OnDestroy");
+        engine.DestroyInstance(id, storage);
+    });
 }
 
 // Script methods may add or remove scripted entities: the pool is re-read at every step and no
 // record is held across a call.
-void Scene::InvokeScriptPhase(const StepContext& context, const std::string& method, const char*, float* elapsedMs)
+void SceneScripts::InvokePhase(Scene& scene, const StepContext& context, const std::string& method, float* elapsedMs)
 {
-    if (!m_ShouldSimulate || !m_IsPlaying)
+    if (!scene.ShouldSimulate() || !scene.IsPlaying())
         return;
     const float ts = float(double(context.StepNanoseconds) * 1e-9);
     const ScriptEngine& engine = ScriptEngine::GetInstance();
@@ -38,9 +85,9 @@ void Scene::InvokeScriptPhase(const StepContext& context, const std::string& met
     if (engine.HasManagedType("Tovin.Timer"))
         engine.InvokeStaticMethod("Tovin.Timer", "Internal_Tick", ts);
 
-    if (Pool<ScriptComponent>* scripts = m_Registry.FindStorage<ScriptComponent>()) {
+    if (Pool<ScriptComponent>* scripts = scene.GetRegistry().FindStorage<ScriptComponent>()) {
         for (size_t i = scripts->Size(); i > 0; i = std::min(i - 1, scripts->Size())) {
-            Entity entity(scripts->At(i - 1), this);
+            Entity entity(scripts->At(i - 1), &scene);
             const uint64_t scriptID = scripts->RecordAt(i - 1).ScriptID;
             const uint64_t instance = scripts->RecordAt(i - 1).ManagedInstance;
             if (engine.IsValidScript(entity.GetDomain(), scriptID) && instance) {
@@ -57,6 +104,69 @@ void Scene::InvokeScriptPhase(const StepContext& context, const std::string& met
             std::chrono::steady_clock::now() - start).count();
         *elapsedMs = float(nanoseconds / 1000) * 0.001f;
     }
+}
+
+void SceneScripts::InvokePhysicsUpdate(Scene& scene)
+{
+    Pool<ScriptComponent>* scripts = scene.GetRegistry().FindStorage<ScriptComponent>();
+    Pool<RigidBodyComponent>* bodies = scene.GetRegistry().FindStorage<RigidBodyComponent>();
+    if (!scripts || !bodies)
+        return;
+    const ScriptEngine& engine = ScriptEngine::GetInstance();
+    PoolBase* driver = scripts->Size() <= bodies->Size() ? static_cast<PoolBase*>(scripts) : bodies;
+    for (size_t i = driver->Size(); i > 0; i = std::min(i - 1, driver->Size())) {
+        const EntityHandle handle = driver->At(i - 1);
+        const ScriptComponent* script = scripts->TryGet(handle);
+        if (!script || !bodies->Contains(handle) || !script->ManagedInstance)
+            continue;
+        Entity entity(handle, &scene);
+        if (engine.IsValidScript(entity.GetDomain(), script->ScriptID))
+            CSharpObject(script->ManagedInstance).Invoke("OnPhysicsUpdate", 0.0f);
+    }
+}
+
+void SceneScripts::AddFreeStepHooks(Scene& scene)
+{
+    if (!scene.GetSettings().FreeStepEnabled)
+        return;
+    scene.GetTimeManager().AddFrameHook(Scene::FreePreUpdateHook{&scene}, 0, 0);
+    scene.GetTimeManager().AddFrameHook(Scene::FreePostUpdateHook{&scene}, 1, 0);
+}
+
+void SceneScripts::NotifyDestruction(Scene& scene, Entity entity, bool withDescendants)
+{
+    if (const ScriptComponent* script = entity.TryGetComponent<ScriptComponent>(); script && script->ManagedInstance)
+        ScriptEngine::GetInstance().InvokeMethod(script->ManagedInstance, "OnDestroyInternal");
+    if (!withDescendants)
+        return;
+    for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {
+        Entity child = scene.TryGetEntityWithUUID(entity.GetComponent<RelationshipComponent>().Children[i]);
+        if (child.IsValid())
+            NotifyDestruction(scene, child, true);
+    }
+}
+
+void SceneScripts::OnComponentDestroy(Scene* scene, Registry&, EntityHandle handle)
+{
+    Entity entity(handle, scene);
+    const UUID id = entity.GetComponent<IDComponent>().ID;
+    if (scene->GetScriptStorage().Contains(id))
+        scene->GetScriptStorage().ShutdownEntityStorage(entity.GetComponent<ScriptComponent>().ScriptID, id);
+}
+
+void Scene::FreePreUpdateHook::operator()(const StepContext& context) const
+{
+    Owner->InvokeScriptPhase(context, "OnFreePreUpdate", "Scene::FreePreUpdate");
+}
+
+void Scene::FreePostUpdateHook::operator()(const StepContext& context) const
+{
+    Owner->InvokeScriptPhase(context, "OnFreePostUpdate", "Scene::FreePostUpdate");
+}
+
+void Scene::InvokeScriptPhase(const StepContext& context, const std::string& method, const char*, float* elapsedMs)
+{
+    SceneScripts::InvokePhase(*this, context, method, elapsedMs);
 }
 
 } // namespace Tovin

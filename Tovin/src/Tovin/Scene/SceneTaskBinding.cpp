@@ -4,9 +4,8 @@
 #include "Tovin/Audio/SceneAudio.h"
 #include "Tovin/Core/ExternalActionGate.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneScripts.h"
 #include "Tovin/Scene/SceneSettings.h"
-#include "Tovin/Script/CSharpObject.h"
-#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -118,7 +117,7 @@ void Scene::BindOnRuntimeStartCallbacks()
     m_TimeManager.ClearTasks();
     if (!m_Settings->TimeRunners.empty())
         m_TimeManager.SetRunners(m_Settings->TimeRunners);
-    AddFreeStepHooks();
+    SceneScripts::AddFreeStepHooks(*this);
 
     auto bind = [this](const BindingRow& row) {
         const TimeTaskSettings& block = (*m_Settings).*row.Block;
@@ -180,24 +179,7 @@ void Scene::UpdateScriptsOnLateUpdate(const StepContext& context)
 }
 
 // Not through InvokeScriptPhase: no flags, no timer tick, no log, and always 0.0 as the argument.
-void Scene::UpdateScriptsOnPhysicsUpdate(const StepContext&)
-{
-    Pool<ScriptComponent>* scripts = m_Registry.FindStorage<ScriptComponent>();
-    Pool<RigidBodyComponent>* bodies = m_Registry.FindStorage<RigidBodyComponent>();
-    if (!scripts || !bodies)
-        return;
-    const ScriptEngine& engine = ScriptEngine::GetInstance();
-    PoolBase* driver = scripts->Size() <= bodies->Size() ? static_cast<PoolBase*>(scripts) : bodies;
-    for (size_t i = driver->Size(); i > 0; i = std::min(i - 1, driver->Size())) {
-        const EntityHandle handle = driver->At(i - 1);
-        const ScriptComponent* script = scripts->TryGet(handle);
-        if (!script || !bodies->Contains(handle) || !script->ManagedInstance)
-            continue;
-        Entity entity(handle, this);
-        if (engine.IsValidScript(entity.GetDomain(), script->ScriptID))
-            CSharpObject(script->ManagedInstance).Invoke("OnPhysicsUpdate", 0.0f);
-    }
-}
+void Scene::UpdateScriptsOnPhysicsUpdate(const StepContext&) { SceneScripts::InvokePhysicsUpdate(*this); }
 
 void Scene::UpdateRobotControllersTask(const StepContext& context) { UpdateRobotControllers(context, true, nullptr); }
 
