@@ -4,83 +4,80 @@
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
-#include "Tovin/Scene/Serialization/KeyRows.h"
+#include "Tovin/Scene/Serialization/KeyTable.h"
+#include "Tovin/Scene/Serialization/YAMLValues.h"
 
 namespace Tovin::ComponentKeys {
 
 namespace {
 
-using enum KeyRead;
 using Decomposition = PhysicsDecompositionComponent;
 
 constexpr glm::vec3 FrictionDefault = {1.0f, 0.1f, 0.01f};
 
 const auto s_BoxKeys = std::make_tuple(
-    KeyRow{"Density", &MujocoBoxColliderComponent::Density, 500.0f},
-    KeyRow{"Friction", &MujocoBoxColliderComponent::Friction, FrictionDefault},
-    KeyRow{"Contype", &MujocoBoxColliderComponent::Contype, 1},
-    KeyRow{"Conaffinity", &MujocoBoxColliderComponent::Conaffinity, 1});
+    Keys::Member<&MujocoBoxColliderComponent::Density>("Density").Or(500.0f),
+    Keys::Member<&MujocoBoxColliderComponent::Friction>("Friction").Or(FrictionDefault),
+    Keys::Member<&MujocoBoxColliderComponent::Contype>("Contype").Or(1),
+    Keys::Member<&MujocoBoxColliderComponent::Conaffinity>("Conaffinity").Or(1));
 
 const auto s_SphereKeys = std::make_tuple(
-    KeyRow{"Density", &MujocoSphereColliderComponent::Density, 500.0f},
-    KeyRow{"Radius", &MujocoSphereColliderComponent::Radius, 0.05f},
-    KeyRow{"Friction", &MujocoSphereColliderComponent::Friction, FrictionDefault},
-    KeyRow{"Contype", &MujocoSphereColliderComponent::Contype, 1},
-    KeyRow{"Conaffinity", &MujocoSphereColliderComponent::Conaffinity, 1});
+    Keys::Member<&MujocoSphereColliderComponent::Density>("Density").Or(500.0f),
+    Keys::Member<&MujocoSphereColliderComponent::Radius>("Radius").Or(0.05f),
+    Keys::Member<&MujocoSphereColliderComponent::Friction>("Friction").Or(FrictionDefault),
+    Keys::Member<&MujocoSphereColliderComponent::Contype>("Contype").Or(1),
+    Keys::Member<&MujocoSphereColliderComponent::Conaffinity>("Conaffinity").Or(1));
 
 // The cylinder shares the capsule's members and keys.
 const auto s_CapsuleKeys = std::make_tuple(
-    KeyRow{"Density", &MujocoCapsuleColliderComponent::Density, 500.0f},
-    KeyRow{"Radius", &MujocoCapsuleColliderComponent::Radius, 0.05f},
-    KeyRow{"HalfHeight", &MujocoCapsuleColliderComponent::HalfHeight, 0.1f},
-    KeyRow{"Friction", &MujocoCapsuleColliderComponent::Friction, FrictionDefault},
-    KeyRow{"Contype", &MujocoCapsuleColliderComponent::Contype, 1},
-    KeyRow{"Conaffinity", &MujocoCapsuleColliderComponent::Conaffinity, 1});
+    Keys::Member<&MujocoCapsuleColliderComponent::Density>("Density").Or(500.0f),
+    Keys::Member<&MujocoCapsuleColliderComponent::Radius>("Radius").Or(0.05f),
+    Keys::Member<&MujocoCapsuleColliderComponent::HalfHeight>("HalfHeight").Or(0.1f),
+    Keys::Member<&MujocoCapsuleColliderComponent::Friction>("Friction").Or(FrictionDefault),
+    Keys::Member<&MujocoCapsuleColliderComponent::Contype>("Contype").Or(1),
+    Keys::Member<&MujocoCapsuleColliderComponent::Conaffinity>("Conaffinity").Or(1));
 
 const auto s_MeshKeys = std::make_tuple(
-    KeyRow{"StaticMesh", &MujocoMeshColliderComponent::StaticMesh, UUID(0)},
-    KeyRow{"ConvexHullAsset", &MujocoMeshColliderComponent::ConvexHullAsset, UUID(0)},
-    KeyRow{"Density", &MujocoMeshColliderComponent::Density, 500.0f},
-    KeyRow{"Friction", &MujocoMeshColliderComponent::Friction, FrictionDefault},
-    KeyRow{"Contype", &MujocoMeshColliderComponent::Contype, 1},
-    KeyRow{"Conaffinity", &MujocoMeshColliderComponent::Conaffinity, 1});
+    Keys::Member<&MujocoMeshColliderComponent::StaticMesh>("StaticMesh").Or(UUID(0)),
+    Keys::Member<&MujocoMeshColliderComponent::ConvexHullAsset>("ConvexHullAsset").Or(UUID(0)),
+    Keys::Member<&MujocoMeshColliderComponent::Density>("Density").Or(500.0f),
+    Keys::Member<&MujocoMeshColliderComponent::Friction>("Friction").Or(FrictionDefault),
+    Keys::Member<&MujocoMeshColliderComponent::Contype>("Contype").Or(1),
+    Keys::Member<&MujocoMeshColliderComponent::Conaffinity>("Conaffinity").Or(1));
 
 // The reader's defaults are not the constructor's: a joint block read from {} is a limited free joint.
 const auto s_JointKeys = std::make_tuple(
-    KeyRow{"Type", &MujocoJointComponent::Type, uint8_t(0)},
-    KeyRow{"Position", &MujocoJointComponent::Position, FrictionDefault},
-    KeyRow{"Axis", &MujocoJointComponent::Axis, FrictionDefault},
-    KeyRow{"Limited", &MujocoJointComponent::Limited, true},
-    KeyRow{"LimitMin", &MujocoJointComponent::LimitMin, 0.0f},
-    KeyRow{"LimitMax", &MujocoJointComponent::LimitMax, 0.0f},
-    KeyRow{"Stiffness", &MujocoJointComponent::Stiffness, 0.0f},
-    KeyRow{"Damping", &MujocoJointComponent::Damping, 0.0f},
-    KeyRow{"Armature", &MujocoJointComponent::Armature, 0.0f},
-    KeyRow{"JointId", &MujocoJointComponent::JointId, -1});
+    Keys::Member<&MujocoJointComponent::Type>("Type").Or(uint8_t(0)).As<ByteChar>(),
+    Keys::Member<&MujocoJointComponent::Position>("Position").Or(FrictionDefault),
+    Keys::Member<&MujocoJointComponent::Axis>("Axis").Or(FrictionDefault),
+    Keys::Member<&MujocoJointComponent::Limited>("Limited").Or(true),
+    Keys::Member<&MujocoJointComponent::LimitMin>("LimitMin").Or(0.0f),
+    Keys::Member<&MujocoJointComponent::LimitMax>("LimitMax").Or(0.0f),
+    Keys::Member<&MujocoJointComponent::Stiffness>("Stiffness").Or(0.0f),
+    Keys::Member<&MujocoJointComponent::Damping>("Damping").Or(0.0f),
+    Keys::Member<&MujocoJointComponent::Armature>("Armature").Or(0.0f),
+    Keys::Member<&MujocoJointComponent::JointId>("JointId").Or(-1));
 
-// Keys of the decomposition settings with a plain default, in reader order; the writer has its own order.
-const auto s_DecompositionHeadKeys = std::make_tuple(
-    KeyRow{"ConvexThreshold", &Decomposition::ConvexThreshold, 0.05f},
-    KeyRow{"ConvexMaxVerticesPerHull", &Decomposition::ConvexMaxVerticesPerHull, 256});
-const auto s_DecompositionTailKeys = std::make_tuple(
-    KeyRow{"ConvexPadding", &Decomposition::ConvexPadding, 0.001f},
-    KeyRow{"ConvexMinOccupancy", &Decomposition::ConvexMinOccupancy, 0.0001f},
-    KeyRow{"ConvexAutoSubdivisions", &Decomposition::ConvexAutoSubdivisions, 1u});
+// Writer order. The reader takes the keys with a plain default in its own order (below); the hull count and
+// the voxel resolution keep their value when absent and fall back when present but unreadable.
+const auto s_DecompositionKeys = std::make_tuple(
+    Keys::Member<&Decomposition::ConvexThreshold>("ConvexThreshold").Or(0.05f),
+    Keys::Member<&Decomposition::ConvexMaxHulls>("ConvexMaxHulls"),
+    Keys::Member<&Decomposition::ConvexMaxVerticesPerHull>("ConvexMaxVerticesPerHull").Or(256),
+    Keys::Member<&Decomposition::ConvexVoxelResolution>("ConvexVoxelResolution"),
+    Keys::Member<&Decomposition::ConvexPadding>("ConvexPadding").Or(0.001f),
+    Keys::Member<&Decomposition::ConvexMinOccupancy>("ConvexMinOccupancy").Or(0.0001f),
+    Keys::Member<&Decomposition::ConvexAutoSubdivisions>("ConvexAutoSubdivisions").Or(1u));
+const uint8_t s_DecompositionReadHead[] = {0, 2};
+const uint8_t s_DecompositionReadTail[] = {4, 5, 6};
 
-const auto s_DecompositionWriteKeys = std::make_tuple(
-    KeyRow{"ConvexThreshold", &Decomposition::ConvexThreshold, 0.0f},
-    KeyRow{"ConvexMaxHulls", &Decomposition::ConvexMaxHulls, 0},
-    KeyRow{"ConvexMaxVerticesPerHull", &Decomposition::ConvexMaxVerticesPerHull, 0},
-    KeyRow{"ConvexVoxelResolution", &Decomposition::ConvexVoxelResolution, 0u},
-    KeyRow{"ConvexPadding", &Decomposition::ConvexPadding, 0.0f},
-    KeyRow{"ConvexMinOccupancy", &Decomposition::ConvexMinOccupancy, 0.0f},
-    KeyRow{"ConvexAutoSubdivisions", &Decomposition::ConvexAutoSubdivisions, 0u});
-
+// "HalfExtents" is read on its own: an older region gives a "Radius" instead.
 const auto s_RegionKeys = std::make_tuple(
-    KeyRow{"Center", &Decomposition::DetailRegion::Center, glm::vec3(0.0f)},
-    KeyRow{"HalfExtents", &Decomposition::DetailRegion::HalfExtents, glm::vec3(0.0f)},
-    KeyRow{"Rotation", &Decomposition::DetailRegion::Rotation, glm::vec3(0.0f)},
-    KeyRow{"ResolutionMultiplier", &Decomposition::DetailRegion::ResolutionMultiplier, 0u});
+    Keys::Member<&Decomposition::DetailRegion::Center>("Center").Or(glm::vec3(0.0f)),
+    Keys::Member<&Decomposition::DetailRegion::HalfExtents>("HalfExtents"),
+    Keys::Member<&Decomposition::DetailRegion::Rotation>("Rotation").Or(glm::vec3(0.0f)),
+    Keys::Member<&Decomposition::DetailRegion::ResolutionMultiplier>("ResolutionMultiplier").Or(2u));
+const uint8_t s_RegionRead[] = {0, 2, 3};
 
 constexpr Decomposition::DetailRegion NewRegion = {{0.0f, 0.0f, 0.0f}, {0.05f, 0.05f, 0.05f}, {0.0f, 0.0f, 0.0f}, 2};
 
@@ -88,7 +85,7 @@ template <typename C, typename Rows>
 void WriteBlock(YAML::Emitter& out, const C& component, const Rows& rows)
 {
     out << YAML::BeginMap;
-    WriteKeys(out, component, rows);
+    Keys::Write(out, component, rows);
     out << YAML::EndMap;
 }
 
@@ -116,7 +113,7 @@ C& ReadCollider(YAML::Node block, YAML::Node entityNode, Entity entity, const Ro
 {
     C& collider = entity.AddComponent<C>();
     ReadOlderDynamic(block, entityNode, entity);
-    ReadKeys(block, collider, rows);
+    Keys::Read(block, collider, rows);
     return collider;
 }
 
@@ -139,13 +136,11 @@ void ReadRegions(YAML::Node list, std::vector<Decomposition::DetailRegion>& regi
         return;
     for (YAML::Node item : list) {
         Decomposition::DetailRegion region = NewRegion;
-        region.Center = item["Center"].as<glm::vec3>(glm::vec3(0.0f));
+        Keys::Read(item, region, s_RegionKeys, s_RegionRead);
         if (YAML::Node half = item["HalfExtents"]; half.IsDefined())
             region.HalfExtents = half.as<glm::vec3>(NewRegion.HalfExtents);
         else if (YAML::Node radius = item["Radius"]; radius.IsDefined())
             region.HalfExtents = glm::vec3(radius.as<float>(0.05f));
-        region.Rotation = item["Rotation"].as<glm::vec3>(glm::vec3(0.0f));
-        region.ResolutionMultiplier = item["ResolutionMultiplier"].as<uint32_t>(2);
         regions.push_back(region);
     }
 }
@@ -166,13 +161,13 @@ void ReadDecomposition(YAML::Node block, Decomposition& settings, bool olderForm
     else if (backend.IsDefined())
         settings.ConvexBackendOverride = true;
 
-    ReadKeys(block, settings, s_DecompositionHeadKeys);
+    Keys::Read(block, settings, s_DecompositionKeys, s_DecompositionReadHead);
     if (YAML::Node voxels = block["ConvexVoxelResolution"]; voxels.IsDefined())
         settings.ConvexVoxelResolution = voxels.as<uint32_t>(100000);
     if (YAML::Node hulls = block["ConvexMaxHulls"]; hulls.IsDefined())
         settings.ConvexMaxHulls = hulls.as<int32_t>(-1);
     ReadOlderResolution(block, settings);
-    ReadKeys(block, settings, s_DecompositionTailKeys);
+    Keys::Read(block, settings, s_DecompositionKeys, s_DecompositionReadTail);
     ReadRegions(block["ConvexDetailRegions"], settings.ConvexDetailRegions);
 }
 
@@ -289,7 +284,7 @@ void WritePhysicsDecomposition(YAML::Emitter& out, Entity entity, Scene&)
     out << YAML::Key << "ConvexBackendOverride" << YAML::Value << settings.ConvexBackendOverride;
     out << YAML::Key << "ConvexBackend" << YAML::Value
         << (settings.ConvexBackend == Decomposition::CoACD ? "CoACD" : "VHACD");
-    WriteKeys(out, settings, s_DecompositionWriteKeys);
+    Keys::Write(out, settings, s_DecompositionKeys);
     out << YAML::Key << "ConvexDetailRegions" << YAML::Value << YAML::BeginSeq;
     for (const Decomposition::DetailRegion& region : settings.ConvexDetailRegions)
         WriteBlock(out, region, s_RegionKeys);
@@ -308,7 +303,7 @@ void WriteMujocoJoint(YAML::Emitter& out, Entity entity, Scene&)
 
 void ReadMujocoJoint(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    ReadKeys(block, entity.AddComponent<MujocoJointComponent>(), s_JointKeys);
+    Keys::Read(block, entity.AddComponent<MujocoJointComponent>(), s_JointKeys);
 }
 
 // The older single proxy block: a shape number and the collider values, made into one MuJoCo collider.
@@ -317,7 +312,7 @@ void ReadMujocoProxy(YAML::Node block, YAML::Node entityNode, Entity entity, Sce
 {
     const uint32_t shape = block["Shape"].as<uint32_t>(0);
     MujocoCapsuleColliderComponent values;
-    ReadKeys(block, values, s_CapsuleKeys);
+    Keys::Read(block, values, s_CapsuleKeys);
     ReadOlderDynamic(block, entityNode, entity);
     if (shape == 1) {
         if (auto* sphere = AddProxyCollider<MujocoSphereColliderComponent>(entity, values))

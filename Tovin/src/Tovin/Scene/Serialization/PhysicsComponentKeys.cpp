@@ -4,97 +4,97 @@
 #include "Tovin/Asset/MeshColliderAsset.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Physics/PhysicsSystem.h"
-#include "Tovin/Scene/Serialization/KeyRows.h"
+#include "Tovin/Scene/Serialization/KeyTable.h"
+#include "Tovin/Scene/Serialization/YAMLValues.h"
 
 namespace Tovin::ComponentKeys {
 
 namespace {
 
-using enum KeyRead;
 
 const auto s_RigidBody2DKeys = std::make_tuple(
-    KeyRow{"FixedRotation", &RigidBody2DComponent::FixedRotation, false, IfPresent},
-    KeyRow{"Mass", &RigidBody2DComponent::Mass, 1.0f},
-    KeyRow{"LinearDrag", &RigidBody2DComponent::LinearDrag, 0.01f},
-    KeyRow{"AngularDrag", &RigidBody2DComponent::AngularDrag, 0.05f},
-    KeyRow{"GravityScale", &RigidBody2DComponent::GravityScale, 1.0f},
-    KeyRow{"IsBullet", &RigidBody2DComponent::IsBullet, false});
+    Keys::Member<&RigidBody2DComponent::FixedRotation>("FixedRotation"),
+    Keys::Member<&RigidBody2DComponent::Mass>("Mass").Or(1.0f),
+    Keys::Member<&RigidBody2DComponent::LinearDrag>("LinearDrag").Or(0.01f),
+    Keys::Member<&RigidBody2DComponent::AngularDrag>("AngularDrag").Or(0.05f),
+    Keys::Member<&RigidBody2DComponent::GravityScale>("GravityScale").Or(1.0f),
+    Keys::Member<&RigidBody2DComponent::IsBullet>("IsBullet").Or(false));
 
 const auto s_BoxCollider2DKeys = std::make_tuple(
-    KeyRow{"Offset", &BoxCollider2DComponent::Offset, glm::vec2(0.0f), Required},
-    KeyRow{"Size", &BoxCollider2DComponent::Size, glm::vec2(0.0f), Required},
-    KeyRow{"Density", &BoxCollider2DComponent::Density, 1.0f, IfPresent},
-    KeyRow{"Friction", &BoxCollider2DComponent::Friction, 1.0f, IfPresent});
+    Keys::Member<&BoxCollider2DComponent::Offset>("Offset").Required(),
+    Keys::Member<&BoxCollider2DComponent::Size>("Size").Required(),
+    Keys::Member<&BoxCollider2DComponent::Density>("Density"),
+    Keys::Member<&BoxCollider2DComponent::Friction>("Friction"));
 
 const auto s_CircleCollider2DKeys = std::make_tuple(
-    KeyRow{"Offset", &CircleCollider2DComponent::Offset, glm::vec2(0.0f), Required},
-    KeyRow{"Radius", &CircleCollider2DComponent::Radius, 0.0f, Required},
-    KeyRow{"Density", &CircleCollider2DComponent::Density, 1.0f, IfPresent},
-    KeyRow{"Friction", &CircleCollider2DComponent::Friction, 1.0f, IfPresent});
+    Keys::Member<&CircleCollider2DComponent::Offset>("Offset").Required(),
+    Keys::Member<&CircleCollider2DComponent::Radius>("Radius").Required(),
+    Keys::Member<&CircleCollider2DComponent::Density>("Density"),
+    Keys::Member<&CircleCollider2DComponent::Friction>("Friction"));
 
-// "LockedAxes" ends the list: the reader takes the older "LockFlags" when it is absent.
+// "LockedAxes" ends the list; the reader takes the older "LockFlags" when it is absent.
 const auto s_RigidBodyKeys = std::make_tuple(
-    KeyRow{"BodyType", &RigidBodyComponent::BodyType, 0},
-    KeyRow{"LayerID", &RigidBodyComponent::LayerID, 0u},
-    KeyRow{"EnableDynamicTypeChange", &RigidBodyComponent::EnableDynamicTypeChange, false},
-    KeyRow{"Mass", &RigidBodyComponent::Mass, 1.0f},
-    KeyRow{"LinearDrag", &RigidBodyComponent::LinearDrag, 0.0f},
-    KeyRow{"AngularDrag", &RigidBodyComponent::AngularDrag, 0.05f},
-    KeyRow{"DisableGravity", &RigidBodyComponent::DisableGravity, false},
-    KeyRow{"IsTrigger", &RigidBodyComponent::IsTrigger, false},
-    KeyRow{"CollisionDetection", &RigidBodyComponent::CollisionDetection, 0u},
-    KeyRow{"InitialLinearVelocity", &RigidBodyComponent::InitialLinearVelocity, glm::vec3(0.0f)},
-    KeyRow{"InitialAngularVelocity", &RigidBodyComponent::InitialAngularVelocity, glm::vec3(0.0f)},
-    KeyRow{"MaxLinearVelocity", &RigidBodyComponent::MaxLinearVelocity, 500.0f},
-    KeyRow{"MaxAngularVelocity", &RigidBodyComponent::MaxAngularVelocity, 50.0f},
-    KeyRow{"LockedAxes", &RigidBodyComponent::LockedAxes, 0u});
+    Keys::Member<&RigidBodyComponent::BodyType>("BodyType").Or(0),
+    Keys::Member<&RigidBodyComponent::LayerID>("LayerID").Or(0u),
+    Keys::Member<&RigidBodyComponent::EnableDynamicTypeChange>("EnableDynamicTypeChange").Or(false),
+    Keys::Member<&RigidBodyComponent::Mass>("Mass").Or(1.0f),
+    Keys::Member<&RigidBodyComponent::LinearDrag>("LinearDrag").Or(0.0f),
+    Keys::Member<&RigidBodyComponent::AngularDrag>("AngularDrag").Or(0.05f),
+    Keys::Member<&RigidBodyComponent::DisableGravity>("DisableGravity").Or(false),
+    Keys::Member<&RigidBodyComponent::IsTrigger>("IsTrigger").Or(false),
+    Keys::Member<&RigidBodyComponent::CollisionDetection>("CollisionDetection").Or(0u),
+    Keys::Member<&RigidBodyComponent::InitialLinearVelocity>("InitialLinearVelocity").Or(glm::vec3(0.0f)),
+    Keys::Member<&RigidBodyComponent::InitialAngularVelocity>("InitialAngularVelocity").Or(glm::vec3(0.0f)),
+    Keys::Member<&RigidBodyComponent::MaxLinearVelocity>("MaxLinearVelocity").Or(500.0f),
+    Keys::Member<&RigidBodyComponent::MaxAngularVelocity>("MaxAngularVelocity").Or(50.0f),
+    Keys::Member<&RigidBodyComponent::LockedAxes>("LockedAxes").Or(0u).Formerly("LockFlags"));
 
 const auto s_CharacterControllerKeys = std::make_tuple(
-    KeyRow{"Layer", &CharacterControllerComponent::Layer, 0u},
-    KeyRow{"DisableGravity", &CharacterControllerComponent::DisableGravity, false},
-    KeyRow{"ControlMovementInAir", &CharacterControllerComponent::ControlMovementInAir, false},
-    KeyRow{"ControlRotationInAir", &CharacterControllerComponent::ControlRotationInAir, false},
-    KeyRow{"SlopeLimit", &CharacterControllerComponent::SlopeLimit, 0.0f},
-    KeyRow{"StepOffset", &CharacterControllerComponent::StepOffset, 0.0f});
+    Keys::Member<&CharacterControllerComponent::Layer>("Layer").Or(0u),
+    Keys::Member<&CharacterControllerComponent::DisableGravity>("DisableGravity").Or(false),
+    Keys::Member<&CharacterControllerComponent::ControlMovementInAir>("ControlMovementInAir").Or(false),
+    Keys::Member<&CharacterControllerComponent::ControlRotationInAir>("ControlRotationInAir").Or(false),
+    Keys::Member<&CharacterControllerComponent::SlopeLimit>("SlopeLimit").Or(0.0f),
+    Keys::Member<&CharacterControllerComponent::StepOffset>("StepOffset").Or(0.0f));
 
 const auto s_CompoundColliderKeys = std::make_tuple(
-    KeyRow{"IncludeStaticChildColliders", &CompoundColliderComponent::IncludeStaticChildColliders, false},
-    KeyRow{"IsImmutable", &CompoundColliderComponent::IsImmutable, false});
+    Keys::Member<&CompoundColliderComponent::IncludeStaticChildColliders>("IncludeStaticChildColliders").Or(false),
+    Keys::Member<&CompoundColliderComponent::IsImmutable>("IsImmutable").Or(false));
 
 // Collider shape keys; the material keys follow the older trigger rule.
 const auto s_BoxColliderKeys = std::make_tuple(
-    KeyRow{"Offset", &BoxColliderComponent::Offset, glm::vec3(0.0f), Required},
-    KeyRow{"HalfSize", &BoxColliderComponent::HalfSize, glm::vec3(0.5f)});
+    Keys::Member<&BoxColliderComponent::Offset>("Offset").Required(),
+    Keys::Member<&BoxColliderComponent::HalfSize>("HalfSize").Or(glm::vec3(0.5f)));
 const auto s_BoxColliderMaterialKeys = std::make_tuple(
-    KeyRow{"Friction", &BoxColliderComponent::Friction, 0.5f},
-    KeyRow{"Restitution", &BoxColliderComponent::Restitution, 0.15f});
+    Keys::Member<&BoxColliderComponent::Friction>("Friction").Or(0.5f),
+    Keys::Member<&BoxColliderComponent::Restitution>("Restitution").Or(0.15f));
 
 const auto s_SphereColliderKeys = std::make_tuple(
-    KeyRow{"Radius", &SphereColliderComponent::Radius, 0.0f, Required},
-    KeyRow{"Offset", &SphereColliderComponent::Offset, glm::vec3(0.0f)});
+    Keys::Member<&SphereColliderComponent::Radius>("Radius").Required(),
+    Keys::Member<&SphereColliderComponent::Offset>("Offset").Or(glm::vec3(0.0f)));
 const auto s_SphereColliderMaterialKeys = std::make_tuple(
-    KeyRow{"Friction", &SphereColliderComponent::Friction, 0.5f},
-    KeyRow{"Restitution", &SphereColliderComponent::Restitution, 0.15f});
+    Keys::Member<&SphereColliderComponent::Friction>("Friction").Or(0.5f),
+    Keys::Member<&SphereColliderComponent::Restitution>("Restitution").Or(0.15f));
 
 const auto s_CapsuleColliderKeys = std::make_tuple(
-    KeyRow{"Radius", &CapsuleColliderComponent::Radius, 0.5f},
-    KeyRow{"HalfHeight", &CapsuleColliderComponent::HalfHeight, 0.5f},
-    KeyRow{"Offset", &CapsuleColliderComponent::Offset, glm::vec3(0.0f)});
+    Keys::Member<&CapsuleColliderComponent::Radius>("Radius").Or(0.5f),
+    Keys::Member<&CapsuleColliderComponent::HalfHeight>("HalfHeight").Or(0.5f),
+    Keys::Member<&CapsuleColliderComponent::Offset>("Offset").Or(glm::vec3(0.0f)));
 const auto s_CapsuleColliderMaterialKeys = std::make_tuple(
-    KeyRow{"Friction", &CapsuleColliderComponent::Friction, 0.5f},
-    KeyRow{"Restitution", &CapsuleColliderComponent::Restitution, 0.15f});
+    Keys::Member<&CapsuleColliderComponent::Friction>("Friction").Or(0.5f),
+    Keys::Member<&CapsuleColliderComponent::Restitution>("Restitution").Or(0.15f));
 
 const auto s_MeshColliderKeys = std::make_tuple(
-    KeyRow{"UseSharedShape", &MeshColliderComponent::UseSharedShape, false},
-    KeyRow{"Friction", &MeshColliderComponent::Friction, 0.5f},
-    KeyRow{"Restitution", &MeshColliderComponent::Restitution, 0.15f},
-    KeyRow{"CollisionComplexity", &MeshColliderComponent::CollisionComplexity, uint8_t(0)});
+    Keys::Member<&MeshColliderComponent::UseSharedShape>("UseSharedShape").Or(false),
+    Keys::Member<&MeshColliderComponent::Friction>("Friction").Or(0.5f),
+    Keys::Member<&MeshColliderComponent::Restitution>("Restitution").Or(0.15f),
+    Keys::Member<&MeshColliderComponent::CollisionComplexity>("CollisionComplexity").Or(uint8_t(0)).As<ByteChar>());
 
 template <typename C, typename Rows>
 void WriteBlock(YAML::Emitter& out, Entity entity, const Rows& rows)
 {
     out << YAML::BeginMap;
-    WriteKeys(out, entity.GetComponent<C>(), rows);
+    Keys::Write(out, entity.GetComponent<C>(), rows);
     out << YAML::EndMap;
 }
 
@@ -140,7 +140,7 @@ void WriteRigidBody2D(YAML::Emitter& out, Entity entity, Scene&)
 {
     const RigidBody2DComponent& body = entity.GetComponent<RigidBody2DComponent>();
     out << YAML::BeginMap << YAML::Key << "BodyType" << YAML::Value << int32_t(body.BodyType);
-    WriteKeys(out, body, s_RigidBody2DKeys);
+    Keys::Write(out, body, s_RigidBody2DKeys);
     out << YAML::EndMap;
 }
 
@@ -148,7 +148,7 @@ void ReadRigidBody2D(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     RigidBody2DComponent& body = entity.AddComponent<RigidBody2DComponent>();
     body.BodyType = RigidBody2DComponent::Type(block["BodyType"].as<int32_t>());
-    ReadKeys(block, body, s_RigidBody2DKeys);
+    Keys::Read(block, body, s_RigidBody2DKeys);
 }
 
 void WriteBoxCollider2D(YAML::Emitter& out, Entity entity, Scene&)
@@ -158,7 +158,7 @@ void WriteBoxCollider2D(YAML::Emitter& out, Entity entity, Scene&)
 
 void ReadBoxCollider2D(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    ReadKeys(block, entity.AddComponent<BoxCollider2DComponent>(), s_BoxCollider2DKeys);
+    Keys::Read(block, entity.AddComponent<BoxCollider2DComponent>(), s_BoxCollider2DKeys);
 }
 
 void WriteCircleCollider2D(YAML::Emitter& out, Entity entity, Scene&)
@@ -168,7 +168,7 @@ void WriteCircleCollider2D(YAML::Emitter& out, Entity entity, Scene&)
 
 void ReadCircleCollider2D(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    ReadKeys(block, entity.AddComponent<CircleCollider2DComponent>(), s_CircleCollider2DKeys);
+    Keys::Read(block, entity.AddComponent<CircleCollider2DComponent>(), s_CircleCollider2DKeys);
 }
 
 void WriteRigidBody(YAML::Emitter& out, Entity entity, Scene&)
@@ -179,11 +179,9 @@ void WriteRigidBody(YAML::Emitter& out, Entity entity, Scene&)
 void ReadRigidBody(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     RigidBodyComponent& body = entity.AddComponent<RigidBodyComponent>();
-    ReadKeys(block, body, s_RigidBodyKeys);
+    Keys::Read(block, body, s_RigidBodyKeys);
     if (block["IsKinematic"].as<bool>(false))
         body.BodyType = 2;
-    if (!block["LockedAxes"].IsDefined())
-        body.LockedAxes = block["LockFlags"].as<uint32_t>(0);
 }
 
 void WriteCharacterController(YAML::Emitter& out, Entity entity, Scene&)
@@ -193,14 +191,14 @@ void WriteCharacterController(YAML::Emitter& out, Entity entity, Scene&)
 
 void ReadCharacterController(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
-    ReadKeys(block, entity.AddComponent<CharacterControllerComponent>(), s_CharacterControllerKeys);
+    Keys::Read(block, entity.AddComponent<CharacterControllerComponent>(), s_CharacterControllerKeys);
 }
 
 void WriteCompoundCollider(YAML::Emitter& out, Entity entity, Scene&)
 {
     const CompoundColliderComponent& compound = entity.GetComponent<CompoundColliderComponent>();
     out << YAML::BeginMap;
-    WriteKeys(out, compound, s_CompoundColliderKeys);
+    Keys::Write(out, compound, s_CompoundColliderKeys);
     out << YAML::Key << "CompoundedColliderEntities" << YAML::Value << YAML::BeginSeq;
     for (UUID id : compound.CompoundedColliderEntities)
         out << YAML::BeginMap << YAML::Key << "ID" << YAML::Value << id << YAML::EndMap;
@@ -210,7 +208,7 @@ void WriteCompoundCollider(YAML::Emitter& out, Entity entity, Scene&)
 void ReadCompoundCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     CompoundColliderComponent& compound = entity.AddComponent<CompoundColliderComponent>();
-    ReadKeys(block, compound, s_CompoundColliderKeys);
+    Keys::Read(block, compound, s_CompoundColliderKeys);
     if (YAML::Node list = block["CompoundedColliderEntities"]; list.IsDefined()) {
         for (YAML::Node item : list)
             compound.CompoundedColliderEntities.push_back(ReadScalarHandle(item["ID"]));
@@ -221,55 +219,55 @@ void WriteBoxCollider(YAML::Emitter& out, Entity entity, Scene&)
 {
     const BoxColliderComponent& box = entity.GetComponent<BoxColliderComponent>();
     out << YAML::BeginMap;
-    WriteKeys(out, box, s_BoxColliderKeys);
-    WriteKeys(out, box, s_BoxColliderMaterialKeys);
+    Keys::Write(out, box, s_BoxColliderKeys);
+    Keys::Write(out, box, s_BoxColliderMaterialKeys);
     out << YAML::EndMap;
 }
 
 void ReadBoxCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     BoxColliderComponent& box = entity.AddComponent<BoxColliderComponent>();
-    ReadKeys(block, box, s_BoxColliderKeys);
+    Keys::Read(block, box, s_BoxColliderKeys);
     if (YAML::Node size = block["Size"]; size.IsDefined())
         box.HalfSize = size.as<glm::vec3>() * 0.5f;
     ReadOlderTrigger(block, entity);
-    ReadKeys(block, box, s_BoxColliderMaterialKeys);
+    Keys::Read(block, box, s_BoxColliderMaterialKeys);
 }
 
 void WriteSphereCollider(YAML::Emitter& out, Entity entity, Scene&)
 {
     const SphereColliderComponent& sphere = entity.GetComponent<SphereColliderComponent>();
     out << YAML::BeginMap;
-    WriteKeys(out, sphere, s_SphereColliderKeys);
-    WriteKeys(out, sphere, s_SphereColliderMaterialKeys);
+    Keys::Write(out, sphere, s_SphereColliderKeys);
+    Keys::Write(out, sphere, s_SphereColliderMaterialKeys);
     out << YAML::EndMap;
 }
 
 void ReadSphereCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     SphereColliderComponent& sphere = entity.AddComponent<SphereColliderComponent>();
-    ReadKeys(block, sphere, s_SphereColliderKeys);
+    Keys::Read(block, sphere, s_SphereColliderKeys);
     ReadOlderTrigger(block, entity);
-    ReadKeys(block, sphere, s_SphereColliderMaterialKeys);
+    Keys::Read(block, sphere, s_SphereColliderMaterialKeys);
 }
 
 void WriteCapsuleCollider(YAML::Emitter& out, Entity entity, Scene&)
 {
     const CapsuleColliderComponent& capsule = entity.GetComponent<CapsuleColliderComponent>();
     out << YAML::BeginMap;
-    WriteKeys(out, capsule, s_CapsuleColliderKeys);
-    WriteKeys(out, capsule, s_CapsuleColliderMaterialKeys);
+    Keys::Write(out, capsule, s_CapsuleColliderKeys);
+    Keys::Write(out, capsule, s_CapsuleColliderMaterialKeys);
     out << YAML::EndMap;
 }
 
 void ReadCapsuleCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     CapsuleColliderComponent& capsule = entity.AddComponent<CapsuleColliderComponent>();
-    ReadKeys(block, capsule, s_CapsuleColliderKeys);
+    Keys::Read(block, capsule, s_CapsuleColliderKeys);
     if (YAML::Node height = block["Height"]; height.IsDefined())
         capsule.HalfHeight = height.as<float>(1.0f) * 0.5f;
     ReadOlderTrigger(block, entity);
-    ReadKeys(block, capsule, s_CapsuleColliderMaterialKeys);
+    Keys::Read(block, capsule, s_CapsuleColliderMaterialKeys);
 }
 
 // A memory-only collider has no file: its handle is left out, and the next read makes it again.
@@ -279,7 +277,7 @@ void WriteMeshCollider(YAML::Emitter& out, Entity entity, Scene&)
     out << YAML::BeginMap;
     if (!AssetManager::GetMemoryAsset(collider.ColliderHandle))
         out << YAML::Key << "ColliderHandle" << YAML::Value << collider.ColliderHandle;
-    WriteKeys(out, collider, s_MeshColliderKeys);
+    Keys::Write(out, collider, s_MeshColliderKeys);
     out << YAML::EndMap;
 }
 
@@ -297,7 +295,7 @@ void ReadMeshCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
         if (!collider)
             TV_CORE_WARN("MeshColliderComponent in use without valid mesh!");
     }
-    ReadKeys(block, component, s_MeshColliderKeys);
+    Keys::Read(block, component, s_MeshColliderKeys);
     if (collider) {
         if (made)
             collider->CollisionComplexity = component.CollisionComplexity;

@@ -227,3 +227,14 @@ SceneTimeMode DeserializeEnum<SceneTimeMode>(const YAML::Node& node, SceneTimeMo
 }
 
 } // namespace Tovin
+
+namespace YAML {
+
+Emitter& operator<<(Emitter& out, Tovin::ByteChar value) { return out << static_cast<unsigned char>(value.Value); }
+
+bool convert<Tovin::ByteChar>::decode(const Node& node, Tovin::ByteChar& value)
+{
+    return Tovin::TryDecodeByte(node, value.Value);
+}
+
+} // namespace YAML

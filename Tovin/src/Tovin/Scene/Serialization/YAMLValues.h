@@ -15,6 +15,18 @@
 #include "Tovin/Audio/AudioCommandID.h"
 #include "Tovin/Core/TimeTypes.h"
 
+namespace Tovin {
+
+// A byte in its one-character file form (DecodeByte below): the stored type of byte keys in key tables.
+struct ByteChar {
+    uint8_t Value = 0;
+    ByteChar() = default;
+    ByteChar(uint8_t value) : Value(value) {}
+    operator uint8_t() const { return Value; }
+};
+
+} // namespace Tovin
+
 namespace YAML {
 
 Emitter& operator<<(Emitter& out, const glm::vec2& value);
@@ -24,6 +36,7 @@ Emitter& operator<<(Emitter& out, const glm::vec4& value);
 Emitter& operator<<(Emitter& out, const Tovin::UUID& handle);
 Emitter& operator<<(Emitter& out, const std::unordered_set<Tovin::AssetHandle>& handles);
 Emitter& operator<<(Emitter& out, const Tovin::Audio::CommandID& id);
+Emitter& operator<<(Emitter& out, Tovin::ByteChar value);
 
 template <>
 struct convert<glm::vec2> {
@@ -64,6 +77,11 @@ template <>
 struct convert<Tovin::Audio::CommandID> {
     static Node encode(const Tovin::Audio::CommandID& value);
     static bool decode(const Node& node, Tovin::Audio::CommandID& value);
+};
+
+template <>
+struct convert<Tovin::ByteChar> {
+    static bool decode(const Node& node, Tovin::ByteChar& value);
 };
 
 } // namespace YAML
