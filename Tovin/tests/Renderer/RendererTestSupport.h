@@ -45,6 +45,20 @@ void Enqueue(RenderCommandQueue& queue, FuncT&& func)
     new (storage) Command(std::forward<FuncT>(func));
 }
 
+// The captured lines without the trace level, which every submission writes.
+inline std::string WithoutTrace(const std::string& text)
+{
+    std::string result;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(start, 7, "trace: ") != 0)
+            result.append(text, start, end - start);
+        start = end;
+    }
+    return result;
+}
+
 // A renderer on the null device, with its command queues and the given configuration, for the test's lifetime.
 class RendererScope {
 public:

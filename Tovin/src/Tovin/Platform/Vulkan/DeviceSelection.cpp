@@ -242,6 +242,8 @@ constexpr Feature<VkPhysicalDeviceVulkan12Features> kVulkan12Features[] = {
     { "bufferDeviceAddress", &VkPhysicalDeviceVulkan12Features::bufferDeviceAddress, false },
     // Minimum and maximum sampler reductions need it.
     { "samplerFilterMinmax", &VkPhysicalDeviceVulkan12Features::samplerFilterMinmax, false },
+    // Timer queries reset their pools from the host.
+    { "hostQueryReset", &VkPhysicalDeviceVulkan12Features::hostQueryReset, false },
 };
 constexpr Feature<VkPhysicalDeviceVulkan13Features> kVulkan13Features[] = {
     { "synchronization2", &VkPhysicalDeviceVulkan13Features::synchronization2, false },
