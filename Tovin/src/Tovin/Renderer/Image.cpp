@@ -35,6 +35,19 @@ rhi::ResourceStates InitialState(ImageUsage usage, bool depth)
     }
 }
 
+// Size, layers, mips, format and dimension of the image's texture.
+rhi::TextureDesc TextureDescOf(const ImageSpecification& spec)
+{
+    rhi::TextureDesc desc;
+    desc.width = spec.Width;
+    desc.height = spec.Height;
+    desc.arraySize = spec.Layers;
+    desc.mipLevels = spec.Mips;
+    desc.format = ImageFormatToRHI(spec.Format);
+    desc.dimension = spec.Dimension;
+    return desc;
+}
+
 } // namespace
 
 Image2D::Image2D(const ImageSpecification& specification) : m_Specification(specification)
@@ -62,13 +75,7 @@ void Image2D::RT_Invalidate()
         spec.Dimension = rhi::TextureDimension::Texture2DArray;
 
     const bool depth = IsDepthFormat(spec.Format);
-    rhi::TextureDesc desc;
-    desc.width = spec.Width;
-    desc.height = spec.Height;
-    desc.arraySize = spec.Layers;
-    desc.mipLevels = spec.Mips;
-    desc.format = ImageFormatToRHI(spec.Format);
-    desc.dimension = spec.Dimension;
+    rhi::TextureDesc desc = TextureDescOf(spec);
     desc.debugName = spec.DebugName;
     desc.isRenderTarget = spec.Usage == ImageUsage::Attachment;
     desc.isUAV = spec.Usage == ImageUsage::Storage;
@@ -141,12 +148,7 @@ void Image2D::CopyToHostBuffer(Buffer& out)
         TV_CORE_ERROR("Image2D::CopyToHostBuffer - '{}' has no GPU texture", m_Specification.DebugName);
         return;
     }
-    rhi::TextureDesc desc;
-    desc.width = m_Specification.Width;
-    desc.height = m_Specification.Height;
-    desc.arraySize = m_Specification.Layers;
-    desc.mipLevels = m_Specification.Mips;
-    desc.format = ImageFormatToRHI(m_Specification.Format);
+    rhi::TextureDesc desc = TextureDescOf(m_Specification);
     desc.dimension = rhi::TextureDimension::Texture2D;
     rhi::StagingTextureHandle staging = device->createStagingTexture(desc, rhi::CpuAccessMode::Read);
 
