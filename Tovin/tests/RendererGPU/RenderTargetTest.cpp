@@ -70,6 +70,15 @@ TEST(RenderTarget, ClearsUploadsAndReadsBackOnLavapipe)
         ASSERT_EQ(pixels.Size, 24u);
         EXPECT_EQ(std::vector<uint8_t>(pixels.Data, pixels.Data + pixels.Size), bytes);
         pixels.Release();
+
+        const GPUMemoryStats stats = Renderer::GetGPUMemoryStats();
+        EXPECT_GE(stats.TextureCount, 3u);
+        EXPECT_GT(stats.BufferCount, 0u);
+        EXPECT_EQ(stats.Reserved, 0u);
+        EXPECT_EQ(stats.TotalCount, stats.TextureCount + stats.BufferCount + stats.HeapCount);
+        EXPECT_EQ(stats.TotalBytes, stats.TextureBytes + stats.BufferBytes + stats.HeapBytes);
+        EXPECT_EQ(stats.FlaggedBytes, stats.TextureBytes);
+        EXPECT_EQ(stats.UnflaggedBytes, stats.TotalBytes - stats.TextureBytes);
     }
     Renderer::Shutdown();
     Renderer::InstallDevice(nullptr);

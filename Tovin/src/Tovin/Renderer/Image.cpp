@@ -48,7 +48,34 @@ rhi::TextureDesc TextureDescOf(const ImageSpecification& spec)
     return desc;
 }
 
+uint64_t Fnv1a64(const void* data, size_t size)
+{
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < size; i++) {
+        hash ^= static_cast<const uint8_t*>(data)[i];
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+void HashCombine(uint64_t& hash, uint64_t value) { hash ^= value + 0x9E3779B9ull + (hash << 6) + (hash >> 2); }
+
 } // namespace
+
+uint64_t SamplerSpecificationHash::operator()(const SamplerSpecification& specification) const
+{
+    const float bias = specification.MipLodBias == 0.f ? 0.f : specification.MipLodBias;
+    uint64_t hash = Fnv1a64(&bias, sizeof(bias)) + 0x9E3779B9ull;
+    const uint8_t address[4] = { uint8_t(specification.AddressMode), 0, 0, 0 };
+    const uint8_t reduction[4] = { uint8_t(specification.ReductionType), 0, 0, 0 };
+    HashCombine(hash, Fnv1a64(address, sizeof(address)));
+    for (bool filter : { specification.MinFilter, specification.MagFilter, specification.MipFilter }) {
+        const uint8_t byte = filter ? 1 : 0;
+        HashCombine(hash, Fnv1a64(&byte, 1));
+    }
+    HashCombine(hash, Fnv1a64(reduction, sizeof(reduction)));
+    return hash;
+}
 
 Image2D::Image2D(const ImageSpecification& specification) : m_Specification(specification)
 {

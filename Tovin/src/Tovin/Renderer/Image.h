@@ -133,6 +133,12 @@ struct SamplerSpecification {
     bool operator==(const SamplerSpecification&) const = default;
 };
 
+// The sampler cache's key hash: FNV-1a-64 over the fields, combined in declaration order; a zero mip
+// bias hashes the same whatever its sign.
+struct SamplerSpecificationHash {
+    uint64_t operator()(const SamplerSpecification& specification) const;
+};
+
 // A GPU sampler, made complete by the constructor. Its descriptor record carries only the sampler.
 class Sampler : public RendererResource {
 public:

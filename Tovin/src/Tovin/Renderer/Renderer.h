@@ -16,11 +16,14 @@ namespace rhi { class IDevice; }
 namespace Tovin {
 
 class Environment;
+class Image2D;
 class IndexBuffer;
 class RenderCommandQueue;
 class RenderThread;
 struct RenderThreadTimings;
 struct RendererConfig;
+class Sampler;
+struct SamplerSpecification;
 class ShaderLibrary;
 class SwapChain;
 class Texture2D;
@@ -31,6 +34,21 @@ struct RendererCapabilities {
     std::string Vendor;
     std::string Device;
     std::string Version;
+};
+
+// The device's live allocations. Every texture allocation carries the allocator's flag.
+struct GPUMemoryStats {
+    uint64_t TotalBytes = 0;
+    uint64_t Reserved = 0; // always 0
+    uint64_t TotalCount = 0;
+    uint64_t BufferBytes = 0;
+    uint64_t BufferCount = 0;
+    uint64_t TextureBytes = 0;
+    uint64_t TextureCount = 0;
+    uint64_t HeapBytes = 0;
+    uint64_t HeapCount = 0;
+    uint64_t FlaggedBytes = 0;
+    uint64_t UnflaggedBytes = 0;
 };
 
 namespace RendererDetail {
@@ -62,6 +80,19 @@ public:
     static Ref<VertexBuffer> GetQuadVertexBuffer();
     static Ref<IndexBuffer> GetQuadIndexBuffer();
     static const RendererCapabilities& GetCapabilities();
+
+    // Shared objects, made once and kept until Shutdown; any thread between Init and Shutdown.
+    // Equal specifications share one sampler.
+    static Ref<Sampler> GetSampler(const SamplerSpecification& specification);
+    static Ref<Sampler> GetLinearSampler();
+    static Ref<Sampler> GetPointSampler();
+    static Ref<Sampler> GetShadowSampler(); // linear, comparing
+    // Depth images shared by size and layer count: a one-cascade request and an atlas of the same size
+    // are one image, named after whichever came first.
+    static Ref<Image2D> GetSharedShadowCascadesImage(uint32_t size, uint32_t cascadeCount);
+    static Ref<Image2D> GetSharedSpotShadowAtlas(uint32_t size);
+    // All zero without a Vulkan device.
+    static GPUMemoryStats GetGPUMemoryStats();
 
     // The graphics device: the installed one, else the application window's; null without either. A
     // program without a window (or a test) installs its device before Init and uninstalls it with null.

@@ -14,6 +14,7 @@
 #include "Tovin/RHI/Device.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/GpuUpload.h"
+#include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
@@ -88,6 +89,11 @@ struct RendererData {
     std::unordered_map<std::string, std::string> GlobalShaderMacros;
     Ref<VertexBuffer> QuadVertexBuffer;
     Ref<IndexBuffer> QuadIndexBuffer;
+
+    std::shared_mutex SamplerMutex;
+    std::unordered_map<SamplerSpecification, Ref<Sampler>, SamplerSpecificationHash> Samplers;
+    std::mutex ShadowImageMutex;
+    std::map<std::pair<uint32_t, uint32_t>, Ref<Image2D>> ShadowImages; // by (size, layers)
 };
 
 RendererData* s_Data = nullptr;
@@ -106,6 +112,32 @@ const char* VendorName(uint32_t vendorID)
     case 0x8086: return "INTEL";
     default: return "Unknown";
     }
+}
+
+RendererData& Data(const char* operation)
+{
+    TV_CORE_VERIFY(s_Data, "Renderer::{} needs a started renderer (Renderer::Init)", operation);
+    return *s_Data;
+}
+
+Ref<Image2D> SharedShadowImage(const char* name, uint32_t size, uint32_t layers)
+{
+    RendererData& data = Data("GetSharedShadowImage");
+    std::lock_guard lock(data.ShadowImageMutex);
+    Ref<Image2D>& image = data.ShadowImages[{ size, layers }];
+    if (image)
+        return image;
+    ImageSpecification spec;
+    spec.DebugName = name;
+    spec.Format = ImageFormat::DEPTH32F;
+    spec.Usage = ImageUsage::Attachment;
+    spec.Width = spec.Height = size;
+    spec.Layers = layers;
+    image = Ref<Image2D>::Create(spec);
+    image->Invalidate();
+    if (layers > 1)
+        image->CreatePerLayerImageViews();
+    return image;
 }
 
 Ref<Texture2D> MakeTexture(const char* name, uint32_t rgba, SamplerWrapMode wrap = SamplerWrapMode::Repeat)
@@ -259,6 +291,66 @@ bool Renderer::UpdateDirtyShaders()
             shader->RT_Reload(true);
     s_DirtyShaders.clear();
     return any;
+}
+
+Ref<Sampler> Renderer::GetSampler(const SamplerSpecification& specification)
+{
+    RendererData& data = Data("GetSampler");
+    {
+        std::shared_lock lock(data.SamplerMutex);
+        if (auto it = data.Samplers.find(specification); it != data.Samplers.end())
+            return it->second;
+    }
+    std::unique_lock lock(data.SamplerMutex);
+    Ref<Sampler>& sampler = data.Samplers[specification];
+    if (!sampler)
+        sampler = Ref<Sampler>::Create(specification);
+    return sampler;
+}
+
+Ref<Sampler> Renderer::GetLinearSampler()
+{
+    SamplerSpecification spec;
+    spec.MinFilter = spec.MagFilter = spec.MipFilter = true;
+    return GetSampler(spec);
+}
+
+Ref<Sampler> Renderer::GetPointSampler() { return GetSampler(SamplerSpecification {}); }
+
+Ref<Sampler> Renderer::GetShadowSampler()
+{
+    SamplerSpecification spec;
+    spec.MinFilter = spec.MagFilter = spec.MipFilter = true;
+    spec.ReductionType = rhi::SamplerReductionType::Comparison;
+    return GetSampler(spec);
+}
+
+Ref<Image2D> Renderer::GetSharedShadowCascadesImage(uint32_t size, uint32_t cascadeCount)
+{
+    return SharedShadowImage("ShadowCascades", size, cascadeCount);
+}
+
+Ref<Image2D> Renderer::GetSharedSpotShadowAtlas(uint32_t size) { return SharedShadowImage("SpotShadowAtlas", size, 1); }
+
+GPUMemoryStats Renderer::GetGPUMemoryStats()
+{
+    GPUMemoryStats stats;
+    rhi::IDevice* device = GetDevice();
+    if (!device || device->getGraphicsAPI() != rhi::GraphicsAPI::Vulkan)
+        return stats;
+    rhi::MemoryStatistics memory;
+    device->getMemoryStatistics(memory);
+    stats.TotalBytes = memory.totalBytes;
+    stats.TotalCount = memory.totalCount;
+    stats.BufferBytes = memory.buffers.bytes;
+    stats.BufferCount = memory.buffers.count;
+    stats.TextureBytes = memory.textures.bytes;
+    stats.TextureCount = memory.textures.count;
+    stats.HeapBytes = memory.heaps.bytes;
+    stats.HeapCount = memory.heaps.count;
+    stats.FlaggedBytes = memory.flaggedBytes;
+    stats.UnflaggedBytes = memory.unflaggedBytes;
+    return stats;
 }
 
 const RendererCapabilities& Renderer::GetCapabilities() { return s_Data->Capabilities; }
