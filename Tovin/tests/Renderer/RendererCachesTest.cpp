@@ -2,6 +2,7 @@
 
 #include "Renderer/RendererTestSupport.h"
 #include "Tovin/Renderer/Image.h"
+#include "Tovin/Renderer/Shader.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -72,6 +73,26 @@ TEST(RendererCaches, MemoryStatisticsAreZeroWithoutAVulkanDevice)
         for (int i = 0; i < 11; i++)
             EXPECT_EQ(values[i], 0u) << i;
     }
+}
+
+TEST(RendererCaches, ShaderDependenciesKeepEveryRegistrationUntilShutdown)
+{
+    RendererScope renderer;
+    Ref<Shader> shader = Ref<Shader>::Create("Dependent");
+    auto* pipeline = reinterpret_cast<Pipeline*>(uintptr_t(0x10));
+    auto* material = reinterpret_cast<Material*>(uintptr_t(0x20));
+    auto* compute = reinterpret_cast<PipelineCompute*>(uintptr_t(0x30));
+    Renderer::RegisterShaderDependency(shader, pipeline);
+    Renderer::RegisterShaderDependency(shader, pipeline);
+    Renderer::RegisterShaderDependency(shader, material);
+    Renderer::RegisterShaderDependency(shader, compute);
+    const ShaderDependencies dependencies = Renderer::GetShaderDependencies(shader->GetHash());
+    EXPECT_EQ(dependencies.Pipelines, (std::vector<Pipeline*> { pipeline, pipeline }));
+    EXPECT_EQ(dependencies.Materials, (std::vector<Material*> { material }));
+    EXPECT_EQ(dependencies.ComputePipelines, (std::vector<PipelineCompute*> { compute }));
+    EXPECT_EQ(shader->GetRefCount(), 1u);
+    renderer.Shutdown();
+    EXPECT_TRUE(Renderer::GetShaderDependencies(shader->GetHash()).Pipelines.empty());
 }
 
 } // namespace

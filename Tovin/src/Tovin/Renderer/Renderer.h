@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Ref.h"
@@ -18,12 +19,16 @@ namespace Tovin {
 class Environment;
 class Image2D;
 class IndexBuffer;
+class Material;
+class Pipeline;
+class PipelineCompute;
 class RenderCommandQueue;
 class RenderThread;
 struct RenderThreadTimings;
 struct RendererConfig;
 class Sampler;
 struct SamplerSpecification;
+class Shader;
 class ShaderLibrary;
 class SwapChain;
 class Texture2D;
@@ -34,6 +39,13 @@ struct RendererCapabilities {
     std::string Vendor;
     std::string Device;
     std::string Version;
+};
+
+// What was built on one shader; the pointers do not own.
+struct ShaderDependencies {
+    std::vector<PipelineCompute*> ComputePipelines;
+    std::vector<Pipeline*> Pipelines;
+    std::vector<Material*> Materials;
 };
 
 // The device's live allocations. Every texture allocation carries the allocator's flag.
@@ -108,6 +120,12 @@ public:
     static void SetGlobalMacroInShaders(const std::string& name, const std::string& value);
     // Reloads the shaders marked so far; true when there were any.
     static bool UpdateDirtyShaders();
+    // Any thread: notes what a constructor built on the shader (twice when called twice).
+    static void RegisterShaderDependency(const Ref<Shader>& shader, Material* material);
+    static void RegisterShaderDependency(const Ref<Shader>& shader, Pipeline* pipeline);
+    static void RegisterShaderDependency(const Ref<Shader>& shader, PipelineCompute* pipeline);
+    // A copy of what was registered for the shader hash; empty after Shutdown.
+    static ShaderDependencies GetShaderDependencies(uint64_t shaderHash);
     // The position of (x, y) along the Hilbert curve over a 64 x 64 grid.
     static uint16_t HilbertIndex(uint16_t x, uint16_t y);
 

@@ -102,6 +102,15 @@ rhi::DeviceHandle s_InstalledDevice;
 // Process-wide shader registries; only the main thread uses the macro registry and the dirty set.
 std::unordered_map<std::string, std::unordered_map<uint64_t, Shader*>> s_MacroShaderRegistry;
 std::unordered_map<uint64_t, Shader*> s_DirtyShaders;
+std::mutex s_ShaderDependencyLock;
+std::unordered_map<uint64_t, ShaderDependencies> s_ShaderDependencyMap;
+
+template <typename T>
+void RegisterDependency(const Ref<Shader>& shader, std::vector<T*> ShaderDependencies::*list, T* object)
+{
+    std::lock_guard lock(s_ShaderDependencyLock);
+    (s_ShaderDependencyMap[shader->GetHash()].*list).push_back(object);
+}
 
 const char* VendorName(uint32_t vendorID)
 {
@@ -264,6 +273,10 @@ void Renderer::InitResources()
 
 void Renderer::ShutdownResources()
 {
+    {
+        std::lock_guard lock(s_ShaderDependencyLock);
+        s_ShaderDependencyMap.clear();
+    }
     delete s_Data;
     s_Data = nullptr;
 }
@@ -351,6 +364,28 @@ GPUMemoryStats Renderer::GetGPUMemoryStats()
     stats.FlaggedBytes = memory.flaggedBytes;
     stats.UnflaggedBytes = memory.unflaggedBytes;
     return stats;
+}
+
+void Renderer::RegisterShaderDependency(const Ref<Shader>& shader, Material* material)
+{
+    RegisterDependency(shader, &ShaderDependencies::Materials, material);
+}
+
+void Renderer::RegisterShaderDependency(const Ref<Shader>& shader, Pipeline* pipeline)
+{
+    RegisterDependency(shader, &ShaderDependencies::Pipelines, pipeline);
+}
+
+void Renderer::RegisterShaderDependency(const Ref<Shader>& shader, PipelineCompute* pipeline)
+{
+    RegisterDependency(shader, &ShaderDependencies::ComputePipelines, pipeline);
+}
+
+ShaderDependencies Renderer::GetShaderDependencies(uint64_t shaderHash)
+{
+    std::lock_guard lock(s_ShaderDependencyLock);
+    auto it = s_ShaderDependencyMap.find(shaderHash);
+    return it == s_ShaderDependencyMap.end() ? ShaderDependencies {} : it->second;
 }
 
 const RendererCapabilities& Renderer::GetCapabilities() { return s_Data->Capabilities; }
