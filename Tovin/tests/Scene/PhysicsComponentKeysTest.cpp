@@ -1,4 +1,5 @@
 #include "SceneYAMLTestSupport.h"
+#include "Support/RecordingPhysics.h"
 #include "Tovin/Asset/MeshColliderAsset.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -114,13 +115,14 @@ TEST_F(PhysicsComponentKeysTest, CollidersConvertTheOlderShapeAndTriggerKeys)
 
 TEST_F(PhysicsComponentKeysTest, MeshCollidersUseTheirAssetOrMakeAMemoryOneOverTheEntityMesh)
 {
+    ScopedRecordingPhysics physics(true);
     Ref<MeshColliderAsset> shared = Ref<MeshColliderAsset>::Create(AssetHandle(3));
     shared->CollisionComplexity = 2;
     m_Assets->AddObject(40, shared);
     AddAsset(9, AssetType::StaticMesh);
 
     ASSERT_EQ(Read(R"({Entity: 1, MeshColliderComponent: {ColliderHandle: 40, CollisionComplexity: "\x01"}})"), "");
-    EXPECT_EQ(StandIns::StandInRecorder::Count("MeshCookingFactory::CookMeshByHandle 40 false"), 1u);
+    EXPECT_EQ(StandIns::StandInRecorder::Count("MeshCookingFactory::CookMesh 40 false"), 1u);
     EXPECT_EQ(Get(1).GetComponent<MeshColliderComponent>().CollisionComplexity, 1);
     EXPECT_EQ(shared->CollisionComplexity, 2); // a shared collider keeps its own
     EXPECT_NE(Write(1).find("ColliderHandle: 40\n"), std::string::npos) << Write(1);
@@ -136,7 +138,7 @@ TEST_F(PhysicsComponentKeysTest, MeshCollidersUseTheirAssetOrMakeAMemoryOneOverT
     EXPECT_EQ(memory->CollisionComplexity, 1);
     EXPECT_EQ(Write(2).find("ColliderHandle"), std::string::npos) << Write(2);
     EXPECT_EQ(StandIns::StandInRecorder::Count(
-                  fmt::format("MeshCookingFactory::CookMeshByHandle {} false", uint64_t(made.ColliderHandle))),
+                  fmt::format("MeshCookingFactory::CookMesh {} false", uint64_t(made.ColliderHandle))),
               1u);
 
     // Without an asset manager nothing can hold the collider.

@@ -2,6 +2,7 @@
 
 #include "SceneTestSupport.h"
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Asset/MeshColliderAsset.h"
 #include "Support/StandInCalls.h"
 #include "Support/RecordingPhysics.h"
 #include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
@@ -83,17 +84,23 @@ TEST_F(SceneListenersTest, MeshCollidersTakeValidHandles)
         EXPECT_EQ(entity.AddComponent<MujocoMeshColliderComponent>(collider).StaticMesh, c.Expected) << c.Name;
     }
 
+    // Only a valid handle reaches the physics system: one that names no collider asset is replaced by a new
+    // memory-only collider over the entity's static mesh, which is cooked.
+    Testing::ScopedRecordingPhysics physics(true);
     StandIns::StandInRecorder::Reset();
     Entity invalid = MakeTestEntity(*m_Scene);
-    invalid.AddComponent<MeshColliderComponent>();
+    invalid.AddComponent<StaticMeshComponent>(mesh);
+    EXPECT_EQ(invalid.AddComponent<MeshColliderComponent>().ColliderHandle, 0u);
     Entity valid = MakeTestEntity(*m_Scene);
-    valid.AddComponent<MeshColliderComponent>().ColliderHandle = own; // set after the listener ran
-    MeshColliderComponent cooked;
-    cooked.ColliderHandle = own;
-    Entity withCollider = MakeTestEntity(*m_Scene);
-    withCollider.AddComponent<MeshColliderComponent>(cooked);
-    EXPECT_EQ(Testing::StandInArguments("PhysicsSystem::GetOrCreateMeshColliderAsset"),
-              (std::vector<std::string>{std::to_string(withCollider.GetHandle())}));
+    valid.AddComponent<StaticMeshComponent>(mesh);
+    MeshColliderComponent named;
+    named.ColliderHandle = own;
+    const AssetHandle made = valid.AddComponent<MeshColliderComponent>(named).ColliderHandle;
+    Ref<MeshColliderAsset> collider = AssetManager::GetMemoryAsset(made).As<MeshColliderAsset>();
+    ASSERT_TRUE(collider);
+    EXPECT_EQ(collider->ColliderMesh, mesh);
+    EXPECT_EQ(Testing::StandInArguments("MeshCookingFactory::CookMesh"),
+              (std::vector<std::string>{std::to_string(uint64_t(made)) + " false"}));
 }
 
 TEST_F(SceneListenersTest, PrefabInstancesAndMujocoRoots)

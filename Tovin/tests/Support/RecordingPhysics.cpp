@@ -67,6 +67,12 @@ void RecordingPhysicsScene::Destroy()
     m_ControllerMap.clear();
 }
 
+std::pair<CookingResult, CookingResult> RecordingCookingFactory::CookMesh(const Ref<MeshColliderAsset>& asset, bool invalidateOld)
+{
+    StandInRecorder::Record(fmt::format("MeshCookingFactory::CookMesh {} {}", uint64_t(asset->Handle), invalidateOld));
+    return {CookingResult::Failure, CookingResult::Failure};
+}
+
 void RecordingPhysicsAPI::Init() { StandInRecorder::Record("PhysicsAPI::Init"); }
 
 void RecordingPhysicsAPI::Shutdown() { StandInRecorder::Record("PhysicsAPI::Shutdown"); }

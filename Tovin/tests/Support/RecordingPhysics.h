@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Tovin/Physics/MeshCookingFactory.h"
 #include "Tovin/Physics/PhysicsAPI.h"
 #include "Tovin/Physics/PhysicsBody.h"
 #include "Tovin/Physics/PhysicsScene.h"
@@ -41,19 +42,32 @@ public:
     void SyncBodyTransform(PhysicsBody*) override {}
 };
 
-// A back end that records "PhysicsAPI::Init", "PhysicsAPI::Shutdown" and "PhysicsAPI::CreateScene" and
-// hands out RecordingPhysicsScenes.
+// Cooks nothing: each request is recorded as "MeshCookingFactory::CookMesh <collider handle> <invalidateOld>"
+// and fails.
+class RecordingCookingFactory final : public MeshCookingFactory {
+public:
+    std::pair<CookingResult, CookingResult> CookMesh(const Ref<MeshColliderAsset>& asset, bool invalidateOld) override;
+
+protected:
+    CookingResult CookConvexMesh(const MeshColliderAsset&, const MeshSource&, const std::vector<uint32_t>&,
+                                 MeshColliderData&) override { return CookingResult::Failure; }
+    CookingResult CookTriangleMesh(const MeshColliderAsset&, const MeshSource&, const std::vector<uint32_t>&,
+                                   MeshColliderData&) override { return CookingResult::Failure; }
+};
+
+// A back end that records "PhysicsAPI::Init", "PhysicsAPI::Shutdown" and "PhysicsAPI::CreateScene",
+// hands out RecordingPhysicsScenes and a RecordingCookingFactory.
 class RecordingPhysicsAPI final : public PhysicsAPI {
 public:
     void Init() override;
     void Shutdown() override;
-    MeshCookingFactory* GetMeshCookingFactory() override { return nullptr; }
+    Ref<MeshCookingFactory> GetMeshCookingFactory() override { return m_CookingFactory; }
     Ref<PhysicsScene> CreateScene(Scene* scene) override;
     Ref<PhysicsCaptureManager> GetCaptureManager() override { return nullptr; }
-    const std::string& GetLastErrorMessage() override { return m_LastError; }
+    std::string GetLastErrorMessage() override { return {}; }
 
 private:
-    std::string m_LastError;
+    Ref<RecordingCookingFactory> m_CookingFactory = Ref<RecordingCookingFactory>::Create();
 };
 
 // For its lifetime PhysicsSystem::Init creates RecordingPhysicsAPIs. With start, the back end is started at

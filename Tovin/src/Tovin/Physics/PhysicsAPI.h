@@ -20,13 +20,13 @@ public:
 
     virtual void Init() = 0;
     virtual void Shutdown() = 0;
-    // Null while no back end cooks mesh colliders.
-    virtual MeshCookingFactory* GetMeshCookingFactory() = 0;
+    // Made at Init, released at Shutdown.
+    virtual Ref<MeshCookingFactory> GetMeshCookingFactory() = 0;
     // The world of a starting scene; the scene outlives it.
     virtual Ref<PhysicsScene> CreateScene(Scene* scene) = 0;
     virtual Ref<PhysicsCaptureManager> GetCaptureManager() = 0;
-    // The last failure text the back end reported; empty when there was none.
-    virtual const std::string& GetLastErrorMessage() = 0;
+    // The last failure text the back end reported; empty when there was none. Any thread.
+    virtual std::string GetLastErrorMessage() = 0;
 
     // The back end for PhysicsSystem's API value: 0 is Bullet; any other value ends the process
     // ("Unknown PhysicsAPI"). A factory set with SetFactoryOverride is asked instead.

@@ -1,6 +1,8 @@
 #include "Tovin/Physics/PhysicsBody.h"
 
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin {
@@ -104,11 +106,42 @@ void PhysicsBody::GatherShapes(Entity entity, bool ignoreCompound, std::vector<R
         append(PhysicsShapes::CreateSphere(entity, mass));
     if (entity.HasComponent<CapsuleColliderComponent>())
         append(PhysicsShapes::CreateCapsule(entity, mass));
-    if (entity.HasComponent<MeshColliderComponent>()) {
-        // Mesh colliders need cooked collider data, which no back end produces yet.
+    if (entity.HasComponent<MeshColliderComponent>())
+        GatherMeshColliderShapes(entity, mass, append);
+}
+
+// A collider missing from the cache is cooked first; which cooked forms become shapes follows the asset's
+// complexity and the body type.
+void PhysicsBody::GatherMeshColliderShapes(Entity entity, float mass, const std::function<void(Ref<PhysicsShape>)>& append)
+{
+    Ref<Asset> found = AssetManager::GetAsset<Asset>(entity.GetComponent<MeshColliderComponent>().ColliderHandle);
+    Ref<MeshColliderAsset> asset = found && found->GetAssetType() == AssetType::MeshCollider ? found.As<MeshColliderAsset>() : nullptr;
+    MeshColliderCache& cache = PhysicsSystem::GetMeshCache();
+    bool cooked = asset && cache.Exists(asset);
+    if (asset && !cooked) {
+        if (MeshCookingFactory* factory = PhysicsSystem::GetMeshCookingFactory()) {
+            const auto [simple, complex] = factory->CookMesh(asset, false);
+            cooked = simple == CookingResult::Success || complex == CookingResult::Success;
+        }
+    }
+    if (!cooked) {
         TV_CORE_WARN_TAG("Physics", "Tried to add an Mesh Collider with an invalid collider asset. Please make sure "
                                     "your collider has been cooked.");
+        return;
     }
+    const CachedColliderData& data = cache.GetColliderData(asset);
+    const uint8_t complexity = asset->CollisionComplexity;
+    if (complexity == 1 && m_Entity.GetComponent<RigidBodyComponent>().BodyType == 1) {
+        const std::string& name = m_Entity.Name();
+        TV_CONSOLE_LOG_ERROR("Entity '{0}' ({1}) has a dynamic RigidBodyComponent along with a Complex MeshColliderComponent! "
+                             "This isn't allowed.",
+                             name.empty() ? std::string("Unnamed") : name, uint64_t(m_Entity.GetUUID()));
+        return;
+    }
+    if (!data.SimpleColliderData.Submeshes.empty() && complexity != 1)
+        append(PhysicsShapes::CreateConvexMesh(entity, mass));
+    if (!data.ComplexColliderData.Submeshes.empty() && complexity != 2)
+        append(PhysicsShapes::CreateTriangleMesh(entity));
 }
 
 } // namespace Tovin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -111,6 +112,7 @@ protected:
 private:
     void GatherShapes(Entity entity, bool ignoreCompound, std::vector<Ref<PhysicsShape>>& made,
                       std::unordered_set<UUID>& gathering);
+    void GatherMeshColliderShapes(Entity entity, float mass, const std::function<void(Ref<PhysicsShape>)>& append);
 };
 
 } // namespace Tovin

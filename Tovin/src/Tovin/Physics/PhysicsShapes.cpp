@@ -36,4 +36,16 @@ Ref<CapsuleShape> PhysicsShapes::CreateCapsule(Entity entity, float mass)
     return Ref<BulletCapsuleShape>::Create(entity, mass);
 }
 
+Ref<ConvexMeshShape> PhysicsShapes::CreateConvexMesh(Entity entity, float mass)
+{
+    TV_CORE_VERIFY(PhysicsSystem::GetPhysicsAPIType() == 0);
+    return Ref<BulletConvexMeshShape>::Create(entity, mass);
+}
+
+Ref<TriangleMeshShape> PhysicsShapes::CreateTriangleMesh(Entity entity)
+{
+    TV_CORE_VERIFY(PhysicsSystem::GetPhysicsAPIType() == 0);
+    return Ref<BulletTriangleMeshShape>::Create(entity);
+}
+
 } // namespace Tovin

@@ -75,6 +75,19 @@ public:
     virtual float GetHeight() const = 0;
 };
 
+// The simple form of a mesh collider: the cooked hull of the component's submesh, centred on the body.
+class ConvexMeshShape : public PhysicsShape {
+public:
+    using PhysicsShape::PhysicsShape;
+};
+
+// The complex form of a mesh collider: one cooked triangle mesh per submesh, each at its place in the mesh.
+// GetNumShapes counts the submeshes; GetShape answers only for index 0 (the compound of all of them).
+class TriangleMeshShape : public PhysicsShape {
+public:
+    using PhysicsShape::PhysicsShape;
+};
+
 // Filled with AddShape, then built once with Create; only then GetShape answers.
 class CompoundShape : public PhysicsShape {
 public:
@@ -103,6 +116,9 @@ public:
     static Ref<BoxShape> CreateBox(Entity entity, float mass);
     static Ref<SphereShape> CreateSphere(Entity entity, float mass);
     static Ref<CapsuleShape> CreateCapsule(Entity entity, float mass);
+    // From the cached cooked data of the entity's mesh collider, which the caller has made sure exists.
+    static Ref<ConvexMeshShape> CreateConvexMesh(Entity entity, float mass);
+    static Ref<TriangleMeshShape> CreateTriangleMesh(Entity entity);
 };
 
 } // namespace Tovin

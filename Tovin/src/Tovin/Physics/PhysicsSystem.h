@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Tovin/Asset/MeshColliderAsset.h"
+#include "Tovin/Physics/MeshColliderCache.h"
 
 namespace Tovin {
 
@@ -12,25 +13,14 @@ class PhysicsScene;
 class Scene;
 struct MeshColliderComponent;
 
-// The cooked shapes of mesh collider assets, by collider handle. Main thread or asset thread.
-class MeshColliderCache {
-public:
-    static bool Exists(AssetHandle collider);
-};
-
-// Cooks a mesh collider asset into physics shapes for the active backend and enters them in the cache.
-class MeshCookingFactory {
-public:
-    static void CookMeshByHandle(AssetHandle collider, bool invalidateOld);
-};
-
 // The physics system's static facade: the back end's start and stop around a project, the worlds of
 // starting scenes and mesh-collider cooking. Main thread.
 class PhysicsSystem {
 public:
-    // Creates the back end the API value selects (PhysicsAPI::Create) and starts it.
+    // Creates the back end the API value selects (PhysicsAPI::Create), starts it and makes the cache's
+    // debug meshes.
     static void Init();
-    // Stops and deletes the back end; nothing happens without one.
+    // Empties the mesh collider cache, then stops and deletes the back end; nothing happens without one.
     static void Shutdown();
 
     // The running back end; null outside Init .. Shutdown.
@@ -40,8 +30,14 @@ public:
     static uint32_t GetPhysicsAPIType();
     static void SetPhysicsAPIType(uint32_t type);
 
-    // The collider asset for the entity's mesh collider, cooked when missing.
+    // The collider asset the component names; without one, a new memory-only asset over the entity's
+    // submesh or static mesh, whose handle the component takes (null when the entity has neither). A
+    // collider the cache does not hold yet is cooked.
     static Ref<MeshColliderAsset> GetOrCreateMeshColliderAsset(Entity entity, MeshColliderComponent& component);
+    // The cooked colliders of the active project; emptied at Shutdown.
+    static MeshColliderCache& GetMeshCache();
+    // The back end's cooking factory; null without a running back end.
+    static MeshCookingFactory* GetMeshCookingFactory();
 
     // The physics world of a starting scene, which it keeps as a plain pointer. Null when no back end
     // runs (no project is active): such a scene plays without rigid bodies.

@@ -1,25 +1,37 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "Tovin/Physics/PhysicsAPI.h"
 
 namespace Tovin {
 
+class BulletCookingFactory;
+
 // Bullet behind the physics API. Bullet keeps no process-wide state of its own beyond the contact
-// callback that combines materials, which Init installs; worlds step on the main thread.
+// callbacks, which Init installs; worlds step on the main thread. The cooking factory lives from Init to
+// Shutdown.
 class BulletAPI final : public PhysicsAPI {
 public:
+    BulletAPI();
+    ~BulletAPI() override;
+
     void Init() override;
     void Shutdown() override;
-    MeshCookingFactory* GetMeshCookingFactory() override { return nullptr; }
+    Ref<MeshCookingFactory> GetMeshCookingFactory() override;
     Ref<PhysicsScene> CreateScene(Scene* scene) override;
     Ref<PhysicsCaptureManager> GetCaptureManager() override { return nullptr; }
-    const std::string& GetLastErrorMessage() override { return m_LastErrorMessage; }
+    std::string GetLastErrorMessage() override;
+
+    // Keeps the text as the last error message; any thread.
+    void SetLastErrorMessage(std::string message);
 
     static bool IsInitialized();
 
 private:
+    Ref<BulletCookingFactory> m_CookingFactory;
+    std::mutex m_LastErrorMutex;
     std::string m_LastErrorMessage;
 };
 

@@ -4,8 +4,14 @@
 #include <cmath>
 
 #include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <LinearMath/btConvexHullComputer.h>
 
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Math/Math.h"
+#include "Tovin/Physics/Bullet/BulletCookedShapes.h"
+#include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Scene/Scene.h"
@@ -25,6 +31,32 @@ glm::vec3 WorldScale(Entity entity)
 }
 
 float DensityOf(float mass, float volume) { return volume > 0.0f ? mass / volume : 0.0f; }
+
+// The mesh collider asset of the entity's component; the caller has checked that it exists.
+Ref<MeshColliderAsset> ColliderAssetOf(const MeshColliderComponent& component)
+{
+    Ref<Asset> asset = AssetManager::GetAsset<Asset>(component.ColliderHandle);
+    TV_CORE_VERIFY(asset && asset->GetAssetType() == AssetType::MeshCollider);
+    return asset.As<MeshColliderAsset>();
+}
+
+void SplitTransform(const glm::mat4& transform, glm::vec3& translation, glm::quat& rotation, glm::vec3& scale)
+{
+    if (!Math::DecomposeTransform(transform, translation, rotation, scale)) {
+        translation = glm::vec3(0.0f);
+        rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        scale = glm::vec3(1.0f);
+    }
+}
+
+// The volume of the hull of the points (no margin), scaled.
+float HullVolume(const std::vector<glm::vec3>& points, const glm::vec3& scale)
+{
+    btConvexHullComputer hull;
+    if (points.size() < 4 || hull.compute(&points[0].x, int(sizeof(glm::vec3)), int(points.size()), 0.0f, 0.0f) < 0.0f)
+        return 0.0f;
+    return float(ComputedHullVolume(hull, ToBullet(scale)));
+}
 
 } // namespace
 
@@ -99,6 +131,120 @@ BulletCapsuleShape::BulletCapsuleShape(Entity entity, float mass) : CapsuleShape
 }
 
 btCollisionShape* BulletCapsuleShape::GetShape(uint32_t) const { return m_Native.Wrapper.get(); }
+
+BulletConvexMeshShape::BulletConvexMeshShape(Entity entity, float mass) : ConvexMeshShape(entity, ShapeType::ConvexMesh)
+{
+    const MeshColliderComponent& component = entity.GetComponent<MeshColliderComponent>();
+    const Ref<MeshColliderAsset> asset = ColliderAssetOf(component);
+    const glm::vec3 scale = WorldScale(entity);
+    m_Material = {component.Friction, component.Restitution};
+
+    const MeshColliderData& data = PhysicsSystem::GetMeshCache().GetColliderData(asset).SimpleColliderData;
+    if (component.SubmeshIndex >= data.Submeshes.size()) {
+        TV_CORE_ERROR_TAG("Physics", "Entity '{}' mesh collider submesh {} out of range ({} entries)", entity.Name(),
+                          component.SubmeshIndex, data.Submeshes.size());
+        return;
+    }
+    const SubmeshColliderData& entry = data.Submeshes[component.SubmeshIndex];
+    glm::vec3 translation, entryScale;
+    glm::quat rotation;
+    SplitTransform(entry.Transform, translation, rotation, entryScale);
+
+    CookedConvex convex;
+    CookedPayloadError error;
+    if (entry.ColliderData.empty())
+        error.What = "no cooked data for the submesh";
+    if (entry.ColliderData.empty() || !DecodeCookedConvex(entry.ColliderData, convex, error)) {
+        TV_CORE_ERROR_TAG("Physics", "Failed to construct ConvexMesh: {}", error.What);
+        return;
+    }
+    m_Hull = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& point : convex.Points)
+        m_Hull->addPoint(ToBullet(point), false);
+    m_Hull->recalcLocalAabb();
+    m_Hull->setMargin(convex.Margin);
+    const glm::vec3 total = entryScale * scale;
+    m_Hull->setLocalScaling(ToBullet(total));
+    m_Hull->setUserPointer(this);
+    m_Volume = HullVolume(convex.Points, glm::abs(total));
+    m_Density = DensityOf(mass, m_Volume);
+
+    m_Wrapper = std::make_unique<btCompoundShape>(false, 1);
+    btTransform placement;
+    placement.setIdentity();
+    m_Wrapper->addChildShape(placement, m_Hull.get());
+    m_Wrapper->setUserPointer(this);
+}
+
+BulletConvexMeshShape::~BulletConvexMeshShape() = default;
+
+btCollisionShape* BulletConvexMeshShape::GetShape(uint32_t index) const
+{
+    TV_CORE_VERIFY(index == 0);
+    return m_Wrapper.get();
+}
+
+BulletTriangleMeshShape::BulletTriangleMeshShape(Entity entity) : TriangleMeshShape(entity, ShapeType::TriangleMesh)
+{
+    const MeshColliderComponent& component = entity.GetComponent<MeshColliderComponent>();
+    const Ref<MeshColliderAsset> asset = ColliderAssetOf(component);
+    const glm::vec3 scale = WorldScale(entity);
+    const MeshColliderData& data = PhysicsSystem::GetMeshCache().GetColliderData(asset).ComplexColliderData;
+
+    auto built = std::make_unique<btCompoundShape>(true, int(data.Submeshes.size()));
+    for (const SubmeshColliderData& entry : data.Submeshes) {
+        if (entry.ColliderData.empty())
+            continue; // a submesh too small to collide
+        CookedTriangles triangles;
+        CookedPayloadError error;
+        if (!DecodeCookedTriangles(entry.ColliderData, triangles, error)) {
+            TV_CORE_ERROR_TAG("Physics", "Failed to construct TriangleMesh: {}", error.What);
+            return;
+        }
+        auto part = std::make_unique<Part>();
+        part->Vertices.reserve(triangles.Vertices.size() * 3);
+        for (const glm::vec3& vertex : triangles.Vertices)
+            part->Vertices.insert(part->Vertices.end(), {vertex.x, vertex.y, vertex.z});
+        part->Indices.assign(triangles.Indices.begin(), triangles.Indices.end());
+        btIndexedMesh mesh;
+        mesh.m_numTriangles = int(part->Indices.size() / 3);
+        mesh.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(part->Indices.data());
+        mesh.m_triangleIndexStride = 3 * int(sizeof(int));
+        mesh.m_numVertices = int(triangles.Vertices.size());
+        mesh.m_vertexBase = reinterpret_cast<const unsigned char*>(part->Vertices.data());
+        mesh.m_vertexStride = 3 * int(sizeof(float));
+        part->Arrays = std::make_unique<btTriangleIndexVertexArray>();
+        part->Arrays->addIndexedMesh(mesh, PHY_INTEGER);
+        part->Tree = std::make_unique<btBvhTriangleMeshShape>(part->Arrays.get(), true, true);
+
+        glm::vec3 translation, entryScale;
+        glm::quat rotation;
+        SplitTransform(entry.Transform, translation, rotation, entryScale);
+        part->Scaled = std::make_unique<btScaledBvhTriangleMeshShape>(part->Tree.get(), ToBullet(entryScale * scale));
+        part->Scaled->setUserPointer(this);
+        built->addChildShape(btTransform(ToBullet(rotation), ToBullet(translation)), part->Scaled.get());
+        m_Parts.push_back(std::move(part));
+    }
+    if (built->getNumChildShapes() == 0) {
+        TV_CORE_ERROR_TAG("Physics", "Failed to construct TriangleMesh: {}", "no cooked submesh");
+        m_Parts.clear();
+        return;
+    }
+    built->setUserPointer(this);
+    m_Built = std::move(built);
+    m_SubmeshCount = uint32_t(m_Parts.size());
+}
+
+BulletTriangleMeshShape::~BulletTriangleMeshShape()
+{
+    m_Built.reset(); // before the parts it points into
+}
+
+btCollisionShape* BulletTriangleMeshShape::GetShape(uint32_t index) const
+{
+    TV_CORE_VERIFY(index == 0);
+    return m_Built.get();
+}
 
 BulletCompoundParts::BulletCompoundParts() = default;
 BulletCompoundParts::~BulletCompoundParts() = default;

@@ -7,8 +7,12 @@
 
 #include "Tovin/Physics/PhysicsShapes.h"
 
+class btBvhTriangleMeshShape;
 class btCompoundShape;
+class btConvexHullShape;
 class btConvexInternalShape;
+class btScaledBvhTriangleMeshShape;
+class btTriangleIndexVertexArray;
 
 namespace Tovin {
 
@@ -71,6 +75,48 @@ private:
     BulletPrimitive m_Native;
     float m_Radius = 0.0f;
     float m_HalfHeight = 0.0f;
+};
+
+// The restored hull of a cooked convex entry, scaled by the entry's and the entity's scale, alone in a
+// compound at the body's origin (only the entry's scale is applied).
+class BulletConvexMeshShape final : public ConvexMeshShape {
+public:
+    BulletConvexMeshShape(Entity entity, float mass);
+    ~BulletConvexMeshShape() override;
+
+    uint32_t GetNumShapes() const override { return 1; }
+    btCollisionShape* GetShape(uint32_t index) const override;
+    void SetMaterial(const ColliderMaterial&) override {}
+    const ColliderMaterial* GetMaterial() const override { return &m_Material; }
+
+private:
+    ColliderMaterial m_Material;
+    std::unique_ptr<btConvexHullShape> m_Hull;
+    std::unique_ptr<btCompoundShape> m_Wrapper;
+};
+
+// One bounding-volume tree per cooked triangle entry, built from the checked triangles over arrays the
+// shape owns, each scaled and placed at the entry's translation and rotation in one compound.
+class BulletTriangleMeshShape final : public TriangleMeshShape {
+public:
+    explicit BulletTriangleMeshShape(Entity entity);
+    ~BulletTriangleMeshShape() override;
+
+    uint32_t GetNumShapes() const override { return m_SubmeshCount; }
+    btCollisionShape* GetShape(uint32_t index) const override;
+    void SetMaterial(const ColliderMaterial&) override {}
+
+private:
+    struct Part {
+        std::vector<float> Vertices;
+        std::vector<int> Indices;
+        std::unique_ptr<btTriangleIndexVertexArray> Arrays;
+        std::unique_ptr<btBvhTriangleMeshShape> Tree;
+        std::unique_ptr<btScaledBvhTriangleMeshShape> Scaled;
+    };
+    std::vector<std::unique_ptr<Part>> m_Parts;
+    std::unique_ptr<btCompoundShape> m_Built;
+    uint32_t m_SubmeshCount = 0;
 };
 
 // The children of a compound, placed relative to the compound's entity, and the compound built from them.

@@ -299,8 +299,9 @@ void ReadMeshCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
     if (collider) {
         if (made)
             collider->CollisionComplexity = component.CollisionComplexity;
-        if (!MeshColliderCache::Exists(component.ColliderHandle))
-            MeshCookingFactory::CookMeshByHandle(component.ColliderHandle, false);
+        MeshCookingFactory* factory = PhysicsSystem::GetMeshCookingFactory();
+        if (factory && !PhysicsSystem::GetMeshCache().Exists(collider))
+            factory->CookMeshByHandle(component.ColliderHandle, false);
     }
     ReadOlderTrigger(block, entity);
 }
