@@ -147,8 +147,10 @@ bool DecodeCookedTriangles(std::span<const uint8_t> payload, CookedTriangles& tr
     return reader.AtEnd("bytes after the triangles");
 }
 
-double ComputedHullVolume(const btConvexHullComputer& hull, const btVector3& scale)
+double ComputedHullVolume(const btConvexHullComputer& hull, const btVector3& scale, double* surfaceArea)
 {
+    if (surfaceArea)
+        *surfaceArea = 0.0;
     if (hull.vertices.size() == 0)
         return 0.0;
     const btVector3 origin = hull.vertices[0] * scale;
@@ -161,6 +163,8 @@ double ComputedHullVolume(const btConvexHullComputer& hull, const btVector3& sca
         for (edge = edge->getNextEdgeOfFace(); edge != first; edge = edge->getNextEdgeOfFace()) {
             const btVector3 c = hull.vertices[edge->getSourceVertex()] * scale - origin;
             volume += double(a.dot(b.cross(c))) / 6.0;
+            if (surfaceArea)
+                *surfaceArea += double((b - a).cross(c - a).length()) / 2.0;
             b = c;
         }
     }

@@ -46,7 +46,7 @@ bool DecodeCookedTriangles(std::span<const uint8_t> payload, CookedTriangles& tr
 // (a submesh too small to cook) is valid.
 bool CheckCookedPayload(MeshColliderType type, std::span<const uint8_t> payload, CookedPayloadError& error);
 
-// The volume a computed hull encloses, its vertices scaled per axis first.
-double ComputedHullVolume(const btConvexHullComputer& hull, const btVector3& scale);
+// The volume a computed hull encloses, its vertices scaled per axis first; optionally its surface area.
+double ComputedHullVolume(const btConvexHullComputer& hull, const btVector3& scale, double* surfaceArea = nullptr);
 
 } // namespace Tovin

@@ -49,13 +49,16 @@ void SplitTransform(const glm::mat4& transform, glm::vec3& translation, glm::qua
     }
 }
 
-// The volume of the hull of the points (no margin), scaled.
-float HullVolume(const std::vector<glm::vec3>& points, const glm::vec3& scale)
+// The volume of the scaled hull of the points grown by the margin (Bullet does not scale the margin),
+// to the first order: hull volume plus surface times margin.
+float HullVolume(const std::vector<glm::vec3>& points, const glm::vec3& scale, float margin)
 {
     btConvexHullComputer hull;
     if (points.size() < 4 || hull.compute(&points[0].x, int(sizeof(glm::vec3)), int(points.size()), 0.0f, 0.0f) < 0.0f)
         return 0.0f;
-    return float(ComputedHullVolume(hull, ToBullet(scale)));
+    double area = 0.0;
+    const double volume = ComputedHullVolume(hull, ToBullet(scale), &area);
+    return float(volume + area * margin);
 }
 
 } // namespace
@@ -166,7 +169,7 @@ BulletConvexMeshShape::BulletConvexMeshShape(Entity entity, float mass) : Convex
     const glm::vec3 total = entryScale * scale;
     m_Hull->setLocalScaling(ToBullet(total));
     m_Hull->setUserPointer(this);
-    m_Volume = HullVolume(convex.Points, glm::abs(total));
+    m_Volume = HullVolume(convex.Points, glm::abs(total), convex.Margin);
     m_Density = DensityOf(mass, m_Volume);
 
     m_Wrapper = std::make_unique<btCompoundShape>(false, 1);

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "Scene/SceneTestSupport.h"
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/MeshFactory.h"
+
+using namespace Tovin;
+
+namespace {
+
+class MeshFactoryTest : public testing::Test {
+protected:
+    Ref<MeshSource> SourceOf(AssetHandle staticMesh)
+    {
+        Ref<StaticMesh> mesh = AssetManager::GetAsset<StaticMesh>(staticMesh);
+        EXPECT_TRUE(mesh);
+        EXPECT_EQ(mesh->GetSubmeshes(), std::vector<uint32_t>{0});
+        return AssetManager::GetAsset<MeshSource>(mesh->GetMeshSource());
+    }
+
+    ScopedRuntimeAssets m_Assets;
+};
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, const char* name)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << name;
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << name;
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << name;
+}
+
+} // namespace
+
+TEST_F(MeshFactoryTest, ShapesHaveTheirCountsAndCorners)
+{
+    struct Case {
+        const char* Name;
+        AssetHandle Mesh;
+        size_t Vertices;
+        size_t Triangles;
+        size_t Probe;
+        glm::vec3 Position;
+        glm::vec3 Normal;
+    } cases[] = {
+        {"box", MeshFactory::CreateBox({2.0f, 4.0f, 6.0f}), 24, 12, 16, {-1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f}},
+        {"sphere", MeshFactory::CreateSphere(2.0f, 30), 961, 1800, 0, {0.0f, 2.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {"plane", MeshFactory::CreatePlane({2.0f, 4.0f}), 4, 2, 2, {1.0f, 0.0f, 2.0f}, {0.0f, 1.0f, 0.0f}},
+        // 18 segments: 74 vertices, 68 triangles; along X the top cap faces -X.
+        {"cylinder", MeshFactory::CreateCylinder(0.5f, 1.0f, 0, 18), 74, 68, 3 * 18 + 1, {-0.5f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        // Along Z the top pole is the last vertex, at -(h + R).
+        {"capsule", MeshFactory::CreateCapsule(0.5f, 1.0f, 2, 18), 18 * 38, 2 * 17 * 37, 18 * 38 - 1, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f}},
+        // Fewer than two segments count as two.
+        {"capsule of no segments", MeshFactory::CreateCapsule(0.5f, 0.0f, 7, 0), 12, 10, 0, {0.0f, -0.5f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        Ref<MeshSource> source = SourceOf(c.Mesh);
+        ASSERT_TRUE(source) << c.Name;
+        EXPECT_EQ(source->GetVertices().size(), c.Vertices) << c.Name;
+        EXPECT_EQ(source->GetIndices().size(), c.Triangles) << c.Name;
+        const Submesh& submesh = source->GetSubmeshes().at(0);
+        EXPECT_EQ(submesh.VertexCount, c.Vertices) << c.Name;
+        EXPECT_EQ(submesh.IndexCount, 3 * c.Triangles) << c.Name;
+        ASSERT_LT(c.Probe, source->GetVertices().size()) << c.Name;
+        ExpectNear(source->GetVertices()[c.Probe].Position, c.Position, c.Name);
+        ExpectNear(source->GetVertices()[c.Probe].Normal, c.Normal, c.Name);
+        for (const Index& triangle : source->GetIndices())
+            ASSERT_LT(std::max({triangle.V1, triangle.V2, triangle.V3}), c.Vertices) << c.Name;
+    }
+    EXPECT_EQ(SourceOf(cases[0].Mesh)->GetVertices()[16].TexCoord, glm::vec2(0.0f, 0.0f));
+    EXPECT_NE(MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}), MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}));
+}
