@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Project/Project.h"
 
 namespace Tovin {
 
@@ -36,6 +38,12 @@ MeshAssetBase::MeshAssetBase(AssetHandle meshSource, const std::vector<uint32_t>
     const std::vector<AssetHandle>& materials = source->GetMaterials();
     for (uint32_t i = 0; i < materials.size(); i++)
         m_Materials->SetMaterial(i, materials[i]);
+}
+
+void MeshAssetBase::OnDependencyUpdated(AssetHandle)
+{
+    if (Ref<AssetManagerBase> manager = Project::GetAssetManager())
+        manager->ReloadDataAsync(Handle);
 }
 
 void MeshAssetBase::SetSubmeshes(const std::vector<uint32_t>& submeshes, const Ref<MeshSource>& meshSource)

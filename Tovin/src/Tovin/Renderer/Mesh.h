@@ -89,6 +89,9 @@ class MeshAssetBase : public Asset {
 public:
     MeshAssetBase(AssetHandle meshSource, const std::vector<uint32_t>& submeshes, bool generateColliders);
 
+    // A changed source reloads this asset through the active asset manager.
+    void OnDependencyUpdated(AssetHandle handle) override;
+
     AssetHandle GetMeshSource() const { return m_MeshSource; }
     const std::vector<uint32_t>& GetSubmeshes() const { return m_Submeshes; }
     // A non-empty list is taken as it stands; an empty one selects every submesh of the source.

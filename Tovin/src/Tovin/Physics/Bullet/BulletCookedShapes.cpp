@@ -47,7 +47,7 @@ public:
     }
     bool Header(const char* tag)
     {
-        char found[4];
+        char found[4] = {};
         if (!Read(found, 4, "payload shorter than its tag"))
             return false;
         if (std::memcmp(found, tag, 4) != 0) {
