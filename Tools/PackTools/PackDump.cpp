@@ -6,10 +6,8 @@
 #include <string_view>
 
 #include <fmt/format.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
-#include "Tovin/Core/Log.h"
+#include "PackTools/ToolLog.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Project/ProjectSerializer.h"
 #include "Tovin/Serialization/AssetPack.h"
@@ -31,28 +29,11 @@ namespace {
         return result + "\"";
     }
 
-    // Sends the engine's error messages to `err` for the lifetime of the object.
-    class ErrorsTo {
-    public:
-        explicit ErrorsTo(std::ostream& err) : m_Previous(Log::GetCoreLogger())
-        {
-            auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(err);
-            sink->set_pattern("%v");
-            auto logger = std::make_shared<spdlog::logger>("tvpack", sink);
-            logger->set_level(spdlog::level::err);
-            Log::GetCoreLogger() = logger;
-        }
-        ~ErrorsTo() { Log::GetCoreLogger() = m_Previous; }
-
-    private:
-        std::shared_ptr<spdlog::logger> m_Previous;
-    };
-
     int DumpPack(const char* path, std::ostream& out, std::ostream& err)
     {
         Ref<AssetPack> pack;
         {
-            ErrorsTo errors(err);
+            EngineErrorsTo errors(err);
             pack = AssetPack::Load(path);
         }
         if (!pack)
@@ -75,7 +56,7 @@ namespace {
     {
         ProjectFile file;
         {
-            ErrorsTo errors(err);
+            EngineErrorsTo errors(err);
             if (!ProjectSerializer::ReadProjectFile(path, file))
                 return 1;
         }

@@ -12,7 +12,17 @@ namespace Tovin {
 
 void PackWriter::AddScene(AssetHandle handle, std::string yaml, uint16_t flags)
 {
-    m_Scenes[handle] = SceneEntry { std::move(yaml), flags };
+    AddScene(handle, flags, [yaml = std::move(yaml)](StreamWriter& stream, AssetSerializationInfo& info) {
+        info.Offset = stream.GetStreamPosition();
+        stream.WriteString(yaml);
+        info.Size = stream.GetStreamPosition() - info.Offset;
+        return true;
+    });
+}
+
+void PackWriter::AddScene(AssetHandle handle, uint16_t flags, RecordWriter writeRecord)
+{
+    m_Scenes[handle] = SceneEntry { flags, std::move(writeRecord) };
 }
 
 void PackWriter::AddAsset(const std::vector<AssetHandle>& sceneHandles, AssetHandle handle, AssetType type, uint16_t flags,
@@ -60,25 +70,31 @@ uint64_t PackWriter::IndexSize() const
     return size;
 }
 
+bool PackWriter::WriteRecord(StreamWriter& stream, const RecordWriter& writeRecord, const std::string& what,
+                             AssetSerializationInfo& info) const
+{
+    uint64_t start = stream.GetStreamPosition();
+    if (!writeRecord || !writeRecord(stream, info))
+        return Fail(fmt::format("the record of {} could not be written", what));
+    uint64_t end = stream.GetStreamPosition();
+    if (info.Offset < start || info.Offset > end || info.Size > end - info.Offset) {
+        return Fail(fmt::format("{} reports its record at {} ({} bytes) outside the bytes it wrote ({} to {})", what, info.Offset,
+                                info.Size, start, end));
+    }
+    return true;
+}
+
 bool PackWriter::WriteRecords(StreamWriter& stream, std::map<AssetHandle, AssetSerializationInfo>& scenes,
                               std::map<AssetHandle, AssetSerializationInfo>& assets, AssetSerializationInfo& app) const
 {
     for (const auto& [handle, scene] : m_Scenes) {
-        uint64_t start = stream.GetStreamPosition();
-        stream.WriteString(scene.Yaml);
-        scenes[handle] = { start, stream.GetStreamPosition() - start };
+        if (!WriteRecord(stream, scene.WriteRecord, fmt::format("scene {}", uint64_t(handle)), scenes[handle]))
+            return false;
     }
     for (const auto& [handle, asset] : m_Assets) {
-        uint64_t start = stream.GetStreamPosition();
-        AssetSerializationInfo info;
-        if (!asset.WriteRecord || !asset.WriteRecord(stream, info))
-            return Fail(fmt::format("the record of asset {} ({}) could not be written", uint64_t(handle), AssetTypeToString(asset.Type)));
-        uint64_t end = stream.GetStreamPosition();
-        if (info.Offset < start || info.Offset > end || info.Size > end - info.Offset) {
-            return Fail(fmt::format("asset {} reports its record at {} ({} bytes) outside the bytes it wrote ({} to {})",
-                                    uint64_t(handle), info.Offset, info.Size, start, end));
-        }
-        assets[handle] = info;
+        if (!WriteRecord(stream, asset.WriteRecord, fmt::format("asset {} ({})", uint64_t(handle), AssetTypeToString(asset.Type)),
+                         assets[handle]))
+            return false;
     }
     app.Offset = stream.GetStreamPosition();
     stream.WriteBuffer(Buffer(m_AppBinary.data(), m_AppBinary.size()));

@@ -22,7 +22,11 @@ public:
     // Appends the asset's record at the writer's position and reports where it starts and how long it is.
     using RecordWriter = std::function<bool(StreamWriter& stream, AssetSerializationInfo& info)>;
 
+    // The scene's record is its document as one string.
     void AddScene(AssetHandle handle, std::string yaml, uint16_t flags = 0);
+    // The scene's record comes from the writer, as the scene serializer writes it into a pack. Adding a handle
+    // again replaces the scene's record and flags.
+    void AddScene(AssetHandle handle, uint16_t flags, RecordWriter writeRecord);
     // Adding a handle again replaces its record and type and adds the scenes to its list.
     void AddAsset(const std::vector<AssetHandle>& sceneHandles, AssetHandle handle, AssetType type, uint16_t flags,
                   RecordWriter writeRecord);
@@ -38,8 +42,8 @@ public:
 
 private:
     struct SceneEntry {
-        std::string Yaml;
         uint16_t Flags = 0;
+        RecordWriter WriteRecord;
     };
     struct AssetEntry {
         std::vector<AssetHandle> Scenes;
@@ -50,6 +54,8 @@ private:
 
     bool Fail(std::string error) const;
     bool CheckScenes() const;
+    bool WriteRecord(StreamWriter& stream, const RecordWriter& writeRecord, const std::string& what,
+                     AssetSerializationInfo& info) const;
     bool WriteRecords(StreamWriter& stream, std::map<AssetHandle, AssetSerializationInfo>& scenes,
                       std::map<AssetHandle, AssetSerializationInfo>& assets, AssetSerializationInfo& app) const;
     void WriteIndex(StreamWriter& stream, const std::map<AssetHandle, AssetSerializationInfo>& scenes,

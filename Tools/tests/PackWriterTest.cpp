@@ -22,10 +22,18 @@ namespace {
         };
     }
 
-    PackWriter GoldenWriter()
+    PackWriter GoldenWriter(bool sceneThroughWriter = false)
     {
         PackWriter writer;
-        writer.AddScene(5, "Scene: A");
+        if (sceneThroughWriter)
+            writer.AddScene(5, 0, [](StreamWriter& stream, AssetSerializationInfo& info) {
+                info.Offset = stream.GetStreamPosition();
+                stream.WriteString("Scene: A");
+                info.Size = stream.GetStreamPosition() - info.Offset;
+                return true;
+            });
+        else
+            writer.AddScene(5, "Scene: A");
         writer.AddAsset({ 5 }, 11, AssetType::Texture, 0, Record("tex!"));
         writer.SetAppBinary(Buffer("abc", 3));
         return writer;
@@ -45,6 +53,9 @@ TEST_F(PackWriterTest, WritesTheGoldenBytes)
     ASSERT_TRUE(GoldenWriter().Write(Path(), 7));
     EXPECT_EQ(ByteBuilder::ReadBytes(Path()), GoldenPack().Bytes()); // same input, same bytes
     EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() / "AssetPack.tap.partial"));
+    // A scene record from its writer is the same record as the text form's.
+    ASSERT_TRUE(GoldenWriter(true).Write(Path(), 7));
+    EXPECT_EQ(ByteBuilder::ReadBytes(Path()), GoldenPack().Bytes());
 }
 
 TEST_F(PackWriterTest, SharedAssetsAreWrittenOnceAndOrderedByHandle)
@@ -77,6 +88,8 @@ TEST_F(PackWriterTest, FailuresLeaveNoFile)
     std::vector<Case> cases;
     cases.push_back({ "record fails", GoldenWriter() });
     cases.back().Writer.AddAsset({ 5 }, 12, AssetType::Font, 0, [](StreamWriter&, AssetSerializationInfo&) { return false; });
+    cases.push_back({ "scene record fails", GoldenWriter() });
+    cases.back().Writer.AddScene(5, 0, [](StreamWriter&, AssetSerializationInfo&) { return false; });
     cases.push_back({ "unknown scene", GoldenWriter() });
     cases.back().Writer.AddAsset({ 6 }, 12, AssetType::Font, 0, Record("x"));
     cases.push_back({ "no scene", GoldenWriter() });

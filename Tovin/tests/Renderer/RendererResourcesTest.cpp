@@ -79,7 +79,11 @@ TEST(RendererResources, InitLoadsTheBuiltInShadersAndObjects)
 
     renderer.Shutdown();
     EXPECT_EQ(Renderer::GetWhiteTexture(), nullptr);
-    EXPECT_EQ(Renderer::GetShaderLibrary(), nullptr);
+    // Without a renderer a library of its own still knows the built-in shaders.
+    Ref<ShaderLibrary> offline = Renderer::GetShaderLibrary();
+    ASSERT_TRUE(offline);
+    EXPECT_EQ(offline->GetShaders().size(), 46u);
+    EXPECT_EQ(Renderer::GetShaderLibrary(), offline);
 }
 
 TEST(RendererResources, TextureSizesAndMips)

@@ -5,6 +5,7 @@
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Core/Log.h"
@@ -39,11 +40,11 @@ void AssetImporter::Init()
     s_Serializers.clear();
     // Creation order of the table; each type gets its real serializer as it is built.
     s_Serializers[AssetType::Prefab] = std::make_unique<PrefabSerializer>();
-    for (AssetType type : { AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource,
-                            AssetType::Material, AssetType::EnvMap, AssetType::Audio, AssetType::SoundConfig,
-                            AssetType::SpatializationConfig }) {
+    for (AssetType type : { AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
-    }
+    s_Serializers[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
+    for (AssetType type : { AssetType::EnvMap, AssetType::Audio, AssetType::SoundConfig, AssetType::SpatializationConfig })
+        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
     s_Serializers[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
@@ -88,6 +89,12 @@ void AssetImporter::RegisterDependencies(const AssetMetadata& metadata)
 {
     if (const AssetSerializer* serializer = FindOrWarn(metadata.Type))
         serializer->RegisterDependencies(metadata);
+}
+
+bool AssetImporter::SerializeToAssetPack(AssetHandle handle, AssetType type, StreamWriter& stream, AssetSerializationInfo& info)
+{
+    const AssetSerializer* serializer = Find(type);
+    return serializer && serializer->SerializeToAssetPack(handle, stream, info);
 }
 
 Ref<Asset> AssetImporter::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info)

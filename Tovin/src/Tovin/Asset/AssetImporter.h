@@ -12,6 +12,8 @@ struct AssetPackAssetInfo;
 struct AssetPackSceneInfo;
 class AssetSerializer;
 class StreamReader;
+class StreamWriter;
+struct AssetSerializationInfo;
 
 // The process-wide table from asset type to serializer. Init and Shutdown run on the main thread while no
 // asset thread loads; everything else only reads the table and may run on any thread.
@@ -29,6 +31,8 @@ public:
     static bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset);
     static void RegisterDependencies(const AssetMetadata& metadata);
 
+    // The type's pack record of the asset (a pack builder's call); false for a type without a serializer.
+    static bool SerializeToAssetPack(AssetHandle handle, AssetType type, StreamWriter& stream, AssetSerializationInfo& info);
     // Null, without a message, for a type without a serializer.
     static Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info);
     // The Scene entry's scene read; null without a Scene serializer. The result is a Scene.

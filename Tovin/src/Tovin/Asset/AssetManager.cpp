@@ -87,4 +87,10 @@ void AssetManager::RegisterDependency(AssetHandle dependency, AssetHandle handle
         manager->RegisterDependency(dependency, handle);
 }
 
+void AssetManager::DeregisterDependency(AssetHandle dependency, AssetHandle handle)
+{
+    if (Ref<AssetManagerBase> manager = Project::GetAssetManager())
+        manager->DeregisterDependency(dependency, handle);
+}
+
 } // namespace Tovin

@@ -35,6 +35,7 @@ public:
 
     // Forwards to the active manager; nothing happens without one.
     static void RegisterDependency(AssetHandle dependency, AssetHandle handle);
+    static void DeregisterDependency(AssetHandle dependency, AssetHandle handle);
 
 private:
     static Ref<Asset> GetAssetBase(AssetHandle handle);

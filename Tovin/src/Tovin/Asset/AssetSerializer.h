@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Tovin/Asset/Asset.h"
 
@@ -34,6 +35,10 @@ public:
     virtual bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const = 0;
     // `stream` is a fresh reader on the pack file; the serializer seeks to info.PackedOffset itself.
     virtual Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const = 0;
+
+    // The whole text of the asset's file under the active project's asset directory; empty when the file
+    // cannot be read or its path leaves the asset directory.
+    static std::string ReadAssetText(const AssetMetadata& metadata);
 };
 
 // Holds the place of a type whose serializer is not built yet: loads fail, pack reads give null, nothing is

@@ -96,19 +96,19 @@ namespace {
         }
         return true;
     }
+}
 
-    LogSeverity LevelFromName(const std::string& name)
-    {
-        if (name == "Info")
-            return LogSeverity::Info;
-        if (name == "Warn")
-            return LogSeverity::Warn;
-        if (name == "Error")
-            return LogSeverity::Error;
-        if (name == "Fatal")
-            return LogSeverity::Fatal;
-        return LogSeverity::Trace;
-    }
+LogSeverity ProjectSerializer::LevelFromName(const std::string& name)
+{
+    if (name == "Info")
+        return LogSeverity::Info;
+    if (name == "Warn")
+        return LogSeverity::Warn;
+    if (name == "Error")
+        return LogSeverity::Error;
+    if (name == "Fatal")
+        return LogSeverity::Fatal;
+    return LogSeverity::Trace;
 }
 
 bool ProjectSerializer::ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file)

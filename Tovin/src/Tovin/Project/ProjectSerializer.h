@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
+#include "Tovin/Core/LogTypes.h"
 #include "Tovin/Project/Project.h"
 
 namespace Tovin {
@@ -23,6 +25,10 @@ public:
     // Parses the binary file alone; errors are logged with the tag "Project". A missing file is false
     // without a message.
     static bool ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file);
+
+    // The level of a companion's "LevelFilter" name: "Trace", "Info", "Warn", "Error", "Fatal"; any other text
+    // is Trace.
+    static LogSeverity LevelFromName(const std::string& name);
 
 private:
     void Apply(const std::filesystem::path& filepath, const ProjectFile& file);

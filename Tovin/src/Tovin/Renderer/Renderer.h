@@ -81,8 +81,10 @@ public:
     static void Init();
     static void Shutdown();
 
-    // The built-in objects, made by Init; null before Init and after Shutdown. Any thread in between.
+    // The shader library; before Init and after Shutdown a library of the built-in shaders that no renderer
+    // uses, loaded once (tools read materials without a device).
     static Ref<ShaderLibrary> GetShaderLibrary();
+    // The built-in objects, made by Init; null before Init and after Shutdown. Any thread in between.
     static Ref<Texture2D> GetWhiteTexture();
     static Ref<Texture2D> GetBlackTexture();
     static Ref<Texture2D> GetBRDFLutTexture();

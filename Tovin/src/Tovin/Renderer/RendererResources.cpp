@@ -389,7 +389,20 @@ ShaderDependencies Renderer::GetShaderDependencies(uint64_t shaderHash)
 }
 
 const RendererCapabilities& Renderer::GetCapabilities() { return s_Data->Capabilities; }
-Ref<ShaderLibrary> Renderer::GetShaderLibrary() { return s_Data ? s_Data->Shaders : nullptr; }
+Ref<ShaderLibrary> Renderer::GetShaderLibrary()
+{
+    if (s_Data)
+        return s_Data->Shaders;
+    // Without a started renderer (tools that read and write materials) the built-in shaders are still known
+    // by name and material block, from one library loaded on first use and kept for the process.
+    static const Ref<ShaderLibrary> s_Offline = [] {
+        Ref<ShaderLibrary> library = Ref<ShaderLibrary>::Create();
+        for (const char* path : kBuiltInShaders)
+            library->Load(path);
+        return library;
+    }();
+    return s_Offline;
+}
 Ref<Texture2D> Renderer::GetWhiteTexture() { return s_Data ? s_Data->WhiteTexture : nullptr; }
 Ref<Texture2D> Renderer::GetBlackTexture() { return s_Data ? s_Data->BlackTexture : nullptr; }
 Ref<Texture2D> Renderer::GetBRDFLutTexture() { return s_Data ? s_Data->BRDFLutTexture : nullptr; }

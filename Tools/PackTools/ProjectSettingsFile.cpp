@@ -1,0 +1,115 @@
+#include "PackTools/ProjectSettingsFile.h"
+
+#include <fmt/format.h>
+#include <yaml-cpp/yaml.h>
+
+#include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Project/ProjectSerializer.h"
+#include "Tovin/Scene/Serialization/YAMLValues.h"
+
+namespace Tovin {
+
+namespace {
+
+// What is wrong, with the key and the line it is on.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+YAML::Node Child(const YAML::Node& map, const char* key)
+{
+    const YAML::Node node = map[key];
+    return node.IsDefined() && !node.IsNull() ? node : YAML::Node(YAML::NodeType::Undefined);
+}
+
+template <typename T>
+void ReadInto(const YAML::Node& map, const char* key, T& value)
+{
+    const YAML::Node node = Child(map, key);
+    if (!node.IsDefined())
+        return;
+    try {
+        value = node.as<T>();
+    } catch (const YAML::Exception&) {
+        throw SettingsError(fmt::format("\"{}\" at line {} has the wrong form", key, node.Mark().line + 1));
+    }
+}
+
+void RequireKind(const YAML::Node& node, YAML::NodeType::value kind, const char* what)
+{
+    if (node.Type() != kind) {
+        throw SettingsError(fmt::format("\"{}\" at line {} must be a {}", what, node.Mark().line + 1,
+                                        kind == YAML::NodeType::Map ? "map" : "list"));
+    }
+}
+
+void ReadPhysics(const YAML::Node& node, PhysicsSettings& physics)
+{
+    RequireKind(node, YAML::NodeType::Map, "Physics");
+    ReadInto(node, "FixedTimestep", physics.FixedTimestep);
+    ReadInto(node, "Gravity", physics.Gravity);
+    ReadInto(node, "PositionSolverIterations", physics.PositionSolverIterations);
+    ReadInto(node, "VelocitySolverIterations", physics.VelocitySolverIterations);
+    ReadInto(node, "Reserved", physics.Reserved);
+}
+
+void ReadLayers(const YAML::Node& node, std::vector<ProjectFile::Layer>& layers)
+{
+    RequireKind(node, YAML::NodeType::Sequence, "Layers");
+    for (const YAML::Node& entry : node) {
+        RequireKind(entry, YAML::NodeType::Map, "Layers");
+        ProjectFile::Layer layer;
+        if (!Child(entry, "Name").IsDefined())
+            throw SettingsError(fmt::format("the layer at line {} has no \"Name\"", entry.Mark().line + 1));
+        ReadInto(entry, "Name", layer.Name);
+        ReadInto(entry, "CollidesWithSelf", layer.CollidesWithSelf);
+        ReadInto(entry, "CollidesWith", layer.CollidesWith);
+        layers.push_back(std::move(layer));
+    }
+}
+
+void ReadLog(const YAML::Node& node, std::vector<ProjectFile::Tag>& tags)
+{
+    RequireKind(node, YAML::NodeType::Map, "Log");
+    for (const auto& entry : node) {
+        ProjectFile::Tag tag;
+        tag.Name = entry.first.as<std::string>();
+        RequireKind(entry.second, YAML::NodeType::Map, tag.Name.c_str());
+        ReadInto(entry.second, "Enabled", tag.Settings.Enabled);
+        std::string level;
+        ReadInto(entry.second, "LevelFilter", level);
+        if (!level.empty())
+            tag.Settings.LevelFilter = ProjectSerializer::LevelFromName(level);
+        tags.push_back(std::move(tag));
+    }
+}
+
+} // namespace
+
+bool ProjectSettingsFile::Read(const std::string& text, ProjectFile& file, std::string& error)
+{
+    ProjectFile result = file;
+    result.StreamingThreshold = 10.0;
+    try {
+        const YAML::Node root = YAML::Load(text);
+        if (!root.IsMap()) {
+            error = "the document is not a map";
+            return false;
+        }
+        ReadInto(root, "StreamingThreshold", result.StreamingThreshold);
+        if (const YAML::Node physics = Child(root, "Physics"); physics.IsDefined())
+            ReadPhysics(physics, result.Physics);
+        if (const YAML::Node layers = Child(root, "Layers"); layers.IsDefined())
+            ReadLayers(layers, result.Layers);
+        if (const YAML::Node log = Child(root, "Log"); log.IsDefined())
+            ReadLog(log, result.Tags);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    file = std::move(result);
+    return true;
+}
+
+} // namespace Tovin

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <yaml-cpp/yaml.h>
+
+#include "Asset/StubAssetManager.h"
+#include "Support/TestSupport.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/Serialization/SceneSerializer.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+    const std::filesystem::path kSandbox = TV_SANDBOX_DIR;
+
+    // Keeps the memory-only assets (the default font) so they are written as 0.
+    class MemoryManager : public StubAssetManager<> {
+    public:
+        void AddMemoryOnlyAsset(Ref<Asset> asset) override { m_Memory.insert(asset->Handle); }
+        bool IsMemoryAsset(AssetHandle handle) override { return m_Memory.contains(handle); }
+
+    private:
+        std::unordered_set<AssetHandle> m_Memory;
+    };
+}
+
+TEST(SandboxProjectTest, SceneFileIsWhatTheSceneSerializerWrites)
+{
+    Project::SetActiveAssetManager(Ref<MemoryManager>::Create());
+    const std::string text = ReadTextFile(kSandbox / "Assets" / "Scenes" / "Sandbox.tscene");
+    Ref<Scene> scene = Ref<Scene>::Create("Sandbox", true, false);
+    ASSERT_TRUE(SceneSerializer(scene).DeserializeFromYAML(text));
+    YAML::Emitter out;
+    SceneSerializer(scene).SerializeToYAML(out);
+    EXPECT_EQ(std::string(out.c_str()) + "\n", text);
+    Project::SetActiveAssetManager(nullptr);
+}

@@ -1,0 +1,57 @@
+#include "Tovin/Renderer/Material.h"
+
+#include <cstring>
+
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Renderer/Texture2D.h"
+
+// No GPU binding exists yet: a material keeps its values and inputs in memory and binds nothing.
+namespace Tovin {
+
+Material::Material(const Ref<Shader>& shader, const std::string& name)
+    : m_Shader(shader), m_Name(name), m_UniformStorage(shader ? shader->GetMaterialUniformSize() : 0, 0)
+{
+}
+
+Material::~Material() = default;
+
+Ref<Material> Material::Copy(const Ref<Material>& other, const std::string& name)
+{
+    Ref<Material> material = Ref<Material>::Create(other->m_Shader, name.empty() ? other->m_Name : name);
+    material->m_UniformStorage = other->m_UniformStorage;
+    material->m_Inputs = other->m_Inputs;
+    return material;
+}
+
+void Material::SetBytes(const std::string& name, const void* data, uint32_t size)
+{
+    const ShaderUniform* uniform = m_Shader ? m_Shader->FindMaterialUniform(name) : nullptr;
+    if (!uniform)
+        return;
+    TV_CORE_VERIFY(uint64_t(uniform->Offset) + size <= m_UniformStorage.size(), "Buffer overflow!");
+    std::memcpy(m_UniformStorage.data() + uniform->Offset, data, size);
+}
+
+uint8_t* Material::GetUniformData(const std::string& name)
+{
+    const ShaderUniform* uniform = m_Shader ? m_Shader->FindMaterialUniform(name) : nullptr;
+    return uniform ? m_UniformStorage.data() + uniform->Offset : nullptr;
+}
+
+void Material::SetTexture(const std::string& name, const Ref<Texture2D>& texture) { m_Inputs[name].Texture = texture; }
+
+Ref<Texture2D> Material::GetTexture(const std::string& name) const
+{
+    auto it = m_Inputs.find(name);
+    return it != m_Inputs.end() ? it->second.Texture : nullptr;
+}
+
+void Material::SetInputViewFormat(const std::string& name, uint8_t format) { m_Inputs[name].ViewFormat = format; }
+
+uint8_t Material::GetInputViewFormat(const std::string& name) const
+{
+    auto it = m_Inputs.find(name);
+    return it != m_Inputs.end() ? it->second.ViewFormat : 0;
+}
+
+} // namespace Tovin
