@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "Tovin/Core/LiveReferences.h"
+#include "Tovin/Core/Log.h"
 #include "Tovin/Physics/PhysicsBody.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Script/CSharpObject.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -131,7 +134,63 @@ void PhysicsScene::PreSimulate(float ts)
     }
 }
 
-// Character post-steps, capture and contact delivery come with the character and contact code.
-void PhysicsScene::PostSimulate() {}
+void PhysicsScene::PostSimulate() { DeliverContacts(); }
+
+void PhysicsScene::RecordContact(ContactType type, UUID first, UUID second)
+{
+    std::lock_guard lock(m_ContactMutex);
+    if (m_ContactCount == MaxContactEvents) {
+        m_DroppedContacts++;
+        return;
+    }
+    m_ContactEvents[m_ContactCount++] = {type, first, second};
+}
+
+size_t PhysicsScene::GetContactCount() const
+{
+    std::lock_guard lock(m_ContactMutex);
+    return m_ContactCount;
+}
+
+// Main thread, after every recording of the tick. A callback may destroy either entity: each call looks
+// its entity up again, and later events naming a destroyed entity are dropped.
+void PhysicsScene::DeliverContacts()
+{
+    size_t count;
+    uint64_t dropped;
+    {
+        std::lock_guard lock(m_ContactMutex);
+        count = m_ContactCount;
+        dropped = m_DroppedContacts;
+        m_DroppedContacts = 0;
+    }
+    if (dropped > 0)
+        TV_CORE_WARN_TAG("Physics", "Contact queue full: {} contact events dropped this tick", dropped);
+
+    static constexpr const char* Methods[] = {"OnCollisionBeginInternal", "OnCollisionEndInternal",
+                                              "OnTriggerBeginInternal", "OnTriggerEndInternal"};
+    const ScriptEngine& engine = ScriptEngine::GetInstance();
+    auto invoke = [&](UUID self, UUID other, const char* method) {
+        Entity entity = m_Scene->TryGetEntityWithUUID(self);
+        if (!entity.IsValid() || !m_Scene->TryGetEntityWithUUID(other).IsValid())
+            return;
+        const ScriptComponent* script = entity.TryGetComponent<ScriptComponent>();
+        if (!script || !engine.IsValidScript(entity.GetDomain(), script->ScriptID) || !script->ManagedInstance)
+            return;
+        CSharpObject(script->ManagedInstance).Invoke(method, other);
+    };
+    for (size_t i = 0; i < count; i++) {
+        const ContactEvent event = m_ContactEvents[i];
+        if (uint8_t(event.Type) > uint8_t(ContactType::TriggerEnd))
+            continue;
+        if (!m_Scene->TryGetEntityWithUUID(event.First).IsValid() || !m_Scene->TryGetEntityWithUUID(event.Second).IsValid())
+            continue;
+        const char* method = Methods[uint8_t(event.Type)];
+        invoke(event.First, event.Second, method);
+        invoke(event.Second, event.First, method);
+    }
+    std::lock_guard lock(m_ContactMutex);
+    m_ContactCount = 0;
+}
 
 } // namespace Tovin

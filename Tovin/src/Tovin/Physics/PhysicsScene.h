@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +18,21 @@ namespace Tovin {
 class Entity;
 class PhysicsBody;
 class Scene;
+
+enum class ContactType : uint8_t {
+    CollisionBegin = 0,
+    CollisionEnd = 1,
+    TriggerBegin = 2,
+    TriggerEnd = 3,
+    None = 255, // a queue slot that never held an event
+};
+
+// One contact event: its kind and the entities of the two bodies, as the world reported them.
+struct ContactEvent {
+    ContactType Type = ContactType::None;
+    UUID First = 0;
+    UUID Second = 0;
+};
 
 // A kinematic capsule that moves by request (scripts, animation root motion) instead of by forces.
 class CharacterController : public RefCounted {
@@ -76,7 +93,14 @@ public:
     void QueueTransformSync(PhysicsBody* body);
     // Pending transform syncs, then kinematic bodies follow their entities' poses over ts.
     void PreSimulate(float ts);
+    // Delivers the tick's contact events to the scripts of both entities, then empties the queue.
     void PostSimulate();
+
+    // Appends one contact event; any thread. A full queue keeps its events and counts the ones it drops.
+    void RecordContact(ContactType type, UUID first, UUID second);
+    static constexpr size_t MaxContactEvents = 10000;
+    // The events recorded since the last delivery.
+    size_t GetContactCount() const;
 
     Scene* GetScene() const { return m_Scene; }
     size_t GetBodyCount() const { return m_BodyMap.size(); }
@@ -87,6 +111,14 @@ protected:
     std::unordered_map<UUID, Ref<PhysicsBody>> m_BodyMap;
     std::unordered_map<UUID, Ref<CharacterController>> m_ControllerMap;
     std::vector<PhysicsBody*> m_PendingTransformSyncs;
+
+private:
+    void DeliverContacts();
+
+    mutable std::mutex m_ContactMutex;
+    std::array<ContactEvent, MaxContactEvents> m_ContactEvents;
+    size_t m_ContactCount = 0;
+    uint64_t m_DroppedContacts = 0;
 };
 
 } // namespace Tovin

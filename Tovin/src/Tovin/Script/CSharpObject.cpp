@@ -17,4 +17,10 @@ void CSharpObject::Invoke(const std::string& method, const GraphEvent& event) co
     ScriptEngine::GetInstance().InvokeMethod(m_Handle, method, event);
 }
 
+void CSharpObject::InvokeWithEntity(const std::string& method, UUID entityID) const
+{
+    TV_CORE_VERIFY(m_Handle);
+    ScriptEngine::GetInstance().InvokeMethodWithEntity(m_Handle, method, entityID);
+}
+
 } // namespace Tovin

@@ -86,6 +86,8 @@ public:
     // Calls a managed method on an entity's script instance, or a static method of a managed class.
     void InvokeMethod(uint64_t instance, const std::string& method, std::optional<float> argument = {}) const;
     void InvokeMethod(uint64_t instance, const std::string& method, const GraphEvent& event) const;
+    // The method's one argument is the 64-bit entity UUID.
+    void InvokeMethodWithEntity(uint64_t instance, const std::string& method, UUID entityID) const;
     void InvokeStaticMethod(const std::string& className, const std::string& method, float argument) const;
 
     // The script and physics times of the scene scripts run in; none while no scene runs.

@@ -18,6 +18,7 @@ void BulletAPI::Init()
     TV_CORE_VERIFY(!s_Initialized, "Can't initialize Jolt multiple times!");
     s_Initialized = true;
     BulletScene::InstallMaterialCallback();
+    BulletScene::InstallContactCallbacks();
     m_CookingFactory = Ref<BulletCookingFactory>::Create();
     m_CookingFactory->Init();
 }
@@ -31,6 +32,7 @@ void BulletAPI::Shutdown()
         m_CookingFactory = nullptr;
     }
     BulletScene::RemoveMaterialCallback();
+    BulletScene::RemoveContactCallbacks();
     SetLastErrorMessage({});
     s_Initialized = false;
 }

@@ -240,8 +240,11 @@ void BulletBody::DestroyNativeBody()
 {
     if (!m_Body)
         return;
-    if (m_InWorld)
+    if (m_InWorld) {
+        m_Scene.SetLeavingBody(m_Body.get());
         m_Scene.GetWorld()->removeRigidBody(m_Body.get());
+        m_Scene.SetLeavingBody(nullptr);
+    }
     m_InWorld = false;
     m_Body.reset();
     m_Shapes.Clear();

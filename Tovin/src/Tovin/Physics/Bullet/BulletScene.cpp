@@ -13,6 +13,7 @@
 #include "Tovin/Physics/PhysicsLayer.h"
 #include "Tovin/Physics/PhysicsSettings.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -95,6 +96,7 @@ void BulletScene::Destroy()
 {
     if (!m_World)
         return;
+    m_Destroying = true;
     m_ControllerMap.clear();
     for (auto& [id, body] : m_BodyMap)
         AsBullet(body)->DestroyNativeBody();
@@ -120,6 +122,51 @@ bool BulletScene::ReserveBody()
 void BulletScene::ReleaseBody() { m_NativeBodyCount--; }
 
 void BulletScene::InstallMaterialCallback() { gContactAddedCallback = CombineMaterials; }
+
+void BulletScene::InstallContactCallbacks()
+{
+    gContactStartedCallback = OnContactStarted;
+    gContactEndedCallback = OnContactEnded;
+}
+
+void BulletScene::RemoveContactCallbacks()
+{
+    gContactStartedCallback = nullptr;
+    gContactEndedCallback = nullptr;
+}
+
+void BulletScene::OnContactStarted(btPersistentManifold* const& manifold)
+{
+    if (s_Current)
+        s_Current->RecordManifold(*manifold, true);
+}
+
+void BulletScene::OnContactEnded(btPersistentManifold* const& manifold)
+{
+    if (s_Current)
+        s_Current->RecordManifold(*manifold, false);
+}
+
+// Only while the script engine's scene plays; a pair with a sensor is a trigger contact.
+void BulletScene::RecordManifold(const btPersistentManifold& manifold, bool began)
+{
+    if (m_Destroying)
+        return;
+    const Ref<Scene>& context = ScriptEngine::GetInstance().GetSceneContext();
+    if (!context || !context->IsPlaying())
+        return;
+    const btCollisionObject* first = manifold.getBody0();
+    const btCollisionObject* second = manifold.getBody1();
+    if (!began && (first == m_LeavingBody || second == m_LeavingBody))
+        return;
+    const bool trigger = ((first->getCollisionFlags() | second->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    ContactType type;
+    if (began)
+        type = trigger ? ContactType::TriggerBegin : ContactType::CollisionBegin;
+    else
+        type = trigger ? ContactType::TriggerEnd : ContactType::CollisionEnd;
+    RecordContact(type, EntityIDOf(first), EntityIDOf(second));
+}
 
 void BulletScene::RemoveMaterialCallback() { gContactAddedCallback = nullptr; }
 

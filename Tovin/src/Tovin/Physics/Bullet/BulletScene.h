@@ -7,6 +7,8 @@
 #include "Tovin/Physics/PhysicsScene.h"
 
 class btBroadphaseInterface;
+class btCollisionObject;
+class btPersistentManifold;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -73,7 +75,18 @@ public:
     static void InstallMaterialCallback();
     static void RemoveMaterialCallback();
 
+    // Bullet's begin and end callbacks of persistent manifolds (one per touching body and child shape pair),
+    // turned into contact events of the current world; Bullet has one pair per process.
+    static void InstallContactCallbacks();
+    static void RemoveContactCallbacks();
+    // The body's manifolds are released while it leaves the world: they end without an event.
+    void SetLeavingBody(const btCollisionObject* body) { m_LeavingBody = body; }
+
 private:
+    static void OnContactStarted(btPersistentManifold* const& manifold);
+    static void OnContactEnded(btPersistentManifold* const& manifold);
+    void RecordManifold(const btPersistentManifold& manifold, bool began);
+
     static void OnPreTick(btDynamicsWorld* world, float timeStep);
     static void OnPostTick(btDynamicsWorld* world, float timeStep);
     void WriteBackActiveBodies();
@@ -85,6 +98,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;
     uint32_t m_NativeBodyCount = 0;
+    const btCollisionObject* m_LeavingBody = nullptr;
+    bool m_Destroying = false;
 };
 
 } // namespace Tovin

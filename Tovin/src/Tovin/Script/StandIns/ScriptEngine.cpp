@@ -136,6 +136,11 @@ void ScriptEngine::InvokeMethod(uint64_t instance, const std::string& method, co
     StandInRecorder::Record(fmt::format("ScriptEngine::InvokeMethod {} {} {}", instance, method, bytes));
 }
 
+void ScriptEngine::InvokeMethodWithEntity(uint64_t instance, const std::string& method, UUID entityID) const
+{
+    StandInRecorder::Record(fmt::format("ScriptEngine::InvokeMethod {} {} {}", instance, method, uint64_t(entityID)));
+}
+
 void ScriptEngine::InvokeStaticMethod(const std::string& className, const std::string& method, float argument) const
 {
     StandInRecorder::Record(fmt::format("ScriptEngine::InvokeStaticMethod {} {} {}", className, method, argument));

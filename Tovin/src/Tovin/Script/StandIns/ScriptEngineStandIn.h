@@ -13,7 +13,7 @@ namespace Tovin::StandIns {
 // second; a class without a full name is "Script<id>") and managed types with the attributes they carry.
 // Every engine call is recorded (StandInRecorder) as "ScriptEngine::<call>" followed by its arguments,
 // separated by spaces:
-// "ScriptEngine::InvokeMethod <instance> <method> [<float> | <event record in hex>]",
+// "ScriptEngine::InvokeMethod <instance> <method> [<float> | <event record in hex> | <entity UUID>]",
 // "ScriptEngine::InvokeStaticMethod <class> <method> <argument>". Main thread.
 class ScriptClasses {
 public:
