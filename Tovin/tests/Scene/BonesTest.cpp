@@ -136,20 +136,29 @@ TEST_F(BonesTest, ModelSpaceBoneTransforms)
                           "matrix stays zero\n");
 }
 
+// The lines the debug renderer's queued commands draw.
+std::vector<Renderer2D::RecordedCall> QueuedLines(SceneRenderer& renderer)
+{
+    Ref<Renderer2D> renderer2D = Ref<Renderer2D>::Create();
+    for (const DebugRenderer::Command& command : renderer.GetDebugRenderer().GetCommands())
+        command(renderer2D);
+    return renderer2D->GetRecordedCalls(Renderer2D::RecordedCall::Kind::Line);
+}
+
 TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
 {
     Ref<SceneRenderer> renderer = Ref<SceneRenderer>::Create();
     m_Scene->BuildBoneEntityIds(Model);
     SelectionManager::Select(m_Scene->GetUUID(), Head.GetUUID());
     m_Scene->DrawSelectedSkeletons(renderer);
-    EXPECT_TRUE(renderer->GetDebugRenderer().GetLines().empty()) << "option off";
+    EXPECT_TRUE(renderer->GetDebugRenderer().GetCommands().empty()) << "option off";
 
     renderer->GetOptions().ShowSelectionSkeleton = true;
     m_Scene->DrawSelectedSkeletons(renderer);
-    const std::vector<DebugRenderer::Line>& lines = renderer->GetDebugRenderer().GetLines();
+    const std::vector<Renderer2D::RecordedCall> lines = QueuedLines(*renderer);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].From, glm::vec3(0.0f, 3.0f, 0.0f)); // Spine, under the doubled armature
-    EXPECT_EQ(lines[0].To, glm::vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(lines[0].Transform[0], glm::vec4(0.0f, 3.0f, 0.0f, 1.0f)); // Spine, under the doubled armature
+    EXPECT_EQ(lines[0].Transform[1], glm::vec4(0.0f, 2.0f, 0.0f, 1.0f));
     EXPECT_EQ(lines[1].Color, glm::vec4(0.0f, 1.0f, 1.0f, 1.0f));
 
     // Short lists, zero UUIDs and unresolved parents draw nothing and read nothing past the list.
@@ -158,7 +167,7 @@ TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
         Body.GetComponent<SubmeshComponent>().BoneEntityIds = bones;
         EXPECT_TRUE(m_Scene->DrawSkeletonBones(renderer, Body, {}));
     }
-    EXPECT_TRUE(renderer->GetDebugRenderer().GetLines().empty());
+    EXPECT_TRUE(renderer->GetDebugRenderer().GetCommands().empty());
     EXPECT_FALSE(m_Scene->DrawSkeletonBones(renderer, Armature, {}));
 }
 

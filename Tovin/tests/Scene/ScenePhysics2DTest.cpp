@@ -155,20 +155,20 @@ TEST_F(ScenePhysics2DTest, CollidersAreDrawnForTheSelectionOrForAll)
     renderer->GetOptions().ShowPhysicsColliders = true;
     auto renderer2D = Ref<Renderer2D>::Create();
     m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
-    EXPECT_TRUE(renderer2D->GetRecordedShapes().empty()) << "nothing selected";
+    EXPECT_TRUE(renderer2D->GetRecordedCalls().empty()) << "nothing selected";
 
     SelectionManager::Select(m_Scene->GetUUID(), selected.GetUUID());
     m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
-    ASSERT_EQ(renderer2D->GetRecordedShapes().size(), 1u);
-    const Renderer2D::RecordedShape& rect = renderer2D->GetRecordedShapes()[0];
-    EXPECT_EQ(rect.Shape, Renderer2D::RecordedShape::Kind::Rect);
+    ASSERT_EQ(renderer2D->GetRecordedCalls().size(), 1u);
+    const Renderer2D::RecordedCall& rect = renderer2D->GetRecordedCalls()[0];
+    EXPECT_EQ(rect.Call, Renderer2D::RecordedCall::Kind::Rect);
     EXPECT_EQ(rect.Position, glm::vec3(1.5f, 2.0f, 0.0f));
     EXPECT_EQ(rect.Size, glm::vec2(4.0f, 12.0f));
     EXPECT_EQ(rect.Color, glm::vec4(0.25f, 0.6f, 1.0f, 1.0f));
 
     renderer->GetOptions().PhysicsCollidersView = 1;
     m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
-    ASSERT_EQ(renderer2D->GetRecordedShapes().size(), 3u);
-    EXPECT_EQ(renderer2D->GetRecordedShapes()[2].Shape, Renderer2D::RecordedShape::Kind::Circle);
-    EXPECT_FLOAT_EQ(renderer2D->GetRecordedShapes()[2].Size.x, 2.0f);
+    ASSERT_EQ(renderer2D->GetRecordedCalls().size(), 3u);
+    EXPECT_EQ(renderer2D->GetRecordedCalls()[2].Call, Renderer2D::RecordedCall::Kind::Circle);
+    EXPECT_FLOAT_EQ(renderer2D->GetRecordedCalls()[2].Size.x, 2.0f);
 }

@@ -29,6 +29,12 @@ Ref<Asset> AssetManager::GetAssetBase(AssetHandle handle)
     return manager ? manager->GetAsset(handle) : nullptr;
 }
 
+AsyncAssetResult AssetManager::GetAssetAsync(AssetHandle handle)
+{
+    Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    return manager ? manager->GetAssetAsync(handle) : AsyncAssetResult();
+}
+
 bool AssetManager::IsAssetHandleValid(AssetHandle handle)
 {
     Ref<AssetManagerBase> manager = Project::GetAssetManager();

@@ -15,6 +15,9 @@ public:
     template <typename T>
     static Ref<T> GetAsset(AssetHandle handle) { return GetAssetBase(handle).template UncheckedAs<T>(); }
 
+    // The asset when it is in memory (IsReady), else a load is queued on the asset thread and the result is
+    // not ready. Not ready and null without an active manager.
+    static AsyncAssetResult GetAssetAsync(AssetHandle handle);
     static bool IsAssetHandleValid(AssetHandle handle);
     static Ref<Asset> GetMemoryAsset(AssetHandle handle);
     static void RemoveAsset(AssetHandle handle);

@@ -15,6 +15,7 @@ namespace Key {
     constexpr KeyCode Q = 81;
     constexpr KeyCode S = 83;
     constexpr KeyCode W = 87;
+    constexpr KeyCode F2 = 291;
     constexpr KeyCode LeftShift = 340;
     constexpr KeyCode LeftControl = 341;
     constexpr KeyCode LeftAlt = 342;

@@ -1,27 +1,32 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "Tovin/Core/Ref.h"
+
 namespace Tovin {
 
-// The scene renderer's queue of debug shapes, drawn with the next frame.
+class Renderer2D;
+
+// The scene renderer's queue of debug draw commands, replayed in order through a Renderer2D by the scene
+// that draws the next frame. Main thread.
 class DebugRenderer {
 public:
-    struct Line {
-        glm::vec3 From;
-        glm::vec3 To;
-        glm::vec4 Color;
-    };
+    using Command = std::function<void(const Ref<Renderer2D>&)>;
 
     void DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color);
-    // The lines queued since the last ClearCommands, in order.
-    const std::vector<Line>& GetLines() const { return m_Lines; }
-    void ClearCommands();
+    void Submit(Command command) { m_Commands.push_back(std::move(command)); }
+
+    // The commands queued since the last ClearCommands, in order.
+    const std::vector<Command>& GetCommands() const { return m_Commands; }
+    // Destroys the queued commands.
+    void ClearCommands() { m_Commands.clear(); }
 
 private:
-    std::vector<Line> m_Lines;
+    std::vector<Command> m_Commands;
 };
 
 } // namespace Tovin

@@ -8,6 +8,8 @@
 
 namespace Tovin {
 
+struct TextComponent;
+
 // A font asset: its name and the font file's bytes.
 class Font : public Asset {
 public:
@@ -25,6 +27,11 @@ public:
 
     // Made on the first call (never at static initialisation); every call returns the same object. Any thread.
     static Ref<Font> GetDefaultFont();
+    // The second default font, the monospaced one; made like GetDefaultFont.
+    static Ref<Font> GetDefaultMonospacedFont();
+    // The default font when the component's font handle is the default font's or names no asset, else the
+    // font asset of the handle (null when it cannot be had). Main thread.
+    static Ref<Font> GetFontAssetForTextComponent(const TextComponent& component);
 
 private:
     std::string m_Name;

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "Tovin/Core/Ref.h"
+#include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Shader.h"
 
 namespace Tovin {
 
+class Image2D;
+class Sampler;
 class Texture2D;
 
 // A shader instance: uniform storage laid out by the shader's material uniform block, named texture inputs
@@ -43,6 +46,12 @@ public:
     void SetTexture(const std::string& name, const Ref<Texture2D>& texture);
     // The bound texture, or null.
     Ref<Texture2D> GetTexture(const std::string& name) const;
+    // Binds the image to the named input (array element 0); null unbinds it.
+    void SetImage(const std::string& name, const Ref<Image2D>& image);
+    Ref<Image2D> GetImage(const std::string& name) const;
+    // Binds the sampler to the named input.
+    void Set(const std::string& name, const Ref<Sampler>& sampler);
+    Ref<Sampler> GetSampler(const std::string& name) const;
     // The view format used when the input's texture is bound; 0 removes the override.
     void SetInputViewFormat(const std::string& name, uint8_t format);
     uint8_t GetInputViewFormat(const std::string& name) const;
@@ -57,6 +66,8 @@ public:
 private:
     struct Input {
         Ref<Texture2D> Texture;
+        Ref<Image2D> Image;
+        Ref<Tovin::Sampler> Sampler;
         uint8_t ViewFormat = 0;
     };
 

@@ -22,6 +22,7 @@ class IndexBuffer;
 class Material;
 class Pipeline;
 class PipelineCompute;
+class RenderCommandBuffer;
 class RenderCommandQueue;
 class RenderThread;
 struct RenderThreadTimings;
@@ -94,6 +95,15 @@ public:
     static Ref<VertexBuffer> GetQuadVertexBuffer();
     static Ref<IndexBuffer> GetQuadIndexBuffer();
     static const RendererCapabilities& GetCapabilities();
+
+    // Passes on the window's swap chain, recorded into the command buffer. Null arguments are fatal.
+    static void BeginSwapChainRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
+                                         bool explicitClear = false);
+    static void SubmitFullscreenQuad(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
+                                     const Ref<Material>& material);
+    static void EndRenderPass(const Ref<RenderCommandBuffer>& commandBuffer);
+    // A procedural sky cube map built by a compute pass on the render thread.
+    static Ref<TextureCube> CreatePreethamSky(float turbidity, float azimuth, float inclination);
 
     // Shared objects, made once and kept until Shutdown; any thread between Init and Shutdown.
     // Equal specifications share one sampler.

@@ -154,6 +154,19 @@ public:
     void DrawSelectedSkeletons(const Ref<SceneRenderer>& renderer);
     bool DrawSkeletonBones(const Ref<SceneRenderer>& renderer, Entity entity, std::unordered_set<UUID> visited);
     void DrawPhysics2DColliders(const Ref<SceneRenderer>& renderer, const Ref<Renderer2D>& renderer2D);
+    // Physics debug meshes of the Jolt colliders, when the renderer's options show them.
+    void DrawPhysicsColliders(const Ref<SceneRenderer>& renderer);
+    // Advances the deferred asset release list (whatever the options), then the MuJoCo debug geometry when
+    // the options show it.
+    void DrawMujocoColliders(const Ref<SceneRenderer>& renderer, bool runtimeMode);
+
+    // Rendering (SceneRendering.cpp): draws the running scene through its last primary camera, or warns
+    // "Scene {name} has no active camera" and draws nothing.
+    void OnRenderRuntime(const Ref<SceneRenderer>& renderer);
+    // Gathers lights, environment, meshes and 2D items as seen from the camera entity (which holds a
+    // CameraComponent) into the renderer, for the viewport rectangle.
+    void RenderScene(const Ref<SceneRenderer>& renderer, Entity cameraEntity, uint32_t left, uint32_t top,
+                     uint32_t right, uint32_t bottom);
 
     // Hierarchy queries: only the entity's own subtree is searched, depth first, children in order.
     template <typename T>
@@ -256,6 +269,9 @@ public:
     // flight plus two more debug frames. Process-wide; main thread only.
     static void ReleaseAssetDeferred(AssetHandle handle);
     static const std::vector<DeferredAssetRelease>& GetDeferredAssetReleases();
+    // Adds one to the debug frame counter, then drops the entries whose release frame has come.
+    static void AdvanceDeferredAssetReleases();
+    static uint64_t GetDebugFrameCounter();
 
     UUID GetUUID() const { return m_SceneID; }
     Entity GetSceneEntity() { return Entity(m_SceneEntity, this); }
@@ -283,6 +299,8 @@ public:
     std::vector<MujocoInstanceRecord>& GetMujocoSceneInstances() { return m_MujocoSceneInstances; }
     LightEnvironment& GetLightEnvironment() { return m_LightEnvironment; }
     const Ref<Environment>& GetEnvironment() const { return m_Environment; }
+    float GetEnvironmentIntensity() const { return m_EnvironmentIntensity; }
+    float GetSkyboxLod() const { return m_SkyboxLod; }
 
     void SetSceneTransitionCallback(std::function<void(AssetHandle)> callback)
     {

@@ -25,4 +25,18 @@ void Scene::ReleaseAssetDeferred(AssetHandle handle)
 
 const std::vector<DeferredAssetRelease>& Scene::GetDeferredAssetReleases() { return s_DeferredReleases; }
 
+uint64_t Scene::GetDebugFrameCounter() { return s_DebugFrameCounter; }
+
+void Scene::AdvanceDeferredAssetReleases()
+{
+    s_DebugFrameCounter++;
+    // The due references are dropped only once the list is whole again: a dying asset (a scene) may
+    // release further assets into it.
+    std::vector<DeferredAssetRelease> due;
+    std::vector<DeferredAssetRelease> kept;
+    for (DeferredAssetRelease& release : s_DeferredReleases)
+        (release.ReleaseFrame <= s_DebugFrameCounter ? due : kept).push_back(std::move(release));
+    s_DeferredReleases = std::move(kept);
+}
+
 } // namespace Tovin

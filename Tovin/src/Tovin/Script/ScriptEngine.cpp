@@ -6,6 +6,7 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Verify.h"
+#include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/StandIns/ManagedHost.h"
 
@@ -17,6 +18,12 @@ Ref<Scene>& SceneContext()
 {
     static Ref<Scene> s_Context;
     return s_Context;
+}
+
+Ref<SceneRenderer>& SceneRendererContext()
+{
+    static Ref<SceneRenderer> s_Renderer;
+    return s_Renderer;
 }
 
 const char* NameOrUnnamed(Entity entity)
@@ -109,6 +116,10 @@ std::string FieldMetadata::GetManagedType() const
 void ScriptEngine::SetSceneContext(const Ref<Scene>& scene) { SceneContext() = scene; }
 
 const Ref<Scene>& ScriptEngine::GetSceneContext() const { return SceneContext(); }
+
+void ScriptEngine::SetSceneRenderer(const Ref<SceneRenderer>& sceneRenderer) { SceneRendererContext() = sceneRenderer; }
+
+const Ref<SceneRenderer>& ScriptEngine::GetSceneRenderer() const { return SceneRendererContext(); }
 
 std::optional<SceneTimings> ScriptEngine::GetActiveSceneTimings() const
 {

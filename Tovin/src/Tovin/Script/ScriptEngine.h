@@ -14,6 +14,8 @@ namespace Tovin {
 
 class Project;
 class Scene;
+class SceneRenderer;
+namespace Net { class Client; }
 struct GraphEvent;
 
 struct FieldMetadata {
@@ -96,6 +98,14 @@ public:
     // The scene script calls act on (null clears it). A scene makes itself the context at start.
     void SetSceneContext(const Ref<Scene>& scene);
     const Ref<Scene>& GetSceneContext() const;
+    // The scene renderer script calls act on (null clears it).
+    void SetSceneRenderer(const Ref<SceneRenderer>& sceneRenderer);
+    const Ref<SceneRenderer>& GetSceneRenderer() const;
+
+    // Loads the project's script assembly (the bytes of the pack's app binary) into the application slot.
+    void LoadProjectAssemblyRuntime(const Buffer& assembly);
+    // The network client scripts constructed last and have not destroyed; null when there is none.
+    Net::Client* GetNetworkClient() const;
 
     // Script instances (ScriptEngine.cpp), resolving entities in the scene context. Instantiate makes
     // the entity's managed object from its stored field values and returns its handle, 0 when the

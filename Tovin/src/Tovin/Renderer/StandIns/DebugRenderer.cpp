@@ -1,13 +1,12 @@
 #include "Tovin/Renderer/DebugRenderer.h"
 
+#include "Tovin/Renderer/Renderer2D.h"
+
 namespace Tovin {
 
-// Nothing is drawn yet: the lines stay queued until the next ClearCommands.
 void DebugRenderer::DrawLine(const glm::vec3& from, const glm::vec3& to, const glm::vec4& color)
 {
-    m_Lines.push_back({from, to, color});
+    m_Commands.push_back([from, to, color](const Ref<Renderer2D>& renderer2D) { renderer2D->DrawLine(from, to, color); });
 }
-
-void DebugRenderer::ClearCommands() { m_Lines.clear(); }
 
 } // namespace Tovin

@@ -46,6 +46,22 @@ Ref<Texture2D> Material::GetTexture(const std::string& name) const
     return it != m_Inputs.end() ? it->second.Texture : nullptr;
 }
 
+void Material::SetImage(const std::string& name, const Ref<Image2D>& image) { m_Inputs[name].Image = image; }
+
+Ref<Image2D> Material::GetImage(const std::string& name) const
+{
+    auto it = m_Inputs.find(name);
+    return it != m_Inputs.end() ? it->second.Image : nullptr;
+}
+
+void Material::Set(const std::string& name, const Ref<Sampler>& sampler) { m_Inputs[name].Sampler = sampler; }
+
+Ref<Sampler> Material::GetSampler(const std::string& name) const
+{
+    auto it = m_Inputs.find(name);
+    return it != m_Inputs.end() ? it->second.Sampler : nullptr;
+}
+
 void Material::SetInputViewFormat(const std::string& name, uint8_t format) { m_Inputs[name].ViewFormat = format; }
 
 uint8_t Material::GetInputViewFormat(const std::string& name) const

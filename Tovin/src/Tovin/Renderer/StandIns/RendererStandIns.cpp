@@ -1,5 +1,7 @@
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Renderer/Font.h"
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Scene/Components/RenderComponents.h"
 
 namespace Tovin {
 
@@ -18,6 +20,24 @@ Ref<Font> Font::GetDefaultFont()
         return font;
     }();
     return s_Default;
+}
+
+Ref<Font> Font::GetDefaultMonospacedFont()
+{
+    static const Ref<Font> s_Monospaced = [] {
+        Ref<Font> font = Ref<Font>::Create("DefaultMonospaced", std::vector<uint8_t> {});
+        font->Handle = AssetHandle();
+        return font;
+    }();
+    return s_Monospaced;
+}
+
+Ref<Font> Font::GetFontAssetForTextComponent(const TextComponent& component)
+{
+    const Ref<Font> defaultFont = GetDefaultFont();
+    if (component.FontHandle == defaultFont->Handle || !AssetManager::IsAssetHandleValid(component.FontHandle))
+        return defaultFont;
+    return AssetManager::GetAsset<Font>(component.FontHandle);
 }
 
 } // namespace Tovin

@@ -80,6 +80,14 @@ void ScriptEngine::Shutdown() { StandInRecorder::Record("ScriptEngine::Shutdown"
 void ScriptEngine::InitializeRuntime(const Ref<Project>&) { StandInRecorder::Record("ScriptEngine::InitializeRuntime"); }
 void ScriptEngine::ShutdownRuntime() { StandInRecorder::Record("ScriptEngine::ShutdownRuntime"); }
 
+void ScriptEngine::LoadProjectAssemblyRuntime(const Buffer& assembly)
+{
+    StandInRecorder::Record("ScriptEngine::LoadProjectAssemblyRuntime " + std::to_string(assembly.Size));
+}
+
+// Scripts cannot construct network clients yet.
+Net::Client* ScriptEngine::GetNetworkClient() const { return nullptr; }
+
 bool ScriptEngine::IsValidScript(EntityDomain domain, uint64_t scriptID) const
 {
     return FindForDomain(domain, scriptID) != nullptr;

@@ -1,0 +1,16 @@
+#include "Tovin/Renderer/Pipeline.h"
+
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Renderer/Framebuffer.h"
+
+namespace Tovin {
+
+// The pipeline objects are not built yet: the specification is kept and the creation recorded.
+Pipeline::Pipeline(const PipelineSpecification& specification) : m_Specification(specification)
+{
+    StandIns::StandInRecorder::Record("Pipeline::Pipeline " + specification.DebugName);
+}
+
+Pipeline::~Pipeline() = default;
+
+} // namespace Tovin

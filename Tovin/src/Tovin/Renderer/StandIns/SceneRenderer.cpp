@@ -1,0 +1,136 @@
+#include "Tovin/Renderer/SceneRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Tovin/Core/Log.h"
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Renderer/Framebuffer.h"
+#include "Tovin/Renderer/Image.h"
+#include "Tovin/Renderer/MaterialTable.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Scene/Scene.h"
+
+// The scene renderer's passes are not built yet: this body keeps what each call hands over (the light
+// buffers byte for byte, the draw lists of the frame), records the frame calls (StandInRecorder) and draws
+// nothing. Its final image is a 1 x 1 image that nothing writes.
+namespace Tovin {
+
+using StandIns::StandInRecorder;
+
+namespace {
+
+// The light buffer layout: a 16-byte head whose first u32 is the count, then the records.
+template <typename Light>
+void FillLightBuffer(std::vector<uint8_t>& buffer, const std::vector<Light>& lights)
+{
+    const size_t count = std::min<size_t>(lights.size(), SceneRenderer::MaxLights);
+    buffer.assign(16 + count * sizeof(Light), 0);
+    const uint32_t count32 = uint32_t(count);
+    std::memcpy(buffer.data(), &count32, sizeof(count32));
+    if (count > 0)
+        std::memcpy(buffer.data() + 16, lights.data(), count * sizeof(Light));
+}
+
+} // namespace
+
+SceneRenderer::SceneRenderer(const Ref<Scene>& scene, const SceneRendererSpecification& specification)
+    : m_Scene(scene), m_Specification(specification)
+{
+    m_Renderer2D = Ref<Renderer2D>::Create();
+    m_ScreenSpaceRenderer2D = Ref<Renderer2D>::Create();
+    m_ViewportWidth = uint32_t(float(specification.ViewportWidth) * specification.RenderScale);
+    m_ViewportHeight = uint32_t(float(specification.ViewportHeight) * specification.RenderScale);
+}
+
+SceneRenderer::~SceneRenderer() = default;
+
+const Ref<Framebuffer>& SceneRenderer::GetExternalCompositeFramebuffer() const { return m_CompositeFramebuffer; }
+
+void SceneRenderer::SetScene(const Ref<Scene>& scene)
+{
+    StandInRecorder::Record(scene ? "SceneRenderer::SetScene " + scene->GetName() : "SceneRenderer::SetScene null");
+    m_Scene = scene;
+}
+
+void SceneRenderer::SetViewportSize(uint32_t width, uint32_t height)
+{
+    width = uint32_t(float(width) * m_Specification.RenderScale);
+    height = uint32_t(float(height) * m_Specification.RenderScale);
+    StandInRecorder::Record(fmt::format("SceneRenderer::SetViewportSize {} {}", width, height));
+    if (width == m_ViewportWidth && height == m_ViewportHeight)
+        return;
+    m_ViewportWidth = width;
+    m_ViewportHeight = height;
+    m_NeedsResize = true;
+    if (width > 0 && height > 0)
+        m_ScreenSpaceProjection = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
+}
+
+void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
+{
+    StandInRecorder::Record("SceneRenderer::BeginScene");
+    m_NeedsResize = false;
+    const uint32_t begun = m_Frame.BeginSceneCount + 1;
+    m_Frame = RecordedFrame();
+    m_Frame.BeginSceneCount = begun;
+    m_Frame.Camera = camera;
+    if (!m_Scene)
+        return;
+    LightEnvironment& lights = m_Scene->GetLightEnvironment();
+    m_Frame.DirectionalLights = lights.DirectionalLights;
+    FillLightBuffer(m_Frame.PointLightData, lights.PointLights);
+    FillLightBuffer(m_Frame.SpotLightData, lights.SpotLights);
+    m_Frame.SceneEnvironment = m_Scene->GetEnvironment();
+    m_Frame.EnvironmentIntensity = m_Scene->GetEnvironmentIntensity();
+    m_Frame.SkyboxLod = m_Scene->GetSkyboxLod();
+}
+
+void SceneRenderer::EndScene()
+{
+    StandInRecorder::Record("SceneRenderer::EndScene");
+    m_Frame.EndSceneCount++;
+}
+
+void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                                     const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
+                                     const Ref<MaterialTable>&, bool)
+{
+    m_Frame.StaticMeshes.push_back({staticMesh, meshSource, materialTable, transform});
+}
+
+void SceneRenderer::SubmitMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
+                               const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
+                               const std::vector<glm::mat4>& boneTransforms, const Ref<MaterialTable>&, bool)
+{
+    m_Frame.Meshes.push_back({mesh, meshSource, submeshIndex, materialTable, transform, boneTransforms});
+}
+
+void SceneRenderer::SubmitPhysicsDebugMesh(const Ref<Mesh>&, const Ref<MeshSource>&, uint32_t, const glm::mat4&, bool)
+{
+    m_Frame.PhysicsDebugSubmissions++;
+}
+
+void SceneRenderer::SubmitPhysicsStaticDebugMesh(const Ref<StaticMesh>&, const Ref<MeshSource>&, const glm::mat4&, bool)
+{
+    m_Frame.PhysicsDebugSubmissions++;
+}
+
+Ref<Image2D> SceneRenderer::GetFinalPassImage()
+{
+    if (!m_FinalImageAvailable) {
+        TV_CORE_WARN_TAG("Renderer", "No Resources Created");
+        return nullptr;
+    }
+    if (!m_FinalImage) {
+        ImageSpecification specification;
+        specification.DebugName = "SceneRenderer-FinalImage";
+        specification.Usage = ImageUsage::Attachment;
+        m_FinalImage = Ref<Image2D>::Create(specification);
+    }
+    return m_FinalImage;
+}
+
+} // namespace Tovin

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "SceneTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
+#include "Support/StandInCalls.h"
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Renderer/TextureCube.h"
+#include "Tovin/Scene/Scene.h"
+
+namespace Tovin {
+namespace {
+
+using Kind = Renderer2D::RecordedCall::Kind;
+using StandIns::StandInRecorder;
+
+class SceneRenderingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        StandInRecorder::Reset();
+        m_Camera = m_Scene->CreateEntity("Camera");
+        m_Camera.AddComponent<CameraComponent>();
+        m_Camera.GetComponent<TransformComponent>().Translation = {0.0f, 0.0f, 10.0f};
+        m_Scene->OnViewportResize(0, 0, 1920, 1080);
+    }
+
+    void Render() { m_Scene->OnRenderRuntime(m_Renderer); }
+    const SceneRenderer::RecordedFrame& Frame() const { return m_Renderer->GetRecordedFrame(); }
+    std::vector<Renderer2D::RecordedCall> WorldCalls(Kind kind) const { return m_Renderer->GetRenderer2D()->GetRecordedCalls(kind); }
+    std::vector<Renderer2D::RecordedCall> ScreenCalls(Kind kind) const
+    {
+        return m_Renderer->GetScreenSpaceRenderer2D()->GetRecordedCalls(kind);
+    }
+
+    template <typename Light>
+    static Light RecordAt(const std::vector<uint8_t>& buffer, size_t index)
+    {
+        Light light;
+        std::memcpy(&light, buffer.data() + 16 + index * sizeof(Light), sizeof(Light));
+        return light;
+    }
+    static uint32_t CountOf(const std::vector<uint8_t>& buffer)
+    {
+        uint32_t count = 0;
+        std::memcpy(&count, buffer.data(), sizeof(count));
+        return count;
+    }
+
+    Testing::NullDeviceScope m_Device;
+    Testing::NullRendererScope m_RendererCore;
+    ScopedRuntimeAssets m_Assets;
+    Ref<Scene> m_Scene = Ref<Scene>::Create("Gathered");
+    Ref<SceneRenderer> m_Renderer = Ref<SceneRenderer>::Create();
+    Entity m_Camera;
+};
+
+TEST_F(SceneRenderingTest, LastPrimaryCameraDrawsAndNoneWarnsEveryFrame)
+{
+    Entity later = m_Scene->CreateEntity("Later");
+    later.AddComponent<CameraComponent>();
+    later.GetComponent<TransformComponent>().Translation = {5.0f, 0.0f, 0.0f};
+    Render();
+    EXPECT_EQ(Frame().BeginSceneCount, 1u);
+    EXPECT_EQ(Frame().Camera.ViewMatrix, glm::translate(glm::mat4(1.0f), glm::vec3(-5.0f, 0.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(Frame().Camera.FOV, 45.0f * 0.017453292f);
+    EXPECT_EQ(m_Renderer->GetScene(), m_Scene);
+    // The camera's projection is rebuilt for the scene's viewport.
+    EXPECT_EQ(later.GetComponent<CameraComponent>().Camera.GetViewportRight(), 1920u);
+
+    later.GetComponent<CameraComponent>().Primary = false;
+    m_Camera.GetComponent<CameraComponent>().Primary = false;
+    Testing::LogCapture log;
+    Render();
+    Render();
+    EXPECT_EQ(log.Text(), "warning: [Scene] Scene Gathered has no active camera\n"
+                          "warning: [Scene] Scene Gathered has no active camera\n");
+    EXPECT_EQ(Frame().BeginSceneCount, 1u) << "no scene begun";
+}
+
+TEST_F(SceneRenderingTest, DirectionalLightsFillFourSlotsAndReportTheFifth)
+{
+    Entity parent = m_Scene->CreateEntity("Parent");
+    parent.GetComponent<TransformComponent>().SetRotation(glm::quat(glm::vec3(0.0f, 0.0f, 1.0f)));
+    for (int i = 0; i < 3; i++) {
+        Entity light = m_Scene->CreateChildEntity(parent, "Sun");
+        light.AddComponent<DirectionalLightComponent>().Intensity = 2.0f;
+    }
+    Render();
+    for (int i = 0; i < 3; i++) {
+        const DirectionalLight& slot = Frame().DirectionalLights[i];
+        EXPECT_NEAR(slot.Direction.x, -0.57735f, 1e-5f) << "the parent's rotation is not applied";
+        EXPECT_NEAR(slot.Direction.y, -0.57735f, 1e-5f);
+        EXPECT_NEAR(slot.Direction.z, -0.57735f, 1e-5f);
+        EXPECT_FLOAT_EQ(slot.Intensity, 2.0f);
+    }
+    const DirectionalLight& unused = Frame().DirectionalLights[3];
+    EXPECT_EQ(unused.Direction, glm::vec3(0.0f));
+    EXPECT_EQ(unused.Intensity, 0.0f);
+    EXPECT_EQ(unused.ShadowAmount, 1.0f);
+    EXPECT_TRUE(unused.CastShadows);
+
+    for (int i = 0; i < 3; i++)
+        m_Scene->CreateEntity("Extra").AddComponent<DirectionalLightComponent>();
+    Testing::LogCapture log;
+    Render();
+    EXPECT_EQ(log.Text(), "error: [Scene] More than 4 directional lights in scene!\n") << "once per frame";
+    EXPECT_FLOAT_EQ(Frame().DirectionalLights[0].Intensity, 1.0f) << "the newest light comes first";
+    EXPECT_FLOAT_EQ(Frame().DirectionalLights[3].Intensity, 2.0f);
+}
+
+TEST_F(SceneRenderingTest, PointAndSpotRecordsAreCopiedByteForByte)
+{
+    Entity parent = m_Scene->CreateEntity("Parent");
+    parent.GetComponent<TransformComponent>().Translation = {1.0f, 2.0f, 3.0f};
+    Entity point = m_Scene->CreateChildEntity(parent, "Point");
+    point.GetComponent<TransformComponent>().Translation = {1.0f, 0.0f, 0.0f};
+    PointLightComponent& pointLight = point.AddComponent<PointLightComponent>();
+    pointLight.Radiance = {0.5f, 0.25f, 1.0f};
+    pointLight.Intensity = 3.0f;
+    pointLight.LightSize = 0.75f;
+
+    Entity spot = m_Scene->CreateEntity("Spot");
+    spot.GetComponent<TransformComponent>().Translation = {4.0f, 5.0f, 6.0f};
+    spot.GetComponent<TransformComponent>().SetRotation(glm::quat(glm::vec3(0.0f, 0.0f, glm::half_pi<float>())));
+    SpotLightComponent& spotLight = spot.AddComponent<SpotLightComponent>();
+    spotLight.SoftShadows = true;
+    spotLight.CastsShadows = true;
+    spotLight.Angle = 30.0f;
+
+    Render();
+    ASSERT_EQ(CountOf(Frame().PointLightData), 1u);
+    PointLight expectedPoint;
+    expectedPoint.Position = {2.0f, 2.0f, 3.0f};
+    expectedPoint.Intensity = 3.0f;
+    expectedPoint.Radiance = {0.5f, 0.25f, 1.0f};
+    expectedPoint.MinRadius = 1.0f;
+    expectedPoint.Radius = 10.0f;
+    expectedPoint.Falloff = 1.0f;
+    expectedPoint.SourceSize = 0.75f;
+    expectedPoint.CastsShadows = true;
+    EXPECT_EQ(std::memcmp(Frame().PointLightData.data() + 16, &expectedPoint, sizeof(PointLight)), 0);
+
+    ASSERT_EQ(CountOf(Frame().SpotLightData), 1u);
+    const SpotLight gathered = RecordAt<SpotLight>(Frame().SpotLightData, 0);
+    EXPECT_NEAR(gathered.Direction.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(gathered.Direction.y, 1.0f, 1e-6f);
+    SpotLight expectedSpot;
+    expectedSpot.Position = {4.0f, 5.0f, 6.0f};
+    expectedSpot.Intensity = 1.0f;
+    expectedSpot.Direction = gathered.Direction;
+    expectedSpot.AngleAttenuation = 5.0f;
+    expectedSpot.Radiance = {1.0f, 1.0f, 1.0f};
+    expectedSpot.Range = 10.0f;
+    expectedSpot.Angle = 30.0f;
+    expectedSpot.Falloff = 1.0f;
+    expectedSpot.SoftShadows = 1;
+    expectedSpot.CastsShadows = true;
+    EXPECT_EQ(std::memcmp(Frame().SpotLightData.data() + 16, &expectedSpot, sizeof(SpotLight)), 0);
+    uint32_t shadowFlag = 0;
+    float last = 0.0f;
+    std::memcpy(&shadowFlag, Frame().SpotLightData.data() + 16 + 64, 4);
+    std::memcpy(&last, Frame().SpotLightData.data() + 16 + 76, 4);
+    EXPECT_EQ(shadowFlag, 1u);
+    EXPECT_EQ(last, 0.5f);
+}
+
+TEST_F(SceneRenderingTest, MeshesAreSubmittedWithTheirWorldMatrix)
+{
+    const AssetHandle source = AssetManager::AddMemoryOnlyAsset(Ref<MeshSource>::Create());
+    const AssetHandle staticMesh = AssetManager::AddMemoryOnlyAsset(Ref<StaticMesh>::Create(source));
+    Entity parent = m_Scene->CreateEntity("Parent");
+    parent.GetComponent<TransformComponent>().Scale = {2.0f, 2.0f, 2.0f};
+    Entity shown = m_Scene->CreateChildEntity(parent, "Shown");
+    shown.GetComponent<TransformComponent>().Translation = {1.0f, 0.0f, 0.0f};
+    shown.AddComponent<StaticMeshComponent>(staticMesh);
+    m_Scene->CreateEntity("Hidden").AddComponent<StaticMeshComponent>(staticMesh).Visible = false;
+    m_Scene->CreateEntity("Missing").AddComponent<StaticMeshComponent>(AssetHandle());
+    Entity animated = m_Scene->CreateEntity("Animated");
+    animated.AddComponent<SubmeshComponent>().AssetID = AssetManager::AddMemoryOnlyAsset(Ref<Mesh>::Create(source));
+    animated.GetComponent<SubmeshComponent>().SubmeshIndex = 2;
+
+    Render();
+    ASSERT_EQ(Frame().StaticMeshes.size(), 1u);
+    const SceneRenderer::StaticMeshSubmission& submitted = Frame().StaticMeshes[0];
+    EXPECT_EQ(submitted.Mesh->Handle, staticMesh);
+    EXPECT_EQ(submitted.Source->Handle, source);
+    EXPECT_EQ(submitted.Materials, shown.GetComponent<StaticMeshComponent>().MaterialTable);
+    EXPECT_EQ(submitted.Transform,
+              glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(2.0f, 0.0f, 0.0f)), glm::vec3(2.0f)));
+    ASSERT_EQ(Frame().Meshes.size(), 1u);
+    EXPECT_EQ(Frame().Meshes[0].SubmeshIndex, 2u);
+    EXPECT_EQ(Frame().EndSceneCount, 1u);
+}
+
+TEST_F(SceneRenderingTest, TileGridsPlaceOneMeshPerTile)
+{
+    const AssetHandle source = AssetManager::AddMemoryOnlyAsset(Ref<MeshSource>::Create());
+    Entity grid = m_Scene->CreateEntity("Grid");
+    grid.GetComponent<TransformComponent>().Translation = {10.0f, 0.0f, 0.0f};
+    grid.GetComponent<TransformComponent>().Scale = {2.0f, 1.0f, 3.0f};
+    TileRendererComponent& tiles = grid.AddComponent<TileRendererComponent>();
+    tiles.StaticMesh = AssetManager::AddMemoryOnlyAsset(Ref<StaticMesh>::Create(source));
+    tiles.Width = 3;
+    tiles.Height = 2;
+    tiles.Materials = {Ref<MaterialTable>::Create(1), Ref<MaterialTable>::Create(1)};
+    tiles.MaterialIDs = {1, 0, 1, 9, 1};
+
+    Render();
+    ASSERT_EQ(Frame().StaticMeshes.size(), 6u);
+    const glm::mat4 world = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(10.0f, 0.0f, 0.0f)), glm::vec3(2.0f, 1.0f, 3.0f));
+    for (uint32_t r = 0; r < 2; r++)
+        for (uint32_t c = 0; c < 3; c++) {
+            const SceneRenderer::StaticMeshSubmission& tile = Frame().StaticMeshes[r * 3 + c];
+            EXPECT_EQ(tile.Transform[3], world * glm::vec4(float(c), 0.0f, float(r), 1.0f)) << r << c;
+            EXPECT_EQ(tile.Transform[0], world[0]);
+        }
+    EXPECT_EQ(Frame().StaticMeshes[0].Materials, tiles.Materials[1]);
+    EXPECT_EQ(Frame().StaticMeshes[3].Materials, tiles.Materials[0]) << "id 9 takes the first table";
+    EXPECT_EQ(Frame().StaticMeshes[5].Materials, tiles.Materials[0]) << "past the end of the id list";
+
+    for (auto [width, height] : {std::pair {0u, 2u}, std::pair {3u, 0u}}) {
+        tiles.Width = width;
+        tiles.Height = height;
+        Render();
+        EXPECT_TRUE(Frame().StaticMeshes.empty());
+    }
+}
+
+TEST_F(SceneRenderingTest, SkyLightsChooseTheEnvironment)
+{
+    Render();
+    ASSERT_TRUE(Frame().SceneEnvironment) << "no sky light: black";
+    EXPECT_EQ(Frame().SceneEnvironment->RadianceMap, Renderer::GetBlackCubeTexture());
+    EXPECT_EQ(Frame().EnvironmentIntensity, 0.0f);
+    EXPECT_EQ(Frame().SkyboxLod, 1.0f);
+
+    Ref<Environment> first = Ref<Environment>::Create();
+    Ref<Environment> second = Ref<Environment>::Create();
+    Entity a = m_Scene->CreateEntity("A");
+    SkyLightComponent& skyA = a.AddComponent<SkyLightComponent>();
+    skyA.EnvironmentMap = AssetManager::AddMemoryOnlyAsset(first);
+    skyA.Intensity = 2.0f;
+    skyA.Lod = 3.0f;
+    Entity b = m_Scene->CreateEntity("B");
+    b.AddComponent<SkyLightComponent>().EnvironmentMap = AssetManager::AddMemoryOnlyAsset(second);
+    Render();
+    EXPECT_EQ(Frame().SceneEnvironment, first) << "the first in pool order decides";
+    EXPECT_EQ(Frame().EnvironmentIntensity, 2.0f);
+    EXPECT_EQ(Frame().SkyboxLod, 3.0f);
+
+    m_Scene->DestroyEntity(a);
+    m_Scene->DestroyEntity(b);
+    Entity dynamic = m_Scene->CreateEntity("Dynamic");
+    SkyLightComponent& sky = dynamic.AddComponent<SkyLightComponent>();
+    sky.EnvironmentMap = 0;
+    sky.DynamicSky = true;
+    Render();
+    Render();
+    EXPECT_EQ(StandInRecorder::Count("Renderer::CreatePreethamSky 2 0 0"), 1u) << "built once";
+    const AssetHandle generated = dynamic.GetComponent<SkyLightComponent>().EnvironmentMap;
+    ASSERT_TRUE(AssetManager::GetMemoryAsset(generated));
+    EXPECT_EQ(Frame().SceneEnvironment, AssetManager::GetMemoryAsset(generated));
+    EXPECT_TRUE(Frame().SceneEnvironment->RadianceMap);
+    EXPECT_EQ(Frame().SceneEnvironment->RadianceMap, Frame().SceneEnvironment->IrradianceMap);
+}
+
+TEST_F(SceneRenderingTest, SpritesAndTextsDrawIntoTheTwo2DRenderers)
+{
+    Entity quad = m_Scene->CreateEntity("Quad");
+    quad.GetComponent<TransformComponent>().Translation = {1.0f, 2.0f, 0.0f};
+    quad.AddComponent<SpriteRendererComponent>().Color = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_Scene->CreateEntity("Fresh").AddComponent<SpriteRendererComponent>().Texture = AssetHandle();
+    Entity label = m_Scene->CreateEntity("Label");
+    label.AddComponent<TextComponent>().TextString = "world";
+    m_Renderer->GetDebugRenderer().DrawLine({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+
+    Render();
+    const std::vector<Renderer2D::RecordedCall> quads = WorldCalls(Kind::Quad);
+    ASSERT_EQ(quads.size(), 1u) << "a texture handle that names no asset draws nothing";
+    EXPECT_EQ(quads[0].Transform, glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 0.0f)));
+    EXPECT_EQ(quads[0].Color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(WorldCalls(Kind::TexturedQuad).empty());
+    ASSERT_EQ(WorldCalls(Kind::Text).size(), 1u);
+    EXPECT_EQ(WorldCalls(Kind::Text)[0].TextFont, Font::GetDefaultFont());
+    EXPECT_EQ(WorldCalls(Kind::Line).size(), 1u) << "the debug queue is replayed";
+    EXPECT_TRUE(m_Renderer->GetDebugRenderer().GetCommands().empty());
+    const std::vector<Renderer2D::RecordedCall> begun = WorldCalls(Kind::BeginScene);
+    ASSERT_EQ(begun.size(), 1u);
+    EXPECT_EQ(begun[0].View, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -10.0f)));
+    EXPECT_EQ(begun[0].Transform, m_Camera.GetComponent<CameraComponent>().Camera.GetProjectionMatrix() * begun[0].View);
+    EXPECT_TRUE(m_Renderer->GetScreenSpaceRenderer2D()->GetRecordedCalls().empty()) << "no screen-space item";
+
+    // A rotated screen-space text: its shadow is offset on screen and unrotated.
+    TransformComponent& transform = label.GetComponent<TransformComponent>();
+    transform.Translation = {100.0f, 200.0f, 0.5f};
+    transform.Scale = {2.0f, 3.0f, 1.0f};
+    transform.SetRotation(glm::quat(glm::vec3(0.0f, 0.0f, 0.3f)));
+    TextComponent& text = label.GetComponent<TextComponent>();
+    text.ScreenSpace = true;
+    text.DropShadow = true;
+    text.ShadowDistance = 4.0f;
+    Render();
+    const std::vector<Renderer2D::RecordedCall> texts = ScreenCalls(Kind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].Transform, glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(104.0f, 196.0f, 0.51f)),
+                                             glm::vec3(2.0f, 3.0f, 1.0f)));
+    EXPECT_EQ(texts[0].Color, text.ShadowColor);
+    EXPECT_EQ(texts[1].Color, text.Color);
+    EXPECT_NE(texts[1].Transform[0][1], 0.0f) << "the text itself is rotated";
+    EXPECT_EQ(ScreenCalls(Kind::BeginScene).size(), 1u);
+    EXPECT_EQ(ScreenCalls(Kind::BeginScene)[0].Transform, m_Renderer->GetScreenSpaceProjectionMatrix());
+
+    // Without a final image nothing 2D is drawn.
+    m_Renderer->GetRenderer2D()->ClearRecordedCalls();
+    m_Renderer->SetFinalImageAvailable(false);
+    Render();
+    EXPECT_TRUE(m_Renderer->GetRenderer2D()->GetRecordedCalls().empty());
+}
+
+TEST_F(SceneRenderingTest, DeferredReleasesOutliveTheFramesInFlight)
+{
+    Ref<MeshSource> source = Ref<MeshSource>::Create();
+    const AssetHandle handle = AssetManager::AddMemoryOnlyAsset(source);
+    WeakRef<MeshSource> watch = source;
+    source = nullptr;
+
+    Scene::ReleaseAssetDeferred(handle);
+    EXPECT_FALSE(AssetManager::IsAssetHandleValid(handle));
+    const uint64_t released = Scene::GetDebugFrameCounter();
+    // Frames in flight (3) plus two more gather calls keep it; the options do not matter.
+    while (Scene::GetDebugFrameCounter() < released + 4) {
+        m_Scene->DrawMujocoColliders(m_Renderer, true);
+        EXPECT_TRUE(watch.IsValid()) << Scene::GetDebugFrameCounter();
+    }
+    m_Scene->DrawMujocoColliders(m_Renderer, true);
+    EXPECT_FALSE(watch.IsValid());
+
+    m_Scene->CreateEntity("Box").AddComponent<BoxColliderComponent>();
+    m_Scene->DrawPhysicsColliders(m_Renderer);
+    m_Renderer->GetOptions().ShowPhysicsColliders = true;
+    m_Renderer->GetOptions().PhysicsCollidersView = 1;
+    m_Scene->DrawPhysicsColliders(m_Renderer);
+    EXPECT_EQ(m_Renderer->GetRecordedFrame().PhysicsDebugSubmissions, 0u) << "no unit meshes in the player";
+}
+
+} // namespace
+} // namespace Tovin
