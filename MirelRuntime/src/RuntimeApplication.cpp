@@ -1,19 +1,20 @@
 #include "RuntimeApplication.h"
 
-#include "ProbeLayer.h"
+#include <system_error>
+
+#include "RuntimeLayer.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/LaunchSwitches.h"
 #include "Tovin/Core/ProcessLifetime.h"
+#include "Tovin/Core/Verify.h"
 #include "Tovin/Renderer/RendererAPI.h"
 
 namespace Tovin {
 
-void RuntimeApplication::OnInit() { PushLayer(new ProbeLayer(m_ProjectDirectory)); }
+void RuntimeApplication::OnInit() { PushLayer(new RuntimeLayer(m_ProjectDirectory)); }
 
-Application* CreateApplication(int argc, char** argv)
+ApplicationSpecification MakeRuntimeSpecification()
 {
-    std::filesystem::path projectDirectory = std::filesystem::absolute(argc >= 2 ? argv[1] : "SandboxProject");
-
     ApplicationSpecification specification;
     specification.Name = "Mirel Runtime 2026.1 (Windows Dist)";
     specification.WindowWidth = 1920;
@@ -30,9 +31,23 @@ Application* CreateApplication(int argc, char** argv)
     specification.ThreadingPolicy = ThreadingPolicy::MultiThreaded;
     specification.MaxFrames = LaunchSwitches::MaxFramesFromEnvironment();
     specification.SyncQueuedEventsEachFrame = true;
+    return specification;
+}
 
+std::filesystem::path ResolveProjectDirectory(int argc, char** argv)
+{
+    const std::string argument = argc >= 2 ? argv[1] : "SandboxProject";
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::canonical(std::filesystem::absolute(argument), error);
+    TV_CORE_VERIFY(!error && std::filesystem::is_directory(directory), "Project directory '{}' does not exist", argument);
+    return directory;
+}
+
+Application* CreateApplication(int argc, char** argv)
+{
+    const std::filesystem::path projectDirectory = ResolveProjectDirectory(argc, argv);
     RendererAPI::SetCurrent(LaunchSwitches::RendererAPIFromEnvironment());
-    Application* app = new RuntimeApplication(specification, projectDirectory);
+    Application* app = new RuntimeApplication(MakeRuntimeSpecification(), projectDirectory);
     Application::SetIsRuntime(true);
     return app;
 }

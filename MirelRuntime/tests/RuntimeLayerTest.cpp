@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "RuntimeTestSupport.h"
+#include "Support/StandInCalls.h"
+#include "Tovin/Core/Events/Event.h"
+#include "Tovin/Core/ProcessLifetime.h"
+#include "Tovin/Renderer/Framebuffer.h"
+#include "Tovin/Renderer/Pipeline.h"
+#include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Script/ScriptEngine.h"
+
+namespace Tovin::Testing {
+namespace {
+
+using StandIns::StandInRecorder;
+
+// The recorded calls that start with one of the prefixes, in order.
+std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : StandInRecorder::GetCalls())
+        for (const std::string& prefix : prefixes)
+            if (call.rfind(prefix, 0) == 0) {
+                calls.push_back(call);
+                break;
+            }
+    return calls;
+}
+
+TEST(RuntimeApplicationTest, ProjectDirectoryIsTheFirstArgumentMadeCanonical)
+{
+    TempDirectory directory;
+    ScopedCurrentDirectory current(directory.Path());
+    std::filesystem::create_directories("SandboxProject");
+    std::filesystem::create_directories("A");
+    const std::filesystem::path root = std::filesystem::canonical(directory.Path());
+
+    struct Case {
+        std::vector<const char*> Arguments;
+        std::filesystem::path Expected;
+    };
+    const Case cases[] = {
+        {{"player"}, root / "SandboxProject"},
+        {{"player", "A", "B"}, root / "A"},
+        {{"player", "./A/../SandboxProject/"}, root / "SandboxProject"},
+    };
+    for (const Case& test : cases) {
+        std::vector<char*> argv;
+        for (const char* argument : test.Arguments)
+            argv.push_back(const_cast<char*>(argument));
+        EXPECT_EQ(ResolveProjectDirectory(int(argv.size()), argv.data()), test.Expected) << test.Arguments.size();
+    }
+}
+
+TEST(RuntimeApplicationDeathTest, MissingProjectDirectoryIsFatal)
+{
+    ScopedCore core;
+    char player[] = "player";
+    char missing[] = "NoSuchProject";
+    char* argv[] = {player, missing};
+    EXPECT_EXIT(ResolveProjectDirectory(2, argv), testing::ExitedWithCode(1),
+                "Project directory 'NoSuchProject' does not exist");
+}
+
+TEST(RuntimeApplicationTest, SpecificationAndRuntimeFlag)
+{
+    const ApplicationSpecification specification = MakeRuntimeSpecification();
+    EXPECT_EQ(specification.Name, "Mirel Runtime 2026.1 (Windows Dist)");
+    EXPECT_EQ(specification.WindowWidth, 1920u);
+    EXPECT_EQ(specification.WindowHeight, 1080u);
+    EXPECT_TRUE(specification.WindowDecorated);
+    EXPECT_TRUE(specification.Resizable);
+    EXPECT_FALSE(specification.StartMaximized);
+    EXPECT_FALSE(specification.EnableImGui);
+    EXPECT_FALSE(specification.ShowSplashScreen);
+    EXPECT_TRUE(specification.VSync);
+    EXPECT_EQ(specification.IconPath, std::filesystem::path("Resources") / "Icon.png");
+    EXPECT_EQ(specification.RendererConfiguration.ShaderPackPath, std::filesystem::path("Resources") / "ShaderPack.tsp");
+    EXPECT_EQ(specification.RendererConfiguration.FramesInFlight, 3u);
+    EXPECT_EQ(specification.ThreadingPolicy, ThreadingPolicy::MultiThreaded);
+
+    ScopedCore core;
+    std::filesystem::create_directories("SandboxProject");
+    char player[] = "player";
+    char* argv[] = {player};
+    Application::SetIsRuntime(false);
+    Application* app = CreateApplication(1, argv);
+    EXPECT_TRUE(Application::IsRuntime());
+    EXPECT_EQ(static_cast<RuntimeApplication*>(app)->GetProjectDirectory(),
+              std::filesystem::canonical(core.Directory() / "SandboxProject"));
+    delete app;
+    Application::SetIsRuntime(false);
+}
+
+TEST_F(RuntimeTest, AttachOpensTheProjectAndSetsUpTheRenderers)
+{
+    WriteTestProject(m_ProjectDirectory, 5, {{5, SceneText("Start")}});
+    TestRuntimeLayer& layer = Start();
+
+    ASSERT_TRUE(layer.GetScene());
+    EXPECT_EQ(layer.GetScene()->GetName(), "Start");
+    EXPECT_TRUE(layer.GetScene()->IsPlaying());
+    EXPECT_EQ(ScriptEngine::GetInstance().GetSceneContext(), layer.GetScene());
+    EXPECT_EQ(ScriptEngine::GetInstance().GetSceneRenderer(), layer.GetSceneRenderer());
+    EXPECT_EQ(StandInArguments("ScriptEngine::LoadProjectAssemblyRuntime"), std::vector<std::string> {"0"});
+
+    SceneRenderer& renderer = *layer.GetSceneRenderer();
+    EXPECT_FALSE(renderer.GetOptions().ShowGrid);
+    EXPECT_FLOAT_EQ(renderer.CascadeSplitLambda, 0.92f);
+    EXPECT_FLOAT_EQ(renderer.CascadeNearPlaneOffset, -5.0f);
+    EXPECT_FLOAT_EQ(renderer.CascadeFarPlaneOffset, 5.0f);
+    EXPECT_FLOAT_EQ(renderer.CascadeBlendFactor, 0.0f);
+    EXPECT_EQ(renderer.GetSpecification().ShadowResolutionTier, 3u);
+    EXPECT_EQ(renderer.GetSpecification().ShadowCascades, 2u);
+    EXPECT_FLOAT_EQ(renderer.GetSpecification().RenderScale, 1.0f);
+
+    const Renderer2D& overlay = *layer.GetRenderer2D();
+    EXPECT_EQ(overlay.GetSpecification().MaxQuads, 5000u);
+    EXPECT_EQ(overlay.GetSpecification().MaxLines, 1000u);
+    EXPECT_FALSE(overlay.GetSpecification().SwapChainTarget);
+    EXPECT_FLOAT_EQ(overlay.GetLineWidth(), 2.0f);
+
+    const PipelineSpecification& pipeline = layer.GetCompositePipeline()->GetSpecification();
+    EXPECT_EQ(pipeline.DebugName, "RuntimeSwapchainComposite");
+    EXPECT_EQ(pipeline.Shader->GetName(), "TexturePass");
+    ASSERT_EQ(pipeline.Layout.GetElements().size(), 2u);
+    EXPECT_EQ(pipeline.Layout.GetElements()[0].Name, "a_Position");
+    EXPECT_EQ(pipeline.Layout.GetElements()[1].Name, "a_TexCoord");
+    EXPECT_EQ(pipeline.Layout.GetElements()[1].Offset, 12u);
+    EXPECT_EQ(pipeline.Layout.GetStride(), 20u);
+    EXPECT_EQ(pipeline.Topology, PrimitiveTopology::Triangles);
+    EXPECT_FALSE(pipeline.BackfaceCulling || pipeline.DepthTest || pipeline.DepthWrite || pipeline.Wireframe);
+    EXPECT_FLOAT_EQ(pipeline.LineWidth, 1.0f);
+    ASSERT_TRUE(pipeline.TargetFramebuffer);
+    EXPECT_EQ(pipeline.TargetFramebuffer->GetSpecification().DebugName, "RuntimeSwapchainCompositeDummyFB");
+    EXPECT_TRUE(pipeline.TargetFramebuffer->GetSpecification().SwapChainTarget);
+    EXPECT_TRUE(layer.GetCommandBuffer());
+}
+
+TEST_F(RuntimeTest, FrameUpdatesDrawsCompositesAndClearsWithoutAnImage)
+{
+    WriteTestProject(m_ProjectDirectory, 5, {{5, SceneText("Start")}});
+    TestRuntimeLayer& layer = Start();
+    const std::vector<std::string> frameCalls = {"SceneRenderer::", "Renderer::"};
+
+    StandInRecorder::Reset();
+    Frame();
+    EXPECT_EQ(CallsStartingWith(frameCalls),
+              (std::vector<std::string> {"SceneRenderer::SetViewportSize 1920 1080", "SceneRenderer::SetScene Start",
+                                         "SceneRenderer::BeginScene", "SceneRenderer::EndScene",
+                                         "Renderer::BeginSwapChainRenderPass RuntimeSwapchainComposite load",
+                                         "Renderer::SubmitFullscreenQuad RuntimeSwapchainComposite",
+                                         "Renderer::EndRenderPass"}));
+    EXPECT_EQ(layer.GetScene()->GetViewportWidth(), 1920u);
+    EXPECT_EQ(layer.GetScene()->GetViewportHeight(), 1080u);
+
+    layer.GetSceneRenderer()->SetFinalImageAvailable(false);
+    StandInRecorder::Reset();
+    Frame();
+    EXPECT_EQ(StandInRecorder::Count("Renderer::BeginSwapChainRenderPass RuntimeSwapchainComposite clear"), 1u);
+    EXPECT_TRUE(StandInArguments("Renderer::SubmitFullscreenQuad").empty());
+}
+
+TEST_F(RuntimeTest, TransitionsRunAtTheEndOfTheUpdateInOrder)
+{
+    WriteTestProject(m_ProjectDirectory, 1,
+                     {{1, SceneText("First")}, {2, SceneText("Second")}, {3, SceneText("Third")}});
+    TestRuntimeLayer& layer = Start();
+    Ref<Scene> first = layer.GetScene();
+
+    first->OnSceneTransition(2);
+    first->OnSceneTransition(3);
+    EXPECT_EQ(layer.GetPendingTransitionCount(), 2u);
+    StandInRecorder::Reset();
+    Frame();
+    EXPECT_EQ(CallsStartingWith({"SceneRenderer::SetScene", "Renderer::EndRenderPass"}),
+              (std::vector<std::string> {"SceneRenderer::SetScene First", "Renderer::EndRenderPass",
+                                         "SceneRenderer::SetScene Second", "SceneRenderer::SetScene Third"}));
+    EXPECT_FALSE(first->IsPlaying());
+    EXPECT_EQ(layer.GetScene()->GetName(), "Third");
+    EXPECT_TRUE(layer.GetScene()->IsPlaying());
+    EXPECT_EQ(ScriptEngine::GetInstance().GetSceneContext(), layer.GetScene());
+
+    // A switch asked for while one runs (here: by the starting scene) waits for the next update.
+    bool asked = false;
+    layer.OnEventHook = [&](Event& event) {
+        if (event.GetEventType() == EventType::ScenePostStart && !asked) {
+            asked = true;
+            layer.GetScene()->OnSceneTransition(1);
+        }
+    };
+    layer.GetScene()->OnSceneTransition(2);
+    Frame();
+    EXPECT_EQ(layer.GetScene()->GetName(), "Second");
+    EXPECT_EQ(layer.GetPendingTransitionCount(), 1u);
+    Frame();
+    EXPECT_EQ(layer.GetScene()->GetName(), "First");
+}
+
+TEST_F(RuntimeTest, TransitionToAMissingSceneKeepsTheOldOneRunning)
+{
+    WriteTestProject(m_ProjectDirectory, 1, {{1, SceneText("First")}});
+    TestRuntimeLayer& layer = Start();
+    LogCapture log;
+    layer.GetScene()->OnSceneTransition(99);
+    Frame();
+    EXPECT_TRUE(log.Contains("[Scene] Scene transition to 99 failed: scene not in asset pack")) << log.Text();
+    EXPECT_EQ(layer.GetScene()->GetName(), "First");
+    EXPECT_TRUE(layer.GetScene()->IsPlaying());
+    Frame();
+}
+
+TEST_F(RuntimeTest, DetachStopsTheSceneAndClearsTheScriptContext)
+{
+    WriteTestProject(m_ProjectDirectory, 1, {{1, SceneText("First")}});
+    Start();
+    Frame();
+    WeakRef<Scene> scene = m_Layer->GetScene();
+    m_App.reset();
+    EXPECT_FALSE(scene.IsValid());
+    EXPECT_FALSE(ScriptEngine::GetInstance().GetSceneContext());
+    EXPECT_FALSE(ScriptEngine::GetInstance().GetSceneRenderer());
+}
+
+using RuntimeDeathTest = RuntimeTest;
+
+TEST_F(RuntimeDeathTest, DetachWhileTheSceneIsHeldElsewhereIsFatal)
+{
+    WriteTestProject(m_ProjectDirectory, 1, {{1, SceneText("First")}});
+    EXPECT_EXIT(
+        {
+            Start();
+            Ref<Scene> held = m_Layer->GetScene();
+            m_App.reset();
+        },
+        testing::ExitedWithCode(1), "Verify Failed \\(MirelRuntime/src/RuntimeLayer:[0-9]+\\)");
+}
+
+TEST_F(RuntimeDeathTest, ProjectsThatCannotBeOpenedAreFatal)
+{
+    // A pack of another version.
+    WriteTestProject(m_ProjectDirectory, 1, {{1, SceneText("First")}});
+    {
+        std::fstream pack(m_ProjectDirectory / "Assets" / "AssetPack.tap", std::ios::in | std::ios::out | std::ios::binary);
+        const uint32_t version = 2;
+        pack.seekp(4);
+        pack.write(reinterpret_cast<const char*>(&version), sizeof(version));
+    }
+    EXPECT_EXIT(Start(), testing::ExitedWithCode(1), "Asset pack '.*AssetPack.tap' could not be loaded");
+
+    // A start scene the pack lacks.
+    WriteTestProject(m_ProjectDirectory, 4660, {{1, SceneText("First")}});
+    EXPECT_EXIT(Start(), testing::ExitedWithCode(1), "Start scene 4660 not found in asset pack '.*AssetPack.tap'");
+
+    // No project file: the pack is still sought in the given directory; the start scene is unknown.
+    std::filesystem::remove(m_ProjectDirectory / "Project.tdat");
+    EXPECT_EXIT(Start(), testing::ExitedWithCode(1),
+                "Start scene [0-9]+ not found in asset pack '.*Project/Assets/AssetPack.tap'");
+}
+
+} // namespace
+} // namespace Tovin::Testing
