@@ -15,7 +15,6 @@
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Core/Application.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Renderer/Renderer2D.h"
 
@@ -89,11 +88,8 @@ protected:
 // project in "Project".
 class RuntimeTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        StandIns::StandInRecorder::Reset();
-        m_ProjectDirectory = m_Core.Directory() / "Project";
-    }
+    // Forgets the recorded stand-in calls.
+    void SetUp() override;
     void TearDown() override
     {
         m_App.reset();

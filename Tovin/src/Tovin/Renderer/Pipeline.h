@@ -62,7 +62,7 @@ struct PipelineSpecification {
 };
 
 // A graphics pipeline: shader, vertex layout and fixed-function state for one target framebuffer. Until the
-// pipeline objects are built, a temporary body keeps the specification and records its creation
+// GPU pipeline objects exist, a temporary body keeps the settings it was given and records its creation
 // ("Pipeline::Pipeline <debug name>").
 class Pipeline : public RefCounted {
 public:

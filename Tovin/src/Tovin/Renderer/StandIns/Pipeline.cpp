@@ -5,7 +5,7 @@
 
 namespace Tovin {
 
-// The pipeline objects are not built yet: the specification is kept and the creation recorded.
+// No GPU pipeline objects exist yet: the settings are kept and the creation recorded.
 Pipeline::Pipeline(const PipelineSpecification& specification) : m_Specification(specification)
 {
     StandIns::StandInRecorder::Record("Pipeline::Pipeline " + specification.DebugName);
