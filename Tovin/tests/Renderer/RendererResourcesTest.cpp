@@ -77,7 +77,13 @@ TEST(RendererResources, InitLoadsTheBuiltInShadersAndObjects)
     EXPECT_EQ(log.Text(), "warning: [Renderer] No shaders with __TV_AO_METHOD macro found\n");
     EXPECT_FALSE(Renderer::UpdateDirtyShaders());
 
+    // Shared objects go with the renderer: nothing of the device is left.
+    EXPECT_NE(Renderer::GetLinearSampler(), nullptr);
+    EXPECT_NE(Renderer::GetSharedSpotShadowAtlas(64), nullptr);
+    auto* device = static_cast<rhi::null::IDevice*>(Renderer::GetDevice());
     renderer.Shutdown();
+    device->takeTrace(); // the recorded calls hold their resources
+    EXPECT_EQ(device->liveObjectCount(), 0u);
     EXPECT_EQ(Renderer::GetWhiteTexture(), nullptr);
     // Without a renderer a library of its own still knows the built-in shaders.
     Ref<ShaderLibrary> offline = Renderer::GetShaderLibrary();
@@ -107,6 +113,48 @@ TEST(RendererResources, TextureSizesAndMips)
     EXPECT_EQ(ReadTextureLayer(device.Device(), empty->GetTexture()), std::vector<uint8_t>(64, 0));
 }
 
+TEST(RendererResources, TexturesOwnAnImageAndTakeACachedSampler)
+{
+    NullDeviceScope device;
+    TextureSpecification spec;
+    spec.Width = spec.Height = 2;
+    spec.GenerateMips = false;
+    spec.SamplerFilter = SamplerFilterMode::Nearest;
+    const uint32_t pixels[4] = { 1, 2, 3, 4 };
+    Ref<Texture2D> texture = Ref<Texture2D>::Create(spec, Buffer(pixels, sizeof(pixels)));
+    const ImageSpecification& image = texture->GetImage()->GetSpecification();
+    EXPECT_TRUE(image.MutableFormat);
+    EXPECT_TRUE(image.Transfer);
+    EXPECT_FALSE(image.CreateSampler);
+    EXPECT_EQ(texture->GetType(), TextureType::Texture2D);
+    EXPECT_EQ(texture->GetDescriptorInfo(), texture->GetImage()->GetDescriptorInfo());
+    EXPECT_EQ(texture->GetDescriptorInfo()->State, rhi::ResourceStates::ShaderResource);
+    ASSERT_NE(texture->GetSampler(), nullptr);
+    EXPECT_EQ(texture->GetDescriptorInfo()->Sampler, texture->GetSampler()->GetHandle());
+    EXPECT_EQ(texture->GetSampler()->GetSpecification().AddressMode, rhi::SamplerAddressMode::Wrap);
+    EXPECT_FALSE(texture->GetSampler()->GetSpecification().MinFilter);
+    Ref<Texture2D> same = Ref<Texture2D>::Create(spec, Buffer(pixels, sizeof(pixels)));
+    EXPECT_EQ(same->GetSampler(), texture->GetSampler());
+
+    // The pixel-write cycle uploads the written pixels and keeps them for the next cycle.
+    texture->BeginPixelWrite();
+    texture->GetPixelBuffer().Write(pixels + 3, 4, 0);
+    texture->EndPixelWrite();
+    EXPECT_EQ(ReadTextureLayer(device.Device(), texture->GetTexture())[0], 4u);
+    EXPECT_NE(texture->GetPixelBuffer().Data, nullptr);
+
+    // A file texture without a name is named after its path; its image keeps the empty name.
+    Ref<Texture2D> file = Ref<Texture2D>::Create(TextureSpecification(), std::filesystem::path("no/such/file.png"));
+    EXPECT_EQ(file->GetSpecification().DebugName, "no/such/file.png");
+    EXPECT_EQ(file->GetImage()->GetSpecification().DebugName, "");
+
+    Ref<TextureCube> cube = Ref<TextureCube>::Create();
+    EXPECT_EQ(cube->GetType(), TextureType::TextureCube);
+    EXPECT_EQ(cube->GetImage()->GetSpecification().Usage, ImageUsage::Storage);
+    EXPECT_EQ(cube->GetTexture()->getDesc().dimension, rhi::TextureDimension::TextureCube);
+    EXPECT_NE(cube->GetDescriptorInfo()->Sampler, nullptr);
+}
+
 TEST(RendererResources, TextureFailuresAndFallbacks)
 {
     NullDeviceScope device;
@@ -117,7 +165,7 @@ TEST(RendererResources, TextureFailuresAndFallbacks)
     spec.DebugName = "x";
     Ref<Texture2D> rgb = Ref<Texture2D>::Create(spec);
     EXPECT_EQ(rgb->GetTexture(), nullptr);
-    EXPECT_TRUE(log.Contains("error: [Renderer] Image2D::RT_Invalidate - Failed to create GPU texture 'x'  (4x4, format 9)\n")) << log.Text();
+    EXPECT_TRUE(log.Contains("error: Image2D::RT_Invalidate - Failed to create GPU texture 'x'  (4x4, format 9)\n")) << log.Text();
 
     // A missing file falls back to the error texture; without that file, to one magenta texel.
     log.Clear();
@@ -134,11 +182,14 @@ TEST(RendererResources, TextureFailuresAndFallbacks)
         resized.Format = format;
         resized.GenerateMips = false;
         Ref<Texture2D> texture = Ref<Texture2D>::Create(resized, Buffer(std::vector<uint8_t>(4, 7).data(), 4));
-        EXPECT_FALSE(texture->GetTexture()->getDesc().isUAV);
+        EXPECT_EQ(texture->GetImage()->GetSpecification().Usage, ImageUsage::Texture);
         texture->Resize(8, 8);
         ASSERT_NE(texture->GetTexture(), nullptr);
         EXPECT_EQ(texture->GetTexture()->getDesc().width, 8u);
-        EXPECT_EQ(texture->GetTexture()->getDesc().isUAV, format == ImageFormat::RGBA) << ImageFormatName(format);
+        EXPECT_EQ(texture->GetImage()->GetSpecification().Usage, format == ImageFormat::RGBA ? ImageUsage::Storage : ImageUsage::Texture)
+            << ImageFormatName(format);
+        EXPECT_EQ(texture->GetTexture()->getDesc().initialState,
+                  format == ImageFormat::RGBA ? rhi::ResourceStates::UnorderedAccess : rhi::ResourceStates::ShaderResource);
     }
 }
 
@@ -240,7 +291,7 @@ TEST(RendererResources, VertexAndIndexBuffers)
     device.Device()->unmapBuffer(dynamic->GetHandle());
 
     dynamic->SetData(source.data(), 65, 0);
-    EXPECT_EQ(log.Text(), "error: [Renderer] VertexBuffer::RT_SetData - 65 bytes do not fit 64 bytes ('VertexBuffer')\n");
+    EXPECT_EQ(WithoutTrace(log.Text()), "error: [Renderer] VertexBuffer::RT_SetData - 65 bytes do not fit 64 bytes ('VertexBuffer')\n");
 }
 
 } // namespace

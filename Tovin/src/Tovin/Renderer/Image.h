@@ -66,6 +66,9 @@ public:
     // Runs first in RT_Invalidate; the old objects stay until the new ones replace them.
     void Release() {}
 
+    // The sampler bound with the image (a texture puts its cached sampler here).
+    void SetDescriptorSampler(rhi::SamplerHandle sampler) { m_Info.Sampler = std::move(sampler); }
+
     rhi::TextureHandle GetTextureHandle() const { return m_Info.Texture; }
     rhi::ITexture* GetTexture() const { return m_Info.Texture.Get(); }
     uint32_t GetWidth() const { return m_Specification.Width; }

@@ -13,7 +13,6 @@
 #include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
 #include "Tovin/RHI/Device.h"
 #include "Tovin/Renderer/Environment.h"
-#include "Tovin/Renderer/GpuUpload.h"
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
@@ -89,12 +88,27 @@ struct RendererData {
     std::unordered_map<std::string, std::string> GlobalShaderMacros;
     Ref<VertexBuffer> QuadVertexBuffer;
     Ref<IndexBuffer> QuadIndexBuffer;
+};
 
+// Objects shared by every user of one device: made on first request, dropped at Shutdown and when
+// another device is installed. Textures loaded before Init (tools, tests) take their samplers here too.
+struct SharedObjects {
     std::shared_mutex SamplerMutex;
     std::unordered_map<SamplerSpecification, Ref<Sampler>, SamplerSpecificationHash> Samplers;
     std::mutex ShadowImageMutex;
     std::map<std::pair<uint32_t, uint32_t>, Ref<Image2D>> ShadowImages; // by (size, layers)
+
+    void Clear()
+    {
+        {
+            std::unique_lock lock(SamplerMutex);
+            Samplers.clear();
+        }
+        std::lock_guard lock(ShadowImageMutex);
+        ShadowImages.clear();
+    }
 };
+SharedObjects s_Shared;
 
 RendererData* s_Data = nullptr;
 rhi::DeviceHandle s_InstalledDevice;
@@ -123,17 +137,10 @@ const char* VendorName(uint32_t vendorID)
     }
 }
 
-RendererData& Data(const char* operation)
-{
-    TV_CORE_VERIFY(s_Data, "Renderer::{} needs a started renderer (Renderer::Init)", operation);
-    return *s_Data;
-}
-
 Ref<Image2D> SharedShadowImage(const char* name, uint32_t size, uint32_t layers)
 {
-    RendererData& data = Data("GetSharedShadowImage");
-    std::lock_guard lock(data.ShadowImageMutex);
-    Ref<Image2D>& image = data.ShadowImages[{ size, layers }];
+    std::lock_guard lock(s_Shared.ShadowImageMutex);
+    Ref<Image2D>& image = s_Shared.ShadowImages[{ size, layers }];
     if (image)
         return image;
     ImageSpecification spec;
@@ -178,7 +185,11 @@ uint16_t Renderer::HilbertIndex(uint16_t x, uint16_t y)
     return index;
 }
 
-void Renderer::InstallDevice(rhi::IDevice* device) { s_InstalledDevice = device; }
+void Renderer::InstallDevice(rhi::IDevice* device)
+{
+    s_Shared.Clear();
+    s_InstalledDevice = device;
+}
 
 rhi::IDevice* Renderer::GetDevice()
 {
@@ -273,6 +284,7 @@ void Renderer::InitResources()
 
 void Renderer::ShutdownResources()
 {
+    s_Shared.Clear();
     {
         std::lock_guard lock(s_ShaderDependencyLock);
         s_ShaderDependencyMap.clear();
@@ -308,14 +320,13 @@ bool Renderer::UpdateDirtyShaders()
 
 Ref<Sampler> Renderer::GetSampler(const SamplerSpecification& specification)
 {
-    RendererData& data = Data("GetSampler");
     {
-        std::shared_lock lock(data.SamplerMutex);
-        if (auto it = data.Samplers.find(specification); it != data.Samplers.end())
+        std::shared_lock lock(s_Shared.SamplerMutex);
+        if (auto it = s_Shared.Samplers.find(specification); it != s_Shared.Samplers.end())
             return it->second;
     }
-    std::unique_lock lock(data.SamplerMutex);
-    Ref<Sampler>& sampler = data.Samplers[specification];
+    std::unique_lock lock(s_Shared.SamplerMutex);
+    Ref<Sampler>& sampler = s_Shared.Samplers[specification];
     if (!sampler)
         sampler = Ref<Sampler>::Create(specification);
     return sampler;
@@ -411,18 +422,5 @@ Ref<TextureCube> Renderer::GetBlackCubeTexture() { return s_Data ? s_Data->Black
 Ref<Environment> Renderer::GetEmptyEnvironment() { return s_Data ? s_Data->EmptyEnvironment : nullptr; }
 Ref<VertexBuffer> Renderer::GetQuadVertexBuffer() { return s_Data ? s_Data->QuadVertexBuffer : nullptr; }
 Ref<IndexBuffer> Renderer::GetQuadIndexBuffer() { return s_Data ? s_Data->QuadIndexBuffer : nullptr; }
-
-bool GpuUpload::Submit(const std::function<void(rhi::ICommandList&)>& record)
-{
-    rhi::IDevice* device = Renderer::GetDevice();
-    if (!device)
-        return false;
-    rhi::CommandListHandle list = device->createCommandList();
-    list->open();
-    record(*list);
-    list->close();
-    rhi::ICommandList* lists[] = { list };
-    return device->executeCommandLists(lists, 1) != 0;
-}
 
 } // namespace Tovin

@@ -3,8 +3,7 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/RHI/Device.h"
-#include "Tovin/Renderer/GpuUpload.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Renderer/TextureCube.h"
@@ -39,31 +38,7 @@ Buffer LoadErrorTexture(TextureSpecification& spec)
     return Buffer::Copy(&kMagenta, 4);
 }
 
-rhi::TextureHandle CreateGpuTexture(const TextureSpecification& spec, uint32_t mips, bool storage, rhi::TextureDimension dimension,
-                                    uint32_t layers)
-{
-    rhi::IDevice* device = Renderer::GetDevice();
-    rhi::TextureHandle texture;
-    const rhi::Format format = ImageFormatToRHI(spec.Format);
-    if (device && format != rhi::Format::UNKNOWN) {
-        rhi::TextureDesc desc;
-        desc.width = spec.Width;
-        desc.height = spec.Height;
-        desc.mipLevels = mips;
-        desc.arraySize = layers;
-        desc.dimension = dimension;
-        desc.format = format;
-        desc.debugName = spec.DebugName;
-        desc.isUAV = storage;
-        desc.initialState = storage ? rhi::ResourceStates::UnorderedAccess : rhi::ResourceStates::ShaderResource;
-        desc.keepInitialState = true;
-        texture = device->createTexture(desc);
-    }
-    if (!texture)
-        TV_CORE_ERROR_TAG("Renderer", "Image2D::RT_Invalidate - Failed to create GPU texture '{}'  ({}x{}, format {})", spec.DebugName,
-                          spec.Width, spec.Height, uint32_t(spec.Format));
-    return texture;
-}
+const ImageDescriptorInfo s_NoImage;
 
 } // namespace
 
@@ -78,21 +53,40 @@ uint32_t CalculateMipCount(uint32_t width, uint32_t height)
     return std::max(mips, 1u);
 }
 
-Texture2D::Texture2D(const TextureSpecification& specification, const std::filesystem::path& path)
-    : m_Specification(specification), m_Path(path)
+const ImageDescriptorInfo* Texture::GetDescriptorInfo() const { return m_Image ? m_Image->GetDescriptorInfo() : &s_NoImage; }
+rhi::TextureHandle Texture::GetTextureHandle() const { return m_Image ? m_Image->GetTextureHandle() : nullptr; }
+rhi::ITexture* Texture::GetTexture() const { return m_Image ? m_Image->GetTexture() : nullptr; }
+
+Texture2D::Texture2D(const TextureSpecification& specification, const std::filesystem::path& path) : Texture(specification), m_Path(path)
 {
     LoadFromFile();
 }
 
-Texture2D::Texture2D(const TextureSpecification& specification, Buffer data) : m_Specification(specification)
-{
-    InitFromBuffer(data);
-}
+Texture2D::Texture2D(const TextureSpecification& specification, Buffer data) : Texture(specification) { InitFromBuffer(data); }
 
 Texture2D::~Texture2D() { m_ImageData.Release(); }
 
+void Texture2D::CreateImage(ImageUsage usage, const std::string& imageName)
+{
+    ImageSpecification image;
+    image.DebugName = imageName;
+    image.Format = m_Specification.Format;
+    image.Usage = usage;
+    image.Width = m_Specification.Width;
+    image.Height = m_Specification.Height;
+    image.Mips = m_Specification.GenerateMips ? GetMipLevelCount() : 1;
+    image.CreateSampler = false;
+    image.MutableFormat = m_Specification.Format == ImageFormat::RGBA;
+    m_Image = Ref<Image2D>::Create(image);
+    Invalidate();
+}
+
 void Texture2D::LoadFromFile()
 {
+    // The image keeps the name it was asked for; only the texture falls back to the path.
+    const std::string requestedName = m_Specification.DebugName;
+    if (m_Specification.DebugName.empty())
+        m_Specification.DebugName = m_Path.string();
     VerifySize(m_Specification);
     TV_CORE_INFO("loading image {}", m_Path.string());
     m_ImageData = TextureImporter::ToBufferFromFile(m_Path, m_Specification.Format, m_Specification.Width, m_Specification.Height);
@@ -100,9 +94,7 @@ void Texture2D::LoadFromFile()
         TV_CORE_ERROR("Failed to load texture from file: {}", m_Path.string());
         m_ImageData = LoadErrorTexture(m_Specification);
     }
-    if (m_Specification.DebugName.empty())
-        m_Specification.DebugName = m_Path.string();
-    Invalidate();
+    CreateImage(ImageUsage::Texture, requestedName);
 }
 
 void Texture2D::InitFromBuffer(Buffer data)
@@ -127,25 +119,38 @@ void Texture2D::InitFromBuffer(Buffer data)
                     std::memcpy(m_ImageData.Data, data.Data, size);
             }
         }
-        m_StorageImage = m_Specification.Storage;
     }
-    Invalidate();
+    CreateImage(m_Specification.Storage ? ImageUsage::Storage : ImageUsage::Texture, m_Specification.DebugName);
 }
 
 void Texture2D::Invalidate()
 {
+    m_Image->Release();
     const uint32_t mips = m_Specification.GenerateMips ? GetMipLevelCount() : 1;
     const bool hasPixels = m_ImageData.Data != nullptr;
+    ImageSpecification& image = m_Image->GetSpecification();
+    image.Format = m_Specification.Format;
+    image.Width = m_Specification.Width;
+    image.Height = m_Specification.Height;
+    image.Mips = mips;
+    image.CreateSampler = false;
+    image.Transfer = true;
     // Re-created without pixels, a texture becomes a storage image; depth and sRGB formats cannot be one.
     if (!hasPixels && !IsDepthFormat(m_Specification.Format) && !IsSRGBFormat(m_Specification.Format))
-        m_StorageImage = true;
-    m_Texture = CreateGpuTexture(m_Specification, mips, m_StorageImage, rhi::TextureDimension::Texture2D, 1);
-    if (hasPixels && m_Texture) {
-        const size_t rowPitch = size_t(GetImageFormatBPP(m_Specification.Format)) * m_Specification.Width;
-        GpuUpload::Submit([&](rhi::ICommandList& list) { list.writeTexture(m_Texture, 0, 0, m_ImageData.Data, rowPitch, 0); });
-    }
+        image.Usage = ImageUsage::Storage;
+    m_Image->RT_Invalidate();
+    if (hasPixels && m_Image->GetTexture())
+        m_Image->CopyFromHostBuffer(m_ImageData);
+
+    SamplerSpecification sampler;
+    sampler.AddressMode = m_Specification.SamplerWrap == SamplerWrapMode::Repeat ? rhi::SamplerAddressMode::Wrap : rhi::SamplerAddressMode::Clamp;
+    const bool linear = m_Specification.SamplerFilter == SamplerFilterMode::Linear || int32_t(m_Specification.SamplerFilter) == 3;
+    sampler.MinFilter = sampler.MagFilter = sampler.MipFilter = linear;
+    m_Sampler = Renderer::GetSampler(sampler);
+    m_Image->SetDescriptorSampler(m_Sampler->GetHandle());
+
     if (hasPixels && m_Specification.GenerateMips && mips > 1) {
-        if (m_Texture)
+        if (m_Image->GetTexture())
             GenerateMips();
         else
             TV_CORE_WARN("Texture2D::Invalidate - Skipping mip generation for '{}': image handle is invalid", m_Specification.DebugName);
@@ -171,7 +176,20 @@ void Texture2D::Resize(uint32_t width, uint32_t height)
     Invalidate();
 }
 
-TextureCube::TextureCube(const TextureSpecification& specification, Buffer data) : m_Specification(specification)
+void Texture2D::BeginPixelWrite()
+{
+    if (!m_ImageData.Data)
+        m_ImageData.Allocate(GetImageMemorySize(m_Specification.Format, m_Specification.Width, m_Specification.Height));
+}
+
+void Texture2D::EndPixelWrite()
+{
+    m_Image->CopyFromHostBuffer(m_ImageData);
+    if (m_Specification.GenerateMips && GetMipLevelCount() > 1 && m_Image->GetTexture())
+        GenerateMips();
+}
+
+TextureCube::TextureCube(const TextureSpecification& specification, Buffer data) : Texture(specification)
 {
     if (data.Data) {
         const uint64_t needed = uint64_t(m_Specification.Width) * m_Specification.Height * 24;
@@ -196,28 +214,42 @@ size_t TextureCube::GetLiveCount() { return s_LiveTextureCubes.size(); }
 void TextureCube::Invalidate()
 {
     Release();
-    const uint32_t mips = m_Specification.GenerateMips ? GetMipLevelCount() : 1;
-    m_Texture = CreateGpuTexture(m_Specification, mips, true, rhi::TextureDimension::TextureCube, 6);
-    if (!m_Texture)
+    ImageSpecification image;
+    image.DebugName = m_Specification.DebugName;
+    image.Dimension = rhi::TextureDimension::TextureCube;
+    image.Format = m_Specification.Format;
+    image.Usage = ImageUsage::Storage;
+    image.Width = m_Specification.Width;
+    image.Height = m_Specification.Height;
+    image.Mips = m_Specification.GenerateMips ? GetMipLevelCount() : 1;
+    image.Layers = 6;
+    m_Image = Ref<Image2D>::Create(image);
+    m_Image->RT_Invalidate();
+    if (!m_Image->GetTexture())
         return;
-    s_LiveTextureCubes[m_Texture.Get()] = this;
+    s_LiveTextureCubes[m_Image->GetTexture()] = this;
     TV_CORE_WARN("Creating TextureCube (LIVE REFS={})", s_LiveTextureCubes.size());
     if (m_LocalStorage.Data) {
+        if (!m_CommandBuffer)
+            m_CommandBuffer = RenderCommandBuffer::Create(1, "TextureCube");
         const uint64_t faceSize = m_LocalStorage.Size / 6;
         const size_t rowPitch = size_t(GetImageFormatBPP(m_Specification.Format)) * m_Specification.Width;
-        GpuUpload::Submit([&](rhi::ICommandList& list) {
-            for (uint32_t face = 0; face < 6; face++)
-                list.writeTexture(m_Texture, face, 0, m_LocalStorage.Data + face * faceSize, rowPitch, 0);
-        });
+        m_CommandBuffer->RT_Begin();
+        for (uint32_t face = 0; face < 6; face++)
+            m_CommandBuffer->GetActiveCommandList()->writeTexture(m_Image->GetTexture(), face, 0, m_LocalStorage.Data + face * faceSize,
+                                                                  rowPitch, 0);
+        m_CommandBuffer->RT_End();
+        m_CommandBuffer->RT_Submit();
     }
 }
 
 void TextureCube::Release()
 {
-    if (m_Texture) {
-        s_LiveTextureCubes.erase(m_Texture.Get());
-        m_Texture = nullptr;
-    }
+    if (!m_Image)
+        return;
+    if (m_Image->GetTexture())
+        s_LiveTextureCubes.erase(m_Image->GetTexture());
+    m_Image = nullptr;
 }
 
 void TextureCube::GenerateMips()

@@ -6,9 +6,9 @@
 
 #include <glm/glm.hpp>
 
-#include "Tovin/Asset/Asset.h"
 #include "Tovin/Core/Buffer.h"
 #include "Tovin/RHI/Texture.h"
+#include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/ImageFormat.h"
 
 namespace Tovin {
@@ -30,24 +30,14 @@ struct TextureSpecification {
 // The mip count of a full chain: from the smaller side, floor(log2(min(width, height))) + 1.
 uint32_t CalculateMipCount(uint32_t width, uint32_t height);
 
-// A sampled 2D texture from an image file or a pixel buffer. Created on the thread that loads it; the
-// pixels are uploaded at once and then live only on the GPU.
-class Texture2D : public Asset {
+enum class TextureType : int32_t { None = 0, Texture2D = 1, TextureCube = 2 };
+
+// A sampled texture over one image. The texture decides the image's specification and uploads its
+// pixels; binding the texture binds its image's record.
+class Texture : public RendererResource {
 public:
-    Texture2D(const TextureSpecification& specification, const std::filesystem::path& path);
-    Texture2D(const TextureSpecification& specification, Buffer data = Buffer());
-    ~Texture2D() override;
-
-    static AssetType GetStaticType() { return AssetType::Texture; }
-    AssetType GetAssetType() const override { return GetStaticType(); }
-
-    // Re-creates the GPU texture from its settings; without pixels (after the first upload) an
-    // empty storage image of the current size.
-    void Invalidate();
-    // Records the mip chain's generation; skipped with a warning for sRGB formats. Counted only: the
-    // compute dispatch is not built yet, so mips above 0 stay unwritten.
-    void GenerateMips();
-    void Resize(uint32_t width, uint32_t height);
+    const ImageDescriptorInfo* GetDescriptorInfo() const override;
+    virtual TextureType GetType() const = 0;
 
     const TextureSpecification& GetSpecification() const { return m_Specification; }
     ImageFormat GetFormat() const { return m_Specification.Format; }
@@ -56,21 +46,57 @@ public:
     glm::uvec2 GetSize() const { return { m_Specification.Width, m_Specification.Height }; }
     uint32_t GetMipLevelCount() const { return CalculateMipCount(m_Specification.Width, m_Specification.Height); }
     glm::uvec2 GetMipSize(uint32_t mip) const { return { m_Specification.Width >> mip, m_Specification.Height >> mip }; }
-    const std::filesystem::path& GetPath() const { return m_Path; }
-    rhi::ITexture* GetTexture() const { return m_Texture.Get(); }
-    const rhi::TextureHandle& GetTextureHandle() const { return m_Texture; }
+    const Ref<Image2D>& GetImage() const { return m_Image; }
+    rhi::TextureHandle GetTextureHandle() const;
+    rhi::ITexture* GetTexture() const;
+    // Mip generations recorded so far: the compute dispatch is not built yet, so mips above 0 stay
+    // unwritten.
     uint32_t GetGeneratedMipsCount() const { return m_GeneratedMips; }
+
+protected:
+    explicit Texture(const TextureSpecification& specification) : m_Specification(specification) {}
+
+    TextureSpecification m_Specification;
+    Ref<Image2D> m_Image;
+    uint32_t m_GeneratedMips = 0;
+};
+
+// A sampled 2D texture from an image file or a pixel buffer, on the thread that loads it; the pixels
+// are uploaded at once and then live only on the GPU. Its sampler comes from the renderer's cache.
+class Texture2D : public Texture {
+public:
+    Texture2D(const TextureSpecification& specification, const std::filesystem::path& path);
+    Texture2D(const TextureSpecification& specification, Buffer data = Buffer());
+    ~Texture2D() override;
+
+    static AssetType GetStaticType() { return AssetType::Texture; }
+    AssetType GetAssetType() const override { return GetStaticType(); }
+    TextureType GetType() const override { return TextureType::Texture2D; }
+
+    // Re-creates the GPU texture from its settings; without pixels (after the first upload) an
+    // empty storage image of the current size.
+    void Invalidate();
+    // Records the mip chain's generation; skipped with a warning for sRGB formats.
+    void GenerateMips();
+    void Resize(uint32_t width, uint32_t height);
+    void Resize(const glm::uvec2& size) { Resize(size.x, size.y); }
+
+    // Pixel writes: Begin allocates the CPU pixels when there are none, End uploads them (and keeps them).
+    void BeginPixelWrite();
+    Buffer GetPixelBuffer() const { return m_ImageData; }
+    void EndPixelWrite();
+
+    const std::filesystem::path& GetPath() const { return m_Path; }
+    const Ref<Sampler>& GetSampler() const { return m_Sampler; }
 
 private:
     void LoadFromFile();
     void InitFromBuffer(Buffer data);
+    void CreateImage(ImageUsage usage, const std::string& imageName);
 
-    TextureSpecification m_Specification;
     std::filesystem::path m_Path;
     Buffer m_ImageData;
-    bool m_StorageImage = false;
-    rhi::TextureHandle m_Texture;
-    uint32_t m_GeneratedMips = 0;
+    Ref<Sampler> m_Sampler;
 };
 
 } // namespace Tovin

@@ -4,7 +4,7 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/RHI/Device.h"
-#include "Tovin/Renderer/GpuUpload.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
 
 namespace Tovin {
@@ -27,15 +27,21 @@ rhi::BufferHandle CreateBuffer(uint64_t size, bool index, bool dynamic)
     return device->createBuffer(desc);
 }
 
-void Upload(const rhi::BufferHandle& handle, const Buffer& data)
+// At once on the calling thread, through a one-slot command buffer named after the buffer's kind.
+void Upload(const rhi::BufferHandle& handle, const Buffer& data, const char* name)
 {
-    if (handle && data.Data && data.Size)
-        GpuUpload::Submit([&](rhi::ICommandList& list) { list.writeBuffer(handle, data.Data, size_t(data.Size), 0); });
+    if (!handle || !data.Data || !data.Size)
+        return;
+    Ref<RenderCommandBuffer> commands = RenderCommandBuffer::Create(1, name);
+    commands->RT_Begin();
+    commands->GetActiveCommandList()->writeBuffer(handle, data.Data, size_t(data.Size), 0);
+    commands->RT_End();
+    commands->RT_Submit();
 }
 
 } // namespace
 
-VertexBuffer::VertexBuffer(Buffer data) : m_Handle(CreateBuffer(data.Size, false, false)), m_Size(data.Size) { Upload(m_Handle, data); }
+VertexBuffer::VertexBuffer(Buffer data) : m_Handle(CreateBuffer(data.Size, false, false)), m_Size(data.Size) { Upload(m_Handle, data, "VertexBuffer"); }
 
 VertexBuffer::VertexBuffer(uint64_t size) : m_Handle(CreateBuffer(size, false, true)), m_Size(size) {}
 
@@ -57,6 +63,6 @@ void VertexBuffer::RT_SetData(const Buffer& data, uint64_t offset)
     device->unmapBuffer(m_Handle);
 }
 
-IndexBuffer::IndexBuffer(Buffer data) : m_Handle(CreateBuffer(data.Size, true, false)), m_Size(data.Size) { Upload(m_Handle, data); }
+IndexBuffer::IndexBuffer(Buffer data) : m_Handle(CreateBuffer(data.Size, true, false)), m_Size(data.Size) { Upload(m_Handle, data, "IndexBuffer"); }
 
 } // namespace Tovin
