@@ -40,7 +40,7 @@ public:
     void OnEvent(Event& event) override;
 
     // Loads the scene from the active asset manager and makes it the layer's (and the scripts') scene; it
-    // neither stops the previous scene nor starts this one. A scene missing from the pack is fatal.
+    // neither stops the previous scene nor starts this one. Nothing changes when the pack lacks the scene.
     void LoadScene(AssetHandle handle);
 
     const Ref<Scene>& GetScene() const { return m_Scene; }

@@ -22,8 +22,8 @@ struct Renderer2DSpecification {
 };
 
 // Batched 2D drawing (quads, lines, outlines, text) into a target framebuffer, between BeginScene and
-// EndScene. Main thread. Until the 2D batches are built, a temporary body keeps every call in order
-// (GetRecordedCalls) so callers can be checked; nothing reaches the GPU.
+// EndScene. Main thread. Until the 2D batches are built, a temporary body keeps the calls in order since
+// the last BeginScene (GetRecordedCalls) so callers can be checked; nothing reaches the GPU.
 class Renderer2D : public RefCounted {
 public:
     explicit Renderer2D(const Renderer2DSpecification& specification = Renderer2DSpecification());

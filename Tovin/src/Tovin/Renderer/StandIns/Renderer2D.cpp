@@ -16,6 +16,8 @@ Renderer2D::~Renderer2D() = default;
 
 void Renderer2D::BeginScene(const glm::mat4& viewProjection, const glm::mat4& view, bool depthTest)
 {
+    // Each scene begun starts the record afresh, so a running player keeps one frame's calls only.
+    m_Recorded.clear();
     RecordedCall call {Kind::BeginScene};
     call.Transform = viewProjection;
     call.View = view;
