@@ -11,6 +11,7 @@
 #include "Tovin/Core/Events/KeyEvent.h"
 #include "Tovin/Core/Layer.h"
 #include "Tovin/Core/PerformanceProfiler.h"
+#include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererAPI.h"
 
@@ -76,11 +77,14 @@ static void FrameLoop_Baseline(benchmark::State& state)
     ScratchDirectory scratch;
     RenderThread renderThread(ThreadingPolicy::MultiThreaded);
     renderThread.Run();
+    rhi::null::DeviceHandle device = rhi::null::CreateDevice({});
+    Renderer::InstallDevice(device);
     Renderer::Init();
     for (auto _ : state)
         renderThread.Pump();
     renderThread.Terminate();
     Renderer::Shutdown();
+    Renderer::InstallDevice(nullptr);
 }
 BENCHMARK(FrameLoop_Baseline)->Name("FrameLoop/Baseline");
 

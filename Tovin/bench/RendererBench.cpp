@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Tovin/Core/Ref.h"
+#include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/RenderThread.h"
 #include "Tovin/Renderer/Renderer.h"
@@ -25,8 +26,14 @@ struct Counter : RefCounted {
 // The renderer's command queues for one benchmark run: other benchmarks (the application's frame
 // loop) start and stop the renderer too, so none may assume it is still up.
 struct RendererSession {
-    RendererSession() { Renderer::Init(); }
-    ~RendererSession() { Renderer::Shutdown(); }
+    RendererSession() : Device(rhi::null::CreateDevice({})) { Renderer::InstallDevice(Device); Renderer::Init(); }
+    ~RendererSession()
+    {
+        Renderer::Shutdown();
+        Renderer::InstallDevice(nullptr);
+    }
+    // The renderer starts on a device; the null one runs nothing.
+    rhi::null::DeviceHandle Device;
 };
 
 // 24 bytes of captured state: std::function has to allocate for it, the queue must not.
