@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "Asset/StubAssetManager.h"
+#include "Support/AssetFixtures.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
-#include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Serialization/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
@@ -26,21 +26,6 @@ namespace {
         void RegisterDependency(AssetHandle dependency, AssetHandle handle) override { m_Calls.Dependencies.emplace_back(dependency, handle); }
 
     protected:
-        Calls& m_Calls;
-    };
-
-    class FakeEditorManager : public Testing::StubAssetManager<EditorAssetManager> {
-    public:
-        explicit FakeEditorManager(Calls& calls) : m_Calls(calls) {}
-        AssetMetadata GetMetadata(AssetHandle handle) const override
-        {
-            AssetMetadata metadata;
-            metadata.Handle = handle;
-            metadata.Type = AssetType::Texture;
-            return metadata;
-        }
-
-    private:
         Calls& m_Calls;
     };
 
@@ -129,7 +114,12 @@ TEST_F(AssetImporterTest, SerializeAssetNeedsTheEditorManager)
     AssetImporter::SerializeAsset(asset);
     EXPECT_TRUE(m_Calls.Serialized.empty());
 
-    Project::SetActiveAssetManager(Ref<FakeEditorManager>::Create(m_Calls));
+    Testing::TestProject project;
+    project.Write("Textures/a.png");
+    project.WriteRegistry({ { 8, "Textures/a.png", "Texture" } });
+    Testing::ActiveEditorProject editor(project);
+    // The manager rebuilt the table.
+    AssetImporter::SetSerializerForTesting(AssetType::Texture, std::make_unique<RecordingSerializer>(m_Calls));
     AssetImporter::SerializeAsset(asset);
     EXPECT_EQ(m_Calls.Serialized, std::vector<uint64_t> { 8 });
 }

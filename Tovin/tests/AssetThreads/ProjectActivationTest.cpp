@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "AssetThreads/RuntimeAssetTestSupport.h"
+#include "Support/AssetFixtures.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetThreading.h"
+#include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Asset/EditorAssetSystem.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Asset/RuntimeAssetSystem.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
@@ -116,4 +119,66 @@ TEST_F(ProjectActivationTest, ClearingShutsTheManagerDownBeforeTheServices)
     StandIns::StandInRecorder::Reset();
     Project::SetActive(nullptr); // nothing active: nothing happens
     EXPECT_TRUE(StandIns::StandInRecorder::GetCalls().empty());
+}
+
+namespace {
+    // What PhysicsSystem::Init finds in place: the backend setting, the editor manager and its registry file.
+    std::vector<std::string> s_AtPhysicsInit;
+
+    void WatchPhysicsInit(const std::filesystem::path& registry)
+    {
+        s_AtPhysicsInit.clear();
+        PhysicsAPI::SetFactoryOverride([registry] {
+            const bool editor = dynamic_cast<EditorAssetManager*>(Project::GetAssetManager().Raw()) != nullptr;
+            s_AtPhysicsInit.push_back(fmt::format("backend {} editor {} registry {}", PhysicsSystem::GetPhysicsAPIType(),
+                                                  editor, std::filesystem::exists(registry)));
+            return std::make_unique<RecordingPhysicsAPI>();
+        });
+    }
+}
+
+TEST_F(ProjectActivationTest, EditorActivationBuildsTheManagerThenStartsTheServices)
+{
+    TestProject files;
+    files.Write("Textures/a.png");
+    WatchPhysicsInit(files.RegistryPath());
+    Ref<Project> project = files.MakeProject();
+    project->Config.PhysicsAPIType = 4;
+    Project::SetActive(project);
+
+    EXPECT_EQ(StandIns::StandInRecorder::GetCalls(), StartCalls);
+    EXPECT_EQ(s_AtPhysicsInit, std::vector<std::string>({ "backend 4 editor true registry true" }));
+    Ref<EditorAssetManager> manager = Project::GetAssetManager().As<EditorAssetManager>();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(Project::GetActive(), project);
+    EXPECT_EQ(manager->GetAllAssetsWithType(AssetType::Texture).size(), 1u);
+    EXPECT_EQ(AssetImporter::GetSerializerCount(), 23u);
+    EXPECT_EQ(AudioCommandRegistry::GetActive(), project->AudioCommands);
+    EXPECT_EQ(CountThreadsNamed("Asset Thread"), 1);
+    PhysicsSystem::SetPhysicsAPIType(0);
+}
+
+TEST_F(ProjectActivationTest, EditorActivationReplacesAnEditorOrARuntimeProject)
+{
+    TestProject first, second;
+    Project::SetActive(first.MakeProject());
+    Ref<EditorAssetManager> editor = Project::GetAssetManager().As<EditorAssetManager>();
+    first.Write("late.png");
+    editor->ImportAsset("late.png"); // reaches the file only through the Shutdown write
+    StandIns::StandInRecorder::Reset();
+
+    Project::SetActive(second.MakeProject());
+    EXPECT_EQ(StandIns::StandInRecorder::GetCalls(), Concat(StopCalls, StartCalls));
+    EXPECT_EQ(editor->GetAssetThread()->GetThreadID(), std::thread::id());
+    EXPECT_EQ(editor->GetRefCount(), 1u); // released: only this test holds it
+    EXPECT_NE(first.ReadRegistry().find("late.png"), std::string::npos);
+    EXPECT_EQ(CountThreadsNamed("Asset Thread"), 1);
+
+    Project::SetActiveRuntime(Ref<Project>::Create(), m_Pack);
+    Ref<RuntimeAssetManager> runtime = ActiveManager();
+    StandIns::StandInRecorder::Reset();
+    Project::SetActive(first.MakeProject());
+    EXPECT_EQ(StandIns::StandInRecorder::GetCalls(), Concat(StopCalls, StartCalls));
+    EXPECT_EQ(runtime->GetAssetThread()->GetThreadID(), std::thread::id()); // shut down, not only released
+    EXPECT_TRUE(dynamic_cast<EditorAssetManager*>(Project::GetAssetManager().Raw()));
 }

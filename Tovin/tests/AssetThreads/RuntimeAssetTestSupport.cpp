@@ -13,45 +13,9 @@
 
 namespace Tovin::Testing {
 
-void SerializerLog::Block()
-{
-    std::scoped_lock lock(Mutex);
-    Blocked = true;
-}
-
-void SerializerLog::Release()
-{
-    {
-        std::scoped_lock lock(Mutex);
-        Blocked = false;
-    }
-    Condition.notify_all();
-}
-
-bool SerializerLog::WaitForWaiting(int count)
-{
-    std::unique_lock lock(Mutex);
-    return Condition.wait_for(lock, std::chrono::seconds(2), [&] { return Waiting >= count; });
-}
-
-std::vector<std::string> SerializerLog::GetThreadNames()
-{
-    std::scoped_lock lock(Mutex);
-    return ThreadNames;
-}
-
 Ref<Asset> TestSerializer::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const
 {
-    std::string name = CurrentThreadName();
-    {
-        std::unique_lock lock(m_Log.Mutex);
-        m_Log.ThreadNames.push_back(name);
-        m_Log.Waiting++;
-        m_Log.Condition.notify_all();
-        m_Log.Condition.wait(lock, [&] { return !m_Log.Blocked; });
-        m_Log.Waiting--;
-    }
-    m_Log.Loads++;
+    m_Log.Enter();
 
     stream.SetStreamPosition(info.PackedOffset);
     char tag = 0;

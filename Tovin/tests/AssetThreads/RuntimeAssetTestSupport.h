@@ -1,48 +1,15 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <functional>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "Support/AssetFixtures.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Serialization/AssetPack.h"
 
 namespace Tovin::Testing {
-
-// An asset of any type, as the test serializers build them.
-class TestAsset : public Asset {
-public:
-    explicit TestAsset(AssetType type) : m_Type(type) {}
-    AssetType GetAssetType() const override { return m_Type; }
-
-private:
-    AssetType m_Type;
-};
-
-// What the test serializers saw; shared by every serializer of one test.
-struct SerializerLog {
-    std::atomic<int> Loads = 0;
-
-    // While Blocked, every load waits (after counting itself in Waiting) until Release.
-    std::mutex Mutex;
-    std::condition_variable Condition;
-    bool Blocked = false;
-    int Waiting = 0;
-    std::vector<std::string> ThreadNames; // the name of the thread of every load
-
-    void Block();
-    void Release();
-    // True once `count` loads are waiting, within two seconds.
-    bool WaitForWaiting(int count);
-    std::vector<std::string> GetThreadNames();
-};
 
 // Reads the first byte of the record: 'F' makes the read fail, anything else gives a TestAsset of the
 // serializer's type.

@@ -1,9 +1,8 @@
-#include "Asset/StubAssetManager.h"
+#include "Support/AssetFixtures.h"
 #include "GraphTestSupport.h"
 #include "SceneTestSupport.h"
 #include "SceneYAMLTestSupport.h"
 #include "Tovin/Asset/AssetMetadata.h"
-#include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Scene/Prefab.h"
 
 using namespace Tovin;
@@ -12,19 +11,6 @@ using namespace Tovin::Testing;
 namespace {
 
 constexpr AssetHandle CrateHandle = 500;
-
-class MetadataAssetManager : public StubAssetManager<EditorAssetManager> {
-public:
-    AssetMetadata GetMetadata(AssetHandle handle) const override
-    {
-        AssetMetadata metadata;
-        if (handle == CrateHandle) {
-            metadata.Handle = handle;
-            metadata.FilePath = "Prefabs/Crate.tprefab";
-        }
-        return metadata;
-    }
-};
 
 // A prefab R {A, B}: R has a mesh tag naming itself and a compound collider naming A and an entity outside.
 class PrefabManagerTest : public SceneYAMLTest {
@@ -117,8 +103,10 @@ TEST_F(PrefabManagerTest, ParentsNamesAndOverrides)
     Entity turned = m_Scene->Instantiate(m_Prefab, &translation, &rotation);
     EXPECT_EQ(turned.GetComponent<TransformComponent>().Rotation.w, 1.0f);
 
-    Ref<MetadataAssetManager> editor = Ref<MetadataAssetManager>::Create();
-    Project::SetActiveAssetManager(editor);
+    TestProject project;
+    project.Write("Prefabs/Crate.tprefab");
+    project.WriteRegistry({ { CrateHandle, "Prefabs/Crate.tprefab", "Prefab" } });
+    ActiveEditorProject editor(project);
     EXPECT_EQ(m_Scene->Instantiate(m_Prefab).Name(), "Crate");
 }
 

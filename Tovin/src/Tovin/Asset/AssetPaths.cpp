@@ -4,9 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "Tovin/Asset/EditorAssetManager.h"
-#include "Tovin/Project/Project.h"
-
 #include "Tovin/Core/Log.h"
 
 namespace Tovin {
@@ -72,11 +69,6 @@ bool WriteFileReplacing(const std::filesystem::path& path, std::string_view text
         return false;
     }
     return true;
-}
-
-std::optional<std::filesystem::path> EditorAssetManager::GetFileSystemPath(const AssetMetadata& metadata) const
-{
-    return ConfineAssetPath(Project::GetAssetDirectory(), metadata);
 }
 
 } // namespace Tovin

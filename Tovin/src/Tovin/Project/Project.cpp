@@ -1,5 +1,6 @@
 #include "Tovin/Project/Project.h"
 
+#include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
@@ -12,6 +13,14 @@ namespace Tovin {
 namespace {
     Ref<Project> s_ActiveProject;
     Ref<AssetManagerBase> s_AssetManager;
+
+    void StartProjectServices()
+    {
+        PhysicsSystem::Init();
+        MiniAudioEngine::OnProjectLoaded();
+        AudioCommandRegistry::Init(s_ActiveProject->AudioCommands);
+        ScriptEngine::GetMutable().InitializeRuntime(s_ActiveProject);
+    }
 
     void StopProjectServices()
     {
@@ -49,21 +58,24 @@ void Project::SetActiveRuntime(Ref<Project> project, Ref<AssetPack> pack)
     Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
     s_AssetManager = manager;
     manager->SetAssetPack(std::move(pack));
-    PhysicsSystem::Init();
-    MiniAudioEngine::OnProjectLoaded();
-    AudioCommandRegistry::Init(s_ActiveProject->AudioCommands);
-    ScriptEngine::GetMutable().InitializeRuntime(s_ActiveProject);
+    StartProjectServices();
 }
 
-void Project::SetActive(std::nullptr_t)
+void Project::SetActive(Ref<Project> project)
 {
+    if (s_ActiveProject) {
+        if (s_AssetManager)
+            s_AssetManager->Shutdown();
+        s_AssetManager = nullptr;
+        StopProjectServices();
+    }
+    s_ActiveProject = std::move(project);
     if (!s_ActiveProject)
         return;
-    if (s_AssetManager)
-        s_AssetManager->Shutdown();
-    s_AssetManager = nullptr;
-    StopProjectServices();
-    s_ActiveProject = nullptr;
+
+    PhysicsSystem::SetPhysicsAPIType(s_ActiveProject->Config.PhysicsAPIType);
+    s_AssetManager = Ref<EditorAssetManager>::Create();
+    StartProjectServices();
 }
 
 void Project::SetActiveProject(Ref<Project> project) { s_ActiveProject = std::move(project); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 
 #include "Tovin/Core/Ref.h"
@@ -32,10 +31,13 @@ public:
     // was active is replaced: its manager is released without Shutdown (its destructor stops its asset
     // thread) and its services are stopped first. The physics backend setting is left as it is.
     static void SetActiveRuntime(Ref<Project> project, Ref<AssetPack> pack);
-    // Main thread. Clears the active project: the manager's Shutdown (asset thread joined, every asset
-    // unloaded), then the script runtime, physics and the audio command registry go down. Nothing happens
-    // when no project is active. Activating a project for editing is not part of the player.
-    static void SetActive(std::nullptr_t);
+    // Main thread. A project that was active is cleared first: its manager's Shutdown (asset thread joined,
+    // every asset unloaded; the editor manager writes its registry file), then the script runtime, physics
+    // and the audio command registry go down. A non-null project then becomes active for editing: the
+    // physics backend setting from its configuration, a new EditorAssetManager over its asset directory,
+    // then physics, project audio, the audio command registry and the script runtime. With null and no
+    // active project nothing happens.
+    static void SetActive(Ref<Project> project);
 
     // The bare references behind GetActive and GetAssetManager, without starting or stopping any service.
     static void SetActiveProject(Ref<Project> project);

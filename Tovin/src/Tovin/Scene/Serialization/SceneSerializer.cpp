@@ -4,8 +4,10 @@
 #include <map>
 #include <sstream>
 
+#include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
@@ -209,7 +211,9 @@ bool SceneSerializer::Deserialize(const std::filesystem::path& path, SceneLoadPr
     }
 
     // Registered paths come from the editor's asset registry; the player has none.
-    m_Scene->Handle = 0;
+    const Ref<AssetManagerBase> manager = Project::GetAssetManager();
+    const auto* editor = dynamic_cast<const EditorAssetManager*>(manager.Raw());
+    m_Scene->Handle = editor ? editor->GetAssetHandleFromFilePath(path) : AssetHandle(0);
     if (m_Scene->GetName() == "UntitledScene")
         m_Scene->SetName(NameWithoutLastExtension(path));
     if (progress)
