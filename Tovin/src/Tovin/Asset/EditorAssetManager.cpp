@@ -76,16 +76,7 @@ void EditorAssetManager::Shutdown()
     WriteRegistryToFile();
     while (!m_LoadedAssets.empty())
         UnloadAsset(m_LoadedAssets.begin()->first);
-    for (;;) {
-        AssetHandle handle;
-        {
-            std::shared_lock lock(m_MemoryMutex);
-            if (m_MemoryAssets.empty())
-                break;
-            handle = m_MemoryAssets.begin()->first;
-        }
-        UnloadAsset(handle);
-    }
+    m_MemoryAssets.Clear();
     m_FailedLoads.clear();
     m_LoadedSinceSync.clear();
     m_LoadedRemovedSinceSync = false;
@@ -173,8 +164,7 @@ AsyncAssetResult EditorAssetManager::GetAssetAsync(AssetHandle handle)
 
 void EditorAssetManager::AddMemoryOnlyAsset(Ref<Asset> asset)
 {
-    std::unique_lock lock(m_MemoryMutex);
-    m_MemoryAssets[asset->Handle] = std::move(asset);
+    m_MemoryAssets.Add(std::move(asset));
 }
 
 bool EditorAssetManager::ReloadData(AssetHandle handle)
@@ -272,9 +262,7 @@ bool EditorAssetManager::IsRegistered(AssetHandle handle) const
 
 Ref<Asset> EditorAssetManager::GetMemoryAsset(AssetHandle handle)
 {
-    std::shared_lock lock(m_MemoryMutex);
-    auto it = m_MemoryAssets.find(handle);
-    return it != m_MemoryAssets.end() ? it->second : nullptr;
+    return m_MemoryAssets.Get(handle);
 }
 
 bool EditorAssetManager::IsAssetLoaded(AssetHandle handle)
@@ -299,8 +287,7 @@ bool EditorAssetManager::IsAssetMissing(AssetHandle handle)
 
 bool EditorAssetManager::IsMemoryAsset(AssetHandle handle)
 {
-    std::shared_lock lock(m_MemoryMutex);
-    return m_MemoryAssets.contains(handle);
+    return m_MemoryAssets.Contains(handle);
 }
 
 bool EditorAssetManager::IsPhysicalAsset(AssetHandle handle) { return !IsMemoryAsset(handle); }
@@ -308,14 +295,7 @@ bool EditorAssetManager::IsPhysicalAsset(AssetHandle handle) { return !IsMemoryA
 void EditorAssetManager::UnloadAsset(AssetHandle handle)
 {
     TV_ASSERT_MAIN_THREAD();
-    Ref<Asset> released; // destroyed after the lock is released
-    {
-        std::unique_lock lock(m_MemoryMutex);
-        if (auto it = m_MemoryAssets.find(handle); it != m_MemoryAssets.end()) {
-            released = std::move(it->second);
-            m_MemoryAssets.erase(it);
-        }
-    }
+    m_MemoryAssets.Remove(handle);
     if (m_LoadedAssets.erase(handle) == 0)
         return;
     m_LoadedRemovedSinceSync = true;
@@ -448,13 +428,7 @@ void EditorAssetManager::SyncWithAssetThread()
 std::unordered_set<AssetHandle> EditorAssetManager::GetAllAssetsWithType(AssetType type)
 {
     std::unordered_set<AssetHandle> handles;
-    {
-        std::shared_lock lock(m_MemoryMutex);
-        for (const auto& [handle, asset] : m_MemoryAssets) {
-            if (asset->GetAssetType() == type)
-                handles.insert(handle);
-        }
-    }
+    m_MemoryAssets.CollectOfType(type, handles);
     std::shared_lock lock(m_RegistryMutex);
     for (const auto& [handle, metadata] : m_AssetRegistry) {
         if (metadata.Type == type)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Asset/MemoryAssetTable.h"
 #include "Tovin/Asset/AssetMetadata.h"
 
 namespace Tovin {
@@ -133,8 +134,7 @@ private:
     std::filesystem::path GetAbsolutePath(const AssetMetadata& metadata) const;
 
     AssetMap m_LoadedAssets;
-    mutable std::shared_mutex m_MemoryMutex;
-    AssetMap m_MemoryAssets;
+    MemoryAssetTable m_MemoryAssets;
     mutable std::shared_mutex m_DependencyMutex;
     std::unordered_map<AssetHandle, std::unordered_set<AssetHandle>> m_AssetDependents;
     std::unordered_map<AssetHandle, std::unordered_set<AssetHandle>> m_AssetDependencies;

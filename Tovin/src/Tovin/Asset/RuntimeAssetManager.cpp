@@ -33,16 +33,7 @@ void RuntimeAssetManager::Shutdown()
     m_AssetThread->Clear();
     while (!m_LoadedAssets.empty())
         UnloadAsset(m_LoadedAssets.begin()->first);
-    for (;;) {
-        AssetHandle handle;
-        {
-            std::shared_lock lock(m_MemoryMutex);
-            if (m_MemoryAssets.empty())
-                break;
-            handle = m_MemoryAssets.begin()->first;
-        }
-        UnloadAsset(handle);
-    }
+    m_MemoryAssets.Clear();
     m_PendingAssets.clear();
     m_FailedAssets.clear();
     // The loads not yet handed to the asset thread would keep their assets past the shutdown.
@@ -93,8 +84,7 @@ AsyncAssetResult RuntimeAssetManager::GetAssetAsync(AssetHandle handle)
 
 void RuntimeAssetManager::AddMemoryOnlyAsset(Ref<Asset> asset)
 {
-    std::unique_lock lock(m_MemoryMutex);
-    m_MemoryAssets[asset->Handle] = std::move(asset);
+    m_MemoryAssets.Add(std::move(asset));
 }
 
 bool RuntimeAssetManager::ReloadData(AssetHandle handle)
@@ -134,9 +124,7 @@ bool RuntimeAssetManager::IsAssetHandleValid(AssetHandle handle)
 
 Ref<Asset> RuntimeAssetManager::GetMemoryAsset(AssetHandle handle)
 {
-    std::shared_lock lock(m_MemoryMutex);
-    auto it = m_MemoryAssets.find(handle);
-    return it != m_MemoryAssets.end() ? it->second : nullptr;
+    return m_MemoryAssets.Get(handle);
 }
 
 bool RuntimeAssetManager::IsAssetLoaded(AssetHandle handle)
@@ -151,8 +139,7 @@ bool RuntimeAssetManager::IsAssetMissing(AssetHandle handle) { return !IsAssetVa
 
 bool RuntimeAssetManager::IsMemoryAsset(AssetHandle handle)
 {
-    std::shared_lock lock(m_MemoryMutex);
-    return m_MemoryAssets.contains(handle);
+    return m_MemoryAssets.Contains(handle);
 }
 
 bool RuntimeAssetManager::IsPhysicalAsset(AssetHandle handle) { return !IsMemoryAsset(handle); }
@@ -160,14 +147,7 @@ bool RuntimeAssetManager::IsPhysicalAsset(AssetHandle handle) { return !IsMemory
 void RuntimeAssetManager::UnloadAsset(AssetHandle handle)
 {
     TV_ASSERT_MAIN_THREAD();
-    Ref<Asset> released; // destroyed after the lock is released
-    {
-        std::unique_lock lock(m_MemoryMutex);
-        if (auto it = m_MemoryAssets.find(handle); it != m_MemoryAssets.end()) {
-            released = std::move(it->second);
-            m_MemoryAssets.erase(it);
-        }
-    }
+    m_MemoryAssets.Remove(handle);
     if (m_LoadedAssets.erase(handle) != 0)
         m_LoadedRemovedSinceSync = true;
 }
@@ -202,13 +182,7 @@ std::unordered_set<AssetHandle> RuntimeAssetManager::GetAllAssetsWithType(AssetT
 {
     TV_ASSERT_MAIN_THREAD();
     std::unordered_set<AssetHandle> handles;
-    {
-        std::shared_lock lock(m_MemoryMutex);
-        for (const auto& [handle, asset] : m_MemoryAssets) {
-            if (asset->GetAssetType() == type)
-                handles.insert(handle);
-        }
-    }
+    m_MemoryAssets.CollectOfType(type, handles);
     for (const auto& [handle, asset] : m_LoadedAssets) {
         if (asset->GetAssetType() == type)
             handles.insert(handle);

@@ -6,6 +6,7 @@
 #include <shared_mutex>
 
 #include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Asset/MemoryAssetTable.h"
 
 namespace Tovin {
 
@@ -85,8 +86,7 @@ private:
     std::vector<Ref<Asset>> m_LoadedSinceSync;
     bool m_LoadedRemovedSinceSync = false;
 
-    mutable std::shared_mutex m_MemoryMutex;
-    AssetMap m_MemoryAssets;
+    MemoryAssetTable m_MemoryAssets;
 
     Ref<AssetPack> m_AssetPack;
     std::atomic<uint64_t> m_CurrentScene = 0; // written by LoadScene, read by GetAsset on any thread
