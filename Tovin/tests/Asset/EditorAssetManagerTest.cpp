@@ -151,6 +151,7 @@ TEST_F(EditorAssetManagerTest, MeshesReloadTheirSource)
 {
     AssetImporter::SetSerializerForTesting(AssetType::Mesh, std::make_unique<MeshTestSerializer>());
     ASSERT_TRUE(Manager().GetAsset(6));
+    Manager().RegisterDependency(7, 6);
     Ref<Asset> source = Manager().GetAsset(7);
     const int loads = m_Serializers.Loads;
     EXPECT_TRUE(Manager().ReloadData(6));
@@ -158,6 +159,8 @@ TEST_F(EditorAssetManagerTest, MeshesReloadTheirSource)
     EXPECT_NE(Manager().GetAsset(7), source);
     EXPECT_TRUE(m_Log.Contains("RELOADING ASSET - Meshes/arm.fbx"));
     EXPECT_FALSE(m_Log.Contains("RELOADING ASSET - Meshes/arm.tmesh"));
+    // The mesh, told by its source, queued its own reload.
+    EXPECT_EQ(Manager().GetMetadata(6).Status, AssetStatus::Loading);
 
     m_Project.Write("Meshes/arm.fbx", "F");
     EXPECT_FALSE(Manager().ReloadData(6));

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/Mesh.h"
 
 namespace Tovin::Testing {
 
@@ -59,7 +61,9 @@ bool FileTestSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& 
     const std::optional<std::string> text = path ? ReadNonEmptyFile(*path) : std::nullopt;
     if (!text || text->front() == 'F')
         return false;
-    Ref<TestAsset> loaded = Ref<TestAsset>::Create(m_Type, *text);
+    // Mesh sources are real ones: meshes read their submeshes and materials from them.
+    Ref<Asset> loaded = m_Type == AssetType::MeshSource ? Ref<Asset>(Ref<MeshSource>::Create())
+                                                        : Ref<Asset>(Ref<TestAsset>::Create(m_Type, *text));
     if (text->front() == 'I') {
         loaded->SetFlag(AssetFlag::Invalid);
         asset = loaded;
@@ -80,6 +84,17 @@ void InstallFileSerializers(SerializerLog& log, const std::vector<AssetType>& ty
 {
     for (AssetType type : types)
         AssetImporter::SetSerializerForTesting(type, std::make_unique<FileTestSerializer>(type, log));
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 TestProject::TestProject() { std::filesystem::create_directories(AssetDirectory()); }

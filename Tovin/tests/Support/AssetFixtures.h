@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,7 +56,7 @@ struct SerializerLog {
 
 // Reads the asset's file (confined to the asset directory): a text starting with 'F', an empty or
 // unreadable file fail; 'I' fails with a TestAsset flagged Invalid left behind; anything else gives a
-// TestAsset of the serializer's type holding the text.
+// TestAsset of the serializer's type holding the text (for MeshSource an empty MeshSource).
 class FileTestSerializer : public PendingAssetSerializer {
 public:
     FileTestSerializer(AssetType type, SerializerLog& log) : m_Type(type), m_Log(log) {}
@@ -70,6 +72,9 @@ private:
 // Installs FileTestSerializer for these types; after the manager was built, since its constructor rebuilds
 // the table.
 void InstallFileSerializers(SerializerLog& log, const std::vector<AssetType>& types);
+
+// Polls the condition until it holds, for at most the limit; whether it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(2));
 
 struct RegistryEntry {
     uint64_t Handle = 0;

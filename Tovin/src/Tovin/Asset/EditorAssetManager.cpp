@@ -179,7 +179,7 @@ bool EditorAssetManager::ReloadData(AssetHandle handle)
     Ref<Asset> asset = GetAsset(handle);
     if (asset && (asset->GetAssetType() == AssetType::Mesh || asset->GetAssetType() == AssetType::StaticMesh)) {
         // The mesh follows as a dependant of its source.
-        if (const auto* mesh = dynamic_cast<const Mesh*>(asset.Raw()))
+        if (const auto* mesh = dynamic_cast<const MeshAssetBase*>(asset.Raw()))
             return ReloadData(mesh->GetMeshSource());
     }
 
