@@ -312,7 +312,25 @@ void EditorAssetManager::RemoveAsset(AssetHandle handle)
     UnloadAsset(handle);
     m_FailedLoads.erase(handle);
     std::unique_lock lock(m_RegistryMutex);
-    m_AssetRegistry.erase(handle);
+    if (auto it = m_AssetRegistry.find(handle); it != m_AssetRegistry.end()) {
+        const std::filesystem::path path = it->second.FilePath;
+        m_AssetRegistry.erase(it);
+        UnindexPath(handle, path);
+    }
+}
+
+void EditorAssetManager::UnindexPath(AssetHandle handle, const std::filesystem::path& path)
+{
+    auto indexed = m_PathIndex.find(path.generic_string());
+    if (indexed == m_PathIndex.end() || indexed->second != handle)
+        return;
+    m_PathIndex.erase(indexed);
+    for (const auto& [other, metadata] : m_AssetRegistry) {
+        if (metadata.FilePath == path) {
+            m_PathIndex.emplace(path.generic_string(), other);
+            return;
+        }
+    }
 }
 
 void EditorAssetManager::RegisterDependency(AssetHandle dependency, AssetHandle handle)
@@ -451,7 +469,15 @@ bool EditorAssetManager::SetMetadata(AssetHandle handle, const AssetMetadata& me
     if (!ConfineAssetPath(m_AssetDirectory, stored))
         return false;
     std::unique_lock lock(m_RegistryMutex);
-    m_AssetRegistry[handle] = std::move(stored);
+    AssetMetadata& slot = m_AssetRegistry[handle];
+    if (slot.FilePath != stored.FilePath) {
+        const std::filesystem::path previous = slot.FilePath;
+        slot = std::move(stored);
+        UnindexPath(handle, previous);
+        m_PathIndex.try_emplace(slot.FilePath.generic_string(), handle);
+    } else {
+        slot = std::move(stored);
+    }
     return true;
 }
 
@@ -497,13 +523,10 @@ std::filesystem::path EditorAssetManager::GetRelativePath(const std::filesystem:
 
 AssetHandle EditorAssetManager::GetAssetHandleFromFilePath(const std::filesystem::path& path) const
 {
-    const std::filesystem::path relative = GetRelativePath(path);
+    const std::string relative = GetRelativePath(path).generic_string();
     std::shared_lock lock(m_RegistryMutex);
-    for (const auto& [handle, metadata] : m_AssetRegistry) {
-        if (metadata.FilePath == relative)
-            return handle;
-    }
-    return 0;
+    auto it = m_PathIndex.find(relative);
+    return it != m_PathIndex.end() ? it->second : AssetHandle(0);
 }
 
 AssetHandle EditorAssetManager::ImportAsset(const std::filesystem::path& path)

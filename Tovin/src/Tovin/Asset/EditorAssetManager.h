@@ -130,6 +130,9 @@ private:
     void ReadRegistryText(const std::filesystem::path& path, const std::string& text,
                           std::optional<uint64_t> registryHandle);
     bool IsRegistered(AssetHandle handle) const;
+    // With the registry lock held alone: drops the record's path from the index, handing it to another
+    // record of the same path if there is one.
+    void UnindexPath(AssetHandle handle, const std::filesystem::path& path);
     void KeepBackup(const std::filesystem::path& path, const std::string& text) const;
     std::filesystem::path GetAbsolutePath(const AssetMetadata& metadata) const;
 
@@ -141,6 +144,9 @@ private:
     Ref<EditorAssetSystem> m_AssetThread;
     mutable std::shared_mutex m_RegistryMutex;
     AssetRegistryMap m_AssetRegistry;
+    // Under the registry lock: a registered handle of every FilePath (its generic text), so the file walk
+    // of construction finds registered files without a pass over the whole registry per file.
+    std::unordered_map<std::string, AssetHandle> m_PathIndex;
 
     // Main thread: loads that failed on the asset thread, with the file time they saw. Queued again only
     // once the file's time changed.
