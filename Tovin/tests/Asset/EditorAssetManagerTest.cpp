@@ -210,7 +210,19 @@ TEST_F(EditorAssetManagerTest, UnloadAndRemove)
     EXPECT_NE(again, first);
     EXPECT_EQ(m_Serializers.Loads, 2);
 
+    // A second record of the same file takes over the look-up by path when the first goes.
+    AssetMetadata twin = Manager().GetMetadata(1);
+    twin.Handle = 60;
+    ASSERT_TRUE(Manager().SetMetadata(60, twin));
+    EXPECT_EQ(Manager().GetAssetHandleFromFilePath("Textures/a.png"), 1u);
     Manager().RemoveAsset(1);
+    EXPECT_EQ(Manager().GetAssetHandleFromFilePath("Textures/a.png"), 60u);
+    twin.FilePath = "Textures/c.png";
+    ASSERT_TRUE(Manager().SetMetadata(60, twin)); // moved onto c.png, which 5 already names
+    EXPECT_EQ(Manager().GetAssetHandleFromFilePath("Textures/a.png"), 0u);
+    EXPECT_EQ(Manager().GetAssetHandleFromFilePath("Textures/c.png"), 5u);
+    Manager().RemoveAsset(60);
+
     EXPECT_FALSE(Manager().IsAssetHandleValid(1));
     EXPECT_FALSE(Manager().GetAsset(1));
     m_Editor->Shutdown();
