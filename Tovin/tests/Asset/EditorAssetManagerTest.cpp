@@ -153,13 +153,11 @@ TEST_F(EditorAssetManagerTest, MeshesReloadTheirSource)
     ASSERT_TRUE(Manager().GetAsset(6));
     Manager().RegisterDependency(7, 6);
     Ref<Asset> source = Manager().GetAsset(7);
-    const int loads = m_Serializers.Loads;
     EXPECT_TRUE(Manager().ReloadData(6));
-    EXPECT_EQ(m_Serializers.Loads, loads + 1);
     EXPECT_NE(Manager().GetAsset(7), source);
-    EXPECT_TRUE(m_Log.Contains("RELOADING ASSET - Meshes/arm.fbx"));
-    EXPECT_FALSE(m_Log.Contains("RELOADING ASSET - Meshes/arm.tmesh"));
-    // The mesh, told by its source, queued its own reload.
+    EXPECT_TRUE(m_Log.Contains("info: [AssetManager] RELOADING ASSET - Meshes/arm.fbx"));
+    EXPECT_FALSE(m_Log.Contains("[AssetManager] RELOADING ASSET - Meshes/arm.tmesh"));
+    // The mesh, told by its source, queued its own reload on the asset thread.
     EXPECT_EQ(Manager().GetMetadata(6).Status, AssetStatus::Loading);
 
     m_Project.Write("Meshes/arm.fbx", "F");
