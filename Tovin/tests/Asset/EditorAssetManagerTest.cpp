@@ -159,6 +159,10 @@ TEST_F(EditorAssetManagerTest, MeshesReloadTheirSource)
     EXPECT_FALSE(m_Log.Contains("[AssetManager] RELOADING ASSET - Meshes/arm.tmesh"));
     // The mesh, told by its source, queued its own reload on the asset thread.
     EXPECT_EQ(Manager().GetMetadata(6).Status, AssetStatus::Loading);
+    ASSERT_TRUE(WaitUntil([&] {
+        Manager().SyncWithAssetThread();
+        return Manager().GetMetadata(6).Status == AssetStatus::Ready;
+    }));
 
     m_Project.Write("Meshes/arm.fbx", "F");
     EXPECT_FALSE(Manager().ReloadData(6));
