@@ -161,12 +161,15 @@ function(tovin_add_tests TESTS_ROOT)
       foreach(FIXTURE_PROJECT ${FIXTURE_PROJECTS})
         get_filename_component(FIXTURE_NAME ${FIXTURE_PROJECT} NAME_WE)
         string(REPLACE "." "" FIXTURE_TARGET "${TARGET_NAME}${FIXTURE_NAME}")
-        brenn_add_dotnet_project(${FIXTURE_TARGET} ${FIXTURE_PROJECT} ${FIXTURE_DIR})
+        brenn_add_dotnet_project(${FIXTURE_TARGET} ${FIXTURE_PROJECT} ${FIXTURE_DIR}
+                                 PROPERTIES "TovinScriptCoreDir=${TV_SCRIPT_CORE_DIR}" DEPENDS ${TV_SCRIPT_CORE_STAMP})
+        add_dependencies(${FIXTURE_TARGET} TovinScriptCore)
         add_dependencies(${TARGET_NAME} ${FIXTURE_TARGET})
       endforeach()
       add_dependencies(${TARGET_NAME} BrennManaged)
       target_compile_definitions(${TARGET_NAME} PRIVATE TV_DOTNET_FIXTURE_DIR="${FIXTURE_DIR}"
-                                 TV_BRENN_MANAGED_DIR="$<TARGET_FILE_DIR:MirelRuntime>/DotNet")
+                                 TV_BRENN_MANAGED_DIR="$<TARGET_FILE_DIR:MirelRuntime>/DotNet"
+                                 TV_PROGRAM_DIR="$<TARGET_FILE_DIR:MirelRuntime>")
     endif()
     gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                          PROPERTIES ${TEST_PROPERTIES})

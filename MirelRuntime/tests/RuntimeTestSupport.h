@@ -15,6 +15,7 @@
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Core/Application.h"
+#include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Renderer/Renderer2D.h"
 
@@ -94,6 +95,7 @@ protected:
     {
         m_App.reset();
         Application::SetIsRuntime(false);
+        ScriptEngineHooks::Get().WithoutHost = nullptr;
     }
 
     // Opens the project (the layer's attach) in a new application.

@@ -14,6 +14,7 @@
 #include "Tovin/Core/Layer.h"
 #include "Tovin/Core/ProcessLifetime.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Core/Window.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Platform/Vulkan/NullDeviceManager.h"
@@ -171,6 +172,9 @@ protected:
     void SetUp() override
     {
         StandIns::StandInRecorder::Reset();
+        ScriptEngineHooks::Get().WithoutHost = [](std::string_view step) {
+            StandIns::StandInRecorder::Record(std::string(step));
+        };
         Window::SetFactoryOverride([](const WindowSpecification& specification) -> Ref<Window> {
             RecordingWindow::s_Last = Ref<RecordingWindow>::Create(specification);
             return RecordingWindow::s_Last;
@@ -179,6 +183,7 @@ protected:
     void TearDown() override
     {
         Window::SetFactoryOverride(nullptr);
+        ScriptEngineHooks::Get().WithoutHost = nullptr;
         RecordingWindow::s_Last = nullptr;
         s_ProcessRunning = true;
     }

@@ -15,6 +15,7 @@
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -49,11 +50,15 @@ namespace {
             SetMainThread();
             m_Pack = WriteTestPack(m_Dir.Path() / "AssetPack.tap", { 100 }, { { 7 } });
             StandIns::StandInRecorder::Reset();
+            ScriptEngineHooks::Get().WithoutHost = [](std::string_view step) {
+                StandIns::StandInRecorder::Record(std::string(step));
+            };
         }
         void TearDown() override
         {
             Project::SetActive(nullptr);
             AssetImporter::Shutdown();
+            ScriptEngineHooks::Get().WithoutHost = nullptr;
         }
 
         static Ref<RuntimeAssetManager> ActiveManager() { return Project::GetAssetManager().As<RuntimeAssetManager>(); }

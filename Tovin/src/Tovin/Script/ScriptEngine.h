@@ -1,33 +1,61 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "Brenn/ManagedObject.h"
+#include "Brenn/MessageLevel.h"
+#include "Brenn/StableVector.h"
+#include "Brenn/String.h"
+#include "Tovin/Core/Buffer.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Scene/Components/EntityDomain.h"
 #include "Tovin/Script/ScriptEntityStorage.h"
 
+namespace Brenn {
+class AssemblyLoadContext;
+class HostInstance;
+class ManagedAssembly;
+class ManagedObject;
+class Type;
+}
+
 namespace Tovin {
+
+namespace Net {
+class Client;
+class Server;
+}
 
 class Project;
 class Scene;
 class SceneRenderer;
-namespace Net { class Client; }
 struct GraphEvent;
 
 struct FieldMetadata {
     std::string Name;
-    DataType Type = DataType::Int;
+    ScriptFieldType Type = ScriptFieldType::Int;
     bool IsArray = false;
     uint32_t DefaultLength = 0;   // elements of a new array field without a default value
     std::string ManagedType;      // full name of the field's type (of its elements for an array); empty:
-                                  // the DataType's own (GetManagedTypeName)
+                                  // the type's own (GetManagedTypeName)
     std::vector<uint8_t> Default; // the class's default value in the stored layout; empty: none
+    Brenn::Type* DeclaredType = nullptr; // the field's managed type (the array type for an array); null when
+                                         // the metadata was not reflected
 
     std::string GetManagedType() const;
+
+    // Reads this field of a temporary instance of its class as the default; T is the native value of
+    // one element.
+    template <typename T>
+    void CopyDefaultFromManaged(const Brenn::ManagedObject& instance);
 };
 
 // A reflected script class: its full name and its editable fields by field ID.
@@ -36,14 +64,43 @@ struct ScriptMetadata {
     std::unordered_map<uint32_t, FieldMetadata> Fields;
 };
 
+// One loaded assembly: its record in the load context (not owned) and every type it holds, by the script
+// ID of its full name.
+struct AssemblyData {
+    Brenn::ManagedAssembly* Assembly = nullptr;
+    std::unordered_map<uint64_t, Brenn::Type*> Classes;
+
+    AssemblyData()
+    {
+        Classes.max_load_factor(1.0f);
+        Classes.rehash(8);
+    }
+};
+
+using ScriptMetadataMap = std::unordered_map<uint64_t, ScriptMetadata>;
+
 // Durations the frame loop copies from the script engine's active scene.
 struct SceneTimings {
     float ScriptUpdateTimeMs = 0.0f;
     float PhysicsStepTimeMs = 0.0f;
 };
 
-// The script engine: the .NET host, the loaded assemblies and their reflected classes. One instance,
-// made on first use. Main thread.
+// What start-up reaches outside the process; tests replace them. Empty members use the real ones.
+struct ScriptEngineHooks {
+    std::filesystem::path ProgramDirectory; // empty: the directory of the running program
+    std::function<int(std::string_view caption, std::string_view text, int kind)> ShowMessageBox;
+    std::function<void(const std::string& address)> ShellOpen;
+    // Set: the engine runs without a host (tests of the code around it) and reports each lifecycle step
+    // ("ScriptEngine::Initialize", "ScriptEngine::InitializeRuntime", "ScriptEngine::ShutdownRuntime",
+    // "ScriptEngine::Shutdown") here instead.
+    std::function<void(std::string_view step)> WithoutHost;
+
+    static ScriptEngineHooks& Get();
+};
+
+// The script engine: the .NET host, the active project's load context, the loaded assemblies and their
+// reflected classes, the script instances and the scene scripts act on. One instance, made on first use.
+// Main thread.
 class ScriptEngine {
 public:
     // Read access for script calls and scene code.
@@ -57,17 +114,35 @@ public:
 
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
+    ~ScriptEngine();
 
-    // Starts and stops the host.
+    // Starts the host from "<program directory>/DotNet"; on failure shows a box and ends the process
+    // (exit status 255). Outside the player it then checks that a .NET SDK is installed.
     void Initialize();
     void Shutdown();
-    // Loads and reflects the core assembly for the project; drops every reflected class again.
-    void InitializeRuntime(const Ref<Project>& project);
+    // Creates the project's load context, loads and reflects the core assembly and registers the native
+    // functions scripts call. Does nothing while no host runs.
+    void InitializeRuntime(Ref<Project> project);
+    // The project's script assembly from the bytes (the caller keeps them) into the application slot.
+    void LoadProjectAssemblyRuntime(Buffer assembly);
+    void LoadAssemblyFromMemory(const Buffer& assembly, std::unique_ptr<AssemblyData>& slot, ScriptMetadataMap& metadata);
+    // Destroys the script objects still held, drops every reflected class and unloads the load context.
     void ShutdownRuntime();
+
+    // Indexes every type of the loaded assembly and reflects its script classes into the map.
+    void BuildAssemblyCache(AssemblyData& data, ScriptMetadataMap& metadata);
+
+    static void OnManagedMessage(std::string_view text, Brenn::MessageLevel level);
+    static void OnManagedException(std::string_view text);
+
+    // The cached managed type of that full name, or null.
+    Brenn::Type* GetTypeByName(std::string_view fullName) const;
 
     // Whether the script ID names a reflected class of the domain's assembly slot: Client the
     // application slot, Server the second one, Both either.
     bool IsValidScript(EntityDomain domain, uint64_t scriptID) const;
+    // Client and Server: that slot (possibly null); Both: the slot holding the script, fatal when none does.
+    AssemblyData* GetAssemblyDataForScript(EntityDomain domain, uint64_t scriptID) const;
     // Of either slot, the application's first; fatal for an unknown script.
     const ScriptMetadata& GetScriptMetadata(uint64_t scriptID) const;
     // The application slot's metadata of the script, or null.
@@ -80,10 +155,12 @@ public:
     // made from an entity UUID or asset handle (their constructor's only argument).
     bool IsAssignableType(const std::string& fullName) const;
 
-    // The value a live script object holds in the named field, in a field storage's layout (a String's
-    // text with its NUL, an array's elements one after another). False, with out untouched, when the
-    // object holds no such value.
-    bool GetFieldValue(const void* instance, const std::string& field, Buffer& out) const;
+    // The value the live script object of a bound field holds, in a field storage's layout (a String's
+    // text with its NUL, an array's elements one after another, a reference's ID). False when the object
+    // holds no such value.
+    bool GetFieldValue(const FieldStorage& field, Buffer& out) const;
+    // Writes stored-layout bytes into the bound field's live object.
+    void SetFieldValue(const FieldStorage& field, const void* data, uint64_t size) const;
 
     // Calls a managed method on an entity's script instance, or a static method of a managed class.
     void InvokeMethod(uint64_t instance, const std::string& method, std::optional<float> argument = {}) const;
@@ -96,26 +173,62 @@ public:
     std::optional<SceneTimings> GetActiveSceneTimings() const;
 
     // The scene script calls act on (null clears it). A scene makes itself the context at start.
-    void SetSceneContext(const Ref<Scene>& scene);
-    const Ref<Scene>& GetSceneContext() const;
-    // The scene renderer script calls act on (null clears it).
-    void SetSceneRenderer(const Ref<SceneRenderer>& sceneRenderer);
-    const Ref<SceneRenderer>& GetSceneRenderer() const;
+    void SetSceneContext(Ref<Scene> scene);
+    const Ref<Scene>& GetSceneContext() const { return m_SceneContext; }
+    void SetSceneRenderer(Ref<SceneRenderer> renderer);
+    const Ref<SceneRenderer>& GetSceneRenderer() const { return m_SceneRenderer; }
+    void SetNetworkClient(Net::Client* client) { m_NetworkClient = client; }
+    Net::Client* GetNetworkClient() const { return m_NetworkClient; }
+    void SetNetworkServer(Net::Server* server) { m_NetworkServer = server; }
+    Net::Server* GetNetworkServer() const { return m_NetworkServer; }
 
-    // Loads the project's script assembly (the bytes of the pack's app binary) into the application slot.
-    void LoadProjectAssemblyRuntime(const Buffer& assembly);
-    // The network client scripts constructed last and have not destroyed; null when there is none.
-    Net::Client* GetNetworkClient() const;
-
-    // Script instances (ScriptEngine.cpp), resolving entities in the scene context. Instantiate makes
-    // the entity's managed object from its stored field values and returns its handle, 0 when the
-    // entity's script is not valid for its domain; DestroyInstance releases it again and the fields
-    // read their stored bytes.
+    // Script instances, resolving entities in the scene context. Instantiate makes the entity's managed
+    // object from its stored field values and returns its handle, 0 when the entity's script is not
+    // valid for its domain; DestroyInstance releases it again and the fields read their stored bytes.
     uint64_t Instantiate(UUID entityID, ScriptStorage& storage, uint64_t argument);
     void DestroyInstance(UUID entityID, ScriptStorage& storage);
 
+    Brenn::HostInstance* GetHost() const { return m_Host.get(); }
+    Brenn::AssemblyLoadContext* GetLoadContext() const { return m_LoadContext.get(); }
+    AssemblyData* GetCoreAssemblyData() const { return m_CoreAssemblyData.get(); }
+    AssemblyData* GetClientAssemblyData() const { return m_ClientAssemblyData.get(); }
+    const ScriptMetadataMap& GetClientScriptMetadata() const { return m_ClientScriptMetadata; }
+
 private:
-    ScriptEngine() = default;
+    ScriptEngine();
+    void CheckSDK();
+    bool UsesStandIn(const void* instance) const;
+    bool IsLive(const void* instance) const;
+    void WriteLiveField(const void* instance, const FieldStorage& field, const void* data, uint64_t size) const;
+    bool ReadLiveField(const void* instance, const FieldStorage& field, Buffer& out) const;
+    friend struct ScriptEngineInternals;
+
+    std::unique_ptr<Brenn::HostInstance> m_Host;
+    std::unique_ptr<Brenn::AssemblyLoadContext> m_LoadContext;
+    std::unique_ptr<AssemblyData> m_CoreAssemblyData;
+    std::unique_ptr<AssemblyData> m_ClientAssemblyData;
+    std::unique_ptr<AssemblyData> m_ServerAssemblyData;
+    ScriptMetadataMap m_ClientScriptMetadata;
+    ScriptMetadataMap m_ServerScriptMetadata;
+    Ref<Scene> m_SceneContext;
+    Ref<SceneRenderer> m_SceneRenderer;
+    Net::Client* m_NetworkClient = nullptr;
+    Net::Server* m_NetworkServer = nullptr;
+    // Every script instance made for an entity; elements never move, so an entity's storage keeps a plain
+    // pointer. ShutdownRuntime destroys the objects (the slots stay, empty).
+    Brenn::StableVector<Brenn::ManagedObject> m_InstanceStore;
+};
+
+namespace InternalCalls {
+// Log.Trace/Info/Warn/Error of the scripts: the text, untagged, on the application's log.
+void Log_LogMessage(int32_t level, Brenn::String message);
+} // namespace InternalCalls
+
+// The native functions the core assembly's "Tovin.InternalCalls" declares, registered and uploaded once per
+// runtime start.
+class ScriptGlue {
+public:
+    static void RegisterGlue(Brenn::ManagedAssembly& coreAssembly);
 };
 
 } // namespace Tovin

@@ -55,9 +55,28 @@ const char* GetManagedTypeName(DataType type)
 
 const Buffer& FieldStorage::Current(ScopedBuffer& live) const
 {
-    if (Instance && ScriptEngine::GetInstance().GetFieldValue(Instance, Name, live.Get()))
+    if (Instance && ScriptEngine::GetInstance().GetFieldValue(*this, live.Get()))
         return live.Get();
     return Value;
+}
+
+void FieldStorage::WriteLive(const void* data, uint64_t size) const
+{
+    ScriptEngine::GetInstance().SetFieldValue(*this, data, size);
+}
+
+void FieldStorage::WriteElement(const void* data, uint64_t size, uint64_t offset)
+{
+    if (!Instance) {
+        Value.Write(data, size, offset);
+        return;
+    }
+    ScopedBuffer live;
+    Buffer& array = live.Get();
+    if (!ScriptEngine::GetInstance().GetFieldValue(*this, array))
+        return;
+    array.Write(data, size, offset);
+    WriteLive(array.Data, array.Size);
 }
 
 uint64_t FieldStorage::GetLength() const
@@ -98,6 +117,10 @@ std::string FieldStorage::GetValue<std::string>() const
 template <>
 void FieldStorage::SetValue<std::string>(const std::string& value)
 {
+    if (Instance) {
+        WriteLive(value.c_str(), value.size() + 1);
+        return;
+    }
     Value.Release();
     Value.Allocate(value.size() + 1);
     std::memcpy(Value.Data, value.data(), value.size());
@@ -171,7 +194,13 @@ void ScriptStorage::CopyEntityStorage(UUID source, UUID target, ScriptStorage& t
                           "InitializeScriptStorage hasn't been called for it.", uint64_t(target));
         return;
     }
-    const EntityScriptStorage& from = EntityStorage.at(source);
+    auto sourceEntry = EntityStorage.find(source);
+    if (sourceEntry == EntityStorage.end()) {
+        TV_CORE_ERROR_TAG("ScriptStorage", "Cannot copy script storage from entity {} because it has no script storage.",
+                          uint64_t(source));
+        return;
+    }
+    const EntityScriptStorage& from = sourceEntry->second;
     const ScriptMetadata* metadata = ScriptEngine::GetInstance().FindScriptMetadata(from.ScriptID);
     if (!metadata) {
         TV_CORE_ERROR_TAG("ScriptStorage", "Cannot copy script data for script ID {}. The script is no longer valid",

@@ -17,6 +17,9 @@ enum class DataType : int32_t {
     Entity, Prefab, Mesh, StaticMesh, Material, Texture2D, Scene,
 };
 
+// The name scripts know the field types by.
+using ScriptFieldType = DataType;
+
 // "" for a value outside the enumeration.
 const char* DataTypeToString(DataType type);
 // The managed type a field of this kind has: "System.Int32", "Tovin.Vector3", "Tovin.Entity", ...; ""
@@ -25,6 +28,7 @@ const char* GetManagedTypeName(DataType type);
 // Bytes of one element in a field's buffer: Bool counts 4 (array elements are 4 bytes each, a scalar bool
 // uses the first), String 16 (its buffer holds the UTF-8 text and a NUL instead).
 uint32_t GetDataTypeSize(DataType type);
+inline uint32_t GetScriptFieldTypeSize(ScriptFieldType type) { return GetDataTypeSize(type); }
 
 // One script field of an entity, unbound: the value lives in the buffer, which the field owns. Moved,
 // never copied: a copy would share the buffer its original frees.
@@ -74,20 +78,44 @@ struct FieldStorage {
     T GetValue(uint32_t index) const
     {
         ScopedBuffer live;
-        return T(Current(live).Read<T>(uint64_t(index) * GetDataTypeSize(Type)));
+        return T(Current(live).Read<T>(ElementOffset(index)));
     }
 
     // The bytes reads see: the live object's value in the stored layout (copied into live) while bound
     // and the object holds the field, else the stored value.
     const Buffer& Current(ScopedBuffer& live) const;
 
+private:
+    void WriteLive(const void* data, uint64_t size) const;
+    // Bound: the live array read, the element replaced, the array written back.
+    void WriteElement(const void* data, uint64_t size, uint64_t offset);
+
+public:
+
+    // Writes go to the live object while bound, else into the stored bytes.
     template <typename T>
-    void SetValue(const T& value) { Value.Write(&value, sizeof(T), 0); }
+    void SetValue(const T& value)
+    {
+        if (Instance)
+            WriteLive(&value, sizeof(T));
+        else
+            Value.Write(&value, sizeof(T), 0);
+    }
     template <typename T>
     void SetValue(uint32_t index, const T& value)
     {
         TV_CORE_VERIFY(Array);
-        Value.Write(&value, sizeof(T), uint64_t(index) * GetDataTypeSize(Type));
+        TV_CORE_VERIFY(Type != DataType::String, "String array fields not currently supported");
+        WriteElement(&value, sizeof(T), uint64_t(index) * GetDataTypeSize(Type));
+    }
+
+    // The byte offset of an element that reads may touch: fatal for a String array, and for an index at
+    // or past the end.
+    uint64_t ElementOffset(uint32_t index) const
+    {
+        TV_CORE_VERIFY(Type != DataType::String, "String array fields not currently supported");
+        TV_CORE_VERIFY(index < GetLength(), "Buffer overflow!");
+        return uint64_t(index) * GetDataTypeSize(Type);
     }
 };
 
@@ -101,20 +129,24 @@ template <>
 inline bool FieldStorage::GetValue<bool>(uint32_t index) const
 {
     ScopedBuffer live;
-    return Current(live).Read<uint32_t>(uint64_t(index) * GetDataTypeSize(Type)) != 0;
+    return Current(live).Read<uint32_t>(ElementOffset(index)) != 0;
 }
 template <>
 inline void FieldStorage::SetValue<bool>(const bool& value)
 {
     uint8_t byte = value ? 1 : 0;
-    Value.Write(&byte, 1, 0);
+    if (Instance)
+        WriteLive(&byte, 1);
+    else
+        Value.Write(&byte, 1, 0);
 }
 template <>
 inline void FieldStorage::SetValue<bool>(uint32_t index, const bool& value)
 {
     TV_CORE_VERIFY(Array);
+    TV_CORE_VERIFY(Type != DataType::String, "String array fields not currently supported");
     uint32_t word = value ? 1 : 0;
-    Value.Write(&word, sizeof(word), uint64_t(index) * GetDataTypeSize(Type));
+    WriteElement(&word, sizeof(word), uint64_t(index) * GetDataTypeSize(Type));
 }
 
 // The text up to its first NUL (or the buffer's end).

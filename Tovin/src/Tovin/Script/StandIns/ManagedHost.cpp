@@ -1,6 +1,7 @@
 #include "Tovin/Script/StandIns/ManagedHost.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -32,12 +33,22 @@ void Keep(ManagedHost::Object& object, const std::string& name, const std::strin
     object.Values[name].assign(bytes, bytes + size);
 }
 
+std::unordered_set<const void*>& Owned()
+{
+    static std::unordered_set<const void*> s_Owned;
+    return s_Owned;
+}
+
 } // namespace
 
 ManagedHost::Object* ManagedHost::CreateScript(const std::string& typeName, uint64_t argument)
 {
-    return Store().Insert(CreateInstance(typeName, argument)).second;
+    Object* object = Store().Insert(CreateInstance(typeName, argument)).second;
+    Owned().insert(object);
+    return object;
 }
+
+bool ManagedHost::Owns(const void* object) { return Owned().contains(object); }
 
 ManagedHost::Object ManagedHost::CreateInstance(const std::string& typeName, uint64_t argument)
 {

@@ -36,6 +36,8 @@ public:
     static bool GetField(const Object& object, const std::string& name, std::vector<uint8_t>& out);
     static void Destroy(Object* object);
 
+    // Whether the address is one of the store's script objects (the engine's own objects are not).
+    static bool Owns(const void* object);
     static Object* FromHandle(uint64_t handle) { return reinterpret_cast<Object*>(uintptr_t(handle)); }
     static uint32_t GetObjectCount();
 };

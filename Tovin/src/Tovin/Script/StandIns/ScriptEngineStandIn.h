@@ -1,10 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Tovin/Scene/Entity.h"
 #include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/Script/StandIns/ManagedHost.h"
+
+namespace Tovin {
+
+// The stand-in's way into the engine's class maps.
+struct ScriptEngineInternals {
+    static void AddScript(uint64_t scriptID, ScriptMetadata metadata, bool server);
+    static void Reset();
+};
+
+} // namespace Tovin
 
 namespace Tovin::StandIns {
 
@@ -15,6 +28,22 @@ namespace Tovin::StandIns {
 // separated by spaces:
 // "ScriptEngine::InvokeMethod <instance> <method> [<float> | <event record in hex> | <entity UUID>]",
 // "ScriptEngine::InvokeStaticMethod <class> <method> <argument>". Main thread.
+// The engine's calls on objects and types that the stand-in made (no host runs, or the object is a
+// ManagedHost record).
+struct ScriptCalls {
+    static bool HasManagedType(const std::string& fullName);
+    static bool IsAssignableType(const std::string& fullName);
+    static bool GetFieldValue(const void* instance, const std::string& field, Buffer& out);
+    static void InvokeMethod(uint64_t instance, const std::string& method, std::optional<float> argument);
+    static void InvokeMethod(uint64_t instance, const std::string& method, const GraphEvent& event);
+    static void InvokeMethodWithEntity(uint64_t instance, const std::string& method, UUID entityID);
+    static void InvokeStaticMethod(const std::string& className, const std::string& method, float argument);
+    // Stored bytes go to the record as they are; a scalar buffer shorter than its type is refused, a String
+    // ends at its first NUL or the buffer's end.
+    static void ApplyFieldValue(ManagedHost::Object& object, const FieldStorage& field, const FieldMetadata& metadata,
+                                Entity entity, Scene& scene);
+};
+
 class ScriptClasses {
 public:
     static void AddKnownScript(uint64_t scriptID, EntityDomain slot = EntityDomain::Client)

@@ -1,0 +1,46 @@
+using System;
+using System.Runtime.InteropServices;
+
+namespace Tovin
+{
+    // UTF-16 text in task memory, passed by value to native code, which frees it (16 bytes).
+    [StructLayout(LayoutKind.Sequential, Size = 16)]
+    public struct NativeString
+    {
+        public IntPtr Text;
+        public int Reserved;
+
+        public static NativeString From(string text) =>
+            new NativeString { Text = text == null ? IntPtr.Zero : Marshal.StringToCoTaskMemUni(text) };
+    }
+
+    // The native functions scripts call; the engine fills the fields when the project's runtime starts.
+    internal static unsafe class InternalCalls
+    {
+#pragma warning disable 0649
+        internal static delegate* unmanaged<int, NativeString, void> Log_LogMessage;
+#pragma warning restore 0649
+    }
+
+    public static class Log
+    {
+        private enum Level
+        {
+            Trace = 1,
+            Info = 2,
+            Warn = 8,
+            Error = 16,
+        }
+
+        public static void Trace(string text) => Write(Level.Trace, text);
+        public static void Info(string text) => Write(Level.Info, text);
+        public static void Warn(string text) => Write(Level.Warn, text);
+        public static void Error(string text) => Write(Level.Error, text);
+
+        private static unsafe void Write(Level level, string text)
+        {
+            if (InternalCalls.Log_LogMessage != null)
+                InternalCalls.Log_LogMessage((int)level, NativeString.From(text));
+        }
+    }
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <yaml-cpp/yaml.h>
+
+#include "Brenn/Assembly.h"
+#include "Brenn/HostInstance.h"
+#include "Brenn/ManagedFunctions.h"
+#include "ScriptRuntimeSupport.h"
+#include "Support/LogCapture.h"
+#include "Support/RecordingPhysics.h"
+#include "Tovin/Core/Identifier.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/Serialization/SceneSerializer.h"
+#include "Tovin/Script/ScriptEngine.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+
+const uint64_t PlayerID = Identifier("Game.Player").GetHash();
+const uint64_t ThrowerID = Identifier("Game.Thrower").GetHash();
+
+uint32_t FieldID(const char* name) { return Identifier(std::string("Game.Player.") + name).GetHash(); }
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+
+class ScriptInstancesTest : public testing::Test {
+protected:
+    void SetUp() override { StartRuntime(); }
+    void TearDown() override
+    {
+        if (m_Scene->IsPlaying())
+            m_Scene->OnRuntimeStop();
+        ScriptEngine::GetMutable().SetSceneContext(nullptr);
+    }
+
+    Entity MakeScripted(const std::string& name, uint64_t scriptID)
+    {
+        Entity entity = m_Scene->CreateEntity(name);
+        entity.AddComponent<ScriptComponent>().ScriptID = scriptID;
+        m_Scene->GetScriptStorage().InitializeEntityStorage(scriptID, entity.GetUUID());
+        return entity;
+    }
+    FieldStorage& Field(Entity entity, const char* name)
+    {
+        return m_Scene->GetScriptStorage().EntityStorage.at(entity.GetUUID()).Fields.at(FieldID(name));
+    }
+    void RunFrame() { m_Scene->OnUpdateRuntime(Timestep(1.0f / 60.0f)); }
+
+    ScopedRecordingPhysics m_Physics{true};
+    Ref<Scene> m_Scene = Ref<Scene>::Create("Scripts");
+};
+
+} // namespace
+
+TEST_F(ScriptInstancesTest, ScenesRunTheirScriptsOnTheRuntime)
+{
+    Entity a = MakeScripted("A", PlayerID);
+    Entity b = MakeScripted("B", PlayerID);
+    MakeScripted("Thrower", ThrowerID);
+    Field(a, "Speed").SetValue<int32_t>(7);
+
+    LogCapture log;
+    m_Scene->OnRuntimeStart();
+    ASSERT_NE(a.GetComponent<ScriptComponent>().ManagedInstance, 0u);
+    EXPECT_EQ(Field(a, "Counter").GetValue<int32_t>(), 700);
+    EXPECT_EQ(Field(b, "Counter").GetValue<int32_t>(), 500);
+
+    const int32_t before = Field(a, "Counter").GetValue<int32_t>();
+    for (int i = 0; i < 3; i++)
+        RunFrame();
+    const int32_t frames = Field(a, "Counter").GetValue<int32_t>() - before;
+    EXPECT_GT(frames, 0); // the scene's clock decides how many updates three frames run
+    EXPECT_EQ(Field(b, "Counter").GetValue<int32_t>(), 500 + frames);
+    EXPECT_EQ(Count(log.Text(), "C# Exception: System.InvalidOperationException"), size_t(frames)) << log.Text();
+
+    // Bound writes reach the object and read back from it.
+    Field(a, "Speed").SetValue<int32_t>(9);
+    Field(a, "Name").SetValue<std::string>("hello wörld");
+    Field(a, "Weights").SetValue<float>(1, 8.5f);
+    Field(a, "Alive").SetValue<bool>(false);
+    Field(a, "Flags").SetValue<bool>(2, false);
+    Field(a, "Target").SetValue<uint64_t>(uint64_t(b.GetUUID()));
+    EXPECT_EQ(Field(a, "Speed").GetValue<int32_t>(), 9);
+    EXPECT_EQ(Field(a, "Name").GetValue<std::string>(), "hello wörld");
+    EXPECT_EQ(Field(a, "Weights").GetLength(), 3u);
+    EXPECT_EQ(Field(a, "Weights").GetValue<float>(0), 1.0f);
+    EXPECT_EQ(Field(a, "Weights").GetValue<float>(1), 8.5f);
+    EXPECT_EQ(Field(a, "Weights").GetValue<float>(2), 3.0f);
+    EXPECT_FALSE(Field(a, "Alive").GetValue<bool>());
+    EXPECT_TRUE(Field(a, "Flags").GetValue<bool>(0));
+    EXPECT_FALSE(Field(a, "Flags").GetValue<bool>(2));
+    EXPECT_EQ(Field(a, "Target").GetValue<uint64_t>(), uint64_t(b.GetUUID()));
+    Field(a, "Target").SetValue<uint64_t>(12345);
+    EXPECT_EQ(Field(a, "Target").GetValue<uint64_t>(), 0u) << "an ID naming no entity assigns null";
+    EXPECT_EQ(Count(log.Text(), "C# Exception:"), size_t(frames)) << "only the thrower failed: " << log.Text();
+
+    m_Scene->OnRuntimeStop();
+    EXPECT_EQ(Field(a, "Speed").GetValue<int32_t>(), 7) << "the stored value is back";
+
+    YAML::Emitter out;
+    SceneSerializer(m_Scene).SerializeToYAML(out);
+    Ref<Scene> copy = Ref<Scene>::Create("Copy");
+    ASSERT_TRUE(SceneSerializer(copy).DeserializeFromYAML(out.c_str()));
+    const EntityScriptStorage& stored = copy->GetScriptStorage().EntityStorage.at(a.GetUUID());
+    EXPECT_EQ(stored.Fields.at(FieldID("Speed")).GetValue<int32_t>(), 7);
+    EXPECT_EQ(stored.Fields.at(FieldID("Name")).GetValue<std::string>(), "abc");
+    EXPECT_EQ(stored.Fields.at(FieldID("Weights")).GetLength(), 3u);
+    EXPECT_EQ(stored.Fields.at(FieldID("Weights")).GetValue<float>(2), 3.0f);
+}
+
+TEST_F(ScriptInstancesTest, BoundElementReadsPastTheManagedArrayAreFatal)
+{
+    Entity a = MakeScripted("A", PlayerID);
+    m_Scene->OnRuntimeStart();
+    EXPECT_EXIT(Field(a, "Weights").GetValue<float>(3), testing::ExitedWithCode(1), "Buffer overflow!");
+}
+
+TEST_F(ScriptInstancesTest, ANewActivationUnloadsTheOldContext)
+{
+    Entity a = MakeScripted("A", PlayerID);
+    m_Scene->OnRuntimeStart(); // its object is still held when the runtime stops
+
+    ScriptEngine& engine = ScriptEngine::GetMutable();
+    const int32_t first = engine.GetLoadContext()->GetContextId();
+    engine.ShutdownRuntime();
+    StartRuntime();
+    EXPECT_NE(engine.GetLoadContext()->GetContextId(), first);
+    EXPECT_TRUE(engine.IsValidScript(EntityDomain::Client, PlayerID));
+
+    using QueryFn = int32_t(int32_t);
+    auto* isAlive =
+        engine.GetHost()->LoadManagedFunction<QueryFn>("Brenn.Managed.Diagnostics, Brenn.Managed", "IsContextAlive");
+    bool collected = false;
+    for (int i = 0; i < 10 && !collected; i++) {
+        Brenn::g_ManagedFunctions.CollectGarbageFptr();
+        Brenn::g_ManagedFunctions.WaitForPendingFinalizersFptr();
+        collected = isAlive(first) == 0;
+    }
+    EXPECT_TRUE(collected) << "the held script object was destroyed with its runtime";
+    m_Scene->OnRuntimeStop(); // its entity's object is already gone: the calls change nothing
+    (void)a;
+}
