@@ -40,6 +40,9 @@ public:
     void StepEnd(const StepContext& context) override;
     void PostSimulate(const StepContext& context) override;
     void SyncBodyTransform(PhysicsBody*) override {}
+    bool CastRay(const RayCastInfo&, SceneQueryHit&) override { return false; }
+    bool CastShape(const ShapeCastInfo&, SceneQueryHit&) override { return false; }
+    uint32_t OverlapShape(const ShapeOverlapInfo&, SceneQueryHit**) override { return 0; }
 };
 
 // Cooks nothing: each request is recorded as "MeshCookingFactory::CookMesh <collider handle> <invalidateOld>"

@@ -136,6 +136,26 @@ void PhysicsScene::PreSimulate(float ts)
 
 void PhysicsScene::PostSimulate() { DeliverContacts(); }
 
+void PhysicsScene::AddRadialImpulse(const glm::vec3& origin, float radius, float strength, FalloffMode falloff, bool velocityChange)
+{
+    ShapeOverlapInfo overlap;
+    overlap.Origin = origin;
+    overlap.Type = ShapeType::Sphere;
+    overlap.Radius = radius;
+    SceneQueryHit* hits = nullptr;
+    const uint32_t count = OverlapShape(overlap, &hits);
+    std::vector<UUID> pushed;
+    for (uint32_t i = 0; i < count; i++) {
+        const UUID id = hits[i].HitEntity;
+        if (std::find(pushed.begin(), pushed.end(), id) != pushed.end())
+            continue;
+        pushed.push_back(id);
+        Ref<PhysicsBody> body = GetEntityBodyByID(id);
+        if (body && body->IsDynamic())
+            body->AddRadialImpulse(origin, radius, strength, falloff, velocityChange);
+    }
+}
+
 void PhysicsScene::RecordContact(ContactType type, UUID first, UUID second)
 {
     std::lock_guard lock(m_ContactMutex);

@@ -12,6 +12,7 @@
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/TimeTypes.h"
 #include "Tovin/Core/UUID.h"
+#include "Tovin/Physics/PhysicsBody.h"
 
 namespace Tovin {
 
@@ -25,6 +26,40 @@ enum class ContactType : uint8_t {
     TriggerBegin = 2,
     TriggerEnd = 3,
     None = 255, // a queue slot that never held an event
+};
+
+// One hit of a scene query; HitEntity 0 for none.
+struct SceneQueryHit {
+    UUID HitEntity = 0;
+    glm::vec3 Position = {0.0f, 0.0f, 0.0f};
+    glm::vec3 Normal = {0.0f, 0.0f, 0.0f};
+    float Distance = 0.0f;
+    Ref<PhysicsShape> HitCollider;
+};
+
+// A ray from Origin along Direction (any length; it is normalised) for MaxDistance.
+struct RayCastInfo {
+    glm::vec3 Origin = {0.0f, 0.0f, 0.0f};
+    glm::vec3 Direction = {0.0f, 0.0f, 0.0f};
+    float MaxDistance = 0.0f;
+    std::vector<UUID> ExcludedEntities;
+};
+
+// A query shape placed at Origin without rotation: a box (HalfExtent), a sphere (Radius) or a capsule
+// (HalfHeight of its cylinder along Y, Radius). Other shape types are not allowed.
+struct ShapeOverlapInfo {
+    glm::vec3 Origin = {0.0f, 0.0f, 0.0f};
+    std::vector<UUID> ExcludedEntities;
+    ShapeType Type = ShapeType::Box;
+    glm::vec3 HalfExtent = {0.5f, 0.5f, 0.5f};
+    float Radius = 0.5f;
+    float HalfHeight = 0.5f;
+};
+
+// The query shape swept from Origin along Direction for MaxDistance.
+struct ShapeCastInfo : ShapeOverlapInfo {
+    glm::vec3 Direction = {0.0f, 0.0f, 0.0f};
+    float MaxDistance = 0.0f;
 };
 
 // One contact event: its kind and the entities of the two bodies, as the world reported them.
@@ -70,6 +105,16 @@ public:
     virtual void AddBodiesInBulk() = 0;
     virtual void Teleport(Entity entity, const glm::vec3& position, const glm::quat& rotation, bool force) = 0;
 
+    // Scene queries; main thread, outside a step. Triggers and the excluded entities' bodies are never hit.
+    // The closest hit along the ray; a miss resets the hit (entity 0, every float the largest float).
+    virtual bool CastRay(const RayCastInfo& info, SceneQueryHit& hit) = 0;
+    // The closest hit of the swept shape; a miss leaves the hit as it was. Position is the shape's origin
+    // at the contact.
+    virtual bool CastShape(const ShapeCastInfo& info, SceneQueryHit& hit) = 0;
+    // Every (body, child shape) the placed shape touches, its deepest point each; hits points at the
+    // scene's list, valid until the next overlap or the scene's end.
+    virtual uint32_t OverlapShape(const ShapeOverlapInfo& info, SceneQueryHit** hits) = 0;
+
     // The scene's bound tasks, once per step of their runner: bodies queued since the last call go in
     // as one batch (also once at scene start), then the four stages of a step.
     virtual void AddBodiesInBulk(const StepContext& context) = 0;
@@ -84,6 +129,10 @@ public:
     // Map lookups: a new reference, or null.
     Ref<PhysicsBody> GetEntityBodyByID(UUID entityID) const;
     Ref<CharacterController> GetCharacterControllerByID(UUID entityID) const;
+
+    // Every dynamic body the sphere of the radius at origin touches takes the body's radial impulse, once
+    // per body (a body of several touched children is not pushed several times).
+    void AddRadialImpulse(const glm::vec3& origin, float radius, float strength, FalloffMode falloff, bool velocityChange);
 
     // Gives bare collider entities a static RigidBodyComponent, then a body to every RigidBodyComponent
     // entity that is not only a compound's member.

@@ -1,6 +1,7 @@
 #include "Tovin/Physics/Bullet/BulletAPI.h"
 
 #include "Tovin/Core/Verify.h"
+#include "Tovin/Physics/Bullet/BulletCaptureManager.h"
 #include "Tovin/Physics/Bullet/BulletCookingFactory.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
 
@@ -21,12 +22,14 @@ void BulletAPI::Init()
     BulletScene::InstallContactCallbacks();
     m_CookingFactory = Ref<BulletCookingFactory>::Create();
     m_CookingFactory->Init();
+    m_CaptureManager = Ref<BulletCaptureManager>::Create();
 }
 
 void BulletAPI::Shutdown()
 {
     if (!s_Initialized)
         return;
+    m_CaptureManager = nullptr;
     if (m_CookingFactory) {
         m_CookingFactory->Shutdown();
         m_CookingFactory = nullptr;

@@ -21,7 +21,7 @@ public:
     void Shutdown() override;
     Ref<MeshCookingFactory> GetMeshCookingFactory() override;
     Ref<PhysicsScene> CreateScene(Scene* scene) override;
-    Ref<PhysicsCaptureManager> GetCaptureManager() override { return nullptr; }
+    Ref<PhysicsCaptureManager> GetCaptureManager() override { return m_CaptureManager; }
     std::string GetLastErrorMessage() override;
 
     // Keeps the text as the last error message; any thread.
@@ -31,6 +31,7 @@ public:
 
 private:
     Ref<BulletCookingFactory> m_CookingFactory;
+    Ref<PhysicsCaptureManager> m_CaptureManager;
     std::mutex m_LastErrorMutex;
     std::string m_LastErrorMessage;
 };

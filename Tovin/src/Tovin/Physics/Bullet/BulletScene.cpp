@@ -78,6 +78,8 @@ BulletScene::BulletScene(Scene* scene) : PhysicsScene(scene)
     m_World->setGravity(ToBullet(settings.Gravity));
     // Bullet has no position iterations; its split impulse corrects penetration instead.
     m_World->getSolverInfo().m_numIterations = int(settings.VelocitySolverIterations);
+    m_OverlapHits.reserve(50);
+    m_OverlapKeys.reserve(50);
     m_World->setInternalTickCallback(OnPreTick, this, true);
     m_World->setInternalTickCallback(OnPostTick, this, false);
 

@@ -19,6 +19,13 @@ namespace Tovin {
 
 class BulletBody;
 
+// One (body, child shape) an overlap touched and the depth of its deepest point so far.
+struct BulletOverlapKey {
+    const btCollisionObject* Body = nullptr;
+    int Child = -1;
+    float Depth = 0.0f;
+};
+
 // Decides which broad-phase pairs Bullet considers: at least one body must be dynamic, and the two
 // layers (kept in the objects' user index) must collide by the layer table.
 class BulletLayerPairFilter final : public btOverlapFilterCallback {
@@ -62,6 +69,11 @@ public:
     void PostSimulate(const StepContext& context) override;
     void SyncBodyTransform(PhysicsBody* body) override;
 
+    // BulletQueries.cpp.
+    bool CastRay(const RayCastInfo& info, SceneQueryHit& hit) override;
+    bool CastShape(const ShapeCastInfo& info, SceneQueryHit& hit) override;
+    uint32_t OverlapShape(const ShapeOverlapInfo& info, SceneQueryHit** hits) override;
+
     // The live world, or null.
     static BulletScene* GetCurrent();
     btDiscreteDynamicsWorld* GetWorld() const { return m_World.get(); }
@@ -99,6 +111,8 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;
     uint32_t m_NativeBodyCount = 0;
     const btCollisionObject* m_LeavingBody = nullptr;
+    std::vector<SceneQueryHit> m_OverlapHits;
+    std::vector<BulletOverlapKey> m_OverlapKeys;
     bool m_Destroying = false;
 };
 
