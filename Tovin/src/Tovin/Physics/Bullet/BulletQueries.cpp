@@ -73,21 +73,23 @@ std::unique_ptr<btConvexShape> MakeQueryShape(const ShapeOverlapInfo& info)
     return shape;
 }
 
-class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
+// A closest-hit callback of Bullet's ray or sweep test that skips triggers and excluded bodies and keeps
+// the hit child's index.
+template <typename Closest, typename LocalResult>
+class FilteredClosest final : public Closest {
 public:
-    RayCallback(const btVector3& from, const btVector3& to, const ExcludedBodies& excluded)
-        : ClosestRayResultCallback(from, to), m_Excluded(excluded)
+    FilteredClosest(const btVector3& from, const btVector3& to, const ExcludedBodies& excluded)
+        : Closest(from, to), m_Excluded(excluded)
     {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        return ClosestRayResultCallback::needsCollision(proxy) &&
-               m_Excluded.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return Closest::needsCollision(proxy) && m_Excluded.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    btScalar addSingleResult(LocalResult& result, bool normalInWorldSpace) override
     {
         m_ChildIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+        return Closest::addSingleResult(result, normalInWorldSpace);
     }
     int m_ChildIndex = -1;
 
@@ -95,27 +97,8 @@ private:
     const ExcludedBodies& m_Excluded;
 };
 
-class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
-public:
-    SweepCallback(const btVector3& from, const btVector3& to, const ExcludedBodies& excluded)
-        : ClosestConvexResultCallback(from, to), m_Excluded(excluded)
-    {
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return ClosestConvexResultCallback::needsCollision(proxy) &&
-               m_Excluded.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
-    {
-        m_ChildIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-    int m_ChildIndex = -1;
-
-private:
-    const ExcludedBodies& m_Excluded;
-};
+using RayCallback = FilteredClosest<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepCallback = FilteredClosest<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 // Keeps the deepest point per (body, child) in the scene's hit list.
 class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
