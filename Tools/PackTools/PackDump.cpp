@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "PackTools/ToolLog.h"
+#include "PackTools/TvpackCommands.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Project/ProjectSerializer.h"
 #include "Tovin/Serialization/AssetPack.h"
@@ -82,10 +83,12 @@ namespace {
 
 int RunTvpack(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    if (argc != 3 || std::strcmp(argv[1], "dump") != 0) {
-        err << "usage: tvpack dump <file>\n";
-        return 2;
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "build") == 0)
+        return RunTvpackBuild(argc, argv, out, err);
+    if (argc >= 2 && std::strcmp(argv[1], "project") == 0)
+        return RunTvpackProject(argc, argv, out, err);
+    if (argc != 3 || std::strcmp(argv[1], "dump") != 0)
+        return TvpackUsage(err);
     const char* path = argv[2];
     std::ifstream probe(path, std::ios::binary);
     char magic[4] = {};

@@ -19,6 +19,7 @@ void Run(std::span<const uint8_t> input)
 void WriteSeeds(SeedWriter& seeds)
 {
     seeds.AddFixture("Tovin/tests/Asset/data/default.tmaterial");
+    seeds.AddFixture("SandboxProject/Assets/Materials/Ground.tmaterial");
     seeds.Add("transparent.tmaterial", "Material: {Transparent: true, Transparency: 0.5, AlbedoMap: 12, MaterialFlags: 3}\n");
 }
 

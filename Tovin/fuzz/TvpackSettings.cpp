@@ -16,6 +16,7 @@ void Run(std::span<const uint8_t> input)
 
 void WriteSeeds(SeedWriter& seeds)
 {
+    seeds.AddFixture("SandboxProject/ProjectSettings.yaml");
     seeds.Add("full.yaml", "StreamingThreshold: 2.5\nPhysics:\n  Gravity: [0, -3, 1]\n  Reserved: 1\n"
                            "Layers:\n  - Name: Ground\n    CollidesWithSelf: false\n    CollidesWith: [Default]\n"
                            "Log:\n  Scene: {Enabled: true, LevelFilter: Warn}\n");

@@ -1,0 +1,265 @@
+#include "PackTools/TvpackCommands.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "PackTools/PackWriter.h"
+#include "PackTools/ProjectFileWriter.h"
+#include "PackTools/ProjectSettingsFile.h"
+#include "PackTools/ToolLog.h"
+#include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetPaths.h"
+#include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Core/Core.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Project/ProjectFile.h"
+
+namespace Tovin {
+
+namespace {
+
+// The command's directory and its "--name value" options, each at most once and from the allowed set.
+struct Arguments {
+    std::filesystem::path Directory;
+    std::map<std::string, std::string> Options;
+
+    const std::string* Find(const std::string& name) const
+    {
+        auto it = Options.find(name);
+        return it != Options.end() ? &it->second : nullptr;
+    }
+};
+
+std::optional<Arguments> Parse(int argc, const char* const* argv, const std::set<std::string>& allowed)
+{
+    Arguments arguments;
+    bool haveDirectory = false;
+    for (int i = 2; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) == 0) {
+            if (!allowed.contains(arg) || i + 1 >= argc || arguments.Options.contains(arg))
+                return std::nullopt;
+            arguments.Options[arg] = argv[++i];
+        } else if (!haveDirectory && !arg.empty()) {
+            arguments.Directory = arg;
+            haveDirectory = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!haveDirectory)
+        return std::nullopt;
+    return arguments;
+}
+
+std::optional<uint64_t> ParseUnsigned(const std::string& text)
+{
+    uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// The project at the canonical directory, active with the editor asset manager while the object lives; the
+// engine core is started for it when nothing started it before. Engine errors go to `err`.
+class ActiveProject {
+public:
+    ActiveProject(const std::filesystem::path& directory, std::ostream& err)
+    {
+        m_OwnsCore = !Log::GetCoreLogger();
+        if (m_OwnsCore)
+            InitializeCore();
+        m_Errors.emplace(err);
+        Ref<Project> project = Ref<Project>::Create();
+        project->Config.ProjectDirectory = directory;
+        Project::SetActive(project);
+    }
+    ~ActiveProject()
+    {
+        Project::SetActive(nullptr);
+        m_Errors.reset();
+        if (m_OwnsCore)
+            ShutdownCore();
+    }
+    ActiveProject(const ActiveProject&) = delete;
+    ActiveProject& operator=(const ActiveProject&) = delete;
+
+    EditorAssetManager& Manager() const { return *Project::GetAssetManager().As<EditorAssetManager>(); }
+
+private:
+    bool m_OwnsCore = false;
+    std::optional<EngineErrorsTo> m_Errors;
+};
+
+// The canonical project directory, or nothing after the error line.
+std::optional<std::filesystem::path> ProjectDirectory(const std::filesystem::path& directory, std::ostream& err)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        err << fmt::format("tvpack: project directory '{}' does not exist\n", directory.string());
+        return std::nullopt;
+    }
+    std::filesystem::path canonical = std::filesystem::canonical(directory, error);
+    if (error) {
+        err << fmt::format("tvpack: project directory '{}' cannot be opened: {}\n", directory.string(), error.message());
+        return std::nullopt;
+    }
+    return canonical;
+}
+
+// These types have no pack record yet: packing one would give a record the player cannot read.
+bool HasNoPackRecord(AssetType type)
+{
+    return type == AssetType::ScriptFile || type == AssetType::OnnxModel || type == AssetType::ParquetFile;
+}
+
+std::string FailedAsset(const AssetMetadata& metadata)
+{
+    return fmt::format("tvpack: failed to pack asset {} {} ({})\n", uint64_t(metadata.Handle), AssetTypeToString(metadata.Type),
+                       metadata.FilePath.generic_string());
+}
+
+} // namespace
+
+int TvpackUsage(std::ostream& err)
+{
+    err << "usage: tvpack dump <file>\n"
+           "       tvpack build <dir> [--build-version N] [--app-binary F]\n"
+           "       tvpack project <dir> --start-scene <Assets path | handle> [--settings F]\n";
+    return 2;
+}
+
+int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    const std::optional<Arguments> arguments = Parse(argc, argv, { "--build-version", "--app-binary" });
+    if (!arguments)
+        return TvpackUsage(err);
+    uint64_t buildVersion = 1;
+    if (const std::string* text = arguments->Find("--build-version")) {
+        const std::optional<uint64_t> value = ParseUnsigned(*text);
+        if (!value)
+            return TvpackUsage(err);
+        buildVersion = *value;
+    }
+    const std::optional<std::filesystem::path> directory = ProjectDirectory(arguments->Directory, err);
+    if (!directory)
+        return 1;
+
+    std::vector<uint8_t> appBinary;
+    if (const std::string* path = arguments->Find("--app-binary")) {
+        std::error_code error;
+        std::ifstream stream(*path, std::ios::binary);
+        if (!std::filesystem::is_regular_file(*path, error) || !stream) {
+            err << fmt::format("tvpack: app binary '{}' cannot be read\n", *path);
+            return 1;
+        }
+        appBinary.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+
+    ActiveProject project(*directory, err);
+    // By handle, so the same registry always gives the same pack.
+    std::map<AssetHandle, AssetMetadata> registry;
+    for (const auto& [handle, metadata] : project.Manager().GetAssetRegistry())
+        registry.emplace(handle, metadata);
+
+    std::vector<AssetHandle> scenes;
+    for (const auto& [handle, metadata] : registry)
+        if (metadata.Type == AssetType::Scene)
+            scenes.push_back(handle);
+    if (scenes.empty()) {
+        err << fmt::format("tvpack: no scene registered in '{}'\n", directory->string());
+        return 1;
+    }
+
+    std::optional<AssetMetadata> failed;
+    auto recordOf = [&failed](const AssetMetadata& metadata) {
+        return [&failed, metadata](StreamWriter& stream, AssetSerializationInfo& info) {
+            if (AssetImporter::SerializeToAssetPack(metadata.Handle, metadata.Type, stream, info))
+                return true;
+            if (!failed)
+                failed = metadata;
+            return false;
+        };
+    };
+    PackWriter writer;
+    size_t assetCount = 0;
+    for (const auto& [handle, metadata] : registry) {
+        if (metadata.Type == AssetType::Scene) {
+            writer.AddScene(handle, 0, recordOf(metadata));
+        } else if (HasNoPackRecord(metadata.Type)) {
+            out << fmt::format("tvpack: skipping asset {} {} (no pack record)\n", uint64_t(handle), AssetTypeToString(metadata.Type));
+        } else {
+            writer.AddAsset(scenes, handle, metadata.Type, 0, recordOf(metadata));
+            assetCount++;
+        }
+    }
+    writer.SetAppBinary(Buffer(appBinary.data(), appBinary.size()));
+
+    const std::filesystem::path packPath = Project::GetAssetDirectory() / "AssetPack.tap";
+    if (!writer.Write(packPath, buildVersion)) {
+        if (failed)
+            err << FailedAsset(*failed);
+        else
+            err << fmt::format("tvpack: '{}' could not be written: {}\n", packPath.string(), writer.GetError());
+        return 1;
+    }
+    out << fmt::format("tvpack: wrote '{}' (build {}, {} scenes, {} assets, app binary {} bytes)\n", packPath.string(),
+                       buildVersion, scenes.size(), assetCount, appBinary.size());
+    return 0;
+}
+
+int RunTvpackProject(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    const std::optional<Arguments> arguments = Parse(argc, argv, { "--start-scene", "--settings" });
+    if (!arguments || !arguments->Find("--start-scene"))
+        return TvpackUsage(err);
+    const std::string& startScene = *arguments->Find("--start-scene");
+    const std::optional<std::filesystem::path> directory = ProjectDirectory(arguments->Directory, err);
+    if (!directory)
+        return 1;
+
+    ProjectFile file;
+    if (const std::string* settings = arguments->Find("--settings")) {
+        const std::filesystem::path path = *directory / *settings;
+        const std::optional<std::string> text = ReadNonEmptyFile(path);
+        std::string error = "the file cannot be read or is empty";
+        if (!text || !ProjectSettingsFile::Read(*text, file, error)) {
+            err << fmt::format("tvpack: settings file '{}': {}\n", path.string(), error);
+            return 1;
+        }
+    } else {
+        file.StreamingThreshold = 10.0;
+    }
+
+    ActiveProject project(*directory, err);
+    EditorAssetManager& manager = project.Manager();
+    const std::optional<uint64_t> number = ParseUnsigned(startScene);
+    const AssetHandle handle = number ? AssetHandle(*number) : manager.GetAssetHandleFromFilePath(startScene);
+    if (handle == 0 || manager.GetMetadata(handle).Type != AssetType::Scene) {
+        err << fmt::format("tvpack: start scene '{}' is not a registered Scene asset\n", startScene);
+        return 1;
+    }
+    file.StartScene = handle;
+
+    const std::filesystem::path projectPath = *directory / "Project.tdat";
+    if (!ProjectFileWriter::Write(projectPath, file)) {
+        err << fmt::format("tvpack: '{}' could not be written\n", projectPath.string());
+        return 1;
+    }
+    out << fmt::format("tvpack: wrote '{}' (start scene {})\n", projectPath.string(), uint64_t(handle));
+    return 0;
+}
+
+} // namespace Tovin

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <yaml-cpp/yaml.h>
+
+#include "PackTools/PackDump.h"
+#include "Support/ByteBuilder.h"
+#include "Support/TestSupport.h"
+#include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/Serialization/SceneSerializer.h"
+#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Serialization/FileStream.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+    const std::filesystem::path kSandbox = TV_SANDBOX_DIR;
+
+    struct Result {
+        int Code;
+        std::string Out;
+        std::string Err;
+    };
+
+    Result Tvpack(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "tvpack");
+        std::vector<const char*> argv;
+        for (const std::string& arg : args)
+            argv.push_back(arg.c_str());
+        std::ostringstream out, err;
+        int code = RunTvpack(int(argv.size()), argv.data(), out, err);
+        return { code, out.str(), err.str() };
+    }
+
+    // The non-scene entries of a registry file.
+    size_t NonSceneAssets(const std::filesystem::path& registry)
+    {
+        size_t count = 0;
+        for (const YAML::Node& entry : YAML::LoadFile(registry.string())["Assets"])
+            count += entry["Type"].as<std::string>() != "Scene";
+        return count;
+    }
+
+    // A copy of the sample in a fresh directory, packed by the two commands as the build does.
+    class TvpackBuildTest : public testing::Test {
+    protected:
+        void SetUp() override { std::filesystem::copy(kSandbox, Dir(), std::filesystem::copy_options::recursive); }
+
+        std::filesystem::path Dir() const { return m_Temp.Path() / "Sandbox"; }
+        std::filesystem::path Pack() const { return Dir() / "Assets" / "AssetPack.tap"; }
+
+        Result Build(std::vector<std::string> extra = {})
+        {
+            std::vector<std::string> args = { "build", Dir().string() };
+            args.insert(args.end(), extra.begin(), extra.end());
+            return Tvpack(args);
+        }
+
+        void Register(uint64_t handle, const std::string& path, const std::string& type, const std::string& text)
+        {
+            std::filesystem::create_directories((Dir() / "Assets" / path).parent_path());
+            WriteTextFile(Dir() / "Assets" / path, text);
+            const std::filesystem::path registry = Dir() / "Assets" / "AssetRegistry.tvr";
+            WriteTextFile(registry, ReadTextFile(registry) + "  - Handle: " + std::to_string(handle) + "\n    FilePath: " + path
+                                        + "\n    Type: " + type + "\n");
+        }
+
+        TempDirectory m_Temp;
+        ScopedCore m_Core;
+    };
+}
+
+TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
+{
+    const std::filesystem::path app = m_Temp.Path() / "App.dll";
+    WriteTextFile(app, "assembly");
+    Result project = Tvpack({ "project", Dir().string(), "--start-scene", "Scenes/Sandbox.tscene", "--settings", "ProjectSettings.yaml" });
+    ASSERT_EQ(project.Code, 0) << project.Err;
+    Result built = Build({ "--build-version", "7", "--app-binary", app.string() });
+    ASSERT_EQ(built.Code, 0) << built.Err;
+    EXPECT_EQ(built.Err, "");
+    const std::vector<uint8_t> first = ByteBuilder::ReadBytes(Pack());
+    ASSERT_EQ(Build({ "--build-version", "7", "--app-binary", app.string() }).Code, 0);
+    EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), first);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "Assets" / "AssetPack.tap.partial"));
+
+    Result dump = Tvpack({ "dump", Pack().string() });
+    ASSERT_EQ(dump.Code, 0) << dump.Err;
+    const size_t assets = NonSceneAssets(Dir() / "Assets" / "AssetRegistry.tvr");
+    EXPECT_EQ(dump.Out.rfind("TVAP v3 build 7\n", 0), 0u) << dump.Out;
+    EXPECT_NE(dump.Out.find(" size " + std::to_string(8 + std::filesystem::file_size(app)) + "\n"), std::string::npos) << dump.Out;
+    EXPECT_NE(dump.Out.find("scene 1100 "), std::string::npos) << dump.Out;
+    EXPECT_NE(dump.Out.find(" assets " + std::to_string(assets) + "\n"), std::string::npos) << dump.Out;
+    for (const char* type : { " Prefab ", " Material ", " MeshCollider " })
+        EXPECT_NE(dump.Out.find(type), std::string::npos) << type;
+
+    Result file = Tvpack({ "dump", (Dir() / "Project.tdat").string() });
+    ASSERT_EQ(file.Code, 0) << file.Err;
+    EXPECT_EQ(file.Out.rfind("TDAT v1 start-scene 1100 streaming-threshold 10\n", 0), 0u) << file.Out;
+    EXPECT_NE(file.Out.find("layer \"Ground\" self 0 collides 1 \"Default\"\n"), std::string::npos) << file.Out;
+    EXPECT_NE(file.Out.find("tag \"Scene\" enabled 1 level 0\n"), std::string::npos) << file.Out;
+
+    // Without an app binary the record is empty; the start scene may also be named by handle.
+    ASSERT_EQ(Build().Code, 0);
+    EXPECT_NE(Tvpack({ "dump", Pack().string() }).Out.find("TVAP v3 build 1\napp-binary offset "), std::string::npos);
+    EXPECT_EQ(Tvpack({ "project", Dir().string(), "--start-scene", "1100" }).Code, 0);
+}
+
+TEST_F(TvpackBuildTest, EveryPackedRecordReadsBack)
+{
+    ASSERT_EQ(Build().Code, 0);
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    AssetImporter::Init();
+    const AssetPackSceneInfo& scene = pack->GetFile().Index.Scenes.at(1100);
+    EXPECT_EQ(scene.Assets.size(), NonSceneAssets(Dir() / "Assets" / "AssetRegistry.tvr"));
+    for (const auto& [handle, info] : scene.Assets) {
+        FileStreamReader reader(Pack());
+        Ref<Asset> asset = AssetImporter::DeserializeFromAssetPack(reader, info);
+        ASSERT_TRUE(asset) << uint64_t(handle);
+        EXPECT_EQ(asset->GetAssetType(), info.Type) << uint64_t(handle);
+    }
+    // The scene record holds the text the scene file holds.
+    FileStreamReader reader(Pack());
+    reader.SetStreamPosition(scene.PackedOffset);
+    std::string text;
+    reader.ReadString(text);
+    EXPECT_EQ(text + "\n", ReadTextFile(kSandbox / "Assets" / "Scenes" / "Sandbox.tscene"));
+    AssetImporter::Shutdown();
+}
+
+TEST_F(TvpackBuildTest, SkipsTypesWithoutPackRecords)
+{
+    Register(9001, "Scripts/Player.cs", "ScriptFile", "class Player {}\n");
+    Result built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+    EXPECT_NE(built.Out.find("tvpack: skipping asset 9001 ScriptFile (no pack record)\n"), std::string::npos) << built.Out;
+    EXPECT_EQ(Tvpack({ "dump", Pack().string() }).Out.find(" 9001 "), std::string::npos);
+}
+
+TEST_F(TvpackBuildTest, FailuresKeepTheOldPack)
+{
+    ASSERT_EQ(Build().Code, 0);
+    const std::vector<uint8_t> good = ByteBuilder::ReadBytes(Pack());
+
+    Register(9002, "Scenes/Broken.tscene", "Scene", "Entities: []\n");
+    Result scene = Build();
+    EXPECT_EQ(scene.Code, 1);
+    EXPECT_NE(scene.Err.find("tvpack: failed to pack asset 9002 Scene (Scenes/Broken.tscene)\n"), std::string::npos) << scene.Err;
+    EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
+
+    std::filesystem::remove(Dir() / "Assets" / "Scenes" / "Broken.tscene");
+    Register(9003, "Textures/Crate.png", "Texture", "not an image");
+    Result texture = Build();
+    EXPECT_EQ(texture.Code, 1);
+    EXPECT_NE(texture.Err.find("tvpack: failed to pack asset 9003 Texture (Textures/Crate.png)\n"), std::string::npos) << texture.Err;
+    EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
+}
+
+TEST_F(TvpackBuildTest, ErrorsAndUsage)
+{
+    const std::filesystem::path empty = m_Temp.Path() / "Empty";
+    std::filesystem::create_directories(empty / "Assets");
+    const std::string missing = (m_Temp.Path() / "Missing").string();
+    struct Case {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Err;
+    };
+    const std::vector<Case> cases = {
+        { { "build", empty.string() }, 1, "tvpack: no scene registered in '" + std::filesystem::canonical(empty).string() + "'\n" },
+        { { "project", Dir().string(), "--start-scene", "Scenes/None.tscene" }, 1,
+          "tvpack: start scene 'Scenes/None.tscene' is not a registered Scene asset\n" },
+        { { "project", Dir().string(), "--start-scene", "1200" }, 1, "tvpack: start scene '1200' is not a registered Scene asset\n" },
+        { { "project", Dir().string(), "--start-scene", "1100", "--settings", "None.yaml" }, 1, "tvpack: settings file '" },
+        { { "build", missing }, 1, "tvpack: project directory '" + missing + "' does not exist\n" },
+        { { "project", missing, "--start-scene", "1100" }, 1, "tvpack: project directory '" + missing + "' does not exist\n" },
+        { { "build", Dir().string(), "--app-binary", missing }, 1, "tvpack: app binary '" + missing + "' cannot be read\n" },
+        { { "build" }, 2, "usage: tvpack dump <file>\n" },
+        { { "build", Dir().string(), "--fast" }, 2, "       tvpack build <dir> [--build-version N] [--app-binary F]\n" },
+        { { "build", Dir().string(), "--build-version", "seven" }, 2, "usage:" },
+        { { "build", Dir().string(), "--build-version" }, 2, "usage:" },
+        { { "build", Dir().string(), "other" }, 2, "usage:" },
+        { { "project", Dir().string() }, 2, "       tvpack project <dir> --start-scene <Assets path | handle> [--settings F]\n" },
+        { { "project", Dir().string(), "--start-scene", "1100", "--start-scene", "1100" }, 2, "usage:" },
+    };
+    for (const Case& c : cases) {
+        Result result = Tvpack(c.Args);
+        EXPECT_EQ(result.Code, c.Code) << c.Err;
+        EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "Project.tdat"));
+    EXPECT_FALSE(std::filesystem::exists(Pack()));
+}
