@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include <yaml-cpp/yaml.h>
 
-#include "PackTools/PackDump.h"
+#include "TvpackRun.h"
 #include "Support/ByteBuilder.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
@@ -23,22 +22,6 @@ using namespace Tovin::Testing;
 namespace {
     const std::filesystem::path kSandbox = TV_SANDBOX_DIR;
 
-    struct Result {
-        int Code;
-        std::string Out;
-        std::string Err;
-    };
-
-    Result Tvpack(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "tvpack");
-        std::vector<const char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(arg.c_str());
-        std::ostringstream out, err;
-        int code = RunTvpack(int(argv.size()), argv.data(), out, err);
-        return { code, out.str(), err.str() };
-    }
 
     // The non-scene entries of a registry file.
     size_t NonSceneAssets(const std::filesystem::path& registry)
@@ -57,7 +40,7 @@ namespace {
         std::filesystem::path Dir() const { return m_Temp.Path() / "Sandbox"; }
         std::filesystem::path Pack() const { return Dir() / "Assets" / "AssetPack.tap"; }
 
-        Result Build(std::vector<std::string> extra = {})
+        TvpackResult Build(std::vector<std::string> extra = {})
         {
             std::vector<std::string> args = { "build", Dir().string() };
             args.insert(args.end(), extra.begin(), extra.end());
@@ -82,9 +65,9 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
 {
     const std::filesystem::path app = m_Temp.Path() / "App.dll";
     WriteTextFile(app, "assembly");
-    Result project = Tvpack({ "project", Dir().string(), "--start-scene", "Scenes/Sandbox.tscene", "--settings", "ProjectSettings.yaml" });
+    TvpackResult project = Tvpack({ "project", Dir().string(), "--start-scene", "Scenes/Sandbox.tscene", "--settings", "ProjectSettings.yaml" });
     ASSERT_EQ(project.Code, 0) << project.Err;
-    Result built = Build({ "--build-version", "7", "--app-binary", app.string() });
+    TvpackResult built = Build({ "--build-version", "7", "--app-binary", app.string() });
     ASSERT_EQ(built.Code, 0) << built.Err;
     EXPECT_EQ(built.Err, "");
     const std::vector<uint8_t> first = ByteBuilder::ReadBytes(Pack());
@@ -92,7 +75,7 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
     EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), first);
     EXPECT_FALSE(std::filesystem::exists(Dir() / "Assets" / "AssetPack.tap.partial"));
 
-    Result dump = Tvpack({ "dump", Pack().string() });
+    TvpackResult dump = Tvpack({ "dump", Pack().string() });
     ASSERT_EQ(dump.Code, 0) << dump.Err;
     const size_t assets = NonSceneAssets(Dir() / "Assets" / "AssetRegistry.tvr");
     EXPECT_EQ(dump.Out.rfind("TVAP v3 build 7\n", 0), 0u) << dump.Out;
@@ -102,7 +85,7 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
     for (const char* type : { " Prefab ", " Material ", " MeshCollider " })
         EXPECT_NE(dump.Out.find(type), std::string::npos) << type;
 
-    Result file = Tvpack({ "dump", (Dir() / "Project.tdat").string() });
+    TvpackResult file = Tvpack({ "dump", (Dir() / "Project.tdat").string() });
     ASSERT_EQ(file.Code, 0) << file.Err;
     EXPECT_EQ(file.Out.rfind("TDAT v1 start-scene 1100 streaming-threshold 10\n", 0), 0u) << file.Out;
     EXPECT_NE(file.Out.find("layer \"Ground\" self 0 collides 1 \"Default\"\n"), std::string::npos) << file.Out;
@@ -140,7 +123,7 @@ TEST_F(TvpackBuildTest, EveryPackedRecordReadsBack)
 TEST_F(TvpackBuildTest, SkipsTypesWithoutPackRecords)
 {
     Register(9001, "Scripts/Player.cs", "ScriptFile", "class Player {}\n");
-    Result built = Build();
+    TvpackResult built = Build();
     ASSERT_EQ(built.Code, 0) << built.Err;
     EXPECT_NE(built.Out.find("tvpack: skipping asset 9001 ScriptFile (no pack record)\n"), std::string::npos) << built.Out;
     EXPECT_EQ(Tvpack({ "dump", Pack().string() }).Out.find(" 9001 "), std::string::npos);
@@ -152,14 +135,14 @@ TEST_F(TvpackBuildTest, FailuresKeepTheOldPack)
     const std::vector<uint8_t> good = ByteBuilder::ReadBytes(Pack());
 
     Register(9002, "Scenes/Broken.tscene", "Scene", "Entities: []\n");
-    Result scene = Build();
+    TvpackResult scene = Build();
     EXPECT_EQ(scene.Code, 1);
     EXPECT_NE(scene.Err.find("tvpack: failed to pack asset 9002 Scene (Scenes/Broken.tscene)\n"), std::string::npos) << scene.Err;
     EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
 
     std::filesystem::remove(Dir() / "Assets" / "Scenes" / "Broken.tscene");
     Register(9003, "Textures/Crate.png", "Texture", "not an image");
-    Result texture = Build();
+    TvpackResult texture = Build();
     EXPECT_EQ(texture.Code, 1);
     EXPECT_NE(texture.Err.find("tvpack: failed to pack asset 9003 Texture (Textures/Crate.png)\n"), std::string::npos) << texture.Err;
     EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
@@ -193,7 +176,7 @@ TEST_F(TvpackBuildTest, ErrorsAndUsage)
         { { "project", Dir().string(), "--start-scene", "1100", "--start-scene", "1100" }, 2, "usage:" },
     };
     for (const Case& c : cases) {
-        Result result = Tvpack(c.Args);
+        TvpackResult result = Tvpack(c.Args);
         EXPECT_EQ(result.Code, c.Code) << c.Err;
         EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
     }

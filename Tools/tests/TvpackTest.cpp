@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 
-#include "PackTools/PackDump.h"
+#include "TvpackRun.h"
 #include "Support/FileFixtures.h"
 #include "Support/TestSupport.h"
 
@@ -10,22 +9,6 @@ using namespace Tovin;
 using namespace Tovin::Testing;
 
 namespace {
-    struct Result {
-        int Code;
-        std::string Out;
-        std::string Err;
-    };
-
-    Result Tvpack(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "tvpack");
-        std::vector<const char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(arg.c_str());
-        std::ostringstream out, err;
-        int code = RunTvpack(int(argv.size()), argv.data(), out, err);
-        return { code, out.str(), err.str() };
-    }
 
     std::string Golden(const char* name) { return ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / name); }
 }
@@ -36,10 +19,10 @@ TEST(TvpackTest, DumpsBothGoldens)
     GoldenPack().WriteTo(dir.Path() / "AssetPack.tap");
     GoldenProject().WriteTo(dir.Path() / "Project.tdat");
 
-    Result pack = Tvpack({ "dump", (dir.Path() / "AssetPack.tap").string() });
+    TvpackResult pack = Tvpack({ "dump", (dir.Path() / "AssetPack.tap").string() });
     EXPECT_EQ(pack.Code, 0) << pack.Err;
     EXPECT_EQ(pack.Out, Golden("pack.golden.txt"));
-    Result project = Tvpack({ "dump", (dir.Path() / "Project.tdat").string() });
+    TvpackResult project = Tvpack({ "dump", (dir.Path() / "Project.tdat").string() });
     EXPECT_EQ(project.Code, 0) << project.Err;
     EXPECT_EQ(project.Out, Golden("project.golden.txt"));
 
@@ -70,7 +53,7 @@ TEST(TvpackTest, ErrorsAndUsage)
         { { "list", "x" }, 2, "usage: tvpack dump <file>" },
     };
     for (const Case& c : cases) {
-        Result result = Tvpack(c.Args);
+        TvpackResult result = Tvpack(c.Args);
         EXPECT_EQ(result.Code, c.Code) << c.Err;
         EXPECT_TRUE(result.Out.empty()) << result.Out;
         EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
@@ -85,7 +68,7 @@ TEST(TvpackTest, EscapesFileStrings)
     bytes.F32(1.0f / 60.0f).F32(0.0f).F32(-9.81f).F32(0.0f).U32(2).U32(10).U32(5700);
     bytes.U32(0).U32(1).Str(std::string("a\"b\\c\n\x01\xFF", 8)).U8(0).U8(4);
     bytes.WriteTo(dir.Path() / "Project.tdat");
-    Result result = Tvpack({ "dump", (dir.Path() / "Project.tdat").string() });
+    TvpackResult result = Tvpack({ "dump", (dir.Path() / "Project.tdat").string() });
     EXPECT_EQ(result.Code, 0) << result.Err;
     EXPECT_NE(result.Out.find("tag \"a\\x22b\\x5Cc\\x0A\\x01\\xFF\" enabled 0 level 4\n"), std::string::npos) << result.Out;
 }
