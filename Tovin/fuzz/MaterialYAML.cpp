@@ -2,6 +2,7 @@
 #include "Support/FuzzTarget.h"
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
 
 namespace Tovin::Fuzzing {
 
