@@ -9,11 +9,11 @@
 
 namespace Tovin {
 
-// Bind-pose local transform of one bone.
+// Local transform of one bone relative to its parent bone: the bind pose, and the poses graphs produce.
 struct BoneTransform {
     glm::vec3 Translation = {0.0f, 0.0f, 0.0f};
-    glm::quat Rotation = {1.0f, 0.0f, 0.0f, 0.0f};
     float Scale = 1.0f; // uniform
+    glm::quat Rotation = {1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Bones in an order where every parent comes before its children.

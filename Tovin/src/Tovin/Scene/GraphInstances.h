@@ -14,9 +14,9 @@
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/GraphValue/Value.h"
+#include "Tovin/Renderer/Skeleton.h"
 
 namespace Tovin {
-struct Skeleton;
 class AnimationGraphAsset;
 class MotionGraphAsset;
 
@@ -72,12 +72,6 @@ private:
 // exist yet: an instance counts the steps it was given and holds the outputs a graph would produce, which
 // only its owner (and tests) write.
 namespace Tovin::AnimationGraph {
-
-struct BoneTransform {
-    glm::vec3 Translation = {0.0f, 0.0f, 0.0f};
-    float Scale = 1.0f; // uniform
-    glm::quat Rotation = {1.0f, 0.0f, 0.0f, 0.0f};
-};
 
 // The graph's output after an update: the root's motion over that step and the bone poses, local to
 // their parent bones, in skeleton order.

@@ -174,7 +174,7 @@ void Scene::UpdateAnimation(const StepContext& context, bool runtime, const Grap
             if (it == m_EntityIDMap.end() || !it->second.IsValid())
                 continue;
             TransformComponent& transform = it->second.GetComponent<TransformComponent>();
-            const AnimationGraph::BoneTransform& source = pose.Bones[bone];
+            const BoneTransform& source = pose.Bones[bone];
             transform.Translation = source.Translation;
             transform.SetRotation(source.Rotation);
             transform.Scale = glm::vec3(source.Scale);
