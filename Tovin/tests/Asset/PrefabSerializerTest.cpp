@@ -9,6 +9,8 @@
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Prefab.h"
+#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Serialization/MemoryStreamReader.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -108,4 +110,16 @@ TEST_F(PrefabSerializerTest, SceneAssetsLoadAsEmptyPlaceholders)
     EXPECT_EQ(scene->GetName(), "SceneAsset");
     EXPECT_EQ(scene->Handle, 88u);
     EXPECT_TRUE(scene->GetEntityMap().empty());
+}
+
+// Scenes sit in the pack's scene table: the asset-table slot is a broken invariant when reached.
+TEST(SceneAssetSerializerDeathTest, TheAssetTableSlotIsNeverReachedByScenes)
+{
+    const uint8_t bytes[16] = {};
+    EXPECT_EXIT(
+        {
+            MemoryStreamReader reader(bytes);
+            SceneAssetSerializer().DeserializeFromAssetPack(reader, AssetPackAssetInfo{});
+        },
+        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Asset/SceneAssetSerializer:[0-9]+\\)");
 }
