@@ -347,6 +347,30 @@ TEST_F(CanonicalSceneTest, ACodeBuiltSceneWritesTheSameBytesAfterARead)
     EXPECT_EQ(Write(Read(first)), first);
 }
 
+// The file's graph inputs reach the instances as graph values of the prototype's kinds: every id and value of
+// the code-built instances, the string and object inputs (written as 0) kept as the prototype has them.
+TEST_F(CanonicalSceneTest, GraphInputsReadBackAsTheSameGraphValues)
+{
+    const std::string canonical = ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / "canonical.tscene");
+    Ref<Scene> read = Read(canonical);
+    Ref<Scene> built = BuildScene();
+    auto inputsOf = [](const Ref<Scene>& scene, UUID id) -> const GraphInputTable& {
+        Entity entity = scene->GetEntityWithUUID(id);
+        if (AnimationComponent* animation = entity.TryGetComponent<AnimationComponent>())
+            return animation->Instance->Inputs;
+        return entity.GetComponent<RobotControllerComponent>().Instance->Inputs;
+    };
+    for (UUID id : {UUID(1003), UUID(1009)}) {
+        const std::vector<GraphInputTable::Entry>& expected = inputsOf(built, id).GetEntries();
+        const std::vector<GraphInputTable::Entry>& actual = inputsOf(read, id).GetEntries();
+        ASSERT_EQ(actual.size(), expected.size()) << uint64_t(id);
+        for (size_t i = 0; i < expected.size(); i++) {
+            EXPECT_EQ(actual[i].first, expected[i].first) << uint64_t(id) << " input " << i;
+            EXPECT_EQ(actual[i].second, expected[i].second) << uint64_t(id) << " input " << i;
+        }
+    }
+}
+
 TEST_F(CanonicalSceneTest, ThePackPathGivesTheSameScene)
 {
     Ref<Scene> built = BuildScene();
