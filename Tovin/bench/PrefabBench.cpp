@@ -1,9 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
 
-#include "../tests/Asset/StubAssetManager.h"
+#include "BenchAssets.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
-#include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Prefab.h"
 #include "Tovin/Scene/PrefabComponentCopy.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -12,18 +11,7 @@ using namespace Tovin;
 
 namespace {
 
-class BenchAssetManager : public Testing::StubAssetManager<> {
-public:
-    AssetType GetAssetType(AssetHandle handle) override { return AssetType(uint64_t(handle) / 100); }
-    bool IsAssetHandleValid(AssetHandle handle) override { return handle != 0; }
-};
-
-Ref<BenchAssetManager>& ActivateManager()
-{
-    static Ref<BenchAssetManager> s_Manager = Ref<BenchAssetManager>::Create();
-    Project::SetActiveAssetManager(s_Manager);
-    return s_Manager;
-}
+void ActivateManager() { Bench::ActivateTypedHandleAssets(); }
 
 // A 64-entity prefab: a root with 63 children, each with a mesh, a box collider and a body.
 Ref<Prefab> MakePrefab()

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
 
-#include "../tests/Asset/StubAssetManager.h"
+#include "BenchAssets.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -10,13 +10,6 @@
 using namespace Tovin;
 
 namespace {
-
-// Every handle names an asset of the type the reader expects.
-class BenchAssetManager : public Testing::StubAssetManager<> {
-public:
-    AssetType GetAssetType(AssetHandle handle) override { return AssetType(uint64_t(handle) / 100); }
-    bool IsAssetHandleValid(AssetHandle handle) override { return handle != 0; }
-};
 
 constexpr uint64_t Script = 9001;
 constexpr int EntityCount = 2000;
@@ -56,13 +49,12 @@ void AddEntity(Scene& scene, int index)
 }
 
 struct BenchScene {
-    Ref<BenchAssetManager> Manager = Ref<BenchAssetManager>::Create();
     Ref<Scene> Source;
     std::string Text;
 
     BenchScene()
     {
-        Project::SetActiveAssetManager(Manager);
+        Bench::ActivateTypedHandleAssets();
         ScriptMetadata metadata;
         metadata.FullName = "Bench.Script";
         metadata.Fields = {{1, {"Speed", DataType::Float}}, {2, {"Targets", DataType::Vector3, true, 4}}};
