@@ -92,6 +92,8 @@ TEST(RegistryOwnerTest, TheCreatingThreadOwnsTheRegistry)
     EXPECT_FALSE(built->IsOwnerThread());
     Registry here;
     EXPECT_TRUE(here.IsOwnerThread());
+    built->AdoptByCurrentThread();
+    EXPECT_TRUE(built->IsOwnerThread());
 }
 
 TEST_F(RegistryTest, VersionWrapsInTwelveBits)

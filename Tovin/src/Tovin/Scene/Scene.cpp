@@ -50,6 +50,10 @@ Scene::Scene(const std::string& name, bool isEditorScene, bool initialize)
 
 Scene::~Scene()
 {
+    // The last reference is gone, so no other thread can reach the scene: its registry is this thread's now
+    // (prefab scenes are read on the asset thread and released on the main thread).
+    m_Registry.AdoptByCurrentThread();
+
     // Listeners and entity destructions below may look the scene up: they find none, so no Ref of theirs
     // can delete it a second time.
     {

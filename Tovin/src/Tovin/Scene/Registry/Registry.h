@@ -43,6 +43,9 @@ public:
     }
     size_t SlotCount() const { return m_Slots.size(); }
     bool IsOwnerThread() const { return std::this_thread::get_id() == m_Owner; }
+    // Makes the calling thread the owner. For the one thread left holding a registry whose builder has let
+    // go of it: a prefab scene built on the asset thread is released on the main thread.
+    void AdoptByCurrentThread() { m_Owner = std::this_thread::get_id(); }
     size_t AliveCount() const;
 
     // fn(entity) for each live slot, from the last slot to the first.
