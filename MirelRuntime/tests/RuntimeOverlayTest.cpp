@@ -3,6 +3,8 @@
 #include "RuntimeTestSupport.h"
 #include "Tovin/Core/Events/KeyEvent.h"
 #include "Tovin/Core/KeyCodes.h"
+#include "Tovin/Core/StringUtils.h"
+#include "Tovin/Renderer/Renderer.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -114,7 +116,9 @@ TEST_F(RuntimeOverlayTest, StatisticsAndNetworkBlocks)
     ASSERT_TRUE(networkFps);
     EXPECT_EQ(Position(*networkFps), glm::vec3(1670.0f, 1040.0f, -0.21f));
     EXPECT_EQ(networkFps->Color, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
-    EXPECT_TRUE(FindText(texts, "0.00 bytes/0.00 bytes GPU"));
+    const GPUMemoryStats memory = Renderer::GetGPUMemoryStats();
+    EXPECT_EQ(memory.Reserved, 0u);
+    EXPECT_TRUE(FindText(texts, Utils::BytesToString(memory.TotalBytes) + "/0.00 bytes GPU"));
     EXPECT_EQ(texts.back().Text, "Connection Status: Null");
     EXPECT_EQ(Position(texts.back()), glm::vec3(1550.0f, 842.0f, -0.21f));
 }
