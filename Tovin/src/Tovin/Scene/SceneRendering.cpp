@@ -1,3 +1,5 @@
+#include <unordered_map>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -175,7 +177,10 @@ void Scene::RenderScene(const Ref<SceneRenderer>& renderer, Entity cameraEntity,
     SceneCamera& camera = cameraEntity.GetComponent<CameraComponent>().Camera;
     camera.SetViewport(left, top, right, bottom);
 
-    m_LightEnvironment = LightEnvironment();
+    // Reset in place: the lists keep their room from the last frame.
+    m_LightEnvironment.DirectionalLights.fill(DirectionalLight());
+    m_LightEnvironment.PointLights.clear();
+    m_LightEnvironment.SpotLights.clear();
 
     // Directional lights keep their local direction: the parent chain is not applied.
     size_t directional = 0;
@@ -266,19 +271,28 @@ void Scene::RenderScene(const Ref<SceneRenderer>& renderer, Entity cameraEntity,
     renderer->BeginScene(rendererCamera);
 
     if (Pool<StaticMeshComponent>* staticMeshes = m_Registry.FindStorage<StaticMeshComponent>()) {
+        // Many components share a mesh: each handle is looked up once per frame.
+        struct LoadedMesh {
+            Ref<StaticMesh> Mesh;
+            Ref<MeshSource> Source;
+        };
+        std::unordered_map<AssetHandle, LoadedMesh> loaded;
         for (size_t i = staticMeshes->Size(); i > 0; i--) {
             const StaticMeshComponent& component = staticMeshes->RecordAt(i - 1);
             if (!component.Visible)
                 continue;
-            Ref<StaticMesh> staticMesh = AssetManager::GetAsset<StaticMesh>(component.AssetID);
-            if (!staticMesh)
-                continue;
-            Ref<MeshSource> meshSource = AssetManager::GetAsset<MeshSource>(staticMesh->GetMeshSource());
-            if (!meshSource)
+            auto [entry, inserted] = loaded.try_emplace(component.AssetID);
+            if (inserted) {
+                entry->second.Mesh = AssetManager::GetAsset<StaticMesh>(component.AssetID);
+                if (entry->second.Mesh)
+                    entry->second.Source = AssetManager::GetAsset<MeshSource>(entry->second.Mesh->GetMeshSource());
+            }
+            const LoadedMesh& mesh = entry->second;
+            if (!mesh.Mesh || !mesh.Source)
                 continue;
             const Entity entity(staticMeshes->At(i - 1), this);
             const glm::mat4 transform = TransformHierarchy::ToMatrix(TransformHierarchy::GetWorldTRS(*this, entity));
-            renderer->SubmitStaticMesh(staticMesh, meshSource, component.MaterialTable, transform, nullptr, false);
+            renderer->SubmitStaticMesh(mesh.Mesh, mesh.Source, component.MaterialTable, transform, nullptr, false);
         }
     }
 

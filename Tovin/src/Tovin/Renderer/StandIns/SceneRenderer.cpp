@@ -27,7 +27,8 @@ template <typename Light>
 void FillLightBuffer(std::vector<uint8_t>& buffer, const std::vector<Light>& lights)
 {
     const size_t count = std::min<size_t>(lights.size(), SceneRenderer::MaxLights);
-    buffer.assign(16 + count * sizeof(Light), 0);
+    buffer.resize(16 + count * sizeof(Light));
+    std::fill_n(buffer.begin(), 16, uint8_t(0));
     const uint32_t count32 = uint32_t(count);
     std::memcpy(buffer.data(), &count32, sizeof(count32));
     if (count > 0)
@@ -73,9 +74,18 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
 {
     StandInRecorder::Record("SceneRenderer::BeginScene");
     m_NeedsResize = false;
-    const uint32_t begun = m_Frame.BeginSceneCount + 1;
-    m_Frame = RecordedFrame();
-    m_Frame.BeginSceneCount = begun;
+    // The lists keep their room from the last frame.
+    m_Frame.BeginSceneCount++;
+    m_Frame.EndSceneCount = 0;
+    m_Frame.StaticMeshes.clear();
+    m_Frame.Meshes.clear();
+    m_Frame.PhysicsDebugSubmissions = 0;
+    m_Frame.DirectionalLights = {};
+    m_Frame.PointLightData.clear();
+    m_Frame.SpotLightData.clear();
+    m_Frame.SceneEnvironment = nullptr;
+    m_Frame.EnvironmentIntensity = 0.0f;
+    m_Frame.SkyboxLod = 0.0f;
     m_Frame.Camera = camera;
     if (!m_Scene)
         return;
