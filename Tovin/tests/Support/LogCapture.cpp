@@ -1,27 +1,45 @@
 #include "Support/LogCapture.h"
 
-#include <sstream>
+#include <mutex>
 
-#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
 #include "Tovin/Core/Log.h"
 
 namespace Tovin::Testing {
 
-struct LogCapture::State {
-    std::ostringstream Stream;
-    std::ostringstream ConsoleStream;
-    std::shared_ptr<spdlog::logger> PreviousCore;
-    std::shared_ptr<spdlog::logger> PreviousClient;
-    std::shared_ptr<spdlog::logger> PreviousCoreConsole;
-    std::shared_ptr<spdlog::logger> PreviousClientConsole;
-};
-
 namespace {
-    std::shared_ptr<spdlog::logger> MakeCaptureLogger(std::ostringstream& stream)
+    // Keeps the formatted lines in memory; reads and writes take the sink's mutex, so a test may read while
+    // other threads log.
+    class TextSink : public spdlog::sinks::base_sink<std::mutex> {
+    public:
+        std::string Text()
+        {
+            std::lock_guard lock(mutex_);
+            return m_Text;
+        }
+        void Clear()
+        {
+            std::lock_guard lock(mutex_);
+            m_Text.clear();
+        }
+
+    protected:
+        void sink_it_(const spdlog::details::log_msg& message) override
+        {
+            spdlog::memory_buf_t formatted;
+            formatter_->format(message, formatted);
+            m_Text.append(formatted.data(), formatted.size());
+        }
+        void flush_() override {}
+
+    private:
+        std::string m_Text;
+    };
+
+    std::shared_ptr<spdlog::logger> MakeCaptureLogger(const std::shared_ptr<TextSink>& sink)
     {
-        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream);
         sink->set_pattern("%l: %v");
         auto logger = std::make_shared<spdlog::logger>("capture", sink);
         logger->set_level(spdlog::level::trace);
@@ -29,10 +47,19 @@ namespace {
     }
 }
 
+struct LogCapture::State {
+    std::shared_ptr<TextSink> Sink = std::make_shared<TextSink>();
+    std::shared_ptr<TextSink> ConsoleSink = std::make_shared<TextSink>();
+    std::shared_ptr<spdlog::logger> PreviousCore;
+    std::shared_ptr<spdlog::logger> PreviousClient;
+    std::shared_ptr<spdlog::logger> PreviousCoreConsole;
+    std::shared_ptr<spdlog::logger> PreviousClientConsole;
+};
+
 LogCapture::LogCapture() : m_State(std::make_unique<State>())
 {
-    auto logger = MakeCaptureLogger(m_State->Stream);
-    auto console = MakeCaptureLogger(m_State->ConsoleStream);
+    auto logger = MakeCaptureLogger(m_State->Sink);
+    auto console = MakeCaptureLogger(m_State->ConsoleSink);
     m_State->PreviousCore = Log::GetCoreLogger();
     m_State->PreviousClient = Log::GetClientLogger();
     m_State->PreviousCoreConsole = Log::GetCoreConsoleLogger();
@@ -51,14 +78,14 @@ LogCapture::~LogCapture()
     Log::GetClientConsoleLogger() = m_State->PreviousClientConsole;
 }
 
-std::string LogCapture::Text() const { return m_State->Stream.str(); }
+std::string LogCapture::Text() const { return m_State->Sink->Text(); }
 
-std::string LogCapture::ConsoleText() const { return m_State->ConsoleStream.str(); }
+std::string LogCapture::ConsoleText() const { return m_State->ConsoleSink->Text(); }
 
 void LogCapture::Clear()
 {
-    m_State->Stream.str({});
-    m_State->ConsoleStream.str({});
+    m_State->Sink->Clear();
+    m_State->ConsoleSink->Clear();
 }
 
 } // namespace Tovin::Testing
