@@ -43,11 +43,11 @@ public:
             m_Probe.TaskAdded = true;
         }
         const uint32_t ticks = m_Probe.Ticks;
-        const size_t quads = GetSceneRenderer()->GetRenderer2D()->GetRecordedCalls(Renderer2D::RecordedCall::Kind::Quad).size();
         const uint32_t begun = GetSceneRenderer()->GetRecordedFrame().BeginSceneCount;
         RuntimeLayer::OnUpdate(ts);
         m_Probe.Box2DTicks.push_back(m_Probe.Ticks - ticks);
-        m_Probe.Quads.push_back(GetSceneRenderer()->GetRenderer2D()->GetRecordedCalls(Renderer2D::RecordedCall::Kind::Quad).size() - quads);
+        // The 2D recorder starts afresh with every scene begun, so what it holds now is this frame's.
+        m_Probe.Quads.push_back(GetSceneRenderer()->GetRenderer2D()->GetRecordedCalls(Renderer2D::RecordedCall::Kind::Quad).size());
         m_Probe.BeginScenes.push_back(GetSceneRenderer()->GetRecordedFrame().BeginSceneCount - begun);
 
         Scene& scene = *GetScene();

@@ -21,7 +21,11 @@ namespace {
 // A fixed folder per case: the death test's child re-runs the test and must see the same paths.
 std::filesystem::path CaseDirectory(const std::string& name)
 {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "TovinScriptStartup" / name;
+    // Under the build tree's test output folder: other checkouts may run these cases at the same time, and a
+    // death test's child, started again, must find the same folder.
+    const char* output = std::getenv("TV_TEST_OUTPUT_DIR");
+    const std::filesystem::path root = output ? std::filesystem::path(output) : std::filesystem::temp_directory_path();
+    std::filesystem::path path = root / "TovinScriptStartup" / name;
     std::filesystem::create_directories(path);
     return path;
 }
