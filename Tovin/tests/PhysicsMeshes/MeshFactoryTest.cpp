@@ -49,6 +49,8 @@ TEST_F(MeshFactoryTest, ShapesHaveTheirCountsAndCorners)
         {"cylinder", MeshFactory::CreateCylinder(0.5f, 1.0f, 0, 18), 74, 68, 3 * 18 + 1, {-0.5f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
         // Along Z the top pole is the last vertex, at -(h + R).
         {"capsule", MeshFactory::CreateCapsule(0.5f, 1.0f, 2, 18), 18 * 38, 2 * 17 * 37, 18 * 38 - 1, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -1.0f}},
+        // Corner 6 is (+a, +b, +c); no normals.
+        {"wireframe box", MeshFactory::CreateWireframeBox({2.0f, 4.0f, 6.0f}), 8, 12, 6, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},
         // Fewer than two segments count as two.
         {"capsule of no segments", MeshFactory::CreateCapsule(0.5f, 0.0f, 7, 0), 12, 10, 0, {0.0f, -0.5f, 0.0f}, {0.0f, -1.0f, 0.0f}},
     };
@@ -67,5 +69,14 @@ TEST_F(MeshFactoryTest, ShapesHaveTheirCountsAndCorners)
             ASSERT_LT(std::max({triangle.V1, triangle.V2, triangle.V3}), c.Vertices) << c.Name;
     }
     EXPECT_EQ(SourceOf(cases[0].Mesh)->GetVertices()[16].TexCoord, glm::vec2(0.0f, 0.0f));
+    // The wireframe's edges in order, each (a, b, b).
+    const std::vector<Index>& edges = SourceOf(cases[5].Mesh)->GetIndices();
+    const uint32_t expected[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (size_t i = 0; i < 12; i++) {
+        EXPECT_EQ(edges[i].V1, expected[i][0]) << i;
+        EXPECT_EQ(edges[i].V2, expected[i][1]) << i;
+        EXPECT_EQ(edges[i].V3, expected[i][1]) << i;
+    }
+    ExpectNear(SourceOf(cases[5].Mesh)->GetVertices()[0].Position, {-1.0f, -2.0f, -3.0f}, "wireframe corner 0");
     EXPECT_NE(MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}), MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}));
 }

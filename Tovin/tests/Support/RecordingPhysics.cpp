@@ -10,6 +10,16 @@ namespace Tovin::Testing {
 
 using StandIns::StandInRecorder;
 
+void RecordingCharacterController::Move(const glm::vec3& displacement)
+{
+    StandInRecorder::Record(fmt::format("CharacterController::Move {} {} {}", displacement.x, displacement.y, displacement.z));
+}
+
+void RecordingCharacterController::Rotate(const glm::quat& rotation)
+{
+    StandInRecorder::Record(fmt::format("CharacterController::Rotate {} {} {} {}", rotation.w, rotation.x, rotation.y, rotation.z));
+}
+
 Ref<PhysicsBody> RecordingPhysicsScene::CreateBody(Entity entity, uint32_t mode)
 {
     StandInRecorder::Record(fmt::format("PhysicsScene::CreateBody {} {}", entity.GetHandle(), mode));
@@ -26,7 +36,7 @@ Ref<CharacterController> RecordingPhysicsScene::CreateCharacterController(Entity
     StandInRecorder::Record(fmt::format("PhysicsScene::CreateCharacterController {}", entity.GetHandle()));
     Ref<CharacterController>& controller = m_ControllerMap[entity.GetUUID()];
     if (!controller)
-        controller = Ref<CharacterController>::Create();
+        controller = Ref<RecordingCharacterController>::Create();
     return controller;
 }
 

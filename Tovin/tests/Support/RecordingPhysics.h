@@ -11,10 +11,45 @@
 
 namespace Tovin::Testing {
 
+// Moves nothing: Move and Rotate are recorded as "CharacterController::Move <x> <y> <z>" and
+// "CharacterController::Rotate <w> <x> <y> <z>"; the setters keep their values.
+class RecordingCharacterController final : public CharacterController {
+public:
+    void SetGravityEnabled(bool enabled) override { m_GravityEnabled = enabled; }
+    bool IsGravityEnabled() const override { return m_GravityEnabled; }
+    void SetSlopeLimit(float) override {}
+    void SetStepOffset(float) override {}
+    void SetTranslation(const glm::vec3&) override {}
+    void SetRotation(const glm::quat&) override {}
+    bool IsGrounded() const override { return false; }
+    void SetControlMovementInAir(bool enabled) override { m_ControlMovementInAir = enabled; }
+    bool GetControlMovementInAir() const override { return m_ControlMovementInAir; }
+    void SetControlRotationInAir(bool enabled) override { m_ControlRotationInAir = enabled; }
+    bool GetControlRotationInAir() const override { return m_ControlRotationInAir; }
+    uint8_t GetCollisionFlags() const override { return 0; }
+    void Move(const glm::vec3& displacement) override;
+    void Rotate(const glm::quat& rotation) override;
+    void Jump(float) override {}
+    glm::vec3 GetLinearVelocity() const override { return m_LinearVelocity; }
+    void SetLinearVelocity(const glm::vec3& velocity) override { m_LinearVelocity = velocity; }
+    glm::vec3 GetAngularVelocity() const override { return m_AngularVelocity; }
+    void SetAngularVelocity(const glm::vec3& velocity) override { m_AngularVelocity = velocity; }
+    void PreSimulate(float) override {}
+    void Simulate(float) override {}
+    void PostSimulate() override {}
+
+private:
+    glm::vec3 m_LinearVelocity = {0.0f, 0.0f, 0.0f};
+    glm::vec3 m_AngularVelocity = {0.0f, 0.0f, 0.0f};
+    bool m_GravityEnabled = true;
+    bool m_ControlMovementInAir = false;
+    bool m_ControlRotationInAir = false;
+};
+
 // A physics world that simulates nothing and records each call (StandInRecorder) as
 // "PhysicsScene::<call> <entity handle>", CreateBody followed by its mode; the step tasks as
 // "PhysicsScene::<call> <step ns>", Destroy as "PhysicsScene::Destroy". Character controllers are kept by
-// entity UUID; they record "CharacterController::Move <x> <y> <z>" and "CharacterController::Rotate <w> <x> <y> <z>".
+// entity UUID as RecordingCharacterControllers.
 class RecordingPhysicsScene final : public PhysicsScene {
 public:
     using PhysicsScene::PhysicsScene;

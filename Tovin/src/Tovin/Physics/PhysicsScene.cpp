@@ -110,6 +110,8 @@ void PhysicsScene::QueueTransformSync(PhysicsBody* body) { m_PendingTransformSyn
 
 void PhysicsScene::PreSimulate(float ts)
 {
+    for (const auto& [id, controller] : m_ControllerMap)
+        controller->PreSimulate(ts);
     for (PhysicsBody* body : m_PendingTransformSyncs) {
         if (body && LiveReferences::Contains(body))
             SyncBodyTransform(body);
@@ -134,7 +136,12 @@ void PhysicsScene::PreSimulate(float ts)
     }
 }
 
-void PhysicsScene::PostSimulate() { DeliverContacts(); }
+void PhysicsScene::PostSimulate()
+{
+    for (const auto& [id, controller] : m_ControllerMap)
+        controller->PostSimulate();
+    DeliverContacts();
+}
 
 void PhysicsScene::AddRadialImpulse(const glm::vec3& origin, float radius, float strength, FalloffMode falloff, bool velocityChange)
 {

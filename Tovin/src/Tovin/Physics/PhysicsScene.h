@@ -12,6 +12,7 @@
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/TimeTypes.h"
 #include "Tovin/Core/UUID.h"
+#include "Tovin/Physics/CharacterController.h"
 #include "Tovin/Physics/PhysicsBody.h"
 
 namespace Tovin {
@@ -67,16 +68,6 @@ struct ContactEvent {
     ContactType Type = ContactType::None;
     UUID First = 0;
     UUID Second = 0;
-};
-
-// A kinematic capsule that moves by request (scripts, animation root motion) instead of by forces.
-class CharacterController : public RefCounted {
-public:
-    virtual ~CharacterController() = default;
-    // Adds to the movement of the next step.
-    virtual void Move(const glm::vec3& displacement);
-    // Turns by the rotation in the next step.
-    virtual void Rotate(const glm::quat& rotation);
 };
 
 // The physics world of one running scene: created at scene start (owned by the scene entity's
@@ -140,9 +131,11 @@ public:
     void CreateCharacterControllers();
     // The body's pose reaches its entity at the next PreSimulate.
     void QueueTransformSync(PhysicsBody* body);
-    // Pending transform syncs, then kinematic bodies follow their entities' poses over ts.
+    // The characters' PreSimulate, pending transform syncs, then kinematic bodies follow their entities'
+    // poses over ts.
     void PreSimulate(float ts);
-    // Delivers the tick's contact events to the scripts of both entities, then empties the queue.
+    // The characters' PostSimulate (their end events), then delivers the tick's contact events to the
+    // scripts of both entities and empties the queue.
     void PostSimulate();
 
     // Appends one contact event; any thread. A full queue keeps its events and counts the ones it drops.

@@ -99,6 +99,30 @@ AssetHandle MeshFactory::CreatePlane(const glm::vec2& size)
     return Register(vertices, indices);
 }
 
+AssetHandle MeshFactory::CreateWireframeBox(const glm::vec3& size)
+{
+    const glm::vec3 h = 0.5f * size;
+    const glm::vec3 none(0.0f);
+    std::vector<Vertex> vertices;
+    vertices.reserve(8);
+    for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
+        vertices.push_back(MakeVertex({corner.x * h.x, corner.y * h.y, -h.z}, none, {0, 0}));
+    for (size_t i = 0; i < 4; i++) {
+        Vertex back = vertices[i];
+        back.Position.z = h.z;
+        vertices.push_back(back);
+    }
+    std::vector<Index> indices;
+    indices.reserve(12);
+    for (uint32_t i = 0; i < 4; i++)
+        indices.push_back({i, (i + 1) % 4, (i + 1) % 4});
+    for (uint32_t i = 0; i < 4; i++)
+        indices.push_back({4 + i, 4 + (i + 1) % 4, 4 + (i + 1) % 4});
+    for (uint32_t i = 0; i < 4; i++)
+        indices.push_back({i, 4 + i, 4 + i});
+    return Register(vertices, indices);
+}
+
 // A zero segment count would divide by zero: it makes an empty mesh instead.
 AssetHandle MeshFactory::CreateSphere(float radius, uint32_t segments)
 {

@@ -19,6 +19,9 @@ public:
     static AssetHandle CreateCylinder(float radius, float height, uint32_t axis, uint32_t segments);
     // A plane in XZ: width along X, depth along Z.
     static AssetHandle CreatePlane(const glm::vec2& size);
+    // The box's 12 edges, each edge (a, b) as the degenerate triangle (a, b, b) for a renderer that draws
+    // triangle edges as lines; 8 corners without normals.
+    static AssetHandle CreateWireframeBox(const glm::vec3& size);
 };
 
 } // namespace Tovin

@@ -24,13 +24,11 @@ UUID EntityOf(const btCollisionObject* object) { return UUID(uint64_t(reinterpre
 // The native bodies a query must pass through.
 class ExcludedBodies {
 public:
-    ExcludedBodies(const PhysicsScene& scene, const std::vector<UUID>& entities)
+    ExcludedBodies(const BulletScene& scene, const std::vector<UUID>& entities)
     {
         for (UUID id : entities) {
-            if (Ref<PhysicsBody> body = scene.GetEntityBodyByID(id)) {
-                if (const btRigidBody* native = static_cast<BulletBody*>(body.Raw())->GetNativeBody())
-                    m_Objects.insert(native);
-            }
+            if (const btCollisionObject* native = scene.FindNativeObject(id))
+                m_Objects.insert(native);
         }
     }
     // Sensors are never hit; neither is an excluded body.
@@ -201,8 +199,15 @@ bool BulletScene::CastShape(const ShapeCastInfo& info, SceneQueryHit& hit)
 
 uint32_t BulletScene::OverlapShape(const ShapeOverlapInfo& info, SceneQueryHit** hits)
 {
-    m_OverlapHits.clear();
-    m_OverlapKeys.clear();
+    OverlapShapeInto(info, m_OverlapHits, m_OverlapKeys);
+    *hits = m_OverlapHits.data();
+    return uint32_t(m_OverlapHits.size());
+}
+
+uint32_t BulletScene::OverlapShapeInto(const ShapeOverlapInfo& info, std::vector<SceneQueryHit>& hits, std::vector<BulletOverlapKey>& keys)
+{
+    hits.clear();
+    keys.clear();
     TV_CORE_VERIFY(info.Type <= ShapeType::Capsule, "Cannot overlap mesh shapes!");
     std::unique_ptr<btConvexShape> shape = MakeQueryShape(info);
     if (m_World) {
@@ -210,11 +215,10 @@ uint32_t BulletScene::OverlapShape(const ShapeOverlapInfo& info, SceneQueryHit**
         query.setCollisionShape(shape.get());
         query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(info.Origin)));
         const ExcludedBodies excluded(*this, info.ExcludedEntities);
-        OverlapCallback callback(&query, info.Origin, excluded, m_OverlapHits, m_OverlapKeys);
+        OverlapCallback callback(&query, info.Origin, excluded, hits, keys);
         m_World->contactTest(&query, callback);
     }
-    *hits = m_OverlapHits.data();
-    return uint32_t(m_OverlapHits.size());
+    return uint32_t(hits.size());
 }
 
 } // namespace Tovin

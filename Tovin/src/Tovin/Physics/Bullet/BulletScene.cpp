@@ -9,6 +9,7 @@
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Physics/Bullet/BulletBody.h"
+#include "Tovin/Physics/Bullet/BulletCharacterController.h"
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Physics/PhysicsLayer.h"
 #include "Tovin/Physics/PhysicsSettings.h"
@@ -50,6 +51,11 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* fi
 UUID EntityIDOf(const btCollisionObject* object) { return UUID(uint64_t(reinterpret_cast<uintptr_t>(object->getUserPointer()))); }
 
 BulletBody* AsBullet(const Ref<PhysicsBody>& body) { return static_cast<BulletBody*>(body.Raw()); }
+
+BulletCharacterController* AsBullet(const Ref<CharacterController>& controller)
+{
+    return static_cast<BulletCharacterController*>(controller.Raw());
+}
 
 } // namespace
 
@@ -99,6 +105,8 @@ void BulletScene::Destroy()
     if (!m_World)
         return;
     m_Destroying = true;
+    for (auto& [id, controller] : m_ControllerMap)
+        AsBullet(controller)->RemoveInnerBody();
     m_ControllerMap.clear();
     for (auto& [id, body] : m_BodyMap)
         AsBullet(body)->DestroyNativeBody();
@@ -190,8 +198,27 @@ void BulletScene::Simulate(float ts)
 {
     if (!m_World || !(ts > 0.0f))
         return;
+    for (auto& [id, controller] : m_ControllerMap)
+        controller->Simulate(ts);
     m_World->stepSimulation(ts, 0);
+    WriteBackCharacters();
     WriteBackActiveBodies();
+}
+
+void BulletScene::WriteBackCharacters()
+{
+    for (auto& [id, controller] : m_ControllerMap) {
+        Entity entity = m_Scene->GetEntityWithUUID(id);
+        TransformComponent& transform = entity.GetComponent<TransformComponent>();
+        const glm::vec3 scale = transform.Scale;
+        const glm::quat before = transform.Rotation;
+        transform.Translation = AsBullet(controller)->GetPosition();
+        transform.SetRotation(AsBullet(controller)->GetCharacterRotation());
+        m_Scene->ConvertToLocalSpace(entity);
+        TransformComponent& local = entity.GetComponent<TransformComponent>();
+        local.Scale = scale;
+        AnimationComponent::ApplyEntityRotationChange(entity, before, local.Rotation);
+    }
 }
 
 // Only awake dynamic bodies: static ones never move, kinematic ones follow their entities instead.
@@ -277,7 +304,6 @@ void BulletScene::SetBodyType(Entity entity, int32_t type)
     AsBullet(body)->SetMotionType(type);
 }
 
-// Character controllers come with their own back end code: the collider check stands, nothing is made.
 Ref<CharacterController> BulletScene::CreateCharacterController(Entity entity)
 {
     TV_CORE_VERIFY(entity.HasComponent<CharacterControllerComponent>());
@@ -290,11 +316,40 @@ Ref<CharacterController> BulletScene::CreateCharacterController(Entity entity)
         else
             TV_CONSOLE_LOG_ERROR("Entity {} does not have a valid collider component for a character controller!",
                                  uint64_t(entity.GetUUID()));
+        return nullptr;
     }
+    Ref<BulletCharacterController> controller = Ref<BulletCharacterController>::Create(
+        *this, entity, [this](ContactType type, UUID self, UUID other) { RecordContact(type, self, other); });
+    // The shape reported why it could not be built.
+    if (!controller->HasShape())
+        return nullptr;
+    Ref<CharacterController>& slot = m_ControllerMap[entity.GetUUID()];
+    if (slot)
+        AsBullet(slot)->RemoveInnerBody();
+    slot = controller;
+    return controller;
+}
+
+void BulletScene::DestroyCharacterController(Entity entity)
+{
+    auto found = m_ControllerMap.find(entity.GetUUID());
+    if (found == m_ControllerMap.end())
+        return;
+    AsBullet(found->second)->RemoveInnerBody();
+    m_ControllerMap.erase(found);
+}
+
+const btCollisionObject* BulletScene::FindNativeObject(UUID entityID) const
+{
+    auto body = m_BodyMap.find(entityID);
+    if (body != m_BodyMap.end())
+        return AsBullet(body->second)->GetNativeBody();
+    auto controller = m_ControllerMap.find(entityID);
+    if (controller != m_ControllerMap.end())
+        return AsBullet(controller->second)->GetInnerBody();
     return nullptr;
 }
 
-void BulletScene::DestroyCharacterController(Entity entity) { m_ControllerMap.erase(entity.GetUUID()); }
 
 void BulletScene::Teleport(Entity entity, const glm::vec3& position, const glm::quat& rotation, bool)
 {

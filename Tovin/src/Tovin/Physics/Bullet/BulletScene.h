@@ -73,6 +73,11 @@ public:
     bool CastRay(const RayCastInfo& info, SceneQueryHit& hit) override;
     bool CastShape(const ShapeCastInfo& info, SceneQueryHit& hit) override;
     uint32_t OverlapShape(const ShapeOverlapInfo& info, SceneQueryHit** hits) override;
+    // The overlap into the given lists, emptied first; OverlapShape passes the scene's kept ones.
+    uint32_t OverlapShapeInto(const ShapeOverlapInfo& info, std::vector<SceneQueryHit>& hits, std::vector<BulletOverlapKey>& keys);
+
+    // The native body (a character's inner body) of the entity in this world, or null.
+    const btCollisionObject* FindNativeObject(UUID entityID) const;
 
     // The live world, or null.
     static BulletScene* GetCurrent();
@@ -101,6 +106,7 @@ private:
 
     static void OnPreTick(btDynamicsWorld* world, float timeStep);
     static void OnPostTick(btDynamicsWorld* world, float timeStep);
+    void WriteBackCharacters();
     void WriteBackActiveBodies();
 
     BulletLayerPairFilter m_PairFilter;
