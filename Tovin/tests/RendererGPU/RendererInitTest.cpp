@@ -5,6 +5,7 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Core/NullWindow.h"
 #include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
@@ -55,6 +56,34 @@ TEST(RendererInit, BuiltInObjectsOnLavapipe)
     Renderer::InstallDevice(nullptr);
     manager->Shutdown();
     Log::SetTagFilterTable(tags);
+    EXPECT_FALSE(log.Contains("[Vulkan: location=")) << log.Text();
+}
+
+// The player's order on its own device: the renderer stops, then the window takes the device down.
+// Anything of the renderer's still alive then (images, buffers, samplers, query pools) is reported by
+// the validation layer as an object the device outlives.
+TEST(RendererInit, NothingOutlivesTheWindowsDevice)
+{
+    LogCapture log;
+    setenv("TV_VK_VALIDATION", "1", 1);
+    WindowSpecification windowSpec;
+    windowSpec.Width = 64;
+    windowSpec.Height = 32;
+    NullWindow window(windowSpec);
+    window.Init();
+    unsetenv("TV_VK_VALIDATION");
+    ASSERT_TRUE(log.Contains("info: Successfully created VULKAN device!")) << log.Text();
+    rhi::IDevice* device = window.GetDeviceManager()->GetDevice();
+    Renderer::InstallDevice(device);
+    Renderer::SetConfig(RendererConfig {});
+    Renderer::Init();
+    EXPECT_NE(Renderer::GetLinearSampler(), nullptr);
+    EXPECT_NE(Renderer::GetSharedSpotShadowAtlas(64), nullptr);
+    Renderer::Shutdown();
+    Renderer::InstallDevice(nullptr);
+    device->runGarbageCollection();
+    window.Shutdown();
+    EXPECT_EQ(window.GetDeviceManager(), nullptr);
     EXPECT_FALSE(log.Contains("[Vulkan: location=")) << log.Text();
 }
 
