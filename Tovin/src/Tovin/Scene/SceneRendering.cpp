@@ -177,10 +177,9 @@ void Scene::RenderScene(const Ref<SceneRenderer>& renderer, Entity cameraEntity,
     SceneCamera& camera = cameraEntity.GetComponent<CameraComponent>().Camera;
     camera.SetViewport(left, top, right, bottom);
 
-    // Reset in place: the lists keep their room from the last frame.
+    // Reset in place: the lists keep their room and records from the last frame, and the gathers below
+    // overwrite every field they fill (the others keep their defaults), so nothing is cleared first.
     m_LightEnvironment.DirectionalLights.fill(DirectionalLight());
-    m_LightEnvironment.PointLights.clear();
-    m_LightEnvironment.SpotLights.clear();
 
     // Directional lights keep their local direction: the parent chain is not applied.
     size_t directional = 0;

@@ -27,6 +27,7 @@ template <typename Light>
 void FillLightBuffer(std::vector<uint8_t>& buffer, const std::vector<Light>& lights)
 {
     const size_t count = std::min<size_t>(lights.size(), SceneRenderer::MaxLights);
+    // Same size as the last frame: resized without filling, then overwritten whole.
     buffer.resize(16 + count * sizeof(Light));
     std::fill_n(buffer.begin(), 16, uint8_t(0));
     const uint32_t count32 = uint32_t(count);
@@ -80,15 +81,16 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
     m_Frame.StaticMeshes.clear();
     m_Frame.Meshes.clear();
     m_Frame.PhysicsDebugSubmissions = 0;
-    m_Frame.DirectionalLights = {};
-    m_Frame.PointLightData.clear();
-    m_Frame.SpotLightData.clear();
-    m_Frame.SceneEnvironment = nullptr;
-    m_Frame.EnvironmentIntensity = 0.0f;
-    m_Frame.SkyboxLod = 0.0f;
     m_Frame.Camera = camera;
-    if (!m_Scene)
+    if (!m_Scene) {
+        m_Frame.DirectionalLights = {};
+        m_Frame.PointLightData.clear();
+        m_Frame.SpotLightData.clear();
+        m_Frame.SceneEnvironment = nullptr;
+        m_Frame.EnvironmentIntensity = 0.0f;
+        m_Frame.SkyboxLod = 0.0f;
         return;
+    }
     LightEnvironment& lights = m_Scene->GetLightEnvironment();
     m_Frame.DirectionalLights = lights.DirectionalLights;
     FillLightBuffer(m_Frame.PointLightData, lights.PointLights);
