@@ -3,9 +3,9 @@
 #include <vulkan/vulkan.hpp>
 
 #include "Support/LogCapture.h"
-#include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "ValidatedDevice.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -16,11 +16,8 @@ namespace {
 TEST(CommandBufferTeardown, AFailingDeviceWaitIsLoggedAndThePoolsStillGo)
 {
     LogCapture log;
-    DeviceSpecification spec;
-    spec.headless = true;
-    spec.debugRuntime = true;
-    std::unique_ptr<DeviceManager> manager = DeviceManager::Create(2, nullptr);
-    ASSERT_TRUE(manager->CreateInstanceAndDevice(spec));
+    std::unique_ptr<DeviceManager> manager = CreateValidatedHeadlessDevice();
+    ASSERT_NE(manager, nullptr);
     Renderer::InstallDevice(manager->GetDevice());
 
     auto& dispatcher = VULKAN_HPP_DEFAULT_DISPATCHER;

@@ -10,7 +10,7 @@
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
-#include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
+#include "ValidatedDevice.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -34,12 +34,10 @@ TEST(OffscreenCapture, PresentedFramesAreWrittenAsPng)
     TempDirectory capture;
     setenv("TV_CAPTURE_DIR", capture.Path().c_str(), 1);
     DeviceSpecification spec;
-    spec.headless = true;
-    spec.debugRuntime = true;
     spec.swapChainImageCount = 2;
     spec.maxFramesInFlight = 2;
-    std::unique_ptr<DeviceManager> manager = DeviceManager::Create(2, nullptr);
-    ASSERT_TRUE(manager->CreateInstanceAndDevice(spec));
+    std::unique_ptr<DeviceManager> manager = CreateValidatedHeadlessDevice(spec);
+    ASSERT_NE(manager, nullptr);
     {
         OffscreenSwapChain swapChain(manager.get());
         unsetenv("TV_CAPTURE_DIR");

@@ -6,10 +6,10 @@
 #include "Support/NullRenderer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/NullWindow.h"
-#include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Renderer/Texture2D.h"
+#include "ValidatedDevice.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -19,11 +19,8 @@ TEST(RendererInit, BuiltInObjectsOnLavapipe)
     LogCapture log;
     const Log::TagTable tags = Log::GetTagFilterTable();
     Log::SetTagSettings("Renderer", { true, LogSeverity::Trace });
-    DeviceSpecification spec;
-    spec.headless = true;
-    spec.debugRuntime = true;
-    std::unique_ptr<DeviceManager> manager = DeviceManager::Create(2, nullptr);
-    ASSERT_TRUE(manager->CreateInstanceAndDevice(spec));
+    std::unique_ptr<DeviceManager> manager = CreateValidatedHeadlessDevice();
+    ASSERT_NE(manager, nullptr);
     rhi::IDevice* device = manager->GetDevice();
     Renderer::InstallDevice(device);
     Renderer::SetConfig(RendererConfig {});
