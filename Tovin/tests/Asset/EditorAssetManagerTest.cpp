@@ -8,6 +8,7 @@
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/AnimationAsset.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -59,6 +60,30 @@ public:
         return true;
     }
 };
+
+// An animation of the given clip source played on the given mesh.
+class AnimationTestSerializer : public PendingAssetSerializer {
+public:
+    AnimationTestSerializer(AssetHandle source, AssetHandle mesh) : m_Source(source), m_Mesh(mesh) {}
+    bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const override
+    {
+        asset = Ref<AnimationAsset>::Create(m_Source, m_Mesh);
+        asset->Handle = metadata.Handle;
+        return true;
+    }
+
+private:
+    AssetHandle m_Source;
+    AssetHandle m_Mesh;
+};
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
 
 } // namespace
 
@@ -166,6 +191,56 @@ TEST_F(EditorAssetManagerTest, MeshesReloadTheirSource)
 
     m_Project.Write("Meshes/arm.fbx", "F");
     EXPECT_FALSE(Manager().ReloadData(6));
+}
+
+// The clip's source is reloaded, and the target mesh's source when it is another one; either succeeding
+// is success. The animation itself is not read again.
+TEST_F(EditorAssetManagerTest, AnimationsReloadTheirSources)
+{
+    m_Project.Write("Meshes/walk.fbx");
+    m_Project.Write("Animations/walk.tanim");
+    m_Project.Write("Animations/idle.tanim");
+    const AssetHandle clipSource = Manager().ImportAsset("Meshes/walk.fbx");
+    const AssetHandle walk = Manager().ImportAsset("Animations/walk.tanim");
+    const AssetHandle idle = Manager().ImportAsset("Animations/idle.tanim");
+    ASSERT_NE(clipSource, 0u);
+    ASSERT_EQ(Manager().GetMetadata(walk).Type, AssetType::Animation);
+    AssetImporter::SetSerializerForTesting(AssetType::Mesh, std::make_unique<MeshTestSerializer>());
+    AssetImporter::SetSerializerForTesting(AssetType::Animation, std::make_unique<AnimationTestSerializer>(clipSource, 6));
+    Ref<Asset> animation = Manager().GetAsset(walk);
+    ASSERT_TRUE(animation);
+    Ref<Asset> clip = Manager().GetAsset(clipSource);
+    Ref<Asset> meshSource = Manager().GetAsset(7);
+    m_Log.Clear();
+    EXPECT_TRUE(Manager().ReloadData(walk));
+    EXPECT_NE(Manager().GetAsset(clipSource), clip);
+    EXPECT_NE(Manager().GetAsset(7), meshSource);
+    EXPECT_EQ(Manager().GetAsset(walk), animation);
+    EXPECT_TRUE(m_Log.Contains("RELOADING ASSET - Meshes/walk.fbx"));
+    EXPECT_TRUE(m_Log.Contains("RELOADING ASSET - Meshes/arm.fbx"));
+    EXPECT_FALSE(m_Log.Contains("RELOADING ASSET - Animations/walk.tanim"));
+
+    m_Project.Write("Meshes/walk.fbx", "F");
+    EXPECT_TRUE(Manager().ReloadData(walk));
+    m_Project.Write("Meshes/arm.fbx", "F");
+    EXPECT_FALSE(Manager().ReloadData(walk));
+
+    // A clip of the target mesh's own source: that source once.
+    m_Project.Write("Meshes/arm.fbx");
+    AssetImporter::SetSerializerForTesting(AssetType::Animation, std::make_unique<AnimationTestSerializer>(7, 6));
+    ASSERT_TRUE(Manager().GetAsset(idle));
+    m_Log.Clear();
+    EXPECT_TRUE(Manager().ReloadData(idle));
+    EXPECT_EQ(CountOf(m_Log.Text(), "RELOADING ASSET - Meshes/arm.fbx"), 1u) << m_Log.Text();
+
+    // A dependant animation queues its own reload.
+    Manager().RegisterDependency(7, idle);
+    EXPECT_TRUE(Manager().ReloadData(7));
+    EXPECT_EQ(Manager().GetMetadata(idle).Status, AssetStatus::Loading);
+    ASSERT_TRUE(WaitUntil([&] {
+        Manager().SyncWithAssetThread();
+        return Manager().GetMetadata(idle).Status == AssetStatus::Ready;
+    }));
 }
 
 TEST_F(EditorAssetManagerTest, LoadedDependantsAreTold)

@@ -18,6 +18,7 @@
 #include "Tovin/Core/PerformanceProfiler.h"
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/AnimationAsset.h"
 #include "Tovin/Renderer/Mesh.h"
 
 namespace Tovin {
@@ -181,6 +182,17 @@ bool EditorAssetManager::ReloadData(AssetHandle handle)
         // The mesh follows as a dependant of its source.
         if (const auto* mesh = dynamic_cast<const MeshAssetBase*>(asset.Raw()))
             return ReloadData(mesh->GetMeshSource());
+    }
+    if (asset && asset->GetAssetType() == AssetType::Animation) {
+        // The clip's source, and the target mesh's own source when that is another one.
+        if (const auto* animation = dynamic_cast<const AnimationAsset*>(asset.Raw())) {
+            Ref<Asset> target = GetAsset(animation->GetMeshHandle());
+            bool reloaded = ReloadData(animation->GetAnimationSource());
+            const auto* mesh = target ? dynamic_cast<const MeshAssetBase*>(target.Raw()) : nullptr;
+            if (mesh && mesh->GetMeshSource() != animation->GetAnimationSource())
+                reloaded = ReloadData(mesh->GetMeshSource()) || reloaded;
+            return reloaded;
+        }
     }
 
     const std::string path = metadata.FilePath.string();
