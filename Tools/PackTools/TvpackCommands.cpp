@@ -24,6 +24,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Serialization/StreamWriter.h"
 
 namespace Tovin {
 
@@ -186,6 +187,9 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
     std::optional<AssetMetadata> failed;
     auto recordOf = [&failed](const AssetMetadata& metadata) {
         return [&failed, metadata](StreamWriter& stream, AssetSerializationInfo& info) {
+            // A serializer with no data to pack (motions) writes nothing and leaves the info alone: its entry
+            // then holds an empty record where it stands, which the player reads as no asset.
+            info = { stream.GetStreamPosition(), 0 };
             if (AssetImporter::SerializeToAssetPack(metadata.Handle, metadata.Type, stream, info))
                 return true;
             if (!failed)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 
+#include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
 #include "TvpackRun.h"
@@ -182,4 +183,45 @@ TEST_F(TvpackBuildTest, ErrorsAndUsage)
     }
     EXPECT_FALSE(std::filesystem::exists(Dir() / "Project.tdat"));
     EXPECT_FALSE(std::filesystem::exists(Pack()));
+}
+
+// Graph assets go through their serializers: a motion is listed with an empty record (the player gets no
+// asset from it); a graph whose document cannot be compiled yet fails the build with the serializer's
+// message.
+TEST_F(TvpackBuildTest, GraphAssetsGoThroughTheirSerializers)
+{
+    Register(9004, "Motions/walk.json", "Motion", "{}\n");
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+    const std::vector<uint8_t> good = ByteBuilder::ReadBytes(Pack());
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    const AssetPackAssetInfo& motion = pack->GetFile().Index.Scenes.at(1100).Assets.at(9004);
+    EXPECT_EQ(motion.Type, AssetType::Motion);
+    EXPECT_EQ(motion.PackedSize, 0u);
+    AssetImporter::Init();
+    FileStreamReader reader(Pack());
+    EXPECT_FALSE(AssetImporter::DeserializeFromAssetPack(reader, motion));
+    AssetImporter::Shutdown();
+
+    struct Case {
+        uint64_t Handle;
+        const char* Path;
+        const char* Type;
+        const char* Message;
+    } cases[] = {
+        { 9005, "Graphs/Walk.tmograph", "MotionGraph", "Asset 9005 is not a loaded motion graph asset\n" },
+        { 9006, "Graphs/Walk.tanimgraph", "AnimationGraph", "Asset 9006 is not a loaded animation graph asset\n" },
+    };
+    const std::string registry = ReadTextFile(Dir() / "Assets" / "AssetRegistry.tvr");
+    for (const Case& c : cases) {
+        WriteTextFile(Dir() / "Assets" / "AssetRegistry.tvr", registry);
+        Register(c.Handle, c.Path, c.Type, "Nodes: []\n");
+        TvpackResult graph = Build();
+        EXPECT_EQ(graph.Code, 1) << c.Type;
+        EXPECT_NE(graph.Err.find(c.Message), std::string::npos) << graph.Err;
+        EXPECT_NE(graph.Err.find(fmt::format("tvpack: failed to pack asset {} {} ({})\n", c.Handle, c.Type, c.Path)), std::string::npos)
+            << graph.Err;
+        EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
+    }
 }
