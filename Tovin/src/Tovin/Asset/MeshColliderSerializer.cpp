@@ -8,6 +8,7 @@
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Serialization/KeyTable.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 #include "Tovin/Serialization/AssetPackFile.h"
 #include "Tovin/Serialization/StreamReader.h"
@@ -75,23 +76,24 @@ bool MeshColliderSerializer::DeserializeFromYAML(const std::string& text, const 
         return false;
     }
     MeshColliderAsset& asset = *collider;
-    const YAML::Node mesh = root["ColliderMesh"];
+    const Keys::MapKeys keys(root); // one walk of the document for all the keys
+    const YAML::Node mesh = keys.Get("ColliderMesh");
     asset.ColliderMesh = mesh.IsScalar() ? ReadOr<uint64_t>(mesh, 0) : 0;
-    const YAML::Node material = root["ColliderMaterial"];
+    const YAML::Node material = keys.Get("ColliderMaterial");
     asset.Friction = material.IsMap() ? ReadOr(material["Friction"], 0.1f) : 0.1f;
     asset.Restitution = material.IsMap() ? ReadOr(material["Restitution"], 0.05f) : 0.05f;
-    asset.EnableVertexWelding = ReadOr(root["EnableVertexWelding"], true);
+    asset.EnableVertexWelding = ReadOr(keys.Get("EnableVertexWelding"), true);
     // Written as max then min so a NaN lands on the lower bound.
-    asset.VertexWeldTolerance = std::min(1.0f, std::max(0.05f, ReadOr(root["VertexWeldTolerance"], 0.1f)));
-    asset.FlipNormals = ReadOr(root["FlipNormals"], false);
-    asset.CheckZeroAreaTriangles = ReadOr(root["CheckZeroAreaTriangles"], false);
-    const float epsilon = ReadOr(root["AreaTestEpsilon"], 0.06f);
+    asset.VertexWeldTolerance = std::min(1.0f, std::max(0.05f, ReadOr(keys.Get("VertexWeldTolerance"), 0.1f)));
+    asset.FlipNormals = ReadOr(keys.Get("FlipNormals"), false);
+    asset.CheckZeroAreaTriangles = ReadOr(keys.Get("CheckZeroAreaTriangles"), false);
+    const float epsilon = ReadOr(keys.Get("AreaTestEpsilon"), 0.06f);
     asset.AreaTestEpsilon = epsilon > 0.06f ? epsilon : 0.06f;
-    asset.ShiftVerticesToOrigin = ReadOr(root["ShiftVerticesToOrigin"], false);
-    asset.AlwaysShareShape = ReadOr(root["AlwaysShareShape"], false);
-    asset.CollisionComplexity = ReadOr<uint8_t>(root["CollisionComplexity"], 0);
-    asset.ColliderScale = ReadOr(root["ColliderScale"], glm::vec3(1.0f));
-    asset.PreviewScale = ReadOr(root["PreviewScale"], glm::vec3(1.0f));
+    asset.ShiftVerticesToOrigin = ReadOr(keys.Get("ShiftVerticesToOrigin"), false);
+    asset.AlwaysShareShape = ReadOr(keys.Get("AlwaysShareShape"), false);
+    asset.CollisionComplexity = ReadOr<uint8_t>(keys.Get("CollisionComplexity"), 0);
+    asset.ColliderScale = ReadOr(keys.Get("ColliderScale"), glm::vec3(1.0f));
+    asset.PreviewScale = ReadOr(keys.Get("PreviewScale"), glm::vec3(1.0f));
     return true;
 }
 

@@ -26,6 +26,12 @@ Ref<MeshSource> SceneBones::LoadSubmeshSource(const SubmeshComponent& submesh)
 
 void SceneBones::BuildBoneEntityIds(Scene& scene, Entity entity)
 {
+    // Only submeshes and animations take bone lists: a scene holding neither has nothing to walk.
+    const Registry& registry = scene.GetRegistry();
+    const Pool<SubmeshComponent>* submeshes = registry.FindStorage<SubmeshComponent>();
+    const Pool<AnimationComponent>* animations = registry.FindStorage<AnimationComponent>();
+    if ((!submeshes || submeshes->Empty()) && (!animations || animations->Empty()))
+        return;
     BuildMeshBoneEntityIds(scene, entity, entity);
     Entity top = entity;
     for (Entity ancestor = entity; ancestor.IsValid(); ancestor = ancestor.GetParent())

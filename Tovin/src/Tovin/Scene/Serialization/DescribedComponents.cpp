@@ -37,9 +37,10 @@ bool DeserializeDescribed(T& component, YAML::Node node)
     bool allRead = true;
     if (!componentNode.IsMap())
         return allRead;
+    const Keys::MapKeys keys(componentNode);
     Keys::EachRow(ComponentDescription<T>::Members, [&](const auto& member) {
         try {
-            member.Read(componentNode, component);
+            member.Read(keys, component);
         } catch (const std::exception& e) {
             TV_CONSOLE_LOG_ERROR("{}", e.what()); // shown in the in-engine console
             allRead = false;

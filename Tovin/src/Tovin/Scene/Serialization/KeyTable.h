@@ -13,9 +13,11 @@
 //     Keys::Read(node, light, s_Keys);
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <yaml-cpp/yaml.h>
 
@@ -26,6 +28,51 @@ enum class Absent : uint8_t {
     Keep,    // an absent key keeps the value; a present one that does not convert raises
     Raise,   // an absent key, or one that does not convert, raises the library's conversion error
     Default, // an absent key, or one that does not convert, gives the row's default
+};
+
+// The keys of one YAML map, walked once for all the rows read from it: looking a key up in the map itself
+// converts every key it passes to a string and adds an entry for an absent one. Any other node is looked
+// up as the library does it (a scalar raises, a null node is read as an empty map).
+class MapKeys {
+public:
+    explicit MapKeys(YAML::Node map) : m_Map(map), m_Walked(map.IsMap())
+    {
+        if (!m_Walked)
+            return;
+        m_Entries.reserve(map.size());
+        for (auto pair : map) {
+            if (pair.first.IsScalar())
+                m_Entries.emplace_back(pair.first.Scalar(), pair.second);
+        }
+    }
+
+    // The value of the first entry with that key, or null; the pointer lasts until the next look-up.
+    const YAML::Node* Find(const char* name) const
+    {
+        if (!m_Walked) {
+            m_Last = m_Map[name];
+            return m_Last.IsDefined() ? &m_Last : nullptr;
+        }
+        const std::string_view key(name);
+        for (const auto& [entryKey, value] : m_Entries) {
+            if (entryKey == key)
+                return &value;
+        }
+        return nullptr;
+    }
+    // What the map gives for the key as the library looks it up: an absent key gives an undefined node.
+    YAML::Node Get(const char* name) const
+    {
+        if (const YAML::Node* found = Find(name))
+            return *found;
+        return m_Map[name];
+    }
+
+private:
+    mutable YAML::Node m_Map;
+    bool m_Walked;
+    std::vector<std::pair<std::string_view, YAML::Node>> m_Entries;
+    mutable YAML::Node m_Last;
 };
 
 // T is the value's type in memory, Stored the type the file holds (written as Stored(value), read back as
@@ -67,19 +114,25 @@ struct Key {
             out << YAML::Key << Name << YAML::Value << Stored(Get(object));
     }
 
-    void Read(YAML::Node map, C& object) const
+    void Read(const MapKeys& map, C& object) const
     {
         if (WrittenIf && !WrittenIf(object))
             return;
-        YAML::Node node = FormerName && !map[Name].IsDefined() ? map[FormerName] : map[Name];
-        switch (IfAbsent) {
-        case Absent::Keep:
-            if (!node.IsDefined())
-                return;
-            Set(object, T(node.template as<Stored>()));
-            break;
-        case Absent::Raise: Set(object, T(node.template as<Stored>())); break;
-        case Absent::Default: Set(object, T(node.template as<Stored>(Stored(Default)))); break;
+        const YAML::Node* node = map.Find(Name);
+        if (!node && FormerName)
+            node = map.Find(FormerName);
+        if (node) {
+            if (IfAbsent == Absent::Default)
+                Set(object, T(node->template as<Stored>(Stored(Default))));
+            else
+                Set(object, T(node->template as<Stored>()));
+        } else {
+            switch (IfAbsent) {
+            case Absent::Keep: return;
+            // The library's own error for the absent key.
+            case Absent::Raise: Set(object, T(map.Get(FormerName ? FormerName : Name).template as<Stored>())); break;
+            case Absent::Default: Set(object, T(Stored(Default))); break;
+            }
         }
         if (AfterRead)
             AfterRead(object);
@@ -129,7 +182,7 @@ auto Property(const char* name)
     }(Getter);
 }
 
-// Every row, in table order; a row is any type with Write(out, object) and Read(map, object).
+// Every row, in table order; a row is any type with Write(out, object) and Read(const MapKeys&, object).
 template <typename C, typename Table>
 void Write(YAML::Emitter& out, const C& object, const Table& table)
 {
@@ -155,9 +208,15 @@ void EachRow(const Table& table, F&& visit, std::span<const uint8_t> order = {})
 }
 
 template <typename C, typename Table>
+void Read(const MapKeys& keys, C& object, const Table& table, std::span<const uint8_t> order = {})
+{
+    EachRow(table, [&](const auto& row) { row.Read(keys, object); }, order);
+}
+
+template <typename C, typename Table>
 void Read(YAML::Node map, C& object, const Table& table, std::span<const uint8_t> order = {})
 {
-    EachRow(table, [&](const auto& row) { row.Read(map, object); }, order);
+    Read(MapKeys(map), object, table, order);
 }
 
 } // namespace Tovin::Keys

@@ -101,10 +101,10 @@ void AddFreeJoint(Entity entity)
 }
 
 // The older files marked a moving collider "Dynamic" instead of giving it a joint block.
-void ReadOlderDynamic(YAML::Node block, YAML::Node entityNode, Entity entity)
+void ReadOlderDynamic(const Keys::MapKeys& block, YAML::Node entityNode, Entity entity)
 {
-    YAML::Node dynamic = block["Dynamic"];
-    if (dynamic.IsDefined() && dynamic.as<bool>() && !entityNode["MujocoJointComponent"].IsDefined())
+    const YAML::Node* dynamic = block.Find("Dynamic");
+    if (dynamic && dynamic->as<bool>() && !entityNode["MujocoJointComponent"].IsDefined())
         AddFreeJoint(entity);
 }
 
@@ -112,8 +112,9 @@ template <typename C, typename Rows>
 C& ReadCollider(YAML::Node block, YAML::Node entityNode, Entity entity, const Rows& rows)
 {
     C& collider = entity.AddComponent<C>();
-    ReadOlderDynamic(block, entityNode, entity);
-    Keys::Read(block, collider, rows);
+    const Keys::MapKeys keys(block);
+    ReadOlderDynamic(keys, entityNode, entity);
+    Keys::Read(keys, collider, rows);
     return collider;
 }
 
@@ -312,8 +313,9 @@ void ReadMujocoProxy(YAML::Node block, YAML::Node entityNode, Entity entity, Sce
 {
     const uint32_t shape = block["Shape"].as<uint32_t>(0);
     MujocoCapsuleColliderComponent values;
-    Keys::Read(block, values, s_CapsuleKeys);
-    ReadOlderDynamic(block, entityNode, entity);
+    const Keys::MapKeys keys(block);
+    Keys::Read(keys, values, s_CapsuleKeys);
+    ReadOlderDynamic(keys, entityNode, entity);
     if (shape == 1) {
         if (auto* sphere = AddProxyCollider<MujocoSphereColliderComponent>(entity, values))
             sphere->Radius = values.Radius;

@@ -99,13 +99,13 @@ void WriteBlock(YAML::Emitter& out, Entity entity, const Rows& rows)
 }
 
 // The older files kept the trigger flag on the collider.
-void ReadOlderTrigger(YAML::Node block, Entity entity)
+void ReadOlderTrigger(const Keys::MapKeys& block, Entity entity)
 {
-    YAML::Node trigger = block["IsTrigger"];
-    if (!trigger.IsDefined())
+    const YAML::Node* trigger = block.Find("IsTrigger");
+    if (!trigger)
         return;
     if (RigidBodyComponent* body = entity.TryGetComponent<RigidBodyComponent>())
-        body->IsTrigger = trigger.as<bool>(false);
+        body->IsTrigger = trigger->as<bool>(false);
 }
 
 // The asset when the handle names one of type T; a handle naming another type gives null.
@@ -179,8 +179,9 @@ void WriteRigidBody(YAML::Emitter& out, Entity entity, Scene&)
 void ReadRigidBody(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     RigidBodyComponent& body = entity.AddComponent<RigidBodyComponent>();
-    Keys::Read(block, body, s_RigidBodyKeys);
-    if (block["IsKinematic"].as<bool>(false))
+    const Keys::MapKeys keys(block);
+    Keys::Read(keys, body, s_RigidBodyKeys);
+    if (const YAML::Node* kinematic = keys.Find("IsKinematic"); kinematic && kinematic->as<bool>(false))
         body.BodyType = 2;
 }
 
@@ -227,11 +228,12 @@ void WriteBoxCollider(YAML::Emitter& out, Entity entity, Scene&)
 void ReadBoxCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     BoxColliderComponent& box = entity.AddComponent<BoxColliderComponent>();
-    Keys::Read(block, box, s_BoxColliderKeys);
-    if (YAML::Node size = block["Size"]; size.IsDefined())
-        box.HalfSize = size.as<glm::vec3>() * 0.5f;
-    ReadOlderTrigger(block, entity);
-    Keys::Read(block, box, s_BoxColliderMaterialKeys);
+    const Keys::MapKeys keys(block);
+    Keys::Read(keys, box, s_BoxColliderKeys);
+    if (const YAML::Node* size = keys.Find("Size"))
+        box.HalfSize = size->as<glm::vec3>() * 0.5f;
+    ReadOlderTrigger(keys, entity);
+    Keys::Read(keys, box, s_BoxColliderMaterialKeys);
 }
 
 void WriteSphereCollider(YAML::Emitter& out, Entity entity, Scene&)
@@ -246,9 +248,10 @@ void WriteSphereCollider(YAML::Emitter& out, Entity entity, Scene&)
 void ReadSphereCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     SphereColliderComponent& sphere = entity.AddComponent<SphereColliderComponent>();
-    Keys::Read(block, sphere, s_SphereColliderKeys);
-    ReadOlderTrigger(block, entity);
-    Keys::Read(block, sphere, s_SphereColliderMaterialKeys);
+    const Keys::MapKeys keys(block);
+    Keys::Read(keys, sphere, s_SphereColliderKeys);
+    ReadOlderTrigger(keys, entity);
+    Keys::Read(keys, sphere, s_SphereColliderMaterialKeys);
 }
 
 void WriteCapsuleCollider(YAML::Emitter& out, Entity entity, Scene&)
@@ -263,11 +266,12 @@ void WriteCapsuleCollider(YAML::Emitter& out, Entity entity, Scene&)
 void ReadCapsuleCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
 {
     CapsuleColliderComponent& capsule = entity.AddComponent<CapsuleColliderComponent>();
-    Keys::Read(block, capsule, s_CapsuleColliderKeys);
-    if (YAML::Node height = block["Height"]; height.IsDefined())
-        capsule.HalfHeight = height.as<float>(1.0f) * 0.5f;
-    ReadOlderTrigger(block, entity);
-    Keys::Read(block, capsule, s_CapsuleColliderMaterialKeys);
+    const Keys::MapKeys keys(block);
+    Keys::Read(keys, capsule, s_CapsuleColliderKeys);
+    if (const YAML::Node* height = keys.Find("Height"))
+        capsule.HalfHeight = height->as<float>(1.0f) * 0.5f;
+    ReadOlderTrigger(keys, entity);
+    Keys::Read(keys, capsule, s_CapsuleColliderMaterialKeys);
 }
 
 // A memory-only collider has no file: its handle is left out, and the next read makes it again.
@@ -295,7 +299,8 @@ void ReadMeshCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
         if (!collider)
             TV_CORE_WARN("MeshColliderComponent in use without valid mesh!");
     }
-    Keys::Read(block, component, s_MeshColliderKeys);
+    const Keys::MapKeys keys(block);
+    Keys::Read(keys, component, s_MeshColliderKeys);
     if (collider) {
         if (made)
             collider->CollisionComplexity = component.CollisionComplexity;
@@ -303,7 +308,7 @@ void ReadMeshCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
         if (factory && !PhysicsSystem::GetMeshCache().Exists(collider))
             factory->CookMeshByHandle(component.ColliderHandle, false);
     }
-    ReadOlderTrigger(block, entity);
+    ReadOlderTrigger(keys, entity);
 }
 
 } // namespace Tovin::ComponentKeys

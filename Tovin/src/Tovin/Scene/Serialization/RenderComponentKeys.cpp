@@ -98,10 +98,10 @@ struct CameraMapKey {
         Keys::Write(out, component.Camera, s_CameraKeys);
         out << YAML::EndMap;
     }
-    void Read(YAML::Node block, CameraComponent& component) const
+    void Read(const Keys::MapKeys& block, CameraComponent& component) const
     {
-        if (YAML::Node node = block["Camera"]; node.IsMap())
-            Keys::Read(node, component.Camera, s_CameraKeys);
+        if (const YAML::Node* node = block.Find("Camera"); node && node->IsMap())
+            Keys::Read(*node, component.Camera, s_CameraKeys);
     }
 };
 

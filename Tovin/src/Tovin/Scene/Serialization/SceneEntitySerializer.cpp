@@ -12,6 +12,7 @@
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 #include "Tovin/Scene/Serialization/DescribedComponents.h"
 #include "Tovin/Scene/Serialization/EntityDomainNames.h"
+#include "Tovin/Scene/Serialization/KeyTable.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 
 namespace Tovin {
@@ -110,37 +111,34 @@ const std::vector<BlockRow>& GetBlockRows()
 
 namespace {
 
-void ReadRelationship(YAML::Node item, Entity entity)
+void ReadRelationship(const Keys::MapKeys& keys, Entity entity)
 {
     RelationshipComponent& relationship = entity.GetComponent<RelationshipComponent>();
-    YAML::Node parent = item["Parent"];
-    relationship.ParentHandle = parent.IsDefined() ? parent.as<uint64_t>() : 0;
-    if (YAML::Node children = item["Children"]; children.IsDefined()) {
-        for (YAML::Node child : children)
+    const YAML::Node* parent = keys.Find("Parent");
+    relationship.ParentHandle = parent ? parent->as<uint64_t>() : 0;
+    if (const YAML::Node* children = keys.Find("Children")) {
+        for (YAML::Node child : *children)
             relationship.Children.push_back(child["Handle"].as<uint64_t>());
     }
 }
 
 // Older forms can ask for a component a later block asks for again; the first one read wins. The
-// entity map is walked once: looking each row's key up would scan the map and allocate a node per
-// absent key.
-void ReadBlocks(YAML::Node item, Entity entity, Scene& scene)
+// entity map is walked once (`keys`): looking each row's key up in it would scan the map and allocate a
+// node per absent key.
+void ReadBlocks(YAML::Node item, const Keys::MapKeys& keys, Entity entity, Scene& scene)
 {
-    std::vector<std::pair<std::string_view, YAML::Node>> present;
-    for (auto pair : item) {
-        if (pair.first.IsScalar())
-            present.emplace_back(pair.first.Scalar(), pair.second);
-    }
     for (const ComponentKeys::BlockRow& row : ComponentKeys::GetBlockRows()) {
-        auto found = std::find_if(present.begin(), present.end(), [&](const auto& p) { return p.first == row.Key; });
-        if (found == present.end() || !found->second.IsDefined() || row.ThirdPass)
+        if (row.ThirdPass)
+            continue;
+        const YAML::Node* block = keys.Find(row.Key);
+        if (!block)
             continue;
         if (!row.Fetched && row.Has(entity)) {
             TV_CORE_WARN_TAG("SceneSerializer", "Entity {} already has a {} from an earlier block; \"{}\" skipped",
                              ComponentKeys::EntityID(entity), row.Key, row.Key);
             continue;
         }
-        row.Read(found->second, item, entity, scene);
+        row.Read(*block, item, entity, scene);
     }
 }
 
@@ -259,19 +257,22 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
     std::vector<Entity> created;
     std::vector<std::pair<YAML::Node, Entity>> robotControllers;
     for (YAML::Node item : entities) {
-        const UUID id = item["Entity"].as<uint64_t>();
+        const Keys::MapKeys keys(item);
+        const UUID id = keys.Get("Entity").as<uint64_t>();
         if (id == 0) {
             TV_CORE_ERROR_TAG("SceneSerializer", "Entity 0 of scene '{}' is skipped: the UUID 0 means no entity",
                               scene->GetName());
             continue;
         }
         std::string name;
-        if (YAML::Node tag = item["TagComponent"]; tag.IsDefined())
+        if (const YAML::Node* found = keys.Find("TagComponent")) {
+            YAML::Node tag = *found; // looked into as the library does for a node of the document
             name = tag["Tag"].as<std::string>();
+        }
 
         EntityDomain domain = EntityDomain::Client;
-        if (YAML::Node domainNode = item["Domain"]; domainNode.IsDefined()) {
-            const std::string text = domainNode.as<std::string>();
+        if (const YAML::Node* domainNode = keys.Find("Domain")) {
+            const std::string text = domainNode->as<std::string>();
             const std::optional<EntityDomain> parsed = EntityDomainFromString(text);
             if (!parsed) {
                 TV_CORE_ERROR_TAG("SceneSerializer", "Entity {} has unknown domain '{}'; entity skipped",
@@ -285,9 +286,9 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
 
         Entity entity = scene->CreateEntityWithID(id, domain, name, false);
         created.push_back(entity);
-        ReadRelationship(item, entity);
-        ReadBlocks(item, entity, *scene);
-        if (item["RobotControllerComponent"].IsDefined())
+        ReadRelationship(keys, entity);
+        ReadBlocks(item, keys, entity, *scene);
+        if (keys.Find("RobotControllerComponent"))
             robotControllers.emplace_back(item, entity);
         if (progress)
             progress->EntitiesLoaded++;

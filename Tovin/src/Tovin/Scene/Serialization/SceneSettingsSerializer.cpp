@@ -35,17 +35,17 @@ struct NamedKey {
         out << YAML::Key << Name << YAML::Value << (value < N ? Names[value] : "");
     }
 
-    void Read(YAML::Node map, ObserverConfig& config) const
+    void Read(const Keys::MapKeys& map, ObserverConfig& config) const
     {
-        YAML::Node node = map[Name];
-        if (!node.IsDefined()) {
+        const YAML::Node* found = map.Find(Name);
+        if (!found) {
             config.*Field = Absent;
             TV_CORE_WARN_TAG("SceneSerializer", "{} not specified in scene file, defaulting to {}. If you are using an "
                              "older scene file, consider updating it to explicitly specify {}.", Name,
                              Names[size_t(Absent)], Name);
             return;
         }
-        const std::string text = node.as<std::string>();
+        const std::string text = found->as<std::string>();
         config.*Field = Unknown;
         for (size_t i = 0; i < N; i++) {
             if (text == Names[i]) {
