@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
 
@@ -46,7 +48,8 @@ namespace {
 
         BenchProject(const std::string& name, uint64_t count, bool registered)
         {
-            Directory = std::filesystem::temp_directory_path() / name;
+            // Per process: benchmark runs of other checkouts share the temp folder.
+            Directory = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
             std::filesystem::remove_all(Directory);
             RegistryText = "Assets:\n";
             for (uint64_t i = 1; i <= count; i++) {

@@ -96,7 +96,9 @@ Ref<Asset> EditorAssetManager::GetAsset(AssetHandle handle)
 {
     ProfilerScope scope(GetAssetScope, AssetThreading::GetProfiler());
     Ref<Asset> asset = LoadAsset(handle);
-    return IsUsable(asset) ? asset : nullptr;
+    if (!IsUsable(asset))
+        return nullptr;
+    return asset; // moved, not copied: no second count change
 }
 
 Ref<Asset> EditorAssetManager::LoadAsset(AssetHandle handle)
