@@ -57,7 +57,12 @@ protected:
 TEST_F(EditorAssetSystemTest, AsyncReloadQueuesOnceOnTheAssetThread)
 {
     Ref<Asset> old = Manager().GetAsset(1);
+    // The file keeps its time: once a sync hands the loaded asset to the thread, its file check would
+    // queue a load of its own for a changed time (as it may, until the main thread takes the reload over).
+    const std::filesystem::path file = m_Project.AssetDirectory() / "a.png";
+    const auto time = std::filesystem::last_write_time(file);
     m_Project.Write("a.png", "second");
+    std::filesystem::last_write_time(file, time);
     Manager().ReloadDataAsync(1);
     Manager().ReloadDataAsync(1);
     EXPECT_EQ(Manager().GetMetadata(1).Status, AssetStatus::Loading);
