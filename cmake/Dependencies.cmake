@@ -27,6 +27,13 @@ function(tovin_area_Physics TARGET_NAME)
   target_link_libraries(${TARGET_NAME} PUBLIC PkgConfig::BULLET)
 endfunction()
 
+# The shader pack builder (a build tool, never linked into the player): shaderc's combined library over the
+# distribution's glslang (its CMake config needs glslang-tools), and SPIRV-Cross's C API for the reflection.
+# libshaderc.so alone leaves glslang's symbols undefined.
+find_library(TV_SHADERC_COMBINED libshaderc_combined.a REQUIRED)
+find_package(glslang REQUIRED)
+find_package(spirv_cross_c_shared REQUIRED)
+
 # Vulkan: headers only. The loader is opened at run time, so nothing links libvulkan; every file that
 # includes vulkan.hpp (RHI/Vulkan and Platform/Vulkan sources only) shares the one dynamic dispatcher.
 find_path(VULKAN_INCLUDE_DIR vulkan/vulkan.hpp REQUIRED)

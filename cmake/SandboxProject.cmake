@@ -13,7 +13,7 @@ add_custom_command(OUTPUT ${SANDBOX_STAMP}
   COMMAND $<TARGET_FILE:tvpack> build ${SANDBOX_COPY} --build-version 7
   COMMAND ${CMAKE_COMMAND} -E touch ${SANDBOX_STAMP}
   WORKING_DIRECTORY ${SANDBOX_TOOL_DIR}
-  DEPENDS ${SANDBOX_SOURCES} tvpack
+  DEPENDS ${SANDBOX_SOURCES} tvpack TovinShaderPack
   COMMENT "Building the sample project in ${SANDBOX_COPY}"
   VERBATIM)
 add_custom_target(SandboxProject ALL DEPENDS ${SANDBOX_STAMP})

@@ -200,6 +200,13 @@ function(tovin_tests_RHIGPU TARGET_NAME AREA_DIR)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()
 
+# The renderer's GPU tests run the shader pack's programs on the RHI GPU tests' lavapipe fixture.
+function(tovin_tests_RendererGPU TARGET_NAME AREA_DIR)
+  target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../RHIGPU/GpuFixture.cpp)
+  target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_SHADER_DIR="")
+  target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
+endfunction()
+
 # Vulkan structures are filled the C way ({sType} then field by field).
 function(tovin_area_RHI TARGET_NAME)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)

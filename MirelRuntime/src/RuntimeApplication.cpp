@@ -24,10 +24,11 @@ ApplicationSpecification MakeRuntimeSpecification()
     specification.StartMaximized = false;
     specification.EnableImGui = false;
     specification.IconPath = std::filesystem::path("Resources") / "Icon.png";
-    specification.RendererConfiguration.ShaderPackPath = specification.WorkingDirectory / "Resources" / "ShaderPack.tsp";
+    // Built-in files and the shader pack sit beside the player, wherever it is started from.
+    const std::filesystem::path playerDirectory = FileSystem::GetExecutablePath().parent_path();
+    specification.RendererConfiguration.ShaderPackPath = playerDirectory / "Resources" / "ShaderPack.tsp";
     specification.RendererConfiguration.FramesInFlight = 3;
-    // Built-in files sit beside the player, wherever it is started from.
-    specification.RendererConfiguration.ResourceRoot = FileSystem::GetExecutablePath().parent_path();
+    specification.RendererConfiguration.ResourceRoot = playerDirectory;
     specification.ThreadingPolicy = ThreadingPolicy::MultiThreaded;
     specification.MaxFrames = LaunchSwitches::MaxFramesFromEnvironment();
     specification.SyncQueuedEventsEachFrame = true;

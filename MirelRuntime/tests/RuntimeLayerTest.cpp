@@ -5,6 +5,7 @@
 #include "RuntimeTestSupport.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Core/Events/Event.h"
+#include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/ProcessLifetime.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/Pipeline.h"
@@ -78,7 +79,8 @@ TEST(RuntimeApplicationTest, SpecificationAndRuntimeFlag)
     EXPECT_FALSE(specification.ShowSplashScreen);
     EXPECT_TRUE(specification.VSync);
     EXPECT_EQ(specification.IconPath, std::filesystem::path("Resources") / "Icon.png");
-    EXPECT_EQ(specification.RendererConfiguration.ShaderPackPath, std::filesystem::path("Resources") / "ShaderPack.tsp");
+    EXPECT_EQ(specification.RendererConfiguration.ShaderPackPath,
+              FileSystem::GetExecutablePath().parent_path() / "Resources" / "ShaderPack.tsp");
     EXPECT_EQ(specification.RendererConfiguration.FramesInFlight, 3u);
     EXPECT_EQ(specification.ThreadingPolicy, ThreadingPolicy::MultiThreaded);
 

@@ -10,6 +10,9 @@
 #include "PackTools/ToolLog.h"
 #include "PackTools/TvpackCommands.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/RHI/Null/NullDevice.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Project/ProjectSerializer.h"
 #include "Tovin/Serialization/AssetPack.h"
 
@@ -81,7 +84,48 @@ namespace {
     }
 }
 
+namespace {
+    // Materials name their shaders: the tool reads them from a shader pack on the null device, the build's
+    // own pack unless "--shader-pack F" names another (or the caller configured one).
+    class ShaderPackScope {
+    public:
+        explicit ShaderPackScope(const char* path)
+        {
+            if (path)
+                Renderer::GetConfig().ShaderPackPath = path;
+            else if (Renderer::GetConfig().ShaderPackPath.empty())
+                Renderer::GetConfig().ShaderPackPath = TV_DEFAULT_SHADER_PACK;
+            if (!Renderer::GetDevice()) {
+                m_Device = rhi::null::CreateDevice({});
+                Renderer::InstallDevice(m_Device);
+            }
+        }
+        ~ShaderPackScope()
+        {
+            if (m_Device)
+                Renderer::InstallDevice(nullptr);
+        }
+
+    private:
+        rhi::DeviceHandle m_Device;
+    };
+}
+
 int RunTvpack(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    std::vector<const char*> arguments;
+    const char* shaderPack = nullptr;
+    for (int i = 0; i < argc; i++) {
+        if (std::strcmp(argv[i], "--shader-pack") == 0 && i + 1 < argc)
+            shaderPack = argv[++i];
+        else
+            arguments.push_back(argv[i]);
+    }
+    ShaderPackScope shaders(shaderPack);
+    return RunTvpackCommand(int(arguments.size()), arguments.data(), out, err);
+}
+
+int RunTvpackCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     if (argc >= 2 && std::strcmp(argv[1], "build") == 0)
         return RunTvpackBuild(argc, argv, out, err);

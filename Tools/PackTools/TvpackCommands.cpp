@@ -138,7 +138,8 @@ int TvpackUsage(std::ostream& err)
 {
     err << "usage: tvpack dump <file>\n"
            "       tvpack build <dir> [--build-version N] [--app-binary F]\n"
-           "       tvpack project <dir> --start-scene <Assets path | handle> [--settings F]\n";
+           "       tvpack project <dir> --start-scene <Assets path | handle> [--settings F]\n"
+           "       (any command: --shader-pack F, the shader pack materials take their shaders from)\n";
     return 2;
 }
 

@@ -42,6 +42,7 @@ namespace {
     {
         ApplicationSpecification specification;
         specification.EnableImGui = false;
+        specification.RendererConfiguration.ShaderPackPath = TV_SHADER_PACK_PATH;
         return specification;
     }
 

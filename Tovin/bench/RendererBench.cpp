@@ -26,7 +26,12 @@ struct Counter : RefCounted {
 // The renderer's command queues for one benchmark run: other benchmarks (the application's frame
 // loop) start and stop the renderer too, so none may assume it is still up.
 struct RendererSession {
-    RendererSession() : Device(rhi::null::CreateDevice({})) { Renderer::InstallDevice(Device); Renderer::Init(); }
+    RendererSession() : Device(rhi::null::CreateDevice({}))
+    {
+        Renderer::InstallDevice(Device);
+        Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
+        Renderer::Init();
+    }
     ~RendererSession()
     {
         Renderer::Shutdown();

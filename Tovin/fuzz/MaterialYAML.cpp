@@ -2,12 +2,17 @@
 #include "Support/FuzzTarget.h"
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
 
 namespace Tovin::Fuzzing {
 
-// The shader library the materials are made on exists without a started renderer.
-void Setup() { Renderer::GetShaderLibrary(); }
+// The shader library the materials are made on exists without a started renderer, from the build's pack.
+void Setup()
+{
+    Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
+    Renderer::GetShaderLibrary();
+}
 
 void Run(std::span<const uint8_t> input)
 {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Core/Application.h"
 #include "Tovin/Core/Events/Event.h"
@@ -193,6 +194,7 @@ protected:
         ApplicationSpecification specification;
         specification.EnableImGui = false;
         specification.MaxFrames = maxFrames;
+        specification.RendererConfiguration = TestRendererConfig();
         return specification;
     }
 

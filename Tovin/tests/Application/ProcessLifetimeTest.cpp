@@ -14,6 +14,7 @@ namespace {
         ApplicationSpecification specification;
         specification.EnableImGui = false;
         specification.MaxFrames = 1;
+        specification.RendererConfiguration = TestRendererConfig();
         return new TestApplication(specification);
     }
 }

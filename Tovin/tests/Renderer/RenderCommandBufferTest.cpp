@@ -95,6 +95,7 @@ TEST_F(RenderCommandBufferTest, RecordsOneMarkedListPerSubmissionAndRefusesUnrec
 
 TEST_F(RenderCommandBufferTest, MainThreadStepsRunAsRenderCommands)
 {
+    Renderer::SetConfig(TestRendererConfig());
     Renderer::Init();
     TraceText();
     Ref<RenderCommandBuffer> buffer = RenderCommandBuffer::Create(0, "Queued");

@@ -3,6 +3,7 @@
 #include "Renderer/RendererTestSupport.h"
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Shader.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -78,7 +79,7 @@ TEST(RendererCaches, MemoryStatisticsAreZeroWithoutAVulkanDevice)
 TEST(RendererCaches, ShaderDependenciesKeepEveryRegistrationUntilShutdown)
 {
     RendererScope renderer;
-    Ref<Shader> shader = Ref<Shader>::Create("Dependent");
+    Ref<Shader> shader = Renderer::GetShaderLibrary()->Get("TexturePass");
     auto* pipeline = reinterpret_cast<Pipeline*>(uintptr_t(0x10));
     auto* material = reinterpret_cast<Material*>(uintptr_t(0x20));
     auto* compute = reinterpret_cast<PipelineCompute*>(uintptr_t(0x30));
@@ -90,7 +91,8 @@ TEST(RendererCaches, ShaderDependenciesKeepEveryRegistrationUntilShutdown)
     EXPECT_EQ(dependencies.Pipelines, (std::vector<Pipeline*> { pipeline, pipeline }));
     EXPECT_EQ(dependencies.Materials, (std::vector<Material*> { material }));
     EXPECT_EQ(dependencies.ComputePipelines, (std::vector<PipelineCompute*> { compute }));
-    EXPECT_EQ(shader->GetRefCount(), 1u);
+    EXPECT_EQ(shader->GetRefCount(), 2u); // the library's and this one
+
     renderer.Shutdown();
     EXPECT_TRUE(Renderer::GetShaderDependencies(shader->GetHash()).Pipelines.empty());
 }

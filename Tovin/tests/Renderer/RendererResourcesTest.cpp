@@ -8,11 +8,13 @@
 #include "Support/NullRenderer.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Core/FileSystem.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Core/Identifier.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
+#include "Tovin/Renderer/ShaderPack.h"
+#include "Tovin/Renderer/VulkanShader.h"
 #include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Renderer/TextureCube.h"
 #include "Tovin/Renderer/TextureImporter.h"
@@ -21,7 +23,6 @@
 namespace Tovin::Testing {
 namespace {
 
-using StandIns::StandInRecorder;
 
 TEST(RendererResources, HilbertIndexCoversTheGridOnce)
 {
@@ -42,18 +43,19 @@ TEST(RendererResources, HilbertIndexCoversTheGridOnce)
 TEST(RendererResources, InitLoadsTheBuiltInShadersAndObjects)
 {
     LogCapture log;
-    StandInRecorder::Reset();
     RendererScope renderer;
-    std::vector<std::string> loads;
-    for (const std::string& call : StandInRecorder::GetCalls())
-        if (call.rfind("ShaderLibrary::Load ", 0) == 0)
-            loads.push_back(call.substr(20));
-    ASSERT_EQ(loads.size(), 46u);
-    EXPECT_EQ(loads.front(), "Resources/Shaders/LinearSample.glsl");
-    EXPECT_EQ(loads[17], "Resources/Shaders/PostProcessing/SSR.glsl");
-    EXPECT_EQ(loads.back(), "Resources/Shaders/TexturePass.glsl");
-    EXPECT_EQ(Renderer::GetShaderLibrary()->Get("Renderer2D_Line")->GetName(), "Renderer2D_Line");
-    EXPECT_EQ(Renderer::GetShaderLibrary()->GetShaders().size(), 46u);
+    // Every built-in shader from the build's pack, stage handles and layouts made on the device.
+    {
+        Ref<ShaderLibrary> library = Renderer::GetShaderLibrary();
+        ASSERT_NE(library->GetShaderPack(), nullptr);
+        EXPECT_EQ(library->GetShaderPack()->GetPath(), ShaderPackPath());
+        EXPECT_EQ(library->GetShaders().size(), 46u);
+        EXPECT_EQ(library->Get("Renderer2D_Line")->GetName(), "Renderer2D_Line");
+        EXPECT_EQ(library->Get("SSR")->GetHash(), Identifier("Resources/Shaders/PostProcessing/SSR.glsl").GetHash());
+        for (const auto& [name, shader] : library->GetShaders())
+            EXPECT_EQ(shader.As<VulkanShader>()->GetBindingLayouts().size(), shader.As<VulkanShader>()->GetShaderDescriptorSets().size()) << name;
+        EXPECT_EQ(library->Get("TexturePass")->GetShaderHandles().size(), 2u);
+    }
 
     EXPECT_EQ(Renderer::GetWhiteTexture()->GetSpecification().DebugName, "Renderer-WhiteTexture");
     EXPECT_EQ(Renderer::GetHilbertLut()->GetFormat(), ImageFormat::RED16UI);

@@ -64,7 +64,7 @@ class RendererScope {
 public:
     explicit RendererScope(uint32_t framesInFlight = 3)
     {
-        RendererConfig config;
+        RendererConfig config = TestRendererConfig();
         config.FramesInFlight = framesInFlight;
         Renderer::SetConfig(config);
         Renderer::Init();

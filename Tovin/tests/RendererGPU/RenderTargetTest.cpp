@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
@@ -19,7 +20,7 @@ TEST(RenderTarget, ClearsUploadsAndReadsBackOnLavapipe)
     std::unique_ptr<DeviceManager> manager = CreateValidatedHeadlessDevice();
     ASSERT_NE(manager, nullptr);
     Renderer::InstallDevice(manager->GetDevice());
-    Renderer::SetConfig(RendererConfig {});
+    Renderer::SetConfig(TestRendererConfig());
     Renderer::Init();
     {
         FramebufferSpecification fbSpec;

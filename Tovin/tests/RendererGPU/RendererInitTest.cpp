@@ -8,6 +8,8 @@
 #include "Tovin/Core/NullWindow.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
+#include "Tovin/Renderer/VulkanShader.h"
 #include "Tovin/Renderer/Texture2D.h"
 #include "ValidatedDevice.h"
 
@@ -23,7 +25,7 @@ TEST(RendererInit, BuiltInObjectsOnLavapipe)
     ASSERT_NE(manager, nullptr);
     rhi::IDevice* device = manager->GetDevice();
     Renderer::InstallDevice(device);
-    Renderer::SetConfig(RendererConfig {});
+    Renderer::SetConfig(TestRendererConfig());
     Renderer::Init();
 
     EXPECT_EQ(ReadTextureLayer(device, Renderer::GetWhiteTexture()->GetTexture()), (std::vector<uint8_t> { 0xFF, 0xFF, 0xFF, 0xFF }));
@@ -48,6 +50,18 @@ TEST(RendererInit, BuiltInObjectsOnLavapipe)
     EXPECT_NE(text.find("trace: [Renderer]   Device: llvmpipe"), std::string::npos);
     EXPECT_NE(text.find("trace: [Renderer]   Version: "), std::string::npos);
     EXPECT_EQ(Renderer::GetCapabilities().Device, manager->GetRendererString());
+
+    // Every built-in program from the build's pack, with a stage handle per stage and a layout per set.
+    EXPECT_EQ(Renderer::GetShaderLibrary()->GetShaders().size(), 46u);
+    for (const auto& [name, shader] : Renderer::GetShaderLibrary()->GetShaders()) {
+        const Ref<VulkanShader> vulkan = shader.As<VulkanShader>();
+        EXPECT_EQ(vulkan->GetShaderHandles().size(), vulkan->GetSPIRVData().size()) << name;
+        for (const auto& [stage, handle] : vulkan->GetShaderHandles())
+            EXPECT_TRUE(handle) << name;
+        EXPECT_EQ(vulkan->GetBindingLayouts().size(), vulkan->GetShaderDescriptorSets().size()) << name;
+        for (const rhi::BindingLayoutHandle& layout : vulkan->GetBindingLayouts())
+            EXPECT_TRUE(layout) << name;
+    }
 
     Renderer::Shutdown();
     Renderer::InstallDevice(nullptr);

@@ -10,9 +10,26 @@ NullDeviceScope::NullDeviceScope() : m_Device(rhi::null::CreateDevice({}).Get())
 
 NullDeviceScope::~NullDeviceScope() { Renderer::InstallDevice(nullptr); }
 
-NullRendererScope::NullRendererScope() { Renderer::Init(); }
+std::filesystem::path ShaderPackPath() { return TV_SHADER_PACK_PATH; }
 
-NullRendererScope::~NullRendererScope() { Renderer::Shutdown(); }
+RendererConfig TestRendererConfig()
+{
+    RendererConfig config;
+    config.ShaderPackPath = ShaderPackPath();
+    return config;
+}
+
+NullRendererScope::NullRendererScope()
+{
+    Renderer::SetConfig(TestRendererConfig());
+    Renderer::Init();
+}
+
+NullRendererScope::~NullRendererScope()
+{
+    Renderer::Shutdown();
+    Renderer::SetConfig(RendererConfig {});
+}
 
 std::vector<uint8_t> ReadTextureLayer(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer)
 {

@@ -4,8 +4,15 @@
 #include <vector>
 
 #include "Tovin/RHI/Device.h"
+#include "Tovin/Renderer/RendererConfig.h"
 
 namespace Tovin::Testing {
+
+// The shader pack the build wrote beside the player.
+std::filesystem::path ShaderPackPath();
+// The default renderer configuration with the build's shader pack, which every test that starts the
+// renderer (or an application) uses.
+RendererConfig TestRendererConfig();
 
 // Installs the recording null device as the renderer's device for its lifetime.
 class NullDeviceScope {
@@ -21,8 +28,8 @@ private:
     rhi::DeviceHandle m_Device;
 };
 
-// The renderer started on the null device (Renderer::Init) for its lifetime, for tests that need the
-// built-in textures or the shader library without a window.
+// The renderer started on the null device (Renderer::Init, configured by TestRendererConfig) for its
+// lifetime, for tests that need the built-in textures or the shader library without a window.
 class NullRendererScope {
 public:
     NullRendererScope();

@@ -83,7 +83,7 @@ public:
     static void Shutdown();
 
     // The shader library; before Init and after Shutdown a library of the built-in shaders that no renderer
-    // uses, loaded once (tools read materials without a device).
+    // uses, loaded once from the configured shader pack (tools read materials without a renderer).
     static Ref<ShaderLibrary> GetShaderLibrary();
     // The built-in objects, made by Init; null before Init and after Shutdown. Any thread in between.
     static Ref<Texture2D> GetWhiteTexture();

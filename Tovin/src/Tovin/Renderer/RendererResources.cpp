@@ -16,6 +16,7 @@
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Renderer/BuiltInShaders.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
 #include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Renderer/Texture2D.h"
@@ -25,56 +26,6 @@
 namespace Tovin {
 
 namespace {
-
-// Every built-in shader, loaded in this order.
-constexpr const char* kBuiltInShaders[] = {
-    "Resources/Shaders/LinearSample.glsl",
-    "Resources/Shaders/LinearSampleUInt.glsl",
-    "Resources/Shaders/ImGui.hlsl",
-    "Resources/Shaders/HZB.glsl",
-    "Resources/Shaders/TovinPBR_Static.glsl",
-    "Resources/Shaders/TovinPBR_Transparent.glsl",
-    "Resources/Shaders/TovinPBR_Anim.glsl",
-    "Resources/Shaders/Grid.glsl",
-    "Resources/Shaders/Wireframe.glsl",
-    "Resources/Shaders/Wireframe_Anim.glsl",
-    "Resources/Shaders/Skybox.glsl",
-    "Resources/Shaders/DirShadowMap.glsl",
-    "Resources/Shaders/DirShadowMap_Anim.glsl",
-    "Resources/Shaders/SpotShadowMap.glsl",
-    "Resources/Shaders/SpotShadowMap_Anim.glsl",
-    "Resources/Shaders/Pre-Integration.glsl",
-    "Resources/Shaders/PostProcessing/Pre-Convolution.glsl",
-    "Resources/Shaders/PostProcessing/SSR.glsl",
-    "Resources/Shaders/PostProcessing/SSR-Composite.glsl",
-    "Resources/Shaders/EnvironmentMipFilter.glsl",
-    "Resources/Shaders/EquirectangularToCubeMap.glsl",
-    "Resources/Shaders/EnvironmentIrradiance.glsl",
-    "Resources/Shaders/PreethamSky.glsl",
-    "Resources/Shaders/PostProcessing/Bloom.glsl",
-    "Resources/Shaders/PostProcessing/DOF.glsl",
-    "Resources/Shaders/PostProcessing/EdgeDetection.glsl",
-    "Resources/Shaders/PostProcessing/SceneComposite.glsl",
-    "Resources/Shaders/PreDepth.glsl",
-    "Resources/Shaders/PreDepth_Anim.glsl",
-    "Resources/Shaders/LightCulling.glsl",
-    "Resources/Shaders/Renderer2D.glsl",
-    "Resources/Shaders/Renderer2D_Line.glsl",
-    "Resources/Shaders/Renderer2D_Circle.glsl",
-    "Resources/Shaders/Renderer2D_Text.glsl",
-    "Resources/Shaders/JumpFlood_Init.glsl",
-    "Resources/Shaders/JumpFlood_Pass.glsl",
-    "Resources/Shaders/JumpFlood_Composite.glsl",
-    "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl",
-    "Resources/Shaders/PostProcessing/GTAO.hlsl",
-    "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl",
-    "Resources/Shaders/PostProcessing/AO-Composite.glsl",
-    "Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl",
-    "Resources/Shaders/PostProcessing/SMAA-BlendAndResolve.glsl",
-    "Resources/Shaders/SelectedGeometry.glsl",
-    "Resources/Shaders/SelectedGeometry_Anim.glsl",
-    "Resources/Shaders/TexturePass.glsl",
-};
 
 struct RendererData {
     RendererCapabilities Capabilities;
@@ -404,10 +355,12 @@ Ref<ShaderLibrary> Renderer::GetShaderLibrary()
 {
     if (s_Data)
         return s_Data->Shaders;
-    // Without a started renderer (tools that read and write materials) the built-in shaders are still known
-    // by name and material block, from one library loaded on first use and kept for the process.
+    // Without a started renderer (tools that read and write materials) the built-in shaders still come from
+    // the configured pack, in one library loaded on first use and kept for the process; built on the
+    // installed device, or without stage handles and layouts when there is none.
     static const Ref<ShaderLibrary> s_Offline = [] {
         Ref<ShaderLibrary> library = Ref<ShaderLibrary>::Create();
+        library->LoadShaderPack(GetConfig().ShaderPackPath);
         for (const char* path : kBuiltInShaders)
             library->Load(path);
         return library;

@@ -1,42 +1,38 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "Tovin/Core/Ref.h"
+#include "Tovin/RHI/Shader.h"
+#include "Tovin/Renderer/ShaderReflectionData.h"
 
 namespace Tovin {
 
-// One member of a shader's material uniform block: its full name ("u_MaterialUniforms.Roughness"), its
-// byte offset in the block and its size.
-struct ShaderUniform {
-    std::string Name;
-    uint32_t Offset = 0;
-    uint32_t Size = 0;
-};
-
-// One shader program, fetched by name from the shader library.
+// One shader program: a module per stage, its reflection data and the binding layouts made from it. Built
+// only from the shader pack and handed out by the shader library.
 class Shader : public RefCounted {
 public:
-    explicit Shader(std::string name, std::vector<ShaderUniform> materialUniforms = {});
+    using ShaderHandleMap = std::map<rhi::ShaderType, rhi::ShaderHandle>;
 
-    const std::string& GetName() const { return m_Name; }
-    // Keys the renderer's shader registries.
-    uint64_t GetHash() const;
-    // Rebuilds the program; forceCompile rebuilds it even when nothing changed.
-    void RT_Reload(bool forceCompile);
+    ~Shader() override = default;
 
-    // The members of the material uniform block, which lays out a material's uniform storage.
-    const std::vector<ShaderUniform>& GetMaterialUniforms() const { return m_MaterialUniforms; }
-    // Null when the block has no member of that name.
-    const ShaderUniform* FindMaterialUniform(const std::string& name) const;
-    // Bytes of the block: the end of its last member.
-    uint32_t GetMaterialUniformSize() const;
-
-private:
-    std::string m_Name;
-    std::vector<ShaderUniform> m_MaterialUniforms;
+    // Posts a render command that calls RT_Reload.
+    virtual void Reload(bool forceCompile = false) = 0;
+    // Nothing is compiled at run time: no effect.
+    virtual void RT_Reload(bool forceCompile) = 0;
+    // The Identifier of the shader's source path, the key of its program in the pack.
+    virtual uint32_t GetHash() const = 0;
+    virtual const std::string& GetName() const = 0;
+    virtual const std::unordered_map<std::string, ShaderBuffer>& GetShaderBuffers() const = 0;
+    virtual const std::unordered_map<std::string, ShaderResourceDeclaration>& GetResources() const = 0;
+    // A stage the program does not have is fatal.
+    virtual rhi::ShaderHandle GetShaderHandle(rhi::ShaderType stage) const = 0;
+    // The lowest stage's handle: vertex for a graphics program, compute for a compute program.
+    virtual rhi::ShaderHandle GetShaderHandle() const = 0;
+    virtual const ShaderHandleMap& GetShaderHandles() const = 0;
 };
 
 } // namespace Tovin

@@ -8,8 +8,29 @@
 // No GPU binding exists yet: a material keeps its values and inputs in memory and binds nothing.
 namespace Tovin {
 
+namespace {
+    // Storage holds every shader buffer; uniforms are looked up in the first one.
+    uint32_t UniformStorageSize(const Ref<Shader>& shader)
+    {
+        uint32_t size = 0;
+        if (shader)
+            for (const auto& [name, buffer] : shader->GetShaderBuffers())
+                size += buffer.Size;
+        return size;
+    }
+
+    const ShaderUniform* FindUniform(const Ref<Shader>& shader, const std::string& name)
+    {
+        if (!shader || shader->GetShaderBuffers().empty())
+            return nullptr;
+        const auto& uniforms = shader->GetShaderBuffers().begin()->second.Uniforms;
+        auto it = uniforms.find(name);
+        return it != uniforms.end() ? &it->second : nullptr;
+    }
+}
+
 Material::Material(const Ref<Shader>& shader, const std::string& name)
-    : m_Shader(shader), m_Name(name), m_UniformStorage(shader ? shader->GetMaterialUniformSize() : 0, 0)
+    : m_Shader(shader), m_Name(name), m_UniformStorage(UniformStorageSize(shader), 0)
 {
 }
 
@@ -25,7 +46,7 @@ Ref<Material> Material::Copy(const Ref<Material>& other, const std::string& name
 
 void Material::SetBytes(const std::string& name, const void* data, uint32_t size)
 {
-    const ShaderUniform* uniform = m_Shader ? m_Shader->FindMaterialUniform(name) : nullptr;
+    const ShaderUniform* uniform = FindUniform(m_Shader, name);
     if (!uniform)
         return;
     TV_CORE_VERIFY(uint64_t(uniform->Offset) + size <= m_UniformStorage.size(), "Buffer overflow!");
@@ -34,7 +55,7 @@ void Material::SetBytes(const std::string& name, const void* data, uint32_t size
 
 uint8_t* Material::GetUniformData(const std::string& name)
 {
-    const ShaderUniform* uniform = m_Shader ? m_Shader->FindMaterialUniform(name) : nullptr;
+    const ShaderUniform* uniform = FindUniform(m_Shader, name);
     return uniform ? m_UniformStorage.data() + uniform->Offset : nullptr;
 }
 

@@ -1,0 +1,16 @@
+#version 450
+
+// Mesh overlays: wireframes and the selection outline, static and skinned (minimal body; the scene renderer's
+// issue writes them).
+#include "Include/MeshDrawData.glslh"
+
+#pragma stage vertex
+#include "Include/PositionOnly.glslh"
+
+#pragma stage fragment
+layout(location = 0) out vec4 o_Color;
+
+void main()
+{
+    o_Color = vec4(1.0);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+namespace Tovin {
+
+// Every built-in shader's source path, in the order Renderer::Init loads them; the shader pack holds a
+// program for each (the pack builder refuses a manifest that misses one).
+inline constexpr const char* kBuiltInShaders[] = {
+    "Resources/Shaders/LinearSample.glsl",
+    "Resources/Shaders/LinearSampleUInt.glsl",
+    "Resources/Shaders/ImGui.hlsl",
+    "Resources/Shaders/HZB.glsl",
+    "Resources/Shaders/TovinPBR_Static.glsl",
+    "Resources/Shaders/TovinPBR_Transparent.glsl",
+    "Resources/Shaders/TovinPBR_Anim.glsl",
+    "Resources/Shaders/Grid.glsl",
+    "Resources/Shaders/Wireframe.glsl",
+    "Resources/Shaders/Wireframe_Anim.glsl",
+    "Resources/Shaders/Skybox.glsl",
+    "Resources/Shaders/DirShadowMap.glsl",
+    "Resources/Shaders/DirShadowMap_Anim.glsl",
+    "Resources/Shaders/SpotShadowMap.glsl",
+    "Resources/Shaders/SpotShadowMap_Anim.glsl",
+    "Resources/Shaders/Pre-Integration.glsl",
+    "Resources/Shaders/PostProcessing/Pre-Convolution.glsl",
+    "Resources/Shaders/PostProcessing/SSR.glsl",
+    "Resources/Shaders/PostProcessing/SSR-Composite.glsl",
+    "Resources/Shaders/EnvironmentMipFilter.glsl",
+    "Resources/Shaders/EquirectangularToCubeMap.glsl",
+    "Resources/Shaders/EnvironmentIrradiance.glsl",
+    "Resources/Shaders/PreethamSky.glsl",
+    "Resources/Shaders/PostProcessing/Bloom.glsl",
+    "Resources/Shaders/PostProcessing/DOF.glsl",
+    "Resources/Shaders/PostProcessing/EdgeDetection.glsl",
+    "Resources/Shaders/PostProcessing/SceneComposite.glsl",
+    "Resources/Shaders/PreDepth.glsl",
+    "Resources/Shaders/PreDepth_Anim.glsl",
+    "Resources/Shaders/LightCulling.glsl",
+    "Resources/Shaders/Renderer2D.glsl",
+    "Resources/Shaders/Renderer2D_Line.glsl",
+    "Resources/Shaders/Renderer2D_Circle.glsl",
+    "Resources/Shaders/Renderer2D_Text.glsl",
+    "Resources/Shaders/JumpFlood_Init.glsl",
+    "Resources/Shaders/JumpFlood_Pass.glsl",
+    "Resources/Shaders/JumpFlood_Composite.glsl",
+    "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl",
+    "Resources/Shaders/PostProcessing/GTAO.hlsl",
+    "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl",
+    "Resources/Shaders/PostProcessing/AO-Composite.glsl",
+    "Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl",
+    "Resources/Shaders/PostProcessing/SMAA-BlendAndResolve.glsl",
+    "Resources/Shaders/SelectedGeometry.glsl",
+    "Resources/Shaders/SelectedGeometry_Anim.glsl",
+    "Resources/Shaders/TexturePass.glsl",
+};
+
+} // namespace Tovin
