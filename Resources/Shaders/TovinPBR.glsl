@@ -1,7 +1,7 @@
 #version 450
 
-// Meshes with a physically based material: static, transparent and skinned (minimal body; the scene renderer's
-// issue writes the lighting).
+// Opaque meshes with a physically based material, static and skinned (minimal body; the scene renderer's issue
+// writes the lighting).
 #include "Include/PBRMaterial.glslh"
 
 #pragma stage vertex
@@ -12,5 +12,5 @@ layout(location = 0) out vec4 o_Color;
 
 void main()
 {
-    o_Color = vec4(u_MaterialUniforms.AlbedoColor, 1.0 - u_MaterialUniforms.Transparency);
+    o_Color = vec4(u_MaterialUniforms.AlbedoColor, 1.0);
 }

@@ -36,6 +36,7 @@ TEST(RendererSubmitDeathTest, FullSubmissionQueueLogsTheOverflowThenFailsTheVeri
             ScopedCurrentDirectory current(directory);
             Log::Init();
             NullDeviceScope device;
+            Renderer::SetConfig(TestRendererConfig());
             Renderer::Init();
             RenderCommandQueue& queue = Renderer::GetRenderCommandQueue();
             queue.Allocate([](void*) {}, uint32_t(RenderCommandQueue::Capacity - 16));
@@ -75,6 +76,7 @@ TEST(RendererSubmitDeathTest, ThrowingCommandIsFatalAtTheNextWait)
                 RenderThread renderThread(policy);
                 renderThread.Run();
                 NullDeviceScope device;
+                Renderer::SetConfig(TestRendererConfig());
                 Renderer::Init();
                 Renderer::Submit([] { throw std::runtime_error("no device"); });
                 Renderer::Submit([] { TV_CORE_INFO("second command ran"); });

@@ -12,7 +12,6 @@ namespace Tovin {
 class Shader;
 class StreamReader;
 struct ShaderReflectionData;
-struct ShaderBuffer;
 
 // The index of a shader pack, read once; every LoadShader reopens the file for one program. A missing file,
 // another magic or a damaged index leaves IsLoaded false. One call at a time (the renderer's start-up).
