@@ -86,7 +86,7 @@ TEST(RendererInit, NothingOutlivesTheWindowsDevice)
     ASSERT_TRUE(log.Contains("info: Successfully created VULKAN device!")) << log.Text();
     rhi::IDevice* device = window.GetDeviceManager()->GetDevice();
     Renderer::InstallDevice(device);
-    Renderer::SetConfig(RendererConfig {});
+    Renderer::SetConfig(TestRendererConfig());
     Renderer::Init();
     EXPECT_NE(Renderer::GetLinearSampler(), nullptr);
     EXPECT_NE(Renderer::GetSharedSpotShadowAtlas(64), nullptr);
