@@ -11,17 +11,30 @@ namespace Tovin {
 std::optional<std::filesystem::path> ConfineAssetPath(const std::filesystem::path& assetDirectory,
                                                       const AssetMetadata& metadata)
 {
+    return ConfineToAssetRoot(CanonicalAssetRoot(assetDirectory), metadata);
+}
+
+std::filesystem::path CanonicalAssetRoot(const std::filesystem::path& assetDirectory)
+{
+    if (assetDirectory.empty())
+        return {};
     std::error_code error;
-    const std::filesystem::path root = std::filesystem::weakly_canonical(assetDirectory, error);
-    std::filesystem::path joined;
-    if (!error)
-        joined = std::filesystem::weakly_canonical(root / metadata.FilePath, error);
-    if (!error && !assetDirectory.empty() && !metadata.FilePath.is_absolute()) {
-        auto [rootEnd, joinedAt] = std::mismatch(root.begin(), root.end(), joined.begin(), joined.end());
-        // An empty last element is the trailing separator of a directory path.
-        const bool inside = rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
-        if (inside && joined != root)
-            return joined;
+    std::filesystem::path root = std::filesystem::weakly_canonical(assetDirectory, error);
+    return error ? std::filesystem::path() : root;
+}
+
+std::optional<std::filesystem::path> ConfineToAssetRoot(const std::filesystem::path& root, const AssetMetadata& metadata)
+{
+    if (!root.empty() && !metadata.FilePath.is_absolute()) {
+        std::error_code error;
+        const std::filesystem::path joined = std::filesystem::weakly_canonical(root / metadata.FilePath, error);
+        if (!error) {
+            auto [rootEnd, joinedAt] = std::mismatch(root.begin(), root.end(), joined.begin(), joined.end());
+            // An empty last element is the trailing separator of a directory path.
+            const bool inside = rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
+            if (inside && joined != root)
+                return joined;
+        }
     }
     TV_CORE_WARN_TAG("AssetManager", "Asset path '{}' (handle {}) is outside the asset directory",
                      metadata.FilePath.string(), uint64_t(metadata.Handle));

@@ -14,6 +14,12 @@ namespace Tovin {
 // refused with a warning and gives nothing, so no save can write outside the project.
 std::optional<std::filesystem::path> ConfineAssetPath(const std::filesystem::path& assetDirectory,
                                                       const AssetMetadata& metadata);
+// The asset directory in the form ConfineToAssetRoot takes (weakly canonical, links resolved); empty when
+// it cannot be made or the directory is empty.
+std::filesystem::path CanonicalAssetRoot(const std::filesystem::path& assetDirectory);
+// ConfineAssetPath under a root made once by CanonicalAssetRoot, for a caller confining many paths under one
+// directory (the root is not resolved again for each).
+std::optional<std::filesystem::path> ConfineToAssetRoot(const std::filesystem::path& root, const AssetMetadata& metadata);
 
 // The whole text of a file, or nothing when it cannot be opened or holds no bytes.
 std::optional<std::string> ReadNonEmptyFile(const std::filesystem::path& path);

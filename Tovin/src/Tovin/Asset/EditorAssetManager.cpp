@@ -54,6 +54,7 @@ EditorAssetManager::EditorAssetManager()
         TV_CORE_WARN_TAG("AssetManager", "Asset directory {} does not exist", m_AssetDirectory.string());
         return;
     }
+    m_AssetRoot = CanonicalAssetRoot(m_AssetDirectory);
 
     TV_CORE_INFO_TAG("AssetManager", "Loading Asset Registry");
     LoadAssetRegistry(m_RegistryPath, 0);
@@ -480,7 +481,7 @@ bool EditorAssetManager::SetMetadata(AssetHandle handle, const AssetMetadata& me
 {
     AssetMetadata stored = metadata;
     stored.FilePath = NormalizeAssetPath(metadata.FilePath);
-    if (!ConfineAssetPath(m_AssetDirectory, stored))
+    if (!Confine(stored))
         return false;
     std::unique_lock lock(m_RegistryMutex);
     AssetMetadata& slot = m_AssetRegistry[handle];
@@ -510,7 +511,12 @@ std::optional<std::filesystem::path> EditorAssetManager::GetFileSystemPath(const
 {
     if (metadata.FilePath.empty())
         return m_AssetDirectory;
-    return ConfineAssetPath(m_AssetDirectory, metadata);
+    return Confine(metadata);
+}
+
+std::optional<std::filesystem::path> EditorAssetManager::Confine(const AssetMetadata& metadata) const
+{
+    return m_AssetRoot.empty() ? ConfineAssetPath(m_AssetDirectory, metadata) : ConfineToAssetRoot(m_AssetRoot, metadata);
 }
 
 std::string EditorAssetManager::GetFileSystemPathString(const AssetMetadata& metadata) const

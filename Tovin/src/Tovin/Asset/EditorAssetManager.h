@@ -156,9 +156,13 @@ private:
     bool m_LoadedRemovedSinceSync = false;
 
     std::filesystem::path m_AssetDirectory;        // of the project active at construction
+    // Its canonical form, made once when the directory exists at construction (else each path resolves it).
+    std::filesystem::path m_AssetRoot;
     std::filesystem::path m_RegistryPath;          // the project registry file
     std::filesystem::path m_AudioRegistryPath;     // never read as an asset registry
     bool m_AssetDirectoryExists = false;
+
+    std::optional<std::filesystem::path> Confine(const AssetMetadata& metadata) const;
 };
 
 } // namespace Tovin
