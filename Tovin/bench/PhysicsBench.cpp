@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "PhysicsBenchSupport.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
 #include "Tovin/Physics/PhysicsLayer.h"
 #include "Tovin/Physics/PhysicsSettings.h"
@@ -19,23 +20,11 @@ constexpr int Ticks = 240; // the same steps for both: the boxes fall, land and 
 constexpr float TickSeconds = 1.0f / 60.0f;
 constexpr int PairCount = 100000;
 
-void StartBackEnd()
-{
-    static bool s_Started = false;
-    if (s_Started)
-        return;
-    PhysicsLayerManager::ClearLayers();
-    PhysicsLayerManager::AddLayer("Default", true);
-    PhysicsSettings::Get() = {};
-    PhysicsSystem::Init();
-    s_Started = true;
-}
-
 // A ground and 1,000 unit boxes in a 10 x 10 x 10 block above it, with the world scene start would make.
 struct FallingBoxes {
     FallingBoxes()
     {
-        StartBackEnd();
+        Bench::StartPhysicsBackEnd();
         Entity ground = scene->CreateEntity("Ground");
         ground.AddComponent<BoxColliderComponent>().HalfSize = {50.0f, 0.5f, 50.0f};
         for (int i = 0; i < BoxCount; i++) {

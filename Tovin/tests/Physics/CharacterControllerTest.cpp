@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Physics/PhysicsTestSupport.h"
-#include "Scene/SceneTestSupport.h"
+#include "Physics/PlayingScriptsTest.h"
 #include "Support/LogCapture.h"
-#include "Support/StandInCalls.h"
 #include "Tovin/Physics/Bullet/BulletCharacterController.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -44,43 +42,7 @@ protected:
     float Clearance(Entity entity) { return PositionOf(entity).y - FootDepth; }
 };
 
-// A playing scene that is the script engine's scene context; scripted entities' contact calls are read
-// back as "<instance> <method> <other UUID>".
-class CharacterContactsTest : public CharacterControllerTest {
-protected:
-    static constexpr uint64_t ScriptID = 78;
-    void SetUp() override
-    {
-        CharacterControllerTest::SetUp();
-        StandIns::ScriptClasses::AddKnownScript(ScriptID);
-        ScriptEngine::GetMutable().SetSceneContext(m_Scene);
-        SceneTestAccess::SetPlaying(*m_Scene, true);
-        StandIns::StandInRecorder::Reset();
-    }
-    void TearDown() override
-    {
-        SceneTestAccess::SetPlaying(*m_Scene, false);
-        ScriptEngine::GetMutable().SetSceneContext(nullptr);
-        StandIns::ScriptClasses::Reset();
-        StandIns::StandInRecorder::Reset();
-        CharacterControllerTest::TearDown();
-    }
-    void Script(Entity entity, uint64_t instance)
-    {
-        ScriptComponent& script = entity.AddComponent<ScriptComponent>();
-        script.ScriptID = ScriptID;
-        script.ManagedInstance = instance;
-    }
-    static std::vector<std::string> Calls(const std::string& method)
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : StandInArguments("ScriptEngine::InvokeMethod")) {
-            if (call.find(method) != std::string::npos)
-                calls.push_back(call);
-        }
-        return calls;
-    }
-};
+using CharacterContactsTest = PlayingScriptsTest<CharacterControllerTest>;
 
 } // namespace
 
@@ -299,8 +261,8 @@ TEST_F(CharacterContactsTest, ASensorGivesOneBeginAndOneEnd)
     Entity hero = MakeCharacter("Hero", {0.0f, 5.0f, 0.0f});
     hero.GetComponent<CharacterControllerComponent>().DisableGravity = true;
     Start();
-    const std::string begin = fmt::format("5 OnTriggerBeginInternal {}", uint64_t(hero.GetUUID()));
-    const std::string end = fmt::format("5 OnTriggerEndInternal {}", uint64_t(hero.GetUUID()));
+    const std::string begin = Call(5, "OnTriggerBeginInternal", hero);
+    const std::string end = Call(5, "OnTriggerEndInternal", hero);
     Tick(1);
     EXPECT_EQ(Calls("Trigger"), std::vector<std::string>{begin});
     Tick(2);

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <thread>
 
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "Physics/PhysicsTestSupport.h"
+#include "Physics/PlayingScriptsTest.h"
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/StandInCalls.h"
@@ -14,51 +16,7 @@ using namespace Tovin::Testing;
 
 namespace {
 
-constexpr uint64_t ScriptID = 77;
-
-// A playing scene that is the script engine's scene context, with one known script class; the scripted
-// entities' calls are read back from the recorded "ScriptEngine::InvokeMethod" lines.
-class PhysicsContactsTest : public PhysicsTest {
-protected:
-    void SetUp() override
-    {
-        PhysicsTest::SetUp();
-        StandIns::ScriptClasses::AddKnownScript(ScriptID);
-        ScriptEngine::GetMutable().SetSceneContext(m_Scene);
-        SceneTestAccess::SetPlaying(*m_Scene, true);
-        StandIns::StandInRecorder::Reset();
-    }
-    void TearDown() override
-    {
-        SceneTestAccess::SetPlaying(*m_Scene, false);
-        ScriptEngine::GetMutable().SetSceneContext(nullptr);
-        StandIns::ScriptClasses::Reset();
-        StandIns::StandInRecorder::Reset();
-        PhysicsTest::TearDown();
-    }
-
-    void Script(Entity entity, uint64_t instance)
-    {
-        ScriptComponent& script = entity.AddComponent<ScriptComponent>();
-        script.ScriptID = ScriptID;
-        script.ManagedInstance = instance;
-    }
-
-    // "<instance> <method> <other UUID>" of each contact callback, in call order.
-    static std::vector<std::string> Calls(const std::string& method = "")
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : StandInArguments("ScriptEngine::InvokeMethod")) {
-            if (call.find("Internal ") != std::string::npos && call.find(method) != std::string::npos)
-                calls.push_back(call);
-        }
-        return calls;
-    }
-    static std::string Call(uint64_t instance, const char* method, Entity other)
-    {
-        return fmt::format("{} {} {}", instance, method, uint64_t(other.GetUUID()));
-    }
-};
+using PhysicsContactsTest = PlayingScriptsTest<PhysicsTest>;
 
 } // namespace
 
@@ -187,5 +145,34 @@ TEST_F(PhysicsContactsTest, AFullQueueKeepsItsEventsAndCountsTheRest)
     LogCapture log;
     Tick(1);
     EXPECT_EQ(Calls().size(), PhysicsScene::MaxContactEvents);
+    EXPECT_TRUE(log.Contains("warning: [Physics] Contact queue full: 1 contact events dropped this tick")) << log.Text();
+}
+
+// The scene's own thread writes without the lock; another thread's events join the same tick after them,
+// and the two share the limit.
+TEST_F(PhysicsContactsTest, EventsOfOtherThreadsAreDeliveredAfterTheScenesOwn)
+{
+    Entity a = MakeBox("A", {0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 0);
+    Entity b = MakeBox("B", {5.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 0);
+    Script(a, 1);
+    Start();
+    std::thread([&] { m_Physics->RecordContact(ContactType::TriggerBegin, a.GetUUID(), b.GetUUID()); }).join();
+    m_Physics->RecordContact(ContactType::CollisionBegin, a.GetUUID(), b.GetUUID());
+    EXPECT_EQ(m_Physics->GetContactCount(), 2u);
+    Tick(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{Call(1, "OnCollisionBeginInternal", b), Call(1, "OnTriggerBeginInternal", b)}));
+
+    StandIns::StandInRecorder::Reset();
+    for (size_t i = 1; i < PhysicsScene::MaxContactEvents; i++)
+        m_Physics->RecordContact(ContactType::CollisionBegin, a.GetUUID(), b.GetUUID());
+    std::thread([&] {
+        m_Physics->RecordContact(ContactType::TriggerBegin, a.GetUUID(), b.GetUUID());
+        m_Physics->RecordContact(ContactType::TriggerEnd, a.GetUUID(), b.GetUUID());
+    }).join();
+    EXPECT_EQ(m_Physics->GetContactCount(), PhysicsScene::MaxContactEvents);
+    LogCapture log;
+    Tick(1);
+    EXPECT_EQ(Calls("OnTriggerBeginInternal").size(), 1u);
+    EXPECT_TRUE(Calls("OnTriggerEndInternal").empty());
     EXPECT_TRUE(log.Contains("warning: [Physics] Contact queue full: 1 contact events dropped this tick")) << log.Text();
 }

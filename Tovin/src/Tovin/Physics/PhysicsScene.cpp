@@ -41,7 +41,7 @@ std::vector<EntityHandle> HandlesWith(Registry& registry)
 
 } // namespace
 
-PhysicsScene::PhysicsScene(Scene* scene) : m_Scene(scene) {}
+PhysicsScene::PhysicsScene(Scene* scene) : m_Scene(scene), m_ForeignEvents(MaxContactEvents) {}
 
 PhysicsScene::~PhysicsScene() = default;
 
@@ -163,34 +163,36 @@ void PhysicsScene::AddRadialImpulse(const glm::vec3& origin, float radius, float
     }
 }
 
-void PhysicsScene::RecordContact(ContactType type, UUID first, UUID second)
+void PhysicsScene::RecordForeignContact(ContactType type, UUID first, UUID second)
 {
     std::lock_guard lock(m_ContactMutex);
-    if (m_ContactCount == MaxContactEvents) {
-        m_DroppedContacts++;
+    const size_t foreign = m_ForeignCount.load(std::memory_order_relaxed);
+    if (m_ContactCount.load(std::memory_order_relaxed) + foreign >= MaxContactEvents) {
+        m_DroppedContacts.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    m_ContactEvents[m_ContactCount++] = {type, first, second};
+    m_ForeignEvents[foreign] = {type, first, second};
+    m_ForeignCount.store(foreign + 1, std::memory_order_relaxed);
 }
 
 size_t PhysicsScene::GetContactCount() const
 {
     std::lock_guard lock(m_ContactMutex);
-    return m_ContactCount;
+    return m_ContactCount.load(std::memory_order_relaxed) + m_ForeignCount.load(std::memory_order_relaxed);
 }
 
 // Main thread, after every recording of the tick. A callback may destroy either entity: each call looks
 // its entity up again, and later events naming a destroyed entity are dropped.
 void PhysicsScene::DeliverContacts()
 {
-    size_t count;
-    uint64_t dropped;
+    const size_t count = m_ContactCount.load(std::memory_order_relaxed);
+    std::vector<ContactEvent> foreign;
     {
         std::lock_guard lock(m_ContactMutex);
-        count = m_ContactCount;
-        dropped = m_DroppedContacts;
-        m_DroppedContacts = 0;
+        foreign.assign(m_ForeignEvents.begin(), m_ForeignEvents.begin() + long(m_ForeignCount.load(std::memory_order_relaxed)));
+        m_ForeignCount.store(0, std::memory_order_relaxed);
     }
+    const uint64_t dropped = m_DroppedContacts.exchange(0, std::memory_order_relaxed);
     if (dropped > 0)
         TV_CORE_WARN_TAG("Physics", "Contact queue full: {} contact events dropped this tick", dropped);
 
@@ -206,18 +208,20 @@ void PhysicsScene::DeliverContacts()
             return;
         CSharpObject(script->ManagedInstance).Invoke(method, other);
     };
-    for (size_t i = 0; i < count; i++) {
-        const ContactEvent event = m_ContactEvents[i];
+    auto deliver = [&](const ContactEvent& event) {
         if (uint8_t(event.Type) > uint8_t(ContactType::TriggerEnd))
-            continue;
+            return;
         if (!m_Scene->TryGetEntityWithUUID(event.First).IsValid() || !m_Scene->TryGetEntityWithUUID(event.Second).IsValid())
-            continue;
+            return;
         const char* method = Methods[uint8_t(event.Type)];
         invoke(event.First, event.Second, method);
         invoke(event.Second, event.First, method);
-    }
-    std::lock_guard lock(m_ContactMutex);
-    m_ContactCount = 0;
+    };
+    for (size_t i = 0; i < count; i++)
+        deliver(m_ContactEvents[i]);
+    for (const ContactEvent& event : foreign)
+        deliver(event);
+    m_ContactCount.store(0, std::memory_order_relaxed);
 }
 
 } // namespace Tovin

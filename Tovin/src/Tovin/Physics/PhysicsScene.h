@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -138,8 +139,24 @@ public:
     // scripts of both entities and empties the queue.
     void PostSimulate();
 
-    // Appends one contact event; any thread. A full queue keeps its events and counts the ones it drops.
-    void RecordContact(ContactType type, UUID first, UUID second);
+    // Appends one contact event; any thread. The thread that made the scene (the one that steps it) writes
+    // straight into the queue; other threads append under the queue mutex to a list of their own, delivered
+    // after the queue. A full queue (both together; racing threads may each add one more) keeps its events
+    // and counts the ones it drops.
+    void RecordContact(ContactType type, UUID first, UUID second)
+    {
+        if (&t_ThreadMarker != m_OwnerThread) [[unlikely]] {
+            RecordForeignContact(type, first, second);
+            return;
+        }
+        const size_t count = m_ContactCount.load(std::memory_order_relaxed);
+        if (count + m_ForeignCount.load(std::memory_order_relaxed) >= MaxContactEvents) [[unlikely]] {
+            m_DroppedContacts.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        m_ContactEvents[count] = {type, first, second};
+        m_ContactCount.store(count + 1, std::memory_order_relaxed);
+    }
     static constexpr size_t MaxContactEvents = 10000;
     // The events recorded since the last delivery.
     size_t GetContactCount() const;
@@ -155,12 +172,19 @@ protected:
     std::vector<PhysicsBody*> m_PendingTransformSyncs;
 
 private:
+    // Each thread's own address: tells the scene's thread from the others without a call.
+    static inline thread_local char t_ThreadMarker = 0;
+
+    void RecordForeignContact(ContactType type, UUID first, UUID second);
     void DeliverContacts();
 
-    mutable std::mutex m_ContactMutex;
+    const char* m_OwnerThread = &t_ThreadMarker;
     std::array<ContactEvent, MaxContactEvents> m_ContactEvents;
-    size_t m_ContactCount = 0;
-    uint64_t m_DroppedContacts = 0;
+    std::atomic<size_t> m_ContactCount = 0; // written by the scene's thread only
+    mutable std::mutex m_ContactMutex;      // guards the other threads' list
+    std::vector<ContactEvent> m_ForeignEvents;
+    std::atomic<size_t> m_ForeignCount = 0;
+    std::atomic<uint64_t> m_DroppedContacts = 0;
 };
 
 } // namespace Tovin

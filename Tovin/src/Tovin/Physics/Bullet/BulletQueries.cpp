@@ -34,7 +34,8 @@ public:
     // Sensors are never hit; neither is an excluded body.
     bool Accepts(const btCollisionObject* object) const
     {
-        return (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0 && !m_Objects.contains(object);
+        return (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0 &&
+               (m_Objects.empty() || !m_Objects.contains(object));
     }
 
 private:

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Physics/PhysicsScene.h"
+#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Physics/PhysicsSystem.h"
+#include "Tovin/Scene/Scene.h"
+
+namespace Tovin::Bench {
+
+// The Bullet back end with a layer table of "Default" only and the default settings, once per process.
+inline void StartPhysicsBackEnd()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    PhysicsLayerManager::ClearLayers();
+    PhysicsLayerManager::AddLayer("Default", true);
+    PhysicsSettings::Get() = {};
+    PhysicsSystem::Init();
+    s_Started = true;
+}
+
+// A scene filled by the caller, then given the world scene start would make (Start); the world goes with it.
+struct PhysicsWorld {
+    PhysicsWorld() { StartPhysicsBackEnd(); }
+    ~PhysicsWorld()
+    {
+        if (!physics)
+            return;
+        physics->Destroy();
+        scene->GetSceneEntity().RemoveComponentIfExists<PhysicsSceneComponent>();
+    }
+    void Start()
+    {
+        physics = PhysicsSystem::CreatePhysicsScene(scene.Raw());
+        scene->GetSceneEntity().AddComponent<PhysicsSceneComponent>(physics);
+    }
+    Entity Box(const glm::vec3& position, const glm::vec3& halfSize, int32_t bodyType)
+    {
+        Entity entity = scene->CreateEntity("Box");
+        entity.GetComponent<TransformComponent>().Translation = position;
+        entity.AddComponent<BoxColliderComponent>().HalfSize = halfSize;
+        entity.AddComponent<RigidBodyComponent>().BodyType = bodyType;
+        return entity;
+    }
+
+    Ref<Scene> scene = Ref<Scene>::Create("Bench");
+    Ref<PhysicsScene> physics;
+};
+
+} // namespace Tovin::Bench
