@@ -189,6 +189,20 @@ TEST_F(ShaderPackTest, HeaderDecidesWhetherThePackOpens)
     EXPECT_EQ(library.GetShaderPack(), nullptr);
 }
 
+TEST_F(ShaderPackTest, AnIndexLargerThanTheFirstReadIsReadInFull)
+{
+    // 5000 entries of 20 bytes, past the first read of the index.
+    ShaderPackWriter writer;
+    for (int i = 0; i < 5000; i++)
+        writer.AddProgram("Shaders/" + std::to_string(i) + ".glsl", { { 0x0020, SampleWords(1) } }, {});
+    Ref<ShaderPack> pack = Open(writer.Build());
+    ASSERT_TRUE(pack->IsLoaded());
+    EXPECT_EQ(pack->GetFile().Programs.size(), writer.GetProgramCount());
+    EXPECT_EQ(pack->GetFile().Modules.size(), 1u);
+    EXPECT_TRUE(pack->Contains("Shaders/4999.glsl"));
+    EXPECT_TRUE(pack->LoadShader("Shaders/4999.glsl"));
+}
+
 TEST_F(ShaderPackTest, RepeatedEntriesEndWithTheLaterOne)
 {
     // A key twice: the later entry's offset and modules.

@@ -1,5 +1,6 @@
 #include "Tovin/Renderer/ShaderPack.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Tovin/Core/Identifier.h"
@@ -7,6 +8,7 @@
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Renderer/VulkanShader.h"
 #include "Tovin/Serialization/FileStream.h"
+#include "Tovin/Serialization/MemoryStreamReader.h"
 
 namespace Tovin {
 
@@ -24,6 +26,8 @@ namespace {
     constexpr uint64_t kShaderBufferBytes = 8 + 8 + 4 + 4;
     constexpr uint64_t kUniformBytes = 8 + 8 + 12;
     constexpr uint64_t kPushRangeBytes = 12;
+    // How much of the file after the header the index is first looked for in.
+    constexpr uint64_t kIndexReadBytes = 16u << 10;
 
     template <typename T>
     bool Read(StreamReader& stream, T& value)
@@ -142,7 +146,23 @@ ShaderPack::ShaderPack(const std::filesystem::path& path) : m_Path(path)
         return;
     m_File.Header = header;
     m_FileSize = sizeof(header) + stream.GetStreamSize();
-    m_Loaded = ReadIndex(stream);
+    // The index is many small fields: they are parsed from one read of the file's front part, which grows
+    // (read again from the header on) while the index runs past it and the file has more.
+    const uint64_t rest = m_FileSize - sizeof(header);
+    std::vector<uint8_t> front;
+    for (uint64_t size = std::min(rest, kIndexReadBytes);; size = std::min(rest, size * 4)) {
+        front.resize(size);
+        stream.SetStreamPosition(sizeof(header));
+        stream.ReadData(reinterpret_cast<char*>(front.data()), size);
+        if (!stream.IsStreamGood())
+            break;
+        MemoryStreamReader memory(front);
+        m_Loaded = ReadIndex(memory);
+        if (m_Loaded || size == rest)
+            break;
+        m_File.Programs.clear();
+        m_File.Modules.clear();
+    }
     if (!m_Loaded)
         m_File = ShaderPackFile {};
 }
