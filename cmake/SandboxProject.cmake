@@ -2,18 +2,39 @@
 # untouched) with its project file and asset pack written by tvpack. Reruns when a source or tvpack changes.
 # tvpack works in a directory of its own, so its logs stay out of the player's.
 file(GLOB_RECURSE SANDBOX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/SandboxProject/*)
+list(FILTER SANDBOX_SOURCES EXCLUDE REGEX "/(obj|bin)/")
 set(SANDBOX_COPY ${CMAKE_BINARY_DIR}/SandboxProject)
 set(SANDBOX_STAMP ${CMAKE_BINARY_DIR}/SandboxProject.stamp)
 set(SANDBOX_TOOL_DIR ${CMAKE_BINARY_DIR}/SandboxProject.tvpack)
 file(MAKE_DIRECTORY ${SANDBOX_TOOL_DIR})
+
+# The sample's C# scripts, built from the source tree (artifacts under the build tree) against the core
+# script assembly; the assembly is the pack's app binary.
+get_filename_component(SANDBOX_SCRIPTS_DIR ${SANDBOX_APP_BINARY} DIRECTORY)
+brenn_add_dotnet_project(SandboxScripts ${CMAKE_SOURCE_DIR}/SandboxProject/Scripts/Sandbox.csproj ${SANDBOX_SCRIPTS_DIR}
+                         PROPERTIES "TovinScriptCoreDir=${TV_SCRIPT_CORE_DIR}" DEPENDS ${TV_SCRIPT_CORE_STAMP})
+add_dependencies(SandboxScripts TovinScriptCore)
+
+# Packing with the app binary starts the script runtime inside tvpack, so scenes are written with their
+# scripts known. Sanitized builds pack without it: the .NET runtime does not run under the sanitizers.
+set(SANDBOX_BUILD_ARGS --build-version 7)
+set(SANDBOX_BUILD_DEPENDS "")
+if(NOT TV_SANITIZE)
+  list(APPEND SANDBOX_BUILD_ARGS --app-binary ${SANDBOX_APP_BINARY})
+  set(SANDBOX_BUILD_DEPENDS ${CMAKE_BINARY_DIR}/dotnet/SandboxScripts.stamp)
+endif()
+
 add_custom_command(OUTPUT ${SANDBOX_STAMP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SANDBOX_COPY}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/SandboxProject ${SANDBOX_COPY}
   COMMAND $<TARGET_FILE:tvpack> project ${SANDBOX_COPY} --start-scene Scenes/Sandbox.tscene --settings ProjectSettings.yaml
-  COMMAND $<TARGET_FILE:tvpack> build ${SANDBOX_COPY} --build-version 7
+  COMMAND $<TARGET_FILE:tvpack> build ${SANDBOX_COPY} ${SANDBOX_BUILD_ARGS}
   COMMAND ${CMAKE_COMMAND} -E touch ${SANDBOX_STAMP}
   WORKING_DIRECTORY ${SANDBOX_TOOL_DIR}
-  DEPENDS ${SANDBOX_SOURCES} tvpack TovinShaderPack
+  DEPENDS ${SANDBOX_SOURCES} tvpack TovinShaderPack ${SANDBOX_BUILD_DEPENDS}
   COMMENT "Building the sample project in ${SANDBOX_COPY}"
   VERBATIM)
 add_custom_target(SandboxProject ALL DEPENDS ${SANDBOX_STAMP})
+if(NOT TV_SANITIZE)
+  add_dependencies(SandboxProject SandboxScripts TvpackScripting)
+endif()

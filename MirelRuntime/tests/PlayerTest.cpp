@@ -96,6 +96,10 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     const std::string log = core.ReadLog();
     EXPECT_NE(log.find("[Scene] Starting scene Sandbox"), std::string::npos);
     EXPECT_EQ(log.find("has no active camera"), std::string::npos);
+#ifdef TV_SANDBOX_HAS_SCRIPTS
+    // The pack's app binary is the sample's script assembly: its Greeter ran on the player's runtime.
+    EXPECT_NE(core.ReadLog("APP.log").find("Greeter OnCreate 2050 Speed 7"), std::string::npos) << core.ReadLog("APP.log");
+#endif
 }
 
 } // namespace

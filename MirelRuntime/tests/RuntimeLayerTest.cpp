@@ -107,7 +107,7 @@ TEST_F(RuntimeTest, AttachOpensTheProjectAndSetsUpTheRenderers)
     EXPECT_TRUE(layer.GetScene()->IsPlaying());
     EXPECT_EQ(ScriptEngine::GetInstance().GetSceneContext(), layer.GetScene());
     EXPECT_EQ(ScriptEngine::GetInstance().GetSceneRenderer(), layer.GetSceneRenderer());
-    EXPECT_EQ(StandInArguments("ScriptEngine::LoadProjectAssemblyRuntime"), std::vector<std::string> {"0"});
+    EXPECT_EQ(StandInArguments("Managed::LoadAssemblyFromMemory"), std::vector<std::string> {"0"});
 
     SceneRenderer& renderer = *layer.GetSceneRenderer();
     EXPECT_FALSE(renderer.GetOptions().ShowGrid);

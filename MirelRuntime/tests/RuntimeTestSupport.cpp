@@ -1,5 +1,6 @@
 #include "RuntimeTestSupport.h"
 
+#include "Support/FakeScripts.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Script/ScriptEngine.h"
 
@@ -8,9 +9,8 @@ namespace Tovin::Testing {
 void RuntimeTest::SetUp()
 {
     StandIns::StandInRecorder::Reset();
-    ScriptEngineHooks::Get().WithoutHost = [](std::string_view step) {
-        StandIns::StandInRecorder::Record(std::string(step));
-    };
+    FakeScripts::UseForStartUp(true);
+    FakeScripts::Reset();
     m_ProjectDirectory = m_Core.Directory() / "Project";
 }
 

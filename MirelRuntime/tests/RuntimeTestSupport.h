@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PackTools/PackWriter.h"
+#include "Support/FakeScripts.h"
 #include "PackTools/ProjectFileWriter.h"
 #include "RuntimeApplication.h"
 #include "RuntimeLayer.h"
@@ -94,13 +95,15 @@ protected:
     void TearDown() override
     {
         m_App.reset();
+        ScriptEngine::GetMutable().Shutdown();
         Application::SetIsRuntime(false);
-        ScriptEngineHooks::Get().WithoutHost = nullptr;
+        FakeScripts::UseForStartUp(false);
     }
 
     // Opens the project (the layer's attach) in a new application.
     TestRuntimeLayer& Start()
     {
+        ScriptEngine::GetMutable().Initialize(); // as the application's start-up does, on the fake side's host
         m_App = std::make_unique<RuntimeApplication>(MakeRuntimeSpecification(), m_ProjectDirectory);
         m_Layer = new TestRuntimeLayer(m_ProjectDirectory);
         m_App->PushLayer(m_Layer);

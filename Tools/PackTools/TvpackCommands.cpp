@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "Brenn/Assembly.h"
+
 #include "PackTools/PackWriter.h"
 #include "PackTools/ProjectFileWriter.h"
 #include "PackTools/ProjectSettingsFile.h"
@@ -24,6 +26,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
 namespace Tovin {
@@ -74,15 +77,20 @@ std::optional<uint64_t> ParseUnsigned(const std::string& text)
 }
 
 // The project at the canonical directory, active with the editor asset manager while the object lives; the
-// engine core is started for it when nothing started it before. Engine errors go to `err`.
+// engine core is started for it when nothing started it before. Engine errors go to `err`. With scripts,
+// the script engine starts before the project becomes active (its runtime loads the core script assembly
+// then) and ends after the project is closed.
 class ActiveProject {
 public:
-    ActiveProject(const std::filesystem::path& directory, std::ostream& err)
+    ActiveProject(const std::filesystem::path& directory, std::ostream& err, bool withScripts = false)
     {
         m_OwnsCore = !Log::GetCoreLogger();
         if (m_OwnsCore)
             InitializeCore();
         m_Errors.emplace(err);
+        m_OwnsScripts = withScripts && !ScriptEngine::GetInstance().GetHost();
+        if (m_OwnsScripts)
+            ScriptEngine::GetMutable().Initialize();
         Ref<Project> project = Ref<Project>::Create();
         project->Config.ProjectDirectory = directory;
         Project::SetActive(project);
@@ -90,6 +98,8 @@ public:
     ~ActiveProject()
     {
         Project::SetActive(nullptr);
+        if (m_OwnsScripts)
+            ScriptEngine::GetMutable().Shutdown();
         m_Errors.reset();
         if (m_OwnsCore)
             ShutdownCore();
@@ -101,8 +111,19 @@ public:
 
 private:
     bool m_OwnsCore = false;
+    bool m_OwnsScripts = false;
     std::optional<EngineErrorsTo> m_Errors;
 };
+
+// Loads the project's script assembly into the active runtime, so that scenes are read and written with
+// their scripts known; false when the bytes are no assembly the runtime loads.
+bool LoadAppBinary(const std::vector<uint8_t>& bytes)
+{
+    ScriptEngine& engine = ScriptEngine::GetMutable();
+    engine.LoadProjectAssemblyRuntime(Buffer(bytes.data(), bytes.size()));
+    const AssemblyData* data = engine.GetClientAssemblyData();
+    return data && data->Assembly && data->Assembly->GetLoadStatus() == Brenn::AssemblyLoadStatus::Success;
+}
 
 // The canonical project directory, or nothing after the error line.
 std::optional<std::filesystem::path> ProjectDirectory(const std::filesystem::path& directory, std::ostream& err)
@@ -170,7 +191,12 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
         appBinary.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
     }
 
-    ActiveProject project(*directory, err);
+    const bool withScripts = arguments->Find("--app-binary") != nullptr;
+    ActiveProject project(*directory, err, withScripts);
+    if (withScripts && !LoadAppBinary(appBinary)) {
+        err << fmt::format("tvpack: app binary '{}' is not a script assembly\n", *arguments->Find("--app-binary"));
+        return 1;
+    }
     // By handle, so the same registry always gives the same pack.
     std::map<AssetHandle, AssetMetadata> registry;
     for (const auto& [handle, metadata] : project.Manager().GetAssetRegistry())

@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "Asset/StubAssetManager.h"
+#include "SandboxScripts.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
@@ -28,6 +29,7 @@ namespace {
 TEST(SandboxProjectTest, SceneFileIsWhatTheSceneSerializerWrites)
 {
     Project::SetActiveAssetManager(Ref<MemoryManager>::Create());
+    KnowTheSandboxScripts();
     const std::string text = ReadTextFile(kSandbox / "Assets" / "Scenes" / "Sandbox.tscene");
     Ref<Scene> scene = Ref<Scene>::Create("Sandbox", true, false);
     ASSERT_TRUE(SceneSerializer(scene).DeserializeFromYAML(text));
@@ -35,4 +37,5 @@ TEST(SandboxProjectTest, SceneFileIsWhatTheSceneSerializerWrites)
     SceneSerializer(scene).SerializeToYAML(out);
     EXPECT_EQ(std::string(out.c_str()) + "\n", text);
     Project::SetActiveAssetManager(nullptr);
+    FakeScripts::Reset();
 }

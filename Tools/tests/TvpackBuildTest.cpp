@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
+#include "SandboxScripts.h"
 #include "TvpackRun.h"
 #include "Support/ByteBuilder.h"
 #include "Support/TestSupport.h"
@@ -37,12 +38,16 @@ namespace {
     class TvpackBuildTest : public testing::Test {
     protected:
         void SetUp() override { std::filesystem::copy(kSandbox, Dir(), std::filesystem::copy_options::recursive); }
+        void TearDown() override { FakeScripts::Reset(); }
 
         std::filesystem::path Dir() const { return m_Temp.Path() / "Sandbox"; }
         std::filesystem::path Pack() const { return Dir() / "Assets" / "AssetPack.tap"; }
 
+        // In this process the engine knows the sample's scripts as tvpack's runtime would (a project's
+        // runtime stop forgets them, so before every build).
         TvpackResult Build(std::vector<std::string> extra = {})
         {
+            KnowTheSandboxScripts();
             std::vector<std::string> args = { "build", Dir().string() };
             args.insert(args.end(), extra.begin(), extra.end());
             return Tvpack(args);
@@ -64,15 +69,14 @@ namespace {
 
 TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
 {
-    const std::filesystem::path app = m_Temp.Path() / "App.dll";
-    WriteTextFile(app, "assembly");
     TvpackResult project = Tvpack({ "project", Dir().string(), "--start-scene", "Scenes/Sandbox.tscene", "--settings", "ProjectSettings.yaml" });
     ASSERT_EQ(project.Code, 0) << project.Err;
-    TvpackResult built = Build({ "--build-version", "7", "--app-binary", app.string() });
+    // An app binary starts the script runtime (TvpackScriptsTest); without one the record is empty.
+    TvpackResult built = Build({ "--build-version", "7" });
     ASSERT_EQ(built.Code, 0) << built.Err;
     EXPECT_EQ(built.Err, "");
     const std::vector<uint8_t> first = ByteBuilder::ReadBytes(Pack());
-    ASSERT_EQ(Build({ "--build-version", "7", "--app-binary", app.string() }).Code, 0);
+    ASSERT_EQ(Build({ "--build-version", "7" }).Code, 0);
     EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), first);
     EXPECT_FALSE(std::filesystem::exists(Dir() / "Assets" / "AssetPack.tap.partial"));
 
@@ -80,7 +84,7 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
     ASSERT_EQ(dump.Code, 0) << dump.Err;
     const size_t assets = NonSceneAssets(Dir() / "Assets" / "AssetRegistry.tvr");
     EXPECT_EQ(dump.Out.rfind("TVAP v3 build 7\n", 0), 0u) << dump.Out;
-    EXPECT_NE(dump.Out.find(" size " + std::to_string(8 + std::filesystem::file_size(app)) + "\n"), std::string::npos) << dump.Out;
+    EXPECT_NE(dump.Out.find("app-binary offset "), std::string::npos) << dump.Out;
     EXPECT_NE(dump.Out.find("scene 1100 "), std::string::npos) << dump.Out;
     EXPECT_NE(dump.Out.find(" assets " + std::to_string(assets) + "\n"), std::string::npos) << dump.Out;
     for (const char* type : { " Prefab ", " Material ", " MeshCollider " })
@@ -92,7 +96,7 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
     EXPECT_NE(file.Out.find("layer \"Ground\" self 0 collides 1 \"Default\"\n"), std::string::npos) << file.Out;
     EXPECT_NE(file.Out.find("tag \"Scene\" enabled 1 level 0\n"), std::string::npos) << file.Out;
 
-    // Without an app binary the record is empty; the start scene may also be named by handle.
+    // The start scene may also be named by handle.
     ASSERT_EQ(Build().Code, 0);
     EXPECT_NE(Tvpack({ "dump", Pack().string() }).Out.find("TVAP v3 build 1\napp-binary offset "), std::string::npos);
     EXPECT_EQ(Tvpack({ "project", Dir().string(), "--start-scene", "1100" }).Code, 0);

@@ -10,7 +10,7 @@
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 using Tovin::StandIns::StandInRecorder;
@@ -53,8 +53,8 @@ struct ScriptedScene {
 
     ScriptedScene()
     {
-        StandIns::ScriptClasses::Reset();
-        StandIns::ScriptClasses::AddKnownScript(ScriptID);
+        Testing::FakeScripts::Reset();
+        Testing::FakeScripts::AddKnownScript(ScriptID);
         Owner->GetSettings() = SceneSettings();
         for (int i = 0; i < ScriptCount; i++) {
             Entity entity = Owner->CreateEntity("Scripted");
@@ -68,7 +68,7 @@ struct ScriptedScene {
         Owner->OnRuntimeStop();
         ScriptEngine::GetMutable().SetSceneContext(nullptr);
         StandInRecorder::Reset();
-        StandIns::ScriptClasses::Reset();
+        Testing::FakeScripts::Reset();
     }
 };
 

@@ -5,7 +5,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 
@@ -58,7 +58,7 @@ struct BenchScene {
         ScriptMetadata metadata;
         metadata.FullName = "Bench.Script";
         metadata.Fields = {{1, {"Speed", DataType::Float}}, {2, {"Targets", DataType::Vector3, true, 4}}};
-        StandIns::ScriptClasses::AddScript(Script, metadata);
+        Testing::FakeScripts::AddScript(Script, metadata);
         Source = Ref<Scene>::Create("Bench", false, false);
         for (int i = 0; i < EntityCount; i++)
             AddEntity(*Source, i);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 
@@ -18,7 +18,7 @@ constexpr uint64_t kEntities = 256;
 // A script of ten float fields, each with a 4-byte default.
 void RegisterScript()
 {
-    StandIns::ScriptClasses::Reset();
+    Testing::FakeScripts::Reset();
     ScriptMetadata metadata{"Bench.Mover", {}};
     for (uint32_t id = 1; id <= kFields; id++) {
         const float value = float(id);
@@ -26,7 +26,7 @@ void RegisterScript()
         std::memcpy(bytes.data(), &value, sizeof(value));
         metadata.Fields[id] = {"Field" + std::to_string(id), DataType::Float, false, 0, "", bytes};
     }
-    StandIns::ScriptClasses::AddScript(kScript, metadata);
+    Testing::FakeScripts::AddScript(kScript, metadata);
 }
 
 struct RawField {
@@ -63,7 +63,7 @@ void UnboundGet_Subject(benchmark::State& state)
         benchmark::DoNotOptimize(value);
         entity = entity % kEntities + 1;
     }
-    StandIns::ScriptClasses::Reset();
+    Testing::FakeScripts::Reset();
 }
 BENCHMARK(UnboundGet_Subject)->Name("ScriptUnboundGet/Subject");
 
@@ -88,7 +88,7 @@ void InitializeStorage_Subject(benchmark::State& state)
         storage.InitializeEntityStorage(kScript, UUID(1));
         benchmark::DoNotOptimize(storage.EntityStorage);
     }
-    StandIns::ScriptClasses::Reset();
+    Testing::FakeScripts::Reset();
 }
 BENCHMARK(InitializeStorage_Subject)->Name("ScriptInitializeStorage/Subject");
 

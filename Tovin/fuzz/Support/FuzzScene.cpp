@@ -6,7 +6,7 @@
 #include "Asset/StubAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 namespace Tovin::Fuzzing {
 
@@ -47,7 +47,7 @@ void SetUpSceneReads()
         { 7, { "Ids", DataType::ULong, true } },       { 8, { "Self", DataType::Entity } },
         { 9, { "Bools", DataType::Bool, true } },      { 10, { "Level", DataType::Scene } },
     };
-    StandIns::ScriptClasses::AddScript(9001, player);
+    Testing::FakeScripts::AddScript(9001, player);
 }
 
 Ref<Scene> NewFuzzScene() { return Ref<Scene>::Create("UntitledScene", false, true); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/FakeScripts.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Support/TestSupport.h"
@@ -173,9 +174,8 @@ protected:
     void SetUp() override
     {
         StandIns::StandInRecorder::Reset();
-        ScriptEngineHooks::Get().WithoutHost = [](std::string_view step) {
-            StandIns::StandInRecorder::Record(std::string(step));
-        };
+        Testing::FakeScripts::UseForStartUp(true);
+        Testing::FakeScripts::Reset();
         Window::SetFactoryOverride([](const WindowSpecification& specification) -> Ref<Window> {
             RecordingWindow::s_Last = Ref<RecordingWindow>::Create(specification);
             return RecordingWindow::s_Last;
@@ -184,7 +184,7 @@ protected:
     void TearDown() override
     {
         Window::SetFactoryOverride(nullptr);
-        ScriptEngineHooks::Get().WithoutHost = nullptr;
+        Testing::FakeScripts::UseForStartUp(false);
         RecordingWindow::s_Last = nullptr;
         s_ProcessRunning = true;
     }

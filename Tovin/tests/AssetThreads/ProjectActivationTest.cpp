@@ -2,6 +2,7 @@
 
 #include "AssetThreads/RuntimeAssetTestSupport.h"
 #include "Support/AssetFixtures.h"
+#include "Support/FakeScripts.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
 #include "Tovin/Core/MainThread.h"
@@ -23,8 +24,9 @@ using Calls = std::vector<std::string>;
 
 namespace {
     const Calls StartCalls = { "PhysicsAPI::Init", "MiniAudioEngine::OnProjectLoaded", "AudioCommandRegistry::Init",
-                               "ScriptEngine::InitializeRuntime" };
-    const Calls StopCalls = { "ScriptEngine::ShutdownRuntime", "PhysicsAPI::Shutdown", "AudioCommandRegistry::Shutdown" };
+                               "Managed::CreateAssemblyLoadContext TovinLoadContext",
+                               "Managed::LoadAssembly Tovin-ScriptCore.dll", "Managed::SetInternalCalls" };
+    const Calls StopCalls = { "Managed::UnloadAssemblyLoadContext", "PhysicsAPI::Shutdown", "AudioCommandRegistry::Shutdown" };
 
     // Threads of this process with that name, from /proc.
     int CountThreadsNamed(const std::string& name)
@@ -49,16 +51,18 @@ namespace {
         {
             SetMainThread();
             m_Pack = WriteTestPack(m_Dir.Path() / "AssetPack.tap", { 100 }, { { 7 } });
+            // The script engine runs over a managed side without a runtime.
+            FakeScripts::UseForStartUp(true);
+            FakeScripts::Reset();
+            ScriptEngine::GetMutable().Initialize();
             StandIns::StandInRecorder::Reset();
-            ScriptEngineHooks::Get().WithoutHost = [](std::string_view step) {
-                StandIns::StandInRecorder::Record(std::string(step));
-            };
         }
         void TearDown() override
         {
             Project::SetActive(nullptr);
             AssetImporter::Shutdown();
-            ScriptEngineHooks::Get().WithoutHost = nullptr;
+            ScriptEngine::GetMutable().Shutdown();
+            FakeScripts::UseForStartUp(false);
         }
 
         static Ref<RuntimeAssetManager> ActiveManager() { return Project::GetAssetManager().As<RuntimeAssetManager>(); }

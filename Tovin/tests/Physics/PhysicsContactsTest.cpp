@@ -9,7 +9,7 @@
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/StandInCalls.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;

@@ -6,15 +6,15 @@
 #include <fmt/format.h>
 
 #include "Scene/SceneTestSupport.h"
+#include "Support/FakeScripts.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 
 namespace Tovin::Testing {
 
 // Over a physics fixture (Base, with its m_Scene): a playing scene that is the script engine's scene
 // context, with one known script class; the scripted entities' calls are read back from the recorded
-// "ScriptEngine::InvokeMethod" lines.
+// "Managed::InvokeMethod" lines.
 template <typename Base>
 class PlayingScriptsTest : public Base {
 protected:
@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        StandIns::ScriptClasses::AddKnownScript(ScriptID);
+        FakeScripts::Reset();
+        FakeScripts::AddKnownScript(ScriptID);
         ScriptEngine::GetMutable().SetSceneContext(this->m_Scene);
         SceneTestAccess::SetPlaying(*this->m_Scene, true);
         StandIns::StandInRecorder::Reset();
@@ -32,23 +33,24 @@ protected:
     {
         SceneTestAccess::SetPlaying(*this->m_Scene, false);
         ScriptEngine::GetMutable().SetSceneContext(nullptr);
-        StandIns::ScriptClasses::Reset();
+        FakeScripts::Reset();
         StandIns::StandInRecorder::Reset();
         Base::TearDown();
     }
 
-    void Script(Entity entity, uint64_t instance)
+    // A script object known by that number, which its calls are recorded with.
+    void Script(Entity entity, uint64_t object)
     {
         ScriptComponent& script = entity.AddComponent<ScriptComponent>();
         script.ScriptID = ScriptID;
-        script.ManagedInstance = instance;
+        script.ManagedInstance = FakeScripts::NewInstance(object);
     }
 
     // "<instance> <method> <other UUID>" of each contact callback, in call order.
     static std::vector<std::string> Calls(const std::string& method = "")
     {
         std::vector<std::string> calls;
-        for (const std::string& call : StandInArguments("ScriptEngine::InvokeMethod")) {
+        for (const std::string& call : StandInArguments("Managed::InvokeMethod")) {
             if (call.find("Internal ") != std::string::npos && call.find(method) != std::string::npos)
                 calls.push_back(call);
         }

@@ -39,7 +39,7 @@ protected:
             {7, {"Ids", DataType::ULong, true}},    {8, {"Self", DataType::Entity}},
             {9, {"Bools", DataType::Bool, true}},   {10, {"Level", DataType::Scene}},
         };
-        StandIns::ScriptClasses::AddScript(PlayerScript, player);
+        Testing::FakeScripts::AddScript(PlayerScript, player);
     }
 
     // Graph inputs of every kind; the prototypes start from other values than the file's.

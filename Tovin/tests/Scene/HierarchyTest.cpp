@@ -11,7 +11,7 @@
 #include "Support/LogCapture.h"
 #include "Tovin/Scene/Prefab.h"
 #include "Support/StandInCalls.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 using namespace Tovin;
@@ -23,27 +23,27 @@ class HierarchyTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        StandIns::ScriptClasses::Reset();
+        Testing::FakeScripts::Reset();
         StandIns::StandInRecorder::Reset();
         R = m_Scene->CreateEntity("R");
         A = m_Scene->CreateChildEntity(R, "A");
         B = m_Scene->CreateChildEntity(R, "B");
         C = m_Scene->CreateChildEntity(A, "C");
-        R.AddComponent<ScriptComponent>().ManagedInstance = 1;
-        A.AddComponent<ScriptComponent>().ManagedInstance = 2;
-        C.AddComponent<ScriptComponent>().ManagedInstance = 3;
+        R.AddComponent<ScriptComponent>().ManagedInstance = Testing::FakeScripts::NewInstance(1);
+        A.AddComponent<ScriptComponent>().ManagedInstance = Testing::FakeScripts::NewInstance(2);
+        C.AddComponent<ScriptComponent>().ManagedInstance = Testing::FakeScripts::NewInstance(3);
         m_Scene->SetEntityDestroyedCallback([this](Entity e) { Destroyed.push_back(e.Name()); });
     }
     void TearDown() override
     {
-        StandIns::ScriptClasses::Reset();
+        Testing::FakeScripts::Reset();
         StandIns::StandInRecorder::Reset();
     }
 
     std::vector<uint64_t> DestroyInternalCalls() const
     {
         std::vector<uint64_t> instances;
-        for (const std::string& call : Testing::StandInArguments("ScriptEngine::InvokeMethod")) {
+        for (const std::string& call : Testing::StandInArguments("Managed::InvokeMethod")) {
             const std::vector<std::string> words = Testing::SplitArguments(call);
             if (words.at(1) == "OnDestroyInternal")
                 instances.push_back(std::stoull(words[0]));
@@ -165,7 +165,7 @@ TEST_F(HierarchyTest, DeferredDestruction)
 
     // A script asking for another destruction while the queue runs waits for the next run.
     StandIns::StandInRecorder::SetObserver([this](const std::string& call) {
-        if (call == "ScriptEngine::InvokeMethod 3 OnDestroyInternal")
+        if (call == "Managed::InvokeMethod 3 OnDestroyInternal")
             m_Scene->SubmitToDestroyEntity(R);
     });
     m_Scene->SubmitToDestroyEntity(C);

@@ -185,7 +185,7 @@ TEST_F(PrefabManagerTest, ScriptStorageIsCopiedAndEntityFieldsNameTheCopies)
     metadata.FullName = "Game.Crate";
     metadata.Fields = {{1, {"Speed", DataType::Float}}, {2, {"Target", DataType::Entity}},
                        {3, {"Outside", DataType::Entity}}};
-    StandIns::ScriptClasses::AddScript(77, metadata);
+    Testing::FakeScripts::AddScript(77, metadata);
     m_R.AddComponent<ScriptComponent>().ScriptID = 77;
     ScriptStorage& source = m_Prefab->Scene->GetScriptStorage();
     source.InitializeEntityStorage(77, 10);

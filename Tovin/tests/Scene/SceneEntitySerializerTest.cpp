@@ -121,7 +121,7 @@ TEST_F(SceneEntitySerializerTest, ScriptBlocks)
     metadata.Fields[Identifier("Game.Player.Speed")] = {"Speed", DataType::Float};
     metadata.Fields[1] = {"Count", DataType::UInt};
     metadata.Fields[2] = {"Lives", DataType::Int};
-    StandIns::ScriptClasses::AddScript(77, metadata);
+    Testing::FakeScripts::AddScript(77, metadata);
 
     LogCapture log;
     ASSERT_EQ(Read(R"([

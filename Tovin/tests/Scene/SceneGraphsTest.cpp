@@ -11,7 +11,7 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 using Tovin::StandIns::StandInRecorder;
@@ -42,15 +42,15 @@ protected:
     void SetUp() override
     {
         StandInRecorder::Reset();
-        StandIns::ScriptClasses::Reset();
-        StandIns::ScriptClasses::AddKnownScript(ValidScript);
+        Testing::FakeScripts::Reset();
+        Testing::FakeScripts::AddKnownScript(ValidScript);
         Scene::ResetRobotControllerReports();
         SceneTestAccess::SetPlaying(*m_Scene, true);
     }
     void TearDown() override
     {
         SceneTestAccess::SetPlaying(*m_Scene, false);
-        StandIns::ScriptClasses::Reset();
+        Testing::FakeScripts::Reset();
         Scene::ResetRobotControllerReports();
         StandInRecorder::Reset();
     }
@@ -82,11 +82,12 @@ protected:
     {
         return *robot.GetComponent<RobotControllerComponent>().Instance;
     }
-    void GiveScript(Entity entity, uint64_t instance)
+    // A script object known by that number, which its calls are recorded with.
+    void GiveScript(Entity entity, uint64_t object)
     {
         ScriptComponent& script = entity.AddComponent<ScriptComponent>();
         script.ScriptID = ValidScript;
-        script.ManagedInstance = instance;
+        script.ManagedInstance = Testing::FakeScripts::NewInstance(object);
         m_Scene->GetScriptStorage().EntityStorage[entity.GetUUID()].ScriptID = ValidScript;
     }
 
@@ -114,7 +115,7 @@ TEST_F(SceneGraphsTest, RobotControllersProcessAndRouteTheirEvents)
     EXPECT_EQ(MotionGraph::RobotRootPosition(), glm::vec3(3.0f, 4.0f, 5.0f));
     EXPECT_EQ(Testing::StandInArguments("MujocoSceneInstance::ValidateIncomingJointStates"),
               std::vector<std::string>{"77 1 1"});
-    EXPECT_EQ(Testing::StandInArguments("ScriptEngine::InvokeMethod"),
+    EXPECT_EQ(Testing::StandInArguments("Managed::InvokeMethod"),
               std::vector<std::string>{"42 OnRobotControllerEventInternal " + Hex(MakeEvent(1))});
     EXPECT_TRUE(GraphOf(scripted).GetEvents().IsEmpty());
     // Policy-driven: not processed, events kept for later; no instance: skipped.
@@ -282,7 +283,7 @@ TEST_F(SceneAnimationTest, ControllersTakeTheRootMotionAndScriptsTheEvents)
     ASSERT_EQ(rotate.size(), 1u);
     EXPECT_NEAR(std::stof(Testing::SplitArguments(rotate[0]).at(2)), quarter.y, 1e-6f);
     EXPECT_EQ(controlled.GetComponent<TransformComponent>().Translation, glm::vec3(0.0f));
-    EXPECT_EQ(Testing::StandInArguments("ScriptEngine::InvokeMethod"),
+    EXPECT_EQ(Testing::StandInArguments("Managed::InvokeMethod"),
               std::vector<std::string>{"42 OnAnimationEventInternal " + Hex(MakeEvent(2))});
     EXPECT_EQ(sunk, std::vector<std::string>{"Unscripted"});
     m_Scene->OnRuntimeStop();

@@ -5,7 +5,7 @@
 #include "Tovin/Asset/MeshColliderAsset.h"
 #include "Support/StandInCalls.h"
 #include "Support/RecordingPhysics.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 
@@ -22,7 +22,7 @@ protected:
     void TearDown() override
     {
         m_Scene = nullptr;
-        StandIns::ScriptClasses::Reset();
+        Testing::FakeScripts::Reset();
     }
 
     AssetHandle AddAsset()
@@ -141,7 +141,7 @@ TEST_F(SceneListenersTest, PrefabInstancesAndMujocoRoots)
 
 TEST_F(SceneListenersTest, ScriptRemovalDropsItsStorage)
 {
-    StandIns::ScriptClasses::AddKnownScript(42);
+    Testing::FakeScripts::AddKnownScript(42);
     Entity entity = MakeTestEntity(*m_Scene, 5);
     entity.AddComponent<ScriptComponent>().ScriptID = 42;
     m_Scene->GetScriptStorage().EntityStorage[5].ScriptID = 42;

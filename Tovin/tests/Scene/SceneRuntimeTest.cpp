@@ -17,7 +17,7 @@
 #include "Tovin/Scene/ConvexDecompositionSettings.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -48,15 +48,15 @@ protected:
     void SetUp() override
     {
         StandInRecorder::Reset();
-        StandIns::ScriptClasses::Reset();
-        StandIns::ScriptClasses::AddKnownScript(ValidScript);
+        FakeScripts::Reset();
+        FakeScripts::AddKnownScript(ValidScript);
     }
     void TearDown() override
     {
         if (m_Scene->IsPlaying())
             m_Scene->OnRuntimeStop();
         ScriptEngine::GetMutable().SetSceneContext(nullptr);
-        StandIns::ScriptClasses::Reset();
+        FakeScripts::Reset();
         StandInRecorder::Reset();
     }
 
@@ -82,8 +82,8 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
     Entity body = m_Scene->CreateEntity("Body");
     body.AddComponent<RigidBody2DComponent>().BodyType = RigidBody2DComponent::Type::Dynamic;
     const std::vector<std::string> prefixes = {
-        "MiniAudioEngine::SetSceneContext", "PhysicsAPI::CreateScene", "SceneAudio::", "ManagedHost::",
-        "ScriptEngine::InvokeMethod", "PhysicsScene::AddBodiesInBulk", "PhysicsScene::Destroy", "Observer::StopSession",
+        "MiniAudioEngine::SetSceneContext", "PhysicsAPI::CreateScene", "SceneAudio::", "Managed::CreateObject",
+        "Managed::DestroyObject", "Managed::InvokeMethod", "PhysicsScene::AddBodiesInBulk", "PhysicsScene::Destroy", "Observer::StopSession",
         "GrpcStepCapture::Reset"};
 
     LogCapture log;
@@ -102,8 +102,8 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
         "MiniAudioEngine::SetSceneContext",
         "PhysicsAPI::CreateScene",
         "SceneAudio::OnRuntimePlaying " + std::to_string(uint64_t(m_Scene->GetUUID())),
-        "ManagedHost::CreateInstance Script500 " + std::to_string(uint64_t(e.GetUUID())),
-        "ScriptEngine::InvokeMethod " + std::to_string(instance) + " OnCreate",
+        "Managed::CreateObject Script500 " + std::to_string(uint64_t(e.GetUUID())),
+        "Managed::InvokeMethod " + std::to_string(uint64_t(e.GetUUID())) + " OnCreate",
         "PhysicsScene::AddBodiesInBulk 0",
     };
     EXPECT_EQ(CallsStartingWith(prefixes), started);
@@ -117,8 +117,8 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
     const std::vector<std::string> stopped = {
         "Observer::StopSession",
         "GrpcStepCapture::Reset",
-        "ScriptEngine::InvokeMethod " + std::to_string(instance) + " OnDestroy",
-        "ManagedHost::Destroy Script500",
+        "Managed::InvokeMethod " + std::to_string(uint64_t(e.GetUUID())) + " OnDestroy",
+        "Managed::DestroyObject Script500",
         "SceneAudio::OnRuntimeStop",
         "PhysicsScene::Destroy",
     };
@@ -219,7 +219,7 @@ TEST_F(SceneRuntimeTest, DecompositionTakesTheSceneLimits)
 
 TEST_F(SceneRuntimeTest, ScriptPhasesTickTheTimerAndTimeTheUpdate)
 {
-    StandIns::ScriptClasses::AddManagedType("Tovin.Timer");
+    FakeScripts::AddManagedType("Tovin.Timer");
     Entity e = MakeScripted("E", ValidScript);
     e.AddComponent<RigidBodyComponent>();
     m_Scene->OnRuntimeStart();
@@ -231,15 +231,15 @@ TEST_F(SceneRuntimeTest, ScriptPhasesTickTheTimerAndTimeTheUpdate)
     m_Scene->GetTimeManager().Tick();
     StandInRecorder::SetObserver(nullptr);
 
-    const std::string instance = std::to_string(e.GetComponent<ScriptComponent>().ManagedInstance);
+    const std::string instance = std::to_string(uint64_t(e.GetUUID()));
     const std::vector<std::string> expected = {
-        "ScriptEngine::InvokeStaticMethod Tovin.Timer Internal_Tick 0.02",
-        "ScriptEngine::InvokeMethod " + instance + " OnUpdate 0.02",
-        "ScriptEngine::InvokeMethod " + instance + " OnPhysicsUpdate 0",
-        "ScriptEngine::InvokeStaticMethod Tovin.Timer Internal_Tick 0.02",
-        "ScriptEngine::InvokeMethod " + instance + " OnLateUpdate 0.02",
+        "Managed::InvokeStaticMethod Tovin.Timer Internal_Tick 0.02",
+        "Managed::InvokeMethod " + instance + " OnUpdate 0.02",
+        "Managed::InvokeMethod " + instance + " OnPhysicsUpdate 0",
+        "Managed::InvokeStaticMethod Tovin.Timer Internal_Tick 0.02",
+        "Managed::InvokeMethod " + instance + " OnLateUpdate 0.02",
     };
-    EXPECT_EQ(CallsStartingWith({"ScriptEngine::Invoke"}), expected);
+    EXPECT_EQ(CallsStartingWith({"Managed::Invoke"}), expected);
     std::optional<SceneTimings> timings = ScriptEngine::GetInstance().GetActiveSceneTimings();
     ASSERT_TRUE(timings);
     EXPECT_GE(timings->ScriptUpdateTimeMs, 2.0f);

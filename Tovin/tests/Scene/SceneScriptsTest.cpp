@@ -9,7 +9,7 @@
 #include "Tovin/Scene/SceneEvent.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Support/StandInCalls.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 
@@ -22,13 +22,14 @@ protected:
     void SetUp() override
     {
         StandIns::StandInRecorder::Reset();
-        StandIns::ScriptClasses::Reset();
-        StandIns::ScriptClasses::AddKnownScript(500);
-        StandIns::ScriptClasses::AddManagedType("Tovin.Timer");
+        Testing::FakeScripts::Reset();
+        Testing::FakeScripts::AddKnownScript(500);
+        Testing::FakeScripts::AddManagedType("Tovin.Timer");
+        s_Marker = Testing::FakeScripts::NewInstance(0);
         Entity scripted = m_Scene->CreateEntity("Scripted");
         ScriptComponent& script = scripted.AddComponent<ScriptComponent>();
         script.ScriptID = 500;
-        script.ManagedInstance = 7;
+        script.ManagedInstance = Testing::FakeScripts::NewInstance(7);
 
         TimeManager& time = m_Scene->GetTimeManager();
         time.SetClockSource([this] { return m_Now += 1000; });
@@ -36,16 +37,16 @@ protected:
         time.SetStrictResponsiveness(false);
         TimeTask task;
         task.Runner = {"Steps", 100.0, 255, false};
-        task.Callback = [](void*, const StepContext*) { ScriptEngine::GetInstance().InvokeMethod(0, "Step"); };
+        task.Callback = [](void*, const StepContext*) { ScriptEngine::GetInstance().InvokeMethod(s_Marker, "Step"); };
         time.AddTask(task);
     }
-    void TearDown() override { StandIns::ScriptClasses::Reset(); }
+    void TearDown() override { Testing::FakeScripts::Reset(); }
 
     // The methods called on instances, in order.
     static std::vector<std::string> CallsExceptTimer()
     {
         std::vector<std::string> methods;
-        for (const std::string& call : Testing::StandInArguments("ScriptEngine::InvokeMethod"))
+        for (const std::string& call : Testing::StandInArguments("Managed::InvokeMethod"))
             methods.push_back(Testing::SplitArguments(call).at(1));
         return methods;
     }
@@ -53,7 +54,7 @@ protected:
     {
         std::vector<std::string> calls;
         for (const std::string& call : StandIns::StandInRecorder::GetCalls())
-            if (call.starts_with("ScriptEngine::Invoke"))
+            if (call.starts_with("Managed::Invoke"))
                 calls.push_back(call);
         return calls;
     }
@@ -66,6 +67,8 @@ protected:
         m_Scene->GetTimeManager().Update(Timestep(0.035f));
     }
 
+    // An object the steps call, leaving their mark among the managed calls.
+    static inline uint64_t s_Marker = 0;
     Ref<Scene> m_Scene = Ref<Scene>::Create("FreeStep", false, false);
     int64_t m_Now = 1000000000;
 };
@@ -90,9 +93,9 @@ TEST_F(FreeStepTest, HooksRunOncePerFrameAroundTheSteps)
               (std::vector<std::string>{"OnFreePreUpdate", "Step", "Step", "Step", "OnFreePostUpdate"}));
     const std::vector<std::string> calls = ManagedCalls();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_TRUE(calls[0].starts_with("ScriptEngine::InvokeStaticMethod Tovin.Timer Internal_Tick ")) << calls[0];
+    EXPECT_TRUE(calls[0].starts_with("Managed::InvokeStaticMethod Tovin.Timer Internal_Tick ")) << calls[0];
     const std::vector<std::string> hook = Testing::SplitArguments(calls[1]);
-    ASSERT_EQ(hook.size(), 4u) << calls[1]; // the call, the instance, the method and the time step
+    ASSERT_EQ(hook.size(), 4u) << calls[1]; // the call, the object, the method and the time step
     EXPECT_NEAR(std::stof(hook[3]), 0.035f, 1e-6f);
 }
 

@@ -13,7 +13,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/EntityDomainNames.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 namespace Tovin::Testing {
 
@@ -66,13 +66,13 @@ protected:
     {
         m_Assets = Ref<TableAssetManager>::Create();
         Project::SetActiveAssetManager(m_Assets);
-        StandIns::ScriptClasses::Reset();
+        Testing::FakeScripts::Reset();
         Application::SetIsRuntime(false);
     }
 
     void TearDown() override
     {
-        StandIns::ScriptClasses::Reset();
+        Testing::FakeScripts::Reset();
         Application::SetIsRuntime(false);
         Project::SetActiveAssetManager(nullptr);
     }

@@ -9,12 +9,11 @@
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Script/StandIns/ManagedHost.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
-using Tovin::StandIns::ManagedHost;
 using Tovin::StandIns::StandInRecorder;
+using Tovin::Testing::FakeScripts;
 
 namespace {
 
@@ -34,8 +33,8 @@ protected:
     void SetUp() override
     {
         StandInRecorder::Reset();
-        StandIns::ScriptClasses::Reset();
-        StandIns::ScriptClasses::AddAssignableTypes();
+        FakeScripts::Reset();
+        FakeScripts::AddAssignableTypes();
         ScriptMetadata player;
         player.FullName = "Game.Player";
         const float speed = 2.5f;
@@ -49,14 +48,14 @@ protected:
             {Levels, {"Levels", DataType::Scene, true}},
             {Lives, {"Lives", DataType::Int}},
         };
-        StandIns::ScriptClasses::AddScript(PlayerScript, player);
-        StandIns::ScriptClasses::AddScript(ServerScript, {"Game.Server", {}}, EntityDomain::Server);
+        FakeScripts::AddScript(PlayerScript, player);
+        FakeScripts::AddScript(ServerScript, {"Game.Server", {}}, EntityDomain::Server);
         ScriptEngine::GetMutable().SetSceneContext(m_Scene);
     }
     void TearDown() override
     {
         ScriptEngine::GetMutable().SetSceneContext(nullptr);
-        StandIns::ScriptClasses::Reset();
+        FakeScripts::Reset();
         StandInRecorder::Reset();
     }
 
@@ -71,12 +70,12 @@ protected:
     {
         return m_Scene->GetScriptStorage().EntityStorage.at(entity.GetUUID()).Fields.at(id);
     }
-    ManagedHost::Object& Instantiate(Entity entity)
+    FakeScripts::Object& Instantiate(Entity entity)
     {
         const uint64_t handle =
             ScriptEngine::GetMutable().Instantiate(entity.GetUUID(), m_Scene->GetScriptStorage(), entity.GetUUID());
         EXPECT_NE(handle, 0u);
-        return *ManagedHost::FromHandle(handle);
+        return FakeScripts::FromHandle(handle);
     }
 
     Ref<Scene> m_Scene = Ref<Scene>::Create("Scripts");
@@ -93,19 +92,19 @@ TEST_F(ScriptInstancesTest, StoredValuesGoToTheNewObject)
     Field(player, Level).SetValue<uint64_t>(41);
     Field(player, Targets).Resize(2);
     Field(player, Targets).SetValue<uint64_t>(0, target.GetUUID());
-    Field(player, Targets).SetValue<uint64_t>(1, 999); // elements are made without the existence check
+    Field(player, Targets).SetValue<uint64_t>(1, 999);
     Field(player, Scores).SetValue<int32_t>(2, 7);
 
-    const ManagedHost::Object& object = Instantiate(player);
+    const FakeScripts::Object& object = Instantiate(player);
     EXPECT_EQ(object.TypeName, "Game.Player");
     EXPECT_EQ(object.Argument, uint64_t(player.GetUUID()));
     EXPECT_EQ(object.Fields.at("Speed"), "00002040");
     EXPECT_EQ(object.Fields.at("Name"), "abc");
-    EXPECT_FALSE(object.Fields.contains("Target")) << "the script keeps its own default";
+    EXPECT_EQ(object.Fields.at("Target"), "null") << "an ID naming no entity";
     EXPECT_EQ(object.Fields.at("Level"), "Tovin.Prefab(41)");
-    EXPECT_EQ(object.Fields.at("Targets"), fmt::format("[Tovin.Entity({}),Tovin.Entity(999)]", uint64_t(target.GetUUID())));
-    EXPECT_EQ(object.Fields.at("Scores"), "000000000000000007000000");
+    EXPECT_EQ(object.Fields.at("Targets"), fmt::format("[Tovin.Entity({}),null]", uint64_t(target.GetUUID())));
     EXPECT_EQ(object.Fields.at("Levels"), "[]");
+    EXPECT_EQ(object.Fields.at("Scores"), "000000000000000007000000");
     EXPECT_EQ(object.Fields.at("Lives"), "00000000");
 
     // An existing entity is assigned as an object made from its UUID.
@@ -114,21 +113,23 @@ TEST_F(ScriptInstancesTest, StoredValuesGoToTheNewObject)
     EXPECT_EQ(Instantiate(other).Fields.at("Target"), fmt::format("Tovin.Entity({})", uint64_t(target.GetUUID())));
 }
 
-TEST_F(ScriptInstancesTest, WithoutTheAttributeReferencesAreScalars)
+TEST_F(ScriptInstancesTest, ReferencesWithoutTheirClassAreNull)
 {
-    StandIns::ScriptClasses::Reset();
-    StandIns::ScriptClasses::AddManagedType("Tovin.Prefab", {"Tovin.EditorAssignableAttribute"});
+    FakeScripts::Reset();
     ScriptMetadata script;
+    script.FullName = "Game.Player";
     script.Fields = {{1, {"Level", DataType::Prefab}}, {2, {"Target", DataType::Entity}}};
-    StandIns::ScriptClasses::AddScript(PlayerScript, script);
+    FakeScripts::AddScript(PlayerScript, script);
     Entity player = MakePlayer("Player");
+    Entity target = m_Scene->CreateEntity("Target");
     Field(player, 1).SetValue<uint64_t>(41);
-    Field(player, 2).SetValue<uint64_t>(999);
+    Field(player, 2).SetValue<uint64_t>(target.GetUUID());
 
-    // The attribute type itself is missing from the core assembly: no type carries it.
-    const ManagedHost::Object& object = Instantiate(player);
-    EXPECT_EQ(object.Fields.at("Level"), "2900000000000000");
-    EXPECT_EQ(object.Fields.at("Target"), "e703000000000000");
+    // The core assembly holds no entity or asset classes: no object can stand for the IDs.
+    const FakeScripts::Object& object = Instantiate(player);
+    EXPECT_EQ(object.Fields.at("Level"), "null");
+    EXPECT_EQ(object.Fields.at("Target"), "null");
+    EXPECT_FALSE(ScriptEngine::GetInstance().IsAssignableType("Tovin.Prefab"));
 }
 
 TEST_F(ScriptInstancesTest, BoundFieldsReadTheLiveObjectUntilDestroyed)
@@ -137,8 +138,8 @@ TEST_F(ScriptInstancesTest, BoundFieldsReadTheLiveObjectUntilDestroyed)
     Field(player, Lives).SetValue<int32_t>(3);
     Field(player, Name).SetValue<std::string>("stored");
     Field(player, Scores).SetValue<int32_t>(0, 1);
-    ManagedHost::Object& object = Instantiate(player);
-    EXPECT_EQ(Field(player, Lives).Instance, &object);
+    FakeScripts::Object& object = Instantiate(player);
+    EXPECT_EQ(&FakeScripts::FromInstance(Field(player, Lives).Instance), &object);
 
     // What the script did to its fields is what reads see.
     const int32_t lives = 9;
@@ -190,12 +191,11 @@ TEST_F(ScriptInstancesTest, ShortBuffersAreSkippedWithAnError)
     Field(player, Level).Value.Release();
     Field(player, Level).Value.Allocate(4);
     Testing::LogCapture log;
-    const ManagedHost::Object& object = Instantiate(player);
+    const FakeScripts::Object& object = Instantiate(player);
     EXPECT_FALSE(object.Fields.contains("Lives"));
     EXPECT_FALSE(object.Fields.contains("Level"));
-    const std::string uuid = std::to_string(uint64_t(player.GetUUID()));
-    EXPECT_TRUE(log.Contains("Field 'Lives' of entity 'Player' (" + uuid + ") holds 2 bytes, 4 expected")) << log.Text();
-    EXPECT_TRUE(log.Contains("Field 'Level' of entity 'Player' (" + uuid + ") holds 4 bytes, 8 expected")) << log.Text();
+    EXPECT_TRUE(log.Contains("error: [Scripting] Field 'Lives' holds 2 bytes, 4 expected")) << log.Text();
+    EXPECT_TRUE(log.Contains("error: [Scripting] Field 'Level' holds 4 bytes, 8 expected")) << log.Text();
     EXPECT_EQ(object.Fields.at("Speed"), "00002040") << "the other fields still arrive";
 }
 

@@ -4,7 +4,7 @@
 
 #include "Support/LogCapture.h"
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -19,7 +19,7 @@ class ScriptStorageTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        StandIns::ScriptClasses::Reset();
+        Testing::FakeScripts::Reset();
         ScriptMetadata player{"Game.Player", {}};
         player.Fields[Speed] = {"Speed", DataType::Int, false, 0, "", {5, 0, 0, 0}};
         player.Fields[Target] = {"Target", DataType::Entity};
@@ -27,12 +27,12 @@ protected:
         player.Fields[Name] = {"Name", DataType::String, false, 0, "", {'a', 'b', 'c', 0}};
         player.Fields[Tags] = {"Tags", DataType::String, true};
         player.Fields[Flags] = {"Flags", DataType::Bool, true, 2};
-        StandIns::ScriptClasses::AddScript(PlayerScript, player);
+        Testing::FakeScripts::AddScript(PlayerScript, player);
         ScriptMetadata enemy{"Game.Enemy", {}};
         enemy.Fields[Power] = {"Power", DataType::Double};
-        StandIns::ScriptClasses::AddScript(EnemyScript, enemy);
+        Testing::FakeScripts::AddScript(EnemyScript, enemy);
     }
-    void TearDown() override { StandIns::ScriptClasses::Reset(); }
+    void TearDown() override { Testing::FakeScripts::Reset(); }
 
     FieldStorage& Get(UUID entity, uint32_t field) { return m_Storage.EntityStorage.at(entity).Fields.at(field); }
 

@@ -52,6 +52,7 @@ TEST_F(ScriptMetadataTest, ScriptClassesAreReflectedWithTheirDefaults)
         {"Name", "String 61 62 63 00"},
         {"Empty", "String 00"},
         {"Target", "Entity -"},
+        {"Friends", "Entity[] -"},
         {"Spawn", "Prefab -"},
         {"Alive", "Bool 01"},
         {"Flags", "Bool[] 01 00 00 00 00 00 00 00 01 00 00 00"},

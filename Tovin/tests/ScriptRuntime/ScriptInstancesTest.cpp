@@ -66,12 +66,20 @@ TEST_F(ScriptInstancesTest, ScenesRunTheirScriptsOnTheRuntime)
     Entity b = MakeScripted("B", PlayerID);
     MakeScripted("Thrower", ThrowerID);
     Field(a, "Speed").SetValue<int32_t>(7);
+    Field(a, "Friends").Resize(2);
+    Field(a, "Friends").SetValue<uint64_t>(0, uint64_t(b.GetUUID()));
+    Field(a, "Friends").SetValue<uint64_t>(1, 12345);
 
     LogCapture log;
     m_Scene->OnRuntimeStart();
     ASSERT_NE(a.GetComponent<ScriptComponent>().ManagedInstance, 0u);
     EXPECT_EQ(Field(a, "Counter").GetValue<int32_t>(), 700);
     EXPECT_EQ(Field(b, "Counter").GetValue<int32_t>(), 500);
+    // Reference array elements arrive as objects made from the IDs (read back: their IDs), null for an ID
+    // naming no entity.
+    ASSERT_EQ(Field(a, "Friends").GetLength(), 2u);
+    EXPECT_EQ(Field(a, "Friends").GetValue<uint64_t>(0), uint64_t(b.GetUUID()));
+    EXPECT_EQ(Field(a, "Friends").GetValue<uint64_t>(1), 0u);
 
     const int32_t before = Field(a, "Counter").GetValue<int32_t>();
     for (int i = 0; i < 3; i++)

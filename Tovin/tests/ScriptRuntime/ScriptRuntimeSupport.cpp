@@ -31,7 +31,7 @@ void StartRuntime()
 {
     StartHost();
     ScriptEngine& engine = ScriptEngine::GetMutable();
-    if (engine.GetClientAssemblyData() && engine.GetLoadContext()->GetContextId() >= 0)
+    if (engine.GetClientAssemblyData() && engine.GetLoadContext() && engine.GetLoadContext()->GetContextId() >= 0)
         return;
     engine.InitializeRuntime(nullptr);
     Buffer bytes = ReadTestAssembly("Game.TestScripts");

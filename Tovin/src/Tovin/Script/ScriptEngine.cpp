@@ -22,8 +22,6 @@
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptEngineSettings.h"
-#include "Tovin/Script/StandIns/ManagedHost.h"
-#include "Tovin/Script/StandIns/ScriptEngineStandIn.h"
 #include "Tovin/Scene/GraphInstances.h"
 #include "Brenn/Memory.h"
 #include "Brenn/TypeCode.h"
@@ -55,16 +53,6 @@ void Open(const std::string& address)
         hooks.ShellOpen(address);
     else
         ProcessHelper::ShellOpen(address);
-}
-
-// True when the engine is told to run without a host; the step is reported.
-bool ReportWithoutHost(std::string_view step)
-{
-    const ScriptEngineHooks& hooks = ScriptEngineHooks::Get();
-    if (!hooks.WithoutHost)
-        return false;
-    hooks.WithoutHost(step);
-    return true;
 }
 
 // A yes/no box; Yes opens the address. The process ends either way.
@@ -139,8 +127,6 @@ const char* NameOrUnnamed(Entity entity)
     const TagComponent* tag = entity.TryGetComponent<TagComponent>();
     return tag ? tag->Tag.c_str() : "Unnamed";
 }
-
-using StandIns::ManagedHost;
 
 // Native code sees C# bool array elements as 4-byte 0/1 words, the storage's Bool element size.
 template <typename T>
@@ -219,8 +205,10 @@ ScriptEngine::~ScriptEngine()
 
 void ScriptEngine::Initialize()
 {
-    if (ReportWithoutHost("ScriptEngine::Initialize"))
+    if (const ScriptEngineHooks& hooks = ScriptEngineHooks::Get(); hooks.StartedHost) {
+        m_Host = hooks.StartedHost();
         return;
+    }
     m_Host = std::make_unique<Brenn::HostInstance>();
 
     // From the program's own directory: a player started in a writable folder must not load what lies there.
@@ -276,8 +264,6 @@ void ScriptEngine::CheckSDK()
 
 void ScriptEngine::Shutdown()
 {
-    if (ReportWithoutHost("ScriptEngine::Shutdown"))
-        return;
     Brenn::TypeCache::Get().Clear();
     if (m_Host)
         m_Host->Shutdown();
@@ -302,7 +288,6 @@ void ScriptEngine::OnManagedException(std::string_view text)
 
 void ScriptEngine::InitializeRuntime(Ref<Project> project)
 {
-    ReportWithoutHost("ScriptEngine::InitializeRuntime");
     // Without a host (tools activating a project, tests) there is nothing to load into.
     if (!m_Host)
         return;
@@ -319,8 +304,6 @@ void ScriptEngine::InitializeRuntime(Ref<Project> project)
 
 void ScriptEngine::LoadProjectAssemblyRuntime(Buffer assembly)
 {
-    if (ReportWithoutHost(fmt::format("ScriptEngine::LoadProjectAssemblyRuntime {}", assembly.Size)))
-        return;
     LoadAssemblyFromMemory(assembly, m_ClientAssemblyData, m_ClientScriptMetadata);
 }
 
@@ -340,7 +323,6 @@ void ScriptEngine::LoadAssemblyFromMemory(const Buffer& assembly, std::unique_pt
 
 void ScriptEngine::ShutdownRuntime()
 {
-    ReportWithoutHost("ScriptEngine::ShutdownRuntime");
     // Objects still held keep the collectible context alive and would call into it after it is gone.
     for (uint32_t i = 0; i < m_InstanceStore.GetElementCount(); i++)
         m_InstanceStore[i].Destroy();
@@ -351,6 +333,7 @@ void ScriptEngine::ShutdownRuntime()
     m_CoreAssemblyData.reset();
     if (m_Host && m_LoadContext)
         m_Host->UnloadAssemblyLoadContext(*m_LoadContext);
+    m_LoadContext.reset();
     Brenn::TypeCache::Get().Clear();
 }
 
@@ -517,8 +500,12 @@ void ScriptEngine::WriteLiveField(const void* instance, const FieldStorage& fiel
     const Brenn::ManagedObject& object = LiveObject(instance);
     const uint32_t elementSize = GetScriptFieldTypeSize(field.Type);
     if (field.IsArray()) {
-        if (IsReference(field.Type) || field.Type == ScriptFieldType::String)
-            return; // the managed side makes no objects or texts from array elements
+        if (field.Type == ScriptFieldType::String)
+            return; // string arrays are not stored
+        if (IsReference(field.Type)) {
+            WriteLiveReferences(object, field, data, size);
+            return;
+        }
         OutgoingArray array(data, size, elementSize);
         object.SetFieldValueRaw(field.Name, &array.Array);
         return;
@@ -545,17 +532,41 @@ void ScriptEngine::WriteLiveField(const void* instance, const FieldStorage& fiel
     }
     uint64_t id = 0;
     std::memcpy(&id, data, sizeof(id));
-    const bool named = id != 0 && (field.Type != ScriptFieldType::Entity ||
-                                   (m_SceneContext && m_SceneContext->TryGetEntityWithUUID(id).IsValid()));
-    Brenn::Type* type = named ? GetTypeByName(GetManagedTypeName(field.Type)) : nullptr;
-    Brenn::ManagedObject value;
-    if (type) {
-        const void* arguments[] = {&id};
-        const int32_t codes[] = {int32_t(Brenn::TypeCode::UInt64)};
-        value = type->CreateInstanceRaw(arguments, codes, 1);
-    }
+    Brenn::ManagedObject value = MakeReference(field.Type, id);
     void* handle = value.GetHandle();
     object.SetFieldValueRaw(field.Name, &handle);
+}
+
+// An object of the reference field's class made from the ID; none for ID 0, for an entity the scene does
+// not hold, or when the core assembly has no such class.
+Brenn::ManagedObject ScriptEngine::MakeReference(ScriptFieldType type, uint64_t id) const
+{
+    const bool named = id != 0 && (type != ScriptFieldType::Entity ||
+                                   (m_SceneContext && m_SceneContext->TryGetEntityWithUUID(id).IsValid()));
+    Brenn::Type* managedType = named ? GetTypeByName(GetManagedTypeName(type)) : nullptr;
+    if (!managedType)
+        return {};
+    const void* arguments[] = {&id};
+    const int32_t codes[] = {int32_t(Brenn::TypeCode::UInt64)};
+    return managedType->CreateInstanceRaw(arguments, codes, 1);
+}
+
+// An array of reference IDs crosses as the handles of objects made from them (null where none is made);
+// the managed side keeps the objects, these handles go when the call returns.
+void ScriptEngine::WriteLiveReferences(const Brenn::ManagedObject& object, const FieldStorage& field, const void* data,
+                                       uint64_t size) const
+{
+    const size_t count = size_t(size / sizeof(uint64_t));
+    std::vector<Brenn::ManagedObject> elements;
+    elements.reserve(count);
+    std::vector<void*> handles(count, nullptr);
+    for (size_t i = 0; i < count; i++) {
+        uint64_t id = 0;
+        std::memcpy(&id, static_cast<const uint8_t*>(data) + i * sizeof(id), sizeof(id));
+        handles[i] = elements.emplace_back(MakeReference(field.Type, id)).GetHandle();
+    }
+    OutgoingArray array(handles.data(), count * sizeof(void*), sizeof(void*));
+    object.SetFieldValueRaw(field.Name, &array.Array);
 }
 
 // The live object's field in the stored layout; false when the field cannot be read that way.
@@ -597,35 +608,27 @@ bool ScriptEngine::ReadLiveField(const void* instance, const FieldStorage& field
     return true;
 }
 
-bool ScriptEngine::UsesStandIn(const void* instance) const { return !m_Host || ManagedHost::Owns(instance); }
-
 // An object the runtime's shutdown destroyed is empty: calls on it do nothing.
 bool ScriptEngine::IsLive(const void* instance) const { return instance && LiveObject(instance).IsValid(); }
 
 bool ScriptEngine::GetFieldValue(const FieldStorage& field, Buffer& out) const
 {
-    if (UsesStandIn(field.Instance))
-        return StandIns::ScriptCalls::GetFieldValue(field.Instance, field.Name, out);
     return IsLive(field.Instance) && ReadLiveField(field.Instance, field, out);
 }
 
 void ScriptEngine::SetFieldValue(const FieldStorage& field, const void* data, uint64_t size) const
 {
-    if (!UsesStandIn(field.Instance) && IsLive(field.Instance))
+    if (IsLive(field.Instance))
         WriteLiveField(field.Instance, field, data, size);
 }
 
 bool ScriptEngine::HasManagedType(const std::string& fullName) const
 {
-    if (!m_Host)
-        return StandIns::ScriptCalls::HasManagedType(fullName);
     return GetTypeByName(fullName) != nullptr;
 }
 
 bool ScriptEngine::IsAssignableType(const std::string& fullName) const
 {
-    if (!m_Host)
-        return StandIns::ScriptCalls::IsAssignableType(fullName);
     Brenn::Type* type = GetTypeByName(fullName);
     Brenn::Type* attribute = GetTypeByName(AssignableAttribute);
     return type && attribute && type->HasAttribute(*attribute);
@@ -634,8 +637,6 @@ bool ScriptEngine::IsAssignableType(const std::string& fullName) const
 void ScriptEngine::InvokeMethod(uint64_t instance, const std::string& method, std::optional<float> argument) const
 {
     const void* object = reinterpret_cast<const void*>(uintptr_t(instance));
-    if (UsesStandIn(object))
-        return StandIns::ScriptCalls::InvokeMethod(instance, method, argument);
     if (!IsLive(object))
         return;
     if (!argument) {
@@ -651,8 +652,6 @@ void ScriptEngine::InvokeMethod(uint64_t instance, const std::string& method, st
 void ScriptEngine::InvokeMethod(uint64_t instance, const std::string& method, const GraphEvent& event) const
 {
     const void* object = reinterpret_cast<const void*>(uintptr_t(instance));
-    if (UsesStandIn(object))
-        return StandIns::ScriptCalls::InvokeMethod(instance, method, event);
     if (!IsLive(object))
         return;
     const void* record = event.Bytes.data();
@@ -664,8 +663,6 @@ void ScriptEngine::InvokeMethod(uint64_t instance, const std::string& method, co
 void ScriptEngine::InvokeMethodWithEntity(uint64_t instance, const std::string& method, UUID entityID) const
 {
     const void* object = reinterpret_cast<const void*>(uintptr_t(instance));
-    if (UsesStandIn(object))
-        return StandIns::ScriptCalls::InvokeMethodWithEntity(instance, method, entityID);
     if (!IsLive(object))
         return;
     const uint64_t value = uint64_t(entityID);
@@ -676,8 +673,6 @@ void ScriptEngine::InvokeMethodWithEntity(uint64_t instance, const std::string& 
 
 void ScriptEngine::InvokeStaticMethod(const std::string& className, const std::string& method, float argument) const
 {
-    if (!m_Host)
-        return StandIns::ScriptCalls::InvokeStaticMethod(className, method, argument);
     Brenn::Type* type = GetTypeByName(className);
     if (!type)
         return;
@@ -698,14 +693,9 @@ uint64_t ScriptEngine::Instantiate(UUID entityID, ScriptStorage& storage, uint64
         return 0;
 
     Brenn::Type* type = GetAssemblyDataForScript(entity.GetDomain(), entityStorage.ScriptID)->Classes.at(entityStorage.ScriptID);
-    void* object = nullptr;
-    if (type && m_Host) {
-        const void* arguments[] = {&argument};
-        const int32_t codes[] = {int32_t(Brenn::TypeCode::UInt64)};
-        object = m_InstanceStore.Insert(type->CreateInstanceRaw(arguments, codes, 1)).second;
-    } else {
-        object = ManagedHost::CreateScript(GetScriptTypeName(entity.GetDomain(), entityStorage.ScriptID), argument);
-    }
+    const void* arguments[] = {&argument};
+    const int32_t codes[] = {int32_t(Brenn::TypeCode::UInt64)};
+    void* object = m_InstanceStore.Insert(type->CreateInstanceRaw(arguments, codes, 1)).second;
     entityStorage.Instance = object;
     for (auto& [fieldID, field] : entityStorage.Fields) {
         const ScriptMetadata* metadata = FindScriptMetadata(entityStorage.ScriptID);
@@ -715,10 +705,7 @@ uint64_t ScriptEngine::Instantiate(UUID entityID, ScriptStorage& storage, uint64
         TV_CORE_VERIFY(fieldMetadata != metadata->Fields.end(),
                        "Could not instantiate entity {} ({}), field ID {} not found in script metadata.",
                        NameOrUnnamed(entity), uint64_t(entityID), fieldID);
-        if (ManagedHost::Owns(object))
-            StandIns::ScriptCalls::ApplyFieldValue(*static_cast<ManagedHost::Object*>(object), field, fieldMetadata->second, entity, scene);
-        else
-            WriteLiveField(object, field, field.Value.Data, field.Value.Size);
+        WriteLiveField(object, field, field.Value.Data, field.Value.Size);
         field.Instance = object;
     }
     return uint64_t(reinterpret_cast<uintptr_t>(object));
@@ -734,9 +721,7 @@ void ScriptEngine::DestroyInstance(UUID entityID, ScriptStorage& storage)
     TV_CORE_VERIFY(IsValidScript(entity.GetDomain(), entityStorage.ScriptID));
     for (auto& [fieldID, field] : entityStorage.Fields)
         field.Instance = nullptr;
-    if (ManagedHost::Owns(entityStorage.Instance))
-        ManagedHost::Destroy(static_cast<ManagedHost::Object*>(entityStorage.Instance));
-    else if (entityStorage.Instance)
+    if (entityStorage.Instance)
         static_cast<Brenn::ManagedObject*>(entityStorage.Instance)->Destroy();
     entityStorage.Instance = nullptr;
 }

@@ -90,10 +90,9 @@ struct ScriptEngineHooks {
     std::filesystem::path ProgramDirectory; // empty: the directory of the running program
     std::function<int(std::string_view caption, std::string_view text, int kind)> ShowMessageBox;
     std::function<void(const std::string& address)> ShellOpen;
-    // Set: the engine runs without a host (tests of the code around it) and reports each lifecycle step
-    // ("ScriptEngine::Initialize", "ScriptEngine::InitializeRuntime", "ScriptEngine::ShutdownRuntime",
-    // "ScriptEngine::Shutdown") here instead.
-    std::function<void(std::string_view step)> WithoutHost;
+    // Set: Initialize takes this host as already started (tests over a managed side of their own, whose
+    // entry points they installed) instead of starting the runtime.
+    std::function<std::unique_ptr<Brenn::HostInstance>()> StartedHost;
 
     static ScriptEngineHooks& Get();
 };
@@ -197,11 +196,13 @@ public:
 private:
     ScriptEngine();
     void CheckSDK();
-    bool UsesStandIn(const void* instance) const;
     bool IsLive(const void* instance) const;
     void WriteLiveField(const void* instance, const FieldStorage& field, const void* data, uint64_t size) const;
+    void WriteLiveReferences(const Brenn::ManagedObject& object, const FieldStorage& field, const void* data,
+                             uint64_t size) const;
+    Brenn::ManagedObject MakeReference(ScriptFieldType type, uint64_t id) const;
     bool ReadLiveField(const void* instance, const FieldStorage& field, Buffer& out) const;
-    friend struct ScriptEngineInternals;
+    friend struct ScriptEngineInternals; // tests over a fake managed side fill the class maps through it
 
     std::unique_ptr<Brenn::HostInstance> m_Host;
     std::unique_ptr<Brenn::AssemblyLoadContext> m_LoadContext;

@@ -14,6 +14,7 @@ namespace Game
         public string Name = "abc";
         public string Empty = "";
         public Entity Target;
+        public Entity[] Friends;
         public Prefab Spawn;
         public char Letter = 'x';
         public bool Alive = true;

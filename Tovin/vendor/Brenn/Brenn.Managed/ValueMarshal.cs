@@ -10,7 +10,8 @@ namespace Brenn.Managed;
 //   bool: 1 byte / an int32;
 //   string: a new NativeString that native code frees / a NativeString freed here;
 //   one-dimensional arrays: a NativeArray in global memory that native code frees / a copy of one;
-//     bool elements travel as 4-byte 0/1, strings as NativeStrings, classes as their ids;
+//     bool elements travel as 4-byte 0/1, strings as NativeStrings, classes as their ids (Get) / as GC
+//     handles, zero for null (Set);
 //   other classes: the base-most public UInt64 instance field (an entity's ID), 0 for null / a pointer to a GC handle.
 internal static unsafe class ValueMarshal
 {
@@ -76,7 +77,7 @@ internal static unsafe class ValueMarshal
             IntPtr slot = native.Elements + i * size;
             if (element == typeof(string)) array.SetValue(((NativeString*)slot)->ToString(), i);
             else if (element.IsValueType || element == typeof(bool)) array.SetValue(Read(slot, element), i);
-            else array.SetValue(null, i); // ids do not lead back to objects
+            else array.SetValue(ObjectHandles.Target(*(IntPtr*)slot), i); // a handle, or null
         }
         return array;
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Support/FakeScripts.h"
+#include "Tovin/Core/Identifier.h"
+
+namespace Tovin::Testing {
+
+// The sample's script classes as its script assembly declares them (SandboxProject/Scripts), known to the
+// engine over the fake managed side: scenes then read and write their script blocks as the build's runtime
+// does.
+inline void KnowTheSandboxScripts()
+{
+    FakeScripts::Reset();
+    ScriptMetadata greeter;
+    greeter.FullName = "Sandbox.Greeter";
+    greeter.Fields[Identifier("Sandbox.Greeter.Speed").GetHash()] = {"Speed", DataType::Int, false, 0, "", {7, 0, 0, 0}};
+    FakeScripts::AddScript(Identifier("Sandbox.Greeter").GetHash(), greeter);
+}
+
+} // namespace Tovin::Testing
