@@ -16,6 +16,15 @@ endif()
 # The distribution's MuJoCo package config names an include folder that is not installed; find it by hand.
 find_path(MUJOCO_INCLUDE_DIR mujoco/mujoco.h REQUIRED)
 find_library(MUJOCO_LIBRARY mujoco REQUIRED)
+# Scenes compile through the engine's own MJCF document layer, written for this release's XML loader and
+# model layout (no model-editing API).
+file(STRINGS ${MUJOCO_INCLUDE_DIR}/mujoco/mujoco.h MUJOCO_VERSION_LINE REGEX "#define mjVERSION_HEADER")
+if(NOT MUJOCO_VERSION_LINE MATCHES "mjVERSION_HEADER 222$")
+  message(FATAL_ERROR "MuJoCo 2.2.2 headers are required (found: ${MUJOCO_VERSION_LINE})")
+endif()
+# The MJCF document layer reads and rewrites scene XML with tinyxml2.
+find_path(TINYXML2_INCLUDE_DIR tinyxml2.h REQUIRED)
+find_library(TINYXML2_LIBRARY tinyxml2 REQUIRED)
 
 # Rigid bodies: Bullet 3.24 in single precision (the physics layer passes floats straight through).
 find_package(PkgConfig REQUIRED)
@@ -39,8 +48,8 @@ find_package(spirv_cross_c_shared REQUIRED)
 find_path(VULKAN_INCLUDE_DIR vulkan/vulkan.hpp REQUIRED)
 
 add_library(TovinDeps INTERFACE)
-target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdlog yaml-cpp glm::glm box2d::box2d ${MUJOCO_LIBRARY} ${CMAKE_DL_LIBS})
-target_include_directories(TovinDeps INTERFACE ${MUJOCO_INCLUDE_DIR})
+target_link_libraries(TovinDeps INTERFACE Threads::Threads fmt::fmt spdlog::spdlog yaml-cpp glm::glm box2d::box2d ${MUJOCO_LIBRARY} ${TINYXML2_LIBRARY} ${CMAKE_DL_LIBS})
+target_include_directories(TovinDeps INTERFACE ${MUJOCO_INCLUDE_DIR} ${TINYXML2_INCLUDE_DIR})
 target_compile_definitions(TovinDeps INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_ENABLE_EXPERIMENTAL
                                                VULKAN_HPP_DISPATCH_LOADER_DYNAMIC=1 VK_NO_PROTOTYPES)
 target_include_directories(TovinDeps INTERFACE ${VULKAN_INCLUDE_DIR})

@@ -202,13 +202,15 @@ TEST_F(BonesTest, NewMujocoInstanceReplacesTheScenesRecord)
     robot.GetComponent<MujocoSceneComponent>().Instance = Ref<MujocoSceneInstance>::Create();
     ASSERT_EQ(m_Scene->GetMujocoSceneInstances().size(), 0u) << "set after construction: no record yet";
     m_Scene->CreateMujocoSceneInstance(robot, nullptr);
-    StandIns::StandInRecorder::Reset();
+    Testing::LogCapture log;
     m_Scene->CreateMujocoSceneInstance(robot, nullptr);
     Ref<MujocoSceneInstance> instance = robot.GetComponent<MujocoSceneComponent>().Instance;
     ASSERT_EQ(m_Scene->GetMujocoSceneInstances().size(), 1u);
     EXPECT_EQ(m_Scene->GetMujocoSceneInstances()[0].Instance, instance.Raw());
     EXPECT_EQ(instance->OwnerScene, m_Scene.Raw());
-    EXPECT_EQ(instance->RootTransform[3], glm::vec4(0.0f, 0.0f, 5.0f, 1.0f));
-    EXPECT_EQ(Testing::StandInArguments("MujocoSceneInstance::Instantiate"),
-              std::vector<std::string>{std::to_string(robot.GetHandle())});
+    EXPECT_EQ(instance->RootEntity, robot.GetUUID());
+    EXPECT_EQ(instance->RootOffset, glm::vec3(0.0f, 0.0f, 5.0f));
+    EXPECT_TRUE(log.Contains("Failed to rebuild MuJoCo scene instance: invalid MuJoCo scene handle"))
+        << "a prefab is no MuJoCo scene: " << log.Text();
+    EXPECT_FALSE(instance->HasSimulation());
 }

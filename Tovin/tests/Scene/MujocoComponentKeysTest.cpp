@@ -160,9 +160,8 @@ TEST_F(MujocoComponentKeysTest, SceneRootsGetTheirInstanceOnceEveryEntityExists)
               "");
     const MujocoSceneComponent& valid = Get(1).GetComponent<MujocoSceneComponent>();
     ASSERT_TRUE(valid.Instance);
-    EXPECT_EQ(valid.Instance->RootTransform, glm::mat4(1.0f));
-    EXPECT_EQ(StandIns::StandInRecorder::Count(fmt::format("MujocoSceneInstance::Instantiate {}", Get(1).GetHandle())),
-              1u);
+    EXPECT_EQ(valid.Instance->RootOffset, glm::vec3(0.0f)) << "the reader places roots at the identity";
+    EXPECT_EQ(valid.Instance->RootEntity, Get(1).GetUUID());
     EXPECT_EQ(m_Scene->GetMujocoSceneInstances().size(), 1u);
 
     EXPECT_EQ(Get(2).GetComponent<MujocoSceneComponent>().MujocoScene, 0u);

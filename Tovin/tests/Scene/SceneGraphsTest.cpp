@@ -5,6 +5,7 @@
 
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/RecordingMujocoInstance.h"
 #include "Support/RecordingPhysics.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
@@ -61,16 +62,15 @@ protected:
                      bool compiled = true)
     {
         Entity robot = m_Scene->CreateEntity(name);
-        Ref<MujocoSceneInstance> instance = Ref<MujocoSceneInstance>::Create();
-        instance->MujocoScene = 77;
+        Ref<MujocoSceneInstance> instance = Ref<Testing::RecordingMujocoInstance>::Create(77);
         if (compiled) {
-            instance->Model = std::make_unique<MujocoModelInfo>();
+            instance->ModelInfo = std::make_unique<MujocoModelInfo>();
             for (size_t j = 0; j < qpos.size(); j++)
-                instance->Model->Joints.push_back({j == 0 ? "" : "joint" + std::to_string(j), j == 0, int32_t(j),
+                instance->ModelInfo->Joints.push_back({j == 0 ? "" : "joint" + std::to_string(j), j == 0, int32_t(j),
                                                    -1.0, 1.0});
-            instance->Model->NV = int32_t(qvel.size());
+            instance->ModelInfo->NV = int32_t(qvel.size());
             for (size_t d = 0; d < qvel.size(); d++)
-                instance->Model->DofJoint.push_back(int32_t(std::min(d, qpos.size() - 1)));
+                instance->ModelInfo->DofJoint.push_back(int32_t(std::min(d, qpos.size() - 1)));
         }
         robot.AddComponent<MujocoSceneComponent>().Instance = instance;
         Ref<MotionGraph::MotionGraph> graph = Ref<MotionGraph::MotionGraph>::Create();

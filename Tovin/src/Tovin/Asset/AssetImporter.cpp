@@ -7,6 +7,7 @@
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
+#include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
@@ -52,8 +53,9 @@ void AssetImporter::Init()
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     }
     s_Serializers[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
-    for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull, AssetType::MujocoScene })
+    for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::MujocoScene] = std::make_unique<MujocoSceneSerializer>();
     s_Serializers[AssetType::Motion] = std::make_unique<MotionAssetSerializer>();
     s_Serializers[AssetType::MotionGraph] = std::make_unique<MotionGraphAssetSerializer>();
     for (AssetType type : { AssetType::OnnxModel, AssetType::ParquetFile })

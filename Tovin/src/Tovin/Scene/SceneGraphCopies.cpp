@@ -60,7 +60,7 @@ void Scene::CopyRobotControllerGraphInputs(Entity destination, Entity source)
     Ref<MotionGraphAsset> graph = LoadGraphAsset<MotionGraphAsset>(controller.MotionGraph);
     Ref<MujocoSceneInstance> mujoco = GetMujocoSceneInstance(destination);
     if (graph && mujoco)
-        controller.Instance = CreateMotionGraphInstance(*graph, mujoco->MujocoScene, controller.Instance);
+        controller.Instance = CreateMotionGraphInstance(*graph, mujoco->SceneAssetHandle, controller.Instance);
     const RobotControllerComponent* from = source.TryGetComponent<RobotControllerComponent>();
     if (from && from->Instance && from->Instance != controller.Instance)
         CopyInputs(from->Instance->Inputs, controller.Instance->Inputs, true);

@@ -69,19 +69,25 @@ void SceneMujoco::CreateSceneInstance(Scene& scene, Entity entity, MujocoCompile
     const AssetHandle mujocoScene = entity.GetComponent<MujocoSceneComponent>().MujocoScene;
     if (!AssetManager::IsAssetHandleValid(mujocoScene))
         return;
-    Ref<MujocoSceneInstance> instance = Ref<MujocoSceneInstance>::Create(mujocoScene, &scene, rootTransform, progress);
+    Ref<MujocoSceneInstance> instance = Ref<MujocoSceneInstance>::Create(mujocoScene, &scene, rootTransform, progress,
+                                                                         entity.GetUUID());
     entity.GetComponent<MujocoSceneComponent>().Instance = instance;
     Record(scene, entity, instance.Raw());
     instance->Instantiate(entity);
 }
 
+// Every root with a loadable MuJoCo scene gets a fresh instance, built at the root's world placement from
+// the entities as the scene starts; a root whose handle names nothing keeps what it has.
 void SceneMujoco::BakeInstances(Scene& scene)
 {
     TV_CONSOLE_LOG_INFO("Baking Mujoco Instances to Cache for Scene '{}'", scene.GetName());
     Pool<MujocoSceneComponent>* roots = scene.GetRegistry().FindStorage<MujocoSceneComponent>();
     const size_t count = roots ? roots->Size() : 0;
-    for (size_t i = count; i > 0; i--) {
-        Entity root(roots->At(i - 1), &scene);
+    std::vector<Entity> entities;
+    for (size_t i = count; i > 0; i--)
+        entities.emplace_back(roots->At(i - 1), &scene);
+    for (Entity root : entities) {
+        CreateSceneInstance(scene, root, nullptr);
         if (MujocoSceneInstance* instance = root.GetComponent<MujocoSceneComponent>().Instance.Raw())
             Record(scene, root, instance);
     }

@@ -16,6 +16,10 @@ public:
     static int HeaderVersion();
     static void OverrideHeaderVersion(std::optional<int> version);
 
+    // Routes MuJoCo's warnings into the log (tag "Mujoco") and its errors into the engine's fatal exit,
+    // instead of MuJoCo's own handlers, which write MUJOCO_LOG.TXT into the working directory. Once per process.
+    static void InstallMessageHandlers();
+
     // Registers the built-in signed-distance-field plug-ins ("mujoco.sdf.bolt", ".bottle", ".bottlecap", ".nut").
     static void RegisterBuiltinPlugins();
     static int GetPluginCount();

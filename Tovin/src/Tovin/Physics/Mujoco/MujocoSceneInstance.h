@@ -5,13 +5,21 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Ref.h"
+#include "Tovin/Core/UUID.h"
+
+struct mjModel_;
+struct mjData_;
 
 namespace Tovin {
 
 class Entity;
+class MjcfSpec;
+class MujocoSceneAsset;
+class MujocoVFS;
 class Scene;
 struct StepContext;
 
@@ -36,43 +44,100 @@ struct MujocoModelInfo {
     std::vector<int32_t> DofJoint; // joint index of each degree of freedom
 };
 
-// A live MuJoCo model built from a scene asset and the entities under a root. It keeps the scene as a
-// plain pointer, since the scene owns it through a component. Until the simulation exists it only keeps
-// what it was made from.
+// A collider entity's body in one instance's model, pushed from the entity's pose before each step.
+struct MujocoColliderBody {
+    UUID Entity = 0;
+    int32_t Body = -1;
+};
+
+// A MuJoCo pose in engine space.
+struct MujocoPose {
+    glm::vec3 Position = {0.0f, 0.0f, 0.0f};
+    glm::quat Rotation = {1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The live simulation of one MujocoScene root: a model compiled from the scene asset plus the MuJoCo
+// collider entities of the scene, its data, and the links from MuJoCo bodies, sites and geoms to the
+// entities that show them. Keeps the scene as a plain pointer: the scene owns the instance through the
+// root's component. Main thread only. An instance without a compiled model does nothing.
 class MujocoSceneInstance : public RefCounted {
 public:
-    MujocoSceneInstance() = default;
-    MujocoSceneInstance(AssetHandle mujocoScene, Scene* scene, const glm::mat4& rootTransform,
-                        MujocoCompileProgress* progress)
-        : MujocoScene(mujocoScene), OwnerScene(scene), RootTransform(rootTransform), Progress(progress) {}
+    // An empty instance, never built.
+    MujocoSceneInstance();
+    // Builds the model at once; root is the MujocoScene root (0 when there is none), whose descendants
+    // belong to this instance alone.
+    MujocoSceneInstance(AssetHandle sceneAsset, Scene* scene, const glm::mat4& rootTransform,
+                        MujocoCompileProgress* progress = nullptr, UUID root = 0);
+    ~MujocoSceneInstance() override;
 
-    // Builds the model for the entities under root.
-    bool Instantiate(Entity root);
+    // Every instance alive, in creation order.
+    static const std::vector<MujocoSceneInstance*>& GetLiveInstances();
 
-    // The scene's bound tasks, per step: the root's world pose and the entity poses in, the stages of
-    // a step, the simulated poses back out.
-    void UpdateRootOffset(const glm::mat4& rootTransform);
-    void SyncFromEntities(Scene* scene);
-    void PreStep(const StepContext& context);
-    void ApplyControl(const StepContext& context);
-    void SimulatePhysics(const StepContext& context);
-    void SimulateWithSubsteps(const StepContext& context, int32_t substeps);
-    void SyncToEntities(Scene* scene);
+    // Compiles the model afresh from the asset and the scene's collider entities; on failure the previous
+    // model and data stay in use.
+    void RebuildFromScene(Scene* scene, MujocoCompileProgress* progress);
+    // Links or creates the entities under root that show bodies, sites and the scene's own geoms.
+    virtual void Instantiate(Entity root);
 
-    // Robot controllers: joint states a motion graph produced, checked before the next step; outside
-    // the runtime they are copied in and the pose is computed from them (Forward).
-    void ValidateIncomingJointStates(const MotionGraph::JointStates& states);
-    void SetJointStates(const MotionGraph::JointStates& states);
-    void Forward();
+    // The scene's MuJoCo tasks, per step: the root's world pose and the engine-driven poses in, the stages
+    // of a step, the simulated poses back out.
+    virtual void UpdateRootOffset(const glm::mat4& rootTransform);
+    virtual void SyncFromEntities(Scene* scene);
+    virtual void PreStep(const StepContext& context);
+    virtual void ApplyControl(const StepContext& context);
+    virtual void SimulatePhysics(const StepContext& context);
+    virtual void SimulateWithSubsteps(const StepContext& context, int32_t substeps);
+    virtual void SyncToEntities(Scene* scene);
+
+    // Robot controllers: joint states a motion graph produced, checked before the next step; outside the
+    // runtime they are copied in and the pose is computed from them (Forward).
+    virtual void ValidateIncomingJointStates(const MotionGraph::JointStates& states);
+    virtual void SetJointStates(const MotionGraph::JointStates& states);
+    virtual void Forward();
     // A trained policy drives the joints instead of the robot's motion graph.
     bool IsPolicyDriven() const { return PolicyDriven; }
 
-    AssetHandle MujocoScene = 0;
+    void SetBodyPoseFromEntity(Scene* scene, Entity entity, int32_t body);
+    // The same behind a check of the body index.
+    void SetBodyPose(Scene* scene, Entity entity, int32_t body);
+    // Positions into qpos and velocities into qvel, as many as both sides hold; nothing for null.
+    void SetStateFromJointStates(const MotionGraph::JointStates* states);
+    void ResetToRestPose();
+    void SyncActivationsFromControls();
+    // A MuJoCo position and row-major rotation matrix in engine space, offset by the root.
+    MujocoPose ConvertPoseToEngine(const double* position, const double* matrix, bool conjugateRight) const;
+
+    mjModel_* GetModel() const { return m_Model; }
+    mjData_* GetData() const { return m_Data; }
+    bool HasSimulation() const { return m_Model && m_Data; }
+
+    std::vector<UUID> GeomEntities; // per MuJoCo geom: the entity showing it, 0 for none
+    std::vector<UUID> BodyEntities; // per MuJoCo body (entry 0, the world, stays 0)
+    std::vector<UUID> SiteEntities; // per MuJoCo site
+    std::vector<float> PendingForces; // 6 per body (force, torque; MuJoCo frame), applied on the next step
+
+    glm::vec3 RootOffset = {0.0f, 0.0f, 0.0f}; // world translation of the root; its rotation is not honoured
+    glm::quat MjToEngineRotation;
+    glm::quat EngineToMjRotation;
+    bool ControlledManually = false;
+    AssetHandle SceneAssetHandle = 0;
+    UUID RootEntity = 0;
     Scene* OwnerScene = nullptr;
-    glm::mat4 RootTransform = glm::mat4(1.0f);
-    MujocoCompileProgress* Progress = nullptr;
-    std::unique_ptr<MujocoModelInfo> Model; // null until the model is compiled
+    std::unique_ptr<MujocoModelInfo> ModelInfo; // null until the model is compiled
     bool PolicyDriven = false;
+
+private:
+    bool CompileSpec(MjcfSpec& spec, MujocoVFS& vfs, const MujocoSceneAsset& asset);
+    void SetTimestep(Scene* scene);
+    void PlaceEntityBodies(Scene* scene);
+    void FillModelInfo();
+    void ReportFullBuffers();
+    void WritePose(Scene* scene, Entity entity, const MujocoPose& pose);
+
+    std::vector<MujocoColliderBody> m_ColliderBodies; // the collider entities this model holds
+    mjModel_* m_Model = nullptr;
+    mjData_* m_Data = nullptr;
+    bool m_BufferFullReported = false;
 };
 
 } // namespace Tovin

@@ -20,8 +20,8 @@ struct MujocoBodyComponent {
 };
 
 struct MujocoGeomComponent {
-    int32_t ID = 0; // MuJoCo geom index
-    int32_t Reserved = 0;
+    int32_t ID = 0;       // MuJoCo geom index
+    int32_t GeomType = 0; // MuJoCo geom type (mjtGeom)
 };
 
 struct MujocoJointComponent {

@@ -177,7 +177,7 @@ void ReadRobotController(YAML::Node block, YAML::Node, Entity entity, Scene& sce
         AssetManager::GetValidatedHandle(AssetType::MotionGraph, block["MotionGraph"].as<UUID>(UUID(0)));
     if (Ref<MotionGraphAsset> graph = GetMotionGraphPrototype(controller.MotionGraph)) {
         if (Ref<MujocoSceneInstance> mujoco = scene.GetMujocoSceneInstance(entity))
-            controller.Instance = CreateMotionGraphInstance(*graph, mujoco->MujocoScene, controller.Instance);
+            controller.Instance = CreateMotionGraphInstance(*graph, mujoco->SceneAssetHandle, controller.Instance);
     }
     ReadGraphInputsInto(block, controller, RobotMessages);
 }
@@ -227,10 +227,10 @@ void RebuildGraphInstances(Scene& scene)
             continue;
         Ref<MujocoSceneInstance> mujoco = scene.GetMujocoSceneInstance(entity);
         RobotControllerComponent& controller = entity.GetComponent<RobotControllerComponent>();
-        if (!mujoco || mujoco->MujocoScene == controller.Instance->GetModelHandle())
+        if (!mujoco || mujoco->SceneAssetHandle == controller.Instance->GetModelHandle())
             continue;
         if (Ref<MotionGraphAsset> graph = GetMotionGraphPrototype(controller.MotionGraph))
-            controller.Instance = CreateMotionGraphInstance(*graph, mujoco->MujocoScene, controller.Instance);
+            controller.Instance = CreateMotionGraphInstance(*graph, mujoco->SceneAssetHandle, controller.Instance);
     }
 }
 

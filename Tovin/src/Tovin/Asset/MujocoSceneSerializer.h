@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+
+#include "Tovin/Asset/AssetSerializer.h"
+
+namespace Tovin {
+
+class MujocoSceneAsset;
+
+// MuJoCo scenes: the MJCF file on disk in the editor, and in the pack one "MJVP" record holding the root XML
+// and every file it depends on, which the player mounts without touching the disk.
+class MujocoSceneSerializer : public AssetSerializer {
+public:
+    static constexpr uint32_t Magic = 0x50564A4D; // "MJVP"
+    static constexpr uint16_t Version = 1;
+
+    // MuJoCo scene files are never written by the engine.
+    void Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const override {}
+    bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const override;
+    bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override;
+    Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override;
+
+    // The record of the scene whose root is root, named rootName in the pack.
+    static bool WriteRecord(const std::filesystem::path& root, const std::filesystem::path& rootName,
+                            StreamWriter& stream, AssetSerializationInfo& info);
+    // The record at the stream's position; null, with the reason logged, when it is not one or is damaged.
+    static Ref<MujocoSceneAsset> ReadRecord(StreamReader& stream);
+};
+
+} // namespace Tovin

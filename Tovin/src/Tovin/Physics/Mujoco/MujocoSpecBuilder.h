@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Tovin/Core/UUID.h"
+#include "Tovin/Physics/Mujoco/MjcfSpec.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Scene/Entity.h"
+
+namespace Tovin {
+
+class MujocoSceneAsset;
+class Scene;
+struct MujocoMeshColliderComponent;
+
+// What every geom of one entity's body shares.
+struct MujocoGeomBuildContext {
+    MjcfSpec* Spec = nullptr;
+    Entity Owner;
+    glm::vec3 WorldScale = {1.0f, 1.0f, 1.0f};
+    const MujocoSceneAsset* SceneAsset = nullptr;
+    int32_t Priority = 1;
+    int32_t ConDim = 6;
+    double SolImp[5] = {double(0.9f), double(0.95f), 0.0, 0.0, 0.0}; // the first two are set
+    double SolRef[2] = {double(0.004f), 0.0};                       // the first is set
+    bool IsRuntime = true;
+    MujocoCompileProgress* Progress = nullptr;
+};
+
+// Turns the scene's MuJoCo collider entities into bodies, joints and geoms of a scene document before it
+// compiles, and finds them again in the compiled model.
+class MujocoSpecBuilder {
+public:
+    MujocoSpecBuilder(MjcfSpec& spec, Scene& scene, const MujocoSceneAsset& asset, const MujocoSceneInstance& instance,
+                      std::vector<MujocoColliderBody>& bodies)
+        : m_Spec(spec), m_Scene(scene), m_Asset(asset), m_Instance(instance), m_Bodies(bodies) {}
+
+    // Every top-level collider entity (no collider ancestor) that is under root or under no MujocoScene root
+    // at all, in registry order, with its collider descendants.
+    void AddSceneEntities(UUID root);
+    void AddEntityBody(Entity entity, MjcfSpec::Element* parentBody, const glm::mat4& parentWorld);
+
+    static void AddBoxGeom(MjcfSpec::Element* body, const MujocoGeomBuildContext& context);
+    static void AddSphereGeom(MjcfSpec::Element* body, const MujocoGeomBuildContext& context);
+    static void AddCapsuleGeom(MjcfSpec::Element* body, const MujocoGeomBuildContext& context);
+    static void AddCylinderGeom(MjcfSpec::Element* body, const MujocoGeomBuildContext& context);
+    // Density, contact and friction fields of a mesh collider's geom.
+    static void ApplyGeomProperties(MjcfSpec::Element* geom, const MujocoMeshColliderComponent& collider,
+                                    const MujocoGeomBuildContext& context);
+
+    // The five collider components' body and geom indices in the instance's model, by name. Entities the
+    // model does not hold keep what they had.
+    static void ResolveColliderIds(Scene& scene, const MujocoSceneInstance& instance);
+    static bool IsColliderEntity(Entity entity);
+    // The body built for the entity, or -1.
+    static int32_t FindBody(const mjModel_* model, UUID entity);
+    // An engine world matrix as a MuJoCo pose of the instance (offset by its root, Z-up); scale is dropped.
+    static MujocoPose EngineToMj(const MujocoSceneInstance& instance, const glm::mat4& world);
+
+private:
+    MjcfSpec& m_Spec;
+    Scene& m_Scene;
+    const MujocoSceneAsset& m_Asset;
+    const MujocoSceneInstance& m_Instance;
+    std::vector<MujocoColliderBody>& m_Bodies;
+};
+
+} // namespace Tovin

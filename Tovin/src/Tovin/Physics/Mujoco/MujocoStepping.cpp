@@ -1,0 +1,206 @@
+#include <mujoco/mujoco.h>
+
+#include "Tovin/Core/Log.h"
+#include "Tovin/Math/Math.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Physics/Mujoco/MujocoSpecBuilder.h"
+#include "Tovin/Scene/Components.h"
+#include "Tovin/Scene/GraphInstances.h"
+#include "Tovin/Scene/Scene.h"
+
+namespace Tovin {
+
+namespace {
+
+bool s_RotationWarned = false;
+bool s_ScaleWarned = false;
+
+void ApplyPendingForces(MujocoSceneInstance& instance)
+{
+    mjModel* model = instance.GetModel();
+    mjData* data = instance.GetData();
+    if (model->nbody == 0)
+        return;
+    const size_t count = size_t(6 * model->nbody);
+    std::fill_n(data->xfrc_applied, count, 0.0);
+    if (instance.PendingForces.size() == count)
+        for (size_t i = 0; i < count; i++)
+            data->xfrc_applied[i] += double(instance.PendingForces[i]);
+}
+
+void ClearPendingForces(MujocoSceneInstance& instance)
+{
+    std::fill(instance.PendingForces.begin(), instance.PendingForces.end(), 0.0f);
+}
+
+} // namespace
+
+void MujocoSceneInstance::UpdateRootOffset(const glm::mat4& rootTransform)
+{
+    glm::vec3 translation, scale;
+    glm::quat rotation;
+    Math::DecomposeTransform(rootTransform, translation, rotation, scale);
+    RootOffset = translation;
+    if (!s_RotationWarned && (std::abs(rotation.x) > 1e-4f || std::abs(rotation.y) > 1e-4f || std::abs(rotation.z) > 1e-4f)) {
+        s_RotationWarned = true;
+        TV_WARN("Rotation on MujocoScene root is not supported; only translation will offset the simulation.");
+    }
+    const glm::vec3 off = glm::abs(scale - glm::vec3(1.0f));
+    if (!s_ScaleWarned && (off.x > 1e-4f || off.y > 1e-4f || off.z > 1e-4f)) {
+        s_ScaleWarned = true;
+        TV_WARN("Scale on MujocoScene root is not propagated to MuJoCo; only translation will offset the simulation.");
+    }
+}
+
+// Engine-driven collider bodies follow their entities: jointless ones always, jointed ones only while the
+// scene does not simulate.
+void MujocoSceneInstance::SyncFromEntities(Scene* scene)
+{
+    if (!HasSimulation() || !scene)
+        return;
+    for (const MujocoColliderBody& collider : m_ColliderBodies) {
+        Entity entity = scene->TryGetEntityWithUUID(collider.Entity);
+        if (!entity.IsValid() || collider.Body < 0 || collider.Body >= m_Model->nbody)
+            continue;
+        if (scene->ShouldSimulate() && entity.HasComponent<MujocoJointComponent>())
+            continue;
+        SetBodyPoseFromEntity(scene, entity, collider.Body);
+    }
+    mj_forward(m_Model, m_Data);
+}
+
+void MujocoSceneInstance::SetBodyPoseFromEntity(Scene* scene, Entity entity, int32_t body)
+{
+    if (!HasSimulation())
+        return;
+    const MujocoPose pose = MujocoSpecBuilder::EngineToMj(*this, scene->GetWorldSpaceTransformMatrix(entity));
+    const double values[7] = {pose.Position.x, pose.Position.y, pose.Position.z, pose.Rotation.w,
+                              pose.Rotation.x, pose.Rotation.y, pose.Rotation.z};
+    const int joint = m_Model->body_jntadr[body];
+    if (m_Model->body_jntnum[body] > 0 && m_Model->jnt_type[joint] == mjJNT_FREE) {
+        std::copy(values, values + 7, m_Data->qpos + m_Model->jnt_qposadr[joint]);
+    } else if (m_Model->body_jntnum[body] == 0 && m_Model->body_parentid[body] == 0) {
+        std::copy(values, values + 3, m_Model->body_pos + 3 * body);
+        std::copy(values + 3, values + 7, m_Model->body_quat + 4 * body);
+    }
+}
+
+void MujocoSceneInstance::SetBodyPose(Scene* scene, Entity entity, int32_t body)
+{
+    if (HasSimulation() && body >= 0 && body < m_Model->nbody)
+        SetBodyPoseFromEntity(scene, entity, body);
+}
+
+void MujocoSceneInstance::PreStep(const StepContext&)
+{
+    if (!HasSimulation())
+        return;
+    ApplyPendingForces(*this);
+    mj_step1(m_Model, m_Data);
+}
+
+// Controls belong to the robot-control layer; without it the controls keep their values.
+void MujocoSceneInstance::ApplyControl(const StepContext&) {}
+
+void MujocoSceneInstance::SimulatePhysics(const StepContext&)
+{
+    if (!HasSimulation())
+        return;
+    mj_step2(m_Model, m_Data);
+    ClearPendingForces(*this);
+    ReportFullBuffers();
+}
+
+void MujocoSceneInstance::SimulateWithSubsteps(const StepContext& context, int32_t substeps)
+{
+    if (!HasSimulation())
+        return;
+    ApplyPendingForces(*this);
+    for (int32_t k = 0; k < substeps; k++) {
+        mj_step1(m_Model, m_Data);
+        ApplyControl(context);
+        mj_step2(m_Model, m_Data);
+    }
+    ClearPendingForces(*this);
+    ReportFullBuffers();
+}
+
+// A full contact or constraint buffer drops contacts silently; the scene asset sets the sizes.
+void MujocoSceneInstance::ReportFullBuffers()
+{
+    if (m_BufferFullReported)
+        return;
+    if (m_Data->warning[mjWARN_CONTACTFULL].number > 0) {
+        m_BufferFullReported = true;
+        TV_CORE_WARN_TAG("Mujoco", "MuJoCo {} buffer full ({} = {}); raise <size {}> in the scene asset", "contact",
+                         "nconmax", m_Model->nconmax, "nconmax");
+    } else if (m_Data->warning[mjWARN_CNSTRFULL].number > 0) {
+        m_BufferFullReported = true;
+        TV_CORE_WARN_TAG("Mujoco", "MuJoCo {} buffer full ({} = {}); raise <size {}> in the scene asset", "constraint",
+                         "njmax", m_Model->njmax, "njmax");
+    }
+}
+
+void MujocoSceneInstance::Forward()
+{
+    if (HasSimulation())
+        mj_forward(m_Model, m_Data);
+}
+
+// Joint-state targets are checked and applied by the robot-control layer.
+void MujocoSceneInstance::ValidateIncomingJointStates(const MotionGraph::JointStates&) {}
+
+void MujocoSceneInstance::SetJointStates(const MotionGraph::JointStates& states) { SetStateFromJointStates(&states); }
+
+void MujocoSceneInstance::WritePose(Scene* scene, Entity entity, const MujocoPose& pose)
+{
+    TransformComponent& transform = entity.GetComponent<TransformComponent>();
+    Entity parent = entity.GetParent();
+    if (!parent.IsValid()) {
+        transform.Translation = pose.Position;
+        transform.SetRotation(pose.Rotation);
+        return;
+    }
+    const glm::mat4 local = glm::inverse(scene->GetWorldSpaceTransformMatrix(parent)) *
+                            glm::translate(glm::mat4(1.0f), pose.Position) * glm::mat4_cast(pose.Rotation);
+    glm::vec3 translation, scale;
+    glm::quat rotation;
+    Math::DecomposeTransform(local, translation, rotation, scale);
+    transform.Translation = translation;
+    transform.SetRotation(rotation);
+}
+
+void MujocoSceneInstance::SyncToEntities(Scene* scene)
+{
+    if (!HasSimulation() || !scene)
+        return;
+    const bool simulating = scene->ShouldSimulate();
+    for (int i = 0; i < m_Model->ngeom && size_t(i) < GeomEntities.size(); i++) {
+        if (m_Model->geom_type[i] == mjGEOM_PLANE || GeomEntities[i] == 0)
+            continue;
+        Entity entity = scene->TryGetEntityWithUUID(GeomEntities[i]);
+        if (!entity.IsValid())
+            continue;
+        const bool collider = MujocoSpecBuilder::IsColliderEntity(entity);
+        const bool jointed = collider && entity.HasComponent<MujocoJointComponent>();
+        if (!(simulating ? (!collider || jointed) : !collider))
+            continue;
+        const int body = m_Model->geom_bodyid[i];
+        if (collider && m_Model->geom_dataid[i] >= 0 && body >= 0 && body < m_Model->nbody)
+            WritePose(scene, entity, ConvertPoseToEngine(m_Data->xpos + 3 * body, m_Data->xmat + 9 * body, false));
+        else
+            WritePose(scene, entity, ConvertPoseToEngine(m_Data->geom_xpos + 3 * i, m_Data->geom_xmat + 9 * i, collider));
+    }
+    for (int i = 0; i < m_Model->nbody && size_t(i) < BodyEntities.size(); i++) {
+        Entity entity = BodyEntities[i] ? scene->TryGetEntityWithUUID(BodyEntities[i]) : Entity();
+        if (entity.IsValid())
+            WritePose(scene, entity, ConvertPoseToEngine(m_Data->xpos + 3 * i, m_Data->xmat + 9 * i, false));
+    }
+    for (int i = 0; i < m_Model->nsite && size_t(i) < SiteEntities.size(); i++) {
+        Entity entity = SiteEntities[i] ? scene->TryGetEntityWithUUID(SiteEntities[i]) : Entity();
+        if (entity.IsValid())
+            WritePose(scene, entity, ConvertPoseToEngine(m_Data->site_xpos + 3 * i, m_Data->site_xmat + 9 * i, false));
+    }
+}
+
+} // namespace Tovin

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <fmt/format.h>
+
+#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Scene/Entity.h"
+#include "Tovin/Scene/GraphInstances.h"
+
+namespace Tovin::Testing {
+
+// A MuJoCo instance without a model that records the scene's calls into it as
+// "MujocoSceneInstance::<Method> <scene asset handle> [arguments]".
+class RecordingMujocoInstance : public MujocoSceneInstance {
+public:
+    explicit RecordingMujocoInstance(AssetHandle sceneAsset = 0) { SceneAssetHandle = sceneAsset; }
+
+    void Instantiate(Entity root) override { Record("Instantiate", fmt::format("{}", root.GetHandle())); }
+    void SyncFromEntities(Scene*) override { Record("SyncFromEntities"); }
+    void PreStep(const StepContext&) override { Record("PreStep"); }
+    void ApplyControl(const StepContext&) override { Record("ApplyControl"); }
+    void SimulatePhysics(const StepContext&) override { Record("SimulatePhysics"); }
+    void SimulateWithSubsteps(const StepContext&, int32_t substeps) override
+    {
+        Record("SimulateWithSubsteps", std::to_string(substeps));
+    }
+    void SyncToEntities(Scene*) override { Record("SyncToEntities"); }
+    void ValidateIncomingJointStates(const MotionGraph::JointStates& states) override
+    {
+        Record("ValidateIncomingJointStates", fmt::format("{} {}", states.NQ, states.NV));
+    }
+    void SetJointStates(const MotionGraph::JointStates& states) override
+    {
+        Record("SetJointStates", fmt::format("{} {}", states.NQ, states.NV));
+    }
+    void Forward() override { Record("Forward"); }
+
+private:
+    void Record(const char* method, const std::string& arguments = "")
+    {
+        StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::{} {}{}{}", method, uint64_t(SceneAssetHandle),
+                                                      arguments.empty() ? "" : " ", arguments));
+    }
+};
+
+} // namespace Tovin::Testing
