@@ -15,11 +15,17 @@ using namespace Tovin::Testing;
 namespace {
     const std::filesystem::path kSandbox = TV_SANDBOX_DIR;
 
-    // Keeps the memory-only assets (the default font) so they are written as 0.
+    // Keeps the memory-only assets (the default font) so they are written as 0, and knows the pendulum's MuJoCo
+    // scene (handle 1500) as the registry does.
     class MemoryManager : public StubAssetManager<> {
     public:
         void AddMemoryOnlyAsset(Ref<Asset> asset) override { m_Memory.insert(asset->Handle); }
         bool IsMemoryAsset(AssetHandle handle) override { return m_Memory.contains(handle); }
+        bool IsAssetHandleValid(AssetHandle handle) override { return handle == AssetHandle(1500); }
+        AssetType GetAssetType(AssetHandle handle) override
+        {
+            return handle == AssetHandle(1500) ? AssetType::MujocoScene : AssetType::None;
+        }
 
     private:
         std::unordered_set<AssetHandle> m_Memory;

@@ -194,8 +194,12 @@ void RepairHierarchy(const std::vector<Entity>& created, Scene& scene)
 }
 
 // Every root read without an instance gets one at the identity placement, built from the entities below it.
+// An editor scene (one read to be edited or packed) keeps its roots without instances: building one creates
+// the model's entities below the root, which would then be written with the scene.
 void CreateMujocoSceneInstances(Scene& scene)
 {
+    if (scene.IsEditorScene())
+        return;
     std::vector<Entity> roots;
     scene.GetAllEntitiesWith<MujocoSceneComponent>().Each([&](EntityHandle handle) { roots.emplace_back(handle, &scene); });
     for (Entity root : roots) {

@@ -1,0 +1,128 @@
+#include <filesystem>
+#include <fstream>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <mujoco/mujoco.h>
+
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Asset/RuntimeAssetManager.h"
+#include "Tovin/Physics/Mujoco/MjcfSpec.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Scene.h"
+
+using namespace Tovin;
+
+namespace {
+
+constexpr int BodyCount = 30;
+
+// A chain of 30 hinged capsules, written once to the temp folder.
+const std::filesystem::path& ChainFile()
+{
+    static const std::filesystem::path s_Path = [] {
+        std::string bodies, closing;
+        for (int i = 0; i < BodyCount; i++) {
+            bodies += fmt::format(R"(<body name="b{}" pos="0 0 0.2"><joint type="hinge" axis="0 1 0" damping="0.1"/>
+<geom type="capsule" fromto="0 0 0 0 0 0.2" size="0.02"/><site name="s{}"/>)", i, i);
+            closing += "</body>";
+        }
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / "tovin-bench-chain.xml";
+        std::ofstream(path) << "<mujoco><worldbody><geom type=\"plane\" size=\"5 5 0.1\"/>" << bodies << closing
+                            << "</worldbody></mujoco>";
+        return path;
+    }();
+    return s_Path;
+}
+
+void MujocoLayerCompile_Baseline(benchmark::State& state)
+{
+    char error[1000];
+    for (auto _ : state) {
+        mjModel* model = mj_loadXML(ChainFile().c_str(), nullptr, error, sizeof(error));
+        benchmark::DoNotOptimize(model);
+        mj_deleteModel(model);
+    }
+}
+
+void MujocoLayerCompile_Subject(benchmark::State& state)
+{
+    state.SetLabel("limit=1.5");
+    std::string error;
+    for (auto _ : state) {
+        std::unique_ptr<MjcfSpec> spec = MjcfSpec::Parse(ChainFile(), MjcfSource::Disk(), error);
+        MujocoVFS vfs;
+        mjModel* model = spec->Compile(vfs, error);
+        benchmark::DoNotOptimize(model);
+        mj_deleteModel(model);
+    }
+}
+
+// The chain instantiated under a root: one entity per body and site, plus the geoms.
+struct Chain {
+    Chain()
+    {
+        Project::SetActiveAssetManager(manager);
+        const AssetHandle asset = AssetManager::AddMemoryOnlyAsset(Ref<MujocoSceneAsset>::Create(ChainFile()));
+        root = scene->CreateEntity("Chain");
+        instance = Ref<MujocoSceneInstance>::Create(asset, scene.Raw(), glm::mat4(1.0f), nullptr, root.GetUUID());
+        instance->Instantiate(root);
+        mj_step(instance->GetModel(), instance->GetData());
+    }
+    ~Chain()
+    {
+        instance = nullptr;
+        scene = nullptr;
+        Project::SetActiveAssetManager(nullptr);
+        manager->Shutdown();
+    }
+    Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
+    Ref<Scene> scene = Ref<Scene>::Create("Bench");
+    Entity root;
+    Ref<MujocoSceneInstance> instance;
+};
+
+// The same conversions into plain transforms, without entity look-ups.
+void MujocoSyncToEntities_Baseline(benchmark::State& state)
+{
+    Chain chain;
+    const mjModel* model = chain.instance->GetModel();
+    const mjData* data = chain.instance->GetData();
+    std::vector<TransformComponent> transforms(size_t(model->nbody + model->nsite + model->ngeom));
+    for (auto _ : state) {
+        size_t k = 0;
+        for (int i = 1; i < model->nbody; i++) {
+            const MujocoPose pose = chain.instance->ConvertPoseToEngine(data->xpos + 3 * i, data->xmat + 9 * i, false);
+            transforms[k].Translation = pose.Position;
+            transforms[k++].SetRotation(pose.Rotation);
+        }
+        for (int i = 0; i < model->nsite; i++) {
+            const MujocoPose pose = chain.instance->ConvertPoseToEngine(data->site_xpos + 3 * i, data->site_xmat + 9 * i, false);
+            transforms[k].Translation = pose.Position;
+            transforms[k++].SetRotation(pose.Rotation);
+        }
+        for (int i = 1; i < model->ngeom; i++) {
+            const MujocoPose pose = chain.instance->ConvertPoseToEngine(data->geom_xpos + 3 * i, data->geom_xmat + 9 * i, false);
+            transforms[k].Translation = pose.Position;
+            transforms[k++].SetRotation(pose.Rotation);
+        }
+        benchmark::DoNotOptimize(transforms.data());
+    }
+}
+
+void MujocoSyncToEntities_Subject(benchmark::State& state)
+{
+    state.SetLabel("limit=2");
+    Chain chain;
+    for (auto _ : state)
+        chain.instance->SyncToEntities(chain.scene.Raw());
+}
+
+} // namespace
+
+BENCHMARK(MujocoLayerCompile_Baseline)->Name("MujocoLayerCompile/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MujocoLayerCompile_Subject)->Name("MujocoLayerCompile/Subject")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MujocoSyncToEntities_Baseline)->Name("MujocoSyncToEntities/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MujocoSyncToEntities_Subject)->Name("MujocoSyncToEntities/Subject")->Unit(benchmark::kMicrosecond);
