@@ -322,3 +322,50 @@ TEST_F(MujocoSceneInstanceTest, RootOffsetsPosesAndWarnsOfRotationOnce)
     EXPECT_NEAR(world.y, 3.0f, 1e-5f);
     EXPECT_NEAR(world.z, 3.0f, 1e-5f);
 }
+
+TEST_F(MujocoSceneInstanceTest, EngineDrivenAndSimulatedColliders)
+{
+    const AssetHandle floor = AddScene(Floor);
+    Entity root = m_Scene->CreateEntity("Root");
+    Entity kinematic = m_Scene->CreateEntity("Kinematic");
+    kinematic.GetComponent<TransformComponent>().Translation = {0.0f, 1.0f, 0.0f};
+    kinematic.AddComponent<MujocoBoxColliderComponent>();
+    Entity free = m_Scene->CreateEntity("Free");
+    free.GetComponent<TransformComponent>().Translation = {3.0f, 3.0f, 0.0f};
+    free.AddComponent<MujocoSphereColliderComponent>();
+    free.AddComponent<MujocoJointComponent>().Type = MujocoJointComponent::Free;
+    Ref<MujocoSceneInstance> instance = Build(floor, root);
+    instance->Instantiate(root);
+    const mjModel* model = instance->GetModel();
+    const int kinematicBody = kinematic.GetComponent<MujocoBoxColliderComponent>().RuntimeBodyID;
+    Entity plane = m_Scene->TryGetEntityWithUUID(instance->GeomEntities[Geom(instance, "floor")]);
+    ASSERT_TRUE(plane.IsValid());
+    plane.GetComponent<TransformComponent>().SetRotation(glm::angleAxis(0.5f, glm::vec3(0.0f, 1.0f, 0.0f)));
+    const glm::quat planeRotation = plane.GetComponent<TransformComponent>().Rotation;
+    auto frame = [&] {
+        instance->UpdateRootOffset(glm::mat4(1.0f));
+        instance->SyncFromEntities(m_Scene.Raw());
+        instance->SimulateWithSubsteps({}, 5);
+        instance->SyncToEntities(m_Scene.Raw());
+    };
+
+    // Stopped: entities drive their bodies (the free one teleports) and nothing is written back.
+    kinematic.GetComponent<TransformComponent>().Translation = {1.0f, 1.0f, 0.0f};
+    free.GetComponent<TransformComponent>().Translation = {3.0f, 5.0f, 0.0f};
+    frame();
+    EXPECT_NEAR(model->body_pos[3 * kinematicBody], 1.0, 1e-6);
+    EXPECT_NEAR(model->body_pos[3 * kinematicBody + 2], 1.0, 1e-6) << "engine y is MuJoCo z";
+    EXPECT_EQ(free.GetComponent<TransformComponent>().Translation, glm::vec3(3.0f, 5.0f, 0.0f));
+
+    // Simulating: the free body falls and its entity follows; the kinematic one still follows its entity.
+    SceneTestAccess::SetPlaying(*m_Scene, true);
+    for (int i = 0; i < 10; i++)
+        frame();
+    EXPECT_LT(free.GetComponent<TransformComponent>().Translation.y, 4.99f);
+    kinematic.GetComponent<TransformComponent>().Translation = {2.0f, 1.0f, 0.0f};
+    frame();
+    EXPECT_NEAR(model->body_pos[3 * kinematicBody], 2.0, 1e-6);
+    EXPECT_EQ(kinematic.GetComponent<TransformComponent>().Translation, glm::vec3(2.0f, 1.0f, 0.0f));
+    EXPECT_EQ(plane.GetComponent<TransformComponent>().Rotation, planeRotation) << "planes are never written";
+    SceneTestAccess::SetPlaying(*m_Scene, false);
+}

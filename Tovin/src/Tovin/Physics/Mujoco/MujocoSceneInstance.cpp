@@ -163,16 +163,7 @@ void MujocoSceneInstance::PlaceEntityBodies(Scene* scene)
         if (body <= 0)
             return;
         const MujocoPose pose = MujocoSpecBuilder::EngineToMj(*this, scene->GetWorldSpaceTransformMatrix(entity));
-        const double values[7] = {pose.Position.x, pose.Position.y, pose.Position.z, pose.Rotation.w,
-                                  pose.Rotation.x, pose.Rotation.y, pose.Rotation.z};
-        const int joint = m_Model->body_jntadr[body];
-        if (m_Model->body_jntnum[body] > 0 && m_Model->jnt_type[joint] == mjJNT_FREE) {
-            if (m_Model->nkey > 0)
-                std::copy(values, values + 7, m_Model->key_qpos + m_Model->jnt_qposadr[joint]);
-        } else if (m_Model->body_jntnum[body] == 0 && m_Model->body_parentid[body] == 0) {
-            std::copy(values, values + 3, m_Model->body_pos + 3 * body);
-            std::copy(values + 3, values + 7, m_Model->body_quat + 4 * body);
-        }
+        MujocoSpecBuilder::WriteBodyPose(m_Model, m_Model->nkey > 0 ? m_Model->key_qpos : nullptr, body, pose);
     });
 }
 

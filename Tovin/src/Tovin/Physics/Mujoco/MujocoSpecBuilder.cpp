@@ -100,6 +100,20 @@ MujocoPose MujocoSpecBuilder::EngineToMj(const MujocoSceneInstance& instance, co
     return {instance.EngineToMjRotation * (d.Translation - instance.RootOffset), instance.EngineToMjRotation * d.Rotation};
 }
 
+void MujocoSpecBuilder::WriteBodyPose(mjModel_* model, double* qpos, int32_t body, const MujocoPose& pose)
+{
+    const double values[7] = {pose.Position.x, pose.Position.y, pose.Position.z, pose.Rotation.w,
+                              pose.Rotation.x, pose.Rotation.y, pose.Rotation.z};
+    const int joint = model->body_jntadr[body];
+    if (model->body_jntnum[body] > 0 && model->jnt_type[joint] == mjJNT_FREE) {
+        if (qpos)
+            std::copy(values, values + 7, qpos + model->jnt_qposadr[joint]);
+    } else if (model->body_jntnum[body] == 0 && model->body_parentid[body] == 0) {
+        std::copy(values, values + 3, model->body_pos + 3 * body);
+        std::copy(values + 3, values + 7, model->body_quat + 4 * body);
+    }
+}
+
 void MujocoSpecBuilder::AddSceneEntities(UUID root)
 {
     MjcfSpec::Element* world = m_Spec.FindBody("world");

@@ -56,6 +56,9 @@ public:
     static bool IsColliderEntity(Entity entity);
     // The body built for the entity, or -1.
     static int32_t FindBody(const mjModel_* model, UUID entity);
+    // Places a body at a MuJoCo pose: a free body through its joint's entries of qpos (nothing when qpos is
+    // null), a jointless body below the world through the model's body pose; any other body follows its parent.
+    static void WriteBodyPose(mjModel_* model, double* qpos, int32_t body, const MujocoPose& pose);
     // An engine world matrix as a MuJoCo pose of the instance (offset by its root, Z-up); scale is dropped.
     static MujocoPose EngineToMj(const MujocoSceneInstance& instance, const glm::mat4& world);
 
