@@ -367,5 +367,16 @@ TEST_F(MujocoSceneInstanceTest, EngineDrivenAndSimulatedColliders)
     EXPECT_NEAR(model->body_pos[3 * kinematicBody], 2.0, 1e-6);
     EXPECT_EQ(kinematic.GetComponent<TransformComponent>().Translation, glm::vec3(2.0f, 1.0f, 0.0f));
     EXPECT_EQ(plane.GetComponent<TransformComponent>().Rotation, planeRotation) << "planes are never written";
+
+    // A script's move: pushed at once for the kinematic body, not for the simulated one.
+    kinematic.GetComponent<TransformComponent>().Translation = {4.0f, 1.0f, 0.0f};
+    instance->SyncColliderBody(m_Scene.Raw(), kinematic, kinematic.GetComponent<MujocoBoxColliderComponent>());
+    EXPECT_NEAR(model->body_pos[3 * kinematicBody], 4.0, 1e-6);
+    const MujocoSphereColliderComponent& sphere = free.GetComponent<MujocoSphereColliderComponent>();
+    const double height = instance->GetData()->qpos[model->jnt_qposadr[model->body_jntadr[sphere.RuntimeBodyID]] + 2];
+    free.GetComponent<TransformComponent>().Translation = {3.0f, 9.0f, 0.0f};
+    instance->SyncColliderBody(m_Scene.Raw(), free, sphere);
+    EXPECT_EQ(instance->GetData()->qpos[model->jnt_qposadr[model->body_jntadr[sphere.RuntimeBodyID]] + 2], height);
+    EXPECT_EQ(instance->Model->BodyCount, model->nbody);
     SceneTestAccess::SetPlaying(*m_Scene, false);
 }

@@ -64,13 +64,13 @@ protected:
         Entity robot = m_Scene->CreateEntity(name);
         Ref<MujocoSceneInstance> instance = Ref<Testing::RecordingMujocoInstance>::Create(77);
         if (compiled) {
-            instance->ModelInfo = std::make_unique<MujocoModelInfo>();
+            instance->Model = std::make_unique<MujocoModelInfo>();
             for (size_t j = 0; j < qpos.size(); j++)
-                instance->ModelInfo->Joints.push_back({j == 0 ? "" : "joint" + std::to_string(j), j == 0, int32_t(j),
+                instance->Model->Joints.push_back({j == 0 ? "" : "joint" + std::to_string(j), j == 0, int32_t(j),
                                                    -1.0, 1.0});
-            instance->ModelInfo->NV = int32_t(qvel.size());
+            instance->Model->NV = int32_t(qvel.size());
             for (size_t d = 0; d < qvel.size(); d++)
-                instance->ModelInfo->DofJoint.push_back(int32_t(std::min(d, qpos.size() - 1)));
+                instance->Model->DofJoint.push_back(int32_t(std::min(d, qpos.size() - 1)));
         }
         robot.AddComponent<MujocoSceneComponent>().Instance = instance;
         Ref<MotionGraph::MotionGraph> graph = Ref<MotionGraph::MotionGraph>::Create();

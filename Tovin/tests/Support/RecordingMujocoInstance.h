@@ -34,8 +34,26 @@ public:
         Record("SetJointStates", fmt::format("{} {}", states.NQ, states.NV));
     }
     void Forward() override { Record("Forward"); }
+    void SetBodyPoseFromEntity(Scene*, Entity entity, int32_t body) override
+    {
+        Record("SetBodyPoseFromEntity", fmt::format("{} {}", entity.GetHandle(), body));
+    }
+    void SyncColliderBody(Scene*, Entity entity, const MujocoBoxColliderComponent&) override { RecordSync(entity, "Box"); }
+    void SyncColliderBody(Scene*, Entity entity, const MujocoSphereColliderComponent&) override
+    {
+        RecordSync(entity, "Sphere");
+    }
+    void SyncColliderBody(Scene*, Entity entity, const MujocoCapsuleColliderComponent&) override
+    {
+        RecordSync(entity, "Capsule");
+    }
+    void SyncColliderBody(Scene*, Entity entity, const MujocoMeshColliderComponent&) override { RecordSync(entity, "Mesh"); }
 
 private:
+    void RecordSync(Entity entity, const char* kind)
+    {
+        Record("SyncColliderBody", fmt::format("{} {}", entity.GetHandle(), kind));
+    }
     void Record(const char* method, const std::string& arguments = "")
     {
         StandIns::StandInRecorder::Record(fmt::format("MujocoSceneInstance::{} {}{}{}", method, uint64_t(SceneAssetHandle),

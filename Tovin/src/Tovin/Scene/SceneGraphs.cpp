@@ -132,8 +132,8 @@ void Scene::UpdateRobotControllers(const StepContext& context, bool runtime, con
         graph->Process(ts);
         MotionGraph::JointStates* states = graph->FindOutput(MotionGraph::JointStatesOutput);
         TV_CORE_VERIFY(states);
-        if (instance->ModelInfo)
-            CheckJointStates(entity, *instance->ModelInfo, *states);
+        if (instance->Model)
+            CheckJointStates(entity, *instance->Model, *states);
 
         if (runtime) {
             instance->ValidateIncomingJointStates(*states);

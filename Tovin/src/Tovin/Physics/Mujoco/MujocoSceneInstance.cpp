@@ -208,14 +208,14 @@ void MujocoSceneInstance::SetStateFromJointStates(const MotionGraph::JointStates
 
 void MujocoSceneInstance::FillModelInfo()
 {
-    ModelInfo = std::make_unique<MujocoModelInfo>();
+    Model = std::make_unique<MujocoModelInfo>();
     for (int j = 0; j < m_Model->njnt; j++) {
         const char* name = mj_id2name(m_Model, mjOBJ_JOINT, j);
-        ModelInfo->Joints.push_back({name ? name : "", m_Model->jnt_limited[j] != 0, m_Model->jnt_qposadr[j],
+        Model->Joints.push_back({name ? name : "", m_Model->jnt_limited[j] != 0, m_Model->jnt_qposadr[j],
                                      m_Model->jnt_range[2 * j], m_Model->jnt_range[2 * j + 1]});
     }
-    ModelInfo->NV = m_Model->nv;
-    ModelInfo->DofJoint.assign(m_Model->dof_jntid, m_Model->dof_jntid + m_Model->nv);
+    Model->NV = m_Model->nv;
+    Model->DofJoint.assign(m_Model->dof_jntid, m_Model->dof_jntid + m_Model->nv);
 }
 
 MujocoPose MujocoSceneInstance::ConvertPoseToEngine(const double* position, const double* matrix,

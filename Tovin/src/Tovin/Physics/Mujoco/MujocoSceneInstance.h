@@ -18,6 +18,10 @@ namespace Tovin {
 
 class Entity;
 class MjcfSpec;
+struct MujocoBoxColliderComponent;
+struct MujocoCapsuleColliderComponent;
+struct MujocoMeshColliderComponent;
+struct MujocoSphereColliderComponent;
 class MujocoSceneAsset;
 class MujocoVFS;
 class Scene;
@@ -39,6 +43,7 @@ struct MujocoJointInfo {
     double Upper = 0.0;
 };
 struct MujocoModelInfo {
+    int32_t BodyCount = 0;
     std::vector<MujocoJointInfo> Joints;
     int32_t NV = 0;                // velocity degrees of freedom
     std::vector<int32_t> DofJoint; // joint index of each degree of freedom
@@ -97,9 +102,17 @@ public:
     // A trained policy drives the joints instead of the robot's motion graph.
     bool IsPolicyDriven() const { return PolicyDriven; }
 
-    void SetBodyPoseFromEntity(Scene* scene, Entity entity, int32_t body);
+    // The entity's world pose into body (0 to BodyCount - 1): a free body through its joint, a jointless body
+    // below the world through its model pose; scripts call it after moving an entity.
+    virtual void SetBodyPoseFromEntity(Scene* scene, Entity entity, int32_t body);
     // The same behind a check of the body index.
     void SetBodyPose(Scene* scene, Entity entity, int32_t body);
+    // The same for a collider entity's body, by the component's runtime body index; nothing while the scene
+    // simulates when the entity also carries a joint. A cylinder collider uses the capsule's form.
+    virtual void SyncColliderBody(Scene* scene, Entity entity, const MujocoBoxColliderComponent& collider);
+    virtual void SyncColliderBody(Scene* scene, Entity entity, const MujocoSphereColliderComponent& collider);
+    virtual void SyncColliderBody(Scene* scene, Entity entity, const MujocoCapsuleColliderComponent& collider);
+    virtual void SyncColliderBody(Scene* scene, Entity entity, const MujocoMeshColliderComponent& collider);
     // Positions into qpos and velocities into qvel, as many as both sides hold; nothing for null.
     void SetStateFromJointStates(const MotionGraph::JointStates* states);
     void ResetToRestPose();
@@ -123,7 +136,7 @@ public:
     AssetHandle SceneAssetHandle = 0;
     UUID RootEntity = 0;
     Scene* OwnerScene = nullptr;
-    std::unique_ptr<MujocoModelInfo> ModelInfo; // null until the model is compiled
+    std::unique_ptr<MujocoModelInfo> Model; // what the scene reads of the compiled model; null until then
     bool PolicyDriven = false;
 
 private:
@@ -133,6 +146,7 @@ private:
     void FillModelInfo();
     void ReportFullBuffers();
     void WritePose(Scene* scene, Entity entity, const MujocoPose& pose);
+    void SyncColliderBodyById(Scene* scene, Entity entity, int32_t body);
 
     std::vector<MujocoColliderBody> m_ColliderBodies; // the collider entities this model holds
     mjModel_* m_Model = nullptr;

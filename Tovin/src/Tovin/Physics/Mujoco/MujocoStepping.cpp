@@ -83,6 +83,32 @@ void MujocoSceneInstance::SetBodyPose(Scene* scene, Entity entity, int32_t body)
         SetBodyPoseFromEntity(scene, entity, body);
 }
 
+void MujocoSceneInstance::SyncColliderBodyById(Scene* scene, Entity entity, int32_t body)
+{
+    if (!HasSimulation() || !scene || body < 0 || body >= m_Model->nbody)
+        return;
+    if (scene->ShouldSimulate() && entity.HasComponent<MujocoJointComponent>())
+        return;
+    SetBodyPoseFromEntity(scene, entity, body);
+}
+
+void MujocoSceneInstance::SyncColliderBody(Scene* scene, Entity entity, const MujocoBoxColliderComponent& collider)
+{
+    SyncColliderBodyById(scene, entity, collider.RuntimeBodyID);
+}
+void MujocoSceneInstance::SyncColliderBody(Scene* scene, Entity entity, const MujocoSphereColliderComponent& collider)
+{
+    SyncColliderBodyById(scene, entity, collider.RuntimeBodyID);
+}
+void MujocoSceneInstance::SyncColliderBody(Scene* scene, Entity entity, const MujocoCapsuleColliderComponent& collider)
+{
+    SyncColliderBodyById(scene, entity, collider.RuntimeBodyID);
+}
+void MujocoSceneInstance::SyncColliderBody(Scene* scene, Entity entity, const MujocoMeshColliderComponent& collider)
+{
+    SyncColliderBodyById(scene, entity, collider.RuntimeBodyID);
+}
+
 void MujocoSceneInstance::PreStep(const StepContext&)
 {
     if (!HasSimulation())
