@@ -3,6 +3,7 @@
 #include <mujoco/mujoco.h>
 
 #include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManager.h"
@@ -24,6 +25,7 @@ using namespace Tovin::Testing;
 // 10 substeps), and its link entity turns as the same model stepped by MuJoCo alone.
 TEST(SandboxMujocoTest, ThePendulumSwingsAsMujocoSteppedAlone)
 {
+    NullRendererScope renderer; // the pendulum's visual carries a material
     PhysicsLayerManager::ClearLayers();
     PhysicsLayerManager::AddLayer("Default", true);
     PhysicsSettings::Get() = {};

@@ -5,6 +5,7 @@
 
 #include "Mujoco/MujocoTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
@@ -47,6 +48,8 @@ protected:
         settings.Task.Runner.Frequency = frequency;
     }
 
+    // Visuals of the scene's own geoms carry materials, which need the shader library.
+    NullRendererScope m_Renderer;
     TempDirectory m_Dir;
     int m_Count = 0;
     ScopedRuntimeAssets m_Assets;

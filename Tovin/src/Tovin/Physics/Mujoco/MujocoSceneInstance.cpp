@@ -214,6 +214,7 @@ void MujocoSceneInstance::FillModelInfo()
         Model->Joints.push_back({name ? name : "", m_Model->jnt_limited[j] != 0, m_Model->jnt_qposadr[j],
                                      m_Model->jnt_range[2 * j], m_Model->jnt_range[2 * j + 1]});
     }
+    Model->BodyCount = m_Model->nbody;
     Model->NV = m_Model->nv;
     Model->DofJoint.assign(m_Model->dof_jntid, m_Model->dof_jntid + m_Model->nv);
 }
