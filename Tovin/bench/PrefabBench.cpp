@@ -40,14 +40,21 @@ void PrefabInstantiate_Baseline(benchmark::State& state)
 {
     ActivateManager();
     Ref<Prefab> prefab = MakePrefab();
-    std::vector<Entity> sources;
-    prefab->Scene->GetAllEntitiesWith<IDComponent>().Each(
-        [&](EntityHandle handle) { sources.emplace_back(handle, prefab->Scene.Raw()); });
+    // The root first, then its parts in order.
+    Entity prefabRoot = prefab->Scene->TryGetEntityWithUUID(prefab->RootEntityID);
+    std::vector<Entity> sources = {prefabRoot};
+    for (UUID child : prefabRoot.GetComponent<RelationshipComponent>().Children)
+        sources.push_back(prefab->Scene->TryGetEntityWithUUID(child));
+    // The same tree as the prefab's (the root first, the parts under it), each entity with every component its
+    // source carries besides identity and hierarchy.
     for (auto _ : state) {
         Ref<Scene> scene = Ref<Scene>::Create("Bench", false, false);
+        Entity root;
         for (Entity source : sources) {
-            Entity copy = scene->CreateEntity();
-            CopyPlain<TagComponent, TransformComponent, StaticMeshComponent, BoxColliderComponent,
+            Entity copy = root.IsValid() ? scene->CreateChildEntity(root) : scene->CreateEntity();
+            if (!root.IsValid())
+                root = copy;
+            CopyPlain<TagComponent, DomainComponent, TransformComponent, StaticMeshComponent, BoxColliderComponent,
                       RigidBodyComponent>(*scene, copy, source);
         }
         benchmark::DoNotOptimize(scene.Raw());

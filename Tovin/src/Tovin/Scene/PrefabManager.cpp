@@ -35,6 +35,7 @@ Entity FindPrefabRoot(const Prefab& prefab)
 // A fresh UUID for every entity of the tree below root; children missing from the prefab scene are left out.
 void DrawCopyIDs(Entity root, std::unordered_map<UUID, UUID>& copies)
 {
+    copies.reserve(root.GetScene()->GetEntityMap().size());
     std::vector<Entity> pending = {root};
     while (!pending.empty()) {
         Entity entity = pending.back();
@@ -110,8 +111,9 @@ Entity PrefabManager::CreatePrefabEntity(Entity source, Entity parent, const Ass
                                          const glm::vec3* scale)
 {
     Scene& scene = *m_Scene;
-    const UUID drawn = CopyOf(source.GetUUID());
-    Entity entity = scene.CreateEntityWithID(drawn != source.GetUUID() ? drawn : UUID(), EntityDomain::Client);
+    const UUID sourceID = source.GetUUID();
+    const UUID drawn = CopyOf(sourceID);
+    Entity entity = scene.CreateEntityWithID(drawn != sourceID ? drawn : UUID(), EntityDomain::Client);
 
     PrefabComponentCopy copy{this, entity, source};
     copy.CopyAll();
@@ -136,7 +138,7 @@ Entity PrefabManager::CreatePrefabEntity(Entity source, Entity parent, const Ass
         Entity child = source.GetScene()->TryGetEntityWithUUID(childID);
         if (!child.IsValid()) {
             TV_CORE_WARN_TAG("Prefab", "Prefab {0}: child {1} of entity {2} is not in the prefab scene; skipped",
-                             uint64_t(*prefab), uint64_t(childID), uint64_t(source.GetUUID()));
+                             uint64_t(*prefab), uint64_t(childID), uint64_t(sourceID));
             continue;
         }
         CreatePrefabEntity(child, entity, &childPrefab, nullptr, nullptr, nullptr);
@@ -176,6 +178,8 @@ void PrefabManager::NameRoot(Entity entity, AssetHandle prefab)
 
 void PrefabManager::LinkToPrefab(Entity entity, Entity source, Entity parent, AssetHandle prefab)
 {
+    const UUID id = entity.GetUUID();
+    const UUID sourceID = source.GetUUID();
     PrefabComponent* existing = entity.TryGetComponent<PrefabComponent>();
     PrefabComponent& link = existing ? *existing : entity.AddComponent<PrefabComponent>();
     const PrefabComponent* sourceLink = source.TryGetComponent<PrefabComponent>();
@@ -185,21 +189,21 @@ void PrefabManager::LinkToPrefab(Entity entity, Entity source, Entity parent, As
         link.SourceEntity = sourceLink->SourceEntity;
     } else {
         link.Prefab = prefab;
-        link.SourceEntity = source.GetUUID();
+        link.SourceEntity = sourceID;
     }
     if (sourceLink)
         link.ClearOverrides();
-    link.NestedPrefabEntityID = source.GetUUID();
-    link.Entity = entity.GetUUID();
+    link.NestedPrefabEntityID = sourceID;
+    link.Entity = id;
 
     // Instance roots, and the top entity of each nested prefab, are listed under their prefab. Below the root
     // the parent is the copy made just before, whose link is always set: prefab entities saved without a
     // link of their own would otherwise all be listed as roots.
     const AssetHandle linked = link.Prefab;
     const PrefabComponent* parentLink =
-        source.GetParent().IsValid() && parent.IsValid() ? parent.TryGetComponent<PrefabComponent>() : nullptr;
+        parent.IsValid() && source.GetParent().IsValid() ? parent.TryGetComponent<PrefabComponent>() : nullptr;
     if (!parentLink || parentLink->Prefab != linked)
-        m_Instances[linked].push_back(entity.GetUUID());
+        m_Instances[linked].push_back(id);
 }
 
 // The copy gets its own field storage; Entity fields naming the instantiated tree then name the copies, and
