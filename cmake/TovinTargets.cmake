@@ -76,9 +76,12 @@ function(tovin_add_areas SRC_ROOT)
   target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinCore TovinDeps)
 endfunction()
 
-# The script engine sits on the .NET host library.
+# The script engine sits on the .NET host library; the internal-call table and stubs are generated.
 function(tovin_area_Script TARGET_NAME)
   target_link_libraries(${TARGET_NAME} PUBLIC Brenn)
+  target_sources(${TARGET_NAME} PRIVATE ${TV_INTERNAL_CALLS_SOURCES})
+  target_include_directories(${TARGET_NAME} PRIVATE ${TV_INTERNAL_CALLS_DIR})
+  add_dependencies(${TARGET_NAME} TovinInternalCalls)
 endfunction()
 
 # Where tests write files meant to be looked at after the run (images, reports): TV_TEST_OUTPUT_DIR.
@@ -240,4 +243,38 @@ function(tovin_tests_HostThreads TARGET_NAME AREA_DIR)
   add_library(${TARGET_NAME}FakeHostFXR SHARED ${AREA_DIR}/FakeHostFXR.c)
   add_dependencies(${TARGET_NAME} ${TARGET_NAME}FakeHostFXR)
   target_compile_definitions(${TARGET_NAME} PRIVATE TV_FAKE_HOSTFXR="$<TARGET_FILE:${TARGET_NAME}FakeHostFXR>")
+endfunction()
+
+# A program that calls the internal calls directly includes their generated declarations.
+function(tovin_use_internal_calls TARGET_NAME)
+  target_include_directories(${TARGET_NAME} PRIVATE ${TV_INTERNAL_CALLS_DIR})
+  add_dependencies(${TARGET_NAME} TovinInternalCalls)
+endfunction()
+
+# The internal-call tests read the signature list and the generated files, and run the generator on lists
+# of their own.
+function(tovin_tests_Script TARGET_NAME AREA_DIR)
+  tovin_use_internal_calls(${TARGET_NAME})
+  target_compile_definitions(${TARGET_NAME} PRIVATE TV_INTERNAL_CALLS_LIST="${TV_INTERNAL_CALLS_LIST}"
+                             TV_INTERNAL_CALLS_DIR="${TV_INTERNAL_CALLS_DIR}"
+                             TV_INTERNAL_CALLS_GENERATOR="${TV_INTERNAL_CALLS_GENERATOR}"
+                             TV_PYTHON="${Python3_EXECUTABLE}")
+endfunction()
+
+# Two core script assemblies that each lack one component class, for the registration's failure cases:
+# TV_CORE_VARIANTS_DIR/WithoutText and /WithoutRigidBody.
+function(tovin_tests_ScriptRuntime TARGET_NAME AREA_DIR)
+  tovin_use_internal_calls(${TARGET_NAME})
+  set(VARIANTS_DIR ${CMAKE_BINARY_DIR}/dotnet/core-variants)
+  foreach(VARIANT Text RigidBody)
+    string(TOUPPER ${VARIANT} DEFINE)
+    brenn_add_dotnet_project(${TARGET_NAME}CoreWithout${VARIANT} ${CMAKE_SOURCE_DIR}/Tovin/ScriptCore/Tovin-ScriptCore.csproj
+                             ${VARIANTS_DIR}/Without${VARIANT}
+                             PROPERTIES "TovinInternalCallsFile=${TV_INTERNAL_CALLS_DIR}/InternalCalls.g.cs"
+                                        "DefineConstants=TV_CORE_WITHOUT_${DEFINE}"
+                             DEPENDS ${TV_INTERNAL_CALLS_DIR}/InternalCalls.g.cs)
+    add_dependencies(${TARGET_NAME}CoreWithout${VARIANT} TovinInternalCalls)
+    add_dependencies(${TARGET_NAME} ${TARGET_NAME}CoreWithout${VARIANT})
+  endforeach()
+  target_compile_definitions(${TARGET_NAME} PRIVATE TV_CORE_VARIANTS_DIR="${VARIANTS_DIR}")
 endfunction()

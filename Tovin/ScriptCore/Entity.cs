@@ -5,7 +5,7 @@ namespace Tovin
     // The base of every script class: one object per entity that carries the script, made by the engine
     // with the entity's ID.
     [EditorAssignable]
-    public class Entity
+    public partial class Entity
     {
         public ulong ID;
 

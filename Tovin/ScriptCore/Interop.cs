@@ -14,14 +14,6 @@ namespace Tovin
             new NativeString { Text = text == null ? IntPtr.Zero : Marshal.StringToCoTaskMemUni(text) };
     }
 
-    // The native functions scripts call; the engine fills the fields when the project's runtime starts.
-    internal static unsafe class InternalCalls
-    {
-#pragma warning disable 0649
-        internal static delegate* unmanaged<int, NativeString, void> Log_LogMessage;
-#pragma warning restore 0649
-    }
-
     public static class Log
     {
         private enum Level

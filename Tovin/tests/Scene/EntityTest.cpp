@@ -47,6 +47,15 @@ std::vector<FatalCase> FatalCases()
          templates},
         {"HasAny on null", [] { Entity().HasAny<TagComponent, IDComponent>(); }, templates},
         {"TryGetComponent on null", [] { Entity().TryGetComponent<TagComponent>(); }, templates},
+        {"HasComponent<TransformComponent> on a destroyed entity",
+         [] {
+             RunWithEntity([](Scene& scene, Entity e) {
+                 e.AddComponent<TransformComponent>();
+                 scene.GetRegistry().Destroy(e.GetHandle());
+                 e.HasComponent<TransformComponent>();
+             });
+         },
+         templates},
         {"RemoveComponentIfExists on null", [] { Entity().RemoveComponentIfExists<TagComponent>(); }, templates},
         {"GetDomain without DomainComponent", [] { RunWithEntity([](Scene&, Entity e) { e.GetDomain(); }); },
          "Verify Failed \\(Tovin/src/Tovin/Scene/Entity:[0-9]+\\) "},

@@ -109,6 +109,42 @@ TEST(TransformTest, WorldTransformsComposeAndDeriveBack)
     EXPECT_NEAR(levels.Child.GetComponent<TransformComponent>().Translation.y, -1.5f, 1e-5f);
 }
 
+TEST(TransformTest, ComposeAppliesScaleRotationAndTranslationOfTheParent)
+{
+    struct Case {
+        const char* Name;
+        TransformTRS Parent;
+        glm::vec3 ChildTranslation;
+        glm::quat ChildRotation;
+        glm::vec3 ChildScale;
+        glm::vec3 Translation;
+        glm::quat Rotation;
+        glm::vec3 Scale;
+    };
+    const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::quat quarterZ = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::quat zero(0.0f, 0.0f, 0.0f, 0.0f);
+    const std::vector<Case> cases = {
+        {"ScaledParent", {{1, 0, 0}, identity, {2, 2, 2}}, {1, 0, 0}, identity, {1, 1, 1}, {3, 0, 0}, identity, {2, 2, 2}},
+        {"QuarterTurnAboutZ", {{5, 0, 0}, quarterZ, {1, 1, 1}}, {1, 0, 0}, identity, {1, 1, 1}, {5, 1, 0}, quarterZ, {1, 1, 1}},
+        {"ZeroQuaternions", {{0, 0, 0}, zero, {1, 1, 1}}, {0, 0, 0}, zero, {1, 1, 1}, {0, 0, 0}, identity, {1, 1, 1}},
+        {"NegativeScaleMirrors", {{0, 0, 0}, quarterZ, {-1, 2, 1}}, {1, 1, 0}, identity, {3, 1, 1}, {-2, -1, 0}, quarterZ, {-3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        TransformComponent child;
+        child.Translation = c.ChildTranslation;
+        child.Rotation = c.ChildRotation; // as stored, not normalised
+        child.Scale = c.ChildScale;
+        const TransformTRS world = TransformHierarchy::Compose(c.Parent, child);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_NEAR(world.Translation[i], c.Translation[i], 1e-5f) << c.Name << " " << i;
+            EXPECT_NEAR(world.Scale[i], c.Scale[i], 1e-5f) << c.Name << " " << i;
+        }
+        for (int i = 0; i < 4; i++)
+            EXPECT_NEAR(world.Rotation[i], c.Rotation[i], 1e-5f) << c.Name << " " << i;
+    }
+}
+
 TEST(TransformTest, WorldEulerAnglesStayNearTheLocalOnes)
 {
     // A child turned 170 degrees about y under an unrotated parent: the world Euler angles follow the

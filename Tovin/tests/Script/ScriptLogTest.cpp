@@ -3,6 +3,7 @@
 #include "Brenn/String.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Core/Log.h"
+#include "InternalCalls.g.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 using namespace Tovin;

@@ -20,6 +20,18 @@ void RecordingCharacterController::Rotate(const glm::quat& rotation)
     StandInRecorder::Record(fmt::format("CharacterController::Rotate {} {} {} {}", rotation.w, rotation.x, rotation.y, rotation.z));
 }
 
+void RecordingCharacterController::SetTranslation(const glm::vec3& translation)
+{
+    StandInRecorder::Record(
+        fmt::format("CharacterController::SetTranslation {} {} {}", translation.x, translation.y, translation.z));
+}
+
+void RecordingCharacterController::SetRotation(const glm::quat& rotation)
+{
+    StandInRecorder::Record(
+        fmt::format("CharacterController::SetRotation {} {} {} {}", rotation.w, rotation.x, rotation.y, rotation.z));
+}
+
 Ref<PhysicsBody> RecordingPhysicsScene::CreateBody(Entity entity, uint32_t mode)
 {
     StandInRecorder::Record(fmt::format("PhysicsScene::CreateBody {} {}", entity.GetHandle(), mode));
@@ -69,6 +81,30 @@ void RecordingPhysicsScene::StepEnd(const StepContext& context)
 void RecordingPhysicsScene::PostSimulate(const StepContext& context)
 {
     StandInRecorder::Record(fmt::format("PhysicsScene::PostSimulate {}", context.StepNanoseconds));
+}
+
+void RecordingPhysicsScene::Teleport(Entity entity, const glm::vec3& position, const glm::quat& rotation, bool)
+{
+    StandInRecorder::Record(fmt::format("PhysicsScene::Teleport {} {} {} {} {} {} {} {}", entity.GetHandle(), position.x,
+                                        position.y, position.z, rotation.w, rotation.x, rotation.y, rotation.z));
+}
+
+Ref<PhysicsBody> RecordingPhysicsScene::AddRecordingBody(Entity entity)
+{
+    Ref<PhysicsBody> body = Ref<RecordingPhysicsBody>::Create(entity);
+    m_BodyMap[entity.GetUUID()] = body;
+    return body;
+}
+
+void RecordingPhysicsBody::SetTranslation(const glm::vec3& translation)
+{
+    StandInRecorder::Record(fmt::format("PhysicsBody::SetTranslation {} {} {}", translation.x, translation.y, translation.z));
+}
+
+void RecordingPhysicsBody::SetRotation(const glm::quat& rotation)
+{
+    StandInRecorder::Record(
+        fmt::format("PhysicsBody::SetRotation {} {} {} {}", rotation.w, rotation.x, rotation.y, rotation.z));
 }
 
 void RecordingPhysicsScene::Destroy()

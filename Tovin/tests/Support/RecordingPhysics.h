@@ -11,16 +11,17 @@
 
 namespace Tovin::Testing {
 
-// Moves nothing: Move and Rotate are recorded as "CharacterController::Move <x> <y> <z>" and
-// "CharacterController::Rotate <w> <x> <y> <z>"; the setters keep their values.
+// Moves nothing: Move, Rotate, SetTranslation and SetRotation are recorded as "CharacterController::Move
+// <x> <y> <z>", "CharacterController::Rotate <w> <x> <y> <z>" and the same for the two setters; the other
+// setters keep their values.
 class RecordingCharacterController final : public CharacterController {
 public:
     void SetGravityEnabled(bool enabled) override { m_GravityEnabled = enabled; }
     bool IsGravityEnabled() const override { return m_GravityEnabled; }
     void SetSlopeLimit(float) override {}
     void SetStepOffset(float) override {}
-    void SetTranslation(const glm::vec3&) override {}
-    void SetRotation(const glm::quat&) override {}
+    void SetTranslation(const glm::vec3& translation) override;
+    void SetRotation(const glm::quat& rotation) override;
     bool IsGrounded() const override { return false; }
     void SetControlMovementInAir(bool enabled) override { m_ControlMovementInAir = enabled; }
     bool GetControlMovementInAir() const override { return m_ControlMovementInAir; }
@@ -68,7 +69,8 @@ public:
     Ref<CharacterController> CreateCharacterController(Entity entity) override;
     void DestroyCharacterController(Entity entity) override;
     void AddBodiesInBulk() override {}
-    void Teleport(Entity, const glm::vec3&, const glm::quat&, bool) override {}
+    // "PhysicsScene::Teleport <entity handle> <x> <y> <z> <qw> <qx> <qy> <qz>"
+    void Teleport(Entity entity, const glm::vec3& position, const glm::quat& rotation, bool) override;
     void AddBodiesInBulk(const StepContext& context) override;
     void PreSimulate(const StepContext& context) override;
     void Simulate(const StepContext& context) override;
@@ -78,6 +80,50 @@ public:
     bool CastRay(const RayCastInfo&, SceneQueryHit&) override { return false; }
     bool CastShape(const ShapeCastInfo&, SceneQueryHit&) override { return false; }
     uint32_t OverlapShape(const ShapeOverlapInfo&, SceneQueryHit**) override { return 0; }
+
+    // Stores a RecordingPhysicsBody as the entity's body (CreateBody stores none).
+    Ref<PhysicsBody> AddRecordingBody(Entity entity);
+};
+
+// A body that does nothing and records "PhysicsBody::SetTranslation <x> <y> <z>" and
+// "PhysicsBody::SetRotation <w> <x> <y> <z>".
+class RecordingPhysicsBody final : public PhysicsBody {
+public:
+    using PhysicsBody::PhysicsBody;
+    void SetLayer(uint32_t) override {}
+    bool IsStatic() const override { return true; }
+    bool IsDynamic() const override { return false; }
+    bool IsKinematic() const override { return false; }
+    void MoveKinematic(const glm::vec3&, const glm::quat&, float) override {}
+    void Rotate(const glm::vec3&) override {}
+    bool IsGravityEnabled() const override { return false; }
+    void SetGravityEnabled(bool) override {}
+    void AddForceAtLocation(const glm::vec3&, const glm::vec3&, ForceMode, bool) override {}
+    void AddForce(const glm::vec3&, ForceMode, bool) override {}
+    void AddTorque(const glm::vec3&, bool) override {}
+    void AddRadialImpulse(const glm::vec3&, float, float, FalloffMode, bool) override {}
+    void SetTrigger(bool) override {}
+    bool IsTrigger() const override { return false; }
+    float GetMass() const override { return 0.0f; }
+    void SetMass(float) override {}
+    void SetLinearDrag(float) override {}
+    void SetAngularDrag(float) override {}
+    glm::vec3 GetLinearVelocity() const override { return glm::vec3(0.0f); }
+    void SetLinearVelocity(const glm::vec3&) override {}
+    glm::vec3 GetAngularVelocity() const override { return glm::vec3(0.0f); }
+    void SetAngularVelocity(const glm::vec3&) override {}
+    float GetMaxLinearVelocity() const override { return 0.0f; }
+    void SetMaxLinearVelocity(float) override {}
+    float GetMaxAngularVelocity() const override { return 0.0f; }
+    void SetMaxAngularVelocity(float) override {}
+    bool IsSleeping() const override { return false; }
+    void SetSleepState(bool) override {}
+    void SetCollisionDetectionMode(uint32_t) override {}
+    glm::vec3 GetTranslation() const override { return glm::vec3(0.0f); }
+    glm::quat GetRotation() const override { return glm::quat(1.0f, 0.0f, 0.0f, 0.0f); }
+    void SetTranslation(const glm::vec3& translation) override;
+    void SetRotation(const glm::quat& rotation) override;
+    void OnAxisLockUpdated(bool) override {}
 };
 
 // Cooks nothing: each request is recorded as "MeshCookingFactory::CookMesh <collider handle> <invalidateOld>"

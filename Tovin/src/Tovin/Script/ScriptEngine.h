@@ -18,6 +18,7 @@
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Scene/Components/EntityDomain.h"
 #include "Tovin/Script/ScriptEntityStorage.h"
+#include "Tovin/Script/ScriptGlue.h"
 
 namespace Brenn {
 class AssemblyLoadContext;
@@ -218,18 +219,6 @@ private:
     // Every script instance made for an entity; elements never move, so an entity's storage keeps a plain
     // pointer. ShutdownRuntime destroys the objects (the slots stay, empty).
     Brenn::StableVector<Brenn::ManagedObject> m_InstanceStore;
-};
-
-namespace InternalCalls {
-// Log.Trace/Info/Warn/Error of the scripts: the text, untagged, on the application's log.
-void Log_LogMessage(int32_t level, Brenn::String message);
-} // namespace InternalCalls
-
-// The native functions the core assembly's "Tovin.InternalCalls" declares, registered and uploaded once per
-// runtime start.
-class ScriptGlue {
-public:
-    static void RegisterGlue(Brenn::ManagedAssembly& coreAssembly);
 };
 
 } // namespace Tovin

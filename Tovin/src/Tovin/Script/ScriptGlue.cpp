@@ -1,37 +1,239 @@
+#include "Tovin/Script/ScriptGlue.h"
+
 #include "Brenn/Assembly.h"
-#include "Brenn/String.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Physics/PhysicsScene.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Script/InternalCallTable.h"
 #include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/Script/ScriptGlueHelpers.h"
 
 namespace Tovin {
 
-namespace InternalCalls {
-
-// Flags 1 trace, 2 and 4 info, 8 warn, 16 error; any other writes nothing. The text is the script's own:
-// written as it is, untagged, to the application's log. The String is freed in every case.
-void Log_LogMessage(int32_t level, Brenn::String message)
-{
-    std::string text(message);
-    message.Free();
-    LogSeverity severity;
-    switch (level) {
-    case 1: severity = LogSeverity::Trace; break;
-    case 2:
-    case 4: severity = LogSeverity::Info; break;
-    case 8: severity = LogSeverity::Warn; break;
-    case 16: severity = LogSeverity::Error; break;
-    default: return;
-    }
-    Log::Write(Log::Type::Client, severity, text);
-}
-
-} // namespace InternalCalls
-
 void ScriptGlue::RegisterGlue(Brenn::ManagedAssembly& coreAssembly)
 {
-    coreAssembly.AddInternalCall("Tovin.InternalCalls", "Log_LogMessage",
-                                 reinterpret_cast<void*>(&InternalCalls::Log_LogMessage));
+    if (!ComponentAddFunctions.empty()) {
+        ComponentAddFunctions.clear();
+        ComponentHasFunctions.clear();
+        ComponentRemoveFunctions.clear();
+    }
+    RegisterComponentTypes(coreAssembly);
+    RegisterInternalCalls(coreAssembly);
     coreAssembly.UploadInternalCalls();
+}
+
+void ScriptGlue::RegisterInternalCalls(Brenn::ManagedAssembly& coreAssembly)
+{
+    for (const InternalCallEntry& entry : GetInternalCallTable())
+        coreAssembly.AddInternalCall("Tovin.InternalCalls", entry.Name, entry.Function);
+}
+
+Entity ScriptGlue::GetEntity(UUID entityID)
+{
+    const Ref<Scene>& scene = ScriptEngine::GetInstance().GetSceneContext();
+    TV_CORE_VERIFY(scene, "No active scene!");
+    return scene->TryGetEntityWithUUID(entityID);
+}
+
+Ref<PhysicsScene> ScriptGlue::GetPhysicsScene()
+{
+    const Ref<Scene>& scene = ScriptEngine::GetInstance().GetSceneContext();
+    if (!scene || !scene->IsPlaying())
+        return nullptr;
+    return scene->GetPhysicsScene();
+}
+
+// An id naming no entity gives null rather than reading the null entity's UUID.
+Ref<PhysicsBody> ScriptGlue::GetPhysicsBody(UUID entityID)
+{
+    const Ref<Scene>& scene = ScriptEngine::GetInstance().GetSceneContext();
+    if (!scene || !scene->IsPlaying())
+        return nullptr;
+    Entity entity = scene->TryGetEntityWithUUID(entityID);
+    Ref<PhysicsScene> physicsScene = scene->GetPhysicsScene();
+    if (!physicsScene || !entity.IsValid())
+        return nullptr;
+    return physicsScene->GetEntityBodyByID(entity.GetUUID());
+}
+
+Ref<CharacterController> ScriptGlue::GetCharacterController(Entity entity)
+{
+    const Ref<Scene>& scene = ScriptEngine::GetInstance().GetSceneContext();
+    if (!scene)
+        return nullptr;
+    Ref<PhysicsScene> physicsScene = scene->GetPhysicsScene();
+    if (!physicsScene)
+        return nullptr;
+    return physicsScene->GetCharacterControllerByID(entity.GetUUID());
+}
+
+namespace {
+
+// The asset as a material, or null when it is none.
+Ref<MaterialAsset> LoadMaterial(AssetHandle handle)
+{
+    Ref<Asset> asset = AssetManager::GetAsset<Asset>(handle);
+    if (!asset || asset->GetAssetType() != AssetType::Material)
+        return nullptr;
+    return asset.As<MaterialAsset>();
+}
+
+// The material table of a Mesh or StaticMesh asset; null for any other asset or none.
+Ref<MaterialTable> MeshMaterials(AssetHandle mesh)
+{
+    Ref<Asset> asset = AssetManager::GetAsset<Asset>(mesh);
+    if (!asset)
+        return nullptr;
+    switch (asset->GetAssetType()) {
+    case AssetType::Mesh: return asset.As<Mesh>()->GetMaterials();
+    case AssetType::StaticMesh: return asset.As<StaticMesh>()->GetMaterials();
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+Ref<MaterialAsset> ScriptGlue::GetMaterialTableEntry(std::string_view, UUID entityID, AssetHandle mesh,
+                                                     AssetHandle material)
+{
+    if (!AssetManager::IsAssetHandleValid(mesh))
+        return LoadMaterial(material);
+
+    Ref<MaterialTable> table;
+    if (entityID != 0) {
+        Entity entity = GetEntity(entityID);
+        if (!entity.IsValid())
+            return nullptr;
+        if (auto* submesh = entity.TryGetComponent<SubmeshComponent>())
+            table = submesh->MaterialTable;
+        else if (auto* staticMesh = entity.TryGetComponent<StaticMeshComponent>())
+            table = staticMesh->MaterialTable;
+        else
+            return nullptr;
+    } else {
+        table = MeshMaterials(mesh);
+    }
+    if (!table || table->GetMaterialCount() == 0)
+        return nullptr;
+    for (const auto& [slot, handle] : table->GetMaterials())
+        if (handle == material)
+            return LoadMaterial(handle);
+    return nullptr;
+}
+
+template <typename T>
+void ScriptGlue::SyncTransformToMujoco(Entity entity, const T& component)
+{
+    Ref<Scene> scene = Scene::GetScene(entity.GetSceneUUID());
+    TV_CORE_VERIFY(scene, "No scene active?");
+    scene->GetAllEntitiesWith<MujocoSceneComponent>().Each([&](EntityHandle, MujocoSceneComponent& mujocoScene) {
+        MujocoSceneInstance* instance = mujocoScene.Instance.Raw();
+        if (!instance)
+            return;
+        if constexpr (std::is_same_v<T, MujocoBodyComponent>) {
+            if (instance->Model && component.ID >= 0 && component.ID < instance->Model->BodyCount)
+                instance->SetBodyPoseFromEntity(scene.Raw(), entity, component.ID);
+        } else {
+            instance->SyncColliderBody(scene.Raw(), entity, component);
+        }
+    });
+}
+
+void ScriptGlue::SyncTransformToPhysics(Entity entity)
+{
+    const Ref<Scene>& context = ScriptEngine::GetInstance().GetSceneContext();
+    const bool live = context && context->IsPlaying() && context->GetPhysicsScene();
+
+    if (RigidBodyComponent* rigidBody = entity.TryGetComponent<RigidBodyComponent>()) {
+        Ref<PhysicsBody> body = live ? context->GetPhysicsScene()->GetEntityBodyByID(entity.GetUUID()) : nullptr;
+        if (!body)
+            return;
+        Ref<Scene> scene = Scene::GetScene(entity.GetSceneUUID());
+        TV_CORE_VERIFY(scene, "No scene active?");
+        const TransformComponent world = scene->GetWorldSpaceTransform(entity);
+        switch (rigidBody->BodyType) {
+        case 0:
+            body->SetTranslation(world.Translation);
+            body->SetRotation(world.Rotation);
+            break;
+        case 1:
+        case 2:
+            if (Ref<PhysicsScene> physicsScene = GetPhysicsScene())
+                physicsScene->Teleport(entity, world.Translation, world.Rotation, false);
+            break;
+        default: break;
+        }
+        return;
+    }
+
+    if (entity.TryGetComponent<CharacterControllerComponent>()) {
+        Ref<CharacterController> controller =
+            live ? context->GetPhysicsScene()->GetCharacterControllerByID(entity.GetUUID()) : nullptr;
+        if (!controller)
+            return;
+        Ref<Scene> scene = Scene::GetScene(entity.GetSceneUUID());
+        TV_CORE_VERIFY(scene, "No scene active?");
+        const TransformComponent world = scene->GetWorldSpaceTransform(entity);
+        controller->SetTranslation(world.Translation);
+        controller->SetRotation(world.Rotation);
+        return;
+    }
+
+    if (auto* body = entity.TryGetComponent<MujocoBodyComponent>())
+        SyncTransformToMujoco(entity, *body);
+    else if (auto* box = entity.TryGetComponent<MujocoBoxColliderComponent>())
+        SyncTransformToMujoco(entity, *box);
+    else if (auto* sphere = entity.TryGetComponent<MujocoSphereColliderComponent>())
+        SyncTransformToMujoco(entity, *sphere);
+    else if (auto* capsule = entity.TryGetComponent<MujocoCapsuleColliderComponent>())
+        SyncTransformToMujoco(entity, *capsule);
+    else if (auto* cylinder = entity.TryGetComponent<MujocoCylinderColliderComponent>())
+        SyncTransformToMujoco(entity, *cylinder);
+    else if (auto* mesh = entity.TryGetComponent<MujocoMeshColliderComponent>())
+        SyncTransformToMujoco(entity, *mesh);
+}
+
+void ScriptGlue::RegisterComponentTypes(Brenn::ManagedAssembly& coreAssembly)
+{
+    RegisterManagedComponent<TransformComponent>(coreAssembly);
+    RegisterManagedComponent<TagComponent>(coreAssembly);
+    RegisterManagedComponent<SubmeshComponent>(coreAssembly);
+    RegisterManagedComponent<StaticMeshComponent>(coreAssembly);
+    RegisterManagedComponent<AnimationComponent>(coreAssembly);
+    RegisterManagedComponent<RobotControllerComponent>(coreAssembly);
+    RegisterManagedComponent<ScriptComponent>(coreAssembly);
+    RegisterManagedComponent<CameraComponent>(coreAssembly);
+    RegisterManagedComponent<DirectionalLightComponent>(coreAssembly);
+    RegisterManagedComponent<PointLightComponent>(coreAssembly);
+    RegisterManagedComponent<SpotLightComponent>(coreAssembly);
+    RegisterManagedComponent<SkyLightComponent>(coreAssembly);
+    RegisterManagedComponent<TileRendererComponent>(coreAssembly);
+    RegisterManagedComponent<SpriteRendererComponent>(coreAssembly);
+    RegisterManagedComponent<RigidBody2DComponent>(coreAssembly);
+    RegisterManagedComponent<BoxCollider2DComponent>(coreAssembly);
+    RegisterManagedComponent<RigidBodyComponent>([](Entity& entity) { entity.AddComponent<RigidBodyComponent>(); },
+                                                 coreAssembly);
+    RegisterManagedComponent<BoxColliderComponent>(coreAssembly);
+    RegisterManagedComponent<SphereColliderComponent>(coreAssembly);
+    RegisterManagedComponent<CapsuleColliderComponent>(coreAssembly);
+    RegisterManagedComponent<MeshColliderComponent>(coreAssembly);
+    RegisterManagedComponent<CharacterControllerComponent>(coreAssembly);
+    RegisterManagedComponent<TextComponent>(coreAssembly);
+    RegisterManagedComponent<TaskComponent>(coreAssembly);
+    RegisterManagedComponent<MujocoSceneComponent>(coreAssembly);
+    RegisterManagedComponent<AudioListenerComponent>(coreAssembly);
+    RegisterManagedComponent<AudioComponent>(coreAssembly);
+}
+
+void InternalCalls::ReportUnavailableInternalCall(std::atomic<bool>& reported, const char* name)
+{
+    if (!reported.exchange(true, std::memory_order_relaxed))
+        TV_CORE_ERROR_TAG("Scripting", "Internal call {} is not available yet", name);
 }
 
 } // namespace Tovin

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "Brenn/Assembly.h"
+#include "Brenn/Type.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Scene/Components.h"
+#include "Tovin/Scene/Scene.h"
+
+namespace Tovin {
+
+// The component registry: per managed type id of a component's C# class, what adds a default component to
+// an entity, tests for it and removes it. Filled by ScriptGlue::RegisterGlue at every runtime start (main
+// thread); read by the internal calls that name a component by its class. No locks.
+using ComponentAddFunction = std::function<void(Entity&)>;
+using ComponentHasFunction = std::function<bool(Entity&)>;
+using ComponentRemoveFunction = std::function<void(Entity&)>;
+
+extern std::unordered_map<int32_t, ComponentAddFunction> ComponentAddFunctions;
+extern std::unordered_map<int32_t, ComponentHasFunction> ComponentHasFunctions;
+extern std::unordered_map<int32_t, ComponentRemoveFunction> ComponentRemoveFunctions;
+
+// The unqualified name of T ("TransformComponent"), from the compiler's name of the type.
+template <typename T>
+constexpr std::string_view ComponentTypeName()
+{
+    std::string_view name = __PRETTY_FUNCTION__;
+    const size_t with = name.find("T = ");
+    name = name.substr(with + 4, name.find_first_of(";]", with) - with - 4);
+    if (const size_t blank = name.find(' '); blank != std::string_view::npos)
+        name = name.substr(blank + 1);
+    if (const size_t qualifier = name.rfind("::"); name.size() > 1 && qualifier != std::string_view::npos)
+        name = name.substr(qualifier + 2);
+    return name;
+}
+
+// "Tovin.{name}"; SubmeshComponent is reached through "Tovin.MeshComponent".
+template <typename T>
+std::string ManagedComponentClassName()
+{
+    if constexpr (std::is_same_v<T, SubmeshComponent>)
+        return "Tovin.MeshComponent";
+    else
+        return fmt::format("Tovin.{}", ComponentTypeName<T>());
+}
+
+template <typename T>
+void StoreTestAndRemove(int32_t id)
+{
+    ComponentHasFunctions[id] = [](Entity& entity) { return entity.HasComponent<T>(); };
+    ComponentRemoveFunctions[id] = [](Entity& entity) { entity.RemoveComponentIfExists<T>(); };
+}
+
+// T's class must exist in the core assembly; a missing one is a broken build of the core assembly.
+template <typename T>
+void RegisterManagedComponent(Brenn::ManagedAssembly& coreAssembly)
+{
+    const std::string className = ManagedComponentClassName<T>();
+    const int32_t id = coreAssembly.GetType(className).GetId();
+    TV_CORE_VERIFY(id != -1, "No C# component class found for {}!", className);
+    ComponentAddFunctions[id] = [](Entity& entity) { entity.AddComponent<T>(); };
+    StoreTestAndRemove<T>(id);
+}
+
+// The same with the add callable given by the caller.
+template <typename T>
+void RegisterManagedComponent(ComponentAddFunction add, Brenn::ManagedAssembly& coreAssembly)
+{
+    const std::string className = ManagedComponentClassName<T>();
+    const int32_t id = coreAssembly.GetType(className).GetId();
+    TV_CORE_VERIFY(id != -1, "No C# component class found for {}!", className);
+    ComponentAddFunctions[id] = std::move(add);
+    StoreTestAndRemove<T>(id);
+}
+
+} // namespace Tovin

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+
+#include "InternalCalls.g.h"
+#include "Support/LogCapture.h"
+#include "Support/TestSupport.h"
+#include "Tovin/Script/InternalCallTable.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+
+std::string ReadFile(const std::string& path) { return ReadTextFile(path); }
+
+// The names in the order a pattern's first group finds them.
+std::vector<std::string> Names(const std::string& text, const std::regex& pattern)
+{
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        names.push_back((*it)[1]);
+    return names;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+
+// Runs the generator's check on a list; its exit status and what it wrote to standard error.
+std::pair<int, std::string> CheckList(const std::filesystem::path& list)
+{
+    const std::string command = std::string(TV_PYTHON) + " " + TV_INTERNAL_CALLS_GENERATOR + " --check " +
+                                list.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[512];
+    while (size_t read = fread(buffer, 1, sizeof(buffer), pipe))
+        output.append(buffer, read);
+    return {pclose(pipe), output};
+}
+
+} // namespace
+
+TEST(InternalCallTableTest, HoldsTheListsEntriesInOrder)
+{
+    const auto table = GetInternalCallTable();
+    ASSERT_EQ(table.size(), 555u);
+    EXPECT_STREQ(table[0].Name, "AnimationComponent_GetInputBool");
+    EXPECT_STREQ(table[10].Name, "Application_Quit");
+    EXPECT_STREQ(table[106].Name, "Net_Client_Constructor");
+    EXPECT_STREQ(table[454].Name, "Net_Server_Constructor");
+    EXPECT_STREQ(table[554].Name, "TransformComponent_SetWorldTransformMatrix");
+    std::set<std::string> distinct;
+    for (const InternalCallEntry& entry : table) {
+        EXPECT_NE(entry.Function, nullptr) << entry.Name;
+        distinct.insert(entry.Name);
+    }
+    EXPECT_EQ(distinct.size(), 555u);
+    EXPECT_EQ(table[202].Function, reinterpret_cast<void*>(&InternalCalls::Log_LogMessage));
+
+    // The list, the table and the C# class name the same entries in the same order.
+    const std::vector<std::string> listed =
+        Names(ReadFile(TV_INTERNAL_CALLS_LIST), std::regex(R"((?:^|\n)\d+ (\w+)\()"));
+    const std::string managed = ReadFile(std::string(TV_INTERNAL_CALLS_DIR) + "/InternalCalls.g.cs");
+    const std::vector<std::string> fields = Names(managed, std::regex(R"(delegate\* unmanaged<[^>]*> (\w+);)"));
+    EXPECT_EQ(Count(managed, "delegate* unmanaged"), 555u);
+    ASSERT_EQ(listed.size(), 555u);
+    ASSERT_EQ(fields.size(), 555u);
+    for (size_t i = 0; i < table.size(); i++) {
+        EXPECT_EQ(listed[i], table[i].Name) << i;
+        EXPECT_EQ(fields[i], table[i].Name) << i;
+    }
+}
+
+TEST(InternalCallTableTest, GeneratedTypesFollowTheWords)
+{
+    const std::string managed = ReadFile(std::string(TV_INTERNAL_CALLS_DIR) + "/InternalCalls.g.cs");
+    const std::string native = ReadFile(std::string(TV_INTERNAL_CALLS_DIR) + "/InternalCalls.g.h");
+    struct Case {
+        const char* Managed;
+        const char* Native;
+    };
+    const std::vector<Case> cases = {
+        {"<ulong, uint, int> AnimationComponent_GetInputBool;", "int32_t AnimationComponent_GetInputBool(uint64_t entityID, uint32_t inputID);"},
+        {"<int, NativeString, void> Log_LogMessage;", "void Log_LogMessage(int32_t level, Brenn::String message);"},
+        {"<ulong, int, int> Entity_HasComponent;", "int32_t Entity_HasComponent(uint64_t entityID, int32_t typeID);"},
+        {"<ulong, Vector3*, void> TransformComponent_GetTranslation;", "void TransformComponent_GetTranslation(uint64_t entityID, glm::vec3* arg1);"},
+        {"<ulong, NativeArray> Entity_GetChildren;", "Brenn::InteropArray<uint64_t> Entity_GetChildren(uint64_t entityID);"},
+        {"<void*, NativeArray*, int> Physics_OverlapShape;", "int32_t Physics_OverlapShape(void* query, Brenn::InteropArray<ScriptQueryHit>* hits);"},
+        {"<uint, Transform*, uint> Audio_PostEventAtLocation;", "uint32_t Audio_PostEventAtLocation(uint32_t command, TransformRecord* location);"},
+        {"<uint, ulong, float, float, ulong> Audio_CreateAudioEntity;", "uint64_t Audio_CreateAudioEntity(uint32_t command, uint64_t unused, float volume, float pitch);"},
+        {"<ulong, NativeObject> ScriptComponent_GetInstance;", "ObjectRecord ScriptComponent_GetInstance(uint64_t entityID);"},
+        {"<ulong, Quaternion*, void> TransformComponent_SetRotationQuat;", "void TransformComponent_SetRotationQuat(uint64_t entityID, glm::quat* rotation);"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(managed.find(c.Managed), std::string::npos) << c.Managed;
+        EXPECT_NE(native.find(c.Native), std::string::npos) << c.Native;
+    }
+}
+
+TEST(InternalCallTableTest, TheGeneratorRefusesBrokenLists)
+{
+    TempDirectory directory;
+    std::string good;
+    for (int i = 1; i <= 555; i++)
+        good += std::to_string(i) + " Group_Call" + std::to_string(i) + "(entity, out vec3* value) -> bool\n";
+    const std::filesystem::path goodList = directory.Path() / "good.list";
+    WriteTextFile(goodList, "# a comment\n" + good);
+    EXPECT_EQ(CheckList(goodList).first, 0) << CheckList(goodList).second;
+
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {"UnknownWord", "1 Group_First(vec5* value) -> none\n", "bad.list:1: unknown word 'vec5*'"},
+        {"Duplicate", "1 Group_First() -> none\n2 Group_First() -> none\n", "bad.list:2: 'Group_First' given twice"},
+        {"OutOfOrder", "1 Group_First() -> none\n3 Group_Third() -> none\n", "bad.list:2: position 3 out of order"},
+        {"Count", "1 Group_First() -> none\n", "bad.list: 1 entries, the table has 555"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path list = directory.Path() / "bad.list";
+        WriteTextFile(list, c.Text);
+        const auto [status, output] = CheckList(list);
+        EXPECT_NE(status, 0) << c.Name;
+        EXPECT_NE(output.find(c.Expected), std::string::npos) << c.Name << ": " << output;
+    }
+}
+
+TEST(InternalCallTableTest, AStubReportsItselfOnceAndReturnsItsDefault)
+{
+    LogCapture log;
+    glm::vec3 untouched(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(InternalCalls::AnimationComponent_GetInputBool(1, 2), 0);
+    EXPECT_EQ(InternalCalls::AnimationComponent_GetInputBool(1, 2), 0);
+    InternalCalls::TransformComponent_GetWorldTranslation(1, &untouched);
+    EXPECT_EQ(untouched, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(InternalCalls::TagComponent_GetTag(1).IsNull());
+    EXPECT_EQ(InternalCalls::Entity_GetChildren(1).Length(), 0);
+    EXPECT_EQ(InternalCalls::ScriptComponent_GetInstance(1).Handle, nullptr);
+    const std::string text = log.Text();
+    EXPECT_EQ(Count(text, "[Scripting] Internal call AnimationComponent_GetInputBool is not available yet"), 1u) << text;
+    EXPECT_EQ(Count(text, "Internal call TransformComponent_GetWorldTranslation is not available yet"), 1u) << text;
+    EXPECT_EQ(Count(text, "error: "), 5u) << text;
+}
