@@ -52,6 +52,17 @@ namespace {
 
 constexpr const char* AssignableAttribute = "Tovin.EditorAssignableAttribute";
 
+// The component classes of the core assembly, which the script glue looks up at every runtime start.
+constexpr const char* CoreComponentClasses[] = {
+    "Tovin.TransformComponent", "Tovin.TagComponent", "Tovin.MeshComponent", "Tovin.StaticMeshComponent",
+    "Tovin.AnimationComponent", "Tovin.RobotControllerComponent", "Tovin.ScriptComponent", "Tovin.CameraComponent",
+    "Tovin.DirectionalLightComponent", "Tovin.PointLightComponent", "Tovin.SpotLightComponent",
+    "Tovin.SkyLightComponent", "Tovin.TileRendererComponent", "Tovin.SpriteRendererComponent",
+    "Tovin.RigidBody2DComponent", "Tovin.BoxCollider2DComponent", "Tovin.RigidBodyComponent",
+    "Tovin.BoxColliderComponent", "Tovin.SphereColliderComponent", "Tovin.CapsuleColliderComponent",
+    "Tovin.MeshColliderComponent", "Tovin.CharacterControllerComponent", "Tovin.TextComponent",
+    "Tovin.TaskComponent", "Tovin.MujocoSceneComponent", "Tovin.AudioListenerComponent", "Tovin.AudioComponent"};
+
 struct FakeType {
     std::string FullName;
     std::vector<std::string> Attributes;
@@ -276,7 +287,11 @@ void Install()
     f.UnloadAssemblyLoadContextFptr = [](int32_t) { StandInRecorder::Record("Managed::UnloadAssemblyLoadContext"); };
     f.LoadAssemblyFptr = [](int32_t, Brenn::String path) {
         const std::string text(path);
-        StandInRecorder::Record(fmt::format("Managed::LoadAssembly {}", text.substr(text.find_last_of('/') + 1)));
+        const std::string name = text.substr(text.find_last_of('/') + 1);
+        StandInRecorder::Record(fmt::format("Managed::LoadAssembly {}", name));
+        if (name == "Tovin-ScriptCore.dll")
+            for (const char* component : CoreComponentClasses)
+                Brenn::Type::FromId(AddType({component, {}, {}}));
         return int32_t(1);
     };
     f.LoadAssemblyFromMemoryFptr = [](int32_t, const void*, int64_t size) {

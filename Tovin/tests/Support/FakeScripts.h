@@ -48,7 +48,7 @@ public:
     static void AddAssignableTypes();
 
     // While set, the script engine's start-up takes a host that needs no runtime; its runtime then loads
-    // an empty core assembly from this side.
+    // a core assembly from this side that holds only the component classes the script glue registers.
     static void UseForStartUp(bool use);
 
     // A script object of that class made outside the engine (no entity storage); the handle is what a
