@@ -98,7 +98,15 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     EXPECT_EQ(log.find("has no active camera"), std::string::npos);
 #ifdef TV_SANDBOX_HAS_SCRIPTS
     // The pack's app binary is the sample's script assembly: its Greeter ran on the player's runtime.
-    EXPECT_NE(core.ReadLog("APP.log").find("Greeter OnCreate 2050 Speed 7"), std::string::npos) << core.ReadLog("APP.log");
+    const std::string app = core.ReadLog("APP.log");
+    EXPECT_NE(app.find("Greeter OnCreate 2050 Speed 7"), std::string::npos) << app;
+    // Through the internal calls: a component added, tested and removed, a noise sample.
+    const std::string components = "Greeter components True True, noise ";
+    const size_t at = app.find(components);
+    ASSERT_NE(at, std::string::npos) << app;
+    const float noise = std::stof(app.substr(at + components.size()));
+    EXPECT_GE(noise, -1.0f);
+    EXPECT_LE(noise, 1.0f);
 #endif
 }
 
