@@ -137,6 +137,18 @@ TEST(RendererResources, TexturesOwnAnImageAndTakeACachedSampler)
     EXPECT_FALSE(texture->GetSampler()->GetSpecification().MinFilter);
     Ref<Texture2D> same = Ref<Texture2D>::Create(spec, Buffer(pixels, sizeof(pixels)));
     EXPECT_EQ(same->GetSampler(), texture->GetSampler());
+    const std::vector<uint8_t> uploaded = ReadTextureLayer(device.Device(), texture->GetTexture());
+    ASSERT_GE(uploaded.size(), sizeof(pixels));
+    EXPECT_EQ(std::memcmp(uploaded.data(), pixels, sizeof(pixels)), 0);
+    EXPECT_EQ(texture->GetPixelBuffer().Data, nullptr); // uploaded, not kept
+
+    // Too few pixels: an error, and the image starts zeroed.
+    {
+        LogCapture log;
+        Ref<Texture2D> shortData = Ref<Texture2D>::Create(spec, Buffer(pixels, 8));
+        EXPECT_TRUE(log.Contains("error: [Renderer] Texture2D::Texture2D - 8 bytes do not fit 16 bytes ('')\n")) << log.Text();
+        EXPECT_EQ(ReadTextureLayer(device.Device(), shortData->GetTexture()), std::vector<uint8_t>(16, 0));
+    }
 
     // The pixel-write cycle uploads the written pixels and keeps them for the next cycle.
     texture->BeginPixelWrite();

@@ -76,6 +76,7 @@ TEST(RendererInit, BuiltInObjectsOnLavapipe)
 TEST(RendererInit, NothingOutlivesTheWindowsDevice)
 {
     LogCapture log;
+    unsetenv("TV_GPU"); // the window's Vulkan device, whatever the caller's environment asks
     setenv("TV_VK_VALIDATION", "1", 1);
     WindowSpecification windowSpec;
     windowSpec.Width = 64;

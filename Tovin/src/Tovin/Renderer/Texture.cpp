@@ -1,4 +1,3 @@
-#include <cstring>
 #include <map>
 
 #include "Tovin/Core/Log.h"
@@ -66,7 +65,7 @@ Texture2D::Texture2D(const TextureSpecification& specification, Buffer data) : T
 
 Texture2D::~Texture2D() { m_ImageData.Release(); }
 
-void Texture2D::CreateImage(ImageUsage usage, const std::string& imageName)
+void Texture2D::CreateImage(ImageUsage usage, const std::string& imageName, const Buffer& pixels)
 {
     ImageSpecification image;
     image.DebugName = imageName;
@@ -78,7 +77,7 @@ void Texture2D::CreateImage(ImageUsage usage, const std::string& imageName)
     image.CreateSampler = false;
     image.MutableFormat = m_Specification.Format == ImageFormat::RGBA;
     m_Image = Ref<Image2D>::Create(image);
-    Invalidate();
+    InvalidateFrom(pixels);
 }
 
 void Texture2D::LoadFromFile()
@@ -94,12 +93,13 @@ void Texture2D::LoadFromFile()
         TV_CORE_ERROR("Failed to load texture from file: {}", m_Path.string());
         m_ImageData = LoadErrorTexture(m_Specification);
     }
-    CreateImage(ImageUsage::Texture, requestedName);
+    CreateImage(ImageUsage::Texture, requestedName, m_ImageData);
 }
 
 void Texture2D::InitFromBuffer(Buffer data)
 {
     TV_CORE_INFO("loading image from buffer");
+    const ImageUsage usage = m_Specification.Storage ? ImageUsage::Storage : ImageUsage::Texture;
     if (m_Specification.Height == 0) {
         m_ImageData = TextureImporter::ToBufferFromMemory(data, m_Specification.Format, m_Specification.Width, m_Specification.Height);
         if (!m_ImageData.Data)
@@ -108,26 +108,31 @@ void Texture2D::InitFromBuffer(Buffer data)
     } else {
         VerifySize(m_Specification);
         const uint64_t size = GetImageMemorySize(m_Specification.Format, m_Specification.Width, m_Specification.Height);
+        // Pixels that cover the image are uploaded from the caller's buffer: the texture keeps no CPU
+        // copy past its upload anyway.
+        if (size > 0 && data.Data && data.Size >= size) {
+            CreateImage(usage, m_Specification.DebugName, Buffer(data.Data, size));
+            return;
+        }
+        // No pixels, or too few: the image starts zeroed.
         if (size > 0) {
             m_ImageData.Allocate(size);
             m_ImageData.ZeroInitialize();
-            if (data.Data) {
-                if (data.Size < size)
-                    TV_CORE_ERROR_TAG("Renderer", "Texture2D::Texture2D - {} bytes do not fit {} bytes ('{}')", data.Size, size,
-                                      m_Specification.DebugName);
-                else
-                    std::memcpy(m_ImageData.Data, data.Data, size);
-            }
+            if (data.Data)
+                TV_CORE_ERROR_TAG("Renderer", "Texture2D::Texture2D - {} bytes do not fit {} bytes ('{}')", data.Size, size,
+                                  m_Specification.DebugName);
         }
     }
-    CreateImage(m_Specification.Storage ? ImageUsage::Storage : ImageUsage::Texture, m_Specification.DebugName);
+    CreateImage(usage, m_Specification.DebugName, m_ImageData);
 }
 
-void Texture2D::Invalidate()
+void Texture2D::Invalidate() { InvalidateFrom(m_ImageData); }
+
+void Texture2D::InvalidateFrom(const Buffer& pixels)
 {
     m_Image->Release();
     const uint32_t mips = m_Specification.GenerateMips ? GetMipLevelCount() : 1;
-    const bool hasPixels = m_ImageData.Data != nullptr;
+    const bool hasPixels = pixels.Data != nullptr;
     ImageSpecification& image = m_Image->GetSpecification();
     image.Format = m_Specification.Format;
     image.Width = m_Specification.Width;
@@ -140,7 +145,7 @@ void Texture2D::Invalidate()
         image.Usage = ImageUsage::Storage;
     m_Image->RT_Invalidate();
     if (hasPixels && m_Image->GetTexture())
-        m_Image->CopyFromHostBuffer(m_ImageData);
+        m_Image->CopyFromHostBuffer(pixels);
 
     SamplerSpecification sampler;
     sampler.AddressMode = m_Specification.SamplerWrap == SamplerWrapMode::Repeat ? rhi::SamplerAddressMode::Wrap : rhi::SamplerAddressMode::Clamp;

@@ -92,7 +92,9 @@ public:
 private:
     void LoadFromFile();
     void InitFromBuffer(Buffer data);
-    void CreateImage(ImageUsage usage, const std::string& imageName);
+    void CreateImage(ImageUsage usage, const std::string& imageName, const Buffer& pixels);
+    // Invalidate with these pixels (null: none); the CPU pixels are released after.
+    void InvalidateFrom(const Buffer& pixels);
 
     std::filesystem::path m_Path;
     Buffer m_ImageData;
