@@ -1,11 +1,19 @@
 #include "Tovin/Scene/Registry/Registry.h"
 
+#include <mutex>
+
 namespace Tovin {
 
-uint32_t ComponentTypeCounter::Next()
+uint32_t ComponentTypeCounter::Assign(std::atomic<uint32_t>& slot)
 {
+    static std::mutex s_Mutex;
     static uint32_t s_Next = 0;
+    std::lock_guard lock(s_Mutex);
+    const uint32_t number = slot.load(std::memory_order_relaxed);
+    if (number != UINT32_MAX)
+        return number; // another thread numbered the type first
     TV_CORE_VERIFY(s_Next < MaxComponentTypes, "More than {} component types", MaxComponentTypes);
+    slot.store(s_Next, std::memory_order_release);
     return s_Next++;
 }
 
