@@ -151,6 +151,49 @@ TEST_F(RegistryTest, ViewsAndGroupsWalkBackwards)
     EXPECT_EQ(sum, 4);
 }
 
+TEST_F(RegistryTest, EachHandsEveryEntityItsOwnRecords)
+{
+    // The two pools hold the entities at different positions, and one entity has only a Velocity.
+    EntityHandle e[7];
+    for (int i = 0; i < 7; i++)
+        e[i] = m_Registry.Create();
+    for (int i = 0; i < 6; i++)
+        m_Registry.Emplace<Position>(e[i], Position{i});
+    m_Registry.Remove<Position>(e[0]); // e[5] moves to the front
+    for (int i : {4, 1, 6, 2})
+        m_Registry.Emplace<Velocity>(e[i], Velocity{10 * i});
+
+    using Visits = std::vector<std::pair<EntityHandle, std::vector<int>>>;
+    auto records = [](auto&& view) {
+        Visits visits;
+        view.Each([&](EntityHandle entity, auto&... held) { visits.push_back({entity, {held.Value...}}); });
+        return visits;
+    };
+    struct Case {
+        const char* Name;
+        Visits Visited;
+        Visits Expected;
+    } cases[] = {
+        {"view<X,Y> walks the second listed", records(m_Registry.View<Position, Velocity>()),
+         {{e[2], {2, 20}}, {e[1], {1, 10}}, {e[4], {4, 40}}}},
+        {"view<Y,X> walks the first listed", records(m_Registry.View<Velocity, Position>()),
+         {{e[2], {20, 2}}, {e[1], {10, 1}}, {e[4], {40, 4}}}},
+        {"group<X,Y>", records(m_Registry.Group<Position, Velocity>()),
+         {{e[4], {4, 40}}, {e[2], {2, 20}}, {e[1], {1, 10}}}},
+        {"group<Y,X>", records(m_Registry.Group<Velocity, Position>()),
+         {{e[2], {20, 2}}, {e[1], {10, 1}}, {e[4], {40, 4}}}},
+        {"group<X>", records(m_Registry.Group<Position>()),
+         {{e[4], {4}}, {e[3], {3}}, {e[2], {2}}, {e[1], {1}}, {e[5], {5}}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Visited, c.Expected) << c.Name;
+
+    std::vector<EntityHandle> ranged;
+    for (EntityHandle entity : m_Registry.Group<Velocity, Position>())
+        ranged.push_back(entity);
+    EXPECT_EQ(ranged, (std::vector<EntityHandle>{e[2], e[1], e[4]}));
+}
+
 TEST_F(RegistryTest, RemovingTheVisitedEntityDuringAWalkIsSafe)
 {
     std::vector<EntityHandle> all;

@@ -40,7 +40,7 @@ public:
         while (remaining > 0) {
             const EntityHandle entity = m_Lead->At(remaining - 1);
             std::array<uint32_t, sizeof...(Ts)> positions;
-            if (Locate(entity, positions, std::index_sequence_for<Ts...>{})) {
+            if (Locate(entity, uint32_t(remaining - 1), positions, std::index_sequence_for<Ts...>{})) {
                 if constexpr (std::is_invocable_v<Fn, EntityHandle, Ts&...>)
                     Invoke(fn, entity, positions, std::index_sequence_for<Ts...>{});
                 else
@@ -65,7 +65,10 @@ public:
     private:
         void Skip()
         {
-            while (m_Remaining > 0 && !m_View->Contains(m_View->m_Lead->At(m_Remaining - 1)))
+            std::array<uint32_t, sizeof...(Ts)> positions;
+            while (m_Remaining > 0 &&
+                   !m_View->Locate(m_View->m_Lead->At(m_Remaining - 1), uint32_t(m_Remaining - 1), positions,
+                                   std::index_sequence_for<Ts...>{}))
                 m_Remaining--;
         }
         const RegistryView* m_View;
@@ -76,10 +79,19 @@ public:
     Iterator end() const { return Iterator(this, 0); }
 
 private:
+    // The entity's position in each pool, stopping at the first pool without it. The walked pool holds
+    // it where the walk stands, so only the other pools are searched.
     template <size_t... Is>
-    bool Locate(EntityHandle entity, std::array<uint32_t, sizeof...(Ts)>& positions, std::index_sequence<Is...>) const
+    bool Locate(EntityHandle entity, uint32_t leadPosition, std::array<uint32_t, sizeof...(Ts)>& positions,
+                std::index_sequence<Is...>) const
     {
-        return ((positions[Is] = std::get<Is>(m_Pools)->Find(entity), positions[Is] != PoolBase::NullPosition) && ...);
+        return ((positions[Is] = PositionIn(std::get<Is>(m_Pools), entity, leadPosition),
+                 positions[Is] != PoolBase::NullPosition) &&
+                ...);
+    }
+    uint32_t PositionIn(const PoolBase* pool, EntityHandle entity, uint32_t leadPosition) const
+    {
+        return pool == m_Lead ? leadPosition : pool->Find(entity);
     }
 
     template <typename Fn, size_t... Is>
