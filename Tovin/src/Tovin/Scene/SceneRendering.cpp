@@ -204,9 +204,9 @@ void Scene::RenderScene(const Ref<SceneRenderer>& renderer, Entity cameraEntity,
         auto pointLights = m_Registry.Group<PointLightComponent, TransformComponent>();
         m_LightEnvironment.PointLights.resize(pointLights.SizeHint());
         size_t count = 0;
-        pointLights.Each([&](EntityHandle entity, PointLightComponent& light, TransformComponent&) {
+        pointLights.Each([&](EntityHandle entity, PointLightComponent& light, TransformComponent& transform) {
             PointLight& record = m_LightEnvironment.PointLights[count++];
-            record.Position = TransformHierarchy::GetWorldTRS(*this, Entity(entity, this)).Translation;
+            record.Position = TransformHierarchy::GetWorldTRS(*this, Entity(entity, this), transform).Translation;
             record.Intensity = light.Intensity;
             record.Radiance = light.Radiance;
             record.MinRadius = light.MinRadius;
@@ -221,8 +221,8 @@ void Scene::RenderScene(const Ref<SceneRenderer>& renderer, Entity cameraEntity,
         auto spotLights = m_Registry.Group<SpotLightComponent, TransformComponent>();
         m_LightEnvironment.SpotLights.resize(spotLights.SizeHint());
         size_t count = 0;
-        spotLights.Each([&](EntityHandle entity, SpotLightComponent& light, TransformComponent&) {
-            const TransformTRS world = TransformHierarchy::GetWorldTRS(*this, Entity(entity, this));
+        spotLights.Each([&](EntityHandle entity, SpotLightComponent& light, TransformComponent& transform) {
+            const TransformTRS world = TransformHierarchy::GetWorldTRS(*this, Entity(entity, this), transform);
             SpotLight& record = m_LightEnvironment.SpotLights[count++];
             record.Position = world.Translation;
             record.Intensity = light.Intensity;

@@ -47,7 +47,11 @@ TransformTRS TransformHierarchy::Compose(const TransformTRS& parentWorld, const 
 
 TransformTRS TransformHierarchy::GetWorldTRS(Scene& scene, Entity entity)
 {
-    const TransformComponent& local = entity.GetComponent<TransformComponent>();
+    return GetWorldTRS(scene, entity, entity.GetComponent<TransformComponent>());
+}
+
+TransformTRS TransformHierarchy::GetWorldTRS(Scene& scene, Entity entity, const TransformComponent& local)
+{
     const Entity parent = entity.GetParent();
     if (!parent.IsValid())
         return ToTRS(local);

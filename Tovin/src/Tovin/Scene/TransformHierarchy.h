@@ -28,6 +28,8 @@ public:
     static TransformTRS Compose(const TransformTRS& parentWorld, const TransformComponent& child);
     // A parent UUID the scene does not know ends the chain: that entity counts as a root.
     static TransformTRS GetWorldTRS(Scene& scene, Entity entity);
+    // The same, for a caller that holds the entity's own TransformComponent already.
+    static TransformTRS GetWorldTRS(Scene& scene, Entity entity, const TransformComponent& local);
     static glm::mat4 ToMatrix(const TransformTRS& trs);
     // The local transform giving `world` under `parentWorld`. An axis whose parent scale is at most
     // 1e-6 cannot be divided by and keeps the current local translation or scale; the first such
