@@ -121,12 +121,14 @@ struct LightScene : CameraScene {
     }
 };
 
+// Fills the scene's light records by hand and hands them to the scene renderer as a frame does: its
+// BeginScene copies both lists into its light buffers, on this side as on the subject's.
 void LightGather_Baseline(benchmark::State& state)
 {
     LightScene scene;
     Scene& owner = *scene.Owner;
-    std::vector<PointLight> points;
-    std::vector<SpotLight> spots;
+    std::vector<PointLight>& points = owner.GetLightEnvironment().PointLights;
+    std::vector<SpotLight>& spots = owner.GetLightEnvironment().SpotLights;
     for (auto _ : state) {
         Pool<PointLightComponent>* pointPool = owner.GetRegistry().FindStorage<PointLightComponent>();
         points.resize(pointPool->Size());
@@ -159,6 +161,8 @@ void LightGather_Baseline(benchmark::State& state)
             record.SoftShadows = light.SoftShadows ? 1u : 0u;
             record.CastsShadows = light.CastsShadows;
         }
+        scene.Renderer->SetScene(scene.Owner);
+        scene.Renderer->BeginScene(SceneRendererCamera());
         benchmark::DoNotOptimize(points.data());
         benchmark::DoNotOptimize(spots.data());
     }
