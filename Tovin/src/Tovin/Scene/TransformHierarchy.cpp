@@ -47,10 +47,17 @@ TransformTRS TransformHierarchy::Compose(const TransformTRS& parentWorld, const 
 
 TransformTRS TransformHierarchy::GetWorldTRS(Scene& scene, Entity entity)
 {
-    return GetWorldTRS(scene, entity, entity.GetComponent<TransformComponent>());
+    return WorldTRS(scene, entity, entity.GetComponent<TransformComponent>());
 }
 
 TransformTRS TransformHierarchy::GetWorldTRS(Scene& scene, Entity entity, const TransformComponent& local)
+{
+    return WorldTRS(scene, entity, local);
+}
+
+// The body of both overloads. It takes the entity by reference: one overload calling the other by value
+// copied the Entity on the stack and stalled each call on that copy.
+TransformTRS TransformHierarchy::WorldTRS(Scene& scene, const Entity& entity, const TransformComponent& local)
 {
     const Entity parent = entity.GetParent();
     if (!parent.IsValid())

@@ -37,6 +37,9 @@ public:
     // those of currentLocal.
     static TransformComponent DeriveLocalTransform(const TransformTRS& parentWorld, const TransformTRS& world,
                                                    const TransformComponent& currentLocal);
+
+private:
+    static TransformTRS WorldTRS(Scene& scene, const Entity& entity, const TransformComponent& local);
 };
 
 } // namespace Tovin
