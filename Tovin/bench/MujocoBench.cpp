@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <mujoco/mujoco.h>
 
+#include "BenchRenderer.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Physics/Mujoco/MjcfSpec.h"
@@ -63,6 +64,8 @@ void MujocoLayerCompile_Subject(benchmark::State& state)
 
 // The chain instantiated under a root: one entity per body and site, plus the geoms.
 struct Chain {
+    // The geoms' visuals carry materials, which need the shader library.
+    Bench::RendererSession renderer;
     Chain()
     {
         Project::SetActiveAssetManager(manager);

@@ -122,14 +122,19 @@ bool MujocoSceneInstance::HasNonFootGroundContact(const int32_t* allowedGeoms, i
         return false;
     const int32_t* allowedEnd = allowedGeoms && count > 0 ? allowedGeoms + count : allowedGeoms;
     const int* bodyOf = m_Model->geom_bodyid;
+    // The contact points of one geom pair come one after another: a foot found once is not looked up again.
+    int32_t lastAllowed = -1;
     for (int i = 0; i < m_Data->ncon; i++) {
         const mjContact& contact = m_Data->contact[i];
         const bool worldFirst = bodyOf[contact.geom1] == 0;
         if (worldFirst == (bodyOf[contact.geom2] == 0))
             continue; // both on the robot, or both on the world
         const int32_t geom = worldFirst ? contact.geom2 : contact.geom1;
+        if (geom == lastAllowed)
+            continue;
         if (std::find(allowedGeoms, allowedEnd, geom) == allowedEnd)
             return true;
+        lastAllowed = geom;
     }
     return false;
 }
