@@ -182,10 +182,12 @@ void WriteLocalPose(TransformComponent& transform, const MujocoPose& pose, const
         transform.SetRotation(pose.Rotation);
         return;
     }
-    const glm::mat4 local = *parentInverse * glm::translate(glm::mat4(1.0f), pose.Position) * glm::mat4_cast(pose.Rotation);
+    // The rotation's matrix with the translation in its last column: the product translate * rotate.
+    glm::mat4 world = glm::mat4_cast(pose.Rotation);
+    world[3] = glm::vec4(pose.Position, 1.0f);
     glm::vec3 translation, scale;
     glm::quat rotation;
-    Math::DecomposeTransform(local, translation, rotation, scale);
+    Math::DecomposeTransform(*parentInverse * world, translation, rotation, scale);
     transform.Translation = translation;
     transform.SetRotation(rotation);
 }
@@ -194,16 +196,22 @@ void WriteLocalPose(TransformComponent& transform, const MujocoPose& pose, const
 // is written: the entities of one instance mostly share the root as their parent.
 class ParentFrame {
 public:
-    const glm::mat4& InverseWorld(Scene& scene, Entity parent)
+    // Null for no parent (none, or one that does not exist).
+    const glm::mat4* InverseWorld(Scene& scene, UUID parentId)
     {
-        if (parent.GetUUID() != m_Parent || m_Ancestry.empty()) {
-            m_Parent = parent.GetUUID();
-            m_Inverse = glm::inverse(scene.GetWorldSpaceTransformMatrix(parent));
-            m_Ancestry.clear();
-            for (Entity up = parent; up.IsValid(); up = up.GetParent())
-                m_Ancestry.push_back(up.GetUUID());
-        }
-        return m_Inverse;
+        if (parentId == 0)
+            return nullptr;
+        if (parentId == m_Parent && !m_Ancestry.empty())
+            return &m_Inverse;
+        Entity parent = scene.TryGetEntityWithUUID(parentId);
+        if (!parent.IsValid())
+            return nullptr;
+        m_Parent = parentId;
+        m_Inverse = glm::inverse(scene.GetWorldSpaceTransformMatrix(parent));
+        m_Ancestry.clear();
+        for (Entity up = parent; up.IsValid(); up = up.GetParent())
+            m_Ancestry.push_back(up.GetUUID());
+        return &m_Inverse;
     }
     void Written(UUID entity)
     {
@@ -221,9 +229,9 @@ private:
 
 void MujocoSceneInstance::WritePose(Scene* scene, Entity entity, const MujocoPose& pose)
 {
-    Entity parent = entity.GetParent();
-    const glm::mat4 inverse = parent.IsValid() ? glm::inverse(scene->GetWorldSpaceTransformMatrix(parent)) : glm::mat4(1.0f);
-    WriteLocalPose(entity.GetComponent<TransformComponent>(), pose, parent.IsValid() ? &inverse : nullptr);
+    ParentFrame frame;
+    WriteLocalPose(entity.GetComponent<TransformComponent>(), pose,
+                   frame.InverseWorld(*scene, entity.GetComponent<RelationshipComponent>().ParentHandle));
 }
 
 void MujocoSceneInstance::SyncToEntities(Scene* scene)
@@ -232,11 +240,10 @@ void MujocoSceneInstance::SyncToEntities(Scene* scene)
         return;
     const bool simulating = scene->ShouldSimulate();
     ParentFrame frame;
-    auto write = [&](Entity entity, const MujocoPose& pose) {
-        Entity parent = entity.GetParent();
+    auto write = [&](Entity entity, UUID id, const MujocoPose& pose) {
         WriteLocalPose(entity.GetComponent<TransformComponent>(), pose,
-                       parent.IsValid() ? &frame.InverseWorld(*scene, parent) : nullptr);
-        frame.Written(entity.GetUUID());
+                       frame.InverseWorld(*scene, entity.GetComponent<RelationshipComponent>().ParentHandle));
+        frame.Written(id);
     };
     for (int i = 0; i < m_Model->ngeom && size_t(i) < GeomEntities.size(); i++) {
         if (m_Model->geom_type[i] == mjGEOM_PLANE || GeomEntities[i] == 0)
@@ -250,19 +257,19 @@ void MujocoSceneInstance::SyncToEntities(Scene* scene)
             continue;
         const int body = m_Model->geom_bodyid[i];
         if (collider && m_Model->geom_dataid[i] >= 0 && body >= 0 && body < m_Model->nbody)
-            write(entity, ConvertPoseToEngine(m_Data->xpos + 3 * body, m_Data->xmat + 9 * body, false));
+            write(entity, GeomEntities[i], ConvertPoseToEngine(m_Data->xpos + 3 * body, m_Data->xmat + 9 * body, false));
         else
-            write(entity, ConvertPoseToEngine(m_Data->geom_xpos + 3 * i, m_Data->geom_xmat + 9 * i, collider));
+            write(entity, GeomEntities[i], ConvertPoseToEngine(m_Data->geom_xpos + 3 * i, m_Data->geom_xmat + 9 * i, collider));
     }
     for (int i = 0; i < m_Model->nbody && size_t(i) < BodyEntities.size(); i++) {
         Entity entity = BodyEntities[i] ? scene->TryGetEntityWithUUID(BodyEntities[i]) : Entity();
         if (entity.IsValid())
-            write(entity, ConvertPoseToEngine(m_Data->xpos + 3 * i, m_Data->xmat + 9 * i, false));
+            write(entity, BodyEntities[i], ConvertPoseToEngine(m_Data->xpos + 3 * i, m_Data->xmat + 9 * i, false));
     }
     for (int i = 0; i < m_Model->nsite && size_t(i) < SiteEntities.size(); i++) {
         Entity entity = SiteEntities[i] ? scene->TryGetEntityWithUUID(SiteEntities[i]) : Entity();
         if (entity.IsValid())
-            write(entity, ConvertPoseToEngine(m_Data->site_xpos + 3 * i, m_Data->site_xmat + 9 * i, false));
+            write(entity, SiteEntities[i], ConvertPoseToEngine(m_Data->site_xpos + 3 * i, m_Data->site_xmat + 9 * i, false));
     }
 }
 
