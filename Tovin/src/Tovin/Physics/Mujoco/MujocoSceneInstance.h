@@ -150,7 +150,8 @@ public:
     // The geom's pose in the engine's world, offset by the root.
     MujocoPose GetGeomWorldPose(int32_t geom) const;
     // Places a body (1 to nbody - 1) at a MuJoCo pose: a free body through its joint, at rest; a body below the
-    // world through its model pose. remember keeps the pose in Welds. A non-finite pose changes nothing.
+    // world through its model pose. remember keeps the pose in Welds. The rotation is made unit length; a
+    // non-finite pose or a rotation of length 0 changes nothing.
     void WeldBody(int32_t body, const glm::vec3& position, const glm::quat& rotation, bool remember);
     void UnweldBody(int32_t body);
     std::map<int32_t, MujocoWeld> Welds; // by body index
