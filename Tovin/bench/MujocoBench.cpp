@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -5,6 +6,7 @@
 #include <fmt/format.h>
 #include <mujoco/mujoco.h>
 
+#include "BenchRenderer.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Physics/Mujoco/MjcfSpec.h"
@@ -62,6 +64,8 @@ void MujocoLayerCompile_Subject(benchmark::State& state)
 
 // The chain instantiated under a root: one entity per body and site, plus the geoms.
 struct Chain {
+    // The geoms' visuals carry materials, which need the shader library.
+    Bench::RendererSession renderer;
     Chain()
     {
         Project::SetActiveAssetManager(manager);
@@ -120,9 +124,71 @@ void MujocoSyncToEntities_Subject(benchmark::State& state)
         chain.instance->SyncToEntities(chain.scene.Raw());
 }
 
+// 50 free boxes resting on the floor, four contact points each: 200 contacts, every box a foot, so the
+// whole contact list is read.
+struct Feet {
+    static constexpr int BoxCount = 50;
+    Feet()
+    {
+        Project::SetActiveAssetManager(manager);
+        std::string boxes;
+        for (int i = 0; i < BoxCount; i++)
+            boxes += fmt::format(R"(<body pos="{} {} 0.099"><freejoint/><geom type="box" size="0.1 0.1 0.1"/></body>)",
+                                 0.5 * (i % 10), 0.5 * (i / 10));
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / "tovin-bench-feet.xml";
+        std::ofstream(path) << R"(<mujoco><size nconmax="400" njmax="1000"/><worldbody>)"
+                            << R"(<geom type="plane" size="10 10 0.1"/>)" << boxes << "</worldbody></mujoco>";
+        const AssetHandle asset = AssetManager::AddMemoryOnlyAsset(Ref<MujocoSceneAsset>::Create(path));
+        instance = Ref<MujocoSceneInstance>::Create(asset, nullptr, glm::mat4(1.0f));
+        mj_forward(instance->GetModel(), instance->GetData());
+        for (int i = 1; i <= BoxCount; i++)
+            allowed.push_back(i);
+    }
+    ~Feet()
+    {
+        instance = nullptr;
+        Project::SetActiveAssetManager(nullptr);
+        manager->Shutdown();
+    }
+    Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
+    Ref<MujocoSceneInstance> instance;
+    std::vector<int32_t> allowed;
+};
+
+void MujocoGroundContact_Baseline(benchmark::State& state)
+{
+    Feet feet;
+    const mjModel* model = feet.instance->GetModel();
+    const mjData* data = feet.instance->GetData();
+    if (data->ncon != 200)
+        state.SkipWithError(fmt::format("{} contacts, 200 expected", data->ncon).c_str());
+    const int32_t* allowed = feet.allowed.data();
+    const int32_t* end = allowed + feet.allowed.size();
+    for (auto _ : state) {
+        bool found = false;
+        for (int i = 0; i < data->ncon && !found; i++) {
+            const int g1 = data->contact[i].geom1, g2 = data->contact[i].geom2;
+            const int b1 = model->geom_bodyid[g1], b2 = model->geom_bodyid[g2];
+            if ((b1 == 0) != (b2 == 0))
+                found = std::find(allowed, end, b1 == 0 ? g2 : g1) == end;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void MujocoGroundContact_Subject(benchmark::State& state)
+{
+    state.SetLabel("limit=1.2");
+    Feet feet;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(feet.instance->HasNonFootGroundContact(feet.allowed.data(), int32_t(feet.allowed.size())));
+}
+
 } // namespace
 
 BENCHMARK(MujocoLayerCompile_Baseline)->Name("MujocoLayerCompile/Baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MujocoLayerCompile_Subject)->Name("MujocoLayerCompile/Subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MujocoSyncToEntities_Baseline)->Name("MujocoSyncToEntities/Baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MujocoSyncToEntities_Subject)->Name("MujocoSyncToEntities/Subject")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MujocoGroundContact_Baseline)->Name("MujocoGroundContact/Baseline");
+BENCHMARK(MujocoGroundContact_Subject)->Name("MujocoGroundContact/Subject");

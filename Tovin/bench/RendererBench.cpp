@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRenderer.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/RenderCommandQueue.h"
@@ -23,23 +24,7 @@ struct Counter : RefCounted {
     uint64_t Value = 0;
 };
 
-// The renderer's command queues for one benchmark run: other benchmarks (the application's frame
-// loop) start and stop the renderer too, so none may assume it is still up.
-struct RendererSession {
-    RendererSession() : Device(rhi::null::CreateDevice({}))
-    {
-        Renderer::InstallDevice(Device);
-        Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
-        Renderer::Init();
-    }
-    ~RendererSession()
-    {
-        Renderer::Shutdown();
-        Renderer::InstallDevice(nullptr);
-    }
-    // The renderer starts on a device; the null one runs nothing.
-    rhi::null::DeviceHandle Device;
-};
+using Bench::RendererSession;
 
 // 24 bytes of captured state: std::function has to allocate for it, the queue must not.
 void SubmitExecute_Baseline(benchmark::State& state)

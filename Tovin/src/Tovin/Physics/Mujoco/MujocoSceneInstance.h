@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ struct MujocoColliderBody {
 
 // A MuJoCo pose in engine space.
 struct MujocoPose {
+    glm::vec3 Position = {0.0f, 0.0f, 0.0f};
+    glm::quat Rotation = {1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A pose a script welded a body to, in MuJoCo's frame.
+struct MujocoWeld {
     glm::vec3 Position = {0.0f, 0.0f, 0.0f};
     glm::quat Rotation = {1.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -119,6 +126,35 @@ public:
     void SyncActivationsFromControls();
     // A MuJoCo position and row-major rotation matrix in engine space, offset by the root.
     MujocoPose ConvertPoseToEngine(const double* position, const double* matrix, bool conjugateRight) const;
+
+    // Queries of scripts and the collider display. Without a model, or for an index out of range, each gives
+    // its neutral value: -1, zero vectors, the identity, false, 0. engineAxes turns MuJoCo vectors into the
+    // engine's axes (without the root offset); otherwise they stay in MuJoCo's frame.
+    int32_t GetBodyID(const std::string& name) const;
+    int32_t GetGeomID(const std::string& name) const;
+    int32_t GetSiteID(const std::string& name) const;
+    glm::vec3 GetBodyPosition(int32_t body, bool engineAxes) const;
+    // In engine axes the neutral value is the axis conversion itself.
+    glm::quat GetBodyOrientation(int32_t body, bool engineAxes) const;
+    // The world velocity of the body's origin, and its angular velocity.
+    glm::vec3 GetBodyVelocity(int32_t body, bool engineAxes) const;
+    glm::vec3 GetBodyAngularVelocity(int32_t body, bool engineAxes) const;
+    glm::vec3 GetSitePositionMj(int32_t site) const;
+    glm::vec3 GetSiteLinearVelocityMj(int32_t site) const;
+    bool IsGeomInContact(int32_t geom) const;
+    // The absolute solver forces of the geom's contacts, summed: a magnitude, not a force vector.
+    float GetGeomContactForce(int32_t geom) const;
+    // Whether a geom outside the allowed list (count entries) touches the world body; contacts between two
+    // bodies of the robot do not count.
+    bool HasNonFootGroundContact(const int32_t* allowedGeoms, int32_t count) const;
+    // The geom's pose in the engine's world, offset by the root.
+    MujocoPose GetGeomWorldPose(int32_t geom) const;
+    // Places a body (1 to nbody - 1) at a MuJoCo pose: a free body through its joint, at rest; a body below the
+    // world through its model pose. remember keeps the pose in Welds. The rotation is made unit length; a
+    // non-finite pose or a rotation of length 0 changes nothing.
+    void WeldBody(int32_t body, const glm::vec3& position, const glm::quat& rotation, bool remember);
+    void UnweldBody(int32_t body);
+    std::map<int32_t, MujocoWeld> Welds; // by body index
 
     mjModel_* GetModel() const { return m_Model; }
     mjData_* GetData() const { return m_Data; }

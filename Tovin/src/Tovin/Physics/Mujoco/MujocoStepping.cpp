@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <mujoco/mujoco.h>
 
 #include "Tovin/Core/Log.h"
@@ -170,22 +172,66 @@ void MujocoSceneInstance::ValidateIncomingJointStates(const MotionGraph::JointSt
 
 void MujocoSceneInstance::SetJointStates(const MotionGraph::JointStates& states) { SetStateFromJointStates(&states); }
 
-void MujocoSceneInstance::WritePose(Scene* scene, Entity entity, const MujocoPose& pose)
+namespace {
+
+// A world pose as the local transform under a parent whose world matrix is inverted (none: at the top).
+void WriteLocalPose(TransformComponent& transform, const MujocoPose& pose, const glm::mat4* parentInverse)
 {
-    TransformComponent& transform = entity.GetComponent<TransformComponent>();
-    Entity parent = entity.GetParent();
-    if (!parent.IsValid()) {
+    if (!parentInverse) {
         transform.Translation = pose.Position;
         transform.SetRotation(pose.Rotation);
         return;
     }
-    const glm::mat4 local = glm::inverse(scene->GetWorldSpaceTransformMatrix(parent)) *
-                            glm::translate(glm::mat4(1.0f), pose.Position) * glm::mat4_cast(pose.Rotation);
+    // The rotation's matrix with the translation in its last column: the product translate * rotate.
+    glm::mat4 world = glm::mat4_cast(pose.Rotation);
+    world[3] = glm::vec4(pose.Position, 1.0f);
     glm::vec3 translation, scale;
     glm::quat rotation;
-    Math::DecomposeTransform(local, translation, rotation, scale);
+    Math::DecomposeTransform(*parentInverse * world, translation, rotation, scale);
     transform.Translation = translation;
     transform.SetRotation(rotation);
+}
+
+// The inverted world matrix of the parent last written under, kept while neither it nor an ancestor of it
+// is written: the entities of one instance mostly share the root as their parent.
+class ParentFrame {
+public:
+    // Null for no parent (none, or one that does not exist).
+    const glm::mat4* InverseWorld(Scene& scene, UUID parentId)
+    {
+        if (parentId == 0)
+            return nullptr;
+        if (parentId == m_Parent && !m_Ancestry.empty())
+            return &m_Inverse;
+        Entity parent = scene.TryGetEntityWithUUID(parentId);
+        if (!parent.IsValid())
+            return nullptr;
+        m_Parent = parentId;
+        m_Inverse = glm::inverse(scene.GetWorldSpaceTransformMatrix(parent));
+        m_Ancestry.clear();
+        for (Entity up = parent; up.IsValid(); up = up.GetParent())
+            m_Ancestry.push_back(up.GetUUID());
+        return &m_Inverse;
+    }
+    void Written(UUID entity)
+    {
+        if (std::find(m_Ancestry.begin(), m_Ancestry.end(), entity) != m_Ancestry.end())
+            m_Ancestry.clear();
+    }
+
+private:
+    UUID m_Parent = 0;
+    std::vector<UUID> m_Ancestry; // the parent and its ancestors; empty when nothing is kept
+    glm::mat4 m_Inverse = glm::mat4(1.0f);
+};
+
+} // namespace
+
+void MujocoSceneInstance::WritePose(Scene* scene, Entity entity, const MujocoPose& pose)
+{
+    ParentFrame frame;
+    WriteLocalPose(entity.GetComponent<TransformComponent>(), pose,
+                   frame.InverseWorld(*scene, entity.GetComponent<RelationshipComponent>().ParentHandle));
 }
 
 void MujocoSceneInstance::SyncToEntities(Scene* scene)
@@ -193,6 +239,12 @@ void MujocoSceneInstance::SyncToEntities(Scene* scene)
     if (!HasSimulation() || !scene)
         return;
     const bool simulating = scene->ShouldSimulate();
+    ParentFrame frame;
+    auto write = [&](Entity entity, UUID id, const MujocoPose& pose) {
+        WriteLocalPose(entity.GetComponent<TransformComponent>(), pose,
+                       frame.InverseWorld(*scene, entity.GetComponent<RelationshipComponent>().ParentHandle));
+        frame.Written(id);
+    };
     for (int i = 0; i < m_Model->ngeom && size_t(i) < GeomEntities.size(); i++) {
         if (m_Model->geom_type[i] == mjGEOM_PLANE || GeomEntities[i] == 0)
             continue;
@@ -205,19 +257,19 @@ void MujocoSceneInstance::SyncToEntities(Scene* scene)
             continue;
         const int body = m_Model->geom_bodyid[i];
         if (collider && m_Model->geom_dataid[i] >= 0 && body >= 0 && body < m_Model->nbody)
-            WritePose(scene, entity, ConvertPoseToEngine(m_Data->xpos + 3 * body, m_Data->xmat + 9 * body, false));
+            write(entity, GeomEntities[i], ConvertPoseToEngine(m_Data->xpos + 3 * body, m_Data->xmat + 9 * body, false));
         else
-            WritePose(scene, entity, ConvertPoseToEngine(m_Data->geom_xpos + 3 * i, m_Data->geom_xmat + 9 * i, collider));
+            write(entity, GeomEntities[i], ConvertPoseToEngine(m_Data->geom_xpos + 3 * i, m_Data->geom_xmat + 9 * i, collider));
     }
     for (int i = 0; i < m_Model->nbody && size_t(i) < BodyEntities.size(); i++) {
         Entity entity = BodyEntities[i] ? scene->TryGetEntityWithUUID(BodyEntities[i]) : Entity();
         if (entity.IsValid())
-            WritePose(scene, entity, ConvertPoseToEngine(m_Data->xpos + 3 * i, m_Data->xmat + 9 * i, false));
+            write(entity, BodyEntities[i], ConvertPoseToEngine(m_Data->xpos + 3 * i, m_Data->xmat + 9 * i, false));
     }
     for (int i = 0; i < m_Model->nsite && size_t(i) < SiteEntities.size(); i++) {
         Entity entity = SiteEntities[i] ? scene->TryGetEntityWithUUID(SiteEntities[i]) : Entity();
         if (entity.IsValid())
-            WritePose(scene, entity, ConvertPoseToEngine(m_Data->site_xpos + 3 * i, m_Data->site_xmat + 9 * i, false));
+            write(entity, SiteEntities[i], ConvertPoseToEngine(m_Data->site_xpos + 3 * i, m_Data->site_xmat + 9 * i, false));
     }
 }
 
