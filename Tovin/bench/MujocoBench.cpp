@@ -126,7 +126,7 @@ const std::filesystem::path& ArmFile()
 {
     static const std::filesystem::path s_Path = [] {
         const std::filesystem::path path = std::filesystem::temp_directory_path() / "tovin-bench-arm.xml";
-        std::ofstream(path) << R"(<mujoco><compiler angle="radian"/><option timestep="0.002"/><worldbody>
+        std::ofstream(path) << R"(<mujoco><compiler angle="radian" autolimits="true"/><option timestep="0.002"/><worldbody>
 <body name="upper" pos="0 0 1"><joint name="shoulder" type="hinge" axis="0 1 0" range="-3 3" damping="5"/>
 <geom type="capsule" fromto="0 0 0 0.4 0 0" size="0.04" mass="1"/>
 <body name="lower" pos="0.4 0 0"><joint name="elbow" type="hinge" axis="0 1 0" range="-3 3" damping="5"/>
@@ -146,6 +146,10 @@ void MujocoArmFrame_Baseline(benchmark::State& state)
 {
     char error[1000];
     mjModel* model = mj_loadXML(ArmFile().c_str(), nullptr, error, sizeof(error));
+    if (!model) {
+        state.SkipWithError(error);
+        return;
+    }
     model->opt.timestep = 1.0 / (50.0 * ArmSubsteps);
     mjData* data = mj_makeData(model);
     for (auto _ : state) {

@@ -50,11 +50,16 @@ void MujocoSceneInstance::ApplyGravityCompensation()
 {
     if (!HasSimulation())
         return;
-    const size_t nv = size_t(m_Model->nv);
-    m_BiasScratch.resize(nv);
+    m_BiasScratch.resize(size_t(m_Model->nv));
     mj_rne(m_Model, m_Data, 0, m_BiasScratch.data());
+    CompensateGravity(m_BiasScratch.data());
+}
+
+void MujocoSceneInstance::CompensateGravity(const double* bias)
+{
+    const size_t nv = size_t(m_Model->nv);
     for (size_t i = 0; i < nv; i++)
-        m_Data->qfrc_applied[i] = i < GravityCompensationDofs.size() && GravityCompensationDofs[i] ? m_BiasScratch[i] : 0.0;
+        m_Data->qfrc_applied[i] = i < GravityCompensationDofs.size() && GravityCompensationDofs[i] ? bias[i] : 0.0;
 }
 
 void MujocoSceneInstance::PrepareStep()
@@ -67,14 +72,20 @@ void MujocoSceneInstance::PrepareStep()
 }
 
 // Targets, then the overlay, then the policy (which always runs); gravity is compensated unless a
-// running policy owns the step.
-void MujocoSceneInstance::RunControlPhase()
+// running policy owns the step. Right after mj_step1 the bias forces are those mj_step1 left in
+// qfrc_bias (the same inverse dynamics on the same state), unless a repair has moved the state since.
+void MujocoSceneInstance::RunControlPhase(bool afterStep1)
 {
+    m_StateRepaired = false;
     ApplyJointStateTargets();
     const bool overlayActive = ApplyIKOverlay();
     const bool policyRan = RunPolicyControl();
-    if ((!policyRan && !overlayActive) || !IsPolicyActive())
-        ApplyGravityCompensation();
+    if ((!policyRan && !overlayActive) || !IsPolicyActive()) {
+        if (afterStep1 && !m_StateRepaired)
+            CompensateGravity(m_Data->qfrc_bias);
+        else
+            ApplyGravityCompensation();
+    }
 }
 
 void MujocoSceneInstance::PreStep(const StepContext&)
@@ -88,8 +99,9 @@ void MujocoSceneInstance::PreStep(const StepContext&)
 
 void MujocoSceneInstance::ApplyControl(const StepContext&)
 {
+    // Other tasks may have moved the state since PreStep.
     if (HasSimulation())
-        RunControlPhase();
+        RunControlPhase(false);
 }
 
 void MujocoSceneInstance::SimulatePhysics(const StepContext&)
@@ -110,7 +122,7 @@ void MujocoSceneInstance::SimulateWithSubsteps(const StepContext&, int32_t subst
     for (int32_t k = 0; k < substeps; k++) {
         PrepareStep();
         mj_step1(m_Model, m_Data);
-        RunControlPhase();
+        RunControlPhase(true);
         mj_step2(m_Model, m_Data);
         CheckInstability("SimulateWithSubsteps");
     }

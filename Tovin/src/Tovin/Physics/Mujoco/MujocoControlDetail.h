@@ -40,6 +40,14 @@ inline double ClampToJointRange(const mjModel* model, int joint, double value)
     return std::max(model->jnt_range[2 * joint], std::min(value, model->jnt_range[2 * joint + 1]));
 }
 
+inline double ClampToControlRange(const mjModel* model, int actuator, double value)
+{
+    if (!model->actuator_ctrllimited[actuator])
+        return value;
+    const double* range = model->actuator_ctrlrange + 2 * actuator;
+    return std::max(range[0], std::min(value, range[1]));
+}
+
 inline const char* ObjectName(const mjModel* model, int type, int id, const char* fallback)
 {
     const char* name = id >= 0 ? mj_id2name(model, type, id) : nullptr;
@@ -62,7 +70,16 @@ struct Reports {
 };
 Reports& GetReports();
 
-// A target that is not finite falls back to the current state, with the shared once-per-process error.
-double FiniteOrCurrent(double target, double current, int actuator, int joint, bool position);
+// The shared once-per-process error of a non-finite position or velocity target.
+void ReportNonFiniteTarget(int actuator, int joint, bool position);
+
+// A target that is not finite falls back to the current state.
+inline double FiniteOrCurrent(double target, double current, int actuator, int joint, bool position)
+{
+    if (std::isfinite(target)) [[likely]]
+        return target;
+    ReportNonFiniteTarget(actuator, joint, position);
+    return current;
+}
 
 } // namespace Tovin::MujocoControl

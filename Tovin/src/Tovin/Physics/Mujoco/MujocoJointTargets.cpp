@@ -4,6 +4,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Physics/Mujoco/MujocoControlDetail.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Physics/Mujoco/PolicyInferenceNode.h"
 
 namespace Tovin {
 
@@ -34,10 +35,8 @@ Reports& GetReports()
     return s_Reports;
 }
 
-double FiniteOrCurrent(double target, double current, int actuator, int joint, bool position)
+void ReportNonFiniteTarget(int actuator, int joint, bool position)
 {
-    if (std::isfinite(target))
-        return target;
     if (!std::exchange(GetReports().NonFiniteTarget, true)) {
         if (position)
             TV_CORE_ERROR("MujocoSceneInstance: non-finite position target in JointStates for actuator {} (joint {}). "
@@ -46,7 +45,6 @@ double FiniteOrCurrent(double target, double current, int actuator, int joint, b
             TV_CORE_ERROR("MujocoSceneInstance: non-finite velocity target in JointStates for actuator {} (joint {}). "
                           "Falling back to current qvel.", actuator, joint);
     }
-    return current;
 }
 
 } // namespace MujocoControl
@@ -55,10 +53,9 @@ void MujocoSceneInstance::ResetControlReports() { GetReports() = {}; }
 
 double MujocoSceneInstance::ClampToControlRange(int32_t actuator, double value) const
 {
-    if (!m_Model || actuator < 0 || actuator >= m_Model->nu || !m_Model->actuator_ctrllimited[actuator])
+    if (!m_Model || actuator < 0 || actuator >= m_Model->nu)
         return value;
-    const double* range = m_Model->actuator_ctrlrange + 2 * actuator;
-    return std::max(range[0], std::min(value, range[1]));
+    return MujocoControl::ClampToControlRange(m_Model, actuator, value);
 }
 
 void MujocoSceneInstance::ClearJointStateTargets() { m_Targets.reset(); }
@@ -139,16 +136,51 @@ void MujocoSceneInstance::SetHoldingControl(int32_t actuator)
         case ActuatorKind::VelocityLike: value = ValidAddress(d, m_Model->nv) ? m_Data->qvel[d] : 0.0; break;
         case ActuatorKind::ForceLike: break;
         }
-        value = ClampToControlRange(i, value);
+        value = MujocoControl::ClampToControlRange(m_Model, i, value);
     } else if (m_Model->actuator_trntype[i] == mjTRN_TENDON && ValidAddress(target, m_Model->ntendon)) {
         switch (Classify(m_Model, i)) {
         case ActuatorKind::PositionLike: value = m_Data->ten_length[target]; break;
         case ActuatorKind::VelocityLike: value = m_Data->ten_velocity[target]; break;
         case ActuatorKind::ForceLike: break;
         }
-        value = ClampToControlRange(i, value);
+        value = MujocoControl::ClampToControlRange(m_Model, i, value);
     }
     m_Data->ctrl[i] = value;
+}
+
+void MujocoSceneInstance::BuildActuatorJoints()
+{
+    const mjModel* m = m_Model;
+    m_ActuatorJoints.assign(size_t(m->nu), {});
+    for (int i = 0; i < m->nu; i++) {
+        MujocoActuatorJoint& link = m_ActuatorJoints[size_t(i)];
+        link.Joint = ActuatorJoint(m, i);
+        if (link.Joint < 0)
+            continue;
+        link.QposAddress = m->jnt_qposadr[link.Joint];
+        link.DofAddress = m->jnt_dofadr[link.Joint];
+        link.ValidQpos = ValidAddress(link.QposAddress, m->nq);
+        link.ValidDof = ValidAddress(link.DofAddress, m->nv);
+        link.Limited = m->jnt_limited[link.Joint] != 0;
+        link.Range[0] = m->jnt_range[2 * link.Joint];
+        link.Range[1] = m->jnt_range[2 * link.Joint + 1];
+    }
+}
+
+void MujocoSceneInstance::RepairRunawayJoint(const MujocoActuatorJoint& link)
+{
+    if (!link.Limited || !link.ValidQpos || !link.ValidDof)
+        return;
+    const double current = m_Data->qpos[link.QposAddress];
+    const double clamped = link.ClampToRange(current);
+    if (!(std::abs(current - clamped) > RunawayDistance))
+        return;
+    m_Data->qpos[link.QposAddress] = clamped;
+    m_Data->qvel[link.DofAddress] = 0.0;
+    m_StateRepaired = true;
+    if (!std::exchange(GetReports().RunawayRepair, true))
+        TV_CORE_WARN("MujocoSceneInstance: repaired runaway joint state for '{}' (qpos {} -> {}, qvel reset).",
+                     ObjectName(m_Model, mjOBJ_JOINT, link.Joint, "<unknown>"), current, clamped);
 }
 
 void MujocoSceneInstance::ApplyJointStateTargets()
@@ -170,29 +202,16 @@ void MujocoSceneInstance::ApplyJointStateTargets()
         TV_CORE_WARN("MujocoSceneInstance: JointStates smaller than model state (JointStates nq={}, nv={} | model nq={}, "
                      "nv={}). Missing indices will hold current state.", nq, nv, m->nq, m->nv);
 
-    // A joint far outside its limits (the limit constraint would fling it back) is put back on them first.
-    for (int i = 0; i < m->nu; i++) {
-        const int j = ActuatorJoint(m, i);
-        if (j < 0 || !m->jnt_limited[j])
-            continue;
-        const int a = m->jnt_qposadr[j];
-        const int d = m->jnt_dofadr[j];
-        if (!ValidAddress(a, m->nq) || !ValidAddress(d, m->nv))
-            continue;
-        const double current = data->qpos[a];
-        const double clamped = ClampToJointRange(m, j, current);
-        if (!(std::abs(current - clamped) > RunawayDistance))
-            continue;
-        data->qpos[a] = clamped;
-        data->qvel[d] = 0.0;
-        if (!std::exchange(GetReports().RunawayRepair, true))
-            TV_CORE_WARN("MujocoSceneInstance: repaired runaway joint state for '{}' (qpos {} -> {}, qvel reset).",
-                         ObjectName(m, mjOBJ_JOINT, j, "<unknown>"), current, clamped);
-    }
-
     const double* positions = targets.Positions();
     const double* velocities = targets.Velocities();
+    if (m_ActuatorJoints.size() != size_t(m->nu))
+        BuildActuatorJoints();
     for (int i = 0; i < m->nu; i++) {
+        // A joint far outside its limits (the limit constraint would fling it back) is put back on them
+        // before any control reads it, whoever owns its actuators: a repair touches only that joint, so its
+        // first actuator can do it as the loop reaches it.
+        const MujocoActuatorJoint& link = m_ActuatorJoints[size_t(i)];
+        RepairRunawayJoint(link);
         if (!TakesTargets(FollowsJointStates, i))
             continue;
         const int target = m->actuator_trnid[2 * i];
@@ -205,23 +224,23 @@ void MujocoSceneInstance::ApplyJointStateTargets()
             else if (gain[1] > 1e-6)
                 data->ctrl[i] = data->ten_velocity[target];
             else
-                data->ctrl[i] = ClampToControlRange(i, 0.0);
+                data->ctrl[i] = MujocoControl::ClampToControlRange(m_Model, i, 0.0);
             continue;
         }
-        const int j = ActuatorJoint(m, i);
+        const int j = link.Joint;
         if (j < 0)
             continue;
-        const int a = m->jnt_qposadr[j];
-        const int d = m->jnt_dofadr[j];
-        const bool validA = ValidAddress(a, m->nq);
-        const bool validD = ValidAddress(d, m->nv);
+        const int a = link.QposAddress;
+        const int d = link.DofAddress;
+        const bool validA = link.ValidQpos;
+        const bool validD = link.ValidDof;
         const double qpos = validA ? data->qpos[a] : 0.0;
         const double qvel = validD ? data->qvel[d] : 0.0;
         switch (Classify(m, i)) {
         case ActuatorKind::PositionLike: {
             double value = a >= 0 && a < nq ? positions[a] : qpos;
             value = FiniteOrCurrent(value, qpos, i, j, true);
-            value = ClampToJointRange(m, j, value);
+            value = link.ClampToRange(value);
             if (validA) {
                 const double desired = value;
                 value = std::max(qpos - MaxPositionJump, std::min(value, qpos + MaxPositionJump));
@@ -230,14 +249,14 @@ void MujocoSceneInstance::ApplyJointStateTargets()
                                  "current={} desired={} clamped={}",
                                  i, ObjectName(m, mjOBJ_JOINT, j, "<unknown>"), qpos, desired, value);
             }
-            data->ctrl[i] = ClampToControlRange(i, value);
+            data->ctrl[i] = MujocoControl::ClampToControlRange(m_Model, i, value);
             break;
         }
         case ActuatorKind::VelocityLike: {
             double value = d >= 0 && d < nv ? velocities[d] : qvel;
             value = FiniteOrCurrent(value, qvel, i, j, false);
             value = std::max(-VelocityTargetLimit, std::min(value, VelocityTargetLimit));
-            data->ctrl[i] = ClampToControlRange(i, value);
+            data->ctrl[i] = MujocoControl::ClampToControlRange(m_Model, i, value);
             break;
         }
         case ActuatorKind::ForceLike: {
@@ -245,7 +264,8 @@ void MujocoSceneInstance::ApplyJointStateTargets()
             // non-finite entry does too rather than turning the torque into NaN.
             const double qTarget = validA && a < nq ? FiniteOrCurrent(positions[a], qpos, i, j, true) : qpos;
             const double vTarget = validD && d < nv ? FiniteOrCurrent(velocities[d], qvel, i, j, false) : qvel;
-            data->ctrl[i] = ClampToControlRange(i, ForceKd * (vTarget - qvel) + ForceKp * (qTarget - qpos));
+            const double torque = ForceKd * (vTarget - qvel) + ForceKp * (qTarget - qpos);
+            data->ctrl[i] = MujocoControl::ClampToControlRange(m, i, torque);
             break;
         }
         }
@@ -259,14 +279,18 @@ void MujocoSceneInstance::SanitizeJointState()
     const mjModel* m = m_Model;
     mjData* data = m_Data;
     const bool policy = IsPolicyActive();
+    const PolicyInferenceNode* primary = PolicyInferenceNode::GetPrimary();
+    const PolicyInferenceNode* overlay = PolicyInferenceNode::GetOverlay();
+    const bool policyJoints = (primary && primary->IsActive()) || (overlay && overlay->IsActive());
+    if (m_ActuatorJoints.size() != size_t(m->nu))
+        BuildActuatorJoints();
     for (int i = 0; i < m->nu; i++) {
-        const int j = ActuatorJoint(m, i);
-        if (j < 0)
+        const MujocoActuatorJoint& link = m_ActuatorJoints[size_t(i)];
+        const int j = link.Joint;
+        if (j < 0 || !link.ValidQpos || !link.ValidDof || (policyJoints && IsPolicyJoint(j)))
             continue;
-        const int a = m->jnt_qposadr[j];
-        const int d = m->jnt_dofadr[j];
-        if (!ValidAddress(a, m->nq) || !ValidAddress(d, m->nv) || IsPolicyJoint(j))
-            continue;
+        const int a = link.QposAddress;
+        const int d = link.DofAddress;
         double p = data->qpos[a];
         double v = data->qvel[d];
         bool changed = false;
@@ -274,12 +298,12 @@ void MujocoSceneInstance::SanitizeJointState()
             p = std::isfinite(m->qpos0[a]) ? m->qpos0[a] : 0.0;
             changed = true;
         }
-        const double limited = ClampToJointRange(m, j, p);
+        const double limited = link.ClampToRange(p);
         if (std::abs(limited - p) > 1e-9) {
             p = limited;
             changed = true;
         }
-        if (!std::isfinite(v) || std::abs(v) > StateSpeedLimit) {
+        if (!(std::abs(v) <= StateSpeedLimit)) { // NaN and infinities too
             v = 0.0;
             changed = true;
         }
@@ -288,7 +312,7 @@ void MujocoSceneInstance::SanitizeJointState()
             if (size_t(i) < ManualControl.size() && ManualControl[size_t(i)])
                 continue;
             // Joints outside the policy stay at their neutral pose while it balances the robot.
-            const double neutral = ClampToJointRange(m, j, std::isfinite(m->qpos0[a]) ? m->qpos0[a] : 0.0);
+            const double neutral = link.ClampToRange(std::isfinite(m->qpos0[a]) ? m->qpos0[a] : 0.0);
             if (std::abs(p - neutral) > 1e-9) {
                 p = neutral;
                 write = true;
@@ -317,8 +341,8 @@ void MujocoSceneInstance::CheckInstability(const char* label)
     const mjData* data = m_Data;
     int dof = -1;
     for (int i = 0; i < m->nv; i++) {
-        const double qacc = data->qacc[i], qvel = data->qvel[i];
-        if (!std::isfinite(qacc) || !std::isfinite(qvel) || std::abs(qacc) > 100000.0 || std::abs(qvel) > 200.0) {
+        // Also true for NaN and infinite values, which fail every comparison.
+        if (!(std::abs(data->qacc[i]) <= 100000.0 && std::abs(data->qvel[i]) <= 200.0)) {
             dof = i;
             break;
         }

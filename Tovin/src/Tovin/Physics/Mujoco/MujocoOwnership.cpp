@@ -32,12 +32,6 @@ bool Entry(const std::vector<uint8_t>& table, int index, bool beyond)
 
 } // namespace
 
-bool MujocoSceneInstance::IsPolicyActive()
-{
-    const PolicyInferenceNode* primary = PolicyInferenceNode::GetPrimary();
-    return primary && primary->IsActive() && primary->IsEnabled();
-}
-
 bool MujocoSceneInstance::IsOverlayWithActivePolicy() const { return IKOverlayEnabled && PrimaryRuns(); }
 
 bool MujocoSceneInstance::IsPolicyDriven() const { return IsPolicyActive() && !IKOverlayEnabled; }

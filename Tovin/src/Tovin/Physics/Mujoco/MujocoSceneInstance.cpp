@@ -171,6 +171,7 @@ void MujocoSceneInstance::ResetToRestPose()
 {
     if (!HasSimulation())
         return;
+    BuildActuatorJoints();
     MotionGraph::JointStates rest = MotionGraph::JointStates::CreateValue(m_Model->nq, m_Model->nv);
     MujocoJointStates::SetRestPose(rest, m_Model);
     SetStateFromJointStates(&rest);

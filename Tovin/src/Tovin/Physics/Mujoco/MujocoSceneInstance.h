@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/UUID.h"
+#include "Tovin/Physics/Mujoco/PolicyInferenceNode.h"
 #include "Tovin/Scene/JointStates.h"
 
 struct mjModel_;
@@ -51,6 +53,19 @@ struct MujocoModelInfo {
 struct MujocoColliderBody {
     UUID Entity = 0;
     int32_t Body = -1;
+};
+
+// What the control loops read of one actuator's joint, gathered once per compiled model.
+struct MujocoActuatorJoint {
+    int32_t Joint = -1; // the joint of a joint transmission; -1 for other transmissions and invalid indices
+    int32_t QposAddress = -1;
+    int32_t DofAddress = -1;
+    bool ValidQpos = false; // the addresses lie within qpos and qvel
+    bool ValidDof = false;
+    bool Limited = false;
+    double Range[2] = {0.0, 0.0};
+
+    double ClampToRange(double value) const { return Limited ? std::max(Range[0], std::min(value, Range[1])) : value; }
 };
 
 // A MuJoCo pose in engine space.
@@ -146,7 +161,11 @@ public:
 
     // ---- Ownership: IK chains, the IK overlay and policy control ----
     // The primary policy exists, runs and is enabled.
-    static bool IsPolicyActive();
+    static bool IsPolicyActive()
+    {
+        const PolicyInferenceNode* primary = PolicyInferenceNode::GetPrimary();
+        return primary && primary->IsActive() && primary->IsEnabled();
+    }
     // The overlay may run here and the primary policy runs.
     bool IsOverlayWithActivePolicy() const;
     // A policy drives the robot and the overlay is off here: its controller's graph is not processed.
@@ -210,7 +229,10 @@ private:
     void SyncColliderBodyById(Scene* scene, Entity entity, int32_t body);
     // Sanitising and the policy's mask before mj_step1; the control phase after it.
     void PrepareStep();
-    void RunControlPhase();
+    void RunControlPhase(bool afterStep1);
+    void CompensateGravity(const double* bias);
+    void RepairRunawayJoint(const MujocoActuatorJoint& link);
+    void BuildActuatorJoints();
     void ResetOwnership();
 
     std::vector<MujocoColliderBody> m_ColliderBodies; // the collider entities this model holds
@@ -223,11 +245,13 @@ private:
         double Gain0 = 0.0, Bias0 = 0.0, Bias1 = 0.0, Bias2 = 0.0;
     };
     std::optional<MotionGraph::JointStates> m_Targets;
+    std::vector<MujocoActuatorJoint> m_ActuatorJoints; // per actuator
     std::vector<double> m_BiasScratch;
     std::vector<SavedGains> m_SavedGains; // as before the policy first neutralised them
     bool m_SavedGainsValid = false;
     bool m_GainsRestorePending = false;
     bool m_InstabilityReported = false;
+    bool m_StateRepaired = false; // a guard moved qpos or qvel during this control phase
 };
 
 } // namespace Tovin

@@ -4,13 +4,6 @@
 
 namespace Tovin {
 
-namespace {
-
-PolicyInferenceNode* s_Primary = nullptr;
-PolicyInferenceNode* s_Overlay = nullptr;
-
-} // namespace
-
 PolicyInferenceNode::~PolicyInferenceNode()
 {
     if (s_Primary == this)
@@ -30,11 +23,6 @@ void PolicyInferenceNode::SetJointIndices(std::vector<int32_t> joints)
     joints.erase(std::unique(joints.begin(), joints.end()), joints.end());
     m_Joints = std::move(joints);
 }
-
-PolicyInferenceNode* PolicyInferenceNode::GetPrimary() { return s_Primary; }
-PolicyInferenceNode* PolicyInferenceNode::GetOverlay() { return s_Overlay; }
-void PolicyInferenceNode::SetPrimary(PolicyInferenceNode* node) { s_Primary = node; }
-void PolicyInferenceNode::SetOverlay(PolicyInferenceNode* node) { s_Overlay = node; }
 
 void PolicyInferenceNode::StepPolicies(const mjModel_* model, mjData_* data)
 {

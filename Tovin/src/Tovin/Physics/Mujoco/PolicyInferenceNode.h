@@ -31,10 +31,10 @@ public:
     virtual void Step(const mjModel_* model, mjData_* data) = 0;
 
     // The process-wide nodes; not owned. A node that is destroyed while installed is taken out.
-    static PolicyInferenceNode* GetPrimary();
-    static PolicyInferenceNode* GetOverlay();
-    static void SetPrimary(PolicyInferenceNode* node);
-    static void SetOverlay(PolicyInferenceNode* node);
+    static PolicyInferenceNode* GetPrimary() { return s_Primary; }
+    static PolicyInferenceNode* GetOverlay() { return s_Overlay; }
+    static void SetPrimary(PolicyInferenceNode* node) { s_Primary = node; }
+    static void SetOverlay(PolicyInferenceNode* node) { s_Overlay = node; }
     // Steps the primary node, then the overlay node, those that exist.
     static void StepPolicies(const mjModel_* model, mjData_* data);
 
@@ -44,6 +44,9 @@ protected:
     void SetJointIndices(std::vector<int32_t> joints);
 
 private:
+    static inline PolicyInferenceNode* s_Primary = nullptr;
+    static inline PolicyInferenceNode* s_Overlay = nullptr;
+
     bool m_Active = false;
     bool m_Enabled = true;
     std::vector<int32_t> m_Joints;
