@@ -169,12 +169,8 @@ void MujocoSceneInstance::BuildActuatorJoints()
 
 void MujocoSceneInstance::RepairRunawayJoint(const MujocoActuatorJoint& link)
 {
-    if (!link.Limited || !link.ValidQpos || !link.ValidDof)
-        return;
     const double current = m_Data->qpos[link.QposAddress];
     const double clamped = link.ClampToRange(current);
-    if (!(std::abs(current - clamped) > RunawayDistance))
-        return;
     m_Data->qpos[link.QposAddress] = clamped;
     m_Data->qvel[link.DofAddress] = 0.0;
     m_StateRepaired = true;
@@ -211,7 +207,11 @@ void MujocoSceneInstance::ApplyJointStateTargets()
         // before any control reads it, whoever owns its actuators: a repair touches only that joint, so its
         // first actuator can do it as the loop reaches it.
         const MujocoActuatorJoint& link = m_ActuatorJoints[size_t(i)];
-        RepairRunawayJoint(link);
+        if (link.Limited && link.ValidQpos && link.ValidDof) {
+            const double current = data->qpos[link.QposAddress];
+            if (std::abs(current - link.ClampToRange(current)) > RunawayDistance) [[unlikely]]
+                RepairRunawayJoint(link);
+        }
         if (!TakesTargets(FollowsJointStates, i))
             continue;
         const int target = m->actuator_trnid[2 * i];

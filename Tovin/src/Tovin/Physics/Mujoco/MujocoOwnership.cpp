@@ -148,6 +148,8 @@ bool MujocoSceneInstance::ApplyIKOverlay()
         return false;
     if (OwnershipDirty)
         RebuildOwnership();
+    if (IKOverlayActuatorList.empty() && GetReports().OverlayWithoutActuators)
+        return false; // warned already
     const mjModel* m = m_Model;
     mjData* data = m_Data;
     const MotionGraph::JointStates* targets = GetJointStateTargets();
