@@ -11,6 +11,9 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/RHI/Null/NullDevice.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
 
@@ -61,10 +64,14 @@ void MujocoLayerCompile_Subject(benchmark::State& state)
     }
 }
 
-// The chain instantiated under a root: one entity per body and site, plus the geoms.
+// The chain instantiated under a root: one entity per body and site, plus the geoms, whose visuals carry
+// materials (the renderer runs on the null device).
 struct Chain {
-    Chain()
+    Chain() : device(rhi::null::CreateDevice({}))
     {
+        Renderer::InstallDevice(device);
+        Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
+        Renderer::Init();
         Project::SetActiveAssetManager(manager);
         const AssetHandle asset = AssetManager::AddMemoryOnlyAsset(Ref<MujocoSceneAsset>::Create(ChainFile()));
         root = scene->CreateEntity("Chain");
@@ -78,7 +85,10 @@ struct Chain {
         scene = nullptr;
         Project::SetActiveAssetManager(nullptr);
         manager->Shutdown();
+        Renderer::Shutdown();
+        Renderer::InstallDevice(nullptr);
     }
+    rhi::null::DeviceHandle device;
     Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
     Ref<Scene> scene = Ref<Scene>::Create("Bench");
     Entity root;
