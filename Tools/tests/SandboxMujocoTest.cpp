@@ -14,6 +14,7 @@
 #include "Tovin/Physics/PhysicsSettings.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Scene/GraphInstances.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Script/ScriptEngine.h"
@@ -21,28 +22,61 @@
 using namespace Tovin;
 using namespace Tovin::Testing;
 
-// The sample scene's pendulum root builds its model as the scene starts, on the MuJoCo task's runner (50 Hz,
-// 10 substeps), and its link entity turns as the same model stepped by MuJoCo alone.
-TEST(SandboxMujocoTest, ThePendulumSwingsAsMujocoSteppedAlone)
-{
-    NullRendererScope renderer; // the pendulum's visual carries a material
-    PhysicsLayerManager::ClearLayers();
-    PhysicsLayerManager::AddLayer("Default", true);
-    PhysicsSettings::Get() = {};
-    PhysicsSystem::SetPhysicsAPIType(0);
-    PhysicsSystem::Init();
-    Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
-    Project::SetActiveAssetManager(manager);
-    const std::filesystem::path xml = std::filesystem::path(TV_SANDBOX_DIR) / "Assets" / "Mujoco" / "Pendulum.xml";
-    Ref<MujocoSceneAsset> asset = Ref<MujocoSceneAsset>::Create(xml);
-    asset->Handle = 1500;
-    AssetManager::AddMemoryOnlyAsset(asset);
+namespace {
 
-    LogCapture log;
+// The sample project's MuJoCo scenes as the registry names them, and the sample scene read from its file.
+class SandboxMujocoTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PhysicsLayerManager::ClearLayers();
+        PhysicsLayerManager::AddLayer("Default", true);
+        PhysicsSettings::Get() = {};
+        PhysicsSystem::SetPhysicsAPIType(0);
+        PhysicsSystem::Init();
+        MujocoSceneInstance::ResetControlReports();
+        Project::SetActiveAssetManager(m_Manager);
+        for (const auto& [handle, name] : {std::pair{1500, "Pendulum.xml"}, {1501, "TwoLinkArm.xml"}}) {
+            Ref<MujocoSceneAsset> asset = Ref<MujocoSceneAsset>::Create(Xml(name));
+            asset->Handle = AssetHandle(handle);
+            AssetManager::AddMemoryOnlyAsset(asset);
+        }
+    }
+    void TearDown() override
+    {
+        ScriptEngine::GetMutable().SetSceneContext(nullptr);
+        Project::SetActiveAssetManager(nullptr);
+        m_Manager->Shutdown();
+        AssetImporter::Shutdown();
+        PhysicsSystem::Shutdown();
+        PhysicsLayerManager::ClearLayers();
+    }
+    static std::filesystem::path Xml(const char* name)
+    {
+        return std::filesystem::path(TV_SANDBOX_DIR) / "Assets" / "Mujoco" / name;
+    }
+    static Ref<Scene> LoadSandbox()
     {
         const std::string text = ReadTextFile(std::filesystem::path(TV_SANDBOX_DIR) / "Assets" / "Scenes" / "Sandbox.tscene");
         Ref<Scene> scene = Ref<Scene>::Create("Sandbox", false, true);
-        ASSERT_TRUE(SceneSerializer(scene).DeserializeFromYAML(text));
+        EXPECT_TRUE(SceneSerializer(scene).DeserializeFromYAML(text));
+        return scene;
+    }
+
+    NullRendererScope m_Renderer; // the models' visuals carry materials
+    Ref<RuntimeAssetManager> m_Manager = Ref<RuntimeAssetManager>::Create();
+};
+
+} // namespace
+
+// The sample scene's pendulum root builds its model as the scene starts, on the MuJoCo task's runner (50 Hz,
+// 10 substeps), and its link entity turns as the same model stepped by MuJoCo alone.
+TEST_F(SandboxMujocoTest, ThePendulumSwingsAsMujocoSteppedAlone)
+{
+    const std::filesystem::path xml = Xml("Pendulum.xml");
+    LogCapture log;
+    {
+        Ref<Scene> scene = LoadSandbox();
         Entity root = scene->FindEntityByTag("Pendulum");
         ASSERT_TRUE(root.IsValid());
         scene->OnRuntimeStart();
@@ -75,11 +109,52 @@ TEST(SandboxMujocoTest, ThePendulumSwingsAsMujocoSteppedAlone)
         mj_deleteModel(model);
 
         scene->OnRuntimeStop();
-        ScriptEngine::GetMutable().SetSceneContext(nullptr);
     }
-    Project::SetActiveAssetManager(nullptr);
-    manager->Shutdown();
-    AssetImporter::Shutdown();
-    PhysicsSystem::Shutdown();
-    PhysicsLayerManager::ClearLayers();
+}
+
+// The sample's arm holds its pose under gravity without targets, and its robot controller's joint states
+// (a motion graph shell holding 0.4 rad for the elbow) bring the elbow there.
+TEST_F(SandboxMujocoTest, TheArmHoldsAndTracksItsControllersTarget)
+{
+    for (const bool target : {false, true}) {
+        LogCapture log;
+        Ref<Scene> scene = LoadSandbox();
+        Entity root = scene->FindEntityByTag("Arm");
+        ASSERT_TRUE(root.IsValid());
+        if (target) {
+            Ref<MotionGraph::MotionGraph> graph = Ref<MotionGraph::MotionGraph>::Create(AssetHandle(1501));
+            graph->GetJointStates().Assign({0.0, 0.4}, {0.0, 0.0});
+            root.AddComponent<RobotControllerComponent>().Instance = graph;
+        }
+        scene->OnRuntimeStart();
+        Ref<MujocoSceneInstance> instance = root.GetComponent<MujocoSceneComponent>().Instance;
+        ASSERT_TRUE(instance && instance->HasSimulation()) << log.Text();
+        std::vector<Entity> links;
+        std::vector<glm::quat> start;
+        for (int body = 1; body <= 2; body++) {
+            links.push_back(scene->TryGetEntityWithUUID(instance->BodyEntities.at(size_t(body))));
+            ASSERT_TRUE(links.back().IsValid());
+            start.push_back(scene->GetWorldSpaceTransform(links.back()).Rotation);
+        }
+        // 250 MuJoCo frames of 10 substeps of 2 ms (a tick steps the runners that are due).
+        for (int tick = 0; tick < 1000 && instance->GetData()->time < 5.0 - 1e-6; tick++)
+            scene->GetTimeManager().Tick();
+        EXPECT_NEAR(instance->GetData()->time, 5.0, 1e-6);
+        auto angle = [](const glm::quat& a, const glm::quat& b) {
+            return 2.0 * std::acos(std::min(1.0, double(std::abs(glm::dot(a, b)))));
+        };
+        const glm::quat upper = scene->GetWorldSpaceTransform(links[0]).Rotation;
+        const glm::quat lower = scene->GetWorldSpaceTransform(links[1]).Rotation;
+        if (!target) {
+            EXPECT_LT(angle(upper, start[0]), 1e-5);
+            EXPECT_LT(angle(lower, start[1]), 1e-5);
+        } else {
+            EXPECT_NEAR(instance->GetData()->qpos[1], 0.4, 0.01);
+            EXPECT_NEAR(angle(upper, lower), 0.4, 0.01) << "the link entities show it";
+            EXPECT_NEAR(instance->GetData()->qpos[0], 0.0, 0.01);
+        }
+        EXPECT_FALSE(log.Contains("instability snapshot") || log.Contains("sanitized") || log.Contains("runaway"))
+            << log.Text();
+        scene->OnRuntimeStop();
+    }
 }

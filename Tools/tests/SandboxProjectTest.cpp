@@ -15,16 +15,19 @@ using namespace Tovin::Testing;
 namespace {
     const std::filesystem::path kSandbox = TV_SANDBOX_DIR;
 
-    // Keeps the memory-only assets (the default font) so they are written as 0, and knows the pendulum's MuJoCo
-    // scene (handle 1500) as the registry does.
+    // Keeps the memory-only assets (the default font) so they are written as 0, and knows the MuJoCo scenes
+    // of the pendulum (handle 1500) and the arm (1501) as the registry does.
     class MemoryManager : public StubAssetManager<> {
     public:
         void AddMemoryOnlyAsset(Ref<Asset> asset) override { m_Memory.insert(asset->Handle); }
         bool IsMemoryAsset(AssetHandle handle) override { return m_Memory.contains(handle); }
-        bool IsAssetHandleValid(AssetHandle handle) override { return handle == AssetHandle(1500); }
+        bool IsAssetHandleValid(AssetHandle handle) override
+        {
+            return handle == AssetHandle(1500) || handle == AssetHandle(1501);
+        }
         AssetType GetAssetType(AssetHandle handle) override
         {
-            return handle == AssetHandle(1500) ? AssetType::MujocoScene : AssetType::None;
+            return IsAssetHandleValid(handle) ? AssetType::MujocoScene : AssetType::None;
         }
 
     private:

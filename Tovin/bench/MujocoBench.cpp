@@ -14,6 +14,7 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneSettings.h"
 
 using namespace Tovin;
 
@@ -184,8 +185,87 @@ void MujocoGroundContact_Subject(benchmark::State& state)
         benchmark::DoNotOptimize(feet.instance->HasNonFootGroundContact(feet.allowed.data(), int32_t(feet.allowed.size())));
 }
 
+// The sample's two-link arm with position servos, written once to the temp folder.
+const std::filesystem::path& ArmFile()
+{
+    static const std::filesystem::path s_Path = [] {
+        const std::filesystem::path path = std::filesystem::temp_directory_path() / "tovin-bench-arm.xml";
+        std::ofstream(path) << R"(<mujoco><compiler angle="radian" autolimits="true"/><option timestep="0.002"/><worldbody>
+<body name="upper" pos="0 0 1"><joint name="shoulder" type="hinge" axis="0 1 0" range="-3 3" damping="5"/>
+<geom type="capsule" fromto="0 0 0 0.4 0 0" size="0.04" mass="1"/>
+<body name="lower" pos="0.4 0 0"><joint name="elbow" type="hinge" axis="0 1 0" range="-3 3" damping="5"/>
+<geom type="capsule" fromto="0 0 0 0.4 0 0" size="0.035" mass="0.5"/></body></body></worldbody>
+<actuator><position joint="shoulder" kp="200" ctrlrange="-3 3"/><position joint="elbow" kp="200" ctrlrange="-3 3"/>
+</actuator></mujoco>)";
+        return path;
+    }();
+    return s_Path;
+}
+
+constexpr double ArmTargets[2] = {0.3, -0.4};
+constexpr int ArmSubsteps = 10;
+
+// The same model stepped by MuJoCo alone: forward kinematics, then each step with the controls set.
+void MujocoArmFrame_Baseline(benchmark::State& state)
+{
+    char error[1000];
+    mjModel* model = mj_loadXML(ArmFile().c_str(), nullptr, error, sizeof(error));
+    if (!model) {
+        state.SkipWithError(error);
+        return;
+    }
+    model->opt.timestep = 1.0 / (50.0 * ArmSubsteps);
+    mjData* data = mj_makeData(model);
+    for (auto _ : state) {
+        mj_forward(model, data);
+        for (int k = 0; k < ArmSubsteps; k++) {
+            for (int i = 0; i < model->nu; i++)
+                data->ctrl[i] = ArmTargets[i];
+            mj_step(model, data);
+        }
+    }
+    mj_deleteData(data);
+    mj_deleteModel(model);
+}
+
+// One MuJoCo frame of the engine in substep mode: root offset, entity poses in (forward kinematics), the
+// frame's targets checked, then 10 substeps with guards, targets, the overlay and policy checks and gravity
+// compensation. Writing the poses back is measured by MujocoSyncToEntities.
+void MujocoArmFrame_Subject(benchmark::State& state)
+{
+    state.SetLabel("limit=1.05");
+    Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
+    Project::SetActiveAssetManager(manager);
+    {
+        Ref<Scene> scene = Ref<Scene>::Create("Bench");
+        MujocoTaskSettings& settings = scene->GetSettings().MujocoSettings;
+        settings.Mode = 2;
+        settings.Substeps = ArmSubsteps;
+        settings.Task.Runner.ID = 255;
+        settings.Task.Runner.Frequency = 50.0;
+        const AssetHandle asset = AssetManager::AddMemoryOnlyAsset(Ref<MujocoSceneAsset>::Create(ArmFile()));
+        Entity root = scene->CreateEntity("Arm");
+        Ref<MujocoSceneInstance> instance =
+            Ref<MujocoSceneInstance>::Create(asset, scene.Raw(), glm::mat4(1.0f), nullptr, root.GetUUID());
+        MotionGraph::JointStates targets;
+        targets.Assign({ArmTargets[0], ArmTargets[1]}, {0.0, 0.0});
+        const StepContext context{};
+        const glm::mat4 rootTransform(1.0f);
+        for (auto _ : state) {
+            instance->UpdateRootOffset(rootTransform);
+            instance->SyncFromEntities(scene.Raw());
+            instance->ValidateIncomingJointStates(targets);
+            instance->SimulateWithSubsteps(context, ArmSubsteps);
+        }
+    }
+    Project::SetActiveAssetManager(nullptr);
+    manager->Shutdown();
+}
+
 } // namespace
 
+BENCHMARK(MujocoArmFrame_Baseline)->Name("MujocoArmFrame/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MujocoArmFrame_Subject)->Name("MujocoArmFrame/Subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MujocoLayerCompile_Baseline)->Name("MujocoLayerCompile/Baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MujocoLayerCompile_Subject)->Name("MujocoLayerCompile/Subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MujocoSyncToEntities_Baseline)->Name("MujocoSyncToEntities/Baseline")->Unit(benchmark::kMicrosecond);

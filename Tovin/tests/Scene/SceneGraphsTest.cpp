@@ -104,7 +104,7 @@ TEST_F(SceneGraphsTest, RobotControllersProcessAndRouteTheirEvents)
     scripted.GetComponent<TransformComponent>().Translation = {3.0f, 4.0f, 5.0f};
     GiveScript(scripted, 42);
     Entity policy = MakeRobot("Policy", {0.5}, {1.0});
-    policy.GetComponent<MujocoSceneComponent>().Instance->PolicyDriven = true;
+    policy.GetComponent<MujocoSceneComponent>().Instance.As<Testing::RecordingMujocoInstance>()->PolicyDriven = true;
     Entity withoutModel = MakeRobot("NoInstance", {0.5}, {1.0});
     withoutModel.GetComponent<MujocoSceneComponent>().Instance = nullptr;
     for (Entity robot : {scripted, policy, withoutModel})

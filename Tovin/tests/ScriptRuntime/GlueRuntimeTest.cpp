@@ -26,14 +26,6 @@ using Brenn::TypeCode;
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        count++;
-    return count;
-}
-
 Brenn::Type& Probe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.GlueProbe"); }
 
 int32_t TypeId(const char* name)
@@ -109,7 +101,7 @@ TEST_F(GlueRuntimeTest, EveryFieldIsBoundByItsKey)
     int32_t sum = -1;
     Probe().InvokeStaticMethodRaw("CallStubTwice", nullptr, nullptr, 0, &sum);
     EXPECT_EQ(sum, 0);
-    EXPECT_EQ(Count(log.Text(), "Internal call AnimationComponent_GetInputBool is not available yet"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Internal call AnimationComponent_GetInputBool is not available yet"), 1u) << log.Text();
 }
 
 TEST_F(GlueRuntimeTest, ARestartLeavesTheNewCoreAssemblysComponentIds)

@@ -80,6 +80,15 @@ LogCapture::~LogCapture()
 
 std::string LogCapture::Text() const { return m_State->Sink->Text(); }
 
+size_t LogCapture::Count(const std::string& text) const
+{
+    const std::string all = Text();
+    size_t count = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+        count++;
+    return count;
+}
+
 std::string LogCapture::ConsoleText() const { return m_State->ConsoleSink->Text(); }
 
 void LogCapture::Clear()

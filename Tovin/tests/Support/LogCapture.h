@@ -19,6 +19,8 @@ public:
     // Every line so far, "<level>: [tag] text\n" each.
     std::string Text() const;
     bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+    // How often the text occurs so far (overlaps counted).
+    size_t Count(const std::string& text) const;
     // What the console twins (user-facing messages) received, in the same form.
     std::string ConsoleText() const;
     void Clear();

@@ -34,6 +34,7 @@ public:
         Record("SetJointStates", fmt::format("{} {}", states.NQ, states.NV));
     }
     void Forward() override { Record("Forward"); }
+    bool IsPolicyDriven() const override { return PolicyDriven; }
     void SetBodyPoseFromEntity(Scene*, Entity entity, int32_t body) override
     {
         Record("SetBodyPoseFromEntity", fmt::format("{} {}", entity.GetHandle(), body));
@@ -48,6 +49,8 @@ public:
         RecordSync(entity, "Capsule");
     }
     void SyncColliderBody(Scene*, Entity entity, const MujocoMeshColliderComponent&) override { RecordSync(entity, "Mesh"); }
+
+    bool PolicyDriven = false; // what IsPolicyDriven answers
 
 private:
     void RecordSync(Entity entity, const char* kind)

@@ -15,6 +15,7 @@
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/GraphValue/Value.h"
 #include "Tovin/Renderer/Skeleton.h"
+#include "Tovin/Scene/JointStates.h"
 
 namespace Tovin {
 class AnimationGraphAsset;
@@ -111,24 +112,6 @@ private:
 } // namespace Tovin::AnimationGraph
 
 namespace Tovin::MotionGraph {
-
-// A motion graph's "JointStates" output: generalised positions (qpos, nq of them) and velocities
-// (qvel, nv of them) of the robot it drives, in the MuJoCo model's order.
-struct JointStates {
-    uint32_t NQ = 0;
-    int32_t NV = 0;
-    std::vector<double> Values; // NQ positions, then NV velocities
-
-    const double* Positions() const { return Values.data(); }
-    const double* Velocities() const { return Values.data() + NQ; }
-    void Assign(const std::vector<double>& positions, const std::vector<double>& velocities)
-    {
-        NQ = uint32_t(positions.size());
-        NV = int32_t(velocities.size());
-        Values = positions;
-        Values.insert(Values.end(), velocities.begin(), velocities.end());
-    }
-};
 
 inline constexpr Identifier JointStatesOutput = Identifier("JointStates");
 

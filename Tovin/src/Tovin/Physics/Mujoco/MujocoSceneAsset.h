@@ -30,6 +30,11 @@ struct MujocoActuator {
     // The instance's control value of this actuator; 0 without an instance or simulation data.
     double GetValue(Ref<MujocoSceneInstance> instance) const;
     void SetValue(double value, Ref<MujocoSceneInstance> instance) const;
+    // useIK false hands the actuator to scripts (it leaves the targets and the policy); true gives it back
+    // to the targets. Nothing without an instance.
+    void SetIK(bool useIK, Ref<MujocoSceneInstance> instance) const;
+    // The actuator takes the joint-state targets; false without an instance.
+    bool UsesIK(Ref<MujocoSceneInstance> instance) const;
 };
 
 // A MuJoCo scene: the root MJCF file on disk, or the root's name and the files packed with it. Every

@@ -171,14 +171,18 @@ void MujocoSceneInstance::ResetToRestPose()
 {
     if (!HasSimulation())
         return;
-    MotionGraph::JointStates rest;
-    rest.NQ = uint32_t(m_Model->nq);
-    rest.NV = m_Model->nv;
-    rest.Values.assign(size_t(m_Model->nq + m_Model->nv), 0.0);
+    BuildActuatorJoints();
+    MotionGraph::JointStates rest = MotionGraph::JointStates::CreateValue(m_Model->nq, m_Model->nv);
     MujocoJointStates::SetRestPose(rest, m_Model);
     SetStateFromJointStates(&rest);
+    // The controls hold the rest pose; the pose is not kept as a target.
+    ValidateIncomingJointStates(rest);
+    ApplyJointStateTargets();
+    ClearJointStateTargets();
     SyncActivationsFromControls();
     mj_forward(m_Model, m_Data);
+    BuildGravityCompensationDofs();
+    ResetOwnership();
     PendingForces.assign(size_t(6 * m_Model->nbody), 0.0f);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/UUID.h"
+#include "Tovin/Physics/Mujoco/PolicyInferenceNode.h"
+#include "Tovin/Scene/JointStates.h"
 
 struct mjModel_;
 struct mjData_;
@@ -31,10 +35,6 @@ struct StepContext;
 // Progress of a MuJoCo model compilation, filled by the simulation; opaque here.
 struct MujocoCompileProgress;
 
-namespace MotionGraph {
-struct JointStates;
-}
-
 // What the scene reads of a compiled model: its joints and velocity degrees of freedom.
 struct MujocoJointInfo {
     std::string Name;        // empty when the model names none
@@ -54,6 +54,19 @@ struct MujocoModelInfo {
 struct MujocoColliderBody {
     UUID Entity = 0;
     int32_t Body = -1;
+};
+
+// What the control loops read of one actuator's joint, gathered once per compiled model.
+struct MujocoActuatorJoint {
+    int32_t Joint = -1; // the joint of a joint transmission; -1 for other transmissions and invalid indices
+    int32_t QposAddress = -1;
+    int32_t DofAddress = -1;
+    bool ValidQpos = false; // the addresses lie within qpos and qvel
+    bool ValidDof = false;
+    bool Limited = false;
+    double Range[2] = {0.0, 0.0};
+
+    double ClampToRange(double value) const { return Limited ? std::max(Range[0], std::min(value, Range[1])) : value; }
 };
 
 // A MuJoCo pose in engine space.
@@ -101,13 +114,12 @@ public:
     virtual void SimulateWithSubsteps(const StepContext& context, int32_t substeps);
     virtual void SyncToEntities(Scene* scene);
 
-    // Robot controllers: joint states a motion graph produced, checked before the next step; outside the
+    // Robot controllers: joint states a motion graph produced, checked (range, speed, size) and kept as the
+    // targets of the next steps; dropped while a policy drives the robot without the overlay. Outside the
     // runtime they are copied in and the pose is computed from them (Forward).
     virtual void ValidateIncomingJointStates(const MotionGraph::JointStates& states);
     virtual void SetJointStates(const MotionGraph::JointStates& states);
     virtual void Forward();
-    // A trained policy drives the joints instead of the robot's motion graph.
-    bool IsPolicyDriven() const { return PolicyDriven; }
 
     // The entity's world pose into body (0 to BodyCount - 1): a free body through its joint, a jointless body
     // below the world through its model pose; scripts call it after moving an entity.
@@ -156,6 +168,75 @@ public:
     void UnweldBody(int32_t body);
     std::map<int32_t, MujocoWeld> Welds; // by body index
 
+    // ---- Control: queued forces, gravity compensation, joint-state targets and stability guards ----
+    // Adds to body's queue (MuJoCo world frame), summed until the frame's forces are cleared; an index
+    // outside [0, nbody) is ignored.
+    void AddBodyForce(int32_t body, const glm::vec3& force, const glm::vec3& torque);
+    // xfrc_applied = the queue (zeros when the queue does not match the model).
+    void ApplyPendingForces();
+    void ClearPendingForces();
+    // Flags the degrees of freedom of every joint an actuator drives.
+    void BuildGravityCompensationDofs();
+    // qfrc_applied = the bias forces (gravity, Coriolis) on the flagged degrees of freedom, 0 elsewhere.
+    void ApplyGravityCompensation();
+    // Actuators that take the targets: ctrl from the targets behind range, jump and velocity guards, or
+    // holding the current state when there are none. Nothing while a policy runs or under manual control.
+    void ApplyJointStateTargets();
+    void ClearJointStateTargets();
+    // The last accepted targets, null when there are none.
+    const MotionGraph::JointStates* GetJointStateTargets() const { return m_Targets ? &*m_Targets : nullptr; }
+    // ctrl of that actuator holds the current joint or tendon state.
+    void SetHoldingControl(int32_t actuator);
+    // Repairs non-finite, out-of-range and runaway joint states before a step.
+    void SanitizeJointState();
+    // Logs one snapshot of the first unstable degree of freedom, once per instance.
+    void CheckInstability(const char* label);
+    double ClampToControlRange(int32_t actuator, double value) const;
+    // The once-per-process control messages may be given again (tests).
+    static void ResetControlReports();
+
+    // ---- Ownership: IK chains, the IK overlay and policy control ----
+    // The primary policy exists, runs and is enabled.
+    static bool IsPolicyActive()
+    {
+        const PolicyInferenceNode* primary = PolicyInferenceNode::GetPrimary();
+        return primary && primary->IsActive() && primary->IsEnabled();
+    }
+    // The overlay may run here and the primary policy runs.
+    bool IsOverlayWithActivePolicy() const;
+    // A policy drives the robot and the overlay is off here: its controller's graph is not processed.
+    virtual bool IsPolicyDriven() const;
+    // An active policy node drives that joint.
+    static bool IsPolicyJoint(int32_t joint);
+    // The overlay owns that actuator on some live instance while the primary policy runs.
+    static bool IsActuatorIKOwned(int32_t actuator);
+    // Process-wide chain set and overlay switch, applied to every live instance (and to later rebuilds).
+    static void AddIKChain(const std::string& name);
+    static void RemoveIKChain(const std::string& name);
+    static void SetIKOverlayEnabled(bool enabled);
+    static bool IsIKOverlayGloballyEnabled();
+    // The actuator of that name, or every actuator on the joint of that name, leaves (enable) or rejoins
+    // the targets; false when nothing was written.
+    bool SetIKChainEnabled(const std::string& name, bool enable);
+    void RebuildOwnership();
+    // Overlay actuators track the targets; true when any exists.
+    bool ApplyIKOverlay();
+    // Steps the policies when the primary one runs (true), else restores the gains it neutralised.
+    bool RunPolicyControl();
+    // Actuators on policy joints exert nothing; the others get their saved gains back.
+    void ApplyPolicyJointMask();
+    // Joints outside the policy hold their neutral pose.
+    void HoldNonPolicyJoints();
+
+    std::vector<uint8_t> GravityCompensationDofs; // per degree of freedom
+    std::vector<uint8_t> FollowsJointStates;      // per actuator: 1 takes the targets, 0 IK chain or manual
+    std::vector<uint8_t> ManualControl;           // per actuator: 1 left to scripts while a policy runs
+    std::vector<uint8_t> IKOverlayActuators;      // per actuator, derived: in an IK chain and not manual
+    std::vector<int32_t> IKOverlayActuatorList;   // the indices set in IKOverlayActuators
+    bool OwnershipDirty = true;
+    bool IKOverlayEnabled = IsIKOverlayGloballyEnabled();
+    uint8_t ControlOwner = 0; // 2 after a policy step, 3 after the overlay wrote controls
+
     mjModel_* GetModel() const { return m_Model; }
     mjData_* GetData() const { return m_Data; }
     bool HasSimulation() const { return m_Model && m_Data; }
@@ -173,7 +254,6 @@ public:
     UUID RootEntity = 0;
     Scene* OwnerScene = nullptr;
     std::unique_ptr<MujocoModelInfo> Model; // what the scene reads of the compiled model; null until then
-    bool PolicyDriven = false;
 
 private:
     bool CompileSpec(MjcfSpec& spec, MujocoVFS& vfs, const MujocoSceneAsset& asset);
@@ -183,11 +263,31 @@ private:
     void ReportFullBuffers();
     void WritePose(Scene* scene, Entity entity, const MujocoPose& pose);
     void SyncColliderBodyById(Scene* scene, Entity entity, int32_t body);
+    // Sanitising and the policy's mask before mj_step1; the control phase after it.
+    void PrepareStep();
+    void RunControlPhase(bool afterStep1);
+    void CompensateGravity(const double* bias);
+    void RepairRunawayJoint(const MujocoActuatorJoint& link);
+    void BuildActuatorJoints();
+    void ResetOwnership();
 
     std::vector<MujocoColliderBody> m_ColliderBodies; // the collider entities this model holds
     mjModel_* m_Model = nullptr;
     mjData_* m_Data = nullptr;
     bool m_BufferFullReported = false;
+
+    // Control state.
+    struct SavedGains {
+        double Gain0 = 0.0, Bias0 = 0.0, Bias1 = 0.0, Bias2 = 0.0;
+    };
+    std::optional<MotionGraph::JointStates> m_Targets;
+    std::vector<MujocoActuatorJoint> m_ActuatorJoints; // per actuator
+    std::vector<double> m_BiasScratch;
+    std::vector<SavedGains> m_SavedGains; // as before the policy first neutralised them
+    bool m_SavedGainsValid = false;
+    bool m_GainsRestorePending = false;
+    bool m_InstabilityReported = false;
+    bool m_StateRepaired = false; // a guard moved qpos or qvel during this control phase
 };
 
 } // namespace Tovin

@@ -17,24 +17,6 @@ namespace {
 bool s_RotationWarned = false;
 bool s_ScaleWarned = false;
 
-void ApplyPendingForces(MujocoSceneInstance& instance)
-{
-    mjModel* model = instance.GetModel();
-    mjData* data = instance.GetData();
-    if (model->nbody == 0)
-        return;
-    const size_t count = size_t(6 * model->nbody);
-    std::fill_n(data->xfrc_applied, count, 0.0);
-    if (instance.PendingForces.size() == count)
-        for (size_t i = 0; i < count; i++)
-            data->xfrc_applied[i] += double(instance.PendingForces[i]);
-}
-
-void ClearPendingForces(MujocoSceneInstance& instance)
-{
-    std::fill(instance.PendingForces.begin(), instance.PendingForces.end(), 0.0f);
-}
-
 } // namespace
 
 void MujocoSceneInstance::UpdateRootOffset(const glm::mat4& rootTransform)
@@ -111,40 +93,6 @@ void MujocoSceneInstance::SyncColliderBody(Scene* scene, Entity entity, const Mu
     SyncColliderBodyById(scene, entity, collider.RuntimeBodyID);
 }
 
-void MujocoSceneInstance::PreStep(const StepContext&)
-{
-    if (!HasSimulation())
-        return;
-    ApplyPendingForces(*this);
-    mj_step1(m_Model, m_Data);
-}
-
-// Controls belong to the robot-control layer; without it the controls keep their values.
-void MujocoSceneInstance::ApplyControl(const StepContext&) {}
-
-void MujocoSceneInstance::SimulatePhysics(const StepContext&)
-{
-    if (!HasSimulation())
-        return;
-    mj_step2(m_Model, m_Data);
-    ClearPendingForces(*this);
-    ReportFullBuffers();
-}
-
-void MujocoSceneInstance::SimulateWithSubsteps(const StepContext& context, int32_t substeps)
-{
-    if (!HasSimulation())
-        return;
-    ApplyPendingForces(*this);
-    for (int32_t k = 0; k < substeps; k++) {
-        mj_step1(m_Model, m_Data);
-        ApplyControl(context);
-        mj_step2(m_Model, m_Data);
-    }
-    ClearPendingForces(*this);
-    ReportFullBuffers();
-}
-
 // A full contact or constraint buffer drops contacts silently; the scene asset sets the sizes.
 void MujocoSceneInstance::ReportFullBuffers()
 {
@@ -166,9 +114,6 @@ void MujocoSceneInstance::Forward()
     if (HasSimulation())
         mj_forward(m_Model, m_Data);
 }
-
-// Joint-state targets are checked and applied by the robot-control layer.
-void MujocoSceneInstance::ValidateIncomingJointStates(const MotionGraph::JointStates&) {}
 
 void MujocoSceneInstance::SetJointStates(const MotionGraph::JointStates& states) { SetStateFromJointStates(&states); }
 
