@@ -60,6 +60,11 @@ const Buffer& FieldStorage::Current(ScopedBuffer& live) const
     return Value;
 }
 
+bool FieldStorage::ReadLive(void* data, uint64_t size) const
+{
+    return ScriptEngine::GetInstance().GetFieldScalar(*this, data, size);
+}
+
 void FieldStorage::WriteLive(const void* data, uint64_t size) const
 {
     ScriptEngine::GetInstance().SetFieldValue(*this, data, size);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Tovin/Core/Buffer.h"
@@ -71,6 +72,16 @@ struct FieldStorage {
     template <typename T>
     T GetValue() const
     {
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // The stored bytes, or a bound scalar straight from its object, without a buffer in between.
+            T value;
+            if (!Instance && sizeof(T) <= Value.Size) {
+                std::memcpy(&value, Value.Data, sizeof(T));
+                return value;
+            }
+            if (Instance && ReadLive(&value, sizeof(T)))
+                return value;
+        }
         ScopedBuffer live;
         return T(Current(live).Read<T>(0));
     }
@@ -86,6 +97,9 @@ struct FieldStorage {
     const Buffer& Current(ScopedBuffer& live) const;
 
 private:
+    // The first size bytes of a bound scalar's live value; false when the field is no scalar of at least
+    // that size or no live object holds it (reads then go the buffered way).
+    bool ReadLive(void* data, uint64_t size) const;
     void WriteLive(const void* data, uint64_t size) const;
     // Bound: the live array read, the element replaced, the array written back.
     void WriteElement(const void* data, uint64_t size, uint64_t offset);
