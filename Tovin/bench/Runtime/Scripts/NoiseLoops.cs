@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using Tovin;
 
@@ -7,7 +8,7 @@ namespace Bench
 {
     // Loops over Noise_GetFrequency for native callers, which time a whole loop per call: through the
     // core assembly's InternalCalls field (as scripts call it, by Noise.Frequency) and through the same
-    // function pointer held in a local.
+    // function pointer held in a local. Both are compiled optimized at once, so no timing sees a first tier.
     public static unsafe class NoiseLoops
     {
         private static Noise s_Noise;
@@ -26,6 +27,7 @@ namespace Bench
         public static ulong Handle() => s_Handle;
 
         [UnmanagedCallersOnly]
+        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
         private static float ThroughField(int iterations)
         {
             Noise noise = s_Noise;
@@ -36,6 +38,7 @@ namespace Bench
         }
 
         [UnmanagedCallersOnly]
+        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
         private static float ThroughLocal(int iterations)
         {
             var getFrequency = (delegate* unmanaged<ulong, float>)s_Function;

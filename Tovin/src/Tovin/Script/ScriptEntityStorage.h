@@ -34,18 +34,19 @@ inline uint32_t GetScriptFieldTypeSize(ScriptFieldType type) { return GetDataTyp
 // One script field of an entity, unbound: the value lives in the buffer, which the field owns. Moved,
 // never copied: a copy would share the buffer its original frees.
 struct FieldStorage {
+    // What every read looks at comes first, next to the key of the map holding the field.
+    Buffer Value;
+    void* Instance = nullptr; // the live managed object while the script runs; not owned
     std::string Name;
     DataType Type = DataType::Int;
     bool Array = false; // the managed type is a one-dimensional, zero-based array
-    Buffer Value;
-    void* Instance = nullptr; // the live managed object while the script runs; not owned
 
     FieldStorage() = default;
     ~FieldStorage() { Value.Release(); }
     FieldStorage(const FieldStorage&) = delete;
     FieldStorage& operator=(const FieldStorage&) = delete;
     FieldStorage(FieldStorage&& other) noexcept
-        : Name(std::move(other.Name)), Type(other.Type), Array(other.Array), Value(other.Value)
+        : Value(other.Value), Name(std::move(other.Name)), Type(other.Type), Array(other.Array)
     {
         other.Value = {};
     }
