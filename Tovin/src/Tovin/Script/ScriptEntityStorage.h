@@ -76,7 +76,7 @@ struct FieldStorage {
         if constexpr (std::is_trivially_copyable_v<T>) {
             // The stored bytes, or a bound scalar straight from its object, without a buffer in between.
             T value;
-            if (!Instance && sizeof(T) <= Value.Size) {
+            if (!Instance && sizeof(T) <= Value.Size) [[likely]] {
                 std::memcpy(&value, Value.Data, sizeof(T));
                 return value;
             }
