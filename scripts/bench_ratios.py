@@ -1,4 +1,4 @@
-"""Prints each benchmark's time as a ratio of its baseline.
+"""Prints each benchmark's time as a ratio of its baseline, over the result files of one or more programs.
 
 A benchmark named 'X/Subject' is compared with 'X/Baseline'; the limit is taken from the
 benchmark's label 'limit=R' when present. With repetitions the medians are compared, otherwise
@@ -7,8 +7,14 @@ the single runs. Exits 1 when a ratio is over its limit.
 import json
 import sys
 
-with open(sys.argv[1]) as f:
-    benchmarks = json.load(f)["benchmarks"]
+benchmarks = []
+for path in sys.argv[1:]:
+    # A program none of whose benchmarks the filter matched may leave no (or an empty) file.
+    try:
+        with open(path) as f:
+            benchmarks += json.load(f).get("benchmarks", [])
+    except (OSError, ValueError):
+        continue
 
 medians = [b for b in benchmarks if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median"]
 runs = medians or [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]

@@ -284,6 +284,36 @@ TEST_F(Fixture, FieldValuesTravelBothWays)
     EXPECT_EQ(count, 3);
 }
 
+// Fields are found by name up the class chain, private ones too, each read many times from one lookup;
+// a name the class lacks is an exception naming it and leaves the destination alone.
+TEST_F(Fixture, FieldsAreFoundUpTheClassChain)
+{
+    ManagedObject object = MakeFields(41);
+    for (int round = 0; round < 3; round++) {
+        uint64_t id = 0;
+        object.GetFieldValueRaw("ID", &id);
+        EXPECT_EQ(id, 41u);
+        float hidden = -1;
+        object.GetFieldValueRaw("m_Private", &hidden);
+        EXPECT_EQ(hidden, 0.0f);
+    }
+    int64_t inherited = 5;
+    object.SetFieldValueRaw("ProtectedInternal", &inherited);
+    inherited = 0;
+    object.GetFieldValueRaw("ProtectedInternal", &inherited);
+    EXPECT_EQ(inherited, 5);
+
+    GetHostLog().TakeExceptions();
+    int32_t untouched = 17;
+    object.GetFieldValueRaw("NoSuchField", &untouched);
+    object.SetFieldValueRaw("NoSuchField", &untouched);
+    EXPECT_EQ(untouched, 17);
+    const std::vector<std::string> exceptions = GetHostLog().TakeExceptions();
+    ASSERT_EQ(exceptions.size(), 2u);
+    for (const std::string& text : exceptions)
+        EXPECT_NE(text.find("NoSuchField"), std::string::npos) << text;
+}
+
 TEST_F(Fixture, UploadedInternalCallsReachNativeFunctions)
 {
     static int s_Counter = 0;

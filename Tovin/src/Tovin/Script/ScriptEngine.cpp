@@ -616,6 +616,20 @@ bool ScriptEngine::GetFieldValue(const FieldStorage& field, Buffer& out) const
     return IsLive(field.Instance) && ReadLiveField(field.Instance, field, out);
 }
 
+// Read into a value-sized block on the stack, as ReadLiveField reads into its buffer.
+bool ScriptEngine::GetFieldScalar(const FieldStorage& field, void* out, uint64_t size) const
+{
+    if (field.IsArray() || field.Type == ScriptFieldType::String || !IsLive(field.Instance))
+        return false;
+    const uint32_t fieldSize = field.Type == ScriptFieldType::Bool ? 1 : GetScriptFieldTypeSize(field.Type);
+    alignas(16) uint8_t value[16] = {};
+    if (fieldSize < size || fieldSize > sizeof(value))
+        return false;
+    LiveObject(field.Instance).GetFieldValueRaw(field.Name, value);
+    std::memcpy(out, value, size);
+    return true;
+}
+
 void ScriptEngine::SetFieldValue(const FieldStorage& field, const void* data, uint64_t size) const
 {
     if (IsLive(field.Instance))

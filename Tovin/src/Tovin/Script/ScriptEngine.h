@@ -159,6 +159,9 @@ public:
     // text with its NUL, an array's elements one after another, a reference's ID). False when the object
     // holds no such value.
     bool GetFieldValue(const FieldStorage& field, Buffer& out) const;
+    // The first size bytes of a bound scalar field's live value (a Bool's one byte, a reference's ID). False
+    // for an array or String field, a value of fewer bytes, or a field no live object holds.
+    bool GetFieldScalar(const FieldStorage& field, void* out, uint64_t size) const;
     // Writes stored-layout bytes into the bound field's live object.
     void SetFieldValue(const FieldStorage& field, const void* data, uint64_t size) const;
 

@@ -60,6 +60,11 @@ const Buffer& FieldStorage::Current(ScopedBuffer& live) const
     return Value;
 }
 
+bool FieldStorage::ReadLive(void* data, uint64_t size) const
+{
+    return ScriptEngine::GetInstance().GetFieldScalar(*this, data, size);
+}
+
 void FieldStorage::WriteLive(const void* data, uint64_t size) const
 {
     ScriptEngine::GetInstance().SetFieldValue(*this, data, size);
@@ -129,11 +134,10 @@ void FieldStorage::SetValue<std::string>(const std::string& value)
 
 namespace {
 
-// The class's default value when it has one; else an empty array of DefaultLength elements, or one
-// value's bytes (16 for a String), zeroed.
-FieldStorage MakeDefaultField(const FieldMetadata& metadata)
+// Gives a new field the class's default value when it has one; else an empty array of DefaultLength
+// elements, or one value's bytes (16 for a String), zeroed.
+void FillDefaultField(FieldStorage& field, const FieldMetadata& metadata)
 {
-    FieldStorage field;
     field.Name = metadata.Name;
     field.Type = metadata.Type;
     field.Array = metadata.IsArray;
@@ -145,32 +149,21 @@ FieldStorage MakeDefaultField(const FieldMetadata& metadata)
         field.Value.Allocate(GetDataTypeSize(field.Type));
         field.Value.ZeroInitialize();
     }
-    return field;
-}
-
-void ReleaseFields(EntityScriptStorage& storage)
-{
-    for (auto& [id, field] : storage.Fields)
-        field.Value.Release();
-    storage.Fields.clear();
 }
 
 } // namespace
 
-ScriptStorage::~ScriptStorage()
-{
-    for (auto& [id, storage] : EntityStorage)
-        ReleaseFields(storage);
-}
+// The fields free their buffers as the maps go.
+ScriptStorage::~ScriptStorage() = default;
 
 void ScriptStorage::InitializeEntityStorage(uint64_t scriptID, UUID entityID)
 {
     const ScriptMetadata& metadata = ScriptEngine::GetInstance().GetScriptMetadata(scriptID);
     EntityScriptStorage& storage = EntityStorage[entityID];
-    ReleaseFields(storage);
+    storage.Fields.clear(); // the old buffers go with their fields
     storage.ScriptID = scriptID;
     for (const auto& [fieldID, field] : metadata.Fields)
-        storage.Fields[fieldID] = MakeDefaultField(field);
+        FillDefaultField(storage.Fields.try_emplace(fieldID).first->second, field);
 }
 
 FieldStorage& ScriptStorage::GetOrCreateFieldStorage(UUID entityID, uint32_t fieldID)
@@ -181,7 +174,9 @@ FieldStorage& ScriptStorage::GetOrCreateFieldStorage(UUID entityID, uint32_t fie
         return it->second;
     const ScriptMetadata& metadata = ScriptEngine::GetInstance().GetScriptMetadata(storage.ScriptID);
     TV_CORE_VERIFY(metadata.Fields.contains(fieldID));
-    return storage.Fields[fieldID] = MakeDefaultField(metadata.Fields.at(fieldID));
+    FieldStorage& field = storage.Fields[fieldID];
+    FillDefaultField(field, metadata.Fields.at(fieldID));
+    return field;
 }
 
 // The script is checked by its metadata: the source entity lives in a prefab's scene, which is never the
@@ -248,7 +243,6 @@ void ScriptStorage::ShutdownEntityStorage(uint64_t scriptID, UUID entityID)
     // Fatal rather than ignored: a missing entry here would hide storage leaked or dropped
     // elsewhere.
     TV_CORE_VERIFY(EntityStorage.contains(entityID));
-    ReleaseFields(EntityStorage.at(entityID));
     EntityStorage.erase(entityID);
 }
 

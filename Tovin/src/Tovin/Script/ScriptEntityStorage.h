@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Tovin/Core/Buffer.h"
@@ -33,18 +34,19 @@ inline uint32_t GetScriptFieldTypeSize(ScriptFieldType type) { return GetDataTyp
 // One script field of an entity, unbound: the value lives in the buffer, which the field owns. Moved,
 // never copied: a copy would share the buffer its original frees.
 struct FieldStorage {
+    // What every read looks at comes first, next to the key of the map holding the field.
+    Buffer Value;
+    void* Instance = nullptr; // the live managed object while the script runs; not owned
     std::string Name;
     DataType Type = DataType::Int;
     bool Array = false; // the managed type is a one-dimensional, zero-based array
-    Buffer Value;
-    void* Instance = nullptr; // the live managed object while the script runs; not owned
 
     FieldStorage() = default;
     ~FieldStorage() { Value.Release(); }
     FieldStorage(const FieldStorage&) = delete;
     FieldStorage& operator=(const FieldStorage&) = delete;
     FieldStorage(FieldStorage&& other) noexcept
-        : Name(std::move(other.Name)), Type(other.Type), Array(other.Array), Value(other.Value)
+        : Value(other.Value), Name(std::move(other.Name)), Type(other.Type), Array(other.Array)
     {
         other.Value = {};
     }
@@ -71,6 +73,16 @@ struct FieldStorage {
     template <typename T>
     T GetValue() const
     {
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // The stored bytes, or a bound scalar straight from its object, without a buffer in between.
+            T value;
+            if (!Instance && sizeof(T) <= Value.Size) [[likely]] {
+                std::memcpy(&value, Value.Data, sizeof(T));
+                return value;
+            }
+            if (Instance && ReadLive(&value, sizeof(T)))
+                return value;
+        }
         ScopedBuffer live;
         return T(Current(live).Read<T>(0));
     }
@@ -86,6 +98,9 @@ struct FieldStorage {
     const Buffer& Current(ScopedBuffer& live) const;
 
 private:
+    // The first size bytes of a bound scalar's live value; false when the field is no scalar of at least
+    // that size or no live object holds it (reads then go the buffered way).
+    bool ReadLive(void* data, uint64_t size) const;
     void WriteLive(const void* data, uint64_t size) const;
     // Bound: the live array read, the element replaced, the array written back.
     void WriteElement(const void* data, uint64_t size, uint64_t offset);

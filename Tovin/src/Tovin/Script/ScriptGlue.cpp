@@ -1,5 +1,8 @@
 #include "Tovin/Script/ScriptGlue.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "Brenn/Assembly.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
@@ -37,7 +40,10 @@ Entity ScriptGlue::GetEntity(UUID entityID)
 {
     const Ref<Scene>& scene = ScriptEngine::GetInstance().GetSceneContext();
     TV_CORE_VERIFY(scene, "No active scene!");
-    return scene->TryGetEntityWithUUID(entityID);
+    // The scene's map read here, as TryGetEntityWithUUID does: every entity call of a script comes this way.
+    const std::unordered_map<UUID, Entity>& entities = std::as_const(*scene).GetEntityMap();
+    auto it = entities.find(entityID);
+    return it != entities.end() ? it->second : Entity();
 }
 
 Ref<PhysicsScene> ScriptGlue::GetPhysicsScene()

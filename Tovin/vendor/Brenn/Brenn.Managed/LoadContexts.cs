@@ -143,5 +143,6 @@ internal static class Registry
                 if (entry.Item2 == context) s_Attributes.Remove(id);
         }
         MemberCache.DropContext(context);
+        FieldCache.DropContext(context);
     }
 }

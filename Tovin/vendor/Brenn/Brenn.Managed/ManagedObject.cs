@@ -166,17 +166,6 @@ public static unsafe class ManagedObject
         catch (Exception exception) { ManagedHost.HandleException(exception); }
     }
 
-    private static FieldInfo FindField(object target, string name)
-    {
-        for (var type = target.GetType(); type != null; type = type.BaseType)
-        {
-            var field = type.GetField(name, Members | BindingFlags.DeclaredOnly);
-            if (field != null)
-                return field;
-        }
-        throw new MissingFieldException(target.GetType().FullName, name);
-    }
-
     private static PropertyInfo FindProperty(object target, string name) =>
         target.GetType().GetProperty(name, Members) ?? throw new MissingMemberException(target.GetType().FullName, name);
 
@@ -186,8 +175,7 @@ public static unsafe class ManagedObject
         try
         {
             var target = Target(handle);
-            var field = FindField(target, name.ToString());
-            field.SetValue(target, ValueMarshal.Read(value, field.FieldType));
+            FieldCache.Find(target, name).Write(target, value);
         }
         catch (Exception exception) { ManagedHost.HandleException(exception); }
     }
@@ -198,8 +186,7 @@ public static unsafe class ManagedObject
         try
         {
             var target = Target(handle);
-            var field = FindField(target, name.ToString());
-            ValueMarshal.Write(destination, field.FieldType, field.GetValue(target));
+            FieldCache.Find(target, name).Read(target, destination);
         }
         catch (Exception exception) { ManagedHost.HandleException(exception); }
     }

@@ -1,27 +1,23 @@
 using System;
-using System.Collections.Generic;
+using System.Collections.Concurrent;
 using System.Runtime.InteropServices;
 
 namespace Brenn.Managed;
 
-// Every GC handle given to native code, with the load context of its object's type.
+// Every GC handle given to native code, with the load context of its object's type. Looked up without a
+// lock: every field read and method call from native code checks its handle here.
 internal static class ObjectHandles
 {
-    private static readonly Dictionary<IntPtr, int> s_Handles = new();
+    private static readonly ConcurrentDictionary<IntPtr, int> s_Handles = new();
 
     public static IntPtr Add(object target, int context, bool weak)
     {
         var handle = GCHandle.ToIntPtr(GCHandle.Alloc(target, weak ? GCHandleType.Weak : GCHandleType.Normal));
-        lock (s_Handles)
-            s_Handles[handle] = context;
+        s_Handles[handle] = context;
         return handle;
     }
 
-    public static bool TryGetContext(IntPtr handle, out int context)
-    {
-        lock (s_Handles)
-            return s_Handles.TryGetValue(handle, out context);
-    }
+    public static bool TryGetContext(IntPtr handle, out int context) => s_Handles.TryGetValue(handle, out context);
 
     public static object Target(IntPtr handle)
     {
@@ -35,9 +31,8 @@ internal static class ObjectHandles
     // False for a handle that was never issued or is already freed: it is left alone.
     public static bool Remove(IntPtr handle, out int context)
     {
-        lock (s_Handles)
-            if (!s_Handles.Remove(handle, out context))
-                return false;
+        if (!s_Handles.TryRemove(handle, out context))
+            return false;
         GCHandle.FromIntPtr(handle).Free();
         return true;
     }
@@ -45,10 +40,9 @@ internal static class ObjectHandles
     public static int CountOf(int context)
     {
         int count = 0;
-        lock (s_Handles)
-            foreach (var owner in s_Handles.Values)
-                if (owner == context)
-                    count++;
+        foreach (var entry in s_Handles)
+            if (entry.Value == context)
+                count++;
         return count;
     }
 }

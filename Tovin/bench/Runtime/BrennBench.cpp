@@ -13,15 +13,16 @@
 #include "Brenn/StableVector.h"
 #include "Brenn/String.h"
 #include "Brenn/TypeCode.h"
+#include "BenchRuntime.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 using namespace Brenn;
 
 namespace {
 
-// The running host with the C# fixture loaded, started by the first benchmark that needs it and kept
-// until the process ends (the runtime cannot be started twice).
+// The C# fixture of the host's tests in a load context of its own on the engine's running host, loaded by
+// the first benchmark that needs it and kept until the process ends.
 struct ManagedFixture {
-    HostInstance host;
     AssemblyLoadContext* context = nullptr;
     ManagedObject ticker;
     void (*tickUnmanaged)(float) = nullptr;
@@ -43,13 +44,10 @@ struct ManagedFixture {
 
     void Start()
     {
-        HostSettings settings;
-        settings.Directory = TV_BRENN_MANAGED_DIR;
-        settings.MessageFilter = MessageLevel::Warn | MessageLevel::Error;
-        if (host.Initialize(settings) != HostStatus::Success) {
-            error = "the .NET host did not start";
+        error = Tovin::Bench::StartScriptRuntime();
+        if (!error.empty())
             return;
-        }
+        HostInstance& host = *Tovin::ScriptEngine::GetInstance().GetHost();
         const std::filesystem::path fixture = std::filesystem::path(TV_BENCH_FIXTURE_DIR) / "Brenn.TestFixture.dll";
         context = new AssemblyLoadContext(host.CreateAssemblyLoadContext("BenchContext", fixture.parent_path().string()));
         ManagedAssembly& assembly = context->LoadAssembly(fixture.string());

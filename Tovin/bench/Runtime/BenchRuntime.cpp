@@ -1,0 +1,63 @@
+#include "BenchRuntime.h"
+
+#include <filesystem>
+
+#include "Brenn/Type.h"
+#include "Tovin/Core/Application.h"
+#include "Tovin/Core/FileSystem.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Script/ScriptEngine.h"
+
+namespace Tovin::Bench {
+
+namespace {
+
+std::string Start()
+{
+    const std::filesystem::path program = TV_PROGRAM_DIR;
+    if (!std::filesystem::exists(program / "DotNet" / "Brenn.Managed.dll"))
+        return "no Brenn.Managed.dll in " + (program / "DotNet").string();
+    ScriptEngine& engine = ScriptEngine::GetMutable();
+    ScriptEngineHooks::Get().ProgramDirectory = program;
+    // As the player starts it: no check for an SDK.
+    const bool wasRuntime = Application::IsRuntime();
+    Application::SetIsRuntime(true);
+    engine.Initialize();
+    Application::SetIsRuntime(wasRuntime);
+    engine.InitializeRuntime(nullptr);
+    const std::filesystem::path scripts = std::filesystem::path(TV_BENCH_SCRIPTS_DIR) / "Tovin.BenchScripts.dll";
+    Buffer bytes = FileSystem::ReadBytes(scripts);
+    if (bytes.Size == 0)
+        return "cannot read " + scripts.string();
+    engine.LoadProjectAssemblyRuntime(bytes);
+    bytes.Release();
+    if (!engine.GetTypeByName("Bench.Mover"))
+        return "Bench.Mover is not a type of the loaded " + scripts.string();
+    return {};
+}
+
+} // namespace
+
+const std::string& StartScriptRuntime()
+{
+    static const std::string s_Error = Start();
+    return s_Error;
+}
+
+Brenn::Type* FindType(const char* fullName)
+{
+    if (!StartScriptRuntime().empty())
+        return nullptr;
+    return ScriptEngine::GetInstance().GetTypeByName(fullName);
+}
+
+void* GetFunctionPointer(const char* typeName, const char* method)
+{
+    Brenn::Type* type = FindType(typeName);
+    void* pointer = nullptr;
+    if (type)
+        type->InvokeStaticMethodRaw(method, nullptr, nullptr, 0, &pointer);
+    return pointer;
+}
+
+} // namespace Tovin::Bench
