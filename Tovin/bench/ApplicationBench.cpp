@@ -14,15 +14,19 @@
 #include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererAPI.h"
+#include "Support/FakeScripts.h"
 
 using namespace Tovin;
 
 namespace {
     // The application writes its editor settings into the current directory; keep them out of the build.
+    // Its script engine starts over the benchmarks' own managed side: this program has no .NET runtime beside it.
     class ScratchDirectory {
     public:
         ScratchDirectory() : m_Previous(std::filesystem::current_path())
         {
+            Testing::FakeScripts::UseForStartUp(true);
+            Testing::FakeScripts::Reset();
             m_Path = std::filesystem::temp_directory_path() / "tovin-application-bench";
             std::filesystem::create_directories(m_Path);
             std::filesystem::current_path(m_Path);
@@ -32,6 +36,7 @@ namespace {
         {
             std::filesystem::current_path(m_Previous);
             std::filesystem::remove_all(m_Path);
+            Testing::FakeScripts::UseForStartUp(false);
         }
 
     private:
@@ -80,6 +85,7 @@ static void FrameLoop_Baseline(benchmark::State& state)
     renderThread.Run();
     rhi::null::DeviceHandle device = rhi::null::CreateDevice({});
     Renderer::InstallDevice(device);
+    Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
     Renderer::Init();
     for (auto _ : state)
         renderThread.Pump();
