@@ -208,18 +208,22 @@ bool MujocoSceneInstance::RunPolicyControl()
     }
     if (m_GainsRestorePending && m_SavedGainsValid) {
         const size_t count = std::min(size_t(m_Model->nu), m_SavedGains.size());
-        for (size_t j = 0; j < count; j++) {
-            double* gain = m_Model->actuator_gainprm + mjNGAIN * j;
-            double* bias = m_Model->actuator_biasprm + mjNBIAS * j;
-            const SavedGains& saved = m_SavedGains[j];
-            gain[0] = saved.Gain0;
-            bias[0] = saved.Bias0;
-            bias[1] = saved.Bias1;
-            bias[2] = saved.Bias2;
-        }
+        for (size_t j = 0; j < count; j++)
+            RestoreSavedGains(int32_t(j));
         m_GainsRestorePending = false;
     }
     return false;
+}
+
+void MujocoSceneInstance::RestoreSavedGains(int32_t actuator)
+{
+    double* gain = m_Model->actuator_gainprm + mjNGAIN * actuator;
+    double* bias = m_Model->actuator_biasprm + mjNBIAS * actuator;
+    const SavedGains& saved = m_SavedGains[size_t(actuator)];
+    gain[0] = saved.Gain0;
+    bias[0] = saved.Bias0;
+    bias[1] = saved.Bias1;
+    bias[2] = saved.Bias2;
 }
 
 void MujocoSceneInstance::ApplyPolicyJointMask()
@@ -244,13 +248,8 @@ void MujocoSceneInstance::ApplyPolicyJointMask()
         double* bias = m->actuator_biasprm + mjNBIAS * i;
         const bool kept = !Entry(FollowsJointStates, i, true) || (overlay && Entry(IKOverlayActuators, i, false));
         if (kept) {
-            if (size_t(i) < m_SavedGains.size()) {
-                const SavedGains& saved = m_SavedGains[size_t(i)];
-                gain[0] = saved.Gain0;
-                bias[0] = saved.Bias0;
-                bias[1] = saved.Bias1;
-                bias[2] = saved.Bias2;
-            }
+            if (size_t(i) < m_SavedGains.size())
+                RestoreSavedGains(i);
             continue;
         }
         const int j = ActuatorJoint(m, i);

@@ -270,6 +270,8 @@ private:
     void RepairRunawayJoint(const MujocoActuatorJoint& link);
     void BuildActuatorJoints();
     void ResetOwnership();
+    // Puts back the actuator's first gain and bias entries as they were before the policy's first mask.
+    void RestoreSavedGains(int32_t actuator);
 
     std::vector<MujocoColliderBody> m_ColliderBodies; // the collider entities this model holds
     mjModel_* m_Model = nullptr;
