@@ -12,7 +12,7 @@ void Setup() {}
 void Run(std::span<const uint8_t> input)
 {
     MemoryStreamReader reader(input);
-    Ref<MujocoSceneAsset> asset = MujocoSceneSerializer::ReadRecord(reader);
+    Ref<MujocoSceneAsset> asset = MujocoSceneSerializer::ReadRecord(reader, "scene.mjvp");
 }
 
 void WriteSeeds(SeedWriter& seeds)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "Tovin/Asset/AssetSerializer.h"
 
@@ -24,8 +25,9 @@ public:
     // The record of the scene whose root is root, named rootName in the pack.
     static bool WriteRecord(const std::filesystem::path& root, const std::filesystem::path& rootName,
                             StreamWriter& stream, AssetSerializationInfo& info);
-    // The record at the stream's position; null, with the reason logged, when it is not one or is damaged.
-    static Ref<MujocoSceneAsset> ReadRecord(StreamReader& stream);
+    // The record at the stream's position; null, with the reason logged (naming file, the file the stream
+    // reads, and the byte), when it is not one or is damaged.
+    static Ref<MujocoSceneAsset> ReadRecord(StreamReader& stream, const std::string& file);
 };
 
 } // namespace Tovin
