@@ -104,6 +104,46 @@ TEST_F(MjcfSpecTest, ParseAndCompileErrors)
     }
 }
 
+TEST_F(MjcfSpecTest, SizesPastTheBoundsAreRefusedBeforeMujoco)
+{
+    auto bodies = [](int count, const char* joint) {
+        std::string text = "<mujoco><worldbody>";
+        for (int i = 0; i < count; i++)
+            text += fmt::format(R"(<body pos="{} 0 0">{}<geom size="0.1"/></body>)", i, joint);
+        return text + "</worldbody></mujoco>";
+    };
+    struct Case {
+        std::string Text;
+        const char* Error; // null: within the bounds
+    };
+    const Case cases[] = {
+        {R"(<mujoco><asset><hfield name="ground" nrow="4096" ncol="4096" size="1 1 1 1"/></asset></mujoco>)", nullptr},
+        {R"(<mujoco><asset><hfield name="ground" nrow="100000" ncol="100000" size="1 1 1 1"/></asset></mujoco>)",
+         R"(<hfield name="ground"> asks for nrow x ncol = 100000 x 100000 samples, above the bound of 16777216)"},
+        {R"(<mujoco><asset><texture type="2d" builtin="checker" width="8192" height="8192"/></asset></mujoco>)", nullptr},
+        {R"(<mujoco><asset><texture type="2d" builtin="checker" width="60000" height="60000"/></asset></mujoco>)",
+         "<texture> asks for width x height = 60000 x 60000, above the bound of 67108864"},
+        {R"(<mujoco><asset><texture type="skybox" builtin="gradient" width="4000"/></asset></mujoco>)",
+         "<texture> asks for width x height = 4000 x 0 (six faces), above the bound of 67108864"},
+        {R"(<mujoco><worldbody><body><composite type="grid" count="99 101 1" spacing="0.1"/></body></worldbody></mujoco>)",
+         nullptr},
+        {R"(<mujoco><worldbody><body><composite type="grid" count="2000 2000 1" spacing="0.1"/></body></worldbody></mujoco>)",
+         "<composite> asks for count 2000 2000 1 = 4000000 elements, above the bound of 10000"},
+        {bodies(10'000, "<joint/>"), nullptr},
+        {bodies(10'001, "<joint/>"), "<body> elements and composite elements total 10001, above the bound of 10000"},
+        {bodies(1'667, "<freejoint/>"), "the degrees of freedom of the bodies' joints total 10002, above the bound of 10000"},
+        {bodies(3'000, R"(<joint type="ball"/>)"), nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::filesystem::path path = Write("case.xml", c.Text);
+        std::unique_ptr<MjcfSpec> spec = MjcfSpec::Parse(path, MjcfSource::Disk(), error);
+        EXPECT_EQ(spec == nullptr, c.Error != nullptr) << c.Text.substr(0, 200) << "\n" << error;
+        if (c.Error)
+            EXPECT_EQ(error, fmt::format("XML Error in '{}': {}", path.generic_string(), c.Error));
+    }
+}
+
 TEST_F(MjcfSpecTest, RangesImplyLimitsAndEditsArriveExact)
 {
     std::string error;

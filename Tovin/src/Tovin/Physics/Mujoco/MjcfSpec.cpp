@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include "Tovin/Core/FileSystem.h"
+#include "Tovin/Physics/Mujoco/MjcfSpecBounds.h"
 
 namespace Tovin {
 
@@ -304,7 +305,7 @@ bool MjcfSpec::Load(const std::filesystem::path& root, const MjcfSource& source,
 {
     m_Root = root;
     MjcfLoader loader(*this, source);
-    if (!loader.Load(root, error))
+    if (!loader.Load(root, error) || !MjcfBounds::Check(m_Document->RootElement(), root.generic_string(), error))
         return false;
     static const std::pair<const char*, Kind> s_Named[] = {{"body", Kind::Body}, {"joint", Kind::Joint},
                                                            {"freejoint", Kind::Joint}, {"geom", Kind::Geom},

@@ -43,7 +43,8 @@ public:
     ~MjcfSpec();
 
     // Null with the reason in error: a syntax error, a root other than <mujoco>, an include or file that is
-    // missing (or, for a packed scene, not among the packed files), includes deeper than 16 or in a cycle.
+    // missing (or, for a packed scene, not among the packed files), includes deeper than 16 or in a cycle,
+    // a size past the bounds of MjcfSpecBounds.h.
     static std::unique_ptr<MjcfSpec> Parse(const std::filesystem::path& root, const MjcfSource& source,
                                            std::string& error);
     // The root, its includes and the asset files it names, in document order, as Parse finds them on disk.
