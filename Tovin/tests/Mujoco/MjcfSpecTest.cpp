@@ -63,12 +63,44 @@ TEST_F(MjcfSpecTest, IncludesAndFilesResolveAsTheLoaderWould)
     mj_deleteModel(model);
 
     std::vector<std::filesystem::path> files;
-    ASSERT_TRUE(MjcfSpec::ListDependencies(root, files, error)) << error;
+    ASSERT_TRUE(MjcfSpec::ListDependencies(root, files, error, m_Dir.Path())) << error;
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[0], root);
     EXPECT_EQ(files[1].lexically_normal(), (m_Dir.Path() / "parts/body.xml").lexically_normal()) << "includes first";
     EXPECT_EQ(files[2].lexically_normal(), (m_Dir.Path() / "meshes/a.stl").lexically_normal());
     EXPECT_EQ(files[3].lexically_normal(), (m_Dir.Path() / "other/a.stl").lexically_normal());
+}
+
+TEST_F(MjcfSpecTest, FilesOutsideTheProjectAreRefused)
+{
+    const std::filesystem::path project = m_Dir.Path() / "Project";
+    WriteTetrahedronStl(m_Dir.Path() / "outside.stl");
+    WriteTetrahedronStl(project / "Assets/inside.stl");
+    Write("outside.xml", "<mujoco/>");
+    std::filesystem::create_directories(project / "Assets/Mujoco");
+    std::filesystem::create_symlink(m_Dir.Path() / "outside.stl", project / "Assets/link.stl");
+    const std::string outsideXml = (m_Dir.Path() / "outside.xml").string();
+    struct Case {
+        std::string Text;
+        std::string Reference; // empty: every file is inside
+    };
+    const Case cases[] = {
+        {R"(<mujoco><asset><mesh file="../inside.stl"/></asset></mujoco>)", ""},
+        {R"(<mujoco><asset><mesh file="../../../outside.stl"/></asset></mujoco>)", "../../../outside.stl"},
+        {R"(<mujoco><compiler meshdir="../.."/><asset><mesh file="../outside.stl"/></asset></mujoco>)", "../../../outside.stl"},
+        {R"(<mujoco><asset><mesh file="../link.stl"/></asset></mujoco>)", "../link.stl"},
+        {R"(<mujoco><asset><texture type="cube" fileright="../../../outside.png"/></asset></mujoco>)", "../../../outside.png"},
+        {R"(<mujoco><include file=")" + outsideXml + R"("/></mujoco>)", outsideXml},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path root = Write("Project/Assets/Mujoco/scene.xml", c.Text);
+        std::vector<std::filesystem::path> files;
+        std::string error;
+        EXPECT_EQ(MjcfSpec::ListDependencies(root, files, error, project), c.Reference.empty()) << c.Text << "\n" << error;
+        if (!c.Reference.empty())
+            EXPECT_EQ(error, fmt::format("File '{}' referenced by '{}' resolves outside the project directory '{}'",
+                                         c.Reference, root.generic_string(), project.string()));
+    }
 }
 
 TEST_F(MjcfSpecTest, ParseAndCompileErrors)

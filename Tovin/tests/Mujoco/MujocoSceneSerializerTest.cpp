@@ -51,7 +51,7 @@ TEST(MujocoSceneSerializerTest, PacksTheSceneWithItsFilesAndReadsItBack)
     MemoryStreamWriter writer(buffer, 1 << 20);
     writer.WriteZero(5); // the record need not start the stream
     AssetSerializationInfo info;
-    ASSERT_TRUE(MujocoSceneSerializer::WriteRecord(dir.Path() / "Robots/robot.xml", "Robots/./robot.xml", writer, info));
+    ASSERT_TRUE(MujocoSceneSerializer::WriteRecord(dir.Path() / "Robots/robot.xml", "Robots/./robot.xml", writer, info, dir.Path()));
     EXPECT_EQ(info.Offset, 5u);
     EXPECT_EQ(info.Size, writer.GetStreamPosition() - 5);
 

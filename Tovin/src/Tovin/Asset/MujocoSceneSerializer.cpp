@@ -67,16 +67,19 @@ bool MujocoSceneSerializer::SerializeToAssetPack(AssetHandle handle, StreamWrite
         info.Size = 0;
         return false;
     }
-    return WriteRecord(*root, metadata.FilePath, stream, info);
+    // Nothing from outside the project goes into its pack.
+    const Ref<Project> project = Project::GetActive();
+    return WriteRecord(*root, metadata.FilePath, stream, info, project ? project->Config.ProjectDirectory : std::filesystem::path());
 }
 
 bool MujocoSceneSerializer::WriteRecord(const std::filesystem::path& root, const std::filesystem::path& rootName,
-                                        StreamWriter& stream, AssetSerializationInfo& info)
+                                        StreamWriter& stream, AssetSerializationInfo& info,
+                                        const std::filesystem::path& projectDirectory)
 {
     info.Offset = stream.GetStreamPosition();
     std::vector<std::filesystem::path> files;
     std::string error;
-    if (!MjcfSpec::ListDependencies(root, files, error) || files.empty()) {
+    if (!MjcfSpec::ListDependencies(root, files, error, projectDirectory) || files.empty()) {
         TV_CORE_ERROR("mju_getXMLDependencies returned no files for: {}", root.string());
         if (!error.empty())
             TV_CORE_ERROR("MuJoCo XML Parse Error: {0}", error);

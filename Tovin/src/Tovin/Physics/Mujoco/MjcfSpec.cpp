@@ -51,6 +51,15 @@ void EachElement(tinyxml2::XMLElement* parent, Visit visit)
 
 std::string Generic(const std::filesystem::path& path) { return path.lexically_normal().generic_string(); }
 
+// Both resolved as far as they exist, symbolic links followed.
+bool IsInside(const std::filesystem::path& file, const std::filesystem::path& directory)
+{
+    std::error_code ignored;
+    const std::filesystem::path relative =
+        std::filesystem::weakly_canonical(file, ignored).lexically_relative(std::filesystem::weakly_canonical(directory, ignored));
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 } // namespace
 
 // Reads the root document and everything it references, expanding includes and rewriting file references.
@@ -108,6 +117,11 @@ private:
             return true;
         }
         const std::filesystem::path full = path.is_absolute() ? path : m_Directory / path;
+        if (!m_Source.ProjectDirectory.empty() && !IsInside(full, m_Source.ProjectDirectory)) {
+            error = fmt::format("File '{}' referenced by '{}' resolves outside the project directory '{}'", reference,
+                                referencedBy, m_Source.ProjectDirectory.string());
+            return false;
+        }
         key = Generic(full);
         owned = FileSystem::Exists(full) && !FileSystem::IsDirectory(full) ? FileSystem::ReadBytes(full) : Buffer();
         if (!owned) {
@@ -322,9 +336,9 @@ bool MjcfSpec::Load(const std::filesystem::path& root, const MjcfSource& source,
 }
 
 bool MjcfSpec::ListDependencies(const std::filesystem::path& root, std::vector<std::filesystem::path>& files,
-                                std::string& error)
+                                std::string& error, const std::filesystem::path& projectDirectory)
 {
-    std::unique_ptr<MjcfSpec> spec = Parse(root, MjcfSource::Disk(), error);
+    std::unique_ptr<MjcfSpec> spec = Parse(root, MjcfSource::DiskWithin(projectDirectory), error);
     if (!spec)
         return false;
     files = spec->m_Dependencies;
