@@ -166,8 +166,14 @@ TEST_F(MjcfSpecTest, SizesPastTheBoundsAreRefusedBeforeMujoco)
         {bodies(1'667, "<freejoint/>"), "the degrees of freedom of the bodies' joints total 10002, above the bound of 10000"},
         {bodies(3'000, R"(<joint type="ball"/>)"), nullptr},
     };
+    std::string error;
+    mjModel* terrain = Load(MujocoData("Terrain.xml"), error);
+    ASSERT_NE(terrain, nullptr) << "a height field, textures and a composite well within the bounds: " << error;
+    EXPECT_EQ(terrain->nhfield, 1);
+    EXPECT_EQ(terrain->ntex, 2);
+    EXPECT_EQ(terrain->nbody, 18);
+    mj_deleteModel(terrain);
     for (const Case& c : cases) {
-        std::string error;
         const std::filesystem::path path = Write("case.xml", c.Text);
         std::unique_ptr<MjcfSpec> spec = MjcfSpec::Parse(path, MjcfSource::Disk(), error);
         EXPECT_EQ(spec == nullptr, c.Error != nullptr) << c.Text.substr(0, 200) << "\n" << error;
