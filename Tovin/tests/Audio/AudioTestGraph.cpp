@@ -54,3 +54,22 @@ void SamplesNode::Process(Node* node, const float**, uint32_t*, float** out, uin
 }
 
 } // namespace Tovin::Testing
+
+namespace Tovin::Testing {
+
+Audio::Graph::Result RecorderNode::Init(Audio::Graph::Engine& engine, uint32_t channels)
+{
+    static const Audio::Graph::NodeVTable vtable{&RecorderNode::Process, 1, 1, Audio::Graph::ContinuousProcessing};
+    Audio::Graph::NodeConfig config{&vtable, Audio::Graph::NodeState::Started, 1, 1, &channels, &channels};
+    return Node::Init(engine, config);
+}
+
+void RecorderNode::Process(Node* node, const float** in, uint32_t* inCount, float** out, uint32_t* outCount)
+{
+    auto* self = static_cast<RecorderNode*>(node);
+    const uint32_t channels = node->GetInputChannels(0);
+    self->Received.insert(self->Received.end(), in[0], in[0] + size_t(inCount[0]) * channels);
+    Audio::Graph::SilenceFrames(out[0], outCount[0], channels);
+}
+
+} // namespace Tovin::Testing

@@ -36,3 +36,17 @@ private:
 };
 
 } // namespace Tovin::Testing
+
+namespace Tovin::Testing {
+
+// A continuous sink: keeps every frame it receives on input bus 0 and outputs silence.
+class RecorderNode : public Audio::Graph::Node {
+public:
+    Audio::Graph::Result Init(Audio::Graph::Engine& engine, uint32_t channels);
+    std::vector<float> Received;
+
+private:
+    static void Process(Node* node, const float** in, uint32_t* inCount, float** out, uint32_t* outCount);
+};
+
+} // namespace Tovin::Testing
