@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Tovin/Audio/Graph/StreamWorker.h"
 #include "Tovin/Audio/Graph/WavCapture.h"
 #include "Tovin/Core/Log.h"
 
@@ -79,6 +80,8 @@ void Engine::Uninit()
 {
     if (!m_Device)
         return;
+    if (m_Streams)
+        m_Streams->Stop();
     m_Device->Stop();
     m_Device.reset();
     if (m_Capture)
@@ -86,7 +89,15 @@ void Engine::Uninit()
     m_Capture.reset();
     m_Endpoint->Uninit();
     m_Retired.clear();
+    m_Streams.reset();
     m_Endpoint.reset();
+}
+
+StreamWorker& Engine::GetStreamWorker()
+{
+    if (!m_Streams)
+        m_Streams = std::make_unique<StreamWorker>(*this);
+    return *m_Streams;
 }
 
 void Engine::Post(LogLevel level, const char* message) const

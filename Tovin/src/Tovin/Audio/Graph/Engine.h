@@ -9,10 +9,12 @@
 #include "Tovin/Audio/Graph/Device.h"
 #include "Tovin/Audio/Graph/GraphLog.h"
 #include "Tovin/Audio/Graph/Node.h"
+#include "Tovin/Audio/Graph/ResourceManager.h"
 
 namespace Tovin::Audio::Graph {
 
 class WavCapture;
+class StreamWorker;
 struct VfsCallbacks;
 
 struct EngineConfig {
@@ -46,6 +48,8 @@ public:
     Device* GetDevice() const { return m_Device.get(); }
     const AllocationCallbacks* GetAllocationCallbacks() const { return m_Allocation; }
     VfsCallbacks* GetVfs() const { return m_Vfs; }
+    ResourceManager& GetResourceManager() { return m_Resources; }
+    StreamWorker& GetStreamWorker();
     // Error, Warning, ... (LogLevel) with the message, to the engine's log callback.
     void Post(LogLevel level, const char* message) const;
 
@@ -74,6 +78,8 @@ private:
     std::unique_ptr<Node> m_Endpoint;
     std::unique_ptr<Device> m_Device;
     std::unique_ptr<WavCapture> m_Capture;
+    ResourceManager m_Resources;
+    std::unique_ptr<StreamWorker> m_Streams;
     std::atomic<uint64_t> m_PeriodsStarted{0};
     std::atomic<uint64_t> m_PeriodsFinished{0};
     std::vector<Retired> m_Retired;
