@@ -14,7 +14,8 @@ using Tovin::Testing::RecordingCallback;
 
 namespace {
 
-constexpr uint32_t kWords[] = {0x07230203, 0, 0, 0};
+// A SPIR-V header (magic, version 1.0, generator, id bound, schema) and no instructions.
+constexpr uint32_t kWords[] = {0x07230203, 0x00010000, 0, 1, 0};
 
 class NullDeviceTest : public ::testing::Test {
 protected:
@@ -190,6 +191,39 @@ TEST_F(NullDeviceTest, BadCreationsReportTheCallAndReturnNull)
         EXPECT_EQ(messages[0].severity, MessageSeverity::Error);
         EXPECT_NE(messages[0].text.find(c.message), std::string::npos) << messages[0].text;
     }
+}
+
+TEST_F(NullDeviceTest, ShadersWithoutASoundSpirvHeaderAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        size_t byteSize; // 0: all the words
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a partial word", {0x07230203, 0x00010000, 0, 1, 0}, 18, "18 bytes of code are not a whole number of 4-byte words"},
+        {"shorter than the header", {0x07230203, 0x00010000, 0, 1}, 0, "4 words of code are shorter than the 5-word SPIR-V header"},
+        {"junk words", {0xDEADBEEF, 0x12345678, 0, 1, 0, 7}, 0, "the magic number is 0xdeadbeef, not 0x07230203"},
+        {"the magic of the other byte order", {0x03022307, 0x00010000, 0, 1, 0}, 0, "the magic number is 0x03022307"},
+        {"version 2.0", {0x07230203, 0x00020000, 0, 1, 0}, 0, "the version word 0x00020000 is not SPIR-V 1.0 to 1.6"},
+        {"version 1.7", {0x07230203, 0x00010700, 0, 1, 0}, 0, "the version word 0x00010700"},
+        {"bound 0", {0x07230203, 0x00010600, 0, 0, 0}, 0, "the id bound 0 is not between 1 and 4194303"},
+        {"bound past the limit", {0x07230203, 0x00010000, 0, 0x400000, 0}, 0, "the id bound 4194304"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t size = c.byteSize ? c.byteSize : c.words.size() * 4;
+        EXPECT_FALSE(m_Device->createShader({ShaderType::Pixel, "Broken.frag"}, c.words.data(), size));
+        const auto messages = m_Messages.Take();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].severity, MessageSeverity::Error);
+        EXPECT_NE(messages[0].text.find("createShader: shader 'Broken.frag' is not a SPIR-V module: "), std::string::npos)
+            << messages[0].text;
+        EXPECT_NE(messages[0].text.find(c.message), std::string::npos) << messages[0].text;
+    }
+    EXPECT_TRUE(m_Device->createShader({ShaderType::Pixel, "Header.frag"}, kWords, sizeof(kWords)));
+    EXPECT_TRUE(m_Messages.Take().empty());
 }
 
 TEST_F(NullDeviceTest, BadRecordingsAreSkipped)

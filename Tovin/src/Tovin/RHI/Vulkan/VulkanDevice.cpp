@@ -358,12 +358,8 @@ void* Device::mapBuffer(IBuffer* buffer, CpuAccessMode access)
 
 ShaderHandle Device::createShader(const ShaderDesc& desc, const void* binary, size_t binarySize)
 {
-    if (!binary || binarySize == 0 || binarySize % 4 != 0) {
-        Report(m_Context->callback, MessageSeverity::Error,
-               "createShader: shader {} has {} bytes of code, not a whole number of 4-byte words", Name(desc.debugName),
-               binarySize);
+    if (!CheckShaderCode(m_Context->callback, desc, binary, binarySize))
         return nullptr;
-    }
     auto shader = MakeRef<Shader>(m_Context, desc);
     shader->m_Code.resize(binarySize / 4);
     std::memcpy(shader->m_Code.data(), binary, binarySize);
