@@ -186,22 +186,8 @@ TEST_F(DeviceTest, RefusedCallsNameTheCallAndTheObject)
         << reports[4];
 }
 
-namespace {
-
-// The validation layer's synchronization checks on: a missing barrier between two writes is a report.
-class SynchronizedDeviceTest : public Tovin::Testing::GpuTest {
-protected:
-    void SetUp() override
-    {
-        setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
-        GpuTest::SetUp();
-        unsetenv("VK_LAYER_ENABLES");
-    }
-};
-
-} // namespace
-
-TEST_F(SynchronizedDeviceTest, WritesOverTheSameTexelsAreOrdered)
+// Under the fixture's synchronization validation a missing barrier between two writes is a report.
+TEST_F(DeviceTest, WritesOverTheSameTexelsAreOrdered)
 {
     TextureHandle texture = MakeTexture(Format::RGBA8_UNORM, 16, 16, "Rewritten");
     const std::vector<uint8_t> first(16 * 16 * 4, 1), second(16 * 16 * 4, 2);

@@ -560,8 +560,12 @@ uint64_t Device::executeCommandLists(ICommandList* const* lists, size_t count, C
     else if (!m_Context->lost)
         result = Vk().vkQueueSubmit2(m_Context->queue, 1, &submit, VK_NULL_HANDLE);
     const bool submitted = m_Context->Check(result, "vkQueueSubmit2");
-    if (submitted)
+    if (submitted) {
         m_Context->lastSubmitted = submission;
+        // Still under the queue lock: the next submission's lists start from these states.
+        for (Recording& recording : recordings)
+            recording.states.Commit();
+    }
 
     std::lock_guard lock(m_Mutex);
     InFlight& flight = m_InFlight.emplace_back();
