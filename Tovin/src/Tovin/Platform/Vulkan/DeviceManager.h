@@ -15,7 +15,7 @@ namespace Tovin {
 // What device to create. The window fills one; the manager keeps its own copy, which becomes the live
 // configuration: device creation and the surface checks adjust fields in place and the swap chain reads them.
 struct DeviceSpecification {
-    bool debugRuntime = false; // validation layer and debug-report callback, when available
+    bool debugRuntime = false; // validation layer (synchronization checks on) and debug-report callback, when available
     bool headless = false;     // no window: no swap-chain extension, no present queue, no surface checks
 
     std::vector<std::string> requiredInstanceExtensions;

@@ -24,6 +24,7 @@ bool s_RequestUnsupportedFeatures = false;
 
 constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 constexpr const char* kDebugReportExtension = "VK_EXT_debug_report";
+constexpr const char* kValidationFeaturesExtension = "VK_EXT_validation_features";
 
 auto& Vk() { return VULKAN_HPP_DEFAULT_DISPATCHER; }
 
@@ -145,17 +146,23 @@ bool VulkanDeviceManager::CreateInstanceInternal()
     m_EnabledLayers.insert(spec.requiredLayers.begin(), spec.requiredLayers.end());
     m_OptionalLayers.insert(spec.optionalLayers.begin(), spec.optionalLayers.end());
 
+    std::vector<std::string> layers;
+    for (const vk::LayerProperties& properties : vk::enumerateInstanceLayerProperties())
+        layers.push_back(Name(properties.layerName));
     std::vector<std::string> extensions;
     for (const vk::ExtensionProperties& properties : vk::enumerateInstanceExtensionProperties())
         extensions.push_back(Name(properties.extensionName));
+    // The validation layer's own extension turns on its synchronization checks (below).
+    if (spec.debugRuntime && std::find(layers.begin(), layers.end(), kValidationLayer) != layers.end()) {
+        for (const vk::ExtensionProperties& properties : vk::enumerateInstanceExtensionProperties(std::string(kValidationLayer)))
+            extensions.push_back(Name(properties.extensionName));
+        m_OptionalInstanceExtensions.insert(kValidationFeaturesExtension);
+    }
     if (!EnableNames(m_EnabledInstanceExtensions, m_OptionalInstanceExtensions, extensions,
                      "Cannot create a Vulkan instance because the following required extension(s) are not supported:"))
         return false;
     LogNames("Enabled Vulkan instance extensions:", m_EnabledInstanceExtensions);
 
-    std::vector<std::string> layers;
-    for (const vk::LayerProperties& properties : vk::enumerateInstanceLayerProperties())
-        layers.push_back(Name(properties.layerName));
     if (!EnableNames(m_EnabledLayers, m_OptionalLayers, layers,
                      "Cannot create a Vulkan instance because the following required layer(s) are not supported:"))
         return false;
@@ -184,6 +191,12 @@ bool VulkanDeviceManager::CreateInstanceInternal()
     info.ppEnabledLayerNames = layerNames.data();
     info.enabledExtensionCount = uint32_t(extensionNames.size());
     info.ppEnabledExtensionNames = extensionNames.data();
+    const VkValidationFeatureEnableEXT enables[] = { VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT };
+    VkValidationFeaturesEXT validation { VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT };
+    validation.enabledValidationFeatureCount = 1;
+    validation.pEnabledValidationFeatures = enables;
+    if (m_EnabledLayers.contains(kValidationLayer) && m_EnabledInstanceExtensions.contains(kValidationFeaturesExtension))
+        info.pNext = &validation;
     result = Vk().vkCreateInstance(&info, nullptr, &m_Instance);
     if (result != VK_SUCCESS) {
         m_Instance = VK_NULL_HANDLE;
