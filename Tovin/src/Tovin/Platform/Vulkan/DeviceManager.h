@@ -80,6 +80,8 @@ public:
     // Read by the swap chain the next time it is created.
     virtual void SetVSyncEnabled(bool enabled);
     virtual void ReportLiveObjects() {}
+    // True once the device reported its loss; nothing it runs reaches the GPU from then on. Any thread.
+    virtual bool IsDeviceLost() const { return false; }
     // Destroys the device; afterwards the manager can only be destroyed.
     virtual void Shutdown();
     virtual ~DeviceManager() = default;

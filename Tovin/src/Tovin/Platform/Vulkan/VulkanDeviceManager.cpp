@@ -21,6 +21,7 @@ namespace {
 // Only the soname, searched on the system library path.
 const char* s_LoaderName = "libvulkan.so.1";
 bool s_RequestUnsupportedFeatures = false;
+int (*s_QueueResultOverride)(const char*) = nullptr;
 
 constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 constexpr const char* kDebugReportExtension = "VK_EXT_debug_report";
@@ -86,6 +87,9 @@ DefaultMessageCallback& DefaultMessageCallback::GetInstance()
 
 void VulkanDeviceManager::SetLoaderName(const char* name) { s_LoaderName = name; }
 void VulkanDeviceManager::SetRequestUnsupportedFeatures(bool request) { s_RequestUnsupportedFeatures = request; }
+void VulkanDeviceManager::SetQueueResultOverride(int (*result)(const char*)) { s_QueueResultOverride = result; }
+
+bool VulkanDeviceManager::IsDeviceLost() const { return rhi::vulkan::IsDeviceLost(m_RhiDevice); }
 
 VulkanDeviceManager::VulkanDeviceManager(void* windowHandle) : DeviceManager(windowHandle)
 {
@@ -265,6 +269,7 @@ bool VulkanDeviceManager::CreateDevice()
     desc.numDeviceExtensions = deviceExtensions.size();
     desc.maxTimerQueries = 2048;
     desc.bufferDeviceAddressSupported = m_BufferDeviceAddressSupported;
+    desc.queueResultOverride = s_QueueResultOverride;
     m_RhiDevice = rhi::vulkan::CreateDevice(desc);
     if (!m_RhiDevice)
         return false;

@@ -70,6 +70,11 @@ DeviceHandle CreateDevice(const DeviceDesc& desc)
     return DeviceHandle(device.Get());
 }
 
+bool IsDeviceLost(IDevice* device)
+{
+    return device && static_cast<Device*>(device)->GetContext().lost;
+}
+
 bool Device::Init()
 {
     Context& c = *m_Context;
@@ -554,11 +559,9 @@ uint64_t Device::executeCommandLists(ICommandList* const* lists, size_t count, C
     submit.pCommandBufferInfos = buffers.data();
     submit.signalSemaphoreInfoCount = uint32_t(signalInfos.size());
     submit.pSignalSemaphoreInfos = signalInfos.data();
-    VkResult result = VK_ERROR_DEVICE_LOST;
-    if (m_Context->queueResultOverride)
-        result = VkResult(m_Context->queueResultOverride());
-    else if (!m_Context->lost)
-        result = Vk().vkQueueSubmit2(m_Context->queue, 1, &submit, VK_NULL_HANDLE);
+    VkResult result = m_Context->queueResultOverride ? VkResult(m_Context->queueResultOverride("vkQueueSubmit2")) : VK_SUCCESS;
+    if (result == VK_SUCCESS)
+        result = m_Context->lost ? VK_ERROR_DEVICE_LOST : Vk().vkQueueSubmit2(m_Context->queue, 1, &submit, VK_NULL_HANDLE);
     const bool submitted = m_Context->Check(result, "vkQueueSubmit2");
     if (submitted) {
         m_Context->lastSubmitted = submission;
