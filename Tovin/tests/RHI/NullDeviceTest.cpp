@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -136,6 +137,54 @@ TEST_F(NullDeviceTest, WritesCopiesAndMapsMoveRealBytes)
     auto* bytes = static_cast<const uint8_t*>(m_Device->mapBuffer(buffer, CpuAccessMode::Read));
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::memcmp(bytes + 94, payload.data(), payload.size()), 0);
+    EXPECT_TRUE(m_Messages.Take().empty());
+}
+
+// Clears fill the cleared subresources with the colour's bytes, as the GPU would; others keep theirs.
+TEST_F(NullDeviceTest, ColourClearsWriteTheirColour)
+{
+    struct Case {
+        Format format;
+        Color color;
+        std::vector<uint8_t> texel;
+    };
+    auto floats = [](std::initializer_list<float> values) {
+        std::vector<uint8_t> bytes(values.size() * 4);
+        std::memcpy(bytes.data(), values.begin(), bytes.size());
+        return bytes;
+    };
+    const Case cases[] = {
+        {Format::RGBA8_UNORM, {0.25f, 0.5f, 1.5f, -1.f}, {64, 128, 255, 0}},
+        {Format::BGRA8_UNORM, {1.f, 0.5f, 0.f, 1.f}, {0, 128, 255, 255}},
+        {Format::SRGBA8_UNORM, {0.5f, 0.f, 1.f, 0.5f}, {188, 0, 255, 128}},
+        {Format::RG8_UNORM, {0.f, 1.f, 0.f, 0.f}, {0, 255}},
+        {Format::R32_UINT, {7.f, 0.f, 0.f, 0.f}, {7, 0, 0, 0}},
+        {Format::RGBA8_UINT, {1.f, 2.f, 3.f, 4.f}, {1, 2, 3, 4}},
+        {Format::RG32_FLOAT, {0.5f, -2.f, 0.f, 0.f}, floats({0.5f, -2.f})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GetFormatInfo(c.format).name);
+        TextureDesc desc;
+        desc.width = desc.height = 4;
+        desc.mipLevels = 2;
+        desc.format = c.format;
+        TextureHandle texture = m_Device->createTexture(desc);
+        StagingTextureHandle staging = m_Device->createStagingTexture(desc, CpuAccessMode::Read);
+        CommandListHandle list = m_Device->createCommandList();
+        list->open();
+        list->clearTextureFloat(texture, {0, 1, 0, 1}, c.color);
+        list->copyTexture(staging, TextureSlice{}, texture, TextureSlice{});
+        list->copyTexture(staging, TextureSlice{.mipLevel = 1}, texture, TextureSlice{.mipLevel = 1});
+        list->close();
+        Execute(list);
+        auto* mip0 = static_cast<const uint8_t*>(m_Device->mapStagingTexture(staging, TextureSlice{}, CpuAccessMode::Read, nullptr));
+        ASSERT_NE(mip0, nullptr);
+        for (size_t texel = 0; texel < 16; ++texel)
+            ASSERT_EQ(std::vector<uint8_t>(mip0 + texel * c.texel.size(), mip0 + (texel + 1) * c.texel.size()), c.texel) << texel;
+        auto* mip1 = static_cast<const uint8_t*>(
+            m_Device->mapStagingTexture(staging, TextureSlice{.mipLevel = 1}, CpuAccessMode::Read, nullptr));
+        EXPECT_EQ(std::count(mip1, mip1 + 4 * c.texel.size(), 0), std::ptrdiff_t(4 * c.texel.size()));
+    }
     EXPECT_TRUE(m_Messages.Take().empty());
 }
 

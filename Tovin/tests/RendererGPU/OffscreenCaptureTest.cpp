@@ -3,30 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "Support/LogCapture.h"
+#include "Support/PngFixtures.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
 #include "ValidatedDevice.h"
 
 namespace Tovin::Testing {
 namespace {
-
-// Every pixel of a captured frame, as 0xAABBGGRR.
-std::vector<uint32_t> ReadPng(const std::filesystem::path& path, int& width, int& height)
-{
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
-    if (!pixels)
-        return {};
-    std::vector<uint32_t> result(size_t(width) * height);
-    std::memcpy(result.data(), pixels, result.size() * 4);
-    stbi_image_free(pixels);
-    return result;
-}
 
 TEST(OffscreenCapture, PresentedFramesAreWrittenAsPng)
 {
@@ -66,7 +50,7 @@ TEST(OffscreenCapture, PresentedFramesAreWrittenAsPng)
     for (const Expected& e : { Expected { "frame-00000.png", 0xFF000000u }, Expected { "frame-00001.png", 0xFF0000FFu },
                                Expected { "frame-00002.png", 0xFF000000u } }) {
         int width = 0, height = 0;
-        std::vector<uint32_t> pixels = ReadPng(capture.Path() / e.file, width, height);
+        std::vector<uint32_t> pixels = ReadPngPixels(capture.Path() / e.file, width, height);
         ASSERT_EQ(width, 8) << e.file;
         ASSERT_EQ(height, 4) << e.file;
         for (uint32_t pixel : pixels)
