@@ -6,9 +6,9 @@
 
 #include "RuntimeApplication.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Core/Layer.h"
-#include "Tovin/Core/ProcessLifetime.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Layer.h"
+#include "Tovin/Application/ProcessLifetime.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
 
 namespace Tovin::Testing {
