@@ -1,8 +1,6 @@
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
-#include "Support/PngFixtures.h"
+#include "Support/CaptureFixtures.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Platform/Vulkan/NullDeviceManager.h"
 #include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
@@ -74,36 +72,15 @@ TEST(OffscreenSwapChain, ResizeRecreatesOnlyOnAChange)
     EXPECT_EQ(swapChain.GetHeight(), 8u);
 }
 
-// TV_CAPTURE_DIR on the null device: a frame shows its clear (the first, the swap chain's opaque black).
+// TV_CAPTURE_DIR on the null device: each frame shows its clear, the first the swap chain's opaque black.
 TEST(OffscreenSwapChain, CapturedFramesOfTheNullDeviceShowTheirClear)
 {
     TempDirectory capture;
-    setenv("TV_CAPTURE_DIR", capture.Path().c_str(), 1);
     std::unique_ptr<DeviceManager> manager = NullDevice(2, 2);
-    {
-        OffscreenSwapChain swapChain(manager.get());
-        unsetenv("TV_CAPTURE_DIR");
-        ASSERT_TRUE(swapChain.Create(8, 4));
-        ASSERT_TRUE(swapChain.BeginFrame());
-        swapChain.Present();
-        ASSERT_TRUE(swapChain.BeginFrame());
-        rhi::IDevice* device = manager->GetDevice();
-        rhi::CommandListHandle list = device->createCommandList();
-        list->open();
-        list->clearTextureFloat(swapChain.GetCurrentImage(), rhi::AllSubresourceSet, rhi::Color { 1.0f, 0.5f, 0.0f, 1.0f });
-        list->close();
-        rhi::ICommandList* lists[] = { list };
-        device->executeCommandLists(lists, 1);
-        swapChain.Present();
-    }
-    for (auto [file, expected] : { std::pair { "frame-00000.png", 0xFF000000u }, std::pair { "frame-00001.png", 0xFF0080FFu } }) {
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = ReadPngPixels(capture.Path() / file, width, height);
-        ASSERT_EQ(width, 8) << file;
-        ASSERT_EQ(height, 4) << file;
-        for (uint32_t pixel : pixels)
-            ASSERT_EQ(pixel, expected) << file;
-    }
+    PresentCapturedFrames(*manager, capture.Path(), rhi::Color { 1.0f, 0.5f, 0.0f, 1.0f });
+    ExpectCapturedFrame(capture.Path() / "frame-00000.png", 0xFF000000u);
+    ExpectCapturedFrame(capture.Path() / "frame-00001.png", 0xFF0080FFu);
+    ExpectCapturedFrame(capture.Path() / "frame-00002.png", 0xFF000000u);
     manager->Shutdown();
 }
 
