@@ -58,7 +58,8 @@ public:
     IDevice* getDevice() override { return m_Device; }
     const CommandListParameters& getDesc() const override { return m_Params; }
 
-    // The closed recording, which leaves the list; an open or re-opened list drops the one it was not asked for.
+    // The closed recording, handed to its submission. Opening the list again first drops a recording that
+    // was never taken.
     Recording TakeRecording();
     void Submitted(VkCommandBuffer commandBuffer, uint64_t submission);
 
