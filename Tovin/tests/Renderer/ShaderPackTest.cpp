@@ -276,9 +276,9 @@ TEST_F(ShaderPackTest, DamagedProgramsAreRefusedWithWhatIsDamaged)
         { "runs past the end of the file", [&](Bytes& b) { Patch<uint32_t>(b, tableOffset + vertexModule * 24 + 8, 0x10000000u); } },
         { "the reflection block starts past the end of the file", [&](Bytes& b) { Patch<uint64_t>(b, renderer2DEntry + 4, b.size() + 8); } },
         { "the reflection block runs past the end of the file", [&](Bytes& b) { Patch<uint64_t>(b, Find(b, "u_Camera") - 8, 0xFFFFFFFFull); } },
-        { "is not SPIR-V: the magic number is 0xdeadbeef",
+        { "the module of stage 0x0001 is not SPIR-V: the magic number is 0xdeadbeef",
           [&](Bytes& b) { Patch<uint32_t>(b, index.Modules[vertexModule].PackedOffset, 0xDEADBEEFu); } },
-        { "is not SPIR-V: the id bound 0",
+        { "the module of stage 0x0001 is not SPIR-V: the id bound 0",
           [&](Bytes& b) { Patch<uint32_t>(b, index.Modules[vertexModule].PackedOffset + 12, 0u); } },
     };
     for (const Case& c : cases) {

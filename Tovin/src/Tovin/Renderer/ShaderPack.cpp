@@ -132,8 +132,6 @@ namespace {
             stream.ReadData(reinterpret_cast<char*>(words.data()), uint64_t(wordCount) * 4);
             if (!stream.IsStreamGood())
                 return fmt::format("module {} runs past the end of the file", index);
-            if (std::string fault = rhi::DescribeSpirvHeaderFault(words.data(), words.size() * 4); !fault.empty())
-                return fmt::format("module {} is not SPIR-V: {}", index, fault);
         }
         return {};
     }
@@ -229,6 +227,12 @@ Ref<Shader> ShaderPack::LoadShader(std::string_view path)
             damage = ReadModules(stream, m_File, program->second, fileSize, stages);
         if (damage.empty() && stages.empty())
             damage = "it has no stage";
+        // Every device refuses such code; here the pack is named as the damaged file.
+        for (const auto& [stage, words] : stages) {
+            const std::string fault = rhi::DescribeSpirvHeaderFault(words.data(), words.size() * 4);
+            if (damage.empty() && !fault.empty())
+                damage = fmt::format("the module of stage 0x{:04x} is not SPIR-V: {}", uint32_t(stage), fault);
+        }
         if (damage.empty()) {
             if (program->second.ReflectionDataOffset > fileSize)
                 damage = "the reflection block starts past the end of the file";
