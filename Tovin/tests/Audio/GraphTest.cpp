@@ -1,3 +1,5 @@
+// The allocation counter replaces the global operator new with malloc and free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <gtest/gtest.h>
 
 #include <atomic>

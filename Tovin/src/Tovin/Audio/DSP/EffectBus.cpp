@@ -5,9 +5,10 @@
 namespace Tovin::Audio::DSP {
 
 namespace {
-void ProcessEffect(Graph::Node* node, const float** in, uint32_t* inCount, float** out, uint32_t*)
+// The input frames are handed on in place.
+void ProcessEffect(Graph::Node* node, const float** in, uint32_t*, float**, uint32_t*)
 {
-    Graph::CopyFrames(out[0], in[0], inCount[0], node->GetInputChannels(0));
+    node->SetOutputView(0, in[0]);
 }
 const Graph::NodeVTable EffectVTable{&ProcessEffect, 1, 1, Graph::Passthrough | Graph::ContinuousProcessing};
 

@@ -65,34 +65,52 @@ ButterworthFilter::Design ButterworthFilter::MakeDesign(Kind kind, uint32_t samp
     return design;
 }
 
+namespace {
+// Frame by frame through every section, the state held in locals (transposed direct form II).
+template <uint32_t Sections>
+void RunCascade(const ButterworthFilter::Section* design, float (*state)[ButterworthFilter::MaxChannels][2],
+                uint32_t sectionCount, uint32_t channels, float* out, const float* in, uint32_t frames)
+{
+    const uint32_t count = Sections ? Sections : sectionCount;
+    ButterworthFilter::Section k[ButterworthFilter::MaxSections];
+    float z[ButterworthFilter::MaxSections][ButterworthFilter::MaxChannels][2];
+    for (uint32_t s = 0; s < count; ++s) {
+        k[s] = design[s];
+        for (uint32_t c = 0; c < channels; ++c) {
+            z[s][c][0] = state[s][c][0];
+            z[s][c][1] = state[s][c][1];
+        }
+    }
+    for (uint32_t f = 0; f < frames; ++f) {
+        for (uint32_t c = 0; c < channels; ++c) {
+            float x = in[size_t(f) * channels + c];
+            for (uint32_t s = 0; s < count; ++s) {
+                const float y = k[s].B0 * x + z[s][c][0];
+                z[s][c][0] = k[s].B1 * x - k[s].A1 * y + z[s][c][1];
+                z[s][c][1] = k[s].B2 * x - k[s].A2 * y;
+                x = y;
+            }
+            out[size_t(f) * channels + c] = x;
+        }
+    }
+    for (uint32_t s = 0; s < count; ++s)
+        for (uint32_t c = 0; c < channels; ++c) {
+            state[s][c][0] = z[s][c][0];
+            state[s][c][1] = z[s][c][1];
+        }
+}
+} // namespace
+
 void ButterworthFilter::Process(float* out, const float* in, uint32_t frames)
 {
     if (m_Design.Identity) {
         CopyFrames(out, in, frames, m_Channels);
         return;
     }
-    const uint32_t channels = m_Channels;
-    const float* source = in;
-    for (uint32_t s = 0; s < m_Design.SectionCount; ++s) {
-        const Section c = m_Design.Sections[s];
-        for (uint32_t ch = 0; ch < channels; ++ch) {
-            // Transposed direct form II.
-            float z1 = m_State[s][ch][0];
-            float z2 = m_State[s][ch][1];
-            const float* x = source + ch;
-            float* y = out + ch;
-            for (uint32_t f = 0; f < frames; ++f) {
-                const float input = x[size_t(f) * channels];
-                const float output = c.B0 * input + z1;
-                z1 = c.B1 * input - c.A1 * output + z2;
-                z2 = c.B2 * input - c.A2 * output;
-                y[size_t(f) * channels] = output;
-            }
-            m_State[s][ch][0] = z1;
-            m_State[s][ch][1] = z2;
-        }
-        source = out;
-    }
+    if (m_Design.SectionCount == 4)
+        RunCascade<4>(m_Design.Sections, m_State, 4, m_Channels, out, in, frames);
+    else
+        RunCascade<0>(m_Design.Sections, m_State, m_Design.SectionCount, m_Channels, out, in, frames);
 }
 
 } // namespace Tovin::Audio::Graph

@@ -80,23 +80,27 @@ long EngineNode::ReadForConverter(void* data, float** frames)
     return long(self->m_Config.Source->ReadFrames(self->m_SourceBuffer, ConverterChunkFrames));
 }
 
+double EngineNode::CurrentRatio() const
+{
+    double ratio = double(m_Config.Source->GetSampleRate()) / double(m_EngineRate ? m_EngineRate : 1);
+    if (!m_Config.PitchDisabled)
+        ratio *= double(m_Pitch.load(std::memory_order_relaxed)) * double(m_DopplerPitch.load(std::memory_order_relaxed));
+    return ratio > 0.0 ? ratio : 1.0;
+}
+
 uint32_t EngineNode::ProduceSourceFrames(float* frames, uint32_t count)
 {
     if (m_ResetRequested.exchange(false, std::memory_order_acq_rel)) {
         src_reset(m_Converter);
         m_Resampling = false;
     }
-    double ratio = double(m_Config.Source->GetSampleRate()) / double(m_EngineRate ? m_EngineRate : 1);
-    if (!m_Config.PitchDisabled)
-        ratio *= double(m_Pitch.load(std::memory_order_relaxed)) * double(m_DopplerPitch.load(std::memory_order_relaxed));
-    if (!(ratio > 0.0))
-        ratio = 1.0;
-    if (ratio == 1.0 && !m_Resampling)
-        return uint32_t(m_Config.Source->ReadFrames(frames, count));
+    const double ratio = CurrentRatio();
     if (ratio == 1.0) {
-        // Back to copying: the converter's history is dropped.
-        src_reset(m_Converter);
-        m_Resampling = false;
+        if (m_Resampling) {
+            // Back to copying: the converter's history is dropped.
+            src_reset(m_Converter);
+            m_Resampling = false;
+        }
         return uint32_t(m_Config.Source->ReadFrames(frames, count));
     }
     m_Resampling = true;
@@ -111,18 +115,6 @@ void EngineNode::Process(Node* node, const float** in, uint32_t*, float** out, u
     const uint32_t frames = outCount[0];
     const uint32_t inChannels = self->m_Config.InputChannels;
     const uint32_t outChannels = self->m_Config.OutputChannels;
-
-    const float* input = in[0];
-    if (self->m_Config.Source) {
-        uint32_t produced = 0;
-        if (!self->m_SourceAtEnd.load(std::memory_order_relaxed))
-            produced = self->ProduceSourceFrames(self->m_Mapped, frames);
-        if (produced < frames) {
-            SilenceFrames(self->m_Mapped + size_t(produced) * inChannels, frames - produced, inChannels);
-            self->m_SourceAtEnd.store(true, std::memory_order_release);
-        }
-        input = self->m_Mapped;
-    }
 
     // Volume: a linear ramp over the smoothing time towards the latest target.
     const float target = self->m_Volume.load(std::memory_order_relaxed);
@@ -142,8 +134,42 @@ void EngineNode::Process(Node* node, const float** in, uint32_t*, float** out, u
         self->m_FadeLength = self->m_FadeFrames.load(std::memory_order_relaxed);
         self->m_FadePosition = 0;
     }
+    const bool steady = (!smooth || self->m_RampDone >= smooth) && self->m_FadePosition >= self->m_FadeLength;
+    const float steadyGain = self->m_RampTarget * self->m_FadeEnd;
+
+    const float* input = in[0];
+    if (self->m_Config.Source) {
+        if (self->m_SourceAtEnd.load(std::memory_order_relaxed)) {
+            SilenceFrames(out[0], frames, outChannels);
+            return;
+        }
+        // Unity gain, same channels, no conversion: the source's own frames are the output.
+        if (steady && steadyGain == 1.0f && inChannels == outChannels && !self->m_Resampling &&
+            !self->m_ResetRequested.load(std::memory_order_relaxed) && self->CurrentRatio() == 1.0) {
+            if (const float* view = self->m_Config.Source->ReadView(frames)) {
+                self->SetOutputView(0, view);
+                self->m_CurrentVolume = self->m_RampTarget;
+                self->m_FadeVolume.store(self->m_FadeEnd, std::memory_order_relaxed);
+                return;
+            }
+        }
+        const uint32_t produced = self->ProduceSourceFrames(self->m_Mapped, frames);
+        if (produced < frames) {
+            SilenceFrames(self->m_Mapped + size_t(produced) * inChannels, frames - produced, inChannels);
+            self->m_SourceAtEnd.store(true, std::memory_order_release);
+        }
+        input = self->m_Mapped;
+    }
 
     float* output = out[0];
+    if (steady && inChannels == outChannels) {
+        const size_t samples = size_t(frames) * outChannels;
+        for (size_t s = 0; s < samples; ++s)
+            output[s] = input[s] * steadyGain;
+        self->m_CurrentVolume = self->m_RampTarget;
+        self->m_FadeVolume.store(self->m_FadeEnd, std::memory_order_relaxed);
+        return;
+    }
     float fade = self->m_FadeEnd;
     for (uint32_t f = 0; f < frames; ++f) {
         float volume = self->m_RampTarget;
@@ -161,13 +187,8 @@ void EngineNode::Process(Node* node, const float** in, uint32_t*, float** out, u
         const float gain = volume * fade;
         const float* x = input + size_t(f) * inChannels;
         float* y = output + size_t(f) * outChannels;
-        if (inChannels == outChannels) {
-            for (uint32_t c = 0; c < outChannels; ++c)
-                y[c] = x[c] * gain;
-        } else {
-            for (uint32_t c = 0; c < outChannels; ++c)
-                y[c] = inChannels == 1 ? x[0] * gain : c < inChannels ? x[c] * gain : 0.0f;
-        }
+        for (uint32_t c = 0; c < outChannels; ++c)
+            y[c] = inChannels == 1 ? x[0] * gain : c < inChannels ? x[c] * gain : 0.0f;
     }
     self->m_FadeVolume.store(fade, std::memory_order_relaxed);
 }

@@ -48,6 +48,7 @@ public:
 private:
     static void Process(Node* node, const float** in, uint32_t* inCount, float** out, uint32_t* outCount);
     static long ReadForConverter(void* self, float** data);
+    double CurrentRatio() const;
     uint32_t ProduceSourceFrames(float* frames, uint32_t count);
     void Release();
 

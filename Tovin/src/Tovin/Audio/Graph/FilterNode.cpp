@@ -72,7 +72,10 @@ void FilterNode::Process(Node* node, const float** in, uint32_t* inCount, float*
 {
     auto* self = static_cast<FilterNode*>(node);
     self->PickUpDesign();
-    self->m_Filter.Process(out[0], in[0], inCount[0]);
+    if (self->m_Filter.IsIdentity())
+        self->SetOutputView(0, in[0]);
+    else
+        self->m_Filter.Process(out[0], in[0], inCount[0]);
 }
 
 } // namespace Tovin::Audio::Graph

@@ -20,7 +20,8 @@ enum class NodeState : uint32_t { Started = 0, Stopped = 1 };
 
 // Node flags (NodeVTable::Flags).
 enum NodeFlags : uint32_t {
-    // Output bus 0 starts each period as a copy of input bus 0; the callback may change it in place.
+    // One input and one output bus of the same channels; a node type without a routine hands input bus 0
+    // on as output bus 0.
     Passthrough = 1u << 0,
     // Processed even when nothing is attached to its inputs.
     ContinuousProcessing = 1u << 1,

@@ -44,6 +44,7 @@ Result Node::Init(Engine& engine, const NodeConfig& config)
         m_Outputs[i].Buffer = bytes ? static_cast<float*>(Allocate(allocation, bytes)) : nullptr;
         if (m_Outputs[i].Buffer)
             SilenceFrames(m_Outputs[i].Buffer, MaxPeriodFrames, m_Outputs[i].Channels);
+        m_Outputs[i].View = m_Outputs[i].Buffer;
         allocated = allocated && (bytes == 0 || m_Outputs[i].Buffer);
     }
     if (!allocated) {
@@ -200,6 +201,8 @@ void Node::Pull(uint64_t period, uint32_t frames)
         return;
     m_LastPeriod = period; // set first: a cycle in the graph reads last period's output instead of recursing
 
+    for (uint32_t i = 0; i < m_OutputBusCount; ++i)
+        m_Outputs[i].View = m_Outputs[i].Buffer;
     auto silenceOutputs = [&] {
         for (uint32_t i = 0; i < m_OutputBusCount; ++i)
             SilenceFrames(m_Outputs[i].Buffer, frames, m_Outputs[i].Channels);
@@ -226,21 +229,22 @@ void Node::Pull(uint64_t period, uint32_t frames)
             Node* source = list->Items[c].Source;
             const uint32_t sourceBus = list->Items[c].OutputBus;
             source->Pull(period, frames);
-            const float* src = source->m_Outputs[sourceBus].Buffer;
+            const float* src = source->m_Outputs[sourceBus].View;
             const float volume = source->m_Outputs[sourceBus].Volume.load(std::memory_order_relaxed);
+            if (c == 0 && list->Count == 1 && volume == 1.0f) {
+                in[i] = src; // one full-volume source: read its output in place
+                break;
+            }
             float* dst = bus.Buffer;
             if (c == 0) {
-                if (volume == 1.0f)
-                    CopyFrames(dst, src, frames, bus.Channels);
-                else
-                    for (size_t s = 0; s < samples; ++s)
-                        dst[s] = src[s] * volume;
+                for (size_t s = 0; s < samples; ++s)
+                    dst[s] = src[s] * volume;
             } else {
                 for (size_t s = 0; s < samples; ++s)
                     dst[s] += src[s] * volume;
             }
+            in[i] = bus.Buffer;
         }
-        in[i] = bus.Buffer;
     }
     if (m_InputBusCount > 0 && !anyAttached && !(m_Flags & ContinuousProcessing)) {
         silenceOutputs();
@@ -257,16 +261,17 @@ void Node::Pull(uint64_t period, uint32_t frames)
         out[i] = m_Outputs[i].Buffer;
         outCount[i] = frames;
     }
-    if (m_Flags & Passthrough) {
+    if (m_VTable->OnProcess) {
+        m_VTable->OnProcess(this, in, inCount, out, outCount);
+    } else if (m_Flags & Passthrough) {
+        // Without a routine a passthrough node hands its input on as it is.
         if (in[0])
-            CopyFrames(out[0], in[0], frames, m_Outputs[0].Channels);
+            m_Outputs[0].View = in[0];
         else
             SilenceFrames(out[0], frames, m_Outputs[0].Channels);
-    }
-    if (m_VTable->OnProcess)
-        m_VTable->OnProcess(this, in, inCount, out, outCount);
-    else if (!(m_Flags & Passthrough))
+    } else {
         silenceOutputs();
+    }
 }
 
 } // namespace Tovin::Audio::Graph

@@ -74,7 +74,10 @@ public:
     // Device thread: processes the node for the period unless it already was, then its output buffers hold
     // the period's frames.
     void Pull(uint64_t period, uint32_t frames);
-    const float* GetOutputBuffer(uint32_t bus) const { return m_Outputs[bus].Buffer; }
+    const float* GetOutputBuffer(uint32_t bus) const { return m_Outputs[bus].View; }
+    // Device thread, inside the processing routine: the period's output of the bus is these frames instead
+    // of what the routine was handed (valid until the period ends; nothing need be written then).
+    void SetOutputView(uint32_t bus, const float* frames) { m_Outputs[bus].View = frames; }
 
 private:
     struct Connection {
@@ -97,6 +100,7 @@ private:
         Node* Destination = nullptr;
         uint32_t DestinationBus = 0;
         float* Buffer = nullptr;
+        const float* View = nullptr; // device thread: Buffer, or what the routine pointed it at
     };
 
     void Publish(InputBus& bus, std::unique_ptr<ConnectionList> list);

@@ -15,11 +15,24 @@ DecodedSource::DecodedSource(std::vector<float> samples, uint32_t channels, uint
     m_Length = m_Samples.size() / channels;
 }
 
-uint64_t DecodedSource::ReadFrames(float* out, uint64_t frames)
+void DecodedSource::TakeSeek()
 {
     const int64_t seek = m_Seek.exchange(-1, std::memory_order_acq_rel);
     if (seek >= 0)
         m_Position = std::min<uint64_t>(uint64_t(seek), m_Length);
+}
+
+void DecodedSource::FinishRead()
+{
+    // A looping sound wraps as soon as it reaches its end, so the cursor never rests on the length.
+    if (m_Position >= m_Length && m_Length > 0 && m_Looping.load(std::memory_order_relaxed))
+        m_Position = 0;
+    m_Cursor.store(m_Position, std::memory_order_relaxed);
+}
+
+uint64_t DecodedSource::ReadFrames(float* out, uint64_t frames)
+{
+    TakeSeek();
     uint64_t done = 0;
     while (done < frames) {
         if (m_Position >= m_Length) {
@@ -32,11 +45,19 @@ uint64_t DecodedSource::ReadFrames(float* out, uint64_t frames)
         m_Position += n;
         done += n;
     }
-    // A looping sound wraps as soon as it reaches its end, so the cursor never rests on the length.
-    if (m_Position >= m_Length && m_Length > 0 && m_Looping.load(std::memory_order_relaxed))
-        m_Position = 0;
-    m_Cursor.store(m_Position, std::memory_order_relaxed);
+    FinishRead();
     return done;
+}
+
+const float* DecodedSource::ReadView(uint64_t frames)
+{
+    TakeSeek();
+    if (m_Position + frames > m_Length)
+        return nullptr;
+    const float* view = m_Samples.data() + size_t(m_Position) * m_Channels;
+    m_Position += frames;
+    FinishRead();
+    return view;
 }
 
 StreamedSource::StreamedSource(std::unique_ptr<Decoder> decoder) : m_Decoder(std::move(decoder))

@@ -34,9 +34,13 @@ class DecodedSource final : public SoundSource {
 public:
     DecodedSource(std::vector<float> samples, uint32_t channels, uint32_t sampleRate);
     uint64_t ReadFrames(float* out, uint64_t frames) override;
+    const float* ReadView(uint64_t frames) override;
     void RequestSeek(uint64_t frame) override { m_Seek.store(int64_t(frame), std::memory_order_release); }
 
 private:
+    void TakeSeek();
+    void FinishRead();
+
     std::vector<float> m_Samples;
     std::atomic<int64_t> m_Seek{-1};
     uint64_t m_Position = 0; // device thread

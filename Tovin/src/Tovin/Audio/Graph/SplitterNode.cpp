@@ -3,11 +3,11 @@
 namespace Tovin::Audio::Graph {
 
 namespace {
-void ProcessSplitter(Node* node, const float** in, uint32_t* inCount, float** out, uint32_t*)
+// Every output bus is the input itself: each consumer applies its own bus volume as it reads.
+void ProcessSplitter(Node* node, const float** in, uint32_t*, float**, uint32_t*)
 {
-    const uint32_t channels = node->GetInputChannels(0);
     for (uint32_t bus = 0; bus < node->GetOutputBusCount(); ++bus)
-        CopyFrames(out[bus], in[0], inCount[0], channels);
+        node->SetOutputView(bus, in[0]);
 }
 const NodeVTable SplitterVTable{ProcessSplitter, 1, UnknownBusCount, 0};
 } // namespace
