@@ -14,66 +14,55 @@ float FilterValueToCutoff(float value, uint32_t sampleRate)
 }
 
 namespace {
-
-// The shared splice: create for the upstream's channel count, then downstream first, upstream second, so
-// that a refused link leaves the old connection in place.
-template <typename Holder, typename Create>
-bool Splice(Holder& node, const FilterSplice& splice, double cutoff, Create&& create, uint32_t& order,
-            double& applied, uint32_t& sampleRate)
+bool CreateNode(MiniAudio::FilterResource<Graph::LowPassNode>& node, uint32_t channels, double cutoff)
 {
-    node.Release();
-    sampleRate = MiniAudio::GetEngine().GetSampleRate();
+    return MiniAudio::CreateLowPassNode(node, channels, cutoff, PassFilterOrder, 0);
+}
+bool CreateNode(MiniAudio::FilterResource<Graph::HighPassNode>& node, uint32_t channels, double cutoff)
+{
+    return MiniAudio::CreateHighPassNode(node, channels, cutoff, PassFilterOrder, 0);
+}
+} // namespace
+
+// Created for the upstream's channel count, then linked downstream first and upstream second, so that a
+// refused link leaves the old connection in place.
+template <typename NodeType>
+bool PassFilter<NodeType>::Initialize(const FilterSplice& splice)
+{
+    m_Node.Release();
+    m_SampleRate = MiniAudio::GetEngine().GetSampleRate();
     const uint32_t channels = splice.Upstream ? splice.Upstream->GetOutputChannels(splice.UpstreamBus) : 0;
-    if (!create(node, channels, cutoff, PassFilterOrder, 0)) {
+    if (!CreateNode(m_Node, channels, m_TargetCutoff)) {
         TV_CONSOLE_LOG_ERROR("Node Init failed");
-        node.Release();
+        m_Node.Release();
         return false;
     }
-    order = node.Order;
-    applied = node.Cutoff;
-    if (!MiniAudio::AttachBus(node.GetBus(), {splice.Downstream, splice.DownstreamBus}) ||
-        !MiniAudio::AttachBus({splice.Upstream, splice.UpstreamBus}, node.GetBus())) {
+    m_Order = m_Node.Order;
+    m_AppliedCutoff = m_Node.Cutoff;
+    if (!MiniAudio::AttachBus(m_Node.GetBus(), {splice.Downstream, splice.DownstreamBus}) ||
+        !MiniAudio::AttachBus({splice.Upstream, splice.UpstreamBus}, m_Node.GetBus())) {
         TV_CONSOLE_LOG_ERROR("Node attach failed");
-        node.Release();
+        m_Node.Release();
         return false;
     }
     return true;
 }
 
-} // namespace
-
-bool LowPassFilter::Initialize(const FilterSplice& splice)
-{
-    return Splice(m_Node, splice, m_TargetCutoff, &MiniAudio::CreateLowPassNode, m_Order, m_AppliedCutoff, m_SampleRate);
-}
-
-void LowPassFilter::SetCutoff(double cutoff)
+// Every section is retuned (for the high-pass too, not only its first), so the new cutoff applies in full.
+template <typename NodeType>
+void PassFilter<NodeType>::SetCutoff(double cutoff)
 {
     if (cutoff == m_TargetCutoff)
         return;
     m_TargetCutoff = cutoff;
     if (!m_Node)
         return;
-    m_AppliedCutoff = cutoff;
-    MiniAudio::SetLowPassCutoff(m_Node, cutoff);
-}
-
-bool HighPassFilter::Initialize(const FilterSplice& splice)
-{
-    return Splice(m_Node, splice, m_TargetCutoff, &MiniAudio::CreateHighPassNode, m_Order, m_AppliedCutoff, m_SampleRate);
-}
-
-void HighPassFilter::SetCutoff(double cutoff)
-{
-    if (cutoff == m_TargetCutoff)
-        return;
-    m_TargetCutoff = cutoff;
-    if (!m_Node)
-        return;
-    // Every section is retuned, not only the first, so the new cutoff applies in full.
     m_AppliedCutoff = cutoff;
     m_Node.Cutoff = cutoff;
     m_Node->Reinit(cutoff);
 }
+
+template class PassFilter<Graph::LowPassNode>;
+template class PassFilter<Graph::HighPassNode>;
 
 } // namespace Tovin::Audio

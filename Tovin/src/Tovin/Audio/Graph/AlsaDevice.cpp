@@ -12,10 +12,10 @@ namespace Tovin::Audio::Graph {
 
 namespace {
 
-class AlsaDevice final : public Device {
+class AlsaDevice final : public ThreadedDevice {
 public:
     AlsaDevice(Engine& engine, snd_pcm_t* pcm, uint32_t channels, uint32_t rate, uint32_t period)
-        : m_Engine(engine), m_Pcm(pcm)
+        : ThreadedDevice(engine), m_Pcm(pcm)
     {
         m_Name = "alsa:default";
         m_Channels = channels;
@@ -28,39 +28,16 @@ public:
         snd_pcm_close(m_Pcm);
     }
 
-    bool Start() override
-    {
-        m_Buffer.assign(size_t(m_PeriodFrames) * m_Channels, 0.0f);
-        m_Running.store(true);
-        m_Thread = std::thread([this] { Run(); });
-        return true;
-    }
-
-    void Stop() override
-    {
-        m_Running.store(false);
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-
 private:
-    void Run()
+    bool RenderPeriod() override
     {
-        SetCurrentThreadName("TvAudioDevice");
-        while (m_Running.load(std::memory_order_relaxed)) {
-            m_Engine.Render(m_Buffer.data(), m_PeriodFrames);
-            snd_pcm_sframes_t written = snd_pcm_writei(m_Pcm, m_Buffer.data(), m_PeriodFrames);
-            if (written < 0 && snd_pcm_recover(m_Pcm, int(written), 1) < 0)
-                break;
-        }
-        snd_pcm_drop(m_Pcm);
+        m_Engine.Render(m_Buffer.data(), m_PeriodFrames);
+        const snd_pcm_sframes_t written = snd_pcm_writei(m_Pcm, m_Buffer.data(), m_PeriodFrames);
+        return written >= 0 || snd_pcm_recover(m_Pcm, int(written), 1) >= 0;
     }
+    void OnThreadEnd() override { snd_pcm_drop(m_Pcm); }
 
-    Engine& m_Engine;
     snd_pcm_t* m_Pcm;
-    std::atomic<bool> m_Running{false};
-    std::vector<float> m_Buffer;
-    std::thread m_Thread;
 };
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace Tovin::Audio::Graph {
 
@@ -37,6 +40,27 @@ protected:
     uint32_t m_SampleRate = 48000;
     uint32_t m_Channels = 2;
     uint32_t m_PeriodFrames = 480;
+};
+
+// A device whose periods run on its own thread, "TvAudioDevice": RenderPeriod renders one period into the
+// period buffer and hands it on; returning false ends the thread.
+class ThreadedDevice : public Device {
+public:
+    explicit ThreadedDevice(Engine& engine) : m_Engine(engine) {}
+    ~ThreadedDevice() override { Stop(); }
+    bool Start() override;
+    void Stop() override;
+
+protected:
+    virtual bool RenderPeriod() = 0;
+    virtual void OnThreadEnd() {}
+
+    Engine& m_Engine;
+    std::vector<float> m_Buffer;
+
+private:
+    std::atomic<bool> m_Running{false};
+    std::thread m_Thread;
 };
 
 inline constexpr const char* NullDeviceName = "Null Playback Device";

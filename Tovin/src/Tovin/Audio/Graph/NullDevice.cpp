@@ -18,46 +18,51 @@ public:
     bool IsManual() const override { return true; }
 };
 
-// Renders 480 frames every 10 ms on "TvAudioDevice", against a steady clock so that periods do not drift.
-class RealtimeNullDevice final : public Device {
+// Renders 480 frames every 10 ms against a steady clock, so that periods do not drift.
+class RealtimeNullDevice final : public ThreadedDevice {
 public:
-    explicit RealtimeNullDevice(Engine& engine) : m_Engine(engine) { m_Name = NullDeviceName; }
+    explicit RealtimeNullDevice(Engine& engine) : ThreadedDevice(engine)
+    {
+        m_Name = NullDeviceName;
+        m_Channels = engine.GetChannels();
+    }
     ~RealtimeNullDevice() override { Stop(); }
 
-    bool Start() override
+private:
+    bool RenderPeriod() override
     {
-        m_Running.store(true);
-        m_Buffer.assign(size_t(m_PeriodFrames) * m_Engine.GetChannels(), 0.0f);
-        m_Thread = std::thread([this] { Run(); });
+        if (m_Next == std::chrono::steady_clock::time_point{})
+            m_Next = std::chrono::steady_clock::now();
+        m_Engine.Render(m_Buffer.data(), m_PeriodFrames);
+        m_Next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(m_Next);
         return true;
     }
 
-    void Stop() override
-    {
-        m_Running.store(false);
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-
-private:
-    void Run()
-    {
-        SetCurrentThreadName("TvAudioDevice");
-        auto next = std::chrono::steady_clock::now();
-        while (m_Running.load(std::memory_order_relaxed)) {
-            m_Engine.Render(m_Buffer.data(), m_PeriodFrames);
-            next += std::chrono::milliseconds(10);
-            std::this_thread::sleep_until(next);
-        }
-    }
-
-    Engine& m_Engine;
-    std::atomic<bool> m_Running{false};
-    std::vector<float> m_Buffer;
-    std::thread m_Thread;
+    std::chrono::steady_clock::time_point m_Next{};
 };
 
 } // namespace
+
+bool ThreadedDevice::Start()
+{
+    m_Buffer.assign(size_t(m_PeriodFrames) * m_Channels, 0.0f);
+    m_Running.store(true);
+    m_Thread = std::thread([this] {
+        SetCurrentThreadName("TvAudioDevice");
+        while (m_Running.load(std::memory_order_relaxed) && RenderPeriod()) {
+        }
+        OnThreadEnd();
+    });
+    return true;
+}
+
+void ThreadedDevice::Stop()
+{
+    m_Running.store(false);
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
 
 std::unique_ptr<Device> CreateNullDevice(Engine& engine, bool realtime)
 {
