@@ -103,7 +103,7 @@ TEST_F(EditorAssetSystemTest, ARecordWithoutFileTimeIsNeverQueued)
     Manager().SyncWithAssetThread();
     m_Project.MoveFileTime("a.png");
     // Three passes of the file check at the least.
-    EXPECT_FALSE(WaitUntil([&] { return m_Serializers.Loads > 1; }, std::chrono::milliseconds(350)));
+    EXPECT_FALSE(m_Serializers.WaitForLoads(2, std::chrono::milliseconds(350)));
 }
 
 TEST_F(EditorAssetSystemTest, FailedLoadsComeBackAndLoadOnceTheFileChanged)
