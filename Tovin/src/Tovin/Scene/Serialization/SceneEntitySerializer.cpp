@@ -194,8 +194,9 @@ void RepairHierarchy(const std::vector<Entity>& created, Scene& scene)
 }
 
 // Every root read without an instance gets one at the root's world placement, built from the entities below
-// it; the scene's start keeps it, so this is the root's only compile. An editor scene (one read to be edited or packed) keeps its roots without instances: building one creates
-// the model's entities below the root, which would then be written with the scene.
+// it; the scene's start keeps it, so this is the root's only compile. An editor scene (one read to be edited
+// or packed) keeps its roots without instances: building one creates the model's entities below the root,
+// which would then be written with the scene.
 void CreateMujocoSceneInstances(Scene& scene)
 {
     if (scene.IsEditorScene())
