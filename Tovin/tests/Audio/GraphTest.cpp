@@ -12,6 +12,7 @@
 
 #include "Audio/AudioTestGraph.h"
 #include "Support/AudioAnalysis.h"
+#include "Support/LogCapture.h"
 #include "Tovin/Audio/Graph/EngineNode.h"
 #include "Tovin/Audio/Graph/FilterNode.h"
 #include "Tovin/Audio/Graph/SplitterNode.h"
@@ -293,5 +294,22 @@ TEST(AudioGraph, EditsWhileTheRealTimeDeviceRuns)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(graph.GetPeriodsFinished(), start + 3);
     source.Uninit();
+    binding.Uninit();
+}
+
+// Without a sound card ALSA's default PCM cannot be opened: the engine says so and plays on the null device.
+TEST(AudioGraph, AlsaDeviceFallsBackToTheNullDevice)
+{
+    setenv("TV_AUDIO_DEVICE", "alsa", 1);
+    Testing::LogCapture log;
+    MiniAudio::Engine binding;
+    const bool made = binding.Init(2, nullptr);
+    unsetenv("TV_AUDIO_DEVICE");
+    ASSERT_TRUE(made);
+    if (binding.Get()->GetDevice()->GetName() != "Null Playback Device")
+        GTEST_SKIP() << "this machine opened ALSA's default device";
+    EXPECT_TRUE(log.Contains("[Audio] Audio device 'alsa:default' could not be opened (")) << log.Text();
+    EXPECT_TRUE(log.Contains("); using the null device")) << log.Text();
+    EXPECT_EQ(binding.GetSampleRate(), 48000u);
     binding.Uninit();
 }
