@@ -67,11 +67,13 @@ ButterworthFilter::Design ButterworthFilter::MakeDesign(Kind kind, uint32_t samp
 
 namespace {
 // Frame by frame through every section, the state held in locals (transposed direct form II).
-template <uint32_t Sections>
+// Sections and Channels 0: taken from the arguments; fixed counts let the compiler keep the state in registers.
+template <uint32_t Sections, uint32_t Channels>
 void RunCascade(const ButterworthFilter::Section* design, float (*state)[ButterworthFilter::MaxChannels][2],
-                uint32_t sectionCount, uint32_t channels, float* out, const float* in, uint32_t frames)
+                uint32_t sectionCount, uint32_t channelCount, float* out, const float* in, uint32_t frames)
 {
     const uint32_t count = Sections ? Sections : sectionCount;
+    const uint32_t channels = Channels ? Channels : channelCount;
     ButterworthFilter::Section k[ButterworthFilter::MaxSections];
     float z[ButterworthFilter::MaxSections][ButterworthFilter::MaxChannels][2];
     for (uint32_t s = 0; s < count; ++s) {
@@ -107,10 +109,12 @@ void ButterworthFilter::Process(float* out, const float* in, uint32_t frames)
         CopyFrames(out, in, frames, m_Channels);
         return;
     }
-    if (m_Design.SectionCount == 4)
-        RunCascade<4>(m_Design.Sections, m_State, 4, m_Channels, out, in, frames);
+    if (m_Design.SectionCount == 4 && m_Channels == 2)
+        RunCascade<4, 2>(m_Design.Sections, m_State, 4, 2, out, in, frames);
+    else if (m_Design.SectionCount == 4)
+        RunCascade<4, 0>(m_Design.Sections, m_State, 4, m_Channels, out, in, frames);
     else
-        RunCascade<0>(m_Design.Sections, m_State, m_Design.SectionCount, m_Channels, out, in, frames);
+        RunCascade<0, 0>(m_Design.Sections, m_State, m_Design.SectionCount, m_Channels, out, in, frames);
 }
 
 } // namespace Tovin::Audio::Graph
