@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Tovin/Editor/SelectionManager.h"
-#include "Tovin/Scene/SceneScripts.h"
+#include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {

@@ -1,7 +1,7 @@
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/SceneMujoco.h"
-#include "Tovin/Scene/ScenePhysicsListeners.h"
-#include "Tovin/Scene/SceneScripts.h"
+#include "Tovin/Physics/SceneMujoco.h"
+#include "Tovin/Physics/ScenePhysicsListeners.h"
+#include "Tovin/Script/SceneScripts.h"
 
 namespace Tovin {
 

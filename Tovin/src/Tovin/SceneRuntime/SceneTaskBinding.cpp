@@ -4,7 +4,7 @@
 #include "Tovin/Audio/SceneAudio.h"
 #include "Tovin/Core/ExternalActionGate.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/SceneScripts.h"
+#include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Scene/SceneSettings.h"
 
 namespace Tovin {

@@ -1,4 +1,4 @@
-#include "Tovin/Scene/SceneBones.h"
+#include "Tovin/SceneRuntime/SceneBones.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,11 +1,11 @@
-#include "Tovin/Scene/SceneDebugDraw.h"
+#include "Tovin/Renderer/SceneRenderer/SceneDebugDraw.h"
 
 #include "Tovin/Editor/SelectionManager.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/SceneBones.h"
+#include "Tovin/SceneRuntime/SceneBones.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {

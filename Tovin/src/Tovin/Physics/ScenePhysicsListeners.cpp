@@ -1,4 +1,4 @@
-#include "Tovin/Scene/ScenePhysicsListeners.h"
+#include "Tovin/Physics/ScenePhysicsListeners.h"
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Physics/PhysicsBody.h"

@@ -1,4 +1,4 @@
-#include "Tovin/Scene/SceneScripts.h"
+#include "Tovin/Script/SceneScripts.h"
 
 #include <algorithm>
 #include <chrono>

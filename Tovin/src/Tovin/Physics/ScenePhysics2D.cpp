@@ -8,9 +8,9 @@
 #include <box2d/b2_world.h>
 
 #include "Tovin/Physics/PhysicsSettings.h"
-#include "Tovin/Scene/ContactListener2D.h"
+#include "Tovin/Physics/ContactListener2D.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/ScenePhysicsListeners.h"
+#include "Tovin/Physics/ScenePhysicsListeners.h"
 
 namespace Tovin {
 

@@ -9,7 +9,7 @@
 #include "Tovin/Scene/ConvexDecompositionSettings.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneEvent.h"
-#include "Tovin/Scene/SceneScripts.h"
+#include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Script/ScriptEngine.h"
 

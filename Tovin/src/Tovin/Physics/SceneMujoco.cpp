@@ -1,4 +1,4 @@
-#include "Tovin/Scene/SceneMujoco.h"
+#include "Tovin/Physics/SceneMujoco.h"
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
