@@ -1,8 +1,9 @@
 #include "Tovin/Scene/Scene.h"
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAsset.h"
-#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAsset.h"
+#include "Tovin/NodeGraph/AnimationGraphAsset.h"
+#include "Tovin/NodeGraph/MotionGraphAsset.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 
 namespace Tovin {
 

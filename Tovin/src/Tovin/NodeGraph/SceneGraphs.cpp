@@ -5,11 +5,11 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Math/Math.h"
+#include "Tovin/NodeGraph/SceneGraphHooks.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Physics/PhysicsScene.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Script/CSharpObject.h"
-#include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/Scene/SceneTaskRows.h"
 
 namespace Tovin {
 
@@ -64,12 +64,9 @@ void CheckJointStates(Entity entity, const MujocoModelInfo& model, const MotionG
     }
 }
 
-bool HasLiveScript(Entity entity)
-{
-    const ScriptComponent* script = entity.TryGetComponent<ScriptComponent>();
-    return script && script->ManagedInstance &&
-           ScriptEngine::GetInstance().IsValidScript(entity.GetDomain(), script->ScriptID);
-}
+SceneGraphHooks::ScriptSide s_ScriptSide;
+
+bool HasLiveScript(Entity entity) { return s_ScriptSide.HasLiveScript(entity); }
 
 void DrainInto(GraphEventQueue& events, Entity entity, const Scene::GraphEventSink* sink)
 {
@@ -95,15 +92,34 @@ void Scene::ResetRobotControllerReports()
     s_HighVelocityReported = false;
 }
 
-void Scene::OnAnimationGraphEvent(Entity entity, const GraphEvent& event)
-{
-    CSharpObject(entity.GetComponent<ScriptComponent>().ManagedInstance).Invoke("OnAnimationEventInternal", event);
-}
+void Scene::OnAnimationGraphEvent(Entity entity, const GraphEvent& event) { s_ScriptSide.AnimationEvent(entity, event); }
 
 void Scene::OnRobotControllerEvent(Entity entity, const GraphEvent& event)
 {
-    CSharpObject(entity.GetComponent<ScriptComponent>().ManagedInstance)
-        .Invoke("OnRobotControllerEventInternal", event);
+    s_ScriptSide.RobotControllerEvent(entity, event);
+}
+
+void SceneGraphHooks::SetScriptSide(const ScriptSide& side) { s_ScriptSide = side; }
+
+const SceneGraphHooks::ScriptSide& SceneGraphHooks::GetScriptSide() { return s_ScriptSide; }
+
+namespace {
+
+void UpdateRobotControllersTask(Scene& scene, const StepContext& context)
+{
+    scene.UpdateRobotControllers(context, true, nullptr);
+}
+
+void UpdateAnimationTask(Scene& scene, const StepContext& context) { scene.UpdateAnimation(context, true, nullptr); }
+
+} // namespace
+
+void SceneGraphHooks::Install()
+{
+    SceneTaskRows::Add({"UpdateRobotControllers", SettingsBlock<&SceneSettings::UpdateRobotControllersSettings>,
+                        SceneTaskRows::BlockPhase, 0, RunSceneFunction<UpdateRobotControllersTask>});
+    SceneTaskRows::Add({"UpdateAnimation", SettingsBlock<&SceneSettings::UpdateAnimationSettings>,
+                        SceneTaskRows::BlockPhase, 0, RunSceneFunction<UpdateAnimationTask>});
 }
 
 // Scripts called from the event drain may add or remove controllers: the pool is walked by index from

@@ -185,12 +185,4 @@ void Scene::CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* prog
     SceneMujoco::CreateSceneInstance(*this, entity, progress, rootTransform);
 }
 void Scene::BakeMujocoInstances() { SceneMujoco::BakeInstances(*this); }
-void Scene::UpdateMujocoSyncFromEntities(const StepContext&) { SceneMujoco::SyncFromEntities(*this); }
-void Scene::UpdateMujocoPreStep(const StepContext& context) { SceneMujoco::PreStep(*this, context); }
-void Scene::UpdateMujocoApplyControl(const StepContext& context) { SceneMujoco::ApplyControl(*this, context); }
-void Scene::UpdateMujocoSimulate(const StepContext& context) { SceneMujoco::Simulate(*this, context); }
-void Scene::UpdateMujocoSyncToEntities(const StepContext&) { SceneMujoco::SyncToEntities(*this); }
-void Scene::UpdateMujocoSingleStep(const StepContext& context) { SceneMujoco::SingleStep(*this, context); }
-void Scene::UpdateMujocoSubsteps(const StepContext& context) { SceneMujoco::Substeps(*this, context); }
-
 } // namespace Tovin

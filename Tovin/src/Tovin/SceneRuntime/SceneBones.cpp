@@ -3,8 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Scene/Scene.h"
 #include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
+#include "Tovin/Scene/Scene.h"
 
 namespace Tovin {
 
@@ -17,12 +18,6 @@ glm::mat4 BindPoseMatrix(const BoneTransform& bone)
 }
 
 } // namespace
-
-Ref<MeshSource> SceneBones::LoadSubmeshSource(const SubmeshComponent& submesh)
-{
-    Ref<Mesh> mesh = AssetManager::GetAsset<Mesh>(submesh.AssetID);
-    return mesh ? AssetManager::GetAsset<MeshSource>(mesh->GetMeshSource()) : nullptr;
-}
 
 void SceneBones::BuildBoneEntityIds(Scene& scene, Entity entity)
 {
@@ -43,7 +38,7 @@ void SceneBones::BuildBoneEntityIds(Scene& scene, Entity entity)
 void SceneBones::BuildMeshBoneEntityIds(Scene& scene, Entity entity, Entity root)
 {
     if (const SubmeshComponent* submesh = entity.TryGetComponent<SubmeshComponent>()) {
-        if (Ref<MeshSource> source = LoadSubmeshSource(*submesh)) {
+        if (Ref<MeshSource> source = ScenePrepare::LoadSubmeshSource(*submesh)) {
             std::vector<UUID> ids = FindBoneEntityIds(scene, entity, root, source->GetSkeleton());
             entity.GetComponent<SubmeshComponent>().BoneEntityIds = std::move(ids);
         }

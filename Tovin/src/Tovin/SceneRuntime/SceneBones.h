@@ -19,8 +19,6 @@ struct SubmeshComponent;
 // scene's trees and compose the bone matrices from their transforms. Main thread only.
 class SceneBones {
 public:
-    // The mesh source of a submesh whose mesh and source both load, else null.
-    static Ref<MeshSource> LoadSubmeshSource(const SubmeshComponent& submesh);
     // Rebuilds the bone lists of the tree at entity: meshes searched up to entity, animations up to their
     // top-most animated ancestor. Used after a scene or prefab tree is created.
     static void BuildBoneEntityIds(Scene& scene, Entity entity);

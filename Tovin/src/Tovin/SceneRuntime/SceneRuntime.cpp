@@ -6,11 +6,12 @@
 #include "Tovin/Core/ExternalActionGate.h"
 #include "Tovin/Physics/PhysicsScene.h"
 #include "Tovin/Physics/PhysicsSystem.h"
+#include "Tovin/Recording/SceneRecording.h"
 #include "Tovin/Scene/ConvexDecompositionSettings.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneEvent.h"
-#include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Scene/SceneSettings.h"
+#include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
@@ -56,9 +57,7 @@ void Scene::OnRuntimeStop()
 {
     ExternalActionGate::SetActive(false);
     DispatchSceneEvent<ScenePreStopEvent>(this);
-    m_Observer->StopSession();
-    if (m_StepCapture)
-        m_StepCapture->Reset();
+    SceneRecording::OnRuntimeStop(*this);
 
     SceneScripts::DestroyInstances(*this);
 

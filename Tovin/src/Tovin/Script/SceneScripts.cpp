@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Tovin/NodeGraph/SceneGraphHooks.h"
+#include "Tovin/Physics/PhysicsScriptHooks.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SceneSettings.h"
+#include "Tovin/Scene/SceneTaskRows.h"
 #include "Tovin/Script/CSharpObject.h"
 #include "Tovin/Script/ScriptEngine.h"
 
@@ -167,6 +171,133 @@ void Scene::FreePostUpdateHook::operator()(const StepContext& context) const
 void Scene::InvokeScriptPhase(const StepContext& context, const std::string& method, const char*, float* elapsedMs)
 {
     SceneScripts::InvokePhase(*this, context, method, elapsedMs);
+}
+
+// Start-up ----------------------------------------------------------------------------------------
+
+namespace {
+
+void UpdateScriptsOnPreUpdate(Scene& scene, const StepContext& context)
+{
+    scene.InvokeScriptPhase(context, "OnPreUpdate", "Scene::OnPreUpdate");
+}
+
+void UpdateScriptsOnUpdate(Scene& scene, const StepContext& context)
+{
+    scene.InvokeScriptPhase(context, "OnUpdate", "Scene::OnUpdate", &scene.GetFrameTimes().ScriptUpdateMs);
+}
+
+// Not through InvokeScriptPhase: no flags, no timer tick, no log, and always 0.0 as the argument.
+void UpdateScriptsOnPhysicsUpdate(Scene& scene, const StepContext&) { SceneScripts::InvokePhysicsUpdate(scene); }
+
+void UpdateScriptsOnPostUpdate(Scene& scene, const StepContext& context)
+{
+    scene.InvokeScriptPhase(context, "OnPostUpdate", "Scene::OnPostUpdate");
+}
+
+void UpdateScriptsOnLateUpdate(Scene& scene, const StepContext& context)
+{
+    scene.InvokeScriptPhase(context, "OnLateUpdate", "Scene::OnLateUpdate", &scene.GetFrameTimes().ScriptLateUpdateMs);
+    scene.RunPostUpdateQueue();
+}
+
+bool HasLiveScript(Entity entity)
+{
+    const ScriptComponent* script = entity.TryGetComponent<ScriptComponent>();
+    return script && script->ManagedInstance &&
+           ScriptEngine::GetInstance().IsValidScript(entity.GetDomain(), script->ScriptID);
+}
+
+void AnimationEvent(Entity entity, const GraphEvent& event)
+{
+    CSharpObject(entity.GetComponent<ScriptComponent>().ManagedInstance).Invoke("OnAnimationEventInternal", event);
+}
+
+void RobotControllerEvent(Entity entity, const GraphEvent& event)
+{
+    CSharpObject(entity.GetComponent<ScriptComponent>().ManagedInstance)
+        .Invoke("OnRobotControllerEventInternal", event);
+}
+
+// The scene's field values live as long as the scene.
+struct ScriptRecord : SceneSystemRecord {
+    ScriptStorage Storage;
+};
+
+size_t s_Slot = 0;
+
+std::unique_ptr<SceneSystemRecord> MakeRecord(Scene&) { return std::make_unique<ScriptRecord>(); }
+
+// The copy gets its own field storage; Entity fields naming the instantiated tree then name the copies, and
+// a running scene makes the script object and calls "OnCreate".
+void StartPrefabScript(PrefabManager& prefabs, Entity entity, Entity source)
+{
+    Scene& scene = *prefabs.GetScene();
+    const UUID id = entity.GetUUID();
+    const uint64_t scriptID = entity.GetComponent<ScriptComponent>().ScriptID;
+    ScriptStorage& storage = scene.GetScriptStorage();
+    storage.InitializeEntityStorage(scriptID, id);
+    ScriptStorage& sourceStorage = source.GetScene()->GetScriptStorage();
+    if (sourceStorage.Contains(source.GetUUID()))
+        sourceStorage.CopyEntityStorage(source.GetUUID(), id, storage);
+    if (auto it = storage.EntityStorage.find(id); it != storage.EntityStorage.end()) {
+        for (auto& [fieldID, field] : it->second.Fields) {
+            if (field.Type != DataType::Entity)
+                continue;
+            const uint32_t count = field.IsArray() ? uint32_t(field.GetLength()) : 1;
+            for (uint32_t i = 0; i < count; i++) {
+                const uint64_t named = field.IsArray() ? field.GetValue<uint64_t>(i) : field.GetValue<uint64_t>();
+                const uint64_t copied = prefabs.CopyOf(named);
+                if (field.IsArray())
+                    field.SetValue(i, copied);
+                else
+                    field.SetValue(copied);
+            }
+        }
+    }
+
+    ScriptEngine& engine = ScriptEngine::GetMutable();
+    if (!scene.IsPlaying() || !engine.IsValidScript(source.GetDomain(), scriptID))
+        return;
+    const uint64_t instance = engine.Instantiate(id, storage, uint64_t(id));
+    entity.GetComponent<ScriptComponent>().ManagedInstance = instance;
+    CSharpObject(instance).Invoke("OnCreate");
+}
+
+Scene* ScriptScene() { return ScriptEngine::GetInstance().GetSceneContext().Raw(); }
+
+void DeliverContact(Entity entity, UUID other, const char* method)
+{
+    const ScriptComponent* script = entity.TryGetComponent<ScriptComponent>();
+    if (!script || !ScriptEngine::GetInstance().IsValidScript(entity.GetDomain(), script->ScriptID) ||
+        !script->ManagedInstance)
+        return;
+    CSharpObject(script->ManagedInstance).Invoke(method, other);
+}
+
+} // namespace
+
+ScriptStorage& Scene::GetScriptStorage() { return GetSystemRecord<ScriptRecord>(s_Slot).Storage; }
+
+void SceneScripts::Install()
+{
+    s_Slot = SceneHooks::AddRecordMaker(MakeRecord);
+    using Rows = SceneTaskRows;
+    Rows::Add({"UpdateScriptsOnPreUpdate", SettingsBlock<&SceneSettings::OnPreUpdateSettings>, Rows::BlockPhase, 0,
+               RunSceneFunction<UpdateScriptsOnPreUpdate>});
+    Rows::Add({"UpdateScriptsOnUpdate", SettingsBlock<&SceneSettings::OnUpdateSettings>, Rows::BlockPhase, 0,
+               RunSceneFunction<UpdateScriptsOnUpdate>});
+    Rows::Add({"UpdateScriptsOnPhysicsUpdate", SettingsBlock<&SceneSettings::OnPhysicsUpdateSettings>, Rows::BlockPhase, 0,
+               RunSceneFunction<UpdateScriptsOnPhysicsUpdate>});
+    Rows::Add({"UpdateScriptsOnPostUpdate", SettingsBlock<&SceneSettings::OnPostUpdateSettings>, Rows::BlockPhase, 0,
+               RunSceneFunction<UpdateScriptsOnPostUpdate>});
+    Rows::Add({"UpdateScriptsOnLateUpdate", SettingsBlock<&SceneSettings::OnLateUpdateSettings>, Rows::BlockPhase, 0,
+               RunSceneFunction<UpdateScriptsOnLateUpdate>});
+    SceneHooks::AddListenerRow({SceneHooks::DestroySignal<ScriptComponent>, OnComponentDestroy});
+    SceneHooks::AddEntityDestroying(NotifyDestruction);
+    SceneHooks::SetPrefabScriptStart(StartPrefabScript);
+    SceneGraphHooks::SetScriptSide({HasLiveScript, AnimationEvent, RobotControllerEvent});
+    PhysicsScriptHooks::SetScriptSide({ScriptScene, DeliverContact});
 }
 
 } // namespace Tovin

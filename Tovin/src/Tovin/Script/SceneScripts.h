@@ -16,6 +16,10 @@ class Scene;
 // the phases run on the time manager's tasks.
 class SceneScripts {
 public:
+    // The script parts of every scene: the five script-phase tasks, the script component's listener and
+    // the destruction notice. Installed once at start-up.
+    static void Install();
+
     // Makes the managed instance of every scripted entity whose script is valid for its domain, then calls
     // "OnCreate" on each; invalid scripts are logged.
     static void CreateInstances(Scene& scene);

@@ -5,8 +5,8 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Identifier.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
-#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAsset.h"
-#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAsset.h"
+#include "Tovin/NodeGraph/AnimationGraphAsset.h"
+#include "Tovin/NodeGraph/MotionGraphAsset.h"
 #include "Tovin/Renderer/Mesh.h"
 
 namespace Tovin {

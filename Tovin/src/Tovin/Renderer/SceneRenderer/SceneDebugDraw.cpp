@@ -1,11 +1,11 @@
 #include "Tovin/Renderer/SceneRenderer/SceneDebugDraw.h"
 
-#include "Tovin/Editor/SelectionManager.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/SceneRuntime/SceneBones.h"
+#include "Tovin/Scene/SelectionManager.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
@@ -52,7 +52,7 @@ bool SceneDebugDraw::DrawSkeletonBones(Scene& scene, const Ref<SceneRenderer>& r
 
     bool drew = false;
     if (const SubmeshComponent* submesh = entity.TryGetComponent<SubmeshComponent>()) {
-        if (Ref<MeshSource> source = SceneBones::LoadSubmeshSource(*submesh)) {
+        if (Ref<MeshSource> source = ScenePrepare::LoadSubmeshSource(*submesh)) {
             drew = true;
             const std::vector<UUID> bones = submesh->BoneEntityIds;
             const Skeleton* skeleton = source->GetSkeleton();

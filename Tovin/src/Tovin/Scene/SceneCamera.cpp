@@ -1,4 +1,4 @@
-#include "Tovin/Renderer/SceneCamera.h"
+#include "Tovin/Scene/SceneCamera.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "Tovin/Scene/Serialization/ScriptFieldValues.h"
+#include "Tovin/Script/ScriptFieldValues.h"
 
 #include <stdexcept>
 

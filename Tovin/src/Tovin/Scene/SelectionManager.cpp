@@ -1,10 +1,10 @@
-#include "Tovin/Editor/SelectionManager.h"
+#include "Tovin/Scene/SelectionManager.h"
 
 #include <algorithm>
 #include <unordered_map>
 
 #include "Tovin/Core/Application.h"
-#include "Tovin/Editor/SelectionChangedEvent.h"
+#include "Tovin/Scene/SelectionChangedEvent.h"
 
 namespace Tovin {
 

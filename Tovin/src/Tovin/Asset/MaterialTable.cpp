@@ -1,4 +1,4 @@
-#include "Tovin/Renderer/MaterialTable.h"
+#include "Tovin/Asset/MaterialTable.h"
 
 #include <algorithm>
 

@@ -4,8 +4,9 @@
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
-#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAsset.h"
-#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAsset.h"
+#include "Tovin/NodeGraph/AnimationGraphAsset.h"
+#include "Tovin/NodeGraph/MotionGraphAsset.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 
 namespace Tovin::ComponentKeys {

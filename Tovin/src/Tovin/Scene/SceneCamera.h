@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Tovin/Renderer/Camera.h"
+#include "Tovin/Scene/Camera.h"
 
 namespace Tovin {
 
