@@ -10,7 +10,7 @@
 #include "Tovin/Asset/AssetReloadedEvent.h"
 #include "Tovin/Asset/AssetThreading.h"
 #include "Tovin/Asset/EditorAssetSystem.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Assert.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Log.h"
@@ -73,8 +73,7 @@ EditorAssetManager::~EditorAssetManager() = default;
 void EditorAssetManager::Shutdown()
 {
     TV_ASSERT_MAIN_THREAD();
-    m_AssetThread->StopAndWait();
-    m_AssetThread->Clear();
+    m_AssetThread->Shutdown();
     WriteRegistryToFile();
     while (!m_LoadedAssets.empty())
         UnloadAsset(m_LoadedAssets.begin()->first);

@@ -1,5 +1,7 @@
 #include "Tovin/Scene/SceneHooks.h"
 
+#include <atomic>
+
 namespace Tovin {
 
 namespace {
@@ -13,6 +15,7 @@ struct HookTables {
     std::vector<SceneHooks::FileBlock> FileBlocks;
     SceneHooks::ScriptStartFn PrefabScriptStart = nullptr;
     std::vector<SceneHooks::ObserverConfigReadFn> ObserverConfigRead;
+    std::atomic<const SceneHooks::EventSink*> EventSink = nullptr;
     bool Installed = false;
 };
 
@@ -51,6 +54,9 @@ const std::vector<SceneHooks::ObserverConfigReadFn>& SceneHooks::GetObserverConf
 {
     return Tables().ObserverConfigRead;
 }
+
+void SceneHooks::SetEventSink(const EventSink* sink) { Tables().EventSink.store(sink); }
+const SceneHooks::EventSink* SceneHooks::GetEventSink() { return Tables().EventSink.load(); }
 
 bool SceneHooks::IsInstalled() { return Tables().Installed; }
 void SceneHooks::MarkInstalled() { Tables().Installed = true; }

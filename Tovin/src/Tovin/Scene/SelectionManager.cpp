@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "Tovin/Core/Application.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SelectionChangedEvent.h"
 
 namespace Tovin {
@@ -40,8 +40,8 @@ void SelectionManager::DeselectEverywhere(UUID entity)
         if (it == selections.end())
             continue;
         // Without an application (tools, tests) there is nobody to tell; the selection still goes.
-        if (Application::HasInstance())
-            Application::Get().DispatchEvent<SelectionChangedEvent>(context, entity, false);
+        if (const SceneHooks::EventSink* sink = SceneHooks::GetEventSink())
+            sink->Queue(std::make_shared<SelectionChangedEvent>(context, entity, false));
         selections.erase(it);
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Audio/SceneAudio.h"
-#include "Tovin/Core/Application.h"
 #include "Tovin/Core/ExternalActionGate.h"
 #include "Tovin/Physics/PhysicsScene.h"
 #include "Tovin/Physics/PhysicsSystem.h"
@@ -10,6 +9,7 @@
 #include "Tovin/Scene/ConvexDecompositionSettings.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneEvent.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Script/ScriptEngine.h"
@@ -22,10 +22,11 @@ namespace {
 template <typename T>
 void DispatchSceneEvent(Scene* scene)
 {
-    if (!Application::HasInstance())
+    const SceneHooks::EventSink* sink = SceneHooks::GetEventSink();
+    if (!sink)
         return;
     T event{Ref<Scene>(scene)};
-    Application::Get().OnEvent(event);
+    sink->Dispatch(event);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,29 +7,40 @@
 
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Input.h"
-#include "Tovin/Core/Layer.h"
+#include "Tovin/Application/Layer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Platform.h"
-#include "Tovin/Core/ProcessLifetime.h"
-#include "Tovin/Core/SplashScreen.h"
-#include "Tovin/Core/SplashScreenLayer.h"
+#include "Tovin/Application/ProcessLifetime.h"
+#include "Tovin/Application/SplashScreen.h"
+#include "Tovin/Application/SplashScreenLayer.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Core/Time.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Editor/EditorApplicationSettings.h"
 #include "Tovin/ImGui/ImGuiLayer.h"
 #include "Tovin/Physics/Mujoco/MujocoLibrary.h"
 #include "Tovin/Renderer/Font.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
 Application* Application::s_Instance = nullptr;
+
+namespace {
+
+// The scene's and the selection's events reach the application through the scene hooks.
+const SceneHooks::EventSink s_SceneEventSink = {
+    [](Event& event) { Application::Get().OnEvent(event); },
+    [](std::shared_ptr<Event> event) { Application::Get().QueueEvent(std::move(event)); },
+};
+
+} // namespace
 
 namespace {
     bool s_IsRuntime = false;
@@ -81,6 +92,7 @@ Application::Application(const ApplicationSpecification& specification)
     : m_Specification(specification), m_RenderThread(specification.ThreadingPolicy), m_AppSettings("App.tsettings")
 {
     s_Instance = this;
+    SceneHooks::SetEventSink(&s_SceneEventSink);
     SetMainThread();
     m_AppSettings.Deserialize();
     m_SplashScreen = std::make_unique<SplashScreen>();
@@ -140,6 +152,7 @@ Application::~Application()
 
     m_Window->Shutdown();
     m_Profiler.reset();
+    SceneHooks::SetEventSink(nullptr);
     s_Instance = nullptr;
 }
 
