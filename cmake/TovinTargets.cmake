@@ -26,10 +26,12 @@ function(tovin_add_core SRC_ROOT)
 endfunction()
 
 # Every other folder below Tovin/src/Tovin is one static library (TovinScene, TovinAsset, ...), built from all
-# of its sources (Platform without its Linux layer; TovinApplication from Application/). These areas call
-# each other both ways, so executables link them as one rescanned group through the Tovin interface target,
-# with the base after it.
+# of its sources (Platform without its Linux layer; TovinApplication from Application/). Some areas still
+# call each other both ways (the pairs Tovin/src/Tovin/README.md lists, and the scene's members the systems
+# define), so executables link them as one rescanned group through the Tovin interface target, with the
+# base after it.
 function(tovin_add_areas SRC_ROOT)
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/AreaFloors.cmake) # stops the configure on an include above its floor
   tovin_add_core(${SRC_ROOT})
   file(GLOB AREA_DIRS LIST_DIRECTORIES true ${SRC_ROOT}/Tovin/*)
   set(AREA_TARGETS "")

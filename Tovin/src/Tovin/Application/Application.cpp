@@ -11,6 +11,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Platform.h"
+#include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Application/ProcessLifetime.h"
 #include "Tovin/Application/SplashScreen.h"
 #include "Tovin/Application/SplashScreenLayer.h"
@@ -43,8 +44,6 @@ const SceneHooks::EventSink s_SceneEventSink = {
 } // namespace
 
 namespace {
-    bool s_IsRuntime = false;
-
     constexpr float MaxTimestep = 0.333f;
 
     void LogStartupException(std::exception_ptr exception)
@@ -77,8 +76,8 @@ bool Application::IsStartupThread() const { return std::this_thread::get_id() ==
 float Application::GetTime() { return float(Time::GetTime()); }
 
 double Application::ReadFrameClock() const { return Time::GetTime(); }
-bool Application::IsRuntime() { return s_IsRuntime; }
-void Application::SetIsRuntime(bool isRuntime) { s_IsRuntime = isRuntime; }
+bool Application::IsRuntime() { return RuntimeMode::IsRuntime(); }
+void Application::SetIsRuntime(bool isRuntime) { RuntimeMode::SetIsRuntime(isRuntime); }
 
 // The first iteration has no previous frame to measure: its frame time is not a rate.
 float Application::FramesPerSecond(float frameTime)
