@@ -19,7 +19,7 @@
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAssetSerializer.h"
 #include "Tovin/NodeGraph/GraphPrototypeSerializer.h"
 #include "Tovin/Project/Project.h"
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Serialization/FileStream.h"
 #include "Tovin/Serialization/MemoryStreamWriter.h"
 

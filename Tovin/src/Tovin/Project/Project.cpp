@@ -6,7 +6,7 @@
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Project/ProjectServices.h"
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Asset/AssetPack.h"
 
 namespace Tovin {
 

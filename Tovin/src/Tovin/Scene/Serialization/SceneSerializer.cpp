@@ -11,7 +11,7 @@
 #include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"

@@ -1,4 +1,4 @@
-#include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
+#include "Tovin/Renderer/OffscreenSwapChain.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/BoundedReader.h"
 
 namespace Tovin {

@@ -1,4 +1,4 @@
-#include "Tovin/Serialization/AssetPackIndexReader.h"
+#include "Tovin/Asset/AssetPackIndexReader.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Asset/AssetPack.h"
 
 #include <cstring>
 #include <vector>
 
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Core/Log.h"
-#include "Tovin/Serialization/AssetPackIndexReader.h"
+#include "Tovin/Asset/AssetPackIndexReader.h"
 #include "Tovin/Serialization/FileStream.h"
 
 namespace Tovin {

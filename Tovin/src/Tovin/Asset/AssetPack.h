@@ -5,7 +5,7 @@
 
 #include "Tovin/Asset/Asset.h"
 #include "Tovin/Core/Buffer.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 
 namespace Tovin {
 
