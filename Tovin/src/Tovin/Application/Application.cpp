@@ -5,6 +5,7 @@
 #include <exception>
 #include <future>
 
+#include "Tovin/Core/ApplicationSink.h"
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Input.h"
 #include "Tovin/Application/Layer.h"
@@ -26,7 +27,6 @@
 #include "Tovin/Physics/Mujoco/MujocoLibrary.h"
 #include "Tovin/Renderer/Font.h"
 #include "Tovin/Renderer/Renderer.h"
-#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
@@ -35,10 +35,12 @@ Application* Application::s_Instance = nullptr;
 
 namespace {
 
-// The scene's and the selection's events reach the application through the scene hooks.
-const SceneHooks::EventSink s_SceneEventSink = {
+// How the floors below reach the application (their events, the profiler).
+const ApplicationSink s_Sink = {
     [](Event& event) { Application::Get().OnEvent(event); },
     [](std::shared_ptr<Event> event) { Application::Get().QueueEvent(std::move(event)); },
+    [] { Application::Get().SyncEvents(); },
+    [] { return Application::Get().GetPerformanceProfiler(); },
 };
 
 } // namespace
@@ -91,7 +93,7 @@ Application::Application(const ApplicationSpecification& specification)
     : m_Specification(specification), m_RenderThread(specification.ThreadingPolicy), m_AppSettings("App.tsettings")
 {
     s_Instance = this;
-    SceneHooks::SetEventSink(&s_SceneEventSink);
+    ApplicationSink::Set(&s_Sink);
     SetMainThread();
     m_AppSettings.Deserialize();
     m_SplashScreen = std::make_unique<SplashScreen>();
@@ -151,7 +153,7 @@ Application::~Application()
 
     m_Window->Shutdown();
     m_Profiler.reset();
-    SceneHooks::SetEventSink(nullptr);
+    ApplicationSink::Set(nullptr);
     s_Instance = nullptr;
 }
 

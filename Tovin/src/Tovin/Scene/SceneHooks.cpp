@@ -1,7 +1,5 @@
 #include "Tovin/Scene/SceneHooks.h"
 
-#include <atomic>
-
 namespace Tovin {
 
 namespace {
@@ -15,7 +13,6 @@ struct HookTables {
     std::vector<SceneHooks::FileBlock> FileBlocks;
     SceneHooks::ScriptStartFn PrefabScriptStart = nullptr;
     std::vector<SceneHooks::ObserverConfigReadFn> ObserverConfigRead;
-    std::atomic<const SceneHooks::EventSink*> EventSink = nullptr;
     bool Installed = false;
 };
 
@@ -54,9 +51,6 @@ const std::vector<SceneHooks::ObserverConfigReadFn>& SceneHooks::GetObserverConf
 {
     return Tables().ObserverConfigRead;
 }
-
-void SceneHooks::SetEventSink(const EventSink* sink) { Tables().EventSink.store(sink); }
-const SceneHooks::EventSink* SceneHooks::GetEventSink() { return Tables().EventSink.load(); }
 
 bool SceneHooks::IsInstalled() { return Tables().Installed; }
 void SceneHooks::MarkInstalled() { Tables().Installed = true; }

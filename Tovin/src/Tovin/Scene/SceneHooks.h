@@ -16,7 +16,6 @@ class Node;
 namespace Tovin {
 
 class Entity;
-class Event;
 class PrefabManager;
 class Scene;
 struct ObserverConfig;
@@ -84,15 +83,6 @@ public:
     using ObserverConfigReadFn = void (*)(const ObserverConfig& config);
     static void AddObserverConfigRead(ObserverConfigReadFn function);
     static const std::vector<ObserverConfigReadFn>& GetObserverConfigRead();
-
-    // The application's event handling while there is an application (it installs itself when made and
-    // leaves when destroyed): Dispatch handles an event at once, Queue hands it to the frame's event queue.
-    struct EventSink {
-        void (*Dispatch)(Event& event) = nullptr;
-        void (*Queue)(std::shared_ptr<Event> event) = nullptr;
-    };
-    static void SetEventSink(const EventSink* sink);
-    static const EventSink* GetEventSink(); // null without an application
 
     // Whether the systems installed their hooks; a scene made before that would miss their parts.
     static bool IsInstalled();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "Tovin/Scene/SceneHooks.h"
+#include "Tovin/Core/ApplicationSink.h"
 #include "Tovin/Scene/SelectionChangedEvent.h"
 
 namespace Tovin {
@@ -40,7 +40,7 @@ void SelectionManager::DeselectEverywhere(UUID entity)
         if (it == selections.end())
             continue;
         // Without an application (tools, tests) there is nobody to tell; the selection still goes.
-        if (const SceneHooks::EventSink* sink = SceneHooks::GetEventSink())
+        if (const ApplicationSink* sink = ApplicationSink::Get())
             sink->Queue(std::make_shared<SelectionChangedEvent>(context, entity, false));
         selections.erase(it);
         return;

@@ -2,6 +2,7 @@
 
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Audio/SceneAudio.h"
+#include "Tovin/Core/ApplicationSink.h"
 #include "Tovin/Core/ExternalActionGate.h"
 #include "Tovin/Physics/PhysicsScene.h"
 #include "Tovin/Physics/PhysicsSystem.h"
@@ -9,7 +10,6 @@
 #include "Tovin/Scene/ConvexDecompositionSettings.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneEvent.h"
-#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Script/ScriptEngine.h"
@@ -22,7 +22,7 @@ namespace {
 template <typename T>
 void DispatchSceneEvent(Scene* scene)
 {
-    const SceneHooks::EventSink* sink = SceneHooks::GetEventSink();
+    const ApplicationSink* sink = ApplicationSink::Get();
     if (!sink)
         return;
     T event{Ref<Scene>(scene)};
