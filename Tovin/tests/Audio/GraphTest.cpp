@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -180,6 +181,43 @@ TEST(AudioGraph, GroupNodeCopiesMonoAndSmoothsVolumeLinearly)
     MiniAudio::SetEngineNodePitch(group, -1.0f);
     EXPECT_EQ(MiniAudio::GetEngineNodePitch(group), 2.0f);
     source.Uninit();
+}
+
+TEST(AudioGraph, GroupNodeResamplesItsInputByPitchTimesDopplerPitch)
+{
+    // Half a second of 440 Hz through a group node: the pitch scales the tone and how fast the input is used up.
+    struct Case {
+        float Pitch, Doppler;
+        double Hz;
+        size_t EndFrame; // where the input runs out in the output (0: not within the 0.75 s rendered)
+    };
+    for (const Case& c : {Case{2.0f, 1.0f, 880.0, 12000}, Case{1.25f, 1.6f, 880.0, 12000}, Case{0.5f, 1.0f, 220.0, 0},
+                          Case{1.0f, 1.0f, 440.0, 24000}}) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.Pitch << " x Doppler " << c.Doppler);
+        ManualAudioEngine engine;
+        SamplesNode source;
+        ASSERT_EQ(source.Init(engine.Graph(), 2, Testing::Sine(440.0, 48000, 24000, 2)), Graph::Result::Success);
+        MiniAudio::Resource<Graph::EngineNode> group;
+        ASSERT_TRUE(MiniAudio::CreateProcessingNode(group, {2, 2, 0, false}));
+        group->SetPitch(c.Pitch);
+        group->SetDopplerPitch(c.Doppler);
+        ASSERT_TRUE(MiniAudio::AttachBus({&source, 0}, group.GetBus()));
+        ASSERT_TRUE(MiniAudio::AttachBus(group.GetBus(), engine.Binding().GetEndpoint()));
+        std::vector<float> mix;
+        for (int period = 0; period < 75; ++period) {
+            std::vector<float> piece = engine.Render(480);
+            mix.insert(mix.end(), piece.begin(), piece.end());
+        }
+        const size_t toneFrames = c.EndFrame ? c.EndFrame - 2000 : 30000;
+        std::vector<float> tone(mix.begin() + 2 * 1000, mix.begin() + 2 * (1000 + toneFrames));
+        EXPECT_NEAR(Testing::PeakFrequency(tone, 2, 0, 48000, 100.0, 1200.0), c.Hz, 2.0);
+        EXPECT_NEAR(Testing::PeakFrequency(tone, 2, 1, 48000, 100.0, 1200.0), c.Hz, 2.0);
+        EXPECT_NEAR(Testing::Rms(tone, 2, 0), 0.5 / std::sqrt(2.0), 0.01);
+        if (c.EndFrame) {
+            EXPECT_LT(Testing::Rms(mix, 2, 0, c.EndFrame + 200), 1e-3);
+        }
+        source.Uninit();
+    }
 }
 
 TEST(AudioGraph, CreationFailsWithoutAnEngineOrChannels)

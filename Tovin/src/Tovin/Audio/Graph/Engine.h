@@ -59,6 +59,9 @@ public:
 
     // Device thread: one device period, in pieces of at most MaxPeriodFrames.
     void Render(float* out, uint32_t frames);
+    // Device thread, inside a period: a fresh pass number for pulling part of the graph again within the
+    // period (it counts as a period started, so retirement waits past it).
+    uint64_t NextPullPass() { return m_PeriodsStarted.fetch_add(1) + 1; }
 
     // Control thread: frees the object once the device thread has finished every period that has started.
     void Retire(std::unique_ptr<Retirable> object);

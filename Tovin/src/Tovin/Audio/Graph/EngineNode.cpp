@@ -1,5 +1,7 @@
 #include "Tovin/Audio/Graph/EngineNode.h"
 
+#include <cmath>
+
 #include <samplerate.h>
 
 #include "Tovin/Audio/Graph/Engine.h"
@@ -8,6 +10,12 @@ namespace Tovin::Audio::Graph {
 
 namespace {
 constexpr uint32_t ConverterChunkFrames = 1024;
+
+// The converter's ratio range.
+double ClampRatio(double ratio)
+{
+    return ratio > 256.0 ? 256.0 : ratio < 1.0 / 256.0 ? 1.0 / 256.0 : ratio;
+}
 } // namespace
 
 EngineNode::~EngineNode()
@@ -32,7 +40,7 @@ Result EngineNode::Init(Engine& engine, const EngineNodeConfig& config, NodeStat
         return Result::InvalidArgs;
     if (config.Source && config.Source->GetChannels() != config.InputChannels)
         return Result::InvalidArgs;
-    static const NodeVTable withInput{&EngineNode::Process, 1, 1, 0};
+    static const NodeVTable withInput{&EngineNode::Process, 1, 1, PullsOwnInput};
     static const NodeVTable withSource{&EngineNode::Process, 0, 1, 0};
     NodeConfig nodeConfig{config.Source ? &withSource : &withInput, state, config.Source ? 0u : 1u, 1,
                           &config.InputChannels, &config.OutputChannels};
@@ -44,12 +52,11 @@ Result EngineNode::Init(Engine& engine, const EngineNodeConfig& config, NodeStat
     const AllocationCallbacks* allocation = engine.GetAllocationCallbacks();
     m_Allocation = allocation;
     m_Mapped = static_cast<float*>(Allocate(allocation, sizeof(float) * MaxPeriodFrames * config.InputChannels));
-    if (config.Source) {
-        m_SourceBuffer = static_cast<float*>(Allocate(allocation, sizeof(float) * ConverterChunkFrames * config.InputChannels));
-        int error = 0;
-        m_Converter = src_callback_new(&EngineNode::ReadForConverter, SRC_SINC_FASTEST, int(config.InputChannels), &error, this);
-    }
-    if (!m_Mapped || (config.Source && (!m_SourceBuffer || !m_Converter))) {
+    const uint32_t chunk = config.Source ? ConverterChunkFrames : MaxPeriodFrames;
+    m_SourceBuffer = static_cast<float*>(Allocate(allocation, sizeof(float) * chunk * config.InputChannels));
+    int error = 0;
+    m_Converter = src_callback_new(&EngineNode::ReadForConverter, SRC_SINC_FASTEST, int(config.InputChannels), &error, this);
+    if (!m_Mapped || !m_SourceBuffer || !m_Converter) {
         Release();
         Uninit();
         return Result::Error;
@@ -77,12 +84,17 @@ long EngineNode::ReadForConverter(void* data, float** frames)
 {
     auto* self = static_cast<EngineNode*>(data);
     *frames = self->m_SourceBuffer;
-    return long(self->m_Config.Source->ReadFrames(self->m_SourceBuffer, ConverterChunkFrames));
+    if (self->m_Config.Source)
+        return long(self->m_Config.Source->ReadFrames(self->m_SourceBuffer, ConverterChunkFrames));
+    // The converter keeps reading from this buffer across periods: the input is copied out of the graph.
+    const uint32_t count = self->m_InputChunk;
+    CopyFrames(self->m_SourceBuffer, self->PullInput(0, count), count, self->m_Config.InputChannels);
+    return long(count);
 }
 
 double EngineNode::CurrentRatio() const
 {
-    double ratio = double(m_Config.Source->GetSampleRate()) / double(m_EngineRate ? m_EngineRate : 1);
+    double ratio = m_Config.Source ? double(m_Config.Source->GetSampleRate()) / double(m_EngineRate ? m_EngineRate : 1) : 1.0;
     if (!m_Config.PitchDisabled)
         ratio *= double(m_Pitch.load(std::memory_order_relaxed)) * double(m_DopplerPitch.load(std::memory_order_relaxed));
     return ratio > 0.0 ? ratio : 1.0;
@@ -104,9 +116,30 @@ uint32_t EngineNode::ProduceSourceFrames(float* frames, uint32_t count)
         return uint32_t(m_Config.Source->ReadFrames(frames, count));
     }
     m_Resampling = true;
-    const double outputPerInput = 1.0 / (ratio > 256.0 ? 256.0 : ratio < 1.0 / 256.0 ? 1.0 / 256.0 : ratio);
-    const long produced = src_callback_read(m_Converter, outputPerInput, long(count), frames);
+    const long produced = src_callback_read(m_Converter, 1.0 / ClampRatio(ratio), long(count), frames);
     return produced > 0 ? uint32_t(produced) : 0;
+}
+
+const float* EngineNode::ProduceInputFrames(uint32_t count)
+{
+    const double ratio = CurrentRatio();
+    if (ratio == 1.0) {
+        if (m_Resampling) {
+            src_reset(m_Converter);
+            m_Resampling = false;
+        }
+        return PullInput(0, count);
+    }
+    m_Resampling = true;
+    // One read of the converter pulls the period's worth of input at this ratio; what it leaves over
+    // stays in the converter for the next period.
+    const double wanted = std::ceil(double(count) * ClampRatio(ratio));
+    m_InputChunk = wanted < 1.0 ? 1u : wanted > double(MaxPeriodFrames) ? MaxPeriodFrames : uint32_t(wanted);
+    const long produced = src_callback_read(m_Converter, 1.0 / ClampRatio(ratio), long(count), m_Mapped);
+    const uint32_t done = produced > 0 ? uint32_t(produced) : 0;
+    if (done < count)
+        SilenceFrames(m_Mapped + size_t(done) * m_Config.InputChannels, count - done, m_Config.InputChannels);
+    return m_Mapped;
 }
 
 void EngineNode::Process(Node* node, const float** in, uint32_t*, float** out, uint32_t* outCount)
@@ -159,6 +192,8 @@ void EngineNode::Process(Node* node, const float** in, uint32_t*, float** out, u
             self->m_SourceAtEnd.store(true, std::memory_order_release);
         }
         input = self->m_Mapped;
+    } else {
+        input = self->ProduceInputFrames(frames);
     }
 
     float* output = out[0];

@@ -19,9 +19,10 @@ struct EngineNodeConfig {
 };
 
 // A group node: maps its input channels onto its output channels (1 -> 2 copies the channel, more keep
-// the first ones), applies volume (linearly smoothed), a fade and pitch. With a data source and a rate
-// ratio, pitch x Doppler pitch x (source rate / engine rate), other than exactly 1 it resamples through a
-// sinc converter; otherwise frames are copied.
+// the first ones), applies volume (linearly smoothed), a fade and pitch. When the rate ratio, pitch x
+// Doppler pitch x (source rate / engine rate; a graph input runs at the engine rate), is not exactly 1 it
+// resamples through a sinc converter, pulling as many input frames as the ratio needs; otherwise frames
+// are copied.
 class EngineNode : public Node {
 public:
     EngineNode() = default;
@@ -50,6 +51,7 @@ private:
     static long ReadForConverter(void* self, float** data);
     double CurrentRatio() const;
     uint32_t ProduceSourceFrames(float* frames, uint32_t count);
+    const float* ProduceInputFrames(uint32_t count);
     void Release();
 
     EngineNodeConfig m_Config;
@@ -77,7 +79,8 @@ private:
     double m_Ratio = 1.0;
     const AllocationCallbacks* m_Allocation = nullptr;
     SRC_STATE_tag* m_Converter = nullptr;
-    float* m_SourceBuffer = nullptr; // MaxPeriodFrames frames of the source's channels
+    uint32_t m_InputChunk = 0;       // frames one converter read pulls from the graph input
+    float* m_SourceBuffer = nullptr; // converter input: a chunk of the source's or the input's channels
     float* m_Mapped = nullptr;       // MaxPeriodFrames frames of the input's channels
 };
 

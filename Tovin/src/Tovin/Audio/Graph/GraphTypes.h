@@ -27,6 +27,9 @@ enum NodeFlags : uint32_t {
     ContinuousProcessing = 1u << 1,
     // With ContinuousProcessing: an input bus with nothing attached reaches the callback as a null pointer.
     AllowNullInput = 1u << 2,
+    // The routine reads its input buses itself (Node::PullInput), for as many frames as it needs; they reach
+    // it as null pointers.
+    PullsOwnInput = 1u << 3,
 };
 
 // Log levels of the layer's log callback.

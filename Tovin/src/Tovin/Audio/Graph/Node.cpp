@@ -217,40 +217,22 @@ void Node::Pull(uint64_t period, uint32_t frames)
     uint32_t inCount[MaxBusesPerSide] = {};
     uint32_t outCount[MaxBusesPerSide] = {};
     bool anyAttached = false;
+    const bool ownInput = (m_Flags & PullsOwnInput) != 0;
     for (uint32_t i = 0; i < m_InputBusCount; ++i) {
-        InputBus& bus = m_Inputs[i];
-        inCount[i] = frames;
-        const ConnectionList* list = bus.Connections.load();
-        if (!list || list->Count == 0)
+        inCount[i] = ownInput ? 0 : frames;
+        if (ownInput) {
+            const ConnectionList* list = m_Inputs[i].Connections.load();
+            anyAttached = anyAttached || (list && list->Count > 0);
             continue;
-        anyAttached = true;
-        const size_t samples = size_t(frames) * bus.Channels;
-        for (uint32_t c = 0; c < list->Count; ++c) {
-            Node* source = list->Items[c].Source;
-            const uint32_t sourceBus = list->Items[c].OutputBus;
-            source->Pull(period, frames);
-            const float* src = source->m_Outputs[sourceBus].View;
-            const float volume = source->m_Outputs[sourceBus].Volume.load(std::memory_order_relaxed);
-            if (c == 0 && list->Count == 1 && volume == 1.0f) {
-                in[i] = src; // one full-volume source: read its output in place
-                break;
-            }
-            float* dst = bus.Buffer;
-            if (c == 0) {
-                for (size_t s = 0; s < samples; ++s)
-                    dst[s] = src[s] * volume;
-            } else {
-                for (size_t s = 0; s < samples; ++s)
-                    dst[s] += src[s] * volume;
-            }
-            in[i] = bus.Buffer;
         }
+        in[i] = GatherInput(m_Inputs[i], period, frames);
+        anyAttached = anyAttached || in[i];
     }
     if (m_InputBusCount > 0 && !anyAttached && !(m_Flags & ContinuousProcessing)) {
         silenceOutputs();
         return;
     }
-    const bool nullInputs = (m_Flags & AllowNullInput) != 0;
+    const bool nullInputs = (m_Flags & (AllowNullInput | PullsOwnInput)) != 0;
     for (uint32_t i = 0; i < m_InputBusCount; ++i) {
         if (!in[i] && !nullInputs) {
             SilenceFrames(m_Inputs[i].Buffer, frames, m_Inputs[i].Channels);
@@ -272,6 +254,49 @@ void Node::Pull(uint64_t period, uint32_t frames)
     } else {
         silenceOutputs();
     }
+}
+
+const float* Node::GatherInput(InputBus& bus, uint64_t period, uint32_t frames)
+{
+    const ConnectionList* list = bus.Connections.load();
+    if (!list || list->Count == 0)
+        return nullptr;
+    const size_t samples = size_t(frames) * bus.Channels;
+    float* dst = bus.Buffer;
+    for (uint32_t c = 0; c < list->Count; ++c) {
+        Node* source = list->Items[c].Source;
+        const uint32_t sourceBus = list->Items[c].OutputBus;
+        source->Pull(period, frames);
+        const float* src = source->m_Outputs[sourceBus].View;
+        const float volume = source->m_Outputs[sourceBus].Volume.load(std::memory_order_relaxed);
+        if (c == 0 && list->Count == 1 && volume == 1.0f)
+            return src; // one full-volume source: read its output in place
+        if (c == 0) {
+            for (size_t s = 0; s < samples; ++s)
+                dst[s] = src[s] * volume;
+        } else {
+            for (size_t s = 0; s < samples; ++s)
+                dst[s] += src[s] * volume;
+        }
+    }
+    return dst;
+}
+
+const float* Node::PullInput(uint32_t bus, uint32_t frames)
+{
+    InputBus& input = m_Inputs[bus];
+    if (frames > MaxPeriodFrames)
+        frames = MaxPeriodFrames;
+    // Each pull is a pass of its own through the nodes upstream; this node counts as processed in it, so
+    // a cycle back to it reads its last output instead of recursing.
+    const uint64_t period = m_LastPeriod;
+    m_LastPeriod = m_Engine->NextPullPass();
+    const float* sum = GatherInput(input, m_LastPeriod, frames);
+    m_LastPeriod = period;
+    if (sum)
+        return sum;
+    SilenceFrames(input.Buffer, frames, input.Channels);
+    return input.Buffer;
 }
 
 } // namespace Tovin::Audio::Graph

@@ -79,6 +79,12 @@ public:
     // of what the routine was handed (valid until the period ends; nothing need be written then).
     void SetOutputView(uint32_t bus, const float* frames) { m_Outputs[bus].View = frames; }
 
+protected:
+    // Device thread, inside the routine of a PullsOwnInput node: pulls the nodes attached to the input bus
+    // for frames (at most MaxPeriodFrames) and returns their sum, silence when nothing is attached. Every
+    // call moves the attached nodes on by frames; valid until the next call or the end of the period.
+    const float* PullInput(uint32_t bus, uint32_t frames);
+
 private:
     struct Connection {
         Node* Source;
@@ -103,6 +109,8 @@ private:
         const float* View = nullptr; // device thread: Buffer, or what the routine pointed it at
     };
 
+    // The sum of what is attached to the bus after pulling it for the period; null when nothing is.
+    const float* GatherInput(InputBus& bus, uint64_t period, uint32_t frames);
     void Publish(InputBus& bus, std::unique_ptr<ConnectionList> list);
     void RemoveConnection(InputBus& bus, Node* source, uint32_t outputBus);
     void FreeBuffers();
