@@ -197,6 +197,20 @@ function(tovin_tests_RendererGPU TARGET_NAME AREA_DIR)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()
 
+# The shader pack's layout, writer and reader (Renderer/ShaderPackFormat) are a library of their own under the
+# renderer, over the base and the serialization readers only: the pack builder links them without the engine.
+function(tovin_area_Renderer TARGET_NAME)
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  set(FORMAT_SOURCES ${SOURCES})
+  list(FILTER FORMAT_SOURCES INCLUDE REGEX "/Renderer/ShaderPackFormat/")
+  list(FILTER SOURCES EXCLUDE REGEX "/Renderer/ShaderPackFormat/")
+  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
+  add_library(TovinShaderPackFormat STATIC ${FORMAT_SOURCES})
+  target_include_directories(TovinShaderPackFormat PUBLIC ${SRC_ROOT})
+  target_link_libraries(TovinShaderPackFormat PUBLIC TovinCore)
+  set(AREA_TARGETS ${AREA_TARGETS} TovinShaderPackFormat PARENT_SCOPE)
+endfunction()
+
 # Vulkan structures are filled the C way ({sType} then field by field).
 function(tovin_area_RHI TARGET_NAME)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
