@@ -15,22 +15,22 @@ namespace Tovin {
 namespace {
     // Smallest stored size of one entry of each list, so that a count is refused before anything is
     // allocated for it when even that many entries cannot fit the bytes left.
-    constexpr uint64_t kProgramEntryBytes = 16;
-    constexpr uint64_t kUniformBufferBytes = 4 + 24 + 4 + 4 + 8 + 2;
-    constexpr uint64_t kStorageBufferBytes = kUniformBufferBytes + 1;
-    constexpr uint64_t kImageBytes = 4 * 5 + 8 + 2;
-    constexpr uint64_t kInputDeclarationBytes = 8 + 2 + 12 + 8;
-    constexpr uint64_t kPairBytes = 4 + 4 + 8;
-    constexpr uint64_t kSetBytes = 8 * 4;
-    constexpr uint64_t kResourceBytes = 8 + 8 + 12;
-    constexpr uint64_t kShaderBufferBytes = 8 + 8 + 4 + 4;
-    constexpr uint64_t kUniformBytes = 8 + 8 + 12;
-    constexpr uint64_t kPushRangeBytes = 12;
+    constexpr uint64_t ProgramEntryBytes = 16;
+    constexpr uint64_t UniformBufferBytes = 4 + 24 + 4 + 4 + 8 + 2;
+    constexpr uint64_t StorageBufferBytes = UniformBufferBytes + 1;
+    constexpr uint64_t ImageBytes = 4 * 5 + 8 + 2;
+    constexpr uint64_t InputDeclarationBytes = 8 + 2 + 12 + 8;
+    constexpr uint64_t PairBytes = 4 + 4 + 8;
+    constexpr uint64_t SetBytes = 8 * 4;
+    constexpr uint64_t ResourceBytes = 8 + 8 + 12;
+    constexpr uint64_t ShaderBufferBytes = 8 + 8 + 4 + 4;
+    constexpr uint64_t UniformBytes = 8 + 8 + 12;
+    constexpr uint64_t PushRangeBytes = 12;
     // How much of the file's front the index is first looked for in.
-    constexpr uint64_t kIndexReadBytes = 16u << 10;
+    constexpr uint64_t IndexReadBytes = 16u << 10;
     // Where the header keeps its two counts.
-    constexpr uint64_t kProgramCountOffset = 8;
-    constexpr uint64_t kModuleCountOffset = 12;
+    constexpr uint64_t ProgramCountOffset = 8;
+    constexpr uint64_t ModuleCountOffset = 12;
 
     template <typename T>
     bool Read(StreamReader& stream, T& value)
@@ -54,7 +54,7 @@ namespace {
     bool ReadImages(StreamReader& stream, std::unordered_map<uint32_t, ShaderImageInfo>& images)
     {
         uint32_t count = 0;
-        if (!ReadCount(stream, count, kImageBytes))
+        if (!ReadCount(stream, count, ImageBytes))
             return false;
         for (uint32_t i = 0; i < count; i++) {
             uint32_t binding = 0;
@@ -80,12 +80,12 @@ namespace {
     {
         uint32_t count = 0;
         uint32_t binding = 0;
-        if (!ReadCount(stream, count, kUniformBufferBytes))
+        if (!ReadCount(stream, count, UniformBufferBytes))
             return false;
         for (uint32_t i = 0; i < count; i++)
             if (!Read(stream, binding) || !ReadBuffer(stream, set.UniformBuffers[binding]))
                 return false;
-        if (!ReadCount(stream, count, kStorageBufferBytes))
+        if (!ReadCount(stream, count, StorageBufferBytes))
             return false;
         for (uint32_t i = 0; i < count; i++)
             if (!Read(stream, binding) || !ReadBuffer(stream, set.StorageBuffers[binding]) || !Read(stream, set.StorageBuffers[binding].ReadOnly))
@@ -93,7 +93,7 @@ namespace {
         for (auto* images : { &set.ImageSamplers, &set.StorageImages, &set.SeparateTextures, &set.SeparateSamplers })
             if (!ReadImages(stream, *images))
                 return false;
-        if (!ReadCount(stream, count, kInputDeclarationBytes))
+        if (!ReadCount(stream, count, InputDeclarationBytes))
             return false;
         for (uint32_t i = 0; i < count; i++) {
             std::string key;
@@ -104,7 +104,7 @@ namespace {
                 || !ReadString(stream, input.Name))
                 return false;
         }
-        if (!ReadCount(stream, count, kPairBytes))
+        if (!ReadCount(stream, count, PairBytes))
             return false;
         set.TextureSamplerPairs.resize(count);
         for (TextureSamplerPair& pair : set.TextureSamplerPairs)
@@ -154,7 +154,7 @@ namespace {
             return false;
         if (!reader.Read(header, "the header"))
             return false;
-        if (!CheckHeaderCount(reader, header.ShaderProgramCount, kProgramEntryBytes, kProgramCountOffset, "the program index"))
+        if (!CheckHeaderCount(reader, header.ShaderProgramCount, ProgramEntryBytes, ProgramCountOffset, "the program index"))
             return false;
         for (uint32_t i = 0; i < header.ShaderProgramCount; i++) {
             uint32_t key = 0;
@@ -174,7 +174,7 @@ namespace {
         if (moduleCount == 0) {
             if (!reader.ReadCount(moduleCount, sizeof(ShaderModuleInfo), "the module table"))
                 return false;
-        } else if (!CheckHeaderCount(reader, moduleCount, sizeof(ShaderModuleInfo), kModuleCountOffset, "the module table"))
+        } else if (!CheckHeaderCount(reader, moduleCount, sizeof(ShaderModuleInfo), ModuleCountOffset, "the module table"))
             return false;
         file.Modules.resize(moduleCount);
         for (ShaderModuleInfo& module : file.Modules)
@@ -206,7 +206,7 @@ bool ShaderPackReader::ReadIndex(StreamReader& stream, const std::filesystem::pa
     // (read again from the start) while the index runs past it and the file has more.
     const uint64_t fileSize = stream.GetStreamSize();
     std::vector<uint8_t> front;
-    for (uint64_t size = std::min(fileSize, kIndexReadBytes);; size = std::min(fileSize, size * 4)) {
+    for (uint64_t size = std::min(fileSize, IndexReadBytes);; size = std::min(fileSize, size * 4)) {
         front.resize(size);
         stream.SetStreamPosition(0);
         stream.ReadData(reinterpret_cast<char*>(front.data()), size);
@@ -264,13 +264,13 @@ std::string ShaderPackReader::ShaderNameFromPath(std::string_view path)
 bool ShaderPackReader::ReadReflectionData(StreamReader& stream, ShaderReflectionData& data)
 {
     uint32_t count = 0;
-    if (!ReadCount(stream, count, kSetBytes))
+    if (!ReadCount(stream, count, SetBytes))
         return false;
     data.ShaderDescriptorSets.resize(count);
     for (ShaderDescriptorSet& set : data.ShaderDescriptorSets)
         if (!ReadSet(stream, set))
             return false;
-    if (!ReadCount(stream, count, kResourceBytes))
+    if (!ReadCount(stream, count, ResourceBytes))
         return false;
     for (uint32_t i = 0; i < count; i++) {
         std::string key;
@@ -281,7 +281,7 @@ bool ShaderPackReader::ReadReflectionData(StreamReader& stream, ShaderReflection
             || !Read(stream, resource.m_Value2))
             return false;
     }
-    if (!ReadShaderBuffers(stream, data) || !ReadCount(stream, count, kPushRangeBytes))
+    if (!ReadShaderBuffers(stream, data) || !ReadCount(stream, count, PushRangeBytes))
         return false;
     data.PushConstantRanges.resize(count);
     for (PushConstantRange& range : data.PushConstantRanges)
@@ -293,7 +293,7 @@ bool ShaderPackReader::ReadReflectionData(StreamReader& stream, ShaderReflection
 bool ShaderPackReader::ReadShaderBuffers(StreamReader& stream, ShaderReflectionData& data)
 {
     uint32_t count = 0;
-    if (!ReadCount(stream, count, kShaderBufferBytes))
+    if (!ReadCount(stream, count, ShaderBufferBytes))
         return false;
     for (uint32_t i = 0; i < count; i++) {
         std::string key;
@@ -301,7 +301,7 @@ bool ShaderPackReader::ReadShaderBuffers(StreamReader& stream, ShaderReflectionD
         if (!ReadString(stream, key))
             return false;
         ShaderBuffer& buffer = data.ShaderBuffers[key];
-        if (!ReadString(stream, buffer.Name) || !Read(stream, buffer.Size) || !ReadCount(stream, uniformCount, kUniformBytes))
+        if (!ReadString(stream, buffer.Name) || !Read(stream, buffer.Size) || !ReadCount(stream, uniformCount, UniformBytes))
             return false;
         for (uint32_t u = 0; u < uniformCount; u++) {
             std::string uniformKey;
