@@ -185,15 +185,8 @@ namespace {
 
     void ReportDamagedIndex(const std::filesystem::path& path, const BoundedReader::Damage& damage)
     {
-        std::string what;
-        switch (damage.Kind) {
-        case BoundedReader::Fault::DoesNotFit:
-            what = fmt::format("{} needs {} bytes, {} left", damage.What, damage.Needed, damage.Left);
-            break;
-        case BoundedReader::Fault::ReadFailed: what = fmt::format("{} could not be read", damage.What); break;
-        case BoundedReader::Fault::Described: what = damage.What; break;
-        }
-        TV_CORE_ERROR("Damaged shader pack '{}' at byte {}: {}", path.string(), damage.Offset, what);
+        TV_CORE_ERROR("Damaged shader pack '{}' at byte {}: {}", path.string(), damage.Offset,
+                      BoundedReader::Describe(damage));
     }
 }
 
