@@ -223,13 +223,18 @@ bool ShaderPackReader::ReadIndex(StreamReader& stream, const std::filesystem::pa
 }
 
 std::string ShaderPackReader::ReadProgram(StreamReader& stream, const ShaderPackFile& file, const ShaderProgramInfo& program,
-                                          uint64_t fileSize, StageWords& stages, ShaderReflectionData& reflection)
+                                          uint64_t fileSize, StageWords& stages, ShaderReflectionData& reflection,
+                                          const StageCheck& check)
 {
     std::string damage = ReadModules(stream, file, program, fileSize, stages);
     if (!damage.empty())
         return damage;
     if (stages.empty())
         return "it has no stage";
+    if (check)
+        for (const auto& [stage, words] : stages)
+            if (std::string fault = check(stage, words); !fault.empty())
+                return fault;
     if (program.ReflectionDataOffset > fileSize)
         return "the reflection block starts past the end of the file";
     stream.SetStreamPosition(program.ReflectionDataOffset);

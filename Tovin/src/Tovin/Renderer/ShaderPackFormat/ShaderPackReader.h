@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,10 +27,15 @@ public:
     // damaged index: one error line naming the path and the byte offset of the field that does not fit.
     static bool ReadIndex(StreamReader& stream, const std::filesystem::path& path, ShaderPackFile& file);
 
+    // What is wrong with one stage's words, or empty; the runtime checks the SPIR-V header there.
+    using StageCheck = std::function<std::string(uint16_t stage, const std::vector<uint32_t>& words)>;
+
     // The program's modules and reflection block from a reader over the whole file of fileSize bytes. What is
-    // damaged, or empty: a module or block past the end, no stage, more than MaxDescriptorSets sets.
+    // damaged, or empty: a module past the end, no stage, a stage the check refuses, a reflection block past
+    // the end, more than MaxDescriptorSets sets (the first of these that applies).
     static std::string ReadProgram(StreamReader& stream, const ShaderPackFile& file, const ShaderProgramInfo& program,
-                                   uint64_t fileSize, StageWords& stages, ShaderReflectionData& reflection);
+                                   uint64_t fileSize, StageWords& stages, ShaderReflectionData& reflection,
+                                   const StageCheck& check = {});
     // The error line of a damaged program.
     static void ReportDamagedProgram(const std::filesystem::path& path, std::string_view program, std::string_view damage);
 
