@@ -18,7 +18,7 @@ void Run(std::span<const uint8_t> input)
 void WriteSeeds(SeedWriter& seeds)
 {
     for (const char* name : {"Arm.xml", "Pendulum.xml"}) {
-        const std::string xml = ReadFixture(std::string("Tovin/tests/Mujoco/data/") + name);
+        const std::string xml = ReadFixture(std::string("Tovin/tests/Physics/data/") + name);
         Testing::ByteBuilder record;
         record.U32(MujocoSceneSerializer::Magic).U16(1).U16(0).U32(1).Str(name).U64(xml.size());
         record.Str(name).U64(0).U64(xml.size()).Raw(xml);
