@@ -9,10 +9,8 @@ tovin_test_label(threads
   ApplicationTestSupport.cpp
   EditorAssetEventsTest.cpp
   EventsTest.cpp
-  InputTest.cpp
   LayerAndSplashTest.cpp
   ProcessLifetimeTest.cpp
-  ProfilerTest.cpp
   SceneEventsTest.cpp
   SelectionManagerTest.cpp
   WindowTest.cpp)

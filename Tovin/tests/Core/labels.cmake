@@ -5,11 +5,13 @@ tovin_test_label(threads
   CoreTypesTest.cpp
   ExternalActionGateTest.cpp
   FileSystemTest.cpp
+  InputTest.cpp
   LiveReferencesTest.cpp
   LocalTimestampTest.cpp
   LogTest.cpp
   NoiseTest.cpp
   ProcessHelperTest.cpp
+  ProfilerTest.cpp
   RefTest.cpp
   StringUtilsTest.cpp
   ThreadTest.cpp
