@@ -195,6 +195,11 @@ function(tovin_add_tests TESTS_ROOT)
     if(NOT IS_DIRECTORY ${AREA_DIR} OR AREA STREQUAL "Support")
       continue()
     endif()
+    # A folder per label or per kind of test would keep a file away from its area's programs.
+    if(NOT IS_DIRECTORY ${TESTS_ROOT}/../src/Tovin/${AREA} AND NOT AREA STREQUAL "Brenn")
+      message(FATAL_ERROR "Tovin/tests/${AREA} matches no source area in Tovin/src/Tovin: a test goes to the "
+                          "folder of the area it tests, its label in that folder's labels.cmake")
+    endif()
     if(AREA STREQUAL "Core")
       tovin_add_test_programs(${AREA} ${AREA_DIR} TovinCore TovinTestSupportBase)
     elseif(AREA STREQUAL "GraphValue")
