@@ -3,7 +3,9 @@
 tovin_test_label(asan
   NullDeviceTest.cpp)
 tovin_test_label(gpu
+  CommandListStateTest.cpp
   DeviceLostTest.cpp
   DeviceTest.cpp
   GpuFixture.cpp
+  GpuFixtureTest.cpp
   RenderingTest.cpp)
