@@ -89,99 +89,143 @@ endfunction()
 # Where tests write files meant to be looked at after the run (images, reports): TV_TEST_OUTPUT_DIR.
 set(TV_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 
-# The CTest properties every test program's tests get (TEST_PROPERTIES), plus the labels its folder's
-# markers ask for: ".threads" (or a name ending in Threads) -> threads, ".asan" -> asan (the sanitizer
-# pass), ".reader" -> reader, ".gpu" -> gpu (one GPU test at a time, on the lavapipe driver); the tests of
-# every other folder get TV_GPU=null.
-function(tovin_test_properties OUT_VAR DIR)
+# The labels a test file may carry, listed per file in its folder's labels.cmake: threads (run again under
+# the thread sanitizer), asan (the address and undefined-behaviour pass), reader (reads what it wrote
+# through the independent Parquet reader), gpu (one GPU test at a time, on the lavapipe driver), dotnet
+# (starts the .NET runtime; left out of sanitizer runs). Building TovinTestsLabel_<label> builds the
+# programs of that label and only what they link (scripts/test -L).
+set(TV_TEST_LABELS threads asan reader gpu dotnet)
+
+# The CTest properties of a test program's tests, for its label (empty for none). Tests without the gpu
+# label run their windows on the recording null device; dotnet tests find the runtime through DOTNET_ROOT.
+function(tovin_test_properties OUT_VAR LABEL)
   file(MAKE_DIRECTORY ${TV_TEST_OUTPUT_DIR})
   set(PROPS TIMEOUT 120 ENVIRONMENT "TV_TEST_OUTPUT_DIR=${TV_TEST_OUTPUT_DIR}")
-  set(LABEL_LIST "")
-  get_filename_component(NAME ${DIR} NAME)
-  if(NAME MATCHES "Threads$" OR EXISTS ${DIR}/.threads)
-    list(APPEND LABEL_LIST threads)
+  # gtest_discover_tests cannot pass a list of labels through: a program carries one label at most.
+  if(LABEL)
+    list(APPEND PROPS LABELS ${LABEL})
   endif()
-  if(EXISTS ${DIR}/.asan)
-    list(APPEND LABEL_LIST asan)
-  endif()
-  # A ".reader" folder's tests read the files they wrote through the independent Parquet reader.
-  if(EXISTS ${DIR}/.reader)
-    list(APPEND LABEL_LIST reader)
-  endif()
-  if(EXISTS ${DIR}/.gpu)
-    list(APPEND LABEL_LIST gpu)
+  if(LABEL STREQUAL "gpu")
     list(APPEND PROPS RESOURCE_LOCK gpu)
     if(TV_LAVAPIPE_ICD)
       list(APPEND PROPS ENVIRONMENT_MODIFICATION "VK_ICD_FILENAMES=set:${TV_LAVAPIPE_ICD}")
     endif()
   else()
-    # Everything else runs its windows on the recording null device.
     list(APPEND PROPS ENVIRONMENT_MODIFICATION "TV_GPU=set:null")
   endif()
-  # A folder carries one marker: gtest_discover_tests cannot pass a list of labels through.
-  if(LABEL_LIST)
-    list(GET LABEL_LIST 0 FIRST_LABEL)
-    list(APPEND PROPS LABELS ${FIRST_LABEL})
+  if(LABEL STREQUAL "dotnet")
+    list(APPEND PROPS ENVIRONMENT_MODIFICATION "DOTNET_ROOT=set:${TV_DOTNET_ROOT}")
   endif()
   set(${OUT_VAR} ${PROPS} PARENT_SCOPE)
 endfunction()
 
-# One test program per folder below Tovin/tests, each test registered with CTest on its own.
+# In a folder's labels.cmake: tovin_test_label(LABEL FILE...) gives the files (relative to the folder) that
+# label.
+macro(tovin_test_label LABEL)
+  if(NOT "${LABEL}" IN_LIST TV_TEST_LABELS)
+    message(FATAL_ERROR "${LABELS_FILE}: unknown test label '${LABEL}' (known: ${TV_TEST_LABELS})")
+  endif()
+  list(APPEND LABEL_FILES_${LABEL} ${ARGN})
+endmacro()
+
+# The C# projects of a dotnet program's folder, built for it into TV_DOTNET_FIXTURE_DIR; the program also
+# finds Brenn.Managed beside the player.
+function(tovin_test_dotnet_fixtures TARGET_NAME NAME DIR)
+  set(FIXTURE_DIR ${CMAKE_BINARY_DIR}/dotnet/tests/${NAME})
+  file(GLOB_RECURSE FIXTURE_PROJECTS CONFIGURE_DEPENDS ${DIR}/*.csproj)
+  foreach(FIXTURE_PROJECT ${FIXTURE_PROJECTS})
+    get_filename_component(FIXTURE_NAME ${FIXTURE_PROJECT} NAME_WE)
+    string(REPLACE "." "" FIXTURE_TARGET "${TARGET_NAME}${FIXTURE_NAME}")
+    brenn_add_dotnet_project(${FIXTURE_TARGET} ${FIXTURE_PROJECT} ${FIXTURE_DIR}
+                             PROPERTIES "TovinScriptCoreDir=${TV_SCRIPT_CORE_DIR}" DEPENDS ${TV_SCRIPT_CORE_STAMP})
+    add_dependencies(${FIXTURE_TARGET} TovinScriptCore)
+    add_dependencies(${TARGET_NAME} ${FIXTURE_TARGET})
+  endforeach()
+  add_dependencies(${TARGET_NAME} BrennManaged)
+  target_compile_definitions(${TARGET_NAME} PRIVATE TV_DOTNET_FIXTURE_DIR="${FIXTURE_DIR}"
+                             TV_BRENN_MANAGED_DIR="$<TARGET_FILE_DIR:MirelRuntime>/DotNet"
+                             TV_PROGRAM_DIR="$<TARGET_FILE_DIR:MirelRuntime>")
+endfunction()
+
+# One test program, each of its tests registered with CTest on its own. The folder's hook
+# tovin_tests_<NAME>(TARGET DIR LABEL), where there is one, adds what the program needs beyond that.
+function(tovin_add_test_program TARGET_NAME NAME DIR LABEL SOURCES LINK)
+  add_executable(${TARGET_NAME} ${SOURCES})
+  target_link_libraries(${TARGET_NAME} PRIVATE ${LINK} GTest::gtest GTest::gmock)
+  target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_DATA_DIR="${DIR}/data")
+  if(LABEL STREQUAL "dotnet")
+    tovin_test_dotnet_fixtures(${TARGET_NAME} ${NAME} ${DIR})
+  endif()
+  if(COMMAND tovin_tests_${NAME})
+    cmake_language(CALL tovin_tests_${NAME} ${TARGET_NAME} ${DIR} "${LABEL}")
+  endif()
+  if(LABEL)
+    add_dependencies(TovinTestsLabel_${LABEL} ${TARGET_NAME})
+  endif()
+  tovin_test_properties(TEST_PROPERTIES "${LABEL}")
+  gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ${TEST_PROPERTIES})
+endfunction()
+
+# tovin_add_test_programs(NAME DIR LINK...): the test programs of one test folder. The files its
+# labels.cmake gives a label form the program TovinTests<NAME><Label> (TovinTestsRHIGpu), every other
+# source file of the folder the program TovinTests<NAME>; each links LINK.
+function(tovin_add_test_programs NAME DIR)
+  file(GLOB_RECURSE UNLABELLED CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  set(LABELS_FILE ${DIR}/labels.cmake)
+  if(EXISTS ${LABELS_FILE})
+    include(${LABELS_FILE})
+  endif()
+  foreach(LABEL ${TV_TEST_LABELS})
+    set(FILES "")
+    foreach(FILE ${LABEL_FILES_${LABEL}})
+      if(NOT ${DIR}/${FILE} IN_LIST UNLABELLED)
+        message(FATAL_ERROR "${LABELS_FILE} gives ${FILE} the label ${LABEL}, but the folder has no such source "
+                            "file or another label has it")
+      endif()
+      list(REMOVE_ITEM UNLABELLED ${DIR}/${FILE})
+      list(APPEND FILES ${DIR}/${FILE})
+    endforeach()
+    if(FILES)
+      string(SUBSTRING ${LABEL} 0 1 FIRST)
+      string(TOUPPER ${FIRST} FIRST)
+      string(SUBSTRING ${LABEL} 1 -1 REST)
+      tovin_add_test_program(TovinTests${NAME}${FIRST}${REST} ${NAME} ${DIR} ${LABEL} "${FILES}" "${ARGN}")
+    endif()
+  endforeach()
+  if(UNLABELLED)
+    tovin_add_test_program(TovinTests${NAME} ${NAME} ${DIR} "" "${UNLABELLED}" "${ARGN}")
+  endif()
+endfunction()
+
+# The test programs of every folder below Tovin/tests, which tests the source area of the same name
+# (Tovin/tests/Scene tests Tovin/src/Tovin/Scene; Tovin/tests/Brenn the .NET host library of vendor/Brenn).
 function(tovin_add_tests TESTS_ROOT)
+  foreach(LABEL ${TV_TEST_LABELS})
+    add_custom_target(TovinTestsLabel_${LABEL})
+  endforeach()
   file(GLOB AREA_DIRS LIST_DIRECTORIES true ${TESTS_ROOT}/*)
   foreach(AREA_DIR ${AREA_DIRS})
-    if(NOT IS_DIRECTORY ${AREA_DIR})
-      continue()
-    endif()
     get_filename_component(AREA ${AREA_DIR} NAME)
-    if(AREA STREQUAL "Support")
+    if(NOT IS_DIRECTORY ${AREA_DIR} OR AREA STREQUAL "Support")
       continue()
     endif()
-    file(GLOB_RECURSE TEST_SOURCES CONFIGURE_DEPENDS ${AREA_DIR}/*.cpp)
-    if(NOT TEST_SOURCES)
-      continue()
+    # A folder per label or per kind of test would keep a file away from its area's programs.
+    if(NOT IS_DIRECTORY ${TESTS_ROOT}/../src/Tovin/${AREA} AND NOT AREA STREQUAL "Brenn")
+      message(FATAL_ERROR "Tovin/tests/${AREA} matches no source area in Tovin/src/Tovin: a test goes to the "
+                          "folder of the area it tests, its label in that folder's labels.cmake")
     endif()
-    set(TARGET_NAME TovinTests${AREA})
-    add_executable(${TARGET_NAME} ${TEST_SOURCES})
     if(AREA STREQUAL "Core")
-      target_link_libraries(${TARGET_NAME} PRIVATE TovinCore GTest::gtest GTest::gmock TovinTestSupportBase)
+      tovin_add_test_programs(${AREA} ${AREA_DIR} TovinCore TovinTestSupportBase)
     elseif(AREA STREQUAL "GraphValue")
       # The graph value kit is tested alone: its library, the test main and the random values.
-      target_sources(${TARGET_NAME} PRIVATE ${TESTS_ROOT}/Support/GraphValueFixtures.cpp)
-      target_link_libraries(${TARGET_NAME} PRIVATE TovinGraphValue GTest::gtest GTest::gmock TovinTestSupportBase)
+      tovin_add_test_programs(${AREA} ${AREA_DIR} TovinGraphValue TovinTestSupportBase)
     elseif(AREA STREQUAL "Audio")
       # The audio nodes are tested on the audio graph layer and the engine's base alone.
-      target_sources(${TARGET_NAME} PRIVATE ${TESTS_ROOT}/Support/AudioAnalysis.cpp)
-      target_link_libraries(${TARGET_NAME} PRIVATE TovinAudio TovinAudioGraph GTest::gtest GTest::gmock TovinTestSupportBase)
+      tovin_add_test_programs(${AREA} ${AREA_DIR} TovinAudio TovinAudioGraph TovinTestSupportBase)
     else()
-      target_link_libraries(${TARGET_NAME} PRIVATE Tovin GTest::gtest GTest::gmock TovinTestSupport)
+      tovin_add_test_programs(${AREA} ${AREA_DIR} Tovin TovinTestSupport)
     endif()
-    target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_DATA_DIR="${AREA_DIR}/data")
-    if(COMMAND tovin_tests_${AREA})
-      cmake_language(CALL tovin_tests_${AREA} ${TARGET_NAME} ${AREA_DIR})
-    endif()
-    tovin_test_properties(TEST_PROPERTIES ${AREA_DIR})
-    # A ".dotnet" marker: the tests start the .NET runtime (label dotnet, left out of sanitizer runs).
-    # They find Brenn.Managed beside the player and the C# projects of their folder built for them.
-    if(EXISTS ${AREA_DIR}/.dotnet)
-      list(APPEND TEST_PROPERTIES LABELS dotnet ENVIRONMENT_MODIFICATION "DOTNET_ROOT=set:${TV_DOTNET_ROOT}")
-      set(FIXTURE_DIR ${CMAKE_BINARY_DIR}/dotnet/tests/${AREA})
-      file(GLOB_RECURSE FIXTURE_PROJECTS CONFIGURE_DEPENDS ${AREA_DIR}/*.csproj)
-      foreach(FIXTURE_PROJECT ${FIXTURE_PROJECTS})
-        get_filename_component(FIXTURE_NAME ${FIXTURE_PROJECT} NAME_WE)
-        string(REPLACE "." "" FIXTURE_TARGET "${TARGET_NAME}${FIXTURE_NAME}")
-        brenn_add_dotnet_project(${FIXTURE_TARGET} ${FIXTURE_PROJECT} ${FIXTURE_DIR}
-                                 PROPERTIES "TovinScriptCoreDir=${TV_SCRIPT_CORE_DIR}" DEPENDS ${TV_SCRIPT_CORE_STAMP})
-        add_dependencies(${FIXTURE_TARGET} TovinScriptCore)
-        add_dependencies(${TARGET_NAME} ${FIXTURE_TARGET})
-      endforeach()
-      add_dependencies(${TARGET_NAME} BrennManaged)
-      target_compile_definitions(${TARGET_NAME} PRIVATE TV_DOTNET_FIXTURE_DIR="${FIXTURE_DIR}"
-                                 TV_BRENN_MANAGED_DIR="$<TARGET_FILE_DIR:MirelRuntime>/DotNet"
-                                 TV_PROGRAM_DIR="$<TARGET_FILE_DIR:MirelRuntime>")
-    endif()
-    gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ${TEST_PROPERTIES})
   endforeach()
 endfunction()
 
@@ -203,17 +247,13 @@ function(tovin_add_shaders TARGET_NAME SOURCE_DIR DEFINE)
   target_compile_definitions(${TARGET_NAME} PRIVATE ${DEFINE}="${SHADER_DIR}")
 endfunction()
 
-# The GPU tests' shaders.
-function(tovin_tests_RHIGPU TARGET_NAME AREA_DIR)
-  tovin_add_shaders(${TARGET_NAME} ${AREA_DIR}/shaders TV_TEST_SHADER_DIR)
-  target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
-endfunction()
-
 # The renderer's GPU tests run the shader pack's programs on the RHI GPU tests' lavapipe fixture.
-function(tovin_tests_RendererGPU TARGET_NAME AREA_DIR)
-  target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../RHIGPU/GpuFixture.cpp)
-  target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_SHADER_DIR="")
-  target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
+function(tovin_tests_Renderer TARGET_NAME AREA_DIR LABEL)
+  if(LABEL STREQUAL "gpu")
+    target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../RHI/GpuFixture.cpp)
+    target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_SHADER_DIR="")
+    target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
+  endif()
 endfunction()
 
 # tovin_take_sources(TARGET REGEX OUT_VAR): the target's sources whose paths match REGEX, taken out of it (for a
@@ -241,8 +281,22 @@ endfunction()
 function(tovin_area_RHI TARGET_NAME)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()
-function(tovin_tests_RHI TARGET_NAME AREA_DIR)
+# The GPU tests draw with shaders of their own.
+function(tovin_tests_RHI TARGET_NAME AREA_DIR LABEL)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
+  if(LABEL STREQUAL "gpu")
+    tovin_add_shaders(${TARGET_NAME} ${AREA_DIR}/shaders TV_TEST_SHADER_DIR)
+  endif()
+endfunction()
+
+# The audio tests' signal analysis.
+function(tovin_tests_Audio TARGET_NAME AREA_DIR LABEL)
+  target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../Support/AudioAnalysis.cpp)
+endfunction()
+
+# The graph value tests' random values.
+function(tovin_tests_GraphValue TARGET_NAME AREA_DIR LABEL)
+  target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../Support/GraphValueFixtures.cpp)
 endfunction()
 
 # The graph value kit includes nothing above the standard library, so it is fuzzed and tested on its own.
@@ -285,9 +339,12 @@ function(tovin_area_Platform TARGET_NAME)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()
 
-# The threaded host tests start the host over a fake hostfxr library instead of the .NET runtime, so
+# The host's threaded tests start the host over a fake hostfxr library instead of the .NET runtime, so
 # they run under the thread sanitizer; TV_FAKE_HOSTFXR is its path.
-function(tovin_tests_HostThreads TARGET_NAME AREA_DIR)
+function(tovin_tests_Brenn TARGET_NAME AREA_DIR LABEL)
+  if(NOT LABEL STREQUAL "threads")
+    return()
+  endif()
   add_library(${TARGET_NAME}FakeHostFXR SHARED ${AREA_DIR}/FakeHostFXR.c)
   add_dependencies(${TARGET_NAME} ${TARGET_NAME}FakeHostFXR)
   target_compile_definitions(${TARGET_NAME} PRIVATE TV_FAKE_HOSTFXR="$<TARGET_FILE:${TARGET_NAME}FakeHostFXR>")
@@ -301,18 +358,20 @@ endfunction()
 
 # The internal-call tests read the signature list and the generated files, and run the generator on lists
 # of their own.
-function(tovin_tests_Script TARGET_NAME AREA_DIR)
+function(tovin_tests_Script TARGET_NAME AREA_DIR LABEL)
   tovin_use_internal_calls(${TARGET_NAME})
   target_compile_definitions(${TARGET_NAME} PRIVATE TV_INTERNAL_CALLS_LIST="${TV_INTERNAL_CALLS_LIST}"
                              TV_INTERNAL_CALLS_DIR="${TV_INTERNAL_CALLS_DIR}"
                              TV_INTERNAL_CALLS_GENERATOR="${TV_INTERNAL_CALLS_GENERATOR}"
                              TV_PYTHON="${Python3_EXECUTABLE}")
+  if(LABEL STREQUAL "dotnet")
+    tovin_script_core_variants(${TARGET_NAME})
+  endif()
 endfunction()
 
-# Two core script assemblies that each lack one component class, for the registration's failure cases:
-# TV_CORE_VARIANTS_DIR/WithoutText and /WithoutRigidBody.
-function(tovin_tests_ScriptRuntime TARGET_NAME AREA_DIR)
-  tovin_use_internal_calls(${TARGET_NAME})
+# The script tests on the .NET runtime also get two core script assemblies that each lack one component
+# class, for the registration's failure cases: TV_CORE_VARIANTS_DIR/WithoutText and /WithoutRigidBody.
+function(tovin_script_core_variants TARGET_NAME)
   set(VARIANTS_DIR ${CMAKE_BINARY_DIR}/dotnet/core-variants)
   foreach(VARIANT Text RigidBody)
     string(TOUPPER ${VARIANT} DEFINE)

@@ -4,15 +4,13 @@
 
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
+#include "Support/PhysicsFixtures.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
-#include "Tovin/Physics/PhysicsLayer.h"
-#include "Tovin/Physics/PhysicsSettings.h"
-#include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/GraphInstances.h"
 #include "Tovin/Scene/Scene.h"
@@ -29,11 +27,7 @@ class SandboxMujocoTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        PhysicsLayerManager::ClearLayers();
-        PhysicsLayerManager::AddLayer("Default", true);
-        PhysicsSettings::Get() = {};
-        PhysicsSystem::SetPhysicsAPIType(0);
-        PhysicsSystem::Init();
+        StartBulletPhysics();
         MujocoSceneInstance::ResetControlReports();
         Project::SetActiveAssetManager(m_Manager);
         for (const auto& [handle, name] : {std::pair{1500, "Pendulum.xml"}, {1501, "TwoLinkArm.xml"}}) {
@@ -48,8 +42,7 @@ protected:
         Project::SetActiveAssetManager(nullptr);
         m_Manager->Shutdown();
         AssetImporter::Shutdown();
-        PhysicsSystem::Shutdown();
-        PhysicsLayerManager::ClearLayers();
+        StopBulletPhysics();
     }
     static std::filesystem::path Xml(const char* name)
     {

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Asset/StubAssetManager.h"
 #include "Support/LogCapture.h"
+#include "Support/PhysicsFixtures.h"
+#include "Support/StubAssetManager.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Physics/PhysicsBody.h"
-#include "Tovin/Physics/PhysicsLayer.h"
 #include "Tovin/Physics/PhysicsScene.h"
-#include "Tovin/Physics/PhysicsSettings.h"
-#include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -20,11 +18,7 @@ using namespace Tovin::Testing;
 // crate dropped from y 3 comes to rest on it.
 TEST(SandboxPhysicsTest, TheWalkerLandsAndTheCrateComesToRestOnTheGround)
 {
-    PhysicsLayerManager::ClearLayers();
-    PhysicsLayerManager::AddLayer("Default", true);
-    PhysicsSettings::Get() = {};
-    PhysicsSystem::SetPhysicsAPIType(0);
-    PhysicsSystem::Init();
+    StartBulletPhysics();
     Project::SetActiveAssetManager(Ref<StubAssetManager<>>::Create());
 
     const std::string text = ReadTextFile(std::filesystem::path(TV_SANDBOX_DIR) / "Assets" / "Scenes" / "Sandbox.tscene");
@@ -60,6 +54,5 @@ TEST(SandboxPhysicsTest, TheWalkerLandsAndTheCrateComesToRestOnTheGround)
     ScriptEngine::GetMutable().SetSceneContext(nullptr);
     scene = nullptr;
     Project::SetActiveAssetManager(nullptr);
-    PhysicsSystem::Shutdown();
-    PhysicsLayerManager::ClearLayers();
+    StopBulletPhysics();
 }

@@ -2,8 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "Asset/StubAssetManager.h"
 #include "SandboxScripts.h"
+#include "Support/StubAssetManager.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../tests/Asset/StubAssetManager.h"
+#include "../tests/Support/StubAssetManager.h"
 #include "Tovin/Project/Project.h"
 
 namespace Tovin::Bench {

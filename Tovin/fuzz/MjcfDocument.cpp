@@ -31,8 +31,8 @@ void Run(std::span<const uint8_t> input)
 
 void WriteSeeds(SeedWriter& seeds)
 {
-    seeds.AddFixture("Tovin/tests/Mujoco/data/Arm.xml");
-    seeds.AddFixture("Tovin/tests/Mujoco/data/Terrain.xml"); // a height field, textures and a composite
+    seeds.AddFixture("Tovin/tests/Physics/data/Arm.xml");
+    seeds.AddFixture("Tovin/tests/Physics/data/Terrain.xml"); // a height field, textures and a composite
     seeds.Add("files.xml", R"(<mujoco><compiler meshdir="meshes"/><include file="parts/body.xml"/>
 <asset><mesh file="a.stl"/><texture type="cube" fileright="../x.png"/></asset></mujoco>)");
 }

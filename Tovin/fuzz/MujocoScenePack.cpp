@@ -26,7 +26,7 @@ void WriteSeeds(SeedWriter& seeds)
     };
     // Terrain.xml holds a height field, textures and a composite: the sizes MuJoCo allocates from.
     for (const char* name : {"Arm.xml", "Pendulum.xml", "Terrain.xml"})
-        add(name, ReadFixture(std::string("Tovin/tests/Mujoco/data/") + name));
+        add(name, ReadFixture(std::string("Tovin/tests/Physics/data/") + name));
     // The same sizes past their bounds, which must be refused before MuJoCo allocates for them.
     add("HugeHeightField.xml", R"(<mujoco><asset><hfield name="h" nrow="100000" ncol="100000" size="1 1 1 1"/></asset>
 <worldbody><geom type="hfield" hfield="h"/></worldbody></mujoco>)");

@@ -3,7 +3,7 @@
 #include "PackTools/PackWriter.h"
 #include "Support/ByteBuilder.h"
 #include "Support/FuzzTarget.h"
-#include "Asset/StubAssetManager.h"
+#include "Support/StubAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Support/FakeScripts.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Asset/StubAssetManager.h"
 #include "Support/AssetFixtures.h"
 #include "Support/LogCapture.h"
+#include "Support/StubAssetManager.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "Asset/StubAssetManager.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
+#include "Support/StubAssetManager.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Asset/StubAssetManager.h"
 #include "Support/LogCapture.h"
+#include "Support/StubAssetManager.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"

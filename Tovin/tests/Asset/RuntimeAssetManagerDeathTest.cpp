@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Physics/PhysicsSystem.h"
@@ -21,3 +23,16 @@ TEST(RuntimeAssetManagerDeathTest, UnknownPhysicsBackendEndsTheProcess)
         },
         testing::ExitedWithCode(1), "Unknown PhysicsAPI");
 }
+
+#ifdef TV_ASSERTS
+// A main-thread-only call made from another thread ends in the thread assert's message.
+TEST(RuntimeAssetManagerDeathTest, MainThreadCallFromAnotherThreadEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            Ref<RuntimeAssetManager> manager = Ref<RuntimeAssetManager>::Create();
+            std::thread([&] { manager->GetAssetAsync(7); }).join();
+        },
+        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Asset/RuntimeAssetManager:.*Called off the main thread");
+}
+#endif

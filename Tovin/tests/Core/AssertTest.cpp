@@ -34,8 +34,8 @@ TEST(AssertTest, ThreadChecksKnowTheMainAndTheRenderCommandThreads)
     EXPECT_FALSE(IsRenderCommandThread());
 }
 
-#ifdef NDEBUG
-TEST(AssertTest, ReleaseBuildsDoNotEvaluateTheChecks)
+#ifndef TV_ASSERTS
+TEST(AssertTest, BuildsWithoutAssertsDoNotEvaluateTheChecks)
 {
     int evaluated = 0;
     TV_CORE_ASSERT(++evaluated == 0, "never {}", evaluated);
@@ -44,7 +44,7 @@ TEST(AssertTest, ReleaseBuildsDoNotEvaluateTheChecks)
     TV_ASSERT_RENDER_THREAD();
 }
 #else
-TEST(AssertDeathTest, FailedChecksAreFatalInDebugBuilds)
+TEST(AssertDeathTest, FailedChecksAreFatalWithAssertsOn)
 {
     EXPECT_EXIT(TV_CORE_ASSERT(1 + 1 == 3, "sum {}", 1 + 1), testing::ExitedWithCode(1),
                 "Verify Failed \\(Tovin/tests/Core/AssertTest:[0-9]+\\).*sum 2");

@@ -135,6 +135,6 @@ TEST(FileSystemTest, ExecutablePathIsThisProgram)
 {
     std::filesystem::path path = FileSystem::GetExecutablePath();
     EXPECT_TRUE(path.is_absolute());
-    EXPECT_EQ(path.filename(), "TovinTestsCore");
+    EXPECT_EQ(path.filename(), "TovinTestsCoreThreads");
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Asset/StubAssetManager.h"
 #include "PackTools/PackWriter.h"
 #include "Support/ByteBuilder.h"
 #include "Support/LogCapture.h"
 #include "Support/PrototypeFixtures.h"
+#include "Support/StubAssetManager.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/PhysicsFixtures.h"
 #include "Tovin/Physics/Bullet/BulletBody.h"
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
@@ -22,18 +23,12 @@ class PhysicsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        PhysicsLayerManager::ClearLayers();
-        PhysicsLayerManager::AddLayer("Default", true);
-        PhysicsSettings::Get() = {};
-        PhysicsSystem::SetPhysicsAPIType(0);
-        PhysicsSystem::Init();
+        StartBulletPhysics();
     }
     void TearDown() override
     {
         Stop();
-        PhysicsSystem::Shutdown();
-        PhysicsLayerManager::ClearLayers();
-        PhysicsSettings::Get() = {};
+        StopBulletPhysics();
     }
 
     void Start()

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include "Asset/StubAssetManager.h"
+#include "Support/StubAssetManager.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Renderer/Font.h"
 #include "Tovin/Application/Application.h"

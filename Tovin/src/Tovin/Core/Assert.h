@@ -3,12 +3,13 @@
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Verify.h"
 
-// Debug-only checks beside the fatal Verify: in builds without NDEBUG a failed assert logs and ends the
-// process exactly as a Verify does; with NDEBUG the condition is not evaluated at all.
-#ifdef NDEBUG
-    #define TV_CORE_ASSERT(condition, ...) ((void)0)
-#else
+// Checks beside the fatal Verify, compiled in by the TV_ASSERTS switch (CMake option TV_ASSERTS: Debug builds
+// and every test build): a failed assert then logs and ends the process exactly as a Verify does; without
+// it the condition is not evaluated at all.
+#ifdef TV_ASSERTS
     #define TV_CORE_ASSERT(condition, ...) TV_CORE_VERIFY(condition __VA_OPT__(, ) __VA_ARGS__)
+#else
+    #define TV_CORE_ASSERT(condition, ...) ((void)0)
 #endif
 
 // For functions whose class comment reserves them to the main thread.

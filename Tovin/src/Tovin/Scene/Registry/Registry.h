@@ -15,7 +15,7 @@ namespace Tovin {
 
 // Entity slots and one component pool per type. Only the thread that created the registry (its owner:
 // the main thread for the application's scenes, the asset thread for what it builds) may use it; no
-// locks, no exceptions. Debug builds check the owner where entities and components are made and
+// locks, no exceptions. Builds with asserts on check the owner where entities and components are made and
 // destroyed. Pools are created on first use and live as long as the registry; destroying the registry
 // destroys every remaining record without raising any signal.
 class Registry {

@@ -1,0 +1,16 @@
+# The ctest labels of this folder's source files (tovin_test_label, cmake/TovinTargets.cmake): the files of
+# one label build as a program of their own; a file carries one label at most, the unlisted ones none.
+tovin_test_label(threads
+  MessageQueueThreadsTest.cpp)
+tovin_test_label(asan
+  InternalCallTableTest.cpp
+  MessageQueueTest.cpp
+  ScriptGlueTest.cpp
+  ScriptLogTest.cpp
+  ScriptStorageTest.cpp)
+tovin_test_label(dotnet
+  GlueRuntimeTest.cpp
+  MetadataTest.cpp
+  ScriptInstancesTest.cpp
+  ScriptRuntimeSupport.cpp
+  StartupTest.cpp)
