@@ -92,9 +92,10 @@ set(TV_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 # The labels a test file may carry, listed per file in its folder's labels.cmake: threads (run again under
 # the thread sanitizer), asan (the address and undefined-behaviour pass), reader (reads what it wrote
 # through the independent Parquet reader), gpu (one GPU test at a time, on the lavapipe driver), dotnet
-# (starts the .NET runtime; left out of sanitizer runs). Building TovinTestsLabel_<label> builds the
+# (starts the .NET runtime; left out of sanitizer runs), sox (reads what the engine wrote with the sox tool;
+# skipped where it is not installed). Building TovinTestsLabel_<label> builds the
 # programs of that label and only what they link (scripts/test -L).
-set(TV_TEST_LABELS threads asan reader gpu dotnet)
+set(TV_TEST_LABELS threads asan reader gpu dotnet sox)
 
 # The CTest properties of a test program's tests, for its label (empty for none). Tests without the gpu
 # label run their windows on the recording null device; dotnet tests find the runtime through DOTNET_ROOT.
@@ -292,6 +293,11 @@ endfunction()
 # The audio tests' signal analysis.
 function(tovin_tests_Audio TARGET_NAME AREA_DIR LABEL)
   target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../Support/AudioAnalysis.cpp)
+  # The sox program's file plays through the folder's engine and sound-file helpers, which the threads
+  # program holds.
+  if(LABEL STREQUAL "sox")
+    target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/AudioFiles.cpp ${AREA_DIR}/AudioTestGraph.cpp)
+  endif()
 endfunction()
 
 # The graph value tests' random values.

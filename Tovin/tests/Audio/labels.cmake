@@ -8,3 +8,5 @@ tovin_test_label(threads
   PassFiltersTest.cpp
   ReverbTest.cpp
   SoundTest.cpp)
+tovin_test_label(sox
+  SoundCaptureTest.cpp)
