@@ -121,10 +121,14 @@ public:
     void Initialize();
     void Shutdown();
     // Creates the project's load context, loads and reflects the core assembly and registers the native
-    // functions scripts call. Does nothing while no host runs.
+    // functions scripts call. Does nothing while no host runs. A core assembly that does not load ends the
+    // process, naming its path and why.
     void InitializeRuntime(Ref<Project> project);
     // The project's script assembly from the bytes (the caller keeps them) into the application slot.
     void LoadProjectAssemblyRuntime(Buffer assembly);
+    // Why the application slot's last load failed ("not a .NET assembly", ...); empty when it loaded, or
+    // when no load was made.
+    std::string GetProjectAssemblyLoadError() const;
     void LoadAssemblyFromMemory(const Buffer& assembly, std::unique_ptr<AssemblyData>& slot, ScriptMetadataMap& metadata);
     // Destroys the script objects still held, drops every reflected class and unloads the load context.
     void ShutdownRuntime();
