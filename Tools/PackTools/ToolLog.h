@@ -10,17 +10,17 @@
 
 namespace Tovin {
 
-// Sends the engine's error messages (core and client loggers) to `err`, one plain line each, for the
-// lifetime of the object.
+// Sends the engine's error messages (core and client loggers; from `level` up) to `err`, one plain line
+// each, for the lifetime of the object.
 class EngineErrorsTo {
 public:
-    explicit EngineErrorsTo(std::ostream& err)
+    explicit EngineErrorsTo(std::ostream& err, spdlog::level::level_enum level = spdlog::level::err)
         : m_Core(Log::GetCoreLogger()), m_Client(Log::GetClientLogger()), m_ClientConsole(Log::GetClientConsoleLogger())
     {
         auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(err);
         sink->set_pattern("%v");
         auto logger = std::make_shared<spdlog::logger>("tvpack", sink);
-        logger->set_level(spdlog::level::err);
+        logger->set_level(level);
         Log::GetCoreLogger() = logger;
         Log::GetClientLogger() = logger;
         Log::GetClientConsoleLogger() = logger;
