@@ -13,7 +13,7 @@
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
