@@ -279,8 +279,8 @@ TEST_F(RuntimeDeathTest, AProjectFileThatCannotBeReadIsTheFatalReason)
         WriteTestProject(m_ProjectDirectory, 1, {{1, SceneText("First")}});
         c.Damage(m_ProjectDirectory / "Project.tdat");
         EXPECT_EXIT(Start(), testing::ExitedWithCode(1),
-                    std::string("Verify Failed \\(MirelRuntime/src/RuntimeLayer:[0-9]+\\) : Project file '.*Project/Project.tdat' "
-                                "cannot be read: ") + c.Reason)
+                    std::string("Verify Failed \\(MirelRuntime/src/RuntimeLayer:[0-9]+\\) : Project file "
+                                "'.*Project/Project.tdat' cannot be read: ") + c.Reason)
             << c.Name;
     }
 }

@@ -47,7 +47,10 @@ protected:
             .Fields.at(Identifier("Game.Toucher.Contacts"))
             .GetValue<std::string>();
     }
-    static std::string Contact(const char* kind, Entity other) { return fmt::format("{} {};", kind, uint64_t(other.GetUUID())); }
+    static std::string Contact(const char* kind, Entity other)
+    {
+        return fmt::format("{} {};", kind, uint64_t(other.GetUUID()));
+    }
 };
 
 } // namespace

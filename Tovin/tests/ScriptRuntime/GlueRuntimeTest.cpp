@@ -212,7 +212,8 @@ namespace {
 
 // A program directory beside the build's: its DotNet is the build's, its core assembly what write leaves
 // in Resources/Scripts (a variant's bytes, junk, nothing).
-std::filesystem::path CoreVariantDirectory(const std::string& name, const std::function<void(const std::filesystem::path&)>& write)
+std::filesystem::path CoreVariantDirectory(const std::string& name,
+                                           const std::function<void(const std::filesystem::path&)>& write)
 {
     const char* output = std::getenv("TV_TEST_OUTPUT_DIR");
     const std::filesystem::path directory =
@@ -248,7 +249,8 @@ TEST(GlueRuntimeDeathTest, AMissingComponentClassIsFatal)
                           Case{"WithoutRigidBody", "Verify Failed \\(Tovin/src/Tovin/Script/ScriptGlueHelpers:[0-9]+\\) : "
                                                    "No C# component class found for Tovin.RigidBodyComponent!"}}) {
         const std::filesystem::path directory = CoreVariantDirectory(c.Variant, [&](const std::filesystem::path& core) {
-            std::filesystem::copy_file(std::filesystem::path(TV_CORE_VARIANTS_DIR) / c.Variant / "Tovin-ScriptCore.dll", core);
+            std::filesystem::copy_file(std::filesystem::path(TV_CORE_VARIANTS_DIR) / c.Variant / "Tovin-ScriptCore.dll",
+                                       core);
         });
         EXPECT_EXIT(
             {
@@ -268,7 +270,8 @@ TEST(GlueRuntimeDeathTest, ACoreAssemblyThatDoesNotLoadIsTheFatalReason)
         const char* Bytes; // null: no file
         const char* Reason;
     };
-    for (const Case& c : {Case{"Damaged", "MZ and then nothing an assembly holds", "not a .NET assembly \\(load status 2\\)"},
+    for (const Case& c : {Case{"Damaged", "MZ and then nothing an assembly holds",
+                               "not a .NET assembly \\(load status 2\\)"},
                           Case{"Missing", nullptr, "file not found \\(load status 1\\)"}}) {
         const std::filesystem::path directory = CoreVariantDirectory(c.Name, [&](const std::filesystem::path& core) {
             if (c.Bytes)
@@ -281,7 +284,8 @@ TEST(GlueRuntimeDeathTest, ACoreAssemblyThatDoesNotLoadIsTheFatalReason)
             },
             testing::ExitedWithCode(1),
             std::string("Verify Failed \\(Tovin/src/Tovin/Script/ScriptEngine:[0-9]+\\) : The core script assembly "
-                        "'.*/TovinCoreVariants/") + c.Name + "/Resources/Scripts/Tovin-ScriptCore.dll' could not be loaded: " + c.Reason)
+                        "'.*/TovinCoreVariants/") +
+                c.Name + "/Resources/Scripts/Tovin-ScriptCore.dll' could not be loaded: " + c.Reason)
             << c.Name;
     }
 }

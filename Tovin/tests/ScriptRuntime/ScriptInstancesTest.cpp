@@ -104,8 +104,8 @@ TEST_F(ScriptInstancesTest, ScenesRunTheirScriptsOnTheRuntime)
     EXPECT_GT(frames, 0); // the scene's clock decides how many updates three frames run
     EXPECT_EQ(Field(b, "Counter").GetValue<int32_t>(), 500 + frames);
     // The thrower's first exception comes with its trace, each one after it as a count naming its class.
-    EXPECT_EQ(Count(log.Text(), "C# Exception: System.InvalidOperationException: thrown each frame\n   at Game.Thrower"), 1u)
-        << log.Text();
+    EXPECT_EQ(Count(log.Text(), "C# Exception: System.InvalidOperationException: thrown each frame\n   at Game.Thrower"),
+              1u) << log.Text();
     EXPECT_EQ(Count(log.Text(), "Game.Thrower.OnUpdate: System.InvalidOperationException repeated 1 times"),
               size_t(frames - 1)) << log.Text();
 
@@ -163,8 +163,8 @@ TEST_F(ScriptInstancesTest, FieldsWithoutAStoredValueKeepTheClassDefault)
         const char* Field;
         const char* Seen;
     };
-    const std::string seen =
-        m_Scene->GetScriptStorage().EntityStorage.at(id).Fields.at(FieldID("Seen", "Game.Defaults")).GetValue<std::string>();
+    const auto& fields = m_Scene->GetScriptStorage().EntityStorage.at(id).Fields;
+    const std::string seen = fields.at(FieldID("Seen", "Game.Defaults")).GetValue<std::string>();
     std::istringstream words(seen);
     for (const Case& c : {Case{"Label", "null"}, Case{"Weights", "null"}, Case{"Kept", "0"}, Case{"Count", "9"}}) {
         std::string word;

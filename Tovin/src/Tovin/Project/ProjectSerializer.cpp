@@ -31,7 +31,8 @@ namespace {
     private:
         void Report(const Damage& damage)
         {
-            std::string what = fmt::format("{} at byte {} does not fit in the file ({} bytes)", damage.What, damage.Offset, Size());
+            std::string what =
+                fmt::format("{} at byte {} does not fit in the file ({} bytes)", damage.What, damage.Offset, Size());
             TV_CORE_ERROR_TAG("Project", "Damaged project file '{}': {}", m_Path.string(), what);
             if (m_Damage)
                 *m_Damage = std::move(what);
@@ -136,7 +137,8 @@ bool ProjectSerializer::ReadProjectFile(const std::filesystem::path& filepath, P
         TV_CORE_ERROR_TAG("Project", "Project version {} is not compatible with current version {}", file.Version,
                           ProjectFile::CurrentVersion);
         if (damage)
-            *damage = fmt::format("version {} is not the current version {}", file.Version, ProjectFile::CurrentVersion);
+            *damage =
+                fmt::format("version {} is not the current version {}", file.Version, ProjectFile::CurrentVersion);
         return false;
     }
     uint64_t startScene = 0;

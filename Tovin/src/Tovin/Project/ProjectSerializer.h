@@ -24,7 +24,8 @@ public:
 
     // Parses the binary file alone; errors are logged with the tag "Project" (and the first one left in
     // damage when given). A missing file is false without a message.
-    static bool ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file, std::string* damage = nullptr);
+    static bool ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file,
+                                std::string* damage = nullptr);
 
     // The level of a companion's "LevelFilter" name: "Trace", "Info", "Warn", "Error", "Fatal"; any other text
     // is Trace.

@@ -315,8 +315,9 @@ void ScriptEngine::InitializeRuntime(Ref<Project> project)
     // Without it no script can run, and the glue would stop at the first class it misses instead of
     // saying why.
     const Brenn::AssemblyLoadStatus status = m_CoreAssemblyData->Assembly->GetLoadStatus();
-    TV_CORE_VERIFY(status == Brenn::AssemblyLoadStatus::Success, "The core script assembly '{}' could not be loaded: {} "
-                   "(load status {})", corePath.string(), DescribeLoadStatus(status), int32_t(status));
+    TV_CORE_VERIFY(status == Brenn::AssemblyLoadStatus::Success,
+                   "The core script assembly '{}' could not be loaded: {} (load status {})", corePath.string(),
+                   DescribeLoadStatus(status), int32_t(status));
     BuildAssemblyCache(*m_CoreAssemblyData, m_ClientScriptMetadata);
     ScriptGlue::RegisterGlue(*m_CoreAssemblyData->Assembly);
 }
