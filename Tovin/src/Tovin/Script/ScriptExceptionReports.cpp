@@ -16,6 +16,8 @@ namespace Tovin {
 namespace {
 
 thread_local const ScriptCallScope* t_CurrentCall = nullptr;
+// Set while the thread reports: an exception raised by the class lookup itself is keyed without a lookup.
+thread_local bool t_Reporting = false;
 
 std::mutex s_LimiterMutex;
 
@@ -67,12 +69,16 @@ std::pair<std::string_view, std::string_view> FirstFrame(std::string_view text)
     return {frame.substr(0, dot), frame.substr(dot + 1)};
 }
 
-std::string KeyOf(std::string_view text)
+// lookUpClass false: an object's class stays unnamed (the lookup is what failed).
+std::string KeyOf(std::string_view text, bool lookUpClass)
 {
     std::string className;
     std::string_view method;
     if (const ScriptCallScope* call = ScriptCallScope::Current()) {
-        className = call->Object ? ClassOf(*call->Object) : std::string(call->ClassName);
+        if (!call->Object)
+            className = call->ClassName;
+        else if (lookUpClass)
+            className = ClassOf(*call->Object);
         method = call->Method;
     } else {
         auto [frameClass, frameMethod] = FirstFrame(text);
@@ -111,7 +117,10 @@ const ScriptCallScope* ScriptCallScope::Current() { return t_CurrentCall; }
 
 void ScriptExceptionReports::Report(std::string_view text)
 {
-    const std::string key = KeyOf(text);
+    const bool nested = t_Reporting;
+    t_Reporting = true;
+    const std::string key = KeyOf(text, !nested);
+    t_Reporting = nested;
     const RepeatLimiter::Verdict verdict = Limiter()->Occur(key);
     if (verdict.First)
         Log::Write(Log::Type::Client, LogSeverity::Error, fmt::format("C# Exception: {}", text));
