@@ -7,6 +7,7 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Physics/Mujoco/MujocoArena.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Scene.h"
@@ -143,6 +144,32 @@ TEST_F(MujocoSceneInstanceTest, TimestepFollowsTheMujocoTask)
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(Build(pendulum)->GetModel()->nstack, raw->nstack + 8'000'000);
     mj_deleteModel(raw);
+}
+
+TEST_F(MujocoSceneInstanceTest, ArenasAboveTheLimitAreRefused)
+{
+    // 40,000 world geoms and 480 DOFs: the formula alone asks 3.7 GB.
+    EXPECT_EQ(MujocoArena::ToMB(MujocoArena::Bytes(40'000, 480, 0)), 3'687u);
+    EXPECT_FALSE(MujocoArena::WithinLimit(MujocoArena::Bytes(40'000, 480, 0)));
+    EXPECT_EQ(MujocoArena::GetLimitMB(), 256u);
+
+    char error[1000];
+    mjModel* raw = mj_loadXML(MujocoData("Pendulum.xml").c_str(), nullptr, error, sizeof(error));
+    ASSERT_NE(raw, nullptr);
+    const uint64_t needed = MujocoArena::ToMB(uint64_t(raw->nstack) * 8 + 64'000'000);
+    mj_deleteModel(raw);
+    struct RestoreLimit {
+        ~RestoreLimit() { MujocoArena::SetLimitMB(MujocoArena::DefaultLimitMB); }
+    } restore;
+    const AssetHandle pendulum = AddFixture("Pendulum.xml");
+    for (const uint64_t limit : {needed - 1, needed}) {
+        MujocoArena::SetLimitMB(limit);
+        LogCapture log;
+        Ref<MujocoSceneInstance> instance = Build(pendulum);
+        const std::string refusal = fmt::format("MuJoCo model 'Pendulum' needs a {} MB arena, above the {} MB limit", needed, limit);
+        EXPECT_EQ(instance->HasSimulation(), limit == needed) << log.Text();
+        EXPECT_EQ(log.Contains(refusal), limit != needed) << log.Text();
+    }
 }
 
 TEST_F(MujocoSceneInstanceTest, FailedRebuildsKeepTheModel)
