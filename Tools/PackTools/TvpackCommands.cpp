@@ -77,8 +77,8 @@ std::optional<uint64_t> ParseUnsigned(const std::string& text)
 }
 
 // The project at the canonical directory, active with the editor asset manager while the object lives; the
-// engine core is started for it when nothing started it before. Engine warnings and errors go to `err` (a
-// scene's script the app binary lacks is one of them). With scripts,
+// engine core is started for it when nothing started it before. Engine errors and the user-facing warnings
+// (a scene's script the app binary lacks) go to `err`. With scripts,
 // the script engine starts before the project becomes active (its runtime loads the core script assembly
 // then) and ends after the project is closed.
 class ActiveProject {

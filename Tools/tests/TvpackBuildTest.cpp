@@ -145,8 +145,8 @@ TEST_F(TvpackBuildTest, KeepsScriptsTheAppBinaryLacks)
     TvpackResult built = Build();
     ASSERT_EQ(built.Code, 0) << built.Err;
     for (const char* entity : {"31", "32"}) {
-        const std::string warning = fmt::format("[Scripting] Script 'Game.Gone' (5) on entity {} is not in the app binary; "
-                                                "its component is kept as written\n", entity);
+        const std::string warning = fmt::format("Script 'Game.Gone' (5) on entity {} is not in the app binary; its "
+                                                "component is kept as written\n", entity);
         EXPECT_EQ(Count(built.Err, warning), 1u) << built.Err;
     }
     const std::vector<uint8_t> bytes = ByteBuilder::ReadBytes(Pack());

@@ -155,8 +155,9 @@ TEST_F(SceneEntitySerializerTest, ScriptBlocks)
     const std::string unknown = Write(4);
     for (const char* kept : {"ScriptID: 5", "ScriptName: Game.Gone", "Name: Speed", "Value: 2.5"})
         EXPECT_NE(unknown.find(kept), std::string::npos) << kept << " in " << unknown;
-    EXPECT_EQ(log.Count("[Scripting] Script 'Game.Gone' (5) on entity 4 is not in the app binary; its component is "
-                        "kept as written"), 1u) << log.Text();
+    const std::string warning = "Script 'Game.Gone' (5) on entity 4 is not in the app binary; its component is kept as "
+                                "written";
+    EXPECT_EQ(log.ConsoleText(), "warning: " + warning + "\n");
     MakeTestEntity(*m_Scene, 7).AddComponent<ScriptComponent>().ScriptID = 99;
     YAML::Node written;
     written.push_back(YAML::Load(unknown));

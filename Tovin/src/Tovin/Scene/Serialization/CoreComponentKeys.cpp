@@ -198,8 +198,8 @@ void WriteUnknownScript(YAML::Emitter& out, Entity entity, Scene& scene, uint64_
     }
     const YAML::Node name = std::as_const(node)["ScriptName"];
     const std::string scriptName = name.IsDefined() && name.IsScalar() ? name.Scalar() : std::string();
-    TV_CORE_WARN_TAG("Scripting", "Script '{}' ({}) on entity {} is not in the app binary; its component is kept as "
-                     "written", scriptName, scriptID, EntityID(entity));
+    TV_CONSOLE_LOG_WARN("Script '{}' ({}) on entity {} is not in the app binary; its component is kept as written",
+                        scriptName, scriptID, EntityID(entity));
     out << node;
 }
 
