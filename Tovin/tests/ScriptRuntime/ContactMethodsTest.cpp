@@ -6,7 +6,7 @@
 #include "ScriptRuntimeSupport.h"
 #include "Scene/SceneTestSupport.h"
 #include "Tovin/Core/Identifier.h"
-#include "Tovin/Scene/SceneScripts.h"
+#include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 using namespace Tovin;
