@@ -54,7 +54,7 @@ namespace {
     Ref<SoundConfig> ReadTarget(const YAML::Node& action, const std::string& name, size_t index)
     {
         AssetHandle handle = 0;
-        const YAML::Node target = action.IsMap() ? action["Target"] : YAML::Node();
+        const YAML::Node target = action.IsMap() ? action["Target"] : YAML::Node(YAML::NodeType::Undefined);
         if (target.IsDefined()) {
             try {
                 handle = target.as<uint64_t>();
