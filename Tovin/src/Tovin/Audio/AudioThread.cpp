@@ -53,7 +53,12 @@ namespace {
             std::this_thread::sleep_for(duration);
     }
 
-    uint32_t CurrentThreadID() { return uint32_t(gettid()); }
+    // Asked on every post: the system call is made once per thread.
+    uint32_t CurrentThreadID()
+    {
+        thread_local const uint32_t id = uint32_t(gettid());
+        return id;
+    }
 
     void Tick()
     {
