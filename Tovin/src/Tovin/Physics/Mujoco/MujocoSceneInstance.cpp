@@ -39,6 +39,10 @@ MujocoSceneInstance::MujocoSceneInstance(AssetHandle sceneAsset, Scene* scene, c
     SceneAssetHandle = sceneAsset;
     OwnerScene = scene;
     RootEntity = root;
+    // A scene that does not ask for the IK overlay builds its instances without it; the process-wide
+    // switch still turns it on for every live instance.
+    if (scene && !scene->GetSettings().MujocoSettings.IKOverlay)
+        IKOverlayEnabled = false;
     UpdateRootOffset(rootTransform);
     RebuildFromScene(scene, progress);
 }
@@ -108,6 +112,7 @@ void MujocoSceneInstance::RebuildFromScene(Scene* scene, MujocoCompileProgress*)
 bool MujocoSceneInstance::CompileSpec(MjcfSpec& spec, MujocoVFS& vfs, const MujocoSceneAsset& asset)
 {
     std::string error;
+    m_CompileCount++;
     mjModel* model = spec.Compile(vfs, error);
     if (!model) {
         TV_CORE_ERROR("Failed to compile MuJoCo spec (with proxies) for mujoco asset: {0}", asset.GetName());
