@@ -5,9 +5,9 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <concurrentqueue/concurrentqueue.h>
 
 #include "Tovin/Audio/AudioEventsManager.h"
+#include "Tovin/Audio/AudioTaskQueueTraits.h"
 #include "Tovin/Audio/AudioThread.h"
 
 using namespace Tovin;
@@ -16,17 +16,12 @@ namespace {
 
 constexpr int JobCount = 16384;
 
-struct QueueTraits : moodycamel::ConcurrentQueueDefaultTraits {
-    static const size_t EXPLICIT_INITIAL_INDEX_SIZE = 512;
-    static const size_t IMPLICIT_INITIAL_INDEX_SIZE = 512;
-};
-
 // The same records through a queue of the same traits and the same two threads: this thread enqueues all
 // of them while the consumer waits, then the consumer takes them in bulk and runs them. What the subject
 // adds is the audio thread's own work: the post checks, the ticks and the record handling.
 void AudioThreadPost_Baseline(benchmark::State& state)
 {
-    moodycamel::ConcurrentQueue<Audio::AudioFunctionCallback, QueueTraits> queue(AudioThread::TaskQueueCapacity, 2, 4);
+    moodycamel::ConcurrentQueue<Audio::AudioFunctionCallback, Audio::TaskQueueTraits> queue(AudioThread::TaskQueueCapacity, 2, 4);
     std::atomic<int> run = 0;
     std::atomic<bool> go = false, stop = false;
     std::thread consumer([&] {

@@ -4,10 +4,9 @@
 #include <yaml-cpp/yaml.h>
 
 #include "Tovin/Application/Application.h"
+#include "Tovin/Asset/AssetFileText.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetManagerBase.h"
-#include "Tovin/Asset/AssetMetadata.h"
-#include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Audio/SoundBank.h"
@@ -185,36 +184,13 @@ bool SoundConfigSerializer::DeserializeFromYAML(const std::string& text, SoundCo
 
 void SoundConfigSerializer::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const
 {
-    if (!asset)
-        return;
-    const auto path = ConfineAssetPath(Project::GetAssetDirectory(), metadata);
-    std::string error;
-    if (!path || !WriteFileReplacing(*path, SerializeToYAML(*asset.As<SoundConfig>()), error))
-        TV_CORE_ERROR("Failed to write SoundConfig '{}': {}", metadata.FilePath.string(),
-                      path ? error : std::string("the path leaves the asset directory"));
+    if (asset)
+        WriteAssetFileText(metadata, SerializeToYAML(*asset.As<SoundConfig>()), "SoundConfig");
 }
 
 bool SoundConfigSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
 {
-    const auto path = ConfineAssetPath(Project::GetAssetDirectory(), metadata);
-    const std::optional<std::string> text = path ? ReadNonEmptyFile(*path) : std::nullopt;
-    if (!text)
-        return false;
-    Ref<SoundConfig> config;
-    Ref<AssetManagerBase> manager = Project::GetAssetManager();
-    if (manager && manager->IsAssetLoaded(metadata.Handle)) {
-        Ref<Asset> loaded = manager->GetAsset(metadata.Handle);
-        if (!loaded || loaded->GetAssetType() != AssetType::SoundConfig)
-            return false;
-        config = loaded.As<SoundConfig>();
-    } else {
-        config = SoundConfig::Create();
-    }
-    if (!DeserializeFromYAML(*text, *config, path->string()))
-        return false;
-    config->Handle = metadata.Handle;
-    asset = config;
-    return true;
+    return LoadAssetFileText<SoundConfig>(metadata, asset, [] { return SoundConfig::Create(); }, &DeserializeFromYAML);
 }
 
 bool SoundConfigSerializer::SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const

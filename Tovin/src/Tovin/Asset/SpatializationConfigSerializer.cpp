@@ -2,10 +2,9 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "Tovin/Asset/AssetFileText.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetManagerBase.h"
-#include "Tovin/Asset/AssetMetadata.h"
-#include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/SerializationUtils.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
@@ -51,36 +50,13 @@ bool SpatializationConfigSerializer::DeserializeFromYAML(const std::string& text
 
 void SpatializationConfigSerializer::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const
 {
-    if (!asset)
-        return;
-    const auto path = ConfineAssetPath(Project::GetAssetDirectory(), metadata);
-    std::string error;
-    if (!path || !WriteFileReplacing(*path, SerializeToYAML(*asset.As<SpatializationConfig>()), error))
-        TV_CORE_ERROR("Failed to write SpatializationConfig '{}': {}", metadata.FilePath.string(),
-                      path ? error : std::string("the path leaves the asset directory"));
+    if (asset)
+        WriteAssetFileText(metadata, SerializeToYAML(*asset.As<SpatializationConfig>()), "SpatializationConfig");
 }
 
 bool SpatializationConfigSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
 {
-    const auto path = ConfineAssetPath(Project::GetAssetDirectory(), metadata);
-    const std::optional<std::string> text = path ? ReadNonEmptyFile(*path) : std::nullopt;
-    if (!text)
-        return false;
-    Ref<SpatializationConfig> config;
-    Ref<AssetManagerBase> manager = Project::GetAssetManager();
-    if (manager && manager->IsAssetLoaded(metadata.Handle)) {
-        Ref<Asset> loaded = manager->GetAsset(metadata.Handle);
-        if (!loaded || loaded->GetAssetType() != AssetType::SpatializationConfig)
-            return false;
-        config = loaded.As<SpatializationConfig>();
-    } else {
-        config = Ref<SpatializationConfig>::Create();
-    }
-    if (!DeserializeFromYAML(*text, *config, path->string()))
-        return false;
-    config->Handle = metadata.Handle;
-    asset = config;
-    return true;
+    return LoadAssetFileText<SpatializationConfig>(metadata, asset, [] { return Ref<SpatializationConfig>::Create(); }, &DeserializeFromYAML);
 }
 
 bool SpatializationConfigSerializer::SerializeToAssetPack(AssetHandle handle, StreamWriter& stream,

@@ -5,9 +5,9 @@
 #include <memory>
 #include <thread>
 
-#include <concurrentqueue/concurrentqueue.h>
 #include <unistd.h>
 
+#include "Tovin/Audio/AudioTaskQueueTraits.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Thread.h"
 
@@ -15,14 +15,7 @@ namespace Tovin {
 
 namespace {
 
-    // With the default index of 32 blocks a producer that would have to grow it is refused after 1,024
-    // waiting jobs; 512 index entries let each producer hold the whole capacity.
-    struct TaskQueueTraits : moodycamel::ConcurrentQueueDefaultTraits {
-        static const size_t EXPLICIT_INITIAL_INDEX_SIZE = 512;
-        static const size_t IMPLICIT_INITIAL_INDEX_SIZE = 512;
-    };
-
-    using TaskQueue = moodycamel::ConcurrentQueue<Audio::AudioFunctionCallback, TaskQueueTraits>;
+    using TaskQueue = moodycamel::ConcurrentQueue<Audio::AudioFunctionCallback, Audio::TaskQueueTraits>;
 
     struct TaskQueueRecord {
         TaskQueue Queue { AudioThread::TaskQueueCapacity, 2, 4 };
