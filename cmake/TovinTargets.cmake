@@ -26,10 +26,12 @@ function(tovin_add_core SRC_ROOT)
 endfunction()
 
 # Every other folder below Tovin/src/Tovin is one static library (TovinScene, TovinAsset, ...), built from all
-# of its sources (Platform without its Linux layer; TovinApplication from Application/). These areas call
-# each other both ways, so executables link them as one rescanned group through the Tovin interface target,
-# with the base after it.
+# of its sources (Platform without its Linux layer; TovinApplication from Application/). Some areas still
+# call each other both ways (the pairs Tovin/src/Tovin/README.md lists, and the scene's members the systems
+# define), so executables link them as one rescanned group through the Tovin interface target, with the
+# base after it.
 function(tovin_add_areas SRC_ROOT)
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/AreaFloors.cmake) # stops the configure on an include above its floor
   tovin_add_core(${SRC_ROOT})
   file(GLOB AREA_DIRS LIST_DIRECTORIES true ${SRC_ROOT}/Tovin/*)
   set(AREA_TARGETS "")
@@ -61,6 +63,19 @@ function(tovin_add_areas SRC_ROOT)
   target_include_directories(Tovin INTERFACE ${SRC_ROOT})
   list(JOIN AREA_TARGETS "," AREA_LIST)
   target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinCore TovinDeps)
+  # Every program of the engine installs the systems' scene parts at start-up.
+  target_sources(Tovin INTERFACE $<TARGET_OBJECTS:TovinSceneStartUp>)
+endfunction()
+
+# The systems' start-up (SceneRuntime/SceneSystems.cpp) runs from a static initializer, so it is linked into
+# each program as an object of its own rather than left in the archive, where nothing would pull it in.
+function(tovin_area_SceneRuntime TARGET_NAME)
+  set(START_UP ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/SceneRuntime/SceneSystems.cpp)
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  list(REMOVE_ITEM SOURCES ${START_UP})
+  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
+  add_library(TovinSceneStartUp OBJECT ${START_UP})
+  target_link_libraries(TovinSceneStartUp PRIVATE TovinCore)
 endfunction()
 
 # The script engine sits on the .NET host library; the internal-call table and stubs are generated.

@@ -4,7 +4,7 @@
 #include "Tovin/Asset/SerializationUtils.h"
 #include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Buffer.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/Serialization/MemoryStreamWriter.h"
 

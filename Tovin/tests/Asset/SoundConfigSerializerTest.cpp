@@ -6,14 +6,14 @@
 
 #include "Support/AssetFixtures.h"
 #include "Support/LogCapture.h"
-#include "Tovin/Application/Application.h"
+#include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/SerializationUtils.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
 #include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Buffer.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/Serialization/MemoryStreamWriter.h"
 
@@ -25,7 +25,7 @@ namespace {
 class SoundConfigSerializerTest : public ::testing::Test {
 protected:
     SoundConfigSerializerTest() : m_Active(m_Project) {}
-    ~SoundConfigSerializerTest() override { Application::SetIsRuntime(false); }
+    ~SoundConfigSerializerTest() override { RuntimeMode::SetIsRuntime(false); }
 
     AssetMetadata Metadata(AssetHandle handle, AssetType type, const std::string& file, const std::string& text)
     {
@@ -125,7 +125,7 @@ TEST_F(SoundConfigSerializerTest, TheSourceIsChecked)
         EXPECT_EQ(config->DataSourceAsset, audio->Handle);
     }
     // In the player without a sound bank an Audio source cannot be checked and is refused.
-    Application::SetIsRuntime(true);
+    RuntimeMode::SetIsRuntime(true);
     LogCapture log;
     Ref<SoundConfig> config = SoundConfig::Create();
     config->Handle = 77;

@@ -3,23 +3,23 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
-#include "Tovin/Application/Application.h"
 #include "Tovin/Asset/AssetFileText.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetManagerBase.h"
 #include "Tovin/Asset/EditorAssetManager.h"
-#include "Tovin/Audio/MiniAudioEngine.h"
-#include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
 namespace Tovin {
 
 namespace {
+
+    SoundConfigSerializer::SoundBankQuery s_SoundBankQuery = nullptr;
 
     YAML::Node Child(const YAML::Node& node, const char* key)
     {
@@ -46,18 +46,18 @@ namespace {
     // other types pass; in the editor the handle must name an asset of the project.
     bool IsSourceAccepted(AssetHandle handle)
     {
-        if (!Application::IsRuntime())
+        if (!RuntimeMode::IsRuntime())
             return AssetManager::IsAssetHandleValid(handle);
         Ref<AssetManagerBase> manager = Project::GetAssetManager();
         if (!manager || manager->GetAssetType(handle) != AssetType::Audio)
             return true;
-        Ref<SoundBank> bank = MiniAudioEngine::GetSoundBank();
-        return bank && bank->Contains(handle);
+        // Without the audio engine's query no bank is loaded: the source cannot be checked and is refused.
+        return s_SoundBankQuery && s_SoundBankQuery(handle);
     }
 
     std::string SourceName(const SoundConfig& config)
     {
-        if (Application::IsRuntime())
+        if (RuntimeMode::IsRuntime())
             return std::to_string(uint64_t(config.Handle));
         auto* editor = dynamic_cast<EditorAssetManager*>(Project::GetAssetManager().Raw());
         const auto path = editor ? editor->GetFileSystemPathFromHandle(config.Handle) : std::nullopt;
@@ -80,6 +80,8 @@ namespace {
     }
 
 } // namespace
+
+void SoundConfigSerializer::SetSoundBankQuery(SoundBankQuery query) { s_SoundBankQuery = query; }
 
 std::string SoundConfigSerializer::SerializeToYAML(const SoundConfig& config)
 {

@@ -17,6 +17,11 @@ public:
     bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override;
     Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override;
 
+    // Whether the player's loaded sound bank holds an audio source; false when no bank is loaded. The audio
+    // system installs it at start-up (the asset area stands below it).
+    using SoundBankQuery = bool (*)(AssetHandle handle);
+    static void SetSoundBankQuery(SoundBankQuery query);
+
     static std::string SerializeToYAML(const SoundConfig& config);
     // False, the config untouched, when the text is not YAML or "AssetID", "Enabled" or "AttenuationModel"
     // does not convert ("Failed to read SoundConfig '{source}': ..."). Other keys that do not convert are

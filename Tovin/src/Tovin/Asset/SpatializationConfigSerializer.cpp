@@ -8,7 +8,7 @@
 #include "Tovin/Asset/SerializationUtils.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
