@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Tovin/Asset/SoundConfig.h"
-#include "Tovin/Audio/AudioCommandID.h"
+#include "Tovin/Scene/Components/AudioCommandID.h"
 
 namespace Tovin::Audio {
 
