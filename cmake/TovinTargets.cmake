@@ -150,9 +150,11 @@ function(tovin_add_tests TESTS_ROOT)
       target_sources(${TARGET_NAME} PRIVATE ${TESTS_ROOT}/Support/GraphValueFixtures.cpp)
       target_link_libraries(${TARGET_NAME} PRIVATE TovinGraphValue GTest::gtest GTest::gmock TovinTestSupportBase)
     elseif(AREA STREQUAL "Audio")
-      # The audio nodes are tested on the audio graph layer and the engine's base alone.
+      # The audio nodes are tested on the audio graph layer and the engine's base. The engine's group comes
+      # last: a member of the Audio library that the linker takes for a shared inline function brings its
+      # references to the areas below Audio.
       target_sources(${TARGET_NAME} PRIVATE ${TESTS_ROOT}/Support/AudioAnalysis.cpp)
-      target_link_libraries(${TARGET_NAME} PRIVATE TovinAudio TovinAudioGraph GTest::gtest GTest::gmock TovinTestSupportBase)
+      target_link_libraries(${TARGET_NAME} PRIVATE TovinAudio TovinAudioGraph GTest::gtest GTest::gmock TovinTestSupportBase Tovin)
     else()
       target_link_libraries(${TARGET_NAME} PRIVATE Tovin GTest::gtest GTest::gmock TovinTestSupport)
     endif()
