@@ -1,5 +1,7 @@
 # The sample project, built from its text sources: a copy in <build>/SandboxProject (the sources stay
-# untouched) with its project file and asset pack written by tvpack. Reruns when a source or tvpack changes.
+# untouched) with its project file and asset pack written by tvpack. Reruns when a source or tvpack changes:
+# tvpack links the engine, so it is relinked at every engine edit, but the sample waits for its bytes to change
+# (equal objects link to equal bytes), which its fingerprint shows.
 # tvpack works in a directory of its own, so its logs stay out of the player's.
 file(GLOB_RECURSE SANDBOX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/SandboxProject/*)
 list(FILTER SANDBOX_SOURCES EXCLUDE REGEX "/(obj|bin)/")
@@ -24,6 +26,14 @@ if(NOT TV_SANITIZE)
   set(SANDBOX_BUILD_DEPENDS ${CMAKE_BINARY_DIR}/dotnet/SandboxScripts.stamp)
 endif()
 
+# A byproduct, so that Ninja looks at its time again after the command (restat).
+set(TVPACK_FINGERPRINT ${CMAKE_BINARY_DIR}/tvpack.sha256)
+add_custom_command(OUTPUT ${TVPACK_FINGERPRINT}.stamp BYPRODUCTS ${TVPACK_FINGERPRINT}
+  COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:tvpack> -DOUT=${TVPACK_FINGERPRINT} -P ${CMAKE_SOURCE_DIR}/cmake/Fingerprint.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${TVPACK_FINGERPRINT}.stamp
+  DEPENDS tvpack
+  VERBATIM)
+
 add_custom_command(OUTPUT ${SANDBOX_STAMP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SANDBOX_COPY}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/SandboxProject ${SANDBOX_COPY}
@@ -31,10 +41,10 @@ add_custom_command(OUTPUT ${SANDBOX_STAMP}
   COMMAND $<TARGET_FILE:tvpack> build ${SANDBOX_COPY} ${SANDBOX_BUILD_ARGS}
   COMMAND ${CMAKE_COMMAND} -E touch ${SANDBOX_STAMP}
   WORKING_DIRECTORY ${SANDBOX_TOOL_DIR}
-  DEPENDS ${SANDBOX_SOURCES} tvpack TovinShaderPack ${SANDBOX_BUILD_DEPENDS}
+  DEPENDS ${SANDBOX_SOURCES} ${TVPACK_FINGERPRINT} TovinShaderPack ${SANDBOX_BUILD_DEPENDS}
   COMMENT "Building the sample project in ${SANDBOX_COPY}"
   VERBATIM)
-add_custom_target(SandboxProject ALL DEPENDS ${SANDBOX_STAMP})
+add_custom_target(SandboxProject ALL DEPENDS ${SANDBOX_STAMP} ${TVPACK_FINGERPRINT}.stamp)
 if(NOT TV_SANITIZE)
   add_dependencies(SandboxProject SandboxScripts TvpackScripting)
 endif()

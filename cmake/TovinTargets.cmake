@@ -218,6 +218,27 @@ function(tovin_tests_RendererGPU TARGET_NAME AREA_DIR)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()
 
+# tovin_take_sources(TARGET REGEX OUT_VAR): the target's sources whose paths match REGEX, taken out of it (for a
+# sub-folder that is a library of its own).
+function(tovin_take_sources TARGET_NAME REGEX OUT_VAR)
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  set(TAKEN ${SOURCES})
+  list(FILTER TAKEN INCLUDE REGEX "${REGEX}")
+  list(FILTER SOURCES EXCLUDE REGEX "${REGEX}")
+  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
+  set(${OUT_VAR} ${TAKEN} PARENT_SCOPE)
+endfunction()
+
+# The shader pack's layout, writer and reader (Renderer/ShaderPackFormat) are a library of their own under the
+# renderer, over the base and the serialization readers only: the pack builder links them without the engine.
+function(tovin_area_Renderer TARGET_NAME)
+  tovin_take_sources(${TARGET_NAME} "/Renderer/ShaderPackFormat/" FORMAT_SOURCES)
+  add_library(TovinShaderPackFormat STATIC ${FORMAT_SOURCES})
+  target_include_directories(TovinShaderPackFormat PUBLIC ${SRC_ROOT})
+  target_link_libraries(TovinShaderPackFormat PUBLIC TovinCore)
+  set(AREA_TARGETS ${AREA_TARGETS} TovinShaderPackFormat PARENT_SCOPE)
+endfunction()
+
 # Vulkan structures are filled the C way ({sType} then field by field).
 function(tovin_area_RHI TARGET_NAME)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
@@ -245,11 +266,7 @@ endfunction()
 # decoding and resampling, with no other area below it. The rest of Audio links it.
 pkg_check_modules(TV_AUDIO_LIBS REQUIRED IMPORTED_TARGET sndfile samplerate alsa)
 function(tovin_area_Audio TARGET_NAME)
-  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
-  set(GRAPH_SOURCES ${SOURCES})
-  list(FILTER GRAPH_SOURCES INCLUDE REGEX "/Tovin/Audio/Graph/")
-  list(FILTER SOURCES EXCLUDE REGEX "/Tovin/Audio/Graph/")
-  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
+  tovin_take_sources(${TARGET_NAME} "/Tovin/Audio/Graph/" GRAPH_SOURCES)
   file(GLOB GRAPH_HEADERS ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/Audio/Graph/*.h)
   foreach(FILE ${GRAPH_SOURCES} ${GRAPH_HEADERS})
     file(STRINGS ${FILE} INCLUDES REGEX "^#include \"Tovin/")

@@ -1,7 +1,7 @@
 #version 450
 
-// Opaque meshes with a physically based material, static and skinned (minimal body; the scene renderer's issue
-// writes the lighting).
+// Opaque meshes with a physically based material, static and skinned (minimal body, no lighting yet, until the
+// scene renderer draws with it).
 #include "Include/PBRMaterial.glslh"
 
 #pragma stage vertex

@@ -1,7 +1,7 @@
 #version 450
 
-// Transparent meshes with a physically based material (minimal body; the scene renderer's issue writes the
-// lighting).
+// Transparent meshes with a physically based material (minimal body, no lighting yet, until the scene renderer
+// draws with it).
 #include "Include/TransparentMaterial.glslh"
 
 #pragma stage vertex

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the internal-call sources from the signature list (Tovin/src/Tovin/Script/InternalCalls.list).
 
-    GenerateInternalCalls.py <list> <output dir>   writes InternalCalls.g.h, InternalCallTable.g.cpp,
-                                                   InternalCallStubs.g.cpp and InternalCalls.g.cs
+    GenerateInternalCalls.py <list> <output dir> [--components <components list>]
+                                                   writes InternalCalls.g.h, InternalCallTable.g.cpp,
+                                                   InternalCallStubs.g.cpp and InternalCalls.g.cs, and with
+                                                   a components list ScriptComponents.g.h and .g.cpp
     GenerateInternalCalls.py --check <list>        reads the list only
 
 A list that breaks a rule (an unknown word, a name given twice, a position out of order, a count other
@@ -209,6 +211,55 @@ def managed(entries):
     return "\n".join(lines)
 
 
+def read_components(path):
+    """The component list: one C++ type a line, in registration order; '#' starts a comment line."""
+    components = []
+    with open(path, encoding="utf-8") as source:
+        for number, raw in enumerate(source, 1):
+            line = raw.strip()
+            if not line or line.startswith("#"):
+                continue
+            if not re.fullmatch(r"[A-Z][A-Za-z0-9]*", line):
+                raise ListError(f"{path}:{number}: not a component type: '{line}'")
+            if line in components:
+                raise ListError(f"{path}:{number}: '{line}' given twice")
+            components.append(line)
+    return components
+
+
+ACCESS = ["{c}& Entity::AddComponent<{c}>()", "{c}& Entity::GetComponent<{c}>()",
+          "const {c}& Entity::GetComponent<{c}>() const", "{c}* Entity::TryGetComponent<{c}>()",
+          "bool Entity::HasComponent<{c}>()", "bool Entity::HasComponent<{c}>() const",
+          "void Entity::RemoveComponentIfExists<{c}>()"]
+
+
+def component_access(components):
+    lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/ScriptComponents.list.",
+             "// The entity's component access for every component scripts reach, instantiated once, in",
+             "// ScriptComponents.g.cpp: a source that includes this header calls those instead of instantiating",
+             "// its own (the test programs do, through their precompiled header).", "#pragma once", "",
+             '#include "Tovin/Scene/Components.h"', '#include "Tovin/Scene/Scene.h"', "", "namespace Tovin {", ""]
+    for c in components:
+        lines += [f"extern template {access.format(c=c)};" for access in ACCESS]
+    lines += ["", "} // namespace Tovin", ""]
+    return "\n".join(lines)
+
+
+def component_registration(components):
+    lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/ScriptComponents.list.",
+             "// The registration template and the entity's component access are instantiated here once per",
+             "// component, and only here.",
+             '#include "ScriptComponents.g.h"', '#include "Tovin/Script/ScriptGlue.h"',
+             '#include "Tovin/Script/ScriptGlueHelpers.h"', "", "namespace Tovin {", ""]
+    for c in components:
+        lines += [f"template {access.format(c=c)};" for access in ACCESS]
+        lines.append(f"template void RegisterManagedComponent<{c}>(Brenn::ManagedAssembly& coreAssembly);")
+    lines += ["", "void ScriptGlue::RegisterComponentTypes(Brenn::ManagedAssembly& coreAssembly)", "{"]
+    lines += [f"    RegisterManagedComponent<{c}>(coreAssembly);" for c in components]
+    lines += ["}", "", "} // namespace Tovin", ""]
+    return "\n".join(lines)
+
+
 def write(path, text):
     with open(path + ".tmp", "w", encoding="utf-8") as target:
         target.write(text)
@@ -216,6 +267,10 @@ def write(path, text):
 
 
 def main(argv):
+    components_path = None
+    if len(argv) == 5 and argv[3] == "--components":
+        components_path = argv[4]
+        argv = argv[:3]
     if len(argv) == 3 and argv[1] == "--check":
         list_path, output_dir = argv[2], None
     elif len(argv) == 3:
@@ -225,6 +280,7 @@ def main(argv):
         return 2
     try:
         entries = read_list(list_path)
+        components = read_components(components_path) if components_path else None
     except (ListError, OSError) as error:
         print(f"GenerateInternalCalls: {error}", file=sys.stderr)
         return 1
@@ -235,6 +291,9 @@ def main(argv):
     write(os.path.join(output_dir, "InternalCallTable.g.cpp"), table(entries))
     write(os.path.join(output_dir, "InternalCallStubs.g.cpp"), stubs(entries))
     write(os.path.join(output_dir, "InternalCalls.g.cs"), managed(entries))
+    if components is not None:
+        write(os.path.join(output_dir, "ScriptComponents.g.h"), component_access(components))
+        write(os.path.join(output_dir, "ScriptComponents.g.cpp"), component_registration(components))
     return 0
 
 

@@ -8,17 +8,16 @@
 #include "PackTools/ToolLog.h"
 #include "Reflection.h"
 #include "ShaderCompiler.h"
-#include "ShaderTools/ShaderPackWriter.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderPackWriter.h"
 #include "Tovin/Core/Identifier.h"
-#include "Tovin/RHI/Null/NullDevice.h"
+#include "Tovin/RHI/Shader.h"
 #include "Tovin/Renderer/BuiltInShaders.h"
-#include "Tovin/Renderer/Renderer.h"
-#include "Tovin/Renderer/ShaderPack.h"
-#include "Tovin/Renderer/VulkanShader.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderPackReader.h"
+#include "Tovin/Serialization/FileStream.h"
 
 // tvshaderpack build <manifest> <out>: compiles every program the manifest names and writes the shader pack.
 // tvshaderpack list <pack>: a line per program (key, name, stages, sets, push-constant bytes), read back
-// through the runtime's reader on the null device.
+// through the runtime's reader.
 namespace Tovin::ShaderBuild {
 
 namespace {
@@ -42,14 +41,15 @@ namespace {
         return 0;
     }
 
-    std::string StageNames(const Shader& shader)
+    std::string StageNames(const ShaderPackReader::StageWords& stages)
     {
         std::string names;
-        for (const auto& [stage, handle] : shader.GetShaderHandles()) {
-            const char* name = stage == rhi::ShaderType::Vertex ? "vertex"
-                             : stage == rhi::ShaderType::Pixel  ? "fragment"
-                             : stage == rhi::ShaderType::Compute ? "compute"
-                                                                 : "other";
+        for (const auto& [stage, words] : stages) {
+            const rhi::ShaderType type = rhi::ShaderType(stage);
+            const char* name = type == rhi::ShaderType::Vertex ? "vertex"
+                             : type == rhi::ShaderType::Pixel  ? "fragment"
+                             : type == rhi::ShaderType::Compute ? "compute"
+                                                                : "other";
             names += names.empty() ? name : std::string("|") + name;
         }
         return names;
@@ -58,37 +58,39 @@ namespace {
     int List(const std::filesystem::path& packPath)
     {
         EngineErrorsTo errors(std::cerr);
-        rhi::DeviceHandle device = rhi::null::CreateDevice({});
-        Renderer::InstallDevice(device);
-        int code = 0;
+        ShaderPackFile file;
         {
-            Ref<ShaderPack> pack = Ref<ShaderPack>::Create(packPath);
-            if (!pack->IsLoaded()) {
-                Renderer::InstallDevice(nullptr);
+            FileStreamReader stream(packPath);
+            if (!ShaderPackReader::ReadIndex(stream, packPath, file))
                 throw BuildError(packPath.string(), "not a shader pack");
-            }
-            for (const auto& [key, program] : pack->GetFile().Programs) {
-                const char* path = nullptr;
-                for (const char* builtIn : kBuiltInShaders)
-                    if (Identifier(builtIn).GetHash() == key)
-                        path = builtIn;
-                if (!path) {
-                    std::cout << fmt::format("0x{:08X} (not a built-in shader's path)\n", key);
-                    continue;
-                }
-                Ref<VulkanShader> shader = pack->LoadShader(path).As<VulkanShader>();
-                if (!shader) {
-                    code = 1;
-                    continue;
-                }
-                uint32_t push = 0;
-                for (const PushConstantRange& range : shader->GetReflectionData().PushConstantRanges)
-                    push += range.Size;
-                std::cout << fmt::format("0x{:08X} {} stages {} sets {} push {}\n", key, shader->GetName(), StageNames(*shader),
-                                         shader->GetShaderDescriptorSets().size(), push);
-            }
         }
-        Renderer::InstallDevice(nullptr);
+        int code = 0;
+        for (const auto& [key, program] : file.Programs) {
+            const char* path = nullptr;
+            for (const char* builtIn : kBuiltInShaders)
+                if (Identifier(builtIn).GetHash() == key)
+                    path = builtIn;
+            if (!path) {
+                std::cout << fmt::format("0x{:08X} (not a built-in shader's path)\n", key);
+                continue;
+            }
+            // Each program from a reader of its own, as the renderer loads them.
+            FileStreamReader stream(packPath);
+            const uint64_t fileSize = stream.GetStreamSize();
+            ShaderPackReader::StageWords stages;
+            ShaderReflectionData reflection;
+            const std::string damage = ShaderPackReader::ReadProgram(stream, file, program, fileSize, stages, reflection);
+            if (!damage.empty()) {
+                ShaderPackReader::ReportDamagedProgram(packPath, path, damage);
+                code = 1;
+                continue;
+            }
+            uint32_t push = 0;
+            for (const PushConstantRange& range : reflection.PushConstantRanges)
+                push += range.Size;
+            std::cout << fmt::format("0x{:08X} {} stages {} sets {} push {}\n", key, ShaderPackReader::ShaderNameFromPath(path),
+                                     StageNames(stages), reflection.ShaderDescriptorSets.size(), push);
+        }
         return code;
     }
 }

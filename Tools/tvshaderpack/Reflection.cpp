@@ -7,8 +7,6 @@
 #include <spirv_cross/spirv_cross_c.h>
 
 #include "BuildError.h"
-#include "Tovin/Renderer/Pipeline.h"
-#include "Tovin/Renderer/VulkanShader.h"
 
 namespace Tovin::ShaderBuild {
 
@@ -259,11 +257,9 @@ ShaderReflectionData ReflectProgram(const std::vector<CompiledStage>& stages, co
         }
     }
 
-    // The input declarations, as the runtime's shader completes them (no device: no layouts are made).
-    VulkanShader shader;
-    shader.GetReflectionData() = std::move(data);
-    shader.CreateBindingLayouts();
-    return std::move(shader.GetReflectionData());
+    // The input declarations, as the runtime's shader completes them.
+    DeclareShaderInputs(data);
+    return data;
 }
 
 } // namespace Tovin::ShaderBuild

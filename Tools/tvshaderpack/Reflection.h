@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ShaderCompiler.h"
-#include "Tovin/Renderer/ShaderReflectionData.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderReflectionData.h"
 
 namespace Tovin::ShaderBuild {
 

@@ -1,7 +1,7 @@
 #version 450
 
-// Mesh overlays: wireframes and the selection outline, static and skinned (minimal body; the scene renderer's
-// issue writes them).
+// Mesh overlays: wireframes and the selection outline, static and skinned (minimal body until the scene
+// renderer draws with them).
 #include "Include/MeshDrawData.glslh"
 
 #pragma stage vertex

@@ -204,6 +204,55 @@ TEST_F(ShaderPackTest, AnIndexLargerThanTheFirstReadIsReadInFull)
     EXPECT_TRUE(pack->LoadShader("Shaders/4999.glsl"));
 }
 
+TEST_F(ShaderPackTest, DamagedIndexIsNamedWithItsByteOffset)
+{
+    // One program of one module: its entry at 16 (key, reflection offset, count at 28, index at 32), the
+    // module table at 36, or the module count at 36 and the table at 40 when the count follows the index.
+    ShaderPackWriter one;
+    one.AddProgram(kLinearSample, { { 0x0020, SampleWords(1) } }, {});
+    ShaderPackWriter::Options countAfterIndex;
+    countAfterIndex.ModuleCountAfterIndex = true;
+    // 5000 entries of 20 bytes: the damage lies past the first reads of the index.
+    ShaderPackWriter large;
+    for (int i = 0; i < 5000; i++)
+        large.AddProgram("Shaders/" + std::to_string(i) + ".glsl", { { 0x0020, SampleWords(1) } }, {});
+    Bytes huge(64, 0);
+    std::memcpy(huge.data(), "TVSP", 4);
+    Patch<uint32_t>(huge, 8, 0xFFFFFFFFu);
+
+    struct Case {
+        Bytes Pack;
+        uint64_t Size;
+        const char* Message;
+    };
+    const std::vector<Case> cases = {
+        { {}, 0, "at byte 0: the header needs 16 bytes, 0 left" },
+        { one.Build(), 10, "at byte 0: the header needs 16 bytes, 10 left" },
+        { huge, 64, "at byte 8: the program index needs 68719476720 bytes, 48 left" },
+        { one.Build(), 34, "at byte 28: a program's module indices needs 4 bytes, 2 left" },
+        { one.Build(), 40, "at byte 12: the module table needs 24 bytes, 4 left" },
+        { one.Build(countAfterIndex), 44, "at byte 36: the module table needs 24 bytes, 4 left" },
+        { large.Build(), 16 + 20 * 4000 + 6, "at byte 80020: a program's reflection offset needs 8 bytes, 2 left" },
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = c.Pack;
+        bytes.resize(c.Size);
+        const std::filesystem::path path = Write(bytes);
+        LogCapture log;
+        Ref<ShaderPack> pack = Ref<ShaderPack>::Create(path);
+        EXPECT_FALSE(pack->IsLoaded()) << c.Message;
+        EXPECT_TRUE(pack->GetFile().Programs.empty()) << c.Message;
+        EXPECT_EQ(log.Text(), "error: Damaged shader pack '" + path.string() + "' " + c.Message + "\n");
+    }
+
+    // Another magic is not a shader pack: refused without a line of its own.
+    Bytes foreign = one.Build();
+    foreign[0] = 'X';
+    LogCapture log;
+    EXPECT_FALSE(Open(foreign)->IsLoaded());
+    EXPECT_EQ(log.Text(), "");
+}
+
 TEST_F(ShaderPackTest, RepeatedEntriesEndWithTheLaterOne)
 {
     // A key twice: the later entry's offset and modules.

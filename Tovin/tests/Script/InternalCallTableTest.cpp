@@ -33,11 +33,13 @@ size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-// Runs the generator's check on a list; its exit status and what it wrote to standard error.
-std::pair<int, std::string> CheckList(const std::filesystem::path& list)
+// Runs the generator's check on a list (and a component list); its exit status and what it wrote to
+// standard error.
+std::pair<int, std::string> CheckList(const std::filesystem::path& list, const std::filesystem::path& components = {})
 {
     const std::string command = std::string(TV_PYTHON) + " " + TV_INTERNAL_CALLS_GENERATOR + " --check " +
-                                list.string() + " 2>&1";
+                                list.string() + (components.empty() ? "" : " --components " + components.string()) +
+                                " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[512];
@@ -130,6 +132,21 @@ TEST(InternalCallTableTest, TheGeneratorRefusesBrokenLists)
         const std::filesystem::path list = directory.Path() / "bad.list";
         WriteTextFile(list, c.Text);
         const auto [status, output] = CheckList(list);
+        EXPECT_NE(status, 0) << c.Name;
+        EXPECT_NE(output.find(c.Expected), std::string::npos) << c.Name << ": " << output;
+    }
+
+    // The component list: one C++ type a line, each once.
+    const std::filesystem::path components = directory.Path() / "components.list";
+    WriteTextFile(components, "# a comment\nTransformComponent\nTagComponent\n");
+    EXPECT_EQ(CheckList(goodList, components).first, 0) << CheckList(goodList, components).second;
+    const std::vector<Case> componentCases = {
+        {"NotAType", "TransformComponent\nTag Component\n", "components.list:2: not a component type: 'Tag Component'"},
+        {"Duplicate", "TagComponent\n\nTagComponent\n", "components.list:3: 'TagComponent' given twice"},
+    };
+    for (const Case& c : componentCases) {
+        WriteTextFile(components, c.Text);
+        const auto [status, output] = CheckList(goodList, components);
         EXPECT_NE(status, 0) << c.Name;
         EXPECT_NE(output.find(c.Expected), std::string::npos) << c.Name << ": " << output;
     }

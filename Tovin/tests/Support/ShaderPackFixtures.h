@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ShaderTools/ShaderPackWriter.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderPackWriter.h"
 
 namespace Tovin::Testing {
 

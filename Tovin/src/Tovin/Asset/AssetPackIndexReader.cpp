@@ -25,15 +25,8 @@ AssetPackIndexReader::AssetPackIndexReader(StreamReader& stream, const std::file
 
 void AssetPackIndexReader::Report(const BoundedReader::Damage& damage)
 {
-    std::string what;
-    switch (damage.Kind) {
-    case BoundedReader::Fault::DoesNotFit:
-        what = fmt::format("{} needs {} bytes, {} left", damage.What, damage.Needed, damage.Left);
-        break;
-    case BoundedReader::Fault::ReadFailed: what = fmt::format("{} could not be read", damage.What); break;
-    case BoundedReader::Fault::Described: what = damage.What; break;
-    }
-    TV_CORE_ERROR_TAG("AssetPack", "Damaged asset pack '{}' at byte {}: {}", m_Path.string(), damage.Offset, what);
+    TV_CORE_ERROR_TAG("AssetPack", "Damaged asset pack '{}' at byte {}: {}", m_Path.string(), damage.Offset,
+                      BoundedReader::Describe(damage));
 }
 
 bool AssetPackIndexReader::CheckRecord(const std::string& what, uint64_t offset, uint64_t size, uint64_t entryOffset)

@@ -30,17 +30,6 @@ std::string EntryName(const std::filesystem::path& file, const std::filesystem::
     return canonicalFile.lexically_relative(canonicalRoot).lexically_normal().generic_string();
 }
 
-std::string DamageText(const BoundedReader::Damage& damage)
-{
-    switch (damage.Kind) {
-    case BoundedReader::Fault::DoesNotFit:
-        return fmt::format("{} needs {} bytes, {} left", damage.What, damage.Needed, damage.Left);
-    case BoundedReader::Fault::ReadFailed: return fmt::format("{} could not be read", damage.What);
-    case BoundedReader::Fault::Described: break;
-    }
-    return std::string(damage.What);
-}
-
 } // namespace
 
 bool MujocoSceneSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
@@ -145,7 +134,7 @@ Ref<MujocoSceneAsset> MujocoSceneSerializer::ReadRecord(StreamReader& stream, co
     const uint64_t start = stream.GetStreamPosition();
     BoundedReader in(stream, [&](const BoundedReader::Damage& damage) {
         TV_CORE_ERROR("Damaged MuJoCo scene pack record in '{}' at byte {}: {}", file, start + damage.Offset,
-                      DamageText(damage));
+                      BoundedReader::Describe(damage));
     });
     uint32_t magic = 0;
     uint16_t version = 0;

@@ -3,6 +3,9 @@
 #include "Tovin/RHI/CommandList.h"
 #include "Tovin/RHI/MessageCallback.h"
 
+// The rhi namespace keeps the naming of the hardware interfaces it stands in for, not the engine's: camelCase
+// methods and fields (createTexture, totalBytes), PascalCase types and enumerators. The engine's own names
+// (PascalCase methods, m_ members) start above it, in the renderer.
 namespace rhi {
 
 // Stored code: the renderer asks for Vulkan (2) before it reads memory statistics.

@@ -12,9 +12,6 @@ namespace Tovin {
 
 class Framebuffer;
 
-enum class ShaderDataType : uint32_t { None = 0, Float = 1, Float2 = 2, Float3 = 3, Float4 = 4, Mat3 = 5, Mat4 = 6,
-                                       Int = 7, Int2 = 8, Int3 = 9, Int4 = 10, Bool = 11 };
-
 // Bytes of one element of the type.
 uint32_t ShaderDataTypeSize(ShaderDataType type);
 

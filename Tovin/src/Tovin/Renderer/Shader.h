@@ -7,7 +7,7 @@
 
 #include "Tovin/Core/Ref.h"
 #include "Tovin/RHI/Shader.h"
-#include "Tovin/Renderer/ShaderReflectionData.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderReflectionData.h"
 
 namespace Tovin {
 

@@ -5,16 +5,16 @@
 #include <string_view>
 
 #include "Tovin/Core/Ref.h"
-#include "Tovin/Renderer/ShaderPackFile.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderPackFile.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderPackReader.h"
 
 namespace Tovin {
 
 class Shader;
-class StreamReader;
-struct ShaderReflectionData;
 
-// The index of a shader pack, read once; every LoadShader reopens the file for one program. A missing file,
-// another magic or a damaged index leaves IsLoaded false. One call at a time (the renderer's start-up).
+// The index of a shader pack, read once (ShaderPackReader); every LoadShader reopens the file for one program.
+// A missing file, another magic or a damaged index leaves IsLoaded false; a damaged index is named in an error
+// line with its byte offset. One call at a time (the renderer's start-up).
 class ShaderPack : public RefCounted {
 public:
     explicit ShaderPack(const std::filesystem::path& path);
@@ -29,18 +29,9 @@ public:
     const ShaderPackFile& GetFile() const { return m_File; }
     const std::filesystem::path& GetPath() const { return m_Path; }
 
-    // The name a shader of that source path gets: the file part without its last extension, or the whole
-    // path when the file part has no '.'.
-    static std::string ShaderNameFromPath(std::string_view path);
-
-    // The reflection block at the reader's position; false (the block half read) on a short read or a count
-    // that cannot fit the bytes left.
-    static bool ReadReflectionData(StreamReader& stream, ShaderReflectionData& data);
-    static bool ReadShaderBuffers(StreamReader& stream, ShaderReflectionData& data);
+    static std::string ShaderNameFromPath(std::string_view path) { return ShaderPackReader::ShaderNameFromPath(path); }
 
 private:
-    bool ReadIndex(StreamReader& stream);
-
     bool m_Loaded = false;
     // Size and modification time at opening: LoadShader refuses a file that changed since.
     uint64_t m_FileSize = 0;

@@ -7,6 +7,7 @@
 #include "Tovin/RHI/Binding.h"
 #include "Tovin/RHI/StaticVector.h"
 #include "Tovin/Renderer/Shader.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderPackFile.h"
 
 namespace Tovin {
 
@@ -15,7 +16,7 @@ class VulkanShader : public Shader {
 public:
     using SPIRVMap = std::map<rhi::ShaderType, std::vector<uint32_t>>;
     using BindingLayoutList = rhi::StaticVector<rhi::BindingLayoutHandle, 8>;
-    static constexpr uint32_t MaxDescriptorSets = 8;
+    static constexpr uint32_t MaxDescriptorSets = ShaderPackFile::MaxDescriptorSets;
 
     VulkanShader() = default;
     VulkanShader(std::string name, std::filesystem::path filePath);

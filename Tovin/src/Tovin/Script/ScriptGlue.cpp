@@ -204,37 +204,7 @@ void ScriptGlue::SyncTransformToPhysics(Entity entity)
         SyncTransformToMujoco(entity, *mesh);
 }
 
-void ScriptGlue::RegisterComponentTypes(Brenn::ManagedAssembly& coreAssembly)
-{
-    RegisterManagedComponent<TransformComponent>(coreAssembly);
-    RegisterManagedComponent<TagComponent>(coreAssembly);
-    RegisterManagedComponent<SubmeshComponent>(coreAssembly);
-    RegisterManagedComponent<StaticMeshComponent>(coreAssembly);
-    RegisterManagedComponent<AnimationComponent>(coreAssembly);
-    RegisterManagedComponent<RobotControllerComponent>(coreAssembly);
-    RegisterManagedComponent<ScriptComponent>(coreAssembly);
-    RegisterManagedComponent<CameraComponent>(coreAssembly);
-    RegisterManagedComponent<DirectionalLightComponent>(coreAssembly);
-    RegisterManagedComponent<PointLightComponent>(coreAssembly);
-    RegisterManagedComponent<SpotLightComponent>(coreAssembly);
-    RegisterManagedComponent<SkyLightComponent>(coreAssembly);
-    RegisterManagedComponent<TileRendererComponent>(coreAssembly);
-    RegisterManagedComponent<SpriteRendererComponent>(coreAssembly);
-    RegisterManagedComponent<RigidBody2DComponent>(coreAssembly);
-    RegisterManagedComponent<BoxCollider2DComponent>(coreAssembly);
-    RegisterManagedComponent<RigidBodyComponent>([](Entity& entity) { entity.AddComponent<RigidBodyComponent>(); },
-                                                 coreAssembly);
-    RegisterManagedComponent<BoxColliderComponent>(coreAssembly);
-    RegisterManagedComponent<SphereColliderComponent>(coreAssembly);
-    RegisterManagedComponent<CapsuleColliderComponent>(coreAssembly);
-    RegisterManagedComponent<MeshColliderComponent>(coreAssembly);
-    RegisterManagedComponent<CharacterControllerComponent>(coreAssembly);
-    RegisterManagedComponent<TextComponent>(coreAssembly);
-    RegisterManagedComponent<TaskComponent>(coreAssembly);
-    RegisterManagedComponent<MujocoSceneComponent>(coreAssembly);
-    RegisterManagedComponent<AudioListenerComponent>(coreAssembly);
-    RegisterManagedComponent<AudioComponent>(coreAssembly);
-}
+// ScriptGlue::RegisterComponentTypes is generated from ScriptComponents.list (ScriptComponents.g.cpp).
 
 void InternalCalls::ReportUnavailableInternalCall(std::atomic<bool>& reported, const char* name)
 {

@@ -69,15 +69,4 @@ void RegisterManagedComponent(Brenn::ManagedAssembly& coreAssembly)
     StoreTestAndRemove<T>(id);
 }
 
-// The same with the add callable given by the caller.
-template <typename T>
-void RegisterManagedComponent(ComponentAddFunction add, Brenn::ManagedAssembly& coreAssembly)
-{
-    const std::string className = ManagedComponentClassName<T>();
-    const int32_t id = coreAssembly.GetType(className).GetId();
-    TV_CORE_VERIFY(id != -1, "No C# component class found for {}!", className);
-    ComponentAddFunctions[id] = std::move(add);
-    StoreTestAndRemove<T>(id);
-}
-
 } // namespace Tovin

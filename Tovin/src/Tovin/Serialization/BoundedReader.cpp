@@ -1,5 +1,7 @@
 #include "Tovin/Serialization/BoundedReader.h"
 
+#include <fmt/format.h>
+
 #include "Tovin/Serialization/StreamReader.h"
 
 namespace Tovin {
@@ -13,6 +15,16 @@ bool BoundedReader::Fail(const Damage& damage)
 {
     m_Report(damage);
     return false;
+}
+
+std::string BoundedReader::Describe(const Damage& damage)
+{
+    switch (damage.Kind) {
+    case Fault::DoesNotFit: return fmt::format("{} needs {} bytes, {} left", damage.What, damage.Needed, damage.Left);
+    case Fault::ReadFailed: return fmt::format("{} could not be read", damage.What);
+    case Fault::Described: break;
+    }
+    return std::string(damage.What);
 }
 
 bool BoundedReader::ReadBytes(char* destination, uint64_t size, std::string_view what)

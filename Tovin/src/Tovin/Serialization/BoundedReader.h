@@ -52,6 +52,8 @@ public:
 
     // Reports and returns false.
     bool Fail(const Damage& damage);
+    // The damage in words: "<what> needs N bytes, M left", "<what> could not be read" or the description.
+    static std::string Describe(const Damage& damage);
     bool Fail(uint64_t offset, std::string_view description) { return Fail({Fault::Described, offset, description}); }
 
 private:

@@ -38,6 +38,9 @@ struct ShaderModuleInfo {
 static_assert(sizeof(ShaderModuleInfo) == 24);
 
 struct ShaderPackFile {
+    // The most descriptor sets a program may have; the reader refuses a program with more.
+    static constexpr uint32_t MaxDescriptorSets = 8;
+
     ShaderPackHeader Header;
     // Keyed by the Identifier of the shader's source path.
     std::map<uint32_t, ShaderProgramInfo> Programs;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Tovin/Renderer/ShaderReflectionData.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderReflectionData.h"
 
 namespace Tovin {
 

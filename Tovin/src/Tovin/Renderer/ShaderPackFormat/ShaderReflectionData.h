@@ -78,6 +78,10 @@ struct ShaderDescriptorSet {
     std::vector<TextureSamplerPair> TextureSamplerPairs;
 };
 
+// The types of vertex attributes and shader-buffer members; a ShaderUniform's Type is one of them.
+enum class ShaderDataType : uint32_t { None = 0, Float = 1, Float2 = 2, Float3 = 3, Float4 = 4, Mat3 = 5, Mat4 = 6,
+                                       Int = 7, Int2 = 8, Int3 = 9, Int4 = 10, Bool = 11 };
+
 // One member of a shader buffer: "<block>.<member>", a type code, its size and offset in the block.
 struct ShaderUniform {
     std::string Name;
@@ -111,7 +115,7 @@ public:
     virtual uint32_t GetValue2() const { return m_Value2; }
 
 private:
-    friend class ShaderPack;
+    friend class ShaderPackReader;
     std::string m_Name;
     uint32_t m_Value0 = 0;
     uint32_t m_Value1 = 0;
@@ -125,5 +129,10 @@ struct ShaderReflectionData {
     std::unordered_map<std::string, ShaderBuffer> ShaderBuffers;
     std::vector<PushConstantRange> PushConstantRanges;
 };
+
+// Each set's input declarations, keyed by resource name, from its buffers, images and samplers: what a
+// shader's binding layouts are made from. The pack builder stores them; the runtime's shader completes
+// them again as it builds its layouts.
+void DeclareShaderInputs(ShaderReflectionData& data);
 
 } // namespace Tovin

@@ -1,4 +1,4 @@
-#include "ShaderTools/ShaderPackWriter.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderPackWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "Tovin/Core/Identifier.h"
-#include "Tovin/Renderer/ShaderPackFile.h"
+#include "Tovin/Renderer/ShaderPackFormat/ShaderPackFile.h"
 
 namespace Tovin {
 
