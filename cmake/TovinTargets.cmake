@@ -220,9 +220,6 @@ function(tovin_add_tests TESTS_ROOT)
     elseif(AREA STREQUAL "GraphValue")
       # The graph value kit is tested alone: its library, the test main and the random values.
       tovin_add_test_programs(${AREA} ${AREA_DIR} TovinGraphValue TovinTestSupportBase)
-    elseif(AREA STREQUAL "Audio")
-      # The audio nodes are tested on the audio graph layer and the engine's base alone.
-      tovin_add_test_programs(${AREA} ${AREA_DIR} TovinAudio TovinAudioGraph TovinTestSupportBase)
     else()
       tovin_add_test_programs(${AREA} ${AREA_DIR} Tovin TovinTestSupport)
     endif()
@@ -287,11 +284,6 @@ function(tovin_tests_RHI TARGET_NAME AREA_DIR LABEL)
   if(LABEL STREQUAL "gpu")
     tovin_add_shaders(${TARGET_NAME} ${AREA_DIR}/shaders TV_TEST_SHADER_DIR)
   endif()
-endfunction()
-
-# The audio tests' signal analysis.
-function(tovin_tests_Audio TARGET_NAME AREA_DIR LABEL)
-  target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../Support/AudioAnalysis.cpp)
 endfunction()
 
 # The graph value tests' random values.
