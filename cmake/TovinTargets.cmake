@@ -221,9 +221,6 @@ function(tovin_add_tests TESTS_ROOT)
     elseif(AREA STREQUAL "GraphValue")
       # The graph value kit is tested alone: its library, the test main and the random values.
       tovin_add_test_programs(${AREA} ${AREA_DIR} TovinGraphValue TovinTestSupportBase)
-    elseif(AREA STREQUAL "Audio")
-      # The audio nodes are tested on the audio graph layer and the engine's base alone.
-      tovin_add_test_programs(${AREA} ${AREA_DIR} TovinAudio TovinAudioGraph TovinTestSupportBase)
     else()
       tovin_add_test_programs(${AREA} ${AREA_DIR} Tovin TovinTestSupport)
     endif()
@@ -290,11 +287,9 @@ function(tovin_tests_RHI TARGET_NAME AREA_DIR LABEL)
   endif()
 endfunction()
 
-# The audio tests' signal analysis.
+# The sox program's file plays through the audio folder's engine and sound-file helpers, which the threads
+# program holds.
 function(tovin_tests_Audio TARGET_NAME AREA_DIR LABEL)
-  target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../Support/AudioAnalysis.cpp)
-  # The sox program's file plays through the folder's engine and sound-file helpers, which the threads
-  # program holds.
   if(LABEL STREQUAL "sox")
     target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/AudioFiles.cpp ${AREA_DIR}/AudioTestGraph.cpp)
   endif()

@@ -138,13 +138,14 @@ void RuntimeLayer::OpenProject()
 {
     Ref<Project> project = Ref<Project>::Create();
     const std::filesystem::path projectFile = m_ProjectDirectory / "Project.tdat";
-    ProjectSerializer(project).Deserialize(projectFile);
-    // Without a readable project file the pack is still sought in the given directory, not under the
-    // current one.
+    std::string damage;
+    ProjectSerializer(project).Deserialize(projectFile, &damage);
+    // A project file that cannot be read leaves no start scene to look for: the player stops on that
+    // reason rather than on a scene it could never find.
     if (project->Config.ProjectDirectory.empty()) {
-        if (!std::filesystem::exists(projectFile))
-            TV_CORE_ERROR_TAG("Project", "Project file '{}' not found", projectFile.string());
-        project->Config.ProjectDirectory = m_ProjectDirectory;
+        if (damage.empty())
+            damage = std::filesystem::exists(projectFile) ? "the file cannot be opened" : "the file does not exist";
+        TV_CORE_VERIFY(false, "Project file '{}' cannot be read: {}", projectFile.string(), damage);
     }
 
     const std::filesystem::path packPath = project->Config.ProjectDirectory / project->Config.AssetDirectory / "AssetPack.tap";
@@ -154,7 +155,14 @@ void RuntimeLayer::OpenProject()
     Project::SetActiveRuntime(project, m_AssetPack);
 
     Buffer appBinary = m_AssetPack->ReadAppBinary();
-    ScriptEngine::GetMutable().LoadProjectAssemblyRuntime(appBinary);
+    ScriptEngine& scripts = ScriptEngine::GetMutable();
+    scripts.LoadProjectAssemblyRuntime(appBinary);
+    // Said once here; the scenes then only name the scripts they cannot run.
+    if (appBinary.Size > 0) {
+        if (const std::string error = scripts.GetProjectAssemblyLoadError(); !error.empty())
+            TV_CORE_ERROR_TAG("Scripting", "The script assembly in asset pack '{}' could not be loaded: {}; no script "
+                              "of the project runs", packPath.string(), error);
+    }
     appBinary.Release();
 
     const AssetHandle startScene = project->Config.StartScene;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "RuntimeTestSupport.h"
 #include "Support/StandInCalls.h"
@@ -257,10 +258,46 @@ TEST_F(RuntimeDeathTest, ProjectsThatCannotBeOpenedAreFatal)
     WriteTestProject(m_ProjectDirectory, 4660, {{1, SceneText("First")}});
     EXPECT_EXIT(Start(), testing::ExitedWithCode(1), "Start scene 4660 not found in asset pack '.*AssetPack.tap'");
 
-    // No project file: the pack is still sought in the given directory; the start scene is unknown.
-    std::filesystem::remove(m_ProjectDirectory / "Project.tdat");
-    EXPECT_EXIT(Start(), testing::ExitedWithCode(1),
-                "Start scene [0-9]+ not found in asset pack '.*Project/Assets/AssetPack.tap'");
+}
+
+// A project file that cannot be read leaves no start scene: the fatal line says why, not which scene is missing.
+TEST_F(RuntimeDeathTest, AProjectFileThatCannotBeReadIsTheFatalReason)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(const std::filesystem::path&)> Damage;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, "the file does not exist"},
+        {"truncated", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 30); },
+         "[A-Za-z -]+ at byte [0-9]+ does not fit in the file \\(30 bytes\\)"},
+        {"other magic", [](const std::filesystem::path& file) { WriteTextFile(file, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"); },
+         "invalid header \\([0-9]+\\)"},
+    };
+    for (const Case& c : cases) {
+        WriteTestProject(m_ProjectDirectory, 1, {{1, SceneText("First")}});
+        c.Damage(m_ProjectDirectory / "Project.tdat");
+        EXPECT_EXIT(Start(), testing::ExitedWithCode(1),
+                    std::string("Verify Failed \\(MirelRuntime/src/RuntimeLayer:[0-9]+\\) : Project file "
+                                "'.*Project/Project.tdat' cannot be read: ") + c.Reason)
+            << c.Name;
+    }
+}
+
+TEST_F(RuntimeTest, AScriptAssemblyThatDoesNotLoadIsNamedOnceWithItsPack)
+{
+    const std::string scripted = SceneText("First") + "  - Entity: 200\n    ScriptComponent:\n      ScriptID: 55\n"
+                                                      "  - Entity: 201\n    ScriptComponent:\n      ScriptID: 56\n";
+    WriteTestProject(m_ProjectDirectory, 1, {{1, scripted}}, 7, true, "not an assembly");
+    FakeScripts::SetMemoryLoadStatus(Brenn::AssemblyLoadStatus::FileLoadFailure);
+    LogCapture log;
+    Start();
+    EXPECT_EQ(log.Count("[Scripting] The script assembly in asset pack '" +
+                        (m_ProjectDirectory / "Assets" / "AssetPack.tap").string() +
+                        "' could not be loaded: not a .NET assembly (load status 2); no script of the project runs"),
+              1u) << log.Text();
+    EXPECT_NE(log.ConsoleText().find("has invalid script ID=55"), std::string::npos) << log.ConsoleText();
 }
 
 } // namespace

@@ -44,13 +44,14 @@ struct TestScene {
     std::string Text;
 };
 
-// Project.tdat naming the start scene and Assets/AssetPack.tap with the scenes, in dir.
+// Project.tdat naming the start scene and Assets/AssetPack.tap with the scenes (and the app binary), in dir.
 inline void WriteTestProject(const std::filesystem::path& dir, AssetHandle startScene, const std::vector<TestScene>& scenes,
-                             uint64_t buildVersion = 7, bool projectFile = true)
+                             uint64_t buildVersion = 7, bool projectFile = true, const std::string& appBinary = "")
 {
     PackWriter writer;
     for (const TestScene& scene : scenes)
         writer.AddScene(scene.Handle, scene.Text);
+    writer.SetAppBinary(Buffer(appBinary.data(), appBinary.size()));
     std::filesystem::create_directories(dir / "Assets");
     ASSERT_TRUE(writer.Write(dir / "Assets" / "AssetPack.tap", buildVersion)) << writer.GetError();
     if (projectFile) {

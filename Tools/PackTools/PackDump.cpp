@@ -7,30 +7,74 @@
 
 #include <fmt/format.h>
 
+#include <yaml-cpp/yaml.h>
+
 #include "PackTools/ToolLog.h"
 #include "PackTools/TvpackCommands.h"
 #include "Tovin/Asset/AssetPack.h"
+#include "Tovin/Asset/SerializationUtils.h"
+#include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Project/ProjectSerializer.h"
 #include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Serialization/FileStream.h"
 
 namespace Tovin {
 
 namespace {
     // File strings are outside data: every byte that is not printable ASCII, and the quote and backslash,
     // is written as \xNN so the output stays one line per record.
-    std::string Quoted(std::string_view text)
+    std::string Escaped(std::string_view text)
     {
-        std::string result = "\"";
+        std::string result;
         for (unsigned char c : text) {
             if (c < 0x20 || c > 0x7E || c == '"' || c == '\\')
                 result += fmt::format("\\x{:02X}", c);
             else
                 result += char(c);
         }
-        return result + "\"";
+        return result;
+    }
+
+    std::string Quoted(std::string_view text) { return "\"" + Escaped(text) + "\""; }
+
+    // Each line of a record's text, indented below its asset line and escaped like the file strings.
+    void PrintLines(std::string_view text, std::ostream& out)
+    {
+        while (!text.empty()) {
+            const size_t end = text.find('\n');
+            out << "    " << Escaped(text.substr(0, end)) << '\n';
+            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        }
+    }
+
+    // Sound configs show their YAML text, spatialization configs the members of their record.
+    void DumpAssetRecord(const char* path, const AssetPackAssetInfo& asset, std::ostream& out, std::ostream& err)
+    {
+        if (asset.Type != AssetType::SoundConfig && asset.Type != AssetType::SpatializationConfig)
+            return;
+        EngineErrorsTo errors(err);
+        FileStreamReader reader(path);
+        if (asset.Type == AssetType::SoundConfig) {
+            reader.SetStreamPosition(asset.PackedOffset);
+            std::string text;
+            reader.ReadString(text);
+            if (reader.IsStreamGood())
+                PrintLines(text, out);
+            else
+                out << "    (the record is truncated)\n";
+            return;
+        }
+        Ref<Asset> config = SpatializationConfigSerializer().DeserializeFromAssetPack(reader, asset);
+        if (!config) {
+            out << "    (the record is damaged)\n";
+            return;
+        }
+        YAML::Emitter members;
+        SerializationUtils::SerializeMembers(members, *config.As<SpatializationConfig>());
+        PrintLines(std::string_view(members.c_str(), members.size()), out);
     }
 
     int DumpPack(const char* path, std::ostream& out, std::ostream& err)
@@ -51,6 +95,7 @@ namespace {
             for (const auto& [assetHandle, asset] : scene.Assets) {
                 out << fmt::format("  asset {} {} offset {} size {} flags {}\n", uint64_t(assetHandle),
                                    AssetTypeToString(asset.Type), asset.PackedOffset, asset.PackedSize, asset.Flags);
+                DumpAssetRecord(path, asset, out, err);
             }
         }
         return 0;

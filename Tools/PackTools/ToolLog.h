@@ -10,20 +10,22 @@
 
 namespace Tovin {
 
-// Sends the engine's error messages (core and client loggers) to `err`, one plain line each, for the
-// lifetime of the object.
+// Sends the engine's error messages (core and client loggers) and the user-facing messages of the client
+// console from consoleLevel up to `err`, one plain line each, for the lifetime of the object.
 class EngineErrorsTo {
 public:
-    explicit EngineErrorsTo(std::ostream& err)
+    explicit EngineErrorsTo(std::ostream& err, spdlog::level::level_enum consoleLevel = spdlog::level::err)
         : m_Core(Log::GetCoreLogger()), m_Client(Log::GetClientLogger()), m_ClientConsole(Log::GetClientConsoleLogger())
     {
         auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(err);
         sink->set_pattern("%v");
         auto logger = std::make_shared<spdlog::logger>("tvpack", sink);
         logger->set_level(spdlog::level::err);
+        auto console = std::make_shared<spdlog::logger>("tvpack-console", sink);
+        console->set_level(consoleLevel);
         Log::GetCoreLogger() = logger;
         Log::GetClientLogger() = logger;
-        Log::GetClientConsoleLogger() = logger;
+        Log::GetClientConsoleLogger() = console;
     }
     ~EngineErrorsTo()
     {

@@ -77,7 +77,8 @@ std::optional<uint64_t> ParseUnsigned(const std::string& text)
 }
 
 // The project at the canonical directory, active with the editor asset manager while the object lives; the
-// engine core is started for it when nothing started it before. Engine errors go to `err`. With scripts,
+// engine core is started for it when nothing started it before. Engine errors and the user-facing warnings
+// (a scene's script the app binary lacks) go to `err`. With scripts,
 // the script engine starts before the project becomes active (its runtime loads the core script assembly
 // then) and ends after the project is closed.
 class ActiveProject {
@@ -87,7 +88,7 @@ public:
         m_OwnsCore = !Log::GetCoreLogger();
         if (m_OwnsCore)
             InitializeCore();
-        m_Errors.emplace(err);
+        m_Errors.emplace(err, spdlog::level::warn);
         m_OwnsScripts = withScripts && !ScriptEngine::GetInstance().GetHost();
         if (m_OwnsScripts)
             ScriptEngine::GetMutable().Initialize();

@@ -34,6 +34,14 @@ namespace {
         return count;
     }
 
+    size_t Count(const std::string& text, const std::string& part)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            count++;
+        return count;
+    }
+
     // A copy of the sample in a fresh directory, packed by the two commands as the build does.
     class TvpackBuildTest : public testing::Test {
     protected:
@@ -123,6 +131,28 @@ TEST_F(TvpackBuildTest, EveryPackedRecordReadsBack)
     reader.ReadString(text);
     EXPECT_EQ(text + "\n", ReadTextFile(kSandbox / "Assets" / "Scenes" / "Sandbox.tscene"));
     AssetImporter::Shutdown();
+}
+
+// A script the app binary lacks is packed as the scene file has it, with one warning per entity.
+TEST_F(TvpackBuildTest, KeepsScriptsTheAppBinaryLacks)
+{
+    std::string scene = "Scene: Gone\nEntities:\n";
+    for (const char* entity : {"31", "32"})
+        scene += fmt::format("  - Entity: {}\n    ScriptComponent:\n      ScriptID: 5\n      ScriptName: Game.Gone\n"
+                             "      Fields:\n        - ID: 3\n          Name: Speed\n          Type: Float\n"
+                             "          Value: 2.5\n", entity);
+    Register(9004, "Scenes/Gone.tscene", "Scene", scene);
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+    for (const char* entity : {"31", "32"}) {
+        const std::string warning = fmt::format("Script 'Game.Gone' (5) on entity {} is not in the app binary; its "
+                                                "component is kept as written\n", entity);
+        EXPECT_EQ(Count(built.Err, warning), 1u) << built.Err;
+    }
+    const std::vector<uint8_t> bytes = ByteBuilder::ReadBytes(Pack());
+    const std::string pack(bytes.begin(), bytes.end());
+    EXPECT_EQ(Count(pack, "    ScriptComponent:\n      ScriptID: 5\n      ScriptName: Game.Gone\n      Fields:\n"
+                          "        - ID: 3\n          Name: Speed\n          Type: Float\n          Value: 2.5\n"), 2u);
 }
 
 TEST_F(TvpackBuildTest, SkipsTypesWithoutPackRecords)

@@ -72,3 +72,27 @@ TEST(TvpackTest, EscapesFileStrings)
     EXPECT_EQ(result.Code, 0) << result.Err;
     EXPECT_NE(result.Out.find("tag \"a\\x22b\\x5Cc\\x0A\\x01\\xFF\" enabled 0 level 4\n"), std::string::npos) << result.Out;
 }
+
+TEST(TvpackTest, DumpsSoundConfigRecords)
+{
+    // header and index of one scene with two assets take 130 bytes; the records follow.
+    const std::string yaml = "IsLooping: true\nSpatialization:\n  Rollor: 0.25";
+    const uint64_t soundSize = 8 + yaml.size();
+    const uint64_t spatialOffset = 130 + soundSize;
+    ByteBuilder bytes = PackHeader(7);
+    PackIndex(bytes, spatialOffset + 54, 0,
+              { { 5, 0, 0, 0, { { 21, 130, soundSize, 11, 0 }, { 22, spatialOffset, 54, 12, 0 } } } });
+    ASSERT_EQ(bytes.Size(), 130u);
+    bytes.Str(yaml);
+    bytes.U32(2).F32(0.0f).F32(1.0f).F32(1.0f).F32(1000.0f).F32(6.0f).F32(6.0f).F32(0.0f).F32(1.0f).F32(0.5f);
+    bytes.U8(1).U8(0).F32(1.0f).F32(2.0f).F32(3.0f);
+    TempDirectory dir;
+    bytes.WriteTo(dir.Path() / "Sounds.tap");
+
+    TvpackResult result = Tvpack({ "dump", (dir.Path() / "Sounds.tap").string() });
+    EXPECT_EQ(result.Code, 0) << result.Err;
+    for (const char* line : { "  asset 21 SoundConfig offset 130", "\n    IsLooping: true\n    Spatialization:\n      Rollor: 0.25\n",
+                              "  asset 22 SpatializationConfig offset", "\n    AttenuationMod: Linear\n", "\n    Rolloff: 0.5\n",
+                              "\n    SpreadFromSourceSize: false\n", "\n    Focus: 3\n" })
+        EXPECT_NE(result.Out.find(line), std::string::npos) << line << "\n" << result.Out;
+}

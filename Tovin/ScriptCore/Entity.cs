@@ -29,9 +29,16 @@ namespace Tovin
         private void OnAnimationEventInternal(IntPtr record) { }
         private void OnRobotControllerEventInternal(IntPtr record) { }
 
-        private void OnCollisionBeginInternal(ulong other) { }
-        private void OnCollisionEndInternal(ulong other) { }
-        private void OnTriggerBeginInternal(ulong other) { }
-        private void OnTriggerEndInternal(ulong other) { }
+        // Contacts of this entity's body, delivered after the physics step of the tick that saw them; other
+        // is the entity on the other side.
+        protected virtual void OnCollisionBegin(Entity other) { }
+        protected virtual void OnCollisionEnd(Entity other) { }
+        protected virtual void OnTriggerBegin(Entity other) { }
+        protected virtual void OnTriggerEnd(Entity other) { }
+
+        private void OnCollisionBeginInternal(ulong other) { OnCollisionBegin(new Entity(other)); }
+        private void OnCollisionEndInternal(ulong other) { OnCollisionEnd(new Entity(other)); }
+        private void OnTriggerBeginInternal(ulong other) { OnTriggerBegin(new Entity(other)); }
+        private void OnTriggerEndInternal(ulong other) { OnTriggerEnd(new Entity(other)); }
     }
 }

@@ -23,10 +23,10 @@ using namespace Tovin::Testing;
 using Calls = std::vector<std::string>;
 
 namespace {
-    const Calls StartCalls = { "PhysicsAPI::Init", "MiniAudioEngine::OnProjectLoaded", "AudioCommandRegistry::Init",
+    const Calls StartCalls = { "PhysicsAPI::Init", "MiniAudioEngine::OnProjectLoaded",
                                "Managed::CreateAssemblyLoadContext TovinLoadContext",
                                "Managed::LoadAssembly Tovin-ScriptCore.dll", "Managed::SetInternalCalls" };
-    const Calls StopCalls = { "Managed::UnloadAssemblyLoadContext", "PhysicsAPI::Shutdown", "AudioCommandRegistry::Shutdown" };
+    const Calls StopCalls = { "Managed::UnloadAssemblyLoadContext", "PhysicsAPI::Shutdown" };
 
     // Threads of this process with that name, from /proc.
     int CountThreadsNamed(const std::string& name)

@@ -13,6 +13,7 @@ tovin_test_label(threads
   ProcessHelperTest.cpp
   ProfilerTest.cpp
   RefTest.cpp
+  RepeatLimiterTest.cpp
   StringUtilsTest.cpp
   ThreadTest.cpp
   TimeManagerAllocationTest.cpp

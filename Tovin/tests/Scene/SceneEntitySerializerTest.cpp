@@ -129,7 +129,8 @@ TEST_F(SceneEntitySerializerTest, ScriptBlocks)
         {Entity: 2, ScriptComponent: {ScriptID: 77, Fields: [{ID: 9, Value: 1}, {ID: 2, Value: 4},
                                                               {ID: 1, Value: -5}, {ID: 2, Value: 6}]}},
         {Entity: 3, ScriptComponent: {}},
-        {Entity: 4, ScriptComponent: {ScriptID: 5}}])"),
+        {Entity: 4, ScriptComponent: {ScriptID: 5, ScriptName: Game.Gone,
+                                      Fields: [{ID: 3, Name: Speed, Type: Float, Value: 2.5}]}}])"),
               "");
     EXPECT_EQ(Get(1).GetComponent<ScriptComponent>().ScriptID, 77u);
     const auto& fields = m_Scene->GetScriptStorage().EntityStorage.at(1).Fields;
@@ -140,13 +141,34 @@ TEST_F(SceneEntitySerializerTest, ScriptBlocks)
     EXPECT_EQ(second.at(2).GetValue<int32_t>(), 6);
     EXPECT_EQ(second.at(1).GetValue<uint32_t>(), 0u);
     EXPECT_TRUE(log.Contains("[ScriptEngine] Failed to deserialize ScriptComponent on entity '2' : "));
+    // Only values the file gave are written back: Count kept its default.
+    EXPECT_EQ(Write(2).find("Name: Count"), std::string::npos) << Write(2);
+    EXPECT_NE(Write(2).find("Name: Lives"), std::string::npos) << Write(2);
 
     EXPECT_FALSE(Get(3).HasComponent<ScriptComponent>());
     EXPECT_TRUE(log.Contains("[Scripting] Failed to deserialize ScriptComponent on entity '3', script id of 0 is "
                              "not valid."));
     EXPECT_EQ(Get(4).GetComponent<ScriptComponent>().ScriptID, 5u);
-    // An unknown script is written as an empty block, which reads back as the "script id of 0" case above.
-    EXPECT_NE(Write(4).find("ScriptComponent:\n  {}"), std::string::npos) << Write(4);
+    // A script the engine does not know is written as read, with a warning each time, and reads back with
+    // its ID (a script given in code, with its ID alone).
+    log.Clear();
+    const std::string unknown = Write(4);
+    for (const char* kept : {"ScriptID: 5", "ScriptName: Game.Gone", "Name: Speed", "Value: 2.5"})
+        EXPECT_NE(unknown.find(kept), std::string::npos) << kept << " in " << unknown;
+    const std::string warning = "Script 'Game.Gone' (5) on entity 4 is not in the app binary; its component is kept as "
+                                "written";
+    EXPECT_EQ(log.ConsoleText(), "warning: " + warning + "\n");
+    MakeTestEntity(*m_Scene, 7).AddComponent<ScriptComponent>().ScriptID = 99;
+    YAML::Node written;
+    written.push_back(YAML::Load(unknown));
+    written.push_back(YAML::Load(Write(7)));
+    log.Clear();
+    m_Scene = Ref<Scene>::Create("Again", false, false);
+    SceneSerializer::DeserializeEntities(written, m_Scene, nullptr);
+    EXPECT_EQ(Get(4).GetComponent<ScriptComponent>().ScriptID, 5u);
+    EXPECT_EQ(Get(7).GetComponent<ScriptComponent>().ScriptID, 99u);
+    EXPECT_FALSE(log.Contains("script id of 0")) << log.Text();
+    EXPECT_EQ(Write(4), unknown) << "kept through a second pass";
 
     // A script entity without storage is still written with its identity (and a warning).
     Entity bare = MakeTestEntity(*m_Scene, 6);

@@ -98,14 +98,14 @@ TEST_F(ScriptInstancesTest, StoredValuesGoToTheNewObject)
     const FakeScripts::Object& object = Instantiate(player);
     EXPECT_EQ(object.TypeName, "Game.Player");
     EXPECT_EQ(object.Argument, uint64_t(player.GetUUID()));
-    EXPECT_EQ(object.Fields.at("Speed"), "00002040");
     EXPECT_EQ(object.Fields.at("Name"), "abc");
     EXPECT_EQ(object.Fields.at("Target"), "null") << "an ID naming no entity";
     EXPECT_EQ(object.Fields.at("Level"), "Tovin.Prefab(41)");
     EXPECT_EQ(object.Fields.at("Targets"), fmt::format("[Tovin.Entity({}),null]", uint64_t(target.GetUUID())));
-    EXPECT_EQ(object.Fields.at("Levels"), "[]");
     EXPECT_EQ(object.Fields.at("Scores"), "000000000000000007000000");
-    EXPECT_EQ(object.Fields.at("Lives"), "00000000");
+    // Fields given no value keep what the class's constructor made of them.
+    for (const char* untouched : {"Speed", "Levels", "Lives"})
+        EXPECT_FALSE(object.Fields.contains(untouched)) << untouched;
 
     // An existing entity is assigned as an object made from its UUID.
     Entity other = MakePlayer("Other");
@@ -186,10 +186,13 @@ TEST_F(ScriptInstancesTest, ScriptsAreValidPerSlot)
 TEST_F(ScriptInstancesTest, ShortBuffersAreSkippedWithAnError)
 {
     Entity player = MakePlayer("Player");
+    Field(player, Speed).SetValue<float>(2.5f);
     Field(player, Lives).Value.Release();
     Field(player, Lives).Value.Allocate(2);
+    Field(player, Lives).Stored = true;
     Field(player, Level).Value.Release();
     Field(player, Level).Value.Allocate(4);
+    Field(player, Level).Stored = true;
     Testing::LogCapture log;
     const FakeScripts::Object& object = Instantiate(player);
     EXPECT_FALSE(object.Fields.contains("Lives"));

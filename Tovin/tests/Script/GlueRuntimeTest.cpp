@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "Brenn/Assembly.h"
@@ -10,6 +12,7 @@
 #include "ScriptRuntimeSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
+#include "Support/TestSupport.h"
 #include "Tovin/Application/Application.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Project/Project.h"
@@ -207,6 +210,35 @@ TEST_F(GlueRuntimeTest, TranslationFromAScriptMovesAStaticChildsBody)
     });
 }
 
+namespace {
+
+// A program directory beside the build's: its DotNet is the build's, its core assembly what write leaves
+// in Resources/Scripts (a variant's bytes, junk, nothing).
+std::filesystem::path CoreVariantDirectory(const std::string& name,
+                                           const std::function<void(const std::filesystem::path&)>& write)
+{
+    const char* output = std::getenv("TV_TEST_OUTPUT_DIR");
+    const std::filesystem::path directory =
+        (output ? std::filesystem::path(output) : std::filesystem::temp_directory_path()) / "TovinCoreVariants" / name;
+    std::filesystem::create_directories(directory / "Resources" / "Scripts");
+    std::error_code ignored;
+    std::filesystem::remove(directory / "DotNet", ignored);
+    std::filesystem::create_directory_symlink(ProgramDirectory / "DotNet", directory / "DotNet");
+    std::filesystem::remove(directory / "Resources" / "Scripts" / "Tovin-ScriptCore.dll", ignored);
+    write(directory / "Resources" / "Scripts" / "Tovin-ScriptCore.dll");
+    return directory;
+}
+
+void StartRuntimeIn(const std::filesystem::path& directory)
+{
+    ScriptEngineHooks::Get().ProgramDirectory = directory;
+    Application::SetIsRuntime(true);
+    ScriptEngine::GetMutable().Initialize();
+    ScriptEngine::GetMutable().InitializeRuntime(nullptr);
+}
+
+} // namespace
+
 // A core assembly that lacks a component class ends the start of the runtime.
 TEST(GlueRuntimeDeathTest, AMissingComponentClassIsFatal)
 {
@@ -218,25 +250,44 @@ TEST(GlueRuntimeDeathTest, AMissingComponentClassIsFatal)
                                               "No C# component class found for Tovin.TextComponent!"},
                           Case{"WithoutRigidBody", "Verify Failed \\(Tovin/src/Tovin/Script/ScriptGlueHelpers:[0-9]+\\) : "
                                                    "No C# component class found for Tovin.RigidBodyComponent!"}}) {
-        const char* output = std::getenv("TV_TEST_OUTPUT_DIR");
-        const std::filesystem::path directory =
-            (output ? std::filesystem::path(output) : std::filesystem::temp_directory_path()) / "TovinCoreVariants" / c.Variant;
-        std::filesystem::create_directories(directory / "Resources" / "Scripts");
-        std::error_code ignored;
-        std::filesystem::remove(directory / "DotNet", ignored);
-        std::filesystem::create_directory_symlink(ProgramDirectory / "DotNet", directory / "DotNet");
-        std::filesystem::copy_file(std::filesystem::path(TV_CORE_VARIANTS_DIR) / c.Variant / "Tovin-ScriptCore.dll",
-                                   directory / "Resources" / "Scripts" / "Tovin-ScriptCore.dll",
-                                   std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path directory = CoreVariantDirectory(c.Variant, [&](const std::filesystem::path& core) {
+            std::filesystem::copy_file(std::filesystem::path(TV_CORE_VARIANTS_DIR) / c.Variant / "Tovin-ScriptCore.dll",
+                                       core);
+        });
         EXPECT_EXIT(
             {
-                ScriptEngineHooks::Get().ProgramDirectory = directory;
-                Application::SetIsRuntime(true);
-                ScriptEngine::GetMutable().Initialize();
-                ScriptEngine::GetMutable().InitializeRuntime(nullptr);
+                StartRuntimeIn(directory);
                 std::exit(0);
             },
             testing::ExitedWithCode(1), c.Expected)
             << c.Variant;
+    }
+}
+
+// A core assembly that does not load stops the start on that reason, before any class is looked for.
+TEST(GlueRuntimeDeathTest, ACoreAssemblyThatDoesNotLoadIsTheFatalReason)
+{
+    struct Case {
+        const char* Name;
+        const char* Bytes; // null: no file
+        const char* Reason;
+    };
+    for (const Case& c : {Case{"Damaged", "MZ and then nothing an assembly holds",
+                               "not a .NET assembly \\(load status 2\\)"},
+                          Case{"Missing", nullptr, "file not found \\(load status 1\\)"}}) {
+        const std::filesystem::path directory = CoreVariantDirectory(c.Name, [&](const std::filesystem::path& core) {
+            if (c.Bytes)
+                WriteTextFile(core, c.Bytes);
+        });
+        EXPECT_EXIT(
+            {
+                StartRuntimeIn(directory);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1),
+            std::string("Verify Failed \\(Tovin/src/Tovin/Script/ScriptEngine:[0-9]+\\) : The core script assembly "
+                        "'.*/TovinCoreVariants/") +
+                c.Name + "/Resources/Scripts/Tovin-ScriptCore.dll' could not be loaded: " + c.Reason)
+            << c.Name;
     }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sstream>
+
+#include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
 #include "Brenn/Assembly.h"
@@ -12,6 +16,7 @@
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/Script/ScriptExceptionReports.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -20,8 +25,12 @@ namespace {
 
 const uint64_t PlayerID = Identifier("Game.Player").GetHash();
 const uint64_t ThrowerID = Identifier("Game.Thrower").GetHash();
+const uint64_t DefaultsID = Identifier("Game.Defaults").GetHash();
 
-uint32_t FieldID(const char* name) { return Identifier(std::string("Game.Player.") + name).GetHash(); }
+uint32_t FieldID(const char* name, const char* className = "Game.Player")
+{
+    return Identifier(fmt::format("{}.{}", className, name)).GetHash();
+}
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -33,12 +42,18 @@ size_t Count(const std::string& text, const std::string& part)
 
 class ScriptInstancesTest : public testing::Test {
 protected:
-    void SetUp() override { StartRuntime(); }
+    void SetUp() override
+    {
+        StartRuntime();
+        // Every exception a second after the one before: each repeat gets its line.
+        ScriptExceptionReports::Reset([this] { return m_Clock += std::chrono::seconds(1); });
+    }
     void TearDown() override
     {
         if (m_Scene->IsPlaying())
             m_Scene->OnRuntimeStop();
         ScriptEngine::GetMutable().SetSceneContext(nullptr);
+        ScriptExceptionReports::Reset();
     }
 
     Entity MakeScripted(const std::string& name, uint64_t scriptID)
@@ -48,14 +63,15 @@ protected:
         m_Scene->GetScriptStorage().InitializeEntityStorage(scriptID, entity.GetUUID());
         return entity;
     }
-    FieldStorage& Field(Entity entity, const char* name)
+    FieldStorage& Field(Entity entity, const char* name, const char* className = "Game.Player")
     {
-        return m_Scene->GetScriptStorage().EntityStorage.at(entity.GetUUID()).Fields.at(FieldID(name));
+        return m_Scene->GetScriptStorage().EntityStorage.at(entity.GetUUID()).Fields.at(FieldID(name, className));
     }
     void RunFrame() { m_Scene->OnUpdateRuntime(Timestep(1.0f / 60.0f)); }
 
     ScopedRecordingPhysics m_Physics{true};
     Ref<Scene> m_Scene = Ref<Scene>::Create("Scripts");
+    std::chrono::steady_clock::time_point m_Clock{};
 };
 
 } // namespace
@@ -87,7 +103,11 @@ TEST_F(ScriptInstancesTest, ScenesRunTheirScriptsOnTheRuntime)
     const int32_t frames = Field(a, "Counter").GetValue<int32_t>() - before;
     EXPECT_GT(frames, 0); // the scene's clock decides how many updates three frames run
     EXPECT_EQ(Field(b, "Counter").GetValue<int32_t>(), 500 + frames);
-    EXPECT_EQ(Count(log.Text(), "C# Exception: System.InvalidOperationException"), size_t(frames)) << log.Text();
+    // The thrower's first exception comes with its trace, each one after it as a count naming its class.
+    EXPECT_EQ(Count(log.Text(), "C# Exception: System.InvalidOperationException: thrown each frame\n   at Game.Thrower"),
+              1u) << log.Text();
+    EXPECT_EQ(Count(log.Text(), "Game.Thrower.OnUpdate: System.InvalidOperationException repeated 1 times"),
+              size_t(frames - 1)) << log.Text();
 
     // Bound writes reach the object and read back from it.
     Field(a, "Speed").SetValue<int32_t>(9);
@@ -108,7 +128,7 @@ TEST_F(ScriptInstancesTest, ScenesRunTheirScriptsOnTheRuntime)
     EXPECT_EQ(Field(a, "Target").GetValue<uint64_t>(), uint64_t(b.GetUUID()));
     Field(a, "Target").SetValue<uint64_t>(12345);
     EXPECT_EQ(Field(a, "Target").GetValue<uint64_t>(), 0u) << "an ID naming no entity assigns null";
-    EXPECT_EQ(Count(log.Text(), "C# Exception:"), size_t(frames)) << "only the thrower failed: " << log.Text();
+    EXPECT_EQ(Count(log.Text(), "C# Exception:"), 1u) << "only the thrower failed: " << log.Text();
 
     m_Scene->OnRuntimeStop();
     EXPECT_EQ(Field(a, "Speed").GetValue<int32_t>(), 7) << "the stored value is back";
@@ -122,6 +142,35 @@ TEST_F(ScriptInstancesTest, ScenesRunTheirScriptsOnTheRuntime)
     EXPECT_EQ(stored.Fields.at(FieldID("Name")).GetValue<std::string>(), "abc");
     EXPECT_EQ(stored.Fields.at(FieldID("Weights")).GetLength(), 3u);
     EXPECT_EQ(stored.Fields.at(FieldID("Weights")).GetValue<float>(2), 3.0f);
+}
+
+// A scene written and read back as a pack is: a field it gives no value keeps the class's own, null
+// included, while given values (an empty array among them) reach the object before OnCreate.
+TEST_F(ScriptInstancesTest, FieldsWithoutAStoredValueKeepTheClassDefault)
+{
+    Entity entity = MakeScripted("Defaults", DefaultsID);
+    const UUID id = entity.GetUUID();
+    Field(entity, "Kept", "Game.Defaults").Resize(0);
+    Field(entity, "Count", "Game.Defaults").SetValue<int32_t>(9);
+    YAML::Emitter out;
+    SceneSerializer(m_Scene).SerializeToYAML(out);
+    EXPECT_EQ(std::string(out.c_str()).find("Name: Label"), std::string::npos) << out.c_str();
+
+    m_Scene = Ref<Scene>::Create("Copy");
+    ASSERT_TRUE(SceneSerializer(m_Scene).DeserializeFromYAML(out.c_str()));
+    m_Scene->OnRuntimeStart();
+    struct Case {
+        const char* Field;
+        const char* Seen;
+    };
+    const auto& fields = m_Scene->GetScriptStorage().EntityStorage.at(id).Fields;
+    const std::string seen = fields.at(FieldID("Seen", "Game.Defaults")).GetValue<std::string>();
+    std::istringstream words(seen);
+    for (const Case& c : {Case{"Label", "null"}, Case{"Weights", "null"}, Case{"Kept", "0"}, Case{"Count", "9"}}) {
+        std::string word;
+        words >> word;
+        EXPECT_EQ(word, c.Seen) << c.Field << " in \"" << seen << "\"";
+    }
 }
 
 TEST_F(ScriptInstancesTest, BoundElementReadsPastTheManagedArrayAreFatal)

@@ -9,6 +9,7 @@ tovin_test_label(asan
   ScriptLogTest.cpp
   ScriptStorageTest.cpp)
 tovin_test_label(dotnet
+  ContactMethodsTest.cpp
   GlueRuntimeTest.cpp
   MetadataTest.cpp
   ScriptInstancesTest.cpp

@@ -76,6 +76,7 @@ struct State {
     std::deque<Brenn::ManagedObject> Instances; // engine handles of the objects made by NewInstance
     int32_t NextType = 100;
     bool StartUp = false;
+    int32_t MemoryLoadStatus = 0; // what a load from memory reports
 };
 
 State& Get()
@@ -83,6 +84,8 @@ State& Get()
     static State s_State;
     return s_State;
 }
+
+int32_t s_LastLoadStatus = 0;
 
 std::string Hex(const void* data, size_t size)
 {
@@ -286,6 +289,7 @@ void Install()
     };
     f.UnloadAssemblyLoadContextFptr = [](int32_t) { StandInRecorder::Record("Managed::UnloadAssemblyLoadContext"); };
     f.LoadAssemblyFptr = [](int32_t, Brenn::String path) {
+        s_LastLoadStatus = 0;
         const std::string text(path);
         const std::string name = text.substr(text.find_last_of('/') + 1);
         StandInRecorder::Record(fmt::format("Managed::LoadAssembly {}", name));
@@ -296,9 +300,10 @@ void Install()
     };
     f.LoadAssemblyFromMemoryFptr = [](int32_t, const void*, int64_t size) {
         StandInRecorder::Record(fmt::format("Managed::LoadAssemblyFromMemory {}", size));
+        s_LastLoadStatus = Get().MemoryLoadStatus;
         return int32_t(2);
     };
-    f.GetLastLoadStatusFptr = []() { return int32_t(0); };
+    f.GetLastLoadStatusFptr = []() { return s_LastLoadStatus; };
     f.GetAssemblyNameFptr = [](int32_t, int32_t id) { return Brenn::String::New(id == 1 ? "Tovin-ScriptCore" : "App"); };
     f.GetAssemblyTypesFptr = [](int32_t, int32_t, int32_t*, int32_t* count) { *count = 0; };
     f.GetFullTypeNameFptr = [](int32_t id) { return Brenn::String::New(TypeName(id)); };
@@ -356,8 +361,11 @@ void FakeScripts::Reset()
     ScriptEngineInternals::Reset();
     state.Types.clear();
     state.Live.clear();
+    state.MemoryLoadStatus = 0;
     UseForStartUp(state.StartUp);
 }
+
+void FakeScripts::SetMemoryLoadStatus(Brenn::AssemblyLoadStatus status) { Get().MemoryLoadStatus = int32_t(status); }
 
 void FakeScripts::AddScript(uint64_t scriptID, ScriptMetadata metadata, EntityDomain slot)
 {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Brenn/Assembly.h"
 #include "Tovin/Scene/Components/EntityDomain.h"
 #include "Tovin/Script/ScriptEngine.h"
 
@@ -50,6 +51,8 @@ public:
     // While set, the script engine's start-up takes a host that needs no runtime; its runtime then loads
     // a core assembly from this side that holds only the component classes the script glue registers.
     static void UseForStartUp(bool use);
+    // What a load from memory (the project's assembly) reports until the next Reset: Success unless set.
+    static void SetMemoryLoadStatus(Brenn::AssemblyLoadStatus status);
 
     // A script object of that class made outside the engine (no entity storage); the handle is what a
     // ScriptComponent keeps.

@@ -9,6 +9,8 @@
 #include "Tovin/Asset/MeshColliderSerializer.h"
 #include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
+#include "Tovin/Asset/SoundConfigSerializer.h"
+#include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionAssetSerializer.h"
@@ -44,8 +46,10 @@ void AssetImporter::Init()
     for (AssetType type : { AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
-    for (AssetType type : { AssetType::EnvMap, AssetType::Audio, AssetType::SoundConfig, AssetType::SpatializationConfig })
+    for (AssetType type : { AssetType::EnvMap, AssetType::Audio })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::SoundConfig] = std::make_unique<SoundConfigSerializer>();
+    s_Serializers[AssetType::SpatializationConfig] = std::make_unique<SpatializationConfigSerializer>();
     s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
     s_Serializers[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();

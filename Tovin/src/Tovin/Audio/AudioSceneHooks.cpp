@@ -1,6 +1,8 @@
 #include "Tovin/Audio/AudioSceneHooks.h"
 
+#include "Tovin/Asset/SoundConfigSerializer.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
+#include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Audio/SceneAudio.h"
 #include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SceneSettings.h"
@@ -24,6 +26,12 @@ void WriteBlock(YAML::Emitter& out, Scene& scene) { MiniAudioEngine::SerializeSc
 
 void ReadBlock(const YAML::Node& block, Scene&) { MiniAudioEngine::DeserializeSceneSettings(block); }
 
+bool SoundBankHolds(AssetHandle handle)
+{
+    Ref<SoundBank> bank = MiniAudioEngine::GetSoundBank();
+    return bank && bank->Contains(handle);
+}
+
 } // namespace
 
 void AudioSceneHooks::Install()
@@ -31,6 +39,7 @@ void AudioSceneHooks::Install()
     SceneTaskRows::Add({"SceneAudio::Update", AudioBlock, SceneTaskRows::BlockPhase, 0, RunAudio});
     SceneHooks::AddSceneDestroyed(MiniAudioEngine::OnSceneDestruct);
     SceneHooks::AddFileBlock({"SceneAudio", WriteBlock, ReadBlock});
+    SoundConfigSerializer::SetSoundBankQuery(SoundBankHolds);
 }
 
 } // namespace Tovin

@@ -11,6 +11,7 @@ class Node;
 namespace Tovin {
 
 class Scene;
+class SoundBank;
 
 // The audio engine's static facade, as far as the project file, project activation and the scene reach it.
 class MiniAudioEngine {
@@ -26,6 +27,8 @@ public:
 
     // Loads the active project's sound bank on the audio thread. Main thread.
     static void OnProjectLoaded();
+    // The loaded sound bank of the player, or null.
+    static Ref<SoundBank> GetSoundBank();
 
     // Stops the scene's sounds; called last by the scene destructor.
     static void OnSceneDestruct(UUID sceneID);

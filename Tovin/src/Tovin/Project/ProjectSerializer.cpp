@@ -22,8 +22,8 @@ namespace {
     // offset, once. Counts are checked against the bytes left before anything is sized by them.
     class ProjectFileCursor : public BoundedReader {
     public:
-        ProjectFileCursor(StreamReader& reader, const std::filesystem::path& path)
-            : BoundedReader(reader, [this](const Damage& damage) { Report(damage); }), m_Path(path)
+        ProjectFileCursor(StreamReader& reader, const std::filesystem::path& path, std::string* damage)
+            : BoundedReader(reader, [this](const Damage& damage) { Report(damage); }), m_Path(path), m_Damage(damage)
         {
         }
 
@@ -32,11 +32,15 @@ namespace {
     private:
         void Report(const Damage& damage)
         {
-            TV_CORE_ERROR_TAG("Project", "Damaged project file '{}': {} at byte {} does not fit in the file ({} bytes)",
-                              m_Path.string(), damage.What, damage.Offset, Size());
+            std::string what =
+                fmt::format("{} at byte {} does not fit in the file ({} bytes)", damage.What, damage.Offset, Size());
+            TV_CORE_ERROR_TAG("Project", "Damaged project file '{}': {}", m_Path.string(), what);
+            if (m_Damage)
+                *m_Damage = std::move(what);
         }
 
         const std::filesystem::path& m_Path;
+        std::string* m_Damage;
     };
 
     // A timestep that is not a positive number, or a non-finite gravity, would reach every physics step: the
@@ -135,12 +139,12 @@ LogSeverity ProjectSerializer::LevelFromName(const std::string& name)
     return LogSeverity::Trace;
 }
 
-bool ProjectSerializer::ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file)
+bool ProjectSerializer::ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file, std::string* damage)
 {
     FileStreamReader reader(filepath);
     if (!reader.IsStreamGood())
         return false;
-    ProjectFileCursor in(reader, filepath);
+    ProjectFileCursor in(reader, filepath, damage);
 
     char magic[4] = {};
     if (!in.Read(magic, "header") || !in.Read(file.Version, "header"))
@@ -149,11 +153,16 @@ bool ProjectSerializer::ReadProjectFile(const std::filesystem::path& filepath, P
         uint32_t asNumber = 0;
         std::memcpy(&asNumber, magic, 4);
         TV_CORE_ERROR_TAG("Project", "Project file has invalid header ({})", asNumber);
+        if (damage)
+            *damage = fmt::format("invalid header ({})", asNumber);
         return false;
     }
     if (file.Version != ProjectFile::CurrentVersion) {
         TV_CORE_ERROR_TAG("Project", "Project version {} is not compatible with current version {}", file.Version,
                           ProjectFile::CurrentVersion);
+        if (damage)
+            *damage =
+                fmt::format("version {} is not the current version {}", file.Version, ProjectFile::CurrentVersion);
         return false;
     }
     uint64_t startScene = 0;
@@ -163,14 +172,14 @@ bool ProjectSerializer::ReadProjectFile(const std::filesystem::path& filepath, P
     return ReadPhysics(in, file.Physics) && ReadLayers(in, file.Layers) && ReadTags(in, file.Tags);
 }
 
-bool ProjectSerializer::Deserialize(const std::filesystem::path& filepath)
+bool ProjectSerializer::Deserialize(const std::filesystem::path& filepath, std::string* damage)
 {
     PhysicsLayerManager::ClearLayers();
     PhysicsLayerManager::AddLayer("Default", true);
 
     TV_CORE_TRACE_TAG("Project", "Deserializing Project from {}", filepath.string());
     ProjectFile file;
-    if (!ReadProjectFile(filepath, file))
+    if (!ReadProjectFile(filepath, file, damage))
         return false;
     Apply(filepath, file);
 

@@ -19,12 +19,13 @@ public:
 
     // False when the file is missing or damaged (nothing of it applied), or when the companion cannot be
     // read or lacks "Project" (the binary file stays applied). The physics layers are reset to "Default"
-    // in every case.
-    bool Deserialize(const std::filesystem::path& filepath);
+    // in every case. With damage given, a damaged binary file leaves there what is wrong with it.
+    bool Deserialize(const std::filesystem::path& filepath, std::string* damage = nullptr);
 
-    // Parses the binary file alone; errors are logged with the tag "Project". A missing file is false
-    // without a message.
-    static bool ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file);
+    // Parses the binary file alone; errors are logged with the tag "Project" (and the first one left in
+    // damage when given). A missing file is false without a message.
+    static bool ReadProjectFile(const std::filesystem::path& filepath, ProjectFile& file,
+                                std::string* damage = nullptr);
 
     // The level of a companion's "LevelFilter" name: "Trace", "Info", "Warn", "Error", "Fatal"; any other text
     // is Trace.

@@ -153,6 +153,7 @@ void SceneScripts::OnComponentDestroy(Scene* scene, Registry&, EntityHandle hand
 {
     Entity entity(handle, scene);
     const UUID id = entity.GetComponent<IDComponent>().ID;
+    scene->GetScriptStorage().KeptBlocks.erase(id);
     if (scene->GetScriptStorage().Contains(id))
         scene->GetScriptStorage().ShutdownEntityStorage(entity.GetComponent<ScriptComponent>().ScriptID, id);
 }

@@ -1,5 +1,7 @@
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "Tovin/Core/Identifier.h"
@@ -79,17 +81,37 @@ void ReadScriptFields(YAML::Node block, Entity entity, Scene& scene, uint64_t sc
     }
 }
 
+// A script the engine does not know is written as it was read, or with its ID alone when it was not read
+// from a file; either way the next reader still sees which script the entity has.
+void WriteUnknownScript(YAML::Emitter& out, Entity entity, Scene& scene, uint64_t scriptID)
+{
+    const auto& kept = scene.GetScriptStorage().KeptBlocks;
+    auto block = kept.find(EntityID(entity));
+    YAML::Node node;
+    if (block != kept.end() && block->second.ScriptID == scriptID)
+        node = YAML::Load(block->second.Text);
+    if (!node.IsMap()) {
+        node = YAML::Node(YAML::NodeType::Map);
+        node["ScriptID"] = scriptID;
+    }
+    const YAML::Node name = std::as_const(node)["ScriptName"];
+    const std::string scriptName = name.IsDefined() && name.IsScalar() ? name.Scalar() : std::string();
+    TV_CONSOLE_LOG_WARN("Script '{}' ({}) on entity {} is not in the app binary; its component is kept as written",
+                        scriptName, scriptID, EntityID(entity));
+    out << node;
+}
+
 } // namespace
 
 void WriteScript(YAML::Emitter& out, Entity entity, Scene& scene)
 {
     const uint64_t scriptID = entity.GetComponent<ScriptComponent>().ScriptID;
-    out << YAML::BeginMap;
     const ScriptEngine& engine = ScriptEngine::GetInstance();
     if (!engine.IsValidScript(DomainOf(entity), scriptID)) {
-        out << YAML::EndMap;
+        WriteUnknownScript(out, entity, scene, scriptID);
         return;
     }
+    out << YAML::BeginMap;
     const ScriptMetadata& metadata = engine.GetScriptMetadata(scriptID);
     out << YAML::Key << "ScriptID" << YAML::Value << UUID(scriptID);
     out << YAML::Key << "ScriptName" << YAML::Value << metadata.FullName;
@@ -101,7 +123,7 @@ void WriteScript(YAML::Emitter& out, Entity entity, Scene& scene)
     } else {
         for (const auto& [fieldID, field] : storage->second.Fields) {
             auto fieldMetadata = metadata.Fields.find(fieldID);
-            if (fieldMetadata == metadata.Fields.end())
+            if (fieldMetadata == metadata.Fields.end() || !field.Stored)
                 continue;
             if (!IsSerializableField(field, fieldMetadata->second.Type)) {
                 TV_CORE_ERROR_TAG("ScriptEngine", "String array fields not currently supported (field '{}' on "
@@ -126,8 +148,10 @@ void ReadScript(YAML::Node block, YAML::Node, Entity entity, Scene& scene)
             return;
         }
         entity.AddComponent<ScriptComponent>().ScriptID = scriptID;
-        if (!ScriptEngine::GetInstance().IsValidScript(DomainOf(entity), scriptID))
+        if (!ScriptEngine::GetInstance().IsValidScript(DomainOf(entity), scriptID)) {
+            scene.GetScriptStorage().KeptBlocks[EntityID(entity)] = {scriptID, YAML::Dump(block)};
             return;
+        }
         ReadScriptFields(block, entity, scene, scriptID);
     } catch (const std::exception& e) {
         TV_CORE_ERROR_TAG("ScriptEngine", "Failed to deserialize ScriptComponent on entity '{}' : {}", EntityID(entity),

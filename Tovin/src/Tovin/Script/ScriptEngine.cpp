@@ -22,6 +22,7 @@
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptEngineSettings.h"
+#include "Tovin/Script/ScriptExceptionReports.h"
 #include "Tovin/Scene/GraphInstances.h"
 #include "Brenn/Memory.h"
 #include "Brenn/TypeCode.h"
@@ -119,6 +120,18 @@ void ReadDefault(FieldMetadata& field, const Brenn::ManagedObject& instance)
     case ScriptFieldType::Bool: field.CopyDefaultFromManaged<bool>(instance); break;
     case ScriptFieldType::String: field.CopyDefaultFromManaged<Brenn::String>(instance); break;
     default: break; // entity and asset references have no default
+    }
+}
+
+const char* DescribeLoadStatus(Brenn::AssemblyLoadStatus status)
+{
+    switch (status) {
+    case Brenn::AssemblyLoadStatus::Success: return "loaded";
+    case Brenn::AssemblyLoadStatus::FileNotFound: return "file not found";
+    case Brenn::AssemblyLoadStatus::FileLoadFailure: return "not a .NET assembly";
+    case Brenn::AssemblyLoadStatus::InvalidFilePath: return "the file could not be loaded";
+    case Brenn::AssemblyLoadStatus::UnknownContext: return "no load context";
+    default: return "unknown error";
     }
 }
 
@@ -283,7 +296,7 @@ void ScriptEngine::OnManagedMessage(std::string_view text, Brenn::MessageLevel l
 
 void ScriptEngine::OnManagedException(std::string_view text)
 {
-    Log::Write(Log::Type::Client, LogSeverity::Error, fmt::format("C# Exception: {}", text));
+    ScriptExceptionReports::Report(text);
 }
 
 void ScriptEngine::InitializeRuntime(Ref<Project> project)
@@ -297,7 +310,14 @@ void ScriptEngine::InitializeRuntime(Ref<Project> project)
         m_Host->CreateAssemblyLoadContext("TovinLoadContext", scripts.string()));
 
     m_CoreAssemblyData = std::make_unique<AssemblyData>();
-    m_CoreAssemblyData->Assembly = &m_LoadContext->LoadAssembly((scripts / "Tovin-ScriptCore.dll").string());
+    const std::filesystem::path corePath = scripts / "Tovin-ScriptCore.dll";
+    m_CoreAssemblyData->Assembly = &m_LoadContext->LoadAssembly(corePath.string());
+    // Without it no script can run, and the glue would stop at the first class it misses instead of
+    // saying why.
+    const Brenn::AssemblyLoadStatus status = m_CoreAssemblyData->Assembly->GetLoadStatus();
+    TV_CORE_VERIFY(status == Brenn::AssemblyLoadStatus::Success,
+                   "The core script assembly '{}' could not be loaded: {} (load status {})", corePath.string(),
+                   DescribeLoadStatus(status), int32_t(status));
     BuildAssemblyCache(*m_CoreAssemblyData, m_ClientScriptMetadata);
     ScriptGlue::RegisterGlue(*m_CoreAssemblyData->Assembly);
 }
@@ -305,6 +325,16 @@ void ScriptEngine::InitializeRuntime(Ref<Project> project)
 void ScriptEngine::LoadProjectAssemblyRuntime(Buffer assembly)
 {
     LoadAssemblyFromMemory(assembly, m_ClientAssemblyData, m_ClientScriptMetadata);
+}
+
+std::string ScriptEngine::GetProjectAssemblyLoadError() const
+{
+    if (!m_ClientAssemblyData || !m_ClientAssemblyData->Assembly)
+        return {};
+    const Brenn::AssemblyLoadStatus status = m_ClientAssemblyData->Assembly->GetLoadStatus();
+    if (status == Brenn::AssemblyLoadStatus::Success)
+        return {};
+    return fmt::format("{} (load status {})", DescribeLoadStatus(status), int32_t(status));
 }
 
 void ScriptEngine::LoadAssemblyFromMemory(const Buffer& assembly, std::unique_ptr<AssemblyData>& slot,
@@ -323,6 +353,7 @@ void ScriptEngine::LoadAssemblyFromMemory(const Buffer& assembly, std::unique_pt
 
 void ScriptEngine::ShutdownRuntime()
 {
+    ScriptExceptionReports::Flush();
     // Objects still held keep the collectible context alive and would call into it after it is gone.
     for (uint32_t i = 0; i < m_InstanceStore.GetElementCount(); i++)
         m_InstanceStore[i].Destroy();
@@ -653,6 +684,7 @@ void ScriptEngine::InvokeMethod(uint64_t instance, const std::string& method, st
     const void* object = reinterpret_cast<const void*>(uintptr_t(instance));
     if (!IsLive(object))
         return;
+    ScriptCallScope call(LiveObject(object), method);
     if (!argument) {
         LiveObject(object).InvokeMethodRaw(method, nullptr, nullptr, 0);
         return;
@@ -668,6 +700,7 @@ void ScriptEngine::InvokeMethod(uint64_t instance, const std::string& method, co
     const void* object = reinterpret_cast<const void*>(uintptr_t(instance));
     if (!IsLive(object))
         return;
+    ScriptCallScope call(LiveObject(object), method);
     const void* record = event.Bytes.data();
     const void* arguments[] = {&record};
     const int32_t codes[] = {int32_t(Brenn::TypeCode::Auto)};
@@ -679,6 +712,7 @@ void ScriptEngine::InvokeMethodWithEntity(uint64_t instance, const std::string& 
     const void* object = reinterpret_cast<const void*>(uintptr_t(instance));
     if (!IsLive(object))
         return;
+    ScriptCallScope call(LiveObject(object), method);
     const uint64_t value = uint64_t(entityID);
     const void* arguments[] = {&value};
     const int32_t codes[] = {int32_t(Brenn::TypeCode::UInt64)};
@@ -690,6 +724,7 @@ void ScriptEngine::InvokeStaticMethod(const std::string& className, const std::s
     Brenn::Type* type = GetTypeByName(className);
     if (!type)
         return;
+    ScriptCallScope call(className, method);
     const void* arguments[] = {&argument};
     const int32_t codes[] = {int32_t(Brenn::TypeCode::Single)};
     type->InvokeStaticMethodRaw(method, arguments, codes, 1, nullptr);
@@ -707,19 +742,25 @@ uint64_t ScriptEngine::Instantiate(UUID entityID, ScriptStorage& storage, uint64
         return 0;
 
     Brenn::Type* type = GetAssemblyDataForScript(entity.GetDomain(), entityStorage.ScriptID)->Classes.at(entityStorage.ScriptID);
+    const ScriptMetadata* metadata = FindScriptMetadata(entityStorage.ScriptID);
     const void* arguments[] = {&argument};
     const int32_t codes[] = {int32_t(Brenn::TypeCode::UInt64)};
-    void* object = m_InstanceStore.Insert(type->CreateInstanceRaw(arguments, codes, 1)).second;
+    void* object = nullptr;
+    {
+        ScriptCallScope call(metadata ? std::string_view(metadata->FullName) : std::string_view(), ".ctor");
+        object = m_InstanceStore.Insert(type->CreateInstanceRaw(arguments, codes, 1)).second;
+    }
     entityStorage.Instance = object;
+    // Only given values go in: a field left at the class's default keeps what the constructor made of it.
     for (auto& [fieldID, field] : entityStorage.Fields) {
-        const ScriptMetadata* metadata = FindScriptMetadata(entityStorage.ScriptID);
         TV_CORE_VERIFY(metadata, "Could not instantiate entity {} ({}), script ID {} not found in script metadata.",
                        NameOrUnnamed(entity), uint64_t(entityID), entityStorage.ScriptID);
         auto fieldMetadata = metadata->Fields.find(fieldID);
         TV_CORE_VERIFY(fieldMetadata != metadata->Fields.end(),
                        "Could not instantiate entity {} ({}), field ID {} not found in script metadata.",
                        NameOrUnnamed(entity), uint64_t(entityID), fieldID);
-        WriteLiveField(object, field, field.Value.Data, field.Value.Size);
+        if (field.Stored)
+            WriteLiveField(object, field, field.Value.Data, field.Value.Size);
         field.Instance = object;
     }
     return uint64_t(reinterpret_cast<uintptr_t>(object));

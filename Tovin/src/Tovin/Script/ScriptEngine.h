@@ -121,10 +121,14 @@ public:
     void Initialize();
     void Shutdown();
     // Creates the project's load context, loads and reflects the core assembly and registers the native
-    // functions scripts call. Does nothing while no host runs.
+    // functions scripts call. Does nothing while no host runs. A core assembly that does not load ends the
+    // process, naming its path and why.
     void InitializeRuntime(Ref<Project> project);
     // The project's script assembly from the bytes (the caller keeps them) into the application slot.
     void LoadProjectAssemblyRuntime(Buffer assembly);
+    // Why the application slot's last load failed ("not a .NET assembly", ...); empty when it loaded, or
+    // when no load was made.
+    std::string GetProjectAssemblyLoadError() const;
     void LoadAssemblyFromMemory(const Buffer& assembly, std::unique_ptr<AssemblyData>& slot, ScriptMetadataMap& metadata);
     // Destroys the script objects still held, drops every reflected class and unloads the load context.
     void ShutdownRuntime();
@@ -133,6 +137,7 @@ public:
     void BuildAssemblyCache(AssemblyData& data, ScriptMetadataMap& metadata);
 
     static void OnManagedMessage(std::string_view text, Brenn::MessageLevel level);
+    // Through ScriptExceptionReports: the first of each kind in full, its repeats counted.
     static void OnManagedException(std::string_view text);
 
     // The cached managed type of that full name, or null.
@@ -186,8 +191,9 @@ public:
     Net::Server* GetNetworkServer() const { return m_NetworkServer; }
 
     // Script instances, resolving entities in the scene context. Instantiate makes the entity's managed
-    // object from its stored field values and returns its handle, 0 when the entity's script is not
-    // valid for its domain; DestroyInstance releases it again and the fields read their stored bytes.
+    // object, gives it the field values the storage holds (FieldStorage::Stored; the others keep the
+    // class's defaults) and returns its handle, 0 when the entity's script is not valid for its domain;
+    // DestroyInstance releases it again and the fields read their stored bytes.
     uint64_t Instantiate(UUID entityID, ScriptStorage& storage, uint64_t argument);
     void DestroyInstance(UUID entityID, ScriptStorage& storage);
 

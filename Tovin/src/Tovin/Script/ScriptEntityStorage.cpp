@@ -74,6 +74,7 @@ void FieldStorage::WriteElement(const void* data, uint64_t size, uint64_t offset
 {
     if (!Instance) {
         Value.Write(data, size, offset);
+        Stored = true;
         return;
     }
     ScopedBuffer live;
@@ -106,6 +107,7 @@ void FieldStorage::Resize(uint32_t length)
         std::memcpy(resized.Data, Value.Data, std::min(size, Value.Size));
     Value.Release();
     Value = resized;
+    Stored = true;
 }
 
 template <>
@@ -130,12 +132,13 @@ void FieldStorage::SetValue<std::string>(const std::string& value)
     Value.Allocate(value.size() + 1);
     std::memcpy(Value.Data, value.data(), value.size());
     Value.Data[value.size()] = 0;
+    Stored = true;
 }
 
 namespace {
 
 // Gives a new field the class's default value when it has one; else an empty array of DefaultLength
-// elements, or one value's bytes (16 for a String), zeroed.
+// elements, or one value's bytes (16 for a String), zeroed. None of it counts as stored.
 void FillDefaultField(FieldStorage& field, const FieldMetadata& metadata)
 {
     field.Name = metadata.Name;
@@ -149,6 +152,7 @@ void FillDefaultField(FieldStorage& field, const FieldMetadata& metadata)
         field.Value.Allocate(GetDataTypeSize(field.Type));
         field.Value.ZeroInitialize();
     }
+    field.Stored = false;
 }
 
 } // namespace
@@ -221,6 +225,7 @@ void ScriptStorage::CopyEntityStorage(UUID source, UUID target, ScriptStorage& t
         copy.Type = field.Type;
         copy.Array = field.Array;
         copy.Value = Buffer::Copy(field.Value);
+        copy.Stored = field.Stored;
         copy.Instance = nullptr;
     }
 }

@@ -40,13 +40,17 @@ struct FieldStorage {
     std::string Name;
     DataType Type = DataType::Int;
     bool Array = false; // the managed type is a one-dimensional, zero-based array
+    // The value was given (read from a scene, copied, written) rather than taken from the class's default:
+    // only such values are pushed into a new script object and written to scene files, so a field left
+    // alone keeps what the class gives it (null included).
+    bool Stored = false;
 
     FieldStorage() = default;
     ~FieldStorage() { Value.Release(); }
     FieldStorage(const FieldStorage&) = delete;
     FieldStorage& operator=(const FieldStorage&) = delete;
     FieldStorage(FieldStorage&& other) noexcept
-        : Value(other.Value), Name(std::move(other.Name)), Type(other.Type), Array(other.Array)
+        : Value(other.Value), Name(std::move(other.Name)), Type(other.Type), Array(other.Array), Stored(other.Stored)
     {
         other.Value = {};
     }
@@ -57,6 +61,7 @@ struct FieldStorage {
             Name = std::move(other.Name);
             Type = other.Type;
             Array = other.Array;
+            Stored = other.Stored;
             Value = other.Value;
             other.Value = {};
         }
@@ -66,7 +71,7 @@ struct FieldStorage {
     bool IsArray() const { return Array; }
     // Elements of an array, bytes of a String; fatal for any other field.
     uint64_t GetLength() const;
-    // Keeps the leading elements that fit; new elements are zero.
+    // Keeps the leading elements that fit; new elements are zero. The length counts as stored.
     void Resize(uint32_t length);
 
     // Reads go to the live object while the field is bound to one (Instance), else to the stored bytes.
@@ -111,10 +116,12 @@ public:
     template <typename T>
     void SetValue(const T& value)
     {
-        if (Instance)
+        if (Instance) {
             WriteLive(&value, sizeof(T));
-        else
-            Value.Write(&value, sizeof(T), 0);
+            return;
+        }
+        Value.Write(&value, sizeof(T), 0);
+        Stored = true;
     }
     template <typename T>
     void SetValue(uint32_t index, const T& value)
@@ -150,10 +157,12 @@ template <>
 inline void FieldStorage::SetValue<bool>(const bool& value)
 {
     uint8_t byte = value ? 1 : 0;
-    if (Instance)
+    if (Instance) {
         WriteLive(&byte, 1);
-    else
-        Value.Write(&byte, 1, 0);
+        return;
+    }
+    Value.Write(&byte, 1, 0);
+    Stored = true;
 }
 template <>
 inline void FieldStorage::SetValue<bool>(uint32_t index, const bool& value)
@@ -200,6 +209,15 @@ public:
     void ShutdownEntityStorage(uint64_t scriptID, UUID entityID);
 
     std::unordered_map<UUID, EntityScriptStorage> EntityStorage;
+
+    // The script blocks of entities whose script the engine does not know (a class missing from the loaded
+    // assembly, or no assembly loaded), as the scene file held them: writing the scene gives them back
+    // instead of losing the script's name and field values.
+    struct KeptBlock {
+        uint64_t ScriptID = 0;
+        std::string Text; // the block as YAML
+    };
+    std::unordered_map<UUID, KeptBlock> KeptBlocks;
 };
 
 } // namespace Tovin

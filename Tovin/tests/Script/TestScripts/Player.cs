@@ -33,6 +33,33 @@ namespace Game
         protected override void OnUpdate(float ts) { throw new InvalidOperationException("thrown each frame"); }
     }
 
+    // What its fields hold when OnCreate runs: "<Label> <Weights> <Kept> <Count>", a text in quotes, an
+    // array by its length, "null" for null.
+    public class Defaults : Entity
+    {
+        public string Label;
+        public float[] Weights;
+        public float[] Kept = { 1.0f, 2.0f };
+        public int Count = 4;
+        public string Seen = "";
+
+        private static string Show(string text) => text == null ? "null" : $"\"{text}\"";
+        private static string Show(float[] array) => array == null ? "null" : array.Length.ToString();
+
+        protected override void OnCreate() { Seen = $"{Show(Label)} {Show(Weights)} {Show(Kept)} {Count}"; }
+    }
+
+    // Its contacts, "<kind> <other ID>;" each, in the order they came.
+    public class Toucher : Entity
+    {
+        public string Contacts = "";
+
+        protected override void OnCollisionBegin(Entity other) { Contacts += $"CollisionBegin {other.ID};"; }
+        protected override void OnCollisionEnd(Entity other) { Contacts += $"CollisionEnd {other.ID};"; }
+        protected override void OnTriggerBegin(Entity other) { Contacts += $"TriggerBegin {other.ID};"; }
+        protected override void OnTriggerEnd(Entity other) { Contacts += $"TriggerEnd {other.ID};"; }
+    }
+
     public class Helper
     {
         public int Value = 1;

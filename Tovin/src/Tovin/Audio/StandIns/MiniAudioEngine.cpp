@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 
 namespace Tovin {
@@ -12,6 +13,8 @@ using StandIns::StandInRecorder;
 void MiniAudioEngine::Init() { StandInRecorder::Record("MiniAudioEngine::Init"); }
 void MiniAudioEngine::Shutdown() { StandInRecorder::Record("MiniAudioEngine::Shutdown"); }
 void MiniAudioEngine::OnProjectLoaded() { StandInRecorder::Record("MiniAudioEngine::OnProjectLoaded"); }
+
+Ref<SoundBank> MiniAudioEngine::GetSoundBank() { return nullptr; }
 
 void MiniAudioEngine::OnSceneDestruct(UUID sceneID)
 {
