@@ -12,8 +12,7 @@ template <typename T, typename... Args>
 T& Entity::AddComponent(Args&&... args)
 {
     TV_CORE_VERIFY(!HasComponent<T>(), "Entity already has component!");
-    m_Scene->m_Registry.Emplace<T>(m_EntityHandle, std::forward<Args>(args)...);
-    return m_Scene->m_Registry.Get<T>(m_EntityHandle); // again: construct listeners may grow the pool
+    return m_Scene->m_Registry.EmplaceAbsent<T>(m_EntityHandle, std::forward<Args>(args)...);
 }
 
 // One pool probe on success; the failure path asks again to tell a stale entity from a missing T.

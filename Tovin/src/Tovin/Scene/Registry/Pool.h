@@ -45,13 +45,17 @@ public:
     // its place. Returns false (and runs nothing) when the entity is not held.
     bool Remove(EntityHandle entity)
     {
-        if (!Contains(entity))
+        uint32_t position = Find(entity);
+        if (position == NullPosition)
             return false;
-        m_OnDestroy.Publish(m_Owner, entity);
-        // A listener may have removed it already.
-        const uint32_t position = Find(entity);
-        if (position != NullPosition)
-            SwapRemove(position);
+        if (!m_OnDestroy.Empty()) {
+            m_OnDestroy.Publish(m_Owner, entity);
+            // A listener may have moved the record, or removed it already.
+            position = Find(entity);
+            if (position == NullPosition)
+                return true;
+        }
+        SwapRemove(position);
         return true;
     }
 
@@ -116,13 +120,22 @@ public:
     T& Emplace(EntityHandle entity, Args&&... args)
     {
         TV_CORE_VERIFY(!Contains(entity), "Entity already holds this component");
+        return EmplaceAbsent(entity, std::forward<Args>(args)...);
+    }
+
+    // Emplace for a caller that has made sure the entity holds no T.
+    template <typename... Args>
+    T& EmplaceAbsent(EntityHandle entity, Args&&... args)
+    {
         if constexpr (std::is_constructible_v<T, Args...>)
             m_Records.emplace_back(std::forward<Args>(args)...);
         else
             m_Records.push_back(T{std::forward<Args>(args)...});
         Append(entity);
+        if (m_OnConstruct.Empty())
+            return m_Records.back();
         m_OnConstruct.Publish(m_Owner, entity);
-        return m_Records[Find(entity)];
+        return m_Records[Find(entity)]; // listeners may have grown or reordered the pool
     }
 
     // Assigns and raises update when the entity holds a T, else appends and raises construct.
