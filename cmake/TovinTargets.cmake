@@ -1,28 +1,18 @@
 # The engine's base: logging, buffers, time, ids, events, input, threads, files, hashing and the Linux layer
-# under them (Core/ without the application files, plus Platform/Linux). It includes nothing from a higher
-# area and links on its own (the Core tests link nothing else); every area library links it.
-set(TOVIN_APPLICATION_SOURCES Application.cpp ApplicationEvents.cpp ApplicationFrame.cpp ApplicationSettings.cpp
-    LaunchSwitches.cpp Layer.cpp LayerStack.cpp NullWindow.cpp ProcessLifetime.cpp SplashScreen.cpp Window.cpp)
-set(TOVIN_APPLICATION_HEADERS Application.h ApplicationSettings.h LaunchSwitches.h Layer.h LayerStack.h NullWindow.h
-    ProcessLifetime.h SplashScreen.h SplashScreenLayer.h Window.h)
-
+# under them (Core/ plus Platform/Linux). It includes nothing from a higher area and links on its own (the
+# Core tests link nothing else); every area library links it. The application (Application/) is an area
+# above the others.
 function(tovin_add_core SRC_ROOT)
   set(CORE_DIR ${SRC_ROOT}/Tovin/Core)
   file(GLOB_RECURSE BASE_FILES CONFIGURE_DEPENDS ${CORE_DIR}/*.cpp ${CORE_DIR}/*.h
        ${SRC_ROOT}/Tovin/Platform/Linux/*.cpp ${SRC_ROOT}/Tovin/Platform/Linux/*.h)
-  set(APPLICATION_FILES "")
-  foreach(NAME ${TOVIN_APPLICATION_SOURCES} ${TOVIN_APPLICATION_HEADERS})
-    list(APPEND APPLICATION_FILES ${CORE_DIR}/${NAME})
-  endforeach()
-  list(REMOVE_ITEM BASE_FILES ${APPLICATION_FILES})
   # The base stays below every other area: a base file that includes a higher area's header stops the configure.
   foreach(FILE ${BASE_FILES})
     file(STRINGS ${FILE} INCLUDES REGEX "^#include \"Tovin/")
     foreach(LINE ${INCLUDES})
       string(REGEX MATCH "\"Tovin/[^\"]*\"" HEADER "${LINE}")
       string(REPLACE "\"" "" HEADER "${HEADER}")
-      set(HEADER_PATH ${SRC_ROOT}/${HEADER})
-      if(NOT HEADER MATCHES "^Tovin/(Core|Platform/Linux)/" OR HEADER_PATH IN_LIST APPLICATION_FILES)
+      if(NOT HEADER MATCHES "^Tovin/(Core|Platform/Linux)/")
         file(RELATIVE_PATH SHOWN ${CMAKE_SOURCE_DIR} ${FILE})
         message(FATAL_ERROR "${SHOWN} belongs to the engine's base but includes ${HEADER}, which is above it")
       endif()
@@ -33,19 +23,16 @@ function(tovin_add_core SRC_ROOT)
   add_library(TovinCore STATIC ${BASE_SOURCES})
   target_include_directories(TovinCore PUBLIC ${SRC_ROOT})
   target_link_libraries(TovinCore PUBLIC TovinDeps)
-  add_library(TovinApplication STATIC ${APPLICATION_FILES})
-  target_include_directories(TovinApplication PUBLIC ${SRC_ROOT})
-  target_link_libraries(TovinApplication PUBLIC TovinCore)
 endfunction()
 
 # Every other folder below Tovin/src/Tovin is one static library (TovinScene, TovinAsset, ...), built from all
-# of its sources (Platform without its Linux layer). These areas and the application files call each other
-# both ways, so executables link them as one rescanned group through the Tovin interface target, with the
-# base after it.
+# of its sources (Platform without its Linux layer; TovinApplication from Application/). These areas call
+# each other both ways, so executables link them as one rescanned group through the Tovin interface target,
+# with the base after it.
 function(tovin_add_areas SRC_ROOT)
   tovin_add_core(${SRC_ROOT})
   file(GLOB AREA_DIRS LIST_DIRECTORIES true ${SRC_ROOT}/Tovin/*)
-  set(AREA_TARGETS TovinApplication)
+  set(AREA_TARGETS "")
   foreach(AREA_DIR ${AREA_DIRS})
     if(NOT IS_DIRECTORY ${AREA_DIR})
       continue()

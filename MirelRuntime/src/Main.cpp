@@ -1,4 +1,4 @@
-#include "Tovin/Core/ProcessLifetime.h"
+#include "Tovin/Application/ProcessLifetime.h"
 
 int main(int argc, char** argv)
 {

@@ -4,8 +4,8 @@
 
 #include "RuntimeLayer.h"
 #include "Tovin/Core/FileSystem.h"
-#include "Tovin/Core/LaunchSwitches.h"
-#include "Tovin/Core/ProcessLifetime.h"
+#include "Tovin/Application/LaunchSwitches.h"
+#include "Tovin/Application/ProcessLifetime.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Renderer/RendererAPI.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 
 namespace Tovin {
 

@@ -8,7 +8,7 @@
 
 #include "Tovin/Asset/AssetManagerBase.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Events/KeyEvent.h"
 #include "Tovin/Core/Events/MouseEvent.h"
 #include "Tovin/Core/Input.h"
@@ -16,7 +16,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/Net/Client.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectSerializer.h"

@@ -6,7 +6,7 @@
 #include "Support/StandInCalls.h"
 #include "Tovin/Core/Events/Event.h"
 #include "Tovin/Core/FileSystem.h"
-#include "Tovin/Core/ProcessLifetime.h"
+#include "Tovin/Application/ProcessLifetime.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/Pipeline.h"
 #include "Tovin/Renderer/SceneRenderer.h"

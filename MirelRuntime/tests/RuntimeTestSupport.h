@@ -15,7 +15,7 @@
 #include "RuntimeLayer.h"
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Renderer/Renderer2D.h"

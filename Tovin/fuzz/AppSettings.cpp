@@ -1,6 +1,6 @@
 // "App.tsettings", the named settings a project ships beside the program.
 #include "Support/FuzzTarget.h"
-#include "Tovin/Core/ApplicationSettings.h"
+#include "Tovin/Application/ApplicationSettings.h"
 
 namespace Tovin::Fuzzing {
 

@@ -4,7 +4,7 @@
 
 #include "Support/FuzzScene.h"
 #include "Support/FuzzTarget.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 

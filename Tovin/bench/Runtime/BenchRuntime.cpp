@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "Brenn/Type.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Script/ScriptEngine.h"

@@ -2,7 +2,7 @@
 
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Core/ApplicationSettings.h"
+#include "Tovin/Application/ApplicationSettings.h"
 
 using namespace Tovin;
 

@@ -8,7 +8,7 @@
 #include <mujoco/mujoco.h>
 
 #include "Tovin/Core/Core.h"
-#include "Tovin/Core/SplashScreen.h"
+#include "Tovin/Application/SplashScreen.h"
 #include "Tovin/Physics/Mujoco/MujocoLibrary.h"
 
 using namespace Tovin;
@@ -98,9 +98,9 @@ TEST_F(ApplicationStartupDeathTest, StartupFailuresEndTheProcess)
         const char* LogLine;
     };
     const Case cases[] = {
-        { "newer headers", 1, false, "Verify Failed \\(Tovin/src/Tovin/Core/Application:[0-9]+\\)",
+        { "newer headers", 1, false, "Verify Failed \\(Tovin/src/Tovin/Application/Application:[0-9]+\\)",
           "[error] TOVIN: [Physics] Mujoco Headers and library have different versions" },
-        { "older headers", -1, false, "Verify Failed \\(Tovin/src/Tovin/Core/Application:[0-9]+\\)",
+        { "older headers", -1, false, "Verify Failed \\(Tovin/src/Tovin/Application/Application:[0-9]+\\)",
           "[error] TOVIN: [Physics] Mujoco Headers and library have different versions" },
         { "throwing start-up", 0, true, "Mirel Engine - Fatal Error", "[error] TOVIN: Startup work threw an exception: no runtime" },
     };
@@ -121,7 +121,7 @@ TEST_F(ApplicationStartupDeathTest, StartupFailuresEndTheProcess)
         size_t line = log.find(c.LogLine);
         EXPECT_NE(line, std::string::npos) << log;
         if (!c.Throws && line != std::string::npos) {
-            EXPECT_TRUE(std::regex_search(log.substr(line), std::regex("Verify Failed \\(Tovin/src/Tovin/Core/Application:[0-9]+\\)")))
+            EXPECT_TRUE(std::regex_search(log.substr(line), std::regex("Verify Failed \\(Tovin/src/Tovin/Application/Application:[0-9]+\\)")))
                 << log;
         }
     }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Tovin/Core/Layer.h"
-#include "Tovin/Core/LayerStack.h"
-#include "Tovin/Core/SplashScreen.h"
+#include "Tovin/Application/Layer.h"
+#include "Tovin/Application/LayerStack.h"
+#include "Tovin/Application/SplashScreen.h"
 
 using namespace Tovin;
 

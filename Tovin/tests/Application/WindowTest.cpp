@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Support/LogCapture.h"
-#include "Tovin/Core/LaunchSwitches.h"
-#include "Tovin/Core/NullWindow.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/LaunchSwitches.h"
+#include "Tovin/Application/NullWindow.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Renderer/SwapChain.h"
 
@@ -68,7 +68,7 @@ TEST(WindowDeathTest, CreateWithAnUnknownAPIIsFatal)
             RendererAPI::SetCurrent(RendererAPIType(5));
             Window::Create();
         },
-        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Core/Window:[0-9]+\\)");
+        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Application/Window:[0-9]+\\)");
 }
 
 TEST(LaunchSwitchesTest, WindowChoice)

@@ -5,7 +5,7 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Core/Log.h"
-#include "Tovin/Core/NullWindow.h"
+#include "Tovin/Application/NullWindow.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Renderer/ShaderLibrary.h"

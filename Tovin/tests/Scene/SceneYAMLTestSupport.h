@@ -9,7 +9,7 @@
 #include "Asset/StubAssetManager.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Renderer/Font.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/EntityDomainNames.h"

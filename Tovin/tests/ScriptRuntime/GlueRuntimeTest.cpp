@@ -10,7 +10,7 @@
 #include "ScriptRuntimeSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Script/ScriptEngine.h"

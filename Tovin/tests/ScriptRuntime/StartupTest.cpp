@@ -8,7 +8,7 @@
 #include "ScriptRuntimeSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Platform.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Script/ScriptEngineSettings.h"

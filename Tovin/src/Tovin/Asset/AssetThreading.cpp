@@ -1,6 +1,6 @@
 #include "Tovin/Asset/AssetThreading.h"
 
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 
 namespace Tovin::AssetThreading {
 

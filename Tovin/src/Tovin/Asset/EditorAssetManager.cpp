@@ -10,7 +10,7 @@
 #include "Tovin/Asset/AssetReloadedEvent.h"
 #include "Tovin/Asset/AssetThreading.h"
 #include "Tovin/Asset/EditorAssetSystem.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Assert.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Log.h"

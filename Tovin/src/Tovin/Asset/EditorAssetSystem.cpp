@@ -5,7 +5,7 @@
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetReloadedEvent.h"
 #include "Tovin/Asset/EditorAssetManager.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Log.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Editor/SelectionChangedEvent.h"
 
 namespace Tovin {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/RHI/Device.h"
 #include "Tovin/Renderer/Renderer.h"
 

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
 #include "Tovin/RHI/Device.h"

@@ -2,7 +2,7 @@
 
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Audio/SceneAudio.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/ExternalActionGate.h"
 #include "Tovin/Physics/PhysicsScene.h"
 #include "Tovin/Physics/PhysicsSystem.h"

@@ -11,7 +11,7 @@
 #include "Brenn/InteropArray.h"
 #include "Brenn/String.h"
 #include "Brenn/TypeCache.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Identifier.h"
 #include "Tovin/Core/Log.h"

@@ -1,4 +1,4 @@
-#include "Tovin/Core/SplashScreenLayer.h"
+#include "Tovin/Application/SplashScreenLayer.h"
 
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 

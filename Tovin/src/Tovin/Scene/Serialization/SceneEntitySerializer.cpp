@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 #include "Tovin/Scene/Serialization/DescribedComponents.h"

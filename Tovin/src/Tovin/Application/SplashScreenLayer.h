@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tovin/Core/Layer.h"
+#include "Tovin/Application/Layer.h"
 
 namespace Tovin {
 

@@ -1,14 +1,14 @@
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 
 #include <chrono>
 
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Input.h"
-#include "Tovin/Core/Layer.h"
+#include "Tovin/Application/Layer.h"
 #include "Tovin/ImGui/ImGuiLayer.h"
 #include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/Renderer/FrameOrder.h"
 #include "Tovin/Renderer/Renderer.h"
 

@@ -1,4 +1,4 @@
-#include "Tovin/Core/SplashScreen.h"
+#include "Tovin/Application/SplashScreen.h"
 
 #include <algorithm>
 

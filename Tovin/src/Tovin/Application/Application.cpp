@@ -1,4 +1,4 @@
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,18 +7,18 @@
 
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Input.h"
-#include "Tovin/Core/Layer.h"
+#include "Tovin/Application/Layer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Platform.h"
-#include "Tovin/Core/ProcessLifetime.h"
-#include "Tovin/Core/SplashScreen.h"
-#include "Tovin/Core/SplashScreenLayer.h"
+#include "Tovin/Application/ProcessLifetime.h"
+#include "Tovin/Application/SplashScreen.h"
+#include "Tovin/Application/SplashScreenLayer.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Core/Time.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Editor/EditorApplicationSettings.h"
 #include "Tovin/ImGui/ImGuiLayer.h"

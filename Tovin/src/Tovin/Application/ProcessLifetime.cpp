@@ -1,6 +1,6 @@
-#include "Tovin/Core/ProcessLifetime.h"
+#include "Tovin/Application/ProcessLifetime.h"
 
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Core.h"
 
 namespace Tovin {

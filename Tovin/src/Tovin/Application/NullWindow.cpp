@@ -1,4 +1,4 @@
-#include "Tovin/Core/NullWindow.h"
+#include "Tovin/Application/NullWindow.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Tovin/Core/Layer.h"
+#include "Tovin/Application/Layer.h"
 
 namespace Tovin {
 

@@ -1,4 +1,4 @@
-#include "Tovin/Core/LaunchSwitches.h"
+#include "Tovin/Application/LaunchSwitches.h"
 
 #include <charconv>
 #include <cstdlib>

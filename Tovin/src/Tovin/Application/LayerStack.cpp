@@ -1,4 +1,4 @@
-#include "Tovin/Core/LayerStack.h"
+#include "Tovin/Application/LayerStack.h"
 
 #include <algorithm>
 

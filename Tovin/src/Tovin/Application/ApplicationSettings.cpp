@@ -1,4 +1,4 @@
-#include "Tovin/Core/ApplicationSettings.h"
+#include "Tovin/Application/ApplicationSettings.h"
 
 #include <cstdio>
 #include <fstream>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 
 namespace Tovin {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "Tovin/Core/ApplicationSettings.h"
-#include "Tovin/Core/LayerStack.h"
+#include "Tovin/Application/ApplicationSettings.h"
+#include "Tovin/Application/LayerStack.h"
 #include "Tovin/Core/PerformanceProfiler.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/Timestep.h"

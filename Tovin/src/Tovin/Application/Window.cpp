@@ -1,7 +1,7 @@
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 
 #include "Tovin/Core/Log.h"
-#include "Tovin/Core/NullWindow.h"
+#include "Tovin/Application/NullWindow.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Renderer/RendererAPI.h"

@@ -1,9 +1,9 @@
-#include "Tovin/Core/Application.h"
+#include "Tovin/Application/Application.h"
 
 #include "Tovin/Core/Events/ApplicationEvent.h"
-#include "Tovin/Core/Layer.h"
+#include "Tovin/Application/Layer.h"
 #include "Tovin/Renderer/SwapChain.h"
-#include "Tovin/Core/Window.h"
+#include "Tovin/Application/Window.h"
 #include "Tovin/Renderer/Renderer.h"
 
 namespace Tovin {
