@@ -117,7 +117,10 @@ void RenderThread::WaitAndSet(State expected, State state)
     std::unique_lock lock(m_Data->Mutex);
     m_Data->Condition.wait(lock, [&] { return m_Data->State == expected; });
     m_Data->State = state;
-    m_Data->Condition.notify_all();
+    // Nobody waits for Busy (the main thread waits for Idle, the render thread for Kick): waking the main
+    // thread here would only have it test its condition and sleep again, a context switch per frame.
+    if (state != State::Busy)
+        m_Data->Condition.notify_all();
 }
 
 RenderThread::State RenderThread::GetState() const
