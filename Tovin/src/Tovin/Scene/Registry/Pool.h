@@ -144,11 +144,13 @@ public:
     {
         const uint32_t position = Find(entity);
         if (position == NullPosition)
-            return Emplace(entity, std::forward<Args>(args)...);
+            return EmplaceAbsent(entity, std::forward<Args>(args)...);
         if constexpr (std::is_constructible_v<T, Args...>)
             m_Records[position] = T(std::forward<Args>(args)...);
         else
             m_Records[position] = T{std::forward<Args>(args)...};
+        if (m_OnUpdate.Empty())
+            return m_Records[position];
         m_OnUpdate.Publish(m_Owner, entity);
         return m_Records[Find(entity)];
     }
