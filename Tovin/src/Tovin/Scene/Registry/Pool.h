@@ -16,7 +16,9 @@ namespace Tovin {
 // from entity slot index to dense position. Type-independent part of every pool.
 class PoolBase {
 public:
-    static constexpr uint32_t PageSize = 8192;
+    // 4 KiB of positions per page: a scene of a few dozen entities (a prefab's copy) allocates and clears 4 KiB
+    // per component type, not 32.
+    static constexpr uint32_t PageSize = 1024;
     static constexpr uint32_t NullPosition = 0xFFFFFFFF;
 
     explicit PoolBase(Registry& owner) : m_Owner(owner) {}
