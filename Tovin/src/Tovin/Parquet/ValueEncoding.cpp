@@ -1,5 +1,7 @@
 #include "Tovin/Parquet/ValueEncoding.h"
 
+#include "Tovin/Parquet/LevelEncoding.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -10,15 +12,6 @@ namespace {
 constexpr size_t kBlockValues = 128;
 constexpr size_t kMiniblocks = 4;
 constexpr size_t kMiniblockValues = kBlockValues / kMiniblocks;
-
-void AppendVarInt(uint64_t value, std::vector<uint8_t>& out)
-{
-    while (value >= 0x80) {
-        out.push_back(static_cast<uint8_t>(value | 0x80));
-        value >>= 7;
-    }
-    out.push_back(static_cast<uint8_t>(value));
-}
 
 uint64_t ZigZag(int64_t value) { return (static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value >> 63); }
 
