@@ -90,11 +90,15 @@ TEST_P(IndependentReaderCodecTest, DataFileHasTheDatasetSchema)
         EXPECT_EQ(row["observation.state"], Numbers(rows.Observations, r * 12, 12));
     }
     json metadata = IndependentReader::Query(
-        fmt::format("select distinct compression, row_group_id, row_group_num_rows from parquet_metadata({})", Quoted(path)));
+        fmt::format("select distinct row_group_id, row_group_num_rows from parquet_metadata({})", Quoted(path)));
     ASSERT_EQ(metadata.size(), 1u);
-    EXPECT_EQ(metadata[0]["compression"], CodecName(GetParam()));
     EXPECT_EQ(metadata[0]["row_group_id"], "0");
     EXPECT_EQ(metadata[0]["row_group_num_rows"], "2");
+    // A chunk the codec does not make smaller is stored without it.
+    json codecs = IndependentReader::Query(
+        fmt::format("select path_in_schema, compression from parquet_metadata({})", Quoted(path)));
+    for (const json& chunk : codecs)
+        EXPECT_TRUE(chunk["compression"] == CodecName(GetParam()) || chunk["compression"] == "UNCOMPRESSED") << chunk.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCodecs, IndependentReaderCodecTest,
