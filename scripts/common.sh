@@ -9,6 +9,20 @@ configure_and_build() {
   cmake --build "$dir" -j "$JOBS"
 }
 
+# bench_environment BUILD_DIR: the Vulkan benchmarks run on lavapipe, whose ICD file configure found (as the
+# GPU tests get it); the .NET host benchmarks on the SDK's runtime.
+bench_environment() {
+  local cache="$1/CMakeCache.txt" icd dotnet
+  icd="$(sed -n "s/^TV_LAVAPIPE_ICD:[A-Z]*=//p" "$cache")"
+  if [ -n "$icd" ] && [ "$icd" != "TV_LAVAPIPE_ICD-NOTFOUND" ]; then
+    export VK_ICD_FILENAMES="$icd"
+  fi
+  dotnet="$(sed -n "s/^TV_DOTNET_ROOT:[A-Z]*=//p" "$cache")"
+  if [ -n "$dotnet" ]; then
+    export DOTNET_ROOT="$dotnet"
+  fi
+}
+
 # install_packages PACKAGE...: installs those dpkg reports missing, with a single apt-get update before them.
 # Waits for another install holding the package lock instead of failing at once.
 install_packages() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "RuntimeTestSupport.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Core/TimeManager.h"
@@ -20,6 +22,8 @@ struct PlayerProbe {
     bool TaskAdded = false;
     float CrateBottom = 0.0f;
     float GroundTop = 0.0f;
+    TransformComponent Crate;    // world transforms after the last update
+    TransformComponent Pendulum; // the pendulum's simulated link
 
     static void Tick(void* self, const StepContext*) { static_cast<PlayerProbe*>(self)->Ticks++; }
 };
@@ -57,6 +61,8 @@ public:
         const TransformComponent groundTransform = scene.GetWorldSpaceTransform(ground);
         m_Probe.CrateBottom = crateTransform.Translation.y - crate.GetComponent<BoxCollider2DComponent>().Size.y * crateTransform.Scale.y;
         m_Probe.GroundTop = groundTransform.Translation.y + ground.GetComponent<BoxCollider2DComponent>().Size.y * groundTransform.Scale.y;
+        m_Probe.Crate = crateTransform;
+        m_Probe.Pendulum = scene.GetWorldSpaceTransform(scene.FindEntityByTag("link"));
     }
 
 private:
@@ -74,31 +80,46 @@ private:
     PlayerProbe& m_Probe;
 };
 
-TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
+// The player's frames over the sample; returns the engine log.
+std::string PlaySample(PlayerProbe& probe, std::string* appLog = nullptr)
 {
     ScopedCore core;
     ApplicationSpecification specification = MakeRuntimeSpecification();
     specification.MaxFrames = 120;
-    PlayerProbe probe;
     {
         ProbedRuntimeApplication app(specification, TV_SANDBOX_PROJECT_DIR, probe);
         app.Run();
     }
     Application::SetIsRuntime(false);
+    if (appLog)
+        *appLog = core.ReadLog("APP.log");
+    return core.ReadLog();
+}
 
+bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
+TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
+{
+    PlayerProbe probe;
+    std::string app;
+    const std::string log = PlaySample(probe, &app);
+
+    // The sample plays one tick of its 50 Hz runner per frame: 120 frames simulate 2.4 s.
     ASSERT_EQ(probe.BeginScenes.size(), 120u);
     for (size_t frame = 0; frame < 120; frame++) {
         EXPECT_EQ(probe.BeginScenes[frame], 1u) << frame;
         EXPECT_EQ(probe.Quads[frame], 1u) << frame;
-        EXPECT_GE(probe.Box2DTicks[frame], 1u) << frame;
+        EXPECT_EQ(probe.Box2DTicks[frame], 1u) << frame;
     }
-    EXPECT_NEAR(probe.CrateBottom, probe.GroundTop, 0.05f);
-    const std::string log = core.ReadLog();
+    EXPECT_NEAR(probe.CrateBottom, probe.GroundTop, 1e-3f);
     EXPECT_NE(log.find("[Scene] Starting scene Sandbox"), std::string::npos);
     EXPECT_EQ(log.find("has no active camera"), std::string::npos);
+    // The sample asks for neither the IK overlay nor video.
+    EXPECT_EQ(log.find("IK overlay enabled but no IK-owned actuators"), std::string::npos);
+    EXPECT_EQ(log.find("FFmpeg is required for video recording"), std::string::npos);
 #ifdef TV_SANDBOX_HAS_SCRIPTS
     // The pack's app binary is the sample's script assembly: its Greeter ran on the player's runtime.
-    const std::string app = core.ReadLog("APP.log");
     EXPECT_NE(app.find("Greeter OnCreate 2050 Speed 7"), std::string::npos) << app;
     // Through the internal calls: a component added, tested and removed, a noise sample.
     const std::string components = "Greeter components True True, noise ";
@@ -108,6 +129,22 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     EXPECT_GE(noise, -1.0f);
     EXPECT_LE(noise, 1.0f);
 #endif
+}
+
+// However long the frames take, two runs step the same ticks and end in the same poses, to the bit.
+TEST(PlayerTest, TwoRunsOfTheSampleEndInTheSamePoses)
+{
+    PlayerProbe first;
+    PlayerProbe second;
+    PlaySample(first);
+    PlaySample(second);
+    ASSERT_EQ(first.Ticks, 120u);
+    EXPECT_EQ(second.Ticks, first.Ticks);
+    EXPECT_TRUE(SameBits(first.Crate.Translation, second.Crate.Translation));
+    EXPECT_TRUE(SameBits(first.Crate.Rotation, second.Crate.Rotation));
+    EXPECT_TRUE(SameBits(first.Pendulum.Translation, second.Pendulum.Translation));
+    EXPECT_TRUE(SameBits(first.Pendulum.Rotation, second.Pendulum.Rotation));
+    EXPECT_NE(first.Pendulum.Translation, glm::vec3(0.0f)) << "the pendulum's link was found";
 }
 
 } // namespace

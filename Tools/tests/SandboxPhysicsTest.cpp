@@ -53,7 +53,7 @@ TEST(SandboxPhysicsTest, TheWalkerLandsAndTheCrateComesToRestOnTheGround)
     EXPECT_EQ(controller->GetCollisionFlags(), uint8_t(CollisionFlags::Below));
     for (int i = 0; i < 60; i++)
         scene->GetTimeManager().Tick();
-    EXPECT_NEAR(crate.GetComponent<TransformComponent>().Translation.y, 1.0f, 0.01f);
+    EXPECT_NEAR(crate.GetComponent<TransformComponent>().Translation.y, 1.0f, 1e-3f);
     EXPECT_LT(glm::length(physics->GetEntityBodyByID(crate.GetUUID())->GetLinearVelocity()), 0.01f);
 
     scene->OnRuntimeStop();

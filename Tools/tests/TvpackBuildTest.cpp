@@ -153,6 +153,41 @@ TEST_F(TvpackBuildTest, FailuresKeepTheOldPack)
     EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
 }
 
+TEST_F(TvpackBuildTest, MjcfFilesOutsideTheProjectAreRefused)
+{
+    ASSERT_EQ(Build().Code, 0);
+    const std::vector<uint8_t> good = ByteBuilder::ReadBytes(Pack());
+    WriteTextFile(m_Temp.Path() / "secret.stl", "solid secret\nendsolid secret\n");
+    WriteTextFile(m_Temp.Path() / "secret.xml", "<mujoco/>");
+    const std::string include = (m_Temp.Path() / "secret.xml").string();
+    struct Case {
+        uint64_t Handle;
+        std::string Xml, Reference;
+    };
+    const Case cases[] = {
+        {9101, R"(<mujoco><asset><mesh file="../../../secret.stl"/></asset></mujoco>)", "../../../secret.stl"},
+        {9102, R"(<mujoco><include file=")" + include + R"("/></mujoco>)", include},
+    };
+    for (const Case& c : cases) {
+        const std::string path = fmt::format("Mujoco/Outside{}.xml", c.Handle);
+        Register(c.Handle, path, "MujocoScene", c.Xml);
+        TvpackResult built = Build();
+        EXPECT_EQ(built.Code, 1);
+        EXPECT_NE(built.Err.find(fmt::format("File '{}' referenced by '{}' resolves outside the project directory", c.Reference,
+                                             (Dir() / "Assets" / path).generic_string())),
+                  std::string::npos)
+            << built.Err;
+        EXPECT_NE(built.Err.find(fmt::format("tvpack: failed to pack asset {} MujocoScene ({})\n", c.Handle, path)), std::string::npos)
+            << built.Err;
+        EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
+        std::filesystem::remove(Dir() / "Assets" / path);
+        const std::filesystem::path registry = Dir() / "Assets" / "AssetRegistry.tvr";
+        std::string text = ReadTextFile(registry);
+        text.erase(text.find(fmt::format("  - Handle: {}", c.Handle)));
+        WriteTextFile(registry, text);
+    }
+}
+
 TEST_F(TvpackBuildTest, ErrorsAndUsage)
 {
     const std::filesystem::path empty = m_Temp.Path() / "Empty";

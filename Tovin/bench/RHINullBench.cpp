@@ -9,7 +9,8 @@ using namespace rhi;
 namespace {
 
 constexpr uint32_t DrawCount = 100000;
-constexpr uint32_t kWords[] = {0x07230203, 0, 0, 0};
+// A SPIR-V header (magic, version 1.0, generator, id bound, schema) and no instructions.
+constexpr uint32_t kWords[] = {0x07230203, 0x00010000, 0, 1, 0};
 
 void NullDraws_Baseline(benchmark::State& state)
 {

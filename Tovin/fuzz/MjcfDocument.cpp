@@ -1,5 +1,6 @@
 // A MuJoCo scene document as the engine's MJCF layer reads it from a packed scene: includes expanded, file
 // references resolved against the packed files and rewritten, then written back out.
+// fuzz dictionary: Mjcf.dict
 #include <cstring>
 
 #include "Support/FuzzTarget.h"
@@ -31,6 +32,7 @@ void Run(std::span<const uint8_t> input)
 void WriteSeeds(SeedWriter& seeds)
 {
     seeds.AddFixture("Tovin/tests/Mujoco/data/Arm.xml");
+    seeds.AddFixture("Tovin/tests/Mujoco/data/Terrain.xml"); // a height field, textures and a composite
     seeds.Add("files.xml", R"(<mujoco><compiler meshdir="meshes"/><include file="parts/body.xml"/>
 <asset><mesh file="a.stl"/><texture type="cube" fileright="../x.png"/></asset></mujoco>)");
 }

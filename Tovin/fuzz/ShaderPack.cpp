@@ -1,5 +1,6 @@
 // The shader pack: header, program index and module table, then each program's modules and reflection
-// block as the renderer loads them on the null device.
+// block as the renderer loads them on the null device. The input is also handed to the device as the code of
+// one module, for the SPIR-V header check every device runs.
 #include "Support/FuzzTarget.h"
 #include "Support/ShaderPackFixtures.h"
 #include "Tovin/RHI/Null/NullDevice.h"
@@ -10,14 +11,20 @@
 
 namespace Tovin::Fuzzing {
 
+namespace {
+    rhi::DeviceHandle s_Device;
+}
+
 void Setup()
 {
-    static rhi::DeviceHandle s_Device = rhi::null::CreateDevice({});
+    s_Device = rhi::null::CreateDevice({});
     Renderer::InstallDevice(s_Device);
 }
 
 void Run(std::span<const uint8_t> input)
 {
+    s_Device->createShader({ rhi::ShaderType::Compute, "Fuzzed" }, input.data(), input.size());
+
     Ref<ShaderPack> pack = Ref<ShaderPack>::Create(WriteScratchFile("ShaderPack.tsp", input));
     if (!pack->IsLoaded())
         return;
@@ -35,6 +42,8 @@ void WriteSeeds(SeedWriter& seeds)
     options.ModuleCountAfterIndex = true;
     options.WordCountsInData = true;
     seeds.Add("counts-in-data.tsp", writer.Build(options));
+    const std::vector<uint32_t> words = Testing::SampleWords(1);
+    seeds.Add("module.spv", std::span(reinterpret_cast<const uint8_t*>(words.data()), words.size() * 4));
 }
 
 } // namespace Tovin::Fuzzing

@@ -57,7 +57,7 @@ TEST_F(EditorAssetEventsTest, AsyncLoadsAreAnnouncedAfterTheSyncThatTookThemOver
 
     // The load finishes on the asset thread (the line follows its queued event); the event waits for the
     // sync that takes it over.
-    ASSERT_TRUE(WaitUntil([&] { return m_Log.Contains("info: [AssetSystem] Finished loading asset a.png"); }));
+    ASSERT_TRUE(m_Log.WaitFor("info: [AssetSystem] Finished loading asset a.png"));
     m_App->ProcessEvents();
     EXPECT_EQ(StandInRecorder::Count("Layer::OnEvent AssetReloaded"), 0u);
     Manager().SyncWithAssetThread();

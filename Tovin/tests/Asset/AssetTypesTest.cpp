@@ -45,8 +45,10 @@ TEST(AssetExtensionsTest, LookupTable)
                            Case { "png", AssetType::None }, Case { ".pq", AssetType::ParquetFile },
                            Case { ".stl", AssetType::MeshSource } })
         EXPECT_EQ(GetAssetTypeForExtension(c.Extension), c.Expected) << c.Extension;
-    for (const auto& [extension, type] : AssetExtensions)
-        EXPECT_TRUE(type != AssetType::None && type != AssetType::Script) << extension;
+    for (const auto& [extension, type] : AssetExtensions) {
+        EXPECT_NE(type, AssetType::None) << extension;
+        EXPECT_NE(type, AssetType::Script) << extension;
+    }
 }
 
 TEST(AssetPlaceholderTest, SharedRendererObjectsOnlyForTheirTypes)

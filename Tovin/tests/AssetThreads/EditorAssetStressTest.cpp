@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "Support/AssetFixtures.h"
@@ -12,8 +11,8 @@
 using namespace Tovin;
 using namespace Tovin::Testing;
 
-// Four threads read 200 loaded assets for a second while the main thread asks for them, syncs and changes
-// their files, so the asset thread reloads them and the main thread swaps them in.
+// Four threads read 200 loaded assets while the main thread asks for them, syncs and changes their files,
+// so the asset thread reloads them and the main thread swaps them in.
 TEST(EditorAssetStressTest, LoadedAssetsStayVisibleWhileTheyReload)
 {
     SetMainThread();
@@ -46,24 +45,29 @@ TEST(EditorAssetStressTest, LoadedAssetsStayVisibleWhileTheyReload)
         });
     }
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    // The main thread asks, syncs and moves file times; the asset thread's file check then reloads the moved
+    // files, and the syncs that follow swap them in while the readers read.
     int moved = 0;
-    for (uint64_t round = 0; std::chrono::steady_clock::now() < end; round++) {
-        const uint64_t handle = round % 200 + 1;
+    auto round = [&](uint64_t index, bool move) {
+        const uint64_t handle = index % 200 + 1;
         EXPECT_TRUE(editor->GetAssetAsync(handle).IsReady);
         editor->SyncWithAssetThread();
-        if (round % 50 == 0) {
-            project.MoveFileTime("T/" + std::to_string(handle) + ".png", int(round % 7) + 1);
+        if (move && index % 50 == 0) {
+            project.MoveFileTime("T/" + std::to_string(handle) + ".png", int(index % 7) + 1);
             moved++;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    };
+    for (uint64_t index = 0; index < 1000; index++)
+        round(index, true);
+    const bool reloaded = serializers.WaitForLoads(201); // a moved file was read again
+    for (uint64_t index = 0; index < 2000; index++)
+        round(index, false);
     running = false;
     for (std::thread& reader : readers)
         reader.join();
 
+    EXPECT_TRUE(reloaded) << serializers.Loads << " loads";
     EXPECT_EQ(nulls, 0);
     EXPECT_GT(reads, 0);
-    EXPECT_GT(moved, 0);
-    EXPECT_GT(serializers.Loads, 200); // some files were reloaded
+    EXPECT_EQ(moved, 20);
 }

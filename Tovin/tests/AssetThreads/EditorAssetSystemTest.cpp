@@ -44,7 +44,7 @@ protected:
         });
     }
 
-    bool LogShows(const std::string& text) { return WaitUntil([&] { return m_Log.Contains(text); }); }
+    bool LogShows(const std::string& text) { return m_Log.WaitFor(text); }
 
     TestProject m_Project;
     SerializerLog m_Serializers;
@@ -81,15 +81,15 @@ TEST_F(EditorAssetSystemTest, ChangedFilesOfLoadedAssetsLoadAgain)
 {
     Ref<Asset> old = Manager().GetAsset(1);
     Manager().SyncWithAssetThread(); // the thread now watches a.png
+    m_Log.Clear();
     m_Project.Write("a.png", "second");
     m_Project.MoveFileTime("a.png");
-    ASSERT_TRUE(WaitUntil([&] { return m_Log.Contains("info: [AssetSystem] RELOADING ASSET - a.png"); }, std::chrono::seconds(1)));
+    ASSERT_TRUE(m_Log.WaitFor("info: [AssetSystem] RELOADING ASSET - a.png", std::chrono::seconds(1)));
+    // The line follows the hand-over, so the next sync takes the reloaded asset.
     ASSERT_TRUE(LogShows("info: [AssetSystem] Finished loading asset a.png"));
     EXPECT_EQ(Manager().GetAsset(1), old); // not before the sync
-    ASSERT_TRUE(WaitUntil([&] {
-        Manager().SyncWithAssetThread();
-        return Manager().GetAsset(1) != old;
-    }));
+    Manager().SyncWithAssetThread();
+    ASSERT_NE(Manager().GetAsset(1), old);
     EXPECT_EQ(Manager().GetAsset(1).As<TestAsset>()->Text, "second");
     EXPECT_EQ(Manager().GetMetadata(1).FileLastWriteTime, FileSystem::GetLastWriteTime(m_Project.AssetDirectory() / "a.png"));
 }
@@ -103,7 +103,7 @@ TEST_F(EditorAssetSystemTest, ARecordWithoutFileTimeIsNeverQueued)
     Manager().SyncWithAssetThread();
     m_Project.MoveFileTime("a.png");
     // Three passes of the file check at the least.
-    EXPECT_FALSE(WaitUntil([&] { return m_Serializers.Loads > 1; }, std::chrono::milliseconds(350)));
+    EXPECT_FALSE(m_Serializers.WaitForLoads(2, std::chrono::milliseconds(350)));
 }
 
 TEST_F(EditorAssetSystemTest, FailedLoadsComeBackAndLoadOnceTheFileChanged)

@@ -35,10 +35,11 @@ TEST(LogTest, StartWritesFirstLinesInEachPattern)
     TV_INFO("client text {}", 1);
     Log::GetHubLogger()->info("hub text");
     TV_CONSOLE_LOG_WARN("console text");
-    EXPECT_TRUE(Matches(core.ReadLog("APP.log"), std::string("^") + Time + R"( \[info\] APP: client text 1\n)"));
     EXPECT_TRUE(Matches(core.ReadLog("HUB.log"), std::string("^") + Time + " HUB: hub text\n$"));
-    // The console twin uses spdlog's default pattern with Windows line ends.
-    EXPECT_TRUE(Matches(core.ReadLog("APP.log"), R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[APP\] \[warning\] console text\r\n$)"));
+    // The console twin writes the file in the file's own pattern.
+    EXPECT_TRUE(Matches(core.ReadLog("APP.log"), std::string("^") + Time + R"( \[info\] APP: client text 1\n)" + Time +
+                                                     R"( \[warning\] APP: console text\n$)"))
+        << core.ReadLog("APP.log");
 
     std::vector<ConsoleLogEntry> console = EditorLog::Get().GetMessages(1);
     ASSERT_FALSE(console.empty());

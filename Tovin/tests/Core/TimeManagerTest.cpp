@@ -354,6 +354,31 @@ TEST(TimeManagerFrameTest, FastLoopWithoutRunnersEndsAfterOnePass)
     EXPECT_EQ(manager.GetSimulatedTime(), 0);
 }
 
+// Frames far shorter and far longer than the step, and a clock past any budget: one tick each.
+TEST(TimeManagerFrameTest, FixedStepPerFrameTicksOncePerFrameWhateverTheFrame)
+{
+    SteppingClock clock;
+    clock.Step = 2000000000;
+    TimeManager manager;
+    manager.SetClockSource(clock.Source());
+    manager.SetSimulationMode(SceneTimeMode::FixedStepPerFrame);
+    manager.AddRunner(50.0, "Robot");
+    FireProbe probe;
+    manager.AddTask(FireTask(probe, 0));
+    int hooks = 0;
+    manager.AddFrameHook([&](const StepContext&) { hooks++; }, 0, 0);
+    manager.AddFrameHook([&](const StepContext&) { hooks++; }, 1, 0);
+
+    LogCapture log;
+    const float frames[] = {0.0001f, 0.5f, 0.0f, 1.0f / 60.0f};
+    for (float frame : frames)
+        manager.Update(Timestep(frame));
+    EXPECT_EQ(probe.Fired.size(), 4u);
+    EXPECT_EQ(manager.GetSimulatedTime(), 4 * 20000000);
+    EXPECT_EQ(hooks, 8);
+    EXPECT_EQ(log.ConsoleText(), "") << "no budget, no lag";
+}
+
 TEST(TimeManagerFrameTest, UnknownModeDoesNothing)
 {
     SteppingClock clock;
@@ -363,8 +388,8 @@ TEST(TimeManagerFrameTest, UnknownModeDoesNothing)
     int hooks = 0;
     manager.AddFrameHook([&](const StepContext&) { hooks++; }, 0, 0);
     manager.AddFrameHook([&](const StepContext&) { hooks++; }, 1, 0);
-    manager.SetSimulationMode(SceneTimeMode(3));
-    EXPECT_EQ(manager.GetSimulationMode(), SceneTimeMode(3));
+    manager.SetSimulationMode(SceneTimeMode(4));
+    EXPECT_EQ(manager.GetSimulationMode(), SceneTimeMode(4));
     manager.Update(Timestep(1.0f / 64.0f));
     EXPECT_EQ(hooks, 0);
     EXPECT_EQ(clock.Reads, 0u);

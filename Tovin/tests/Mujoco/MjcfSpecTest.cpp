@@ -63,12 +63,44 @@ TEST_F(MjcfSpecTest, IncludesAndFilesResolveAsTheLoaderWould)
     mj_deleteModel(model);
 
     std::vector<std::filesystem::path> files;
-    ASSERT_TRUE(MjcfSpec::ListDependencies(root, files, error)) << error;
+    ASSERT_TRUE(MjcfSpec::ListDependencies(root, files, error, m_Dir.Path())) << error;
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[0], root);
     EXPECT_EQ(files[1].lexically_normal(), (m_Dir.Path() / "parts/body.xml").lexically_normal()) << "includes first";
     EXPECT_EQ(files[2].lexically_normal(), (m_Dir.Path() / "meshes/a.stl").lexically_normal());
     EXPECT_EQ(files[3].lexically_normal(), (m_Dir.Path() / "other/a.stl").lexically_normal());
+}
+
+TEST_F(MjcfSpecTest, FilesOutsideTheProjectAreRefused)
+{
+    const std::filesystem::path project = m_Dir.Path() / "Project";
+    WriteTetrahedronStl(m_Dir.Path() / "outside.stl");
+    WriteTetrahedronStl(project / "Assets/inside.stl");
+    Write("outside.xml", "<mujoco/>");
+    std::filesystem::create_directories(project / "Assets/Mujoco");
+    std::filesystem::create_symlink(m_Dir.Path() / "outside.stl", project / "Assets/link.stl");
+    const std::string outsideXml = (m_Dir.Path() / "outside.xml").string();
+    struct Case {
+        std::string Text;
+        std::string Reference; // empty: every file is inside
+    };
+    const Case cases[] = {
+        {R"(<mujoco><asset><mesh file="../inside.stl"/></asset></mujoco>)", ""},
+        {R"(<mujoco><asset><mesh file="../../../outside.stl"/></asset></mujoco>)", "../../../outside.stl"},
+        {R"(<mujoco><compiler meshdir="../.."/><asset><mesh file="../outside.stl"/></asset></mujoco>)", "../../../outside.stl"},
+        {R"(<mujoco><asset><mesh file="../link.stl"/></asset></mujoco>)", "../link.stl"},
+        {R"(<mujoco><asset><texture type="cube" fileright="../../../outside.png"/></asset></mujoco>)", "../../../outside.png"},
+        {R"(<mujoco><include file=")" + outsideXml + R"("/></mujoco>)", outsideXml},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path root = Write("Project/Assets/Mujoco/scene.xml", c.Text);
+        std::vector<std::filesystem::path> files;
+        std::string error;
+        EXPECT_EQ(MjcfSpec::ListDependencies(root, files, error, project), c.Reference.empty()) << c.Text << "\n" << error;
+        if (!c.Reference.empty())
+            EXPECT_EQ(error, fmt::format("File '{}' referenced by '{}' resolves outside the project directory '{}'",
+                                         c.Reference, root.generic_string(), project.string()));
+    }
 }
 
 TEST_F(MjcfSpecTest, ParseAndCompileErrors)
@@ -101,6 +133,52 @@ TEST_F(MjcfSpecTest, ParseAndCompileErrors)
         EXPECT_NE(error.find(c.Error), std::string::npos) << c.Text << "\n" << error;
         if (model)
             mj_deleteModel(model);
+    }
+}
+
+TEST_F(MjcfSpecTest, SizesPastTheBoundsAreRefusedBeforeMujoco)
+{
+    auto bodies = [](int count, const char* joint) {
+        std::string text = "<mujoco><worldbody>";
+        for (int i = 0; i < count; i++)
+            text += fmt::format(R"(<body pos="{} 0 0">{}<geom size="0.1"/></body>)", i, joint);
+        return text + "</worldbody></mujoco>";
+    };
+    struct Case {
+        std::string Text;
+        const char* Error; // null: within the bounds
+    };
+    const Case cases[] = {
+        {R"(<mujoco><asset><hfield name="ground" nrow="4096" ncol="4096" size="1 1 1 1"/></asset></mujoco>)", nullptr},
+        {R"(<mujoco><asset><hfield name="ground" nrow="100000" ncol="100000" size="1 1 1 1"/></asset></mujoco>)",
+         R"(<hfield name="ground"> asks for nrow x ncol = 100000 x 100000 samples, above the bound of 16777216)"},
+        {R"(<mujoco><asset><texture type="2d" builtin="checker" width="8192" height="8192"/></asset></mujoco>)", nullptr},
+        {R"(<mujoco><asset><texture type="2d" builtin="checker" width="60000" height="60000"/></asset></mujoco>)",
+         "<texture> asks for width x height = 60000 x 60000, above the bound of 67108864"},
+        {R"(<mujoco><asset><texture type="skybox" builtin="gradient" width="4000"/></asset></mujoco>)",
+         "<texture> asks for width x height = 4000 x 0 (six faces), above the bound of 67108864"},
+        {R"(<mujoco><worldbody><body><composite type="grid" count="99 101 1" spacing="0.1"/></body></worldbody></mujoco>)",
+         nullptr},
+        {R"(<mujoco><worldbody><body><composite type="grid" count="2000 2000 1" spacing="0.1"/></body></worldbody></mujoco>)",
+         "<composite> asks for count 2000 2000 1 = 4000000 elements, above the bound of 10000"},
+        {bodies(10'000, "<joint/>"), nullptr},
+        {bodies(10'001, "<joint/>"), "<body> elements and composite elements total 10001, above the bound of 10000"},
+        {bodies(1'667, "<freejoint/>"), "the degrees of freedom of the bodies' joints total 10002, above the bound of 10000"},
+        {bodies(3'000, R"(<joint type="ball"/>)"), nullptr},
+    };
+    std::string error;
+    mjModel* terrain = Load(MujocoData("Terrain.xml"), error);
+    ASSERT_NE(terrain, nullptr) << "a height field, textures and a composite well within the bounds: " << error;
+    EXPECT_EQ(terrain->nhfield, 1);
+    EXPECT_EQ(terrain->ntex, 2);
+    EXPECT_EQ(terrain->nbody, 18);
+    mj_deleteModel(terrain);
+    for (const Case& c : cases) {
+        const std::filesystem::path path = Write("case.xml", c.Text);
+        std::unique_ptr<MjcfSpec> spec = MjcfSpec::Parse(path, MjcfSource::Disk(), error);
+        EXPECT_EQ(spec == nullptr, c.Error != nullptr) << c.Text.substr(0, 200) << "\n" << error;
+        if (c.Error)
+            EXPECT_EQ(error, fmt::format("XML Error in '{}': {}", path.generic_string(), c.Error));
     }
 }
 

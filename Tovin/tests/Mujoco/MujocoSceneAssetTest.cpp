@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
 
 #include <mujoco/mujoco.h>
 
@@ -71,10 +76,26 @@ TEST(MujocoSceneAssetTest, FailuresLeaveAnEmptyAsset)
     packed.Blob.Release();
 }
 
+namespace {
+
+// Whether the thread is blocked in the kernel (its state in /proc is 'S'): a thread that waits on a
+// condition variable, and not one that runs or yields.
+bool IsBlocked(pid_t thread)
+{
+    const std::string stat = ReadTextFile(fmt::format("/proc/self/task/{}/stat", thread));
+    const size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+}
+
+} // namespace
+
+// The second caller asks while the first one's creation is held open, and that creation ends only once
+// the second caller is blocked waiting for it (or, wrongly, creates the visual itself).
 TEST(MujocoSceneAssetTest, VisualCacheCreatesOncePerKey)
 {
     Ref<MujocoSceneAsset> asset = Ref<MujocoSceneAsset>::Create(MujocoData("Arm.xml"));
     std::atomic<int> creations{0};
+    std::atomic<pid_t> waiter{0};
     std::atomic<bool> release{false};
     auto slow = [&] {
         creations++;
@@ -86,8 +107,12 @@ TEST(MujocoSceneAssetTest, VisualCacheCreatesOncePerKey)
     std::thread a([&] { first = asset->GetOrCreateGeomVisual(7, slow); });
     while (creations == 0)
         std::this_thread::yield();
-    std::thread b([&] { second = asset->GetOrCreateGeomVisual(7, slow); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread b([&] {
+        waiter = pid_t(::gettid());
+        second = asset->GetOrCreateGeomVisual(7, slow);
+    });
+    while (waiter == 0 || (!IsBlocked(waiter) && creations == 1))
+        std::this_thread::yield();
     release = true;
     a.join();
     b.join();

@@ -2,15 +2,19 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <mujoco/mujoco.h>
+#include <yaml-cpp/yaml.h>
 
 #include "Mujoco/MujocoTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Physics/Mujoco/MujocoArena.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Physics/Mujoco/MujocoSpecBuilder.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
+#include "Tovin/Scene/Serialization/SceneSerializer.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -123,6 +127,67 @@ TEST_F(MujocoSceneInstanceTest, CollidersBecomeBodiesAndGeoms)
     EXPECT_NEAR(model->body_pos[3 * armBody + 2], 0.0, 1e-5);
 }
 
+// Mesh colliders are not built yet: a jointed one used to fail the whole compile (no mass), a welded one
+// to leave a body without geoms. Each is skipped with one warning; the rest compiles, a collider below
+// one attaching as below a plain entity.
+TEST_F(MujocoSceneInstanceTest, MeshCollidersAreSkippedAndTheRestCompiles)
+{
+    Entity jointed = m_Scene->CreateEntity("Rock");
+    jointed.AddComponent<MujocoMeshColliderComponent>();
+    jointed.AddComponent<MujocoJointComponent>().Type = MujocoJointComponent::Free;
+    Entity welded = m_Scene->CreateEntity("Statue");
+    welded.AddComponent<MujocoMeshColliderComponent>();
+    Entity below = m_Scene->CreateChildEntity(jointed, "Pebble");
+    below.GetComponent<TransformComponent>().Translation = {0.0f, 1.0f, 0.0f};
+    below.AddComponent<MujocoBoxColliderComponent>();
+    below.AddComponent<MujocoJointComponent>().Type = MujocoJointComponent::Free;
+
+    LogCapture log;
+    Ref<MujocoSceneInstance> instance = Build(AddScene(Floor));
+    ASSERT_TRUE(instance->HasSimulation()) << log.Text();
+    const mjModel* model = instance->GetModel();
+    EXPECT_LT(MujocoSpecBuilder::FindBody(model, jointed.GetUUID()), 0);
+    EXPECT_LT(MujocoSpecBuilder::FindBody(model, welded.GetUUID()), 0);
+    const int pebble = MujocoSpecBuilder::FindBody(model, below.GetUUID());
+    ASSERT_GT(pebble, 0);
+    EXPECT_EQ(model->body_parentid[pebble], 0);
+    EXPECT_GE(mj_name2id(model, mjOBJ_JOINT, ("mirel_joint_" + Uuid(below)).c_str()), 0) << "a free body of its own";
+    for (Entity skipped : {jointed, welded}) {
+        const std::string warning = fmt::format("warning: [Mujoco] MuJoCo mesh colliders are not supported yet: entity "
+                                                "'{}' ({}) skipped",
+                                                skipped.Name(), Uuid(skipped));
+        EXPECT_TRUE(log.Contains(warning)) << log.Text();
+        EXPECT_EQ(log.Text().find(warning), log.Text().rfind(warning)) << "once";
+    }
+}
+
+// The scene reader builds each root at its world placement; the start's bake keeps that instance and
+// builds only a root that has none.
+TEST_F(MujocoSceneInstanceTest, EachRootIsCompiledOncePerStart)
+{
+    const AssetHandle floor = AddScene(Floor);
+    SceneSerializer::DeserializeEntities(YAML::Load(fmt::format(R"([
+        {{Entity: 1, TagComponent: {{Tag: Robot}}, MujocoSceneComponent: {{MujocoScene: {}}},
+         TransformComponent: {{Position: [5, 0, 0], Rotation: [0, 0, 0], Scale: [1, 1, 1]}}}}])",
+                                                                uint64_t(floor))),
+                                         m_Scene, nullptr);
+    Entity read = m_Scene->GetEntityMap().at(UUID(1));
+    const Ref<MujocoSceneInstance> built = read.GetComponent<MujocoSceneComponent>().Instance;
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->GetCompileCount(), 1u);
+    EXPECT_EQ(built->RootOffset, glm::vec3(5.0f, 0.0f, 0.0f));
+    Entity added = m_Scene->CreateEntity("Added");
+    added.AddComponent<MujocoSceneComponent>().MujocoScene = floor;
+
+    m_Scene->BakeMujocoInstances();
+    EXPECT_EQ(read.GetComponent<MujocoSceneComponent>().Instance, built);
+    EXPECT_EQ(built->GetCompileCount(), 1u);
+    const Ref<MujocoSceneInstance> baked = added.GetComponent<MujocoSceneComponent>().Instance;
+    ASSERT_TRUE(baked);
+    EXPECT_EQ(baked->GetCompileCount(), 1u);
+    EXPECT_EQ(m_Scene->GetMujocoSceneInstances().size(), 2u);
+}
+
 TEST_F(MujocoSceneInstanceTest, TimestepFollowsTheMujocoTask)
 {
     const AssetHandle pendulum = AddFixture("Pendulum.xml");
@@ -143,6 +208,32 @@ TEST_F(MujocoSceneInstanceTest, TimestepFollowsTheMujocoTask)
     ASSERT_NE(raw, nullptr);
     EXPECT_EQ(Build(pendulum)->GetModel()->nstack, raw->nstack + 8'000'000);
     mj_deleteModel(raw);
+}
+
+TEST_F(MujocoSceneInstanceTest, ArenasAboveTheLimitAreRefused)
+{
+    // 40,000 world geoms and 480 DOFs: the formula alone asks 3.7 GB.
+    EXPECT_EQ(MujocoArena::ToMB(MujocoArena::Bytes(40'000, 480, 0)), 3'687u);
+    EXPECT_FALSE(MujocoArena::WithinLimit(MujocoArena::Bytes(40'000, 480, 0)));
+    EXPECT_EQ(MujocoArena::GetLimitMB(), 256u);
+
+    char error[1000];
+    mjModel* raw = mj_loadXML(MujocoData("Pendulum.xml").c_str(), nullptr, error, sizeof(error));
+    ASSERT_NE(raw, nullptr);
+    const uint64_t needed = MujocoArena::ToMB(uint64_t(raw->nstack) * 8 + 64'000'000);
+    mj_deleteModel(raw);
+    struct RestoreLimit {
+        ~RestoreLimit() { MujocoArena::SetLimitMB(MujocoArena::DefaultLimitMB); }
+    } restore;
+    const AssetHandle pendulum = AddFixture("Pendulum.xml");
+    for (const uint64_t limit : {needed - 1, needed}) {
+        MujocoArena::SetLimitMB(limit);
+        LogCapture log;
+        Ref<MujocoSceneInstance> instance = Build(pendulum);
+        const std::string refusal = fmt::format("MuJoCo model 'Pendulum' needs a {} MB arena, above the {} MB limit", needed, limit);
+        EXPECT_EQ(instance->HasSimulation(), limit == needed) << log.Text();
+        EXPECT_EQ(log.Contains(refusal), limit != needed) << log.Text();
+    }
 }
 
 TEST_F(MujocoSceneInstanceTest, FailedRebuildsKeepTheModel)

@@ -16,10 +16,14 @@ using namespace Tovin::Testing;
 
 namespace {
 
-Ref<MujocoSceneAsset> ReadBytes(const std::vector<uint8_t>& bytes)
+// The record after `at` bytes of something else, as in a pack.
+Ref<MujocoSceneAsset> ReadBytes(const std::vector<uint8_t>& record, size_t at = 0)
 {
+    std::vector<uint8_t> bytes(at, 0);
+    bytes.insert(bytes.end(), record.begin(), record.end());
     MemoryStreamReader reader(bytes);
-    return MujocoSceneSerializer::ReadRecord(reader);
+    reader.SetStreamPosition(at);
+    return MujocoSceneSerializer::ReadRecord(reader, "scene.tap");
 }
 
 mjModel* CompileAsset(const MujocoSceneAsset& asset)
@@ -47,13 +51,13 @@ TEST(MujocoSceneSerializerTest, PacksTheSceneWithItsFilesAndReadsItBack)
     MemoryStreamWriter writer(buffer, 1 << 20);
     writer.WriteZero(5); // the record need not start the stream
     AssetSerializationInfo info;
-    ASSERT_TRUE(MujocoSceneSerializer::WriteRecord(dir.Path() / "Robots/robot.xml", "Robots/./robot.xml", writer, info));
+    ASSERT_TRUE(MujocoSceneSerializer::WriteRecord(dir.Path() / "Robots/robot.xml", "Robots/./robot.xml", writer, info, dir.Path()));
     EXPECT_EQ(info.Offset, 5u);
     EXPECT_EQ(info.Size, writer.GetStreamPosition() - 5);
 
     MemoryStreamReader reader(std::span<const uint8_t>(buffer.Data, writer.GetStreamPosition()));
     reader.SetStreamPosition(5);
-    Ref<MujocoSceneAsset> packed = MujocoSceneSerializer::ReadRecord(reader);
+    Ref<MujocoSceneAsset> packed = MujocoSceneSerializer::ReadRecord(reader, "scene.tap");
     ASSERT_TRUE(packed);
     EXPECT_EQ(packed->Path, "Robots/robot.xml");
     ASSERT_EQ(packed->PackedFiles.size(), 3u);
@@ -91,20 +95,25 @@ TEST(MujocoSceneSerializerTest, RefusesDamagedRecords)
     struct Case {
         std::vector<uint8_t> Bytes;
         const char* Message; // empty: loads
+        size_t At = 0;       // where the record starts in the file
     };
     const Case cases[] = {
         {record(0x50564A4D, 1, 1, xml.size()).Bytes(), ""},
-        {record(0x50564A4D, 1, 1, 0).Bytes(), "Failed to allocate memory for MuJoCo scene blob (size 0)"},
-        {record(0x51564A4D, 1, 1, 9).Bytes(), "Invalid MuJoCo scene pack magic (expected 1347832397, got 1364609613)"},
-        {record(0x50564A4D, 2, 1, 9).Bytes(), "Unsupported MuJoCo scene pack version: 2"},
-        {record(0x50564A4D, 1, 0xFFFFFFFFu, 9).Bytes(), "Damaged MuJoCo scene pack record at byte 12: 4294967295 file entries"},
-        {record(0x50564A4D, 1, 1, 10).Bytes(), "Damaged MuJoCo scene pack record at byte 68: a data block of 10 bytes"},
+        {record(0x50564A4D, 1, 1, 0).Bytes(), "Failed to allocate memory for MuJoCo scene blob (size 0) in 'scene.tap' at byte 28"},
+        {record(0x51564A4D, 1, 1, 9).Bytes(),
+         "Invalid MuJoCo scene pack magic (expected 1347832397, got 1364609613) in 'scene.tap' at byte 0"},
+        {record(0x50564A4D, 2, 1, 9).Bytes(), "Unsupported MuJoCo scene pack version: 2 in 'scene.tap' at byte 4"},
+        {record(0x50564A4D, 1, 0xFFFFFFFFu, 9).Bytes(),
+         "Damaged MuJoCo scene pack record in 'scene.tap' at byte 8: the file table needs 103079215080 bytes, 33 left"},
+        {record(0x50564A4D, 1, 1, 10).Bytes(), "Damaged MuJoCo scene pack record in 'scene.tap' at byte 68: the data block needs 10 bytes, 9 left"},
+        {record(0x50564A4D, 1, 1, 10).Bytes(), "Damaged MuJoCo scene pack record in 'scene.tap' at byte 1068: the data block", 1000},
         {ByteBuilder().U32(0x50564A4D).U16(1).U16(0).U32(1).U64(1u << 31).Zero(30).Bytes(),
-         "Damaged MuJoCo scene pack record at byte 12: a name of 2147483648 bytes"},
+         "Damaged MuJoCo scene pack record in 'scene.tap' at byte 12: the root file name needs 2147483648 bytes, 30 left"},
+        {ByteBuilder().U32(0x50564A4D).U16(1).Bytes(), "Damaged MuJoCo scene pack record in 'scene.tap' at byte 6: the reserved field needs 2 bytes, 0 left"},
     };
     for (const Case& c : cases) {
         LogCapture log;
-        Ref<MujocoSceneAsset> asset = ReadBytes(c.Bytes);
+        Ref<MujocoSceneAsset> asset = ReadBytes(c.Bytes, c.At);
         EXPECT_EQ(bool(asset), std::string(c.Message).empty()) << c.Message << "\n" << log.Text();
         if (*c.Message)
             EXPECT_TRUE(log.Contains(c.Message)) << log.Text();

@@ -1,4 +1,8 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
+#include <glm/vec3.hpp>
 
 #include "Support/ByteBuilder.h"
 #include "Support/FileFixtures.h"
@@ -243,6 +247,49 @@ TEST_F(ProjectSerializerTest, HugeCountsAreRefusedWithTheirOffset)
         m_Log.Clear();
         EXPECT_FALSE(Read(*c.Bytes)) << c.Expected;
         EXPECT_TRUE(m_Log.Contains(c.Expected)) << m_Log.Text();
+    }
+}
+
+TEST_F(ProjectSerializerTest, UnusablePhysicsValuesKeepTheirDefaults)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float Timestep;
+        glm::vec3 Gravity;
+        const char* Message; // null: both fields apply
+    };
+    const Case cases[] = {
+        {0.01f, {1.0f, -3.0f, 2.0f}, nullptr},
+        {0.0f, {1.0f, -3.0f, 2.0f}, "FixedTimestep 0 at byte 24 is not a positive finite number; the default 0.016666668 is kept"},
+        {-0.02f, {1.0f, -3.0f, 2.0f}, "FixedTimestep -0.02 at byte 24"},
+        {nan, {1.0f, -3.0f, 2.0f}, "FixedTimestep nan at byte 24"},
+        {inf, {1.0f, -3.0f, 2.0f}, "FixedTimestep inf at byte 24"},
+        {0.01f, {inf, -3.0f, 2.0f}, "Gravity (inf, -3, 2) at byte 28 is not finite; the default (0, -9.81, 0) is kept"},
+        {0.01f, {1.0f, nan, 2.0f}, "Gravity (1, nan, 2) at byte 28"},
+        {0.01f, {1.0f, -3.0f, -inf}, "Gravity (1, -3, -inf) at byte 28"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        m_Log.Clear();
+        ByteBuilder bytes;
+        bytes.Raw(std::string_view("TDAT", 4)).U32(1).U64(5).F64(30.0);
+        bytes.F32(c.Timestep).F32(c.Gravity.x).F32(c.Gravity.y).F32(c.Gravity.z).U32(7).U32(11).U32(5700);
+        bytes.U32(0).U32(0);
+        EXPECT_TRUE(Read(bytes));
+        const bool timestepRefused = !(c.Timestep > 0.0f) || std::isinf(c.Timestep);
+        const bool gravityRefused = !std::isfinite(c.Gravity.x) || !std::isfinite(c.Gravity.y) || !std::isfinite(c.Gravity.z);
+        const PhysicsSettings& read = PhysicsSettings::Get();
+        EXPECT_EQ(read.FixedTimestep, timestepRefused ? 1.0f / 60.0f : c.Timestep) << c.Message;
+        EXPECT_EQ(read.Gravity, gravityRefused ? glm::vec3(0.0f, -9.81f, 0.0f) : c.Gravity) << c.Message;
+        EXPECT_EQ(read.PositionSolverIterations, 7u);
+        EXPECT_EQ(read.VelocitySolverIterations, 11u);
+        EXPECT_EQ(uint64_t(m_Project->Config.StartScene), 5u);
+        if (c.Message)
+            EXPECT_TRUE(m_Log.Contains(fmt::format("error: [Project] Project file '{}': {}", TdatPath().string(), c.Message)))
+                << m_Log.Text();
+        else
+            EXPECT_FALSE(m_Log.Contains("error")) << m_Log.Text();
     }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <numeric>
@@ -14,7 +15,8 @@ using Tovin::Testing::RecordingCallback;
 
 namespace {
 
-constexpr uint32_t kWords[] = {0x07230203, 0, 0, 0};
+// A SPIR-V header (magic, version 1.0, generator, id bound, schema) and no instructions.
+constexpr uint32_t kWords[] = {0x07230203, 0x00010000, 0, 1, 0};
 
 class NullDeviceTest : public ::testing::Test {
 protected:
@@ -138,6 +140,54 @@ TEST_F(NullDeviceTest, WritesCopiesAndMapsMoveRealBytes)
     EXPECT_TRUE(m_Messages.Take().empty());
 }
 
+// Clears fill the cleared subresources with the colour's bytes, as the GPU would; others keep theirs.
+TEST_F(NullDeviceTest, ColourClearsWriteTheirColour)
+{
+    struct Case {
+        Format format;
+        Color color;
+        std::vector<uint8_t> texel;
+    };
+    auto floats = [](std::initializer_list<float> values) {
+        std::vector<uint8_t> bytes(values.size() * 4);
+        std::memcpy(bytes.data(), values.begin(), bytes.size());
+        return bytes;
+    };
+    const Case cases[] = {
+        {Format::RGBA8_UNORM, {0.25f, 0.5f, 1.5f, -1.f}, {64, 128, 255, 0}},
+        {Format::BGRA8_UNORM, {1.f, 0.5f, 0.f, 1.f}, {0, 128, 255, 255}},
+        {Format::SRGBA8_UNORM, {0.5f, 0.f, 1.f, 0.5f}, {188, 0, 255, 128}},
+        {Format::RG8_UNORM, {0.f, 1.f, 0.f, 0.f}, {0, 255}},
+        {Format::R32_UINT, {7.f, 0.f, 0.f, 0.f}, {7, 0, 0, 0}},
+        {Format::RGBA8_UINT, {1.f, 2.f, 3.f, 4.f}, {1, 2, 3, 4}},
+        {Format::RG32_FLOAT, {0.5f, -2.f, 0.f, 0.f}, floats({0.5f, -2.f})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(GetFormatInfo(c.format).name);
+        TextureDesc desc;
+        desc.width = desc.height = 4;
+        desc.mipLevels = 2;
+        desc.format = c.format;
+        TextureHandle texture = m_Device->createTexture(desc);
+        StagingTextureHandle staging = m_Device->createStagingTexture(desc, CpuAccessMode::Read);
+        CommandListHandle list = m_Device->createCommandList();
+        list->open();
+        list->clearTextureFloat(texture, {0, 1, 0, 1}, c.color);
+        list->copyTexture(staging, TextureSlice{}, texture, TextureSlice{});
+        list->copyTexture(staging, TextureSlice{.mipLevel = 1}, texture, TextureSlice{.mipLevel = 1});
+        list->close();
+        Execute(list);
+        auto* mip0 = static_cast<const uint8_t*>(m_Device->mapStagingTexture(staging, TextureSlice{}, CpuAccessMode::Read, nullptr));
+        ASSERT_NE(mip0, nullptr);
+        for (size_t texel = 0; texel < 16; ++texel)
+            ASSERT_EQ(std::vector<uint8_t>(mip0 + texel * c.texel.size(), mip0 + (texel + 1) * c.texel.size()), c.texel) << texel;
+        auto* mip1 = static_cast<const uint8_t*>(
+            m_Device->mapStagingTexture(staging, TextureSlice{.mipLevel = 1}, CpuAccessMode::Read, nullptr));
+        EXPECT_EQ(std::count(mip1, mip1 + 4 * c.texel.size(), 0), std::ptrdiff_t(4 * c.texel.size()));
+    }
+    EXPECT_TRUE(m_Messages.Take().empty());
+}
+
 TEST_F(NullDeviceTest, BadCreationsReportTheCallAndReturnNull)
 {
     TextureHandle texture = Texture(Format::RGBA8_UNORM, 4, "Albedo");
@@ -190,6 +240,39 @@ TEST_F(NullDeviceTest, BadCreationsReportTheCallAndReturnNull)
         EXPECT_EQ(messages[0].severity, MessageSeverity::Error);
         EXPECT_NE(messages[0].text.find(c.message), std::string::npos) << messages[0].text;
     }
+}
+
+TEST_F(NullDeviceTest, ShadersWithoutASoundSpirvHeaderAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        size_t byteSize; // 0: all the words
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a partial word", {0x07230203, 0x00010000, 0, 1, 0}, 18, "18 bytes of code are not a whole number of 4-byte words"},
+        {"shorter than the header", {0x07230203, 0x00010000, 0, 1}, 0, "4 words of code are shorter than the 5-word SPIR-V header"},
+        {"junk words", {0xDEADBEEF, 0x12345678, 0, 1, 0, 7}, 0, "the magic number is 0xdeadbeef, not 0x07230203"},
+        {"the magic of the other byte order", {0x03022307, 0x00010000, 0, 1, 0}, 0, "the magic number is 0x03022307"},
+        {"version 2.0", {0x07230203, 0x00020000, 0, 1, 0}, 0, "the version word 0x00020000 is not SPIR-V 1.0 to 1.6"},
+        {"version 1.7", {0x07230203, 0x00010700, 0, 1, 0}, 0, "the version word 0x00010700"},
+        {"bound 0", {0x07230203, 0x00010600, 0, 0, 0}, 0, "the id bound 0 is not between 1 and 4194303"},
+        {"bound past the limit", {0x07230203, 0x00010000, 0, 0x400000, 0}, 0, "the id bound 4194304"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t size = c.byteSize ? c.byteSize : c.words.size() * 4;
+        EXPECT_FALSE(m_Device->createShader({ShaderType::Pixel, "Broken.frag"}, c.words.data(), size));
+        const auto messages = m_Messages.Take();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].severity, MessageSeverity::Error);
+        EXPECT_NE(messages[0].text.find("createShader: shader 'Broken.frag' is not a SPIR-V module: "), std::string::npos)
+            << messages[0].text;
+        EXPECT_NE(messages[0].text.find(c.message), std::string::npos) << messages[0].text;
+    }
+    EXPECT_TRUE(m_Device->createShader({ShaderType::Pixel, "Header.frag"}, kWords, sizeof(kWords)));
+    EXPECT_TRUE(m_Messages.Take().empty());
 }
 
 TEST_F(NullDeviceTest, BadRecordingsAreSkipped)

@@ -6,7 +6,7 @@ using namespace rhi;
 
 namespace {
 
-int DeviceLost() { return -4; } // VK_ERROR_DEVICE_LOST
+int DeviceLost(const char*) { return -4; } // VK_ERROR_DEVICE_LOST
 
 class DeviceLostTest : public Tovin::Testing::GpuTest {};
 

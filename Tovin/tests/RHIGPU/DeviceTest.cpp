@@ -171,31 +171,23 @@ TEST_F(DeviceTest, RefusedCallsNameTheCallAndTheObject)
     BufferHandle gpuOnly = m_Device->createBuffer({.byteSize = 16, .debugName = "GpuOnly"});
     EXPECT_EQ(m_Device->mapBuffer(gpuOnly, CpuAccessMode::Write), nullptr);
     EXPECT_FALSE(m_Device->createBindingLayout({.visibility = ShaderType::All, .bindings = {{0, ResourceType::PushConstants, 256}}}));
+    // Junk never reaches the driver: no validation report, only the refusal.
+    const uint32_t junk[] = {0xDEADBEEF, 0x00010000, 0, 8, 0, 0x0002FFFF};
+    EXPECT_FALSE(m_Device->createShader({ShaderType::Compute, "Junk.comp"}, junk, sizeof(junk)));
     const std::vector<std::string> reports = TakeReports();
-    ASSERT_EQ(reports.size(), 4u);
+    ASSERT_EQ(reports.size(), 5u);
     EXPECT_NE(reports[0].find("createTexture: format SRGBA8_UNORM of texture 'SrgbStorage' has no storage feature"), std::string::npos)
         << reports[0];
     EXPECT_NE(reports[1].find("'NoFormat'"), std::string::npos);
     EXPECT_NE(reports[2].find("mapBuffer: buffer 'GpuOnly'"), std::string::npos);
     EXPECT_NE(reports[3].find("the device allows multiples of 4 up to 128"), std::string::npos) << reports[3];
+    EXPECT_NE(reports[4].find("createShader: shader 'Junk.comp' is not a SPIR-V module: the magic number is 0xdeadbeef"),
+              std::string::npos)
+        << reports[4];
 }
 
-namespace {
-
-// The validation layer's synchronization checks on: a missing barrier between two writes is a report.
-class SynchronizedDeviceTest : public Tovin::Testing::GpuTest {
-protected:
-    void SetUp() override
-    {
-        setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
-        GpuTest::SetUp();
-        unsetenv("VK_LAYER_ENABLES");
-    }
-};
-
-} // namespace
-
-TEST_F(SynchronizedDeviceTest, WritesOverTheSameTexelsAreOrdered)
+// Under the fixture's synchronization validation a missing barrier between two writes is a report.
+TEST_F(DeviceTest, WritesOverTheSameTexelsAreOrdered)
 {
     TextureHandle texture = MakeTexture(Format::RGBA8_UNORM, 16, 16, "Rewritten");
     const std::vector<uint8_t> first(16 * 16 * 4, 1), second(16 * 16 * 4, 2);

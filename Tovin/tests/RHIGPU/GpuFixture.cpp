@@ -35,7 +35,10 @@ namespace {
 VKAPI_ATTR VkBool32 VKAPI_CALL OnReport(VkDebugReportFlagsEXT flags, VkDebugReportObjectTypeEXT, uint64_t, size_t location,
                                         int32_t, const char* prefix, const char* message, void* user)
 {
-    if (flags & (VK_DEBUG_REPORT_ERROR_BIT_EXT | VK_DEBUG_REPORT_WARNING_BIT_EXT | VK_DEBUG_REPORT_PERFORMANCE_WARNING_BIT_EXT)) {
+    // The loader's own notices (a layer added by VK_INSTANCE_LAYERS) say nothing about the test; its errors do.
+    const bool loaderNotice = std::strcmp(prefix, "Loader Message") == 0 && !(flags & VK_DEBUG_REPORT_ERROR_BIT_EXT);
+    if (!loaderNotice &&
+        (flags & (VK_DEBUG_REPORT_ERROR_BIT_EXT | VK_DEBUG_REPORT_WARNING_BIT_EXT | VK_DEBUG_REPORT_PERFORMANCE_WARNING_BIT_EXT))) {
         auto* state = static_cast<GpuTest::State*>(user);
         std::lock_guard lock(state->mutex);
         state->reports.push_back(std::string(prefix) + " (" + std::to_string(location) + "): " + message);
@@ -64,12 +67,17 @@ void GpuTest::SetUp()
     app.pApplicationName = "TovinTestsRHIGPU";
     app.apiVersion = VK_API_VERSION_1_3;
     const char* layers[] = {"VK_LAYER_KHRONOS_validation"};
-    const char* extensions[] = {VK_EXT_DEBUG_REPORT_EXTENSION_NAME};
-    VkInstanceCreateInfo instanceInfo{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO, &reportInfo};
+    const char* extensions[] = {VK_EXT_DEBUG_REPORT_EXTENSION_NAME, VK_EXT_VALIDATION_FEATURES_EXTENSION_NAME};
+    // Synchronization validation on: a missing or too weak barrier is a report like any other.
+    const VkValidationFeatureEnableEXT enables[] = {VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
+    VkValidationFeaturesEXT validation{VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT, &reportInfo};
+    validation.enabledValidationFeatureCount = 1;
+    validation.pEnabledValidationFeatures = enables;
+    VkInstanceCreateInfo instanceInfo{VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO, &validation};
     instanceInfo.pApplicationInfo = &app;
     instanceInfo.enabledLayerCount = 1;
     instanceInfo.ppEnabledLayerNames = layers;
-    instanceInfo.enabledExtensionCount = 1;
+    instanceInfo.enabledExtensionCount = 2;
     instanceInfo.ppEnabledExtensionNames = extensions;
     auto createInstance = s.Instance<PFN_vkCreateInstance>("vkCreateInstance");
     ASSERT_EQ(createInstance(&instanceInfo, nullptr, &s.instance), VK_SUCCESS);

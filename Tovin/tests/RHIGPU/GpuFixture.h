@@ -10,8 +10,9 @@
 
 namespace Tovin::Testing {
 
-// Every GPU test makes its own headless lavapipe device with the validation layer on; any warning or
-// error the layer, the loader or the driver reports fails the test.
+// Every GPU test makes its own headless lavapipe device with the validation layer on, synchronization
+// validation included; any warning or error the layer, the loader or the driver reports fails the test,
+// except the loader's notices (such as a layer that VK_INSTANCE_LAYERS adds).
 class GpuTest : public ::testing::Test {
 public:
     struct State;

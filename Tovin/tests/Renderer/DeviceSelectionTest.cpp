@@ -218,17 +218,25 @@ TEST(DeviceSelection, FeaturesOnlyAsReported)
 
     DeviceFeatures enabled;
     std::vector<std::string> missing = SelectDeviceFeatures(reported, true, enabled);
-    EXPECT_TRUE(enabled.core.samplerAnisotropy && enabled.core.wideLines && enabled.vulkan12.timelineSemaphore &&
-                enabled.vulkan12.samplerFilterMinmax && enabled.vulkan13.synchronization2 && enabled.vulkan13.dynamicRendering);
-    EXPECT_FALSE(enabled.core.geometryShader || enabled.vulkan12.descriptorIndexing || enabled.vulkan12.bufferDeviceAddress ||
-                 enabled.vulkan11.storageBuffer16BitAccess || enabled.vulkan13.maintenance4);
+    EXPECT_TRUE(enabled.core.samplerAnisotropy);
+    EXPECT_TRUE(enabled.core.wideLines);
+    EXPECT_TRUE(enabled.vulkan12.timelineSemaphore);
+    EXPECT_TRUE(enabled.vulkan12.samplerFilterMinmax);
+    EXPECT_TRUE(enabled.vulkan13.synchronization2);
+    EXPECT_TRUE(enabled.vulkan13.dynamicRendering);
+    EXPECT_FALSE(enabled.core.geometryShader);
+    EXPECT_FALSE(enabled.vulkan12.descriptorIndexing);
+    EXPECT_FALSE(enabled.vulkan12.bufferDeviceAddress);
+    EXPECT_FALSE(enabled.vulkan11.storageBuffer16BitAccess);
+    EXPECT_FALSE(enabled.vulkan13.maintenance4);
     EXPECT_EQ(missing.size(), 16u);
     EXPECT_NE(std::find(missing.begin(), missing.end(), "descriptorIndexing"), missing.end());
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "bufferDeviceAddress"), missing.end()); // optional: never named
 
     DeviceFeatures everything;
     SelectDeviceFeatures(reported, false, everything);
-    EXPECT_TRUE(everything.core.geometryShader && everything.vulkan12.descriptorIndexing);
+    EXPECT_TRUE(everything.core.geometryShader);
+    EXPECT_TRUE(everything.vulkan12.descriptorIndexing);
     EXPECT_FALSE(everything.vulkan12.bufferDeviceAddress);
 }
 

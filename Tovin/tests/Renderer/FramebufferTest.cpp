@@ -253,7 +253,9 @@ TEST(Image2D, ViewsLayersAndAspect)
     const rhi::SamplerDesc& desc = sampler->GetHandle()->getDesc();
     EXPECT_EQ(desc.maxAnisotropy, 8.f);
     EXPECT_EQ(desc.mipBias, -0.5f);
-    EXPECT_TRUE(desc.minFilter && desc.magFilter && !desc.mipFilter);
+    EXPECT_TRUE(desc.minFilter);
+    EXPECT_TRUE(desc.magFilter);
+    EXPECT_FALSE(desc.mipFilter);
     EXPECT_EQ(desc.addressV, rhi::SamplerAddressMode::Wrap);
     EXPECT_EQ(sampler->GetDescriptorInfo()->Sampler, sampler->GetHandle());
 }

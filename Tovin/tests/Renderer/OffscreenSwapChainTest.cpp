@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Support/CaptureFixtures.h"
+#include "Support/TestSupport.h"
 #include "Tovin/Platform/Vulkan/NullDeviceManager.h"
 #include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
 
@@ -68,6 +70,18 @@ TEST(OffscreenSwapChain, ResizeRecreatesOnlyOnAChange)
     EXPECT_EQ(swapChain.GetCurrentImage()->getDesc().width, 16u);
     EXPECT_EQ(swapChain.GetWidth(), 16u);
     EXPECT_EQ(swapChain.GetHeight(), 8u);
+}
+
+// TV_CAPTURE_DIR on the null device: each frame shows its clear, the first the swap chain's opaque black.
+TEST(OffscreenSwapChain, CapturedFramesOfTheNullDeviceShowTheirClear)
+{
+    TempDirectory capture;
+    std::unique_ptr<DeviceManager> manager = NullDevice(2, 2);
+    PresentCapturedFrames(*manager, capture.Path(), rhi::Color { 1.0f, 0.5f, 0.0f, 1.0f });
+    ExpectCapturedFrame(capture.Path() / "frame-00000.png", 0xFF000000u);
+    ExpectCapturedFrame(capture.Path() / "frame-00001.png", 0xFF0080FFu);
+    ExpectCapturedFrame(capture.Path() / "frame-00002.png", 0xFF000000u);
+    manager->Shutdown();
 }
 
 } // namespace

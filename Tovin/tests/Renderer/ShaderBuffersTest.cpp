@@ -48,7 +48,8 @@ TEST(ShaderBuffers, SetsHoldOneBufferPerFrameAndFallBackToTheFirst)
     EXPECT_EQ(storage.GetForApplicationFrame(), storage.GetAtFrame(Renderer::GetCurrentFrameIndex()));
     const rhi::BufferDesc& desc = storage.GetAtFrame(1)->GetHandle()->getDesc();
     EXPECT_EQ(desc.debugName, "Lights");
-    EXPECT_TRUE(desc.canHaveUAVs && desc.canHaveRawViews);
+    EXPECT_TRUE(desc.canHaveUAVs);
+    EXPECT_TRUE(desc.canHaveRawViews);
     EXPECT_EQ(desc.cpuAccess, rhi::CpuAccessMode::None);
 
     rhi::IBuffer* before = storage.GetAtFrame(1)->GetHandle();

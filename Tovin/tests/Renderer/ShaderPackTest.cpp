@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <fstream>
 
@@ -275,6 +276,10 @@ TEST_F(ShaderPackTest, DamagedProgramsAreRefusedWithWhatIsDamaged)
         { "runs past the end of the file", [&](Bytes& b) { Patch<uint32_t>(b, tableOffset + vertexModule * 24 + 8, 0x10000000u); } },
         { "the reflection block starts past the end of the file", [&](Bytes& b) { Patch<uint64_t>(b, renderer2DEntry + 4, b.size() + 8); } },
         { "the reflection block runs past the end of the file", [&](Bytes& b) { Patch<uint64_t>(b, Find(b, "u_Camera") - 8, 0xFFFFFFFFull); } },
+        { "the module of stage 0x0001 is not SPIR-V: the magic number is 0xdeadbeef",
+          [&](Bytes& b) { Patch<uint32_t>(b, index.Modules[vertexModule].PackedOffset, 0xDEADBEEFu); } },
+        { "the module of stage 0x0001 is not SPIR-V: the id bound 0",
+          [&](Bytes& b) { Patch<uint32_t>(b, index.Modules[vertexModule].PackedOffset + 12, 0u); } },
     };
     for (const Case& c : cases) {
         Bytes bytes = sample;
@@ -301,11 +306,21 @@ TEST_F(ShaderPackTest, DamagedProgramsAreRefusedWithWhatIsDamaged)
     EXPECT_TRUE(log.Contains("is damaged: 9 descriptor sets (at most 8)")) << log.Text();
     EXPECT_TRUE(log.Contains("is damaged: it has no stage")) << log.Text();
 
-    // The file changed after the index was read.
+    // The file changed after the index was read: grown, or rewritten to the same size.
     pack = Open(sample);
     Bytes grown = sample;
     grown.push_back(0);
     Write(grown);
+    log.Clear();
+    EXPECT_EQ(pack->LoadShader(kRenderer2D), nullptr);
+    EXPECT_TRUE(log.Contains("is damaged: the file changed after it was opened")) << log.Text();
+
+    pack = Open(sample);
+    const auto opened = std::filesystem::last_write_time(pack->GetPath());
+    Bytes rewritten = sample;
+    Patch<uint32_t>(rewritten, index.Modules[vertexModule].PackedOffset + 20, 0x12345678u);
+    Write(rewritten);
+    std::filesystem::last_write_time(pack->GetPath(), opened + std::chrono::seconds(2));
     log.Clear();
     EXPECT_EQ(pack->LoadShader(kRenderer2D), nullptr);
     EXPECT_TRUE(log.Contains("is damaged: the file changed after it was opened")) << log.Text();
@@ -338,7 +353,14 @@ TEST_F(ShaderPackTest, LibraryStoresShadersByNameAndRefusesWhatItCannotBuild)
     Bytes damaged = SamplePackWriter().Build();
     Patch<uint64_t>(damaged, Find(damaged, "u_Camera") - 8, 0xFFFFFFFFull);
     library.LoadShaderPack(Write(damaged, "Damaged.tsp"));
-    EXPECT_EXIT(library.Load(kRenderer2D), testing::ExitedWithCode(1), "Shader 'Resources/Shaders/Renderer2D.glsl' is not in the shader pack");
+    EXPECT_EXIT(library.Load(kRenderer2D), testing::ExitedWithCode(1),
+                "Shader 'Resources/Shaders/Renderer2D.glsl' cannot be loaded: the program in '.*/Damaged.tsp' is damaged");
+    // A module that is not SPIR-V is a damaged program too.
+    Bytes junk = SamplePackWriter().Build();
+    const ShaderPackFile index = Index(junk);
+    Patch<uint32_t>(junk, index.Modules[index.Programs.at(Identifier(kRenderer2D)).ModuleIndices[0]].PackedOffset, 0xDEADBEEFu);
+    library.LoadShaderPack(Write(junk, "Junk.tsp"));
+    EXPECT_EXIT(library.Load(kRenderer2D), testing::ExitedWithCode(1), "the program in '.*/Junk.tsp' is damaged");
     library.LoadShaderPack(m_Dir.Path() / "missing.tsp");
     EXPECT_EXIT(library.Load(kRenderer2D), testing::ExitedWithCode(1),
                 "Shader 'Resources/Shaders/Renderer2D.glsl' cannot be loaded: no shader pack is loaded");

@@ -120,6 +120,38 @@ TEST_F(VulkanDeviceManagerTest, ValidationReportsReachTheLog)
     m_Log.Clear();
 }
 
+// TV_VK_VALIDATION=1 in the player: the layer's synchronization checks report a missing barrier.
+TEST_F(VulkanDeviceManagerTest, DebugRuntimeChecksSynchronization)
+{
+    std::unique_ptr<DeviceManager> manager = Make();
+    ASSERT_TRUE(manager->CreateInstanceAndDevice(Headless()));
+    EXPECT_TRUE(manager->IsInstanceExtensionEnabled("VK_EXT_validation_features"));
+    rhi::IDevice* device = manager->GetDevice();
+    rhi::TextureDesc desc;
+    desc.width = desc.height = 4;
+    desc.format = rhi::Format::RGBA8_UNORM;
+    desc.debugName = "Cleared twice";
+    rhi::TextureHandle texture = device->createTexture(desc);
+    rhi::CommandListHandle list = device->createCommandList();
+    list->open();
+    list->clearTextureFloat(texture, rhi::AllSubresourceSet, rhi::Color {});
+    // A second clear past the RHI, with no barrier after the first.
+    auto* commandBuffer = list->getNativeObject(rhi::ObjectTypes::VK_CommandBuffer).as<VkCommandBuffer_T>();
+    const VkClearColorValue color {};
+    const VkImageSubresourceRange range { VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1 };
+    VULKAN_HPP_DEFAULT_DISPATCHER.vkCmdClearColorImage(commandBuffer, texture->getNativeObject(rhi::ObjectTypes::VK_Image).as<VkImage_T>(),
+                                                       VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &color, 1, &range);
+    list->close();
+    rhi::ICommandList* lists[] = { list };
+    device->executeCommandLists(lists, 1);
+    device->waitForIdle();
+    EXPECT_TRUE(m_Log.Contains("SYNC-HAZARD-WRITE-AFTER-WRITE")) << m_Log.Text();
+    list = nullptr;
+    texture = nullptr;
+    manager->Shutdown();
+    m_Log.Clear();
+}
+
 TEST_F(VulkanDeviceManagerTest, IgnoredLocationsCompareTheLow32Bits)
 {
     std::unique_ptr<DeviceManager> manager = Make();

@@ -61,7 +61,8 @@ protected:
         pipelineDesc.CS = shader->GetShaderHandle();
         pipelineDesc.bindingLayouts = shader->GetBindingLayouts();
         rhi::ComputePipelineHandle pipeline = m_Device->createComputePipeline(pipelineDesc);
-        EXPECT_TRUE(set && pipeline);
+        EXPECT_TRUE(set);
+        EXPECT_TRUE(pipeline);
         if (!set || !pipeline)
             return {};
         Run([&](rhi::ICommandList* list) {

@@ -124,6 +124,7 @@ protected:
         mujoco.MaxRecursionDepth = 5;
         mujoco.MaxVoxelResolution = 200000;
         mujoco.MaxThreshold = 0.125f;
+        mujoco.IKOverlay = false;
         for (TimeTaskSettings* recorder : {&settings.UpdateDataRecorderSettings,
                                            &settings.UpdateDataCameraRecorderSettings}) {
             recorder->Enabled = false;

@@ -160,7 +160,7 @@ TEST_F(MujocoComponentKeysTest, SceneRootsGetTheirInstanceOnceEveryEntityExists)
               "");
     const MujocoSceneComponent& valid = Get(1).GetComponent<MujocoSceneComponent>();
     ASSERT_TRUE(valid.Instance);
-    EXPECT_EQ(valid.Instance->RootOffset, glm::vec3(0.0f)) << "the reader places roots at the identity";
+    EXPECT_EQ(valid.Instance->RootOffset, glm::vec3(5.0f, 0.0f, 0.0f)) << "the reader places roots where they stand";
     EXPECT_EQ(valid.Instance->RootEntity, Get(1).GetUUID());
     EXPECT_EQ(m_Scene->GetMujocoSceneInstances().size(), 1u);
 

@@ -126,7 +126,9 @@ TEST_F(SceneDocumentTest, EntitiesInUuidOrderPrefabsAndNames)
     const size_t first = text.find("- Entity: 1\n");
     const size_t second = text.find("- Entity: 5\n");
     const size_t third = text.find("- Entity: 18446744073709551615\n");
-    EXPECT_TRUE(first < second && second < third && third != std::string::npos) << text;
+    EXPECT_NE(third, std::string::npos) << text;
+    EXPECT_LT(first, second) << text;
+    EXPECT_LT(second, third) << text;
     EXPECT_EQ(text.find("PrefabID: 70"), std::string::npos);
     EXPECT_NE(text.find("PrefabManager:\n  - PrefabID: 71\n    Instances:\n      - 5\n"), std::string::npos) << text;
     EXPECT_NE(text.find("SceneAudio:\n  {}"), std::string::npos) << text;

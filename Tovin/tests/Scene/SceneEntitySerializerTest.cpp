@@ -194,7 +194,8 @@ TEST_F(SceneEntitySerializerTest, CameraAndLightBlocks)
     const DirectionalLightComponent& sun = entity.GetComponent<DirectionalLightComponent>();
     EXPECT_EQ(sun.Intensity, 1.0f);
     EXPECT_EQ(sun.Radiance, glm::vec3(1.0f));
-    EXPECT_TRUE(sun.CastShadows && sun.SoftShadows);
+    EXPECT_TRUE(sun.CastShadows);
+    EXPECT_TRUE(sun.SoftShadows);
     EXPECT_EQ(sun.LightSize, 0.5f);
     EXPECT_EQ(sun.ShadowAmount, 1.0f);
     EXPECT_EQ(entity.GetComponent<SkyLightComponent>().Lod, 1.0f);

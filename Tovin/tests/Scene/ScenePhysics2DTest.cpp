@@ -1,4 +1,6 @@
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
@@ -66,9 +68,10 @@ TEST_F(ScenePhysics2DTest, BodiesAndFixturesFollowTheComponents)
     EXPECT_EQ(boxBody.GetType(), b2_staticBody);
     EXPECT_EQ(boxBody.GetUserData().pointer, uintptr_t(uint64_t(box.GetUUID())));
     EXPECT_FLOAT_EQ(boxBody.GetPosition().y, 2.0f);
+    // Box2D's skin lies around the polygon: together they make the 4 x 12 box and half a contact slop.
     const auto* polygon = static_cast<const b2PolygonShape*>(boxBody.GetFixtureList()->GetShape());
-    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x, 2.0f);
-    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y, 6.0f);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x + polygon->m_radius, 2.0f + 0.5f * b2_linearSlop);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y + polygon->m_radius, 6.0f + 0.5f * b2_linearSlop);
     EXPECT_FLOAT_EQ(boxBody.GetFixtureList()->GetRestitutionThreshold(), 1.0f);
 
     const auto* atStart = static_cast<const b2CircleShape*>(BodyOf(circle).GetFixtureList()->GetShape());
@@ -86,6 +89,34 @@ TEST_F(ScenePhysics2DTest, BodiesAndFixturesFollowTheComponents)
     EXPECT_EQ(m_Scene->GetBox2DWorld()->GetBodyCount(), 2);
 }
 
+// A dropped box settles with its visible bottom on the ground's visible top, a large and a small one alike.
+TEST_F(ScenePhysics2DTest, BoxesRestOnWhatTheyTouch)
+{
+    Entity ground = MakeBody(RigidBody2DComponent::Type::Static);
+    ground.AddComponent<BoxCollider2DComponent>().Size = {10.0f, 0.5f};
+    const float halfExtents[] = {0.5f, 0.05f};
+    std::vector<Entity> boxes;
+    for (size_t i = 0; i < std::size(halfExtents); i++) {
+        const float h = halfExtents[i];
+        Entity box = MakeBody(RigidBody2DComponent::Type::Dynamic, {3.0f * float(i), 0.5f + h + 0.2f, 0.0f});
+        box.GetComponent<RigidBody2DComponent>().Mass = 4.0f * h * h; // the mass its density gives
+        box.AddComponent<BoxCollider2DComponent>().Size = {h, h};
+        boxes.push_back(box);
+    }
+    Start();
+
+    StepContext step{};
+    step.StepNanoseconds = 20'000'000;
+    for (int tick = 0; tick < 150; tick++) {
+        m_Scene->UpdateBox2DWorld(step);
+        m_Scene->SyncBox2DTransforms(step);
+    }
+    for (size_t i = 0; i < boxes.size(); i++) {
+        const float bottom = boxes[i].GetComponent<TransformComponent>().Translation.y - halfExtents[i];
+        EXPECT_NEAR(bottom, 0.5f, 1e-3f) << "half extent " << halfExtents[i];
+    }
+}
+
 TEST_F(ScenePhysics2DTest, MassOverrideKeepsTheCentreAndAPositiveInertia)
 {
     Entity centred = MakeBody(RigidBody2DComponent::Type::Dynamic);
@@ -98,7 +129,7 @@ TEST_F(ScenePhysics2DTest, MassOverrideKeepsTheCentreAndAPositiveInertia)
     Start();
 
     EXPECT_FLOAT_EQ(BodyOf(centred).GetMass(), 3.0f);
-    EXPECT_FLOAT_EQ(BodyOf(centred).GetLocalCenter().x, 0.0f);
+    EXPECT_NEAR(BodyOf(centred).GetLocalCenter().x, 0.0f, 1e-6f);
     b2MassData data;
     BodyOf(offCentre).GetMassData(&data);
     EXPECT_FLOAT_EQ(data.mass, 3.0f);

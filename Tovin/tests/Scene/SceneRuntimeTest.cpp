@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <chrono>
 #include <optional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -223,13 +221,17 @@ TEST_F(SceneRuntimeTest, ScriptPhasesTickTheTimerAndTimeTheUpdate)
     Entity e = MakeScripted("E", ValidScript);
     e.AddComponent<RigidBodyComponent>();
     m_Scene->OnRuntimeStart();
+    // The script's OnUpdate takes 2.5 ms of the scene's clock; nothing else moves it.
+    int64_t now = 1'000'000'000;
+    m_Scene->GetTimeManager().SetClockSource([&] { return now; });
     StandInRecorder::Reset();
-    StandInRecorder::SetObserver([](const std::string& call) {
+    StandInRecorder::SetObserver([&](const std::string& call) {
         if (call.find(" OnUpdate ") != std::string::npos)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            now += 2'500'000;
     });
     m_Scene->GetTimeManager().Tick();
     StandInRecorder::SetObserver(nullptr);
+    m_Scene->GetTimeManager().SetClockSource(nullptr);
 
     const std::string instance = std::to_string(uint64_t(e.GetUUID()));
     const std::vector<std::string> expected = {
@@ -242,7 +244,7 @@ TEST_F(SceneRuntimeTest, ScriptPhasesTickTheTimerAndTimeTheUpdate)
     EXPECT_EQ(CallsStartingWith({"Managed::Invoke"}), expected);
     std::optional<SceneTimings> timings = ScriptEngine::GetInstance().GetActiveSceneTimings();
     ASSERT_TRUE(timings);
-    EXPECT_GE(timings->ScriptUpdateTimeMs, 2.0f);
+    EXPECT_FLOAT_EQ(timings->ScriptUpdateTimeMs, 2.5f);
 }
 
 TEST_F(SceneRuntimeTest, HeadlessBox2DSceneFallsOneStepPerTick)

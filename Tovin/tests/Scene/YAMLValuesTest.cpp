@@ -85,7 +85,8 @@ TEST_F(YAMLValuesTest, SceneTimeModeIsReadByNumberOrExactName)
     struct Case {
         const char* Text;
         int32_t Expected;
-    } cases[] = {{"2", 2}, {"7", 7}, {"HighPerformanceDeterministic", 2}, {"highperformancedeterministic", 1}};
+    } cases[] = {{"2", 2}, {"7", 7}, {"HighPerformanceDeterministic", 2}, {"FixedStepPerFrame", 3},
+                   {"highperformancedeterministic", 1}};
     for (const Case& c : cases) {
         YAML::Node node = YAML::Load(c.Text);
         EXPECT_EQ(int32_t(DeserializeEnum(node, SceneTimeMode::LowPerformanceDeterministic)), c.Expected) << c.Text;

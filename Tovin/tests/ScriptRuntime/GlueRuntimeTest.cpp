@@ -114,8 +114,10 @@ TEST_F(GlueRuntimeTest, ARestartLeavesTheNewCoreAssemblysComponentIds)
         EXPECT_EQ(ComponentAddFunctions.size(), 27u);
         EXPECT_EQ(ComponentHasFunctions.size(), 27u);
         EXPECT_EQ(ComponentRemoveFunctions.size(), 27u);
-        for (int32_t id : ids)
-            EXPECT_TRUE(ComponentAddFunctions.contains(id) && ComponentRemoveFunctions.contains(id)) << id;
+        for (int32_t id : ids) {
+            EXPECT_TRUE(ComponentAddFunctions.contains(id)) << id;
+            EXPECT_TRUE(ComponentRemoveFunctions.contains(id)) << id;
+        }
         EXPECT_FALSE(ComponentHasFunctions.contains(TypeId("Tovin.Entity")));
     };
     expectRegistered();

@@ -23,8 +23,9 @@ void SerializerLog::Enter()
         Condition.notify_all();
         Condition.wait(lock, [&] { return !Blocked; });
         Waiting--;
+        Loads++;
     }
-    Loads++;
+    Condition.notify_all();
 }
 
 void SerializerLog::Block()
@@ -46,6 +47,12 @@ bool SerializerLog::WaitForWaiting(int count)
 {
     std::unique_lock lock(Mutex);
     return Condition.wait_for(lock, std::chrono::seconds(2), [&] { return Waiting >= count; });
+}
+
+bool SerializerLog::WaitForLoads(int count, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(Mutex);
+    return Condition.wait_for(lock, limit, [&] { return Loads >= count; });
 }
 
 std::vector<std::string> SerializerLog::GetThreadNames()

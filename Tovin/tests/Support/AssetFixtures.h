@@ -51,6 +51,8 @@ struct SerializerLog {
     void Release();
     // True once `count` loads are waiting, within two seconds.
     bool WaitForWaiting(int count);
+    // True once `count` loads have started (passed Enter), within the limit.
+    bool WaitForLoads(int count, std::chrono::milliseconds limit = std::chrono::seconds(2));
     std::vector<std::string> GetThreadNames();
 };
 

@@ -1,5 +1,7 @@
 #include "Support/LogCapture.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include <spdlog/sinks/base_sink.h>
@@ -24,6 +26,12 @@ namespace {
             std::lock_guard lock(mutex_);
             m_Text.clear();
         }
+        // Blocks until the text holds `text` or the limit passed; whether it does.
+        bool WaitFor(const std::string& text, std::chrono::milliseconds limit)
+        {
+            std::unique_lock lock(mutex_);
+            return m_Written.wait_for(lock, limit, [&] { return m_Text.find(text) != std::string::npos; });
+        }
 
     protected:
         void sink_it_(const spdlog::details::log_msg& message) override
@@ -31,11 +39,13 @@ namespace {
             spdlog::memory_buf_t formatted;
             formatter_->format(message, formatted);
             m_Text.append(formatted.data(), formatted.size());
+            m_Written.notify_all();
         }
         void flush_() override {}
 
     private:
         std::string m_Text;
+        std::condition_variable m_Written;
     };
 
     std::shared_ptr<spdlog::logger> MakeCaptureLogger(const std::shared_ptr<TextSink>& sink)
@@ -87,6 +97,11 @@ size_t LogCapture::Count(const std::string& text) const
     for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
         count++;
     return count;
+}
+
+bool LogCapture::WaitFor(const std::string& text, std::chrono::milliseconds limit) const
+{
+    return m_State->Sink->WaitFor(text, limit);
 }
 
 std::string LogCapture::ConsoleText() const { return m_State->ConsoleSink->Text(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     // Every line so far, "<level>: [tag] text\n" each.
     std::string Text() const;
     bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+    // Blocks until a line holding the text was written (by any thread) or the limit passed; whether it was.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(2)) const;
     // How often the text occurs so far (overlaps counted).
     size_t Count(const std::string& text) const;
     // What the console twins (user-facing messages) received, in the same form.

@@ -24,9 +24,10 @@ ShaderReflectionData SampleReflection()
 
 std::vector<uint32_t> SampleWords(uint32_t seed, uint32_t count)
 {
-    std::vector<uint32_t> words(count);
+    // Magic, version 1.0, generator, id bound, schema; then words no device looks at.
+    std::vector<uint32_t> words = { 0x07230203u, 0x00010000u, seed, 16, 0 };
     for (uint32_t i = 0; i < count; i++)
-        words[i] = 0x07230203u + seed * 0x100u + i;
+        words.push_back(0x07230203u + seed * 0x100u + i);
     return words;
 }
 

@@ -12,7 +12,8 @@ namespace Tovin::Testing {
 // "u_Push" {A float at 0, B vec3 at 4} of 16 bytes for vertex and fragment.
 ShaderReflectionData SampleReflection();
 
-// Words that stand for a module (the null device takes any whole number of words).
+// Words that stand for a module: a SPIR-V header, then `count` words that differ by seed (the null device
+// checks only the header).
 std::vector<uint32_t> SampleWords(uint32_t seed, uint32_t count = 4);
 
 // "Resources/Shaders/Renderer2D.glsl" (vertex and fragment, SampleReflection) and

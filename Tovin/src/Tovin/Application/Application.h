@@ -127,6 +127,8 @@ public:
     SplashScreen* GetSplashScreen() { return m_SplashScreen.get(); }
     const LayerStack& GetLayerStack() const { return m_LayerStack; }
     bool IsMinimized() const { return m_Minimized; }
+    // What the process returns after this application: 0, or 1 once the loop stopped on a lost device.
+    int GetExitStatus() const { return m_ExitStatus; }
 
     // 1 / frame time, or 0 when the frame time is not a positive finite number (the first frame).
     static float FramesPerSecond(float frameTime);
@@ -159,6 +161,7 @@ private:
     Ref<Window> m_Window;
     std::unique_ptr<SplashScreen> m_SplashScreen;
     bool m_Running = true;
+    int m_ExitStatus = 0;
     bool m_Minimized = false;
     LayerStack m_LayerStack;
     ImGuiLayer* m_ImGuiLayer = nullptr; // owned by the layer stack

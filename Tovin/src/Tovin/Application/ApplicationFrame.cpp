@@ -5,7 +5,9 @@
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Input.h"
 #include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Log.h"
 #include "Tovin/ImGui/ImGuiLayer.h"
+#include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Application/Window.h"
@@ -27,6 +29,15 @@ namespace {
 void Application::RunFrame()
 {
     auto waitStart = std::chrono::steady_clock::now();
+    // The previous frame's render commands ran by now (the frame order waits for them anyway). When they,
+    // or the previous update, saw the device lost, nothing more would reach the screen: the loop ends.
+    m_RenderThread.BlockUntilRenderComplete();
+    if (DeviceManager* deviceManager = m_Window->GetDeviceManager(); deviceManager && deviceManager->IsDeviceLost()) {
+        TV_CORE_FATAL("The Vulkan device was lost; the player stops");
+        m_ExitStatus = 1;
+        m_Running = false;
+        return;
+    }
     auto workStart = waitStart;
     bool minimized = false;
     RunFrameOrder(

@@ -24,7 +24,7 @@ NullWindow::NullWindow(const WindowSpecification& specification) : m_Specificati
 NullWindow::~NullWindow() { Shutdown(); }
 
 // Set up as a display window would be, without a surface: TV_GPU=null picks the null device and
-// TV_VK_VALIDATION=1 asks for the validation layer.
+// TV_VK_VALIDATION=1 asks for the validation layer with its synchronization checks.
 void NullWindow::Init()
 {
     DeviceSpecification spec;

@@ -11,14 +11,16 @@ int RunProcess(int argc, char** argv, CreateApplicationFn create)
 {
     if (!s_ProcessRunning)
         return 0;
+    int status = 0;
     do {
         InitializeCore();
         Application* app = create(argc, argv);
         app->Run();
+        status = app->GetExitStatus();
         delete app;
         ShutdownCore();
     } while (s_ProcessRunning);
-    return 0;
+    return status;
 }
 
 } // namespace Tovin

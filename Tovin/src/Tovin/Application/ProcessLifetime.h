@@ -11,7 +11,7 @@ extern bool s_ProcessRunning;
 using CreateApplicationFn = Application* (*)(int argc, char** argv);
 
 // The process entry: core start-up, a fresh application from `create`, its run, its deletion and core
-// shutdown, repeated while s_ProcessRunning is set. Returns 0 in every case that returns.
+// shutdown, repeated while s_ProcessRunning is set. Returns the last application's exit status.
 int RunProcess(int argc, char** argv, CreateApplicationFn create);
 
 // Supplied by the program that links the engine.

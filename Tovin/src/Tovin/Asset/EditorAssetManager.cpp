@@ -73,8 +73,7 @@ EditorAssetManager::~EditorAssetManager() = default;
 void EditorAssetManager::Shutdown()
 {
     TV_ASSERT_MAIN_THREAD();
-    m_AssetThread->StopAndWait();
-    m_AssetThread->Clear();
+    m_AssetThread->Shutdown();
     WriteRegistryToFile();
     while (!m_LoadedAssets.empty())
         UnloadAsset(m_LoadedAssets.begin()->first);

@@ -16,22 +16,19 @@ namespace {
 }
 
 EditorAssetSystem::EditorAssetSystem(const EditorAssetManager& manager, std::filesystem::path assetDirectory)
-    : m_Manager(manager), m_AssetDirectory(std::move(assetDirectory)), m_Thread("Asset Thread")
+    : m_Manager(manager), m_AssetDirectory(std::move(assetDirectory))
 {
-    m_Thread.Dispatch(&EditorAssetSystem::AssetThreadFunc, this);
-    m_Thread.SetName(m_Thread.GetName());
+    m_Queue.Start(
+        [this](const AssetMetadata& metadata) {
+            if (metadata.Handle != 0)
+                TryLoadData(metadata);
+        },
+        [this] { CheckLoadedFiles(); }, FileCheckInterval);
 }
 
 EditorAssetSystem::~EditorAssetSystem() { StopAndWait(); }
 
-void EditorAssetSystem::QueueAssetLoad(const AssetMetadata& metadata)
-{
-    {
-        std::scoped_lock lock(m_QueueMutex);
-        m_AssetLoadingQueue.push(metadata);
-    }
-    m_QueueCondition.notify_one();
-}
+void EditorAssetSystem::QueueAssetLoad(const AssetMetadata& metadata) { m_Queue.Push(metadata); }
 
 Ref<Asset> EditorAssetSystem::GetAsset(const AssetMetadata& metadata)
 {
@@ -81,16 +78,12 @@ void EditorAssetSystem::AddLoadedAssets(const std::vector<Ref<Asset>>& assets)
     }
 }
 
-void EditorAssetSystem::StopAndWait()
+void EditorAssetSystem::StopAndWait() { m_Queue.StopAndWait(); }
+
+void EditorAssetSystem::Shutdown()
 {
-    {
-        // Cleared under the queue mutex: the thread tests Running and starts waiting under the same
-        // mutex, so the wake-up below cannot fall between the two.
-        std::scoped_lock lock(m_QueueMutex);
-        m_Running = false;
-    }
-    m_QueueCondition.notify_all();
-    m_Thread.Join();
+    StopAndWait();
+    Clear();
 }
 
 void EditorAssetSystem::Clear()
@@ -105,8 +98,7 @@ void EditorAssetSystem::Clear()
         std::scoped_lock lock(m_LoadedMutex);
         loaded.swap(m_ManagerLoadedAssets);
     }
-    std::scoped_lock lock(m_QueueMutex);
-    m_AssetLoadingQueue = {};
+    m_Queue.Clear();
 }
 
 Ref<Asset> EditorAssetSystem::TryLoadData(AssetMetadata metadata)
@@ -141,16 +133,6 @@ Ref<Asset> EditorAssetSystem::TryLoadData(AssetMetadata metadata)
     return asset;
 }
 
-bool EditorAssetSystem::TakeRecord(AssetMetadata& metadata)
-{
-    std::scoped_lock lock(m_QueueMutex);
-    if (m_AssetLoadingQueue.empty() || !m_Running)
-        return false;
-    metadata = std::move(m_AssetLoadingQueue.front());
-    m_AssetLoadingQueue.pop();
-    return true;
-}
-
 void EditorAssetSystem::EnsureCurrent(AssetHandle handle)
 {
     const AssetMetadata metadata = m_Manager.GetMetadata(handle);
@@ -165,31 +147,18 @@ void EditorAssetSystem::EnsureCurrent(AssetHandle handle)
         QueueAssetLoad(metadata);
 }
 
-void EditorAssetSystem::AssetThreadFunc()
+void EditorAssetSystem::CheckLoadedFiles()
 {
-    while (m_Running) {
-        // The handles are copied out, so GetAsset on other threads does not wait for the file checks.
-        std::vector<AssetHandle> loaded;
-        {
-            std::scoped_lock lock(m_LoadedMutex);
-            loaded.reserve(m_ManagerLoadedAssets.size());
-            for (const auto& [handle, asset] : m_ManagerLoadedAssets)
-                loaded.push_back(handle);
-        }
-        for (AssetHandle handle : loaded)
-            EnsureCurrent(handle);
-
-        AssetMetadata metadata;
-        while (TakeRecord(metadata)) {
-            if (metadata.Handle != 0)
-                TryLoadData(metadata);
-        }
-
-        std::unique_lock lock(m_QueueMutex);
-        if (m_AssetLoadingQueue.empty() && m_Running)
-            m_QueueCondition.wait_for(lock, FileCheckInterval,
-                                      [this] { return !m_Running || !m_AssetLoadingQueue.empty(); });
+    // The handles are copied out, so GetAsset on other threads does not wait for the file checks.
+    std::vector<AssetHandle> loaded;
+    {
+        std::scoped_lock lock(m_LoadedMutex);
+        loaded.reserve(m_ManagerLoadedAssets.size());
+        for (const auto& [handle, asset] : m_ManagerLoadedAssets)
+            loaded.push_back(handle);
     }
+    for (AssetHandle handle : loaded)
+        EnsureCurrent(handle);
 }
 
 } // namespace Tovin

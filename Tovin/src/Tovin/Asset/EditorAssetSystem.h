@@ -1,17 +1,14 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
-#include <queue>
 #include <thread>
 #include <vector>
 
 #include "Tovin/Asset/AssetManagerBase.h"
 #include "Tovin/Asset/AssetMetadata.h"
-#include "Tovin/Core/Thread.h"
+#include "Tovin/Asset/AssetThreadQueue.h"
 
 namespace Tovin {
 
@@ -62,34 +59,32 @@ public:
     // Lets a load in progress finish; records still queued are dropped.
     void StopAndWait();
     void Clear();
-    bool IsRunning() const { return m_Running; }
+    // The manager's shutdown: StopAndWait, then Clear.
+    void Shutdown();
+    bool IsRunning() const { return m_Queue.IsRunning(); }
 
     // Loads on the calling thread; a success is filed with the finished loads (and announced), a failure
     // with the failures. The asset as the importer left it.
     Ref<Asset> TryLoadData(AssetMetadata metadata);
 
-    std::thread::id GetThreadID() const { return m_Thread.GetID(); }
+    std::thread::id GetThreadID() const { return m_Queue.GetThreadID(); }
 
 private:
-    void AssetThreadFunc();
-    bool TakeRecord(AssetMetadata& metadata);
+    // The start of every pass of the thread: the loaded assets whose files changed are queued again.
+    void CheckLoadedFiles();
     // Queues the loaded asset again when its file's time moved away from the record's.
     void EnsureCurrent(AssetHandle handle);
 
     const EditorAssetManager& m_Manager;
     const std::filesystem::path m_AssetDirectory;
-    Thread m_Thread;
-    std::atomic<bool> m_Running = true;
-
-    std::mutex m_QueueMutex;
-    std::condition_variable m_QueueCondition;
-    std::queue<AssetMetadata> m_AssetLoadingQueue;
 
     std::mutex m_ReadyMutex;
     EditorAssetResults m_ReadyAssets;
 
     std::mutex m_LoadedMutex;
     AssetMap m_ManagerLoadedAssets;
+
+    AssetThreadQueue<AssetMetadata> m_Queue{"Asset Thread"}; // last: stopped before the members above go
 };
 
 } // namespace Tovin

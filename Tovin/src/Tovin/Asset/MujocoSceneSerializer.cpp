@@ -11,6 +11,8 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Serialization/BoundedReader.h"
+#include "Tovin/Serialization/FileStream.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
@@ -28,27 +30,15 @@ std::string EntryName(const std::filesystem::path& file, const std::filesystem::
     return canonicalFile.lexically_relative(canonicalRoot).lexically_normal().generic_string();
 }
 
-// Reads a u64-length string whose length must fit in the bytes left; false when it does not.
-bool ReadCheckedString(StreamReader& stream, std::string& text, uint64_t& at, std::string& reason)
+std::string DamageText(const BoundedReader::Damage& damage)
 {
-    uint64_t length = 0;
-    at = stream.GetStreamPosition();
-    stream.ReadRaw(length);
-    const uint64_t left = stream.IsStreamGood() ? stream.GetStreamSize() : 0;
-    if (!stream.IsStreamGood() || length > left) {
-        reason = fmt::format("a name of {} bytes does not fit in the {} bytes left", length, left);
-        return false;
+    switch (damage.Kind) {
+    case BoundedReader::Fault::DoesNotFit:
+        return fmt::format("{} needs {} bytes, {} left", damage.What, damage.Needed, damage.Left);
+    case BoundedReader::Fault::ReadFailed: return fmt::format("{} could not be read", damage.What);
+    case BoundedReader::Fault::Described: break;
     }
-    text.assign(length, '\0');
-    if (length)
-        stream.ReadData(text.data(), length);
-    return stream.IsStreamGood();
-}
-
-Ref<MujocoSceneAsset> Damaged(uint64_t at, const std::string& reason)
-{
-    TV_CORE_ERROR("Damaged MuJoCo scene pack record at byte {}: {}", at, reason);
-    return nullptr;
+    return std::string(damage.What);
 }
 
 } // namespace
@@ -77,16 +67,19 @@ bool MujocoSceneSerializer::SerializeToAssetPack(AssetHandle handle, StreamWrite
         info.Size = 0;
         return false;
     }
-    return WriteRecord(*root, metadata.FilePath, stream, info);
+    // Nothing from outside the project goes into its pack.
+    const Ref<Project> project = Project::GetActive();
+    return WriteRecord(*root, metadata.FilePath, stream, info, project ? project->Config.ProjectDirectory : std::filesystem::path());
 }
 
 bool MujocoSceneSerializer::WriteRecord(const std::filesystem::path& root, const std::filesystem::path& rootName,
-                                        StreamWriter& stream, AssetSerializationInfo& info)
+                                        StreamWriter& stream, AssetSerializationInfo& info,
+                                        const std::filesystem::path& projectDirectory)
 {
     info.Offset = stream.GetStreamPosition();
     std::vector<std::filesystem::path> files;
     std::string error;
-    if (!MjcfSpec::ListDependencies(root, files, error) || files.empty()) {
+    if (!MjcfSpec::ListDependencies(root, files, error, projectDirectory) || files.empty()) {
         TV_CORE_ERROR("mju_getXMLDependencies returned no files for: {}", root.string());
         if (!error.empty())
             TV_CORE_ERROR("MuJoCo XML Parse Error: {0}", error);
@@ -142,66 +135,65 @@ bool MujocoSceneSerializer::WriteRecord(const std::filesystem::path& root, const
 Ref<Asset> MujocoSceneSerializer::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const
 {
     stream.SetStreamPosition(info.PackedOffset);
-    return ReadRecord(stream);
+    const auto* file = dynamic_cast<const FileStreamReader*>(&stream);
+    return ReadRecord(stream, file ? file->GetPath().string() : std::string("the asset pack"));
 }
 
-Ref<MujocoSceneAsset> MujocoSceneSerializer::ReadRecord(StreamReader& stream)
+// Offsets in the messages are the file's: the record's start plus the reader's position in it.
+Ref<MujocoSceneAsset> MujocoSceneSerializer::ReadRecord(StreamReader& stream, const std::string& file)
 {
+    const uint64_t start = stream.GetStreamPosition();
+    BoundedReader in(stream, [&](const BoundedReader::Damage& damage) {
+        TV_CORE_ERROR("Damaged MuJoCo scene pack record in '{}' at byte {}: {}", file, start + damage.Offset,
+                      DamageText(damage));
+    });
     uint32_t magic = 0;
     uint16_t version = 0;
     uint16_t reserved = 0;
     uint32_t count = 0;
-    stream.ReadRaw(magic);
-    stream.ReadRaw(version);
-    stream.ReadRaw(reserved);
-    stream.ReadRaw(count);
+    if (!in.Read(magic, "the magic") || !in.Read(version, "the version"))
+        return nullptr;
     if (magic != Magic) {
-        TV_CORE_ERROR("Invalid MuJoCo scene pack magic (expected {}, got {})", Magic, magic);
+        TV_CORE_ERROR("Invalid MuJoCo scene pack magic (expected {}, got {}) in '{}' at byte {}", Magic, magic, file, start);
         return nullptr;
     }
     if (version != Version) {
-        TV_CORE_ERROR("Unsupported MuJoCo scene pack version: {}", version);
+        TV_CORE_ERROR("Unsupported MuJoCo scene pack version: {} in '{}' at byte {}", version, file, start + 4);
         return nullptr;
     }
     // Every count and length is checked against the bytes left before anything is allocated for it.
-    uint64_t at = stream.GetStreamPosition();
-    if (!stream.IsStreamGood())
-        return Damaged(at, "the header is cut short");
-    if (const uint64_t left = stream.GetStreamSize(); count > left / EntryMinimumSize)
-        return Damaged(at, fmt::format("{} file entries do not fit in the {} bytes left", count, left));
     std::string rootName;
-    std::string reason;
-    if (!ReadCheckedString(stream, rootName, at, reason))
-        return Damaged(at, reason);
     uint64_t dataSize = 0;
-    stream.ReadRaw(dataSize);
+    if (!in.Read(reserved, "the reserved field") || !in.ReadCount(count, EntryMinimumSize, "the file table") ||
+        !in.ReadString(rootName, "the root file name") || !in.Read(dataSize, "the data size"))
+        return nullptr;
+    const uint64_t dataSizeAt = in.Position() - sizeof(dataSize);
     std::vector<MujocoPackedFile> files(count);
-    for (MujocoPackedFile& file : files) {
-        if (!ReadCheckedString(stream, file.Name, at, reason))
-            return Damaged(at, reason);
-        stream.ReadRaw(file.Offset);
-        stream.ReadRaw(file.Size);
+    for (MujocoPackedFile& entry : files) {
+        if (!in.ReadString(entry.Name, "a file name") || !in.Read(entry.Offset, "a file offset") ||
+            !in.Read(entry.Size, "a file size"))
+            return nullptr;
     }
-    at = stream.GetStreamPosition();
-    if (!stream.IsStreamGood())
-        return Damaged(at, "the file table is cut short");
     if (dataSize == 0) {
-        TV_CORE_ERROR("Failed to allocate memory for MuJoCo scene blob (size {})", dataSize);
+        TV_CORE_ERROR("Failed to allocate memory for MuJoCo scene blob (size {}) in '{}' at byte {}", dataSize, file,
+                      start + dataSizeAt);
         return nullptr;
     }
-    if (const uint64_t left = stream.GetStreamSize(); dataSize > left)
-        return Damaged(at, fmt::format("a data block of {} bytes does not fit in the {} bytes left", dataSize, left));
+    if (dataSize > in.Left()) {
+        in.Fail({BoundedReader::Fault::DoesNotFit, in.Position(), "the data block", dataSize, in.Left()});
+        return nullptr;
+    }
     Buffer blob;
     try {
         blob.Allocate(dataSize);
     } catch (const std::bad_alloc&) {
-        TV_CORE_ERROR("Failed to allocate memory for MuJoCo scene blob (size {})", dataSize);
+        TV_CORE_ERROR("Failed to allocate memory for MuJoCo scene blob (size {}) in '{}' at byte {}", dataSize, file,
+                      start + dataSizeAt);
         return nullptr;
     }
-    stream.ReadData(reinterpret_cast<char*>(blob.Data), dataSize);
-    if (!stream.IsStreamGood()) {
+    if (!in.ReadInto(blob.Data, dataSize, "the data block")) {
         blob.Release();
-        return Damaged(at, "the data block is cut short");
+        return nullptr;
     }
     return Ref<MujocoSceneAsset>::Create(std::filesystem::path(rootName), std::move(files), blob);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "Tovin/Asset/AssetSerializer.h"
 
@@ -21,11 +22,14 @@ public:
     bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override;
     Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override;
 
-    // The record of the scene whose root is root, named rootName in the pack.
+    // The record of the scene whose root is root, named rootName in the pack. A file it names that resolves
+    // outside projectDirectory fails the record.
     static bool WriteRecord(const std::filesystem::path& root, const std::filesystem::path& rootName,
-                            StreamWriter& stream, AssetSerializationInfo& info);
-    // The record at the stream's position; null, with the reason logged, when it is not one or is damaged.
-    static Ref<MujocoSceneAsset> ReadRecord(StreamReader& stream);
+                            StreamWriter& stream, AssetSerializationInfo& info,
+                            const std::filesystem::path& projectDirectory);
+    // The record at the stream's position; null, with the reason logged (naming file, the file the stream
+    // reads, and the byte), when it is not one or is damaged.
+    static Ref<MujocoSceneAsset> ReadRecord(StreamReader& stream, const std::string& file);
 };
 
 } // namespace Tovin

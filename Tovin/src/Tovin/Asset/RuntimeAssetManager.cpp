@@ -29,8 +29,7 @@ RuntimeAssetManager::~RuntimeAssetManager() = default;
 void RuntimeAssetManager::Shutdown()
 {
     TV_ASSERT_MAIN_THREAD();
-    m_AssetThread->StopAndWait();
-    m_AssetThread->Clear();
+    m_AssetThread->Shutdown();
     while (!m_LoadedAssets.empty())
         UnloadAsset(m_LoadedAssets.begin()->first);
     m_MemoryAssets.Clear();

@@ -5,24 +5,16 @@
 
 namespace Tovin {
 
-RuntimeAssetSystem::RuntimeAssetSystem() : m_Thread("Asset Thread")
+RuntimeAssetSystem::RuntimeAssetSystem()
 {
-    m_Thread.Dispatch(&RuntimeAssetSystem::AssetThreadFunc, this);
-    m_Thread.SetName(m_Thread.GetName());
+    m_Queue.Start([this](const RuntimeAssetLoadRequest& request) { Serve(request); }, [] {}, std::nullopt);
 }
 
 RuntimeAssetSystem::~RuntimeAssetSystem() { StopAndWait(); }
 
 void RuntimeAssetSystem::SetAssetPack(Ref<AssetPack> pack) { m_AssetPack = std::move(pack); }
 
-void RuntimeAssetSystem::QueueAssetLoad(const RuntimeAssetLoadRequest& request)
-{
-    {
-        std::scoped_lock lock(m_QueueMutex);
-        m_AssetLoadingQueue.push(request);
-    }
-    m_QueueCondition.notify_one();
-}
+void RuntimeAssetSystem::QueueAssetLoad(const RuntimeAssetLoadRequest& request) { m_Queue.Push(request); }
 
 Ref<Asset> RuntimeAssetSystem::GetAsset(AssetHandle sceneHandle, AssetHandle handle)
 {
@@ -61,16 +53,12 @@ void RuntimeAssetSystem::AddLoadedAssets(const std::vector<Ref<Asset>>& assets)
         m_ManagerLoadedAssets[asset->Handle] = asset;
 }
 
-void RuntimeAssetSystem::StopAndWait()
+void RuntimeAssetSystem::StopAndWait() { m_Queue.StopAndWait(); }
+
+void RuntimeAssetSystem::Shutdown()
 {
-    {
-        // Cleared under the queue mutex: the thread tests Running and starts waiting under the same
-        // mutex, so the wake-up below cannot fall between the two.
-        std::scoped_lock lock(m_QueueMutex);
-        m_Running = false;
-    }
-    m_QueueCondition.notify_all();
-    m_Thread.Join();
+    StopAndWait();
+    Clear();
 }
 
 void RuntimeAssetSystem::Clear()
@@ -106,16 +94,6 @@ Ref<Asset> RuntimeAssetSystem::TryLoadData(const RuntimeAssetLoadRequest& reques
     return asset;
 }
 
-bool RuntimeAssetSystem::TakeRequest(RuntimeAssetLoadRequest& request)
-{
-    std::scoped_lock lock(m_QueueMutex);
-    if (m_AssetLoadingQueue.empty() || !m_Running)
-        return false;
-    request = m_AssetLoadingQueue.front();
-    m_AssetLoadingQueue.pop();
-    return true;
-}
-
 void RuntimeAssetSystem::ReportFailure(AssetHandle handle)
 {
     {
@@ -125,21 +103,11 @@ void RuntimeAssetSystem::ReportFailure(AssetHandle handle)
     m_ReadyCondition.notify_all();
 }
 
-void RuntimeAssetSystem::AssetThreadFunc()
+void RuntimeAssetSystem::Serve(const RuntimeAssetLoadRequest& request)
 {
-    while (m_Running) {
-        RuntimeAssetLoadRequest request;
-        while (TakeRequest(request)) {
-            // A scene handle of 0 only widens the pack search; without an asset handle there is nothing to load.
-            if (request.Handle == 0)
-                continue;
-            if (!TryLoadData(request))
-                ReportFailure(request.Handle);
-        }
-
-        std::unique_lock lock(m_QueueMutex);
-        m_QueueCondition.wait(lock, [this] { return !m_Running || !m_AssetLoadingQueue.empty(); });
-    }
+    // A scene handle of 0 only widens the pack search; without an asset handle there is nothing to load.
+    if (request.Handle != 0 && !TryLoadData(request))
+        ReportFailure(request.Handle);
 }
 
 } // namespace Tovin

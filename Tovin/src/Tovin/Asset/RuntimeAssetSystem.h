@@ -1,14 +1,13 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <queue>
+#include <thread>
 #include <vector>
 
 #include "Tovin/Asset/AssetManagerBase.h"
-#include "Tovin/Core/Thread.h"
+#include "Tovin/Asset/AssetThreadQueue.h"
 
 namespace Tovin {
 
@@ -56,24 +55,19 @@ public:
     // Lets a load in progress finish; requests still queued are dropped.
     void StopAndWait();
     void Clear();
+    // The manager's shutdown: StopAndWait, then Clear.
+    void Shutdown();
 
     // Loads on the calling thread; a found asset also goes to the ready list.
     Ref<Asset> TryLoadData(const RuntimeAssetLoadRequest& request);
 
-    std::thread::id GetThreadID() const { return m_Thread.GetID(); }
+    std::thread::id GetThreadID() const { return m_Queue.GetThreadID(); }
 
 private:
-    void AssetThreadFunc();
-    bool TakeRequest(RuntimeAssetLoadRequest& request);
+    void Serve(const RuntimeAssetLoadRequest& request);
     void ReportFailure(AssetHandle handle);
 
-    Thread m_Thread;
-    std::atomic<bool> m_Running = true;
     Ref<AssetPack> m_AssetPack; // written before the first request, read by every load
-
-    std::mutex m_QueueMutex;
-    std::condition_variable m_QueueCondition;
-    std::queue<RuntimeAssetLoadRequest> m_AssetLoadingQueue;
 
     std::mutex m_ReadyMutex;
     std::condition_variable m_ReadyCondition; // notified whenever a result is added
@@ -81,6 +75,8 @@ private:
 
     std::mutex m_LoadedMutex;
     AssetMap m_ManagerLoadedAssets;
+
+    AssetThreadQueue<RuntimeAssetLoadRequest> m_Queue{"Asset Thread"}; // last: stopped before the members above go
 };
 
 } // namespace Tovin

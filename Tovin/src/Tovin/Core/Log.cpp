@@ -159,21 +159,21 @@ void Log::Init()
         if (!std::filesystem::exists(logs))
             std::filesystem::create_directories(logs);
 
+        // One sink per file, shared by a logger and its console twin: every line of a file has one pattern.
         stage = "logs/TOVIN.log";
-        std::vector<spdlog::sink_ptr> coreSinks = { MakeFileSink("logs/TOVIN.log") };
+        spdlog::sink_ptr coreFile = MakeFileSink("logs/TOVIN.log");
         stage = "logs/APP.log";
-        std::vector<spdlog::sink_ptr> clientSinks = { MakeFileSink("logs/APP.log") };
-        stage = "logs/TOVIN.log";
-        std::vector<spdlog::sink_ptr> coreConsoleSinks = { MakeFileSink("logs/TOVIN.log"), std::make_shared<EditorConsoleSink>(0) };
-        stage = "logs/APP.log";
-        std::vector<spdlog::sink_ptr> clientConsoleSinks = { MakeFileSink("logs/APP.log"), std::make_shared<EditorConsoleSink>(1) };
-
-        coreSinks[0]->set_pattern(FilePattern);
-        clientSinks[0]->set_pattern(FilePattern);
-        for (auto& sink : coreConsoleSinks)
-            SetConsolePattern(sink);
-        for (auto& sink : clientConsoleSinks)
-            SetConsolePattern(sink);
+        spdlog::sink_ptr clientFile = MakeFileSink("logs/APP.log");
+        coreFile->set_pattern(FilePattern);
+        clientFile->set_pattern(FilePattern);
+        spdlog::sink_ptr coreConsole = std::make_shared<EditorConsoleSink>(0);
+        spdlog::sink_ptr clientConsole = std::make_shared<EditorConsoleSink>(1);
+        SetConsolePattern(coreConsole);
+        SetConsolePattern(clientConsole);
+        std::vector<spdlog::sink_ptr> coreSinks = { coreFile };
+        std::vector<spdlog::sink_ptr> clientSinks = { clientFile };
+        std::vector<spdlog::sink_ptr> coreConsoleSinks = { coreFile, coreConsole };
+        std::vector<spdlog::sink_ptr> clientConsoleSinks = { clientFile, clientConsole };
 
         s_CoreLogger = MakeLogger("TOVIN", coreSinks);
         s_ClientLogger = MakeLogger("APP", clientSinks);

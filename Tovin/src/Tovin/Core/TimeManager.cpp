@@ -43,6 +43,7 @@ void TimeManager::Update(Timestep ts)
         case SceneTimeMode::RealtimeNonDeterministic: RunFixedStepRealtime(ts); break;
         case SceneTimeMode::LowPerformanceDeterministic: RunFixedStepB(ts); break;
         case SceneTimeMode::HighPerformanceDeterministic: RunFixedStepA(ts); break;
+        case SceneTimeMode::FixedStepPerFrame: RunFixedStepPerFrame(ts); break;
         default: break;
     }
 }
@@ -257,6 +258,7 @@ void TimeManager::RunFrameHooks(int32_t list, int64_t frameNanoseconds)
 void TimeManager::RunFixedStepA(Timestep ts) { RunFrame(ts, LoopKind::AsFastAsPossible); }
 void TimeManager::RunFixedStepB(Timestep ts) { RunFrame(ts, LoopKind::Catchup); }
 void TimeManager::RunFixedStepRealtime(Timestep ts) { RunFrame(ts, LoopKind::Realtime); }
+void TimeManager::RunFixedStepPerFrame(Timestep ts) { RunFrame(ts, LoopKind::OnePerFrame); }
 
 void TimeManager::RunFrame(Timestep ts, LoopKind loop)
 {
@@ -278,6 +280,24 @@ void TimeManager::RunFrame(Timestep ts, LoopKind loop)
         m_FrameBudget = std::max(std::min(base, 0.9 * dt), MinBudgetSeconds);
     m_TargetTime += frameNanoseconds;
 
+    // In the one-per-frame loop neither the budget nor real time decides: n frames simulate n ticks.
+    int64_t elapsed = 0;
+    if (loop == LoopKind::OnePerFrame) {
+        Tick();
+        elapsed = ReadClock() - m_FrameStart;
+    } else {
+        elapsed = RunBudgetedPasses(loop);
+    }
+    if (loop == LoopKind::Realtime)
+        SkipLag();
+    m_LastLoopNanoseconds = elapsed;
+
+    RunFrameHooks(1, frameNanoseconds);
+}
+
+// Passes of the loop until the frame budget is spent; returns the nanoseconds since the frame started.
+int64_t TimeManager::RunBudgetedPasses(LoopKind loop)
+{
     const double budgetNanoseconds = m_FrameBudget * 1e9;
     int64_t elapsed = 0;
     while (double(elapsed) < budgetNanoseconds) {
@@ -296,11 +316,7 @@ void TimeManager::RunFrame(Timestep ts, LoopKind loop)
             break;
         }
     }
-    if (loop == LoopKind::Realtime)
-        SkipLag();
-    m_LastLoopNanoseconds = elapsed;
-
-    RunFrameHooks(1, frameNanoseconds);
+    return elapsed;
 }
 
 void TimeManager::RunFastPass()

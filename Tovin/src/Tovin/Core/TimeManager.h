@@ -39,7 +39,7 @@ public:
     // The owner is not dereferenced here; it may be null.
     explicit TimeManager(Scene* owner = nullptr);
 
-    // Runs one frame in the current simulation mode; a mode outside 0 to 2 does nothing.
+    // Runs one frame in the current simulation mode; a mode outside 0 to 3 does nothing.
     void Update(Timestep ts);
 
     // Returns the simulated time; target time jumps to it when the simulation ran ahead.
@@ -73,10 +73,11 @@ public:
     void Tick();
     void RebuildPhaseTable(int32_t phase);
 
-    // The three frame loops; Update picks one by mode.
+    // The frame loops; Update picks one by mode.
     void RunFixedStepA(Timestep ts);
     void RunFixedStepB(Timestep ts);
     void RunFixedStepRealtime(Timestep ts);
+    void RunFixedStepPerFrame(Timestep ts);
 
     void SetStrictResponsiveness(bool strict) { m_StrictResponsiveness = strict; }
     bool GetStrictResponsiveness() const { return m_StrictResponsiveness; }
@@ -86,6 +87,8 @@ public:
 
     // Replaces the steady clock; tests inject one. Null restores the default.
     void SetClockSource(ClockSource clock);
+    // Nanoseconds of the clock the frame budget is measured with; the scene times its script phases by it.
+    int64_t ReadClock() const;
 
     Scene* GetOwner() const { return m_Owner; }
     uint64_t GetRunnerCount() const { return m_RunnerCount; }
@@ -106,15 +109,15 @@ private:
         FrameHook Hook;
     };
 
-    enum class LoopKind { Realtime, Catchup, AsFastAsPossible };
+    enum class LoopKind { Realtime, Catchup, AsFastAsPossible, OnePerFrame };
 
     void RunFrame(Timestep ts, LoopKind loop);
+    int64_t RunBudgetedPasses(LoopKind loop);
     bool RunCatchupPass();
     void RunFastPass();
     void SkipLag();
     void RunFrameHooks(int32_t list, int64_t frameNanoseconds);
     void RebuildAllPhaseTables();
-    int64_t ReadClock() const;
 
     std::array<std::array<std::vector<PhaseEntry>, MaskCount>, PhaseCount> m_PhaseTables;
     std::array<std::vector<FrameHookEntry>, 2> m_FrameHooks;

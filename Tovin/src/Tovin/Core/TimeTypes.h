@@ -10,6 +10,7 @@ enum class SceneTimeMode : int32_t {
     RealtimeNonDeterministic = 0,     // catch up to real time, skip what cannot be simulated in time
     LowPerformanceDeterministic = 1,  // every step runs; time not simulated this frame stays owed
     HighPerformanceDeterministic = 2, // as many steps as the frame budget allows, ahead of real time if possible
+    FixedStepPerFrame = 3,            // exactly one tick per frame, whatever the frame's length: repeatable runs
 };
 
 // Describes one runner (a fixed-step clock). Stored in scene files under "TimeRunners".

@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Core/Buffer.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Verify.h"
@@ -16,6 +15,8 @@
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Serialization/BoundedReader.h"
+#include "Tovin/Serialization/FileStream.h"
 
 namespace Tovin {
 
@@ -163,45 +164,60 @@ std::optional<MeshColliderData> MeshCookingFactory::DeserializeCookedMesh(const 
 {
     if (!FileSystem::Exists(path))
         return std::nullopt;
-    ScopedBuffer file(FileSystem::ReadBytes(path));
-    const uint8_t* bytes = file.Data();
-    const uint64_t size = bytes ? file.Size() : 0;
-    auto damaged = [&](const std::string& what, uint64_t at) -> std::optional<MeshColliderData> {
+    FileStreamReader stream(path);
+    BoundedReader in(stream, [&](const BoundedReader::Damage& damage) {
+        const std::string what = damage.Kind == BoundedReader::Fault::Described
+                                     ? std::string(damage.What)
+                                     : fmt::format("{} past the end of the file", damage.What);
         TV_CORE_WARN_TAG("Physics", "Cooked collider file '{0}' is damaged ({1} at byte {2}); cooking it again",
-                         path.string(), what, at);
+                         path.string(), what, damage.Offset);
+    });
+    const uint64_t size = stream.IsStreamGood() ? in.Size() : 0;
+    if (size < HeaderSize) {
+        in.Fail(size, "file shorter than its header");
         return std::nullopt;
-    };
-
-    if (size < HeaderSize)
-        return damaged("file shorter than its header", size);
-    if (std::memcmp(bytes, Header, sizeof(Header)) != 0)
-        return damaged("not a cooked collider file", 0);
-    MeshColliderData data;
-    const uint8_t type = bytes[8];
-    if (type > uint8_t(MeshColliderType::Convex) || (expected && type != uint8_t(*expected)))
-        return damaged("unexpected collider type", 8);
-    data.Type = MeshColliderType(type);
+    }
+    char header[sizeof(Header)] = {};
+    uint8_t head[4] = {};
     uint32_t count = 0;
-    std::memcpy(&count, bytes + 12, 4);
-    if (count > (size - HeaderSize) / EntryHeadSize)
-        return damaged("entry count past the end of the file", 12);
+    if (!in.Read(header, "header") || !in.Read(head, "header"))
+        return std::nullopt;
+    if (std::memcmp(header, Header, sizeof(Header)) != 0) {
+        in.Fail(0, "not a cooked collider file");
+        return std::nullopt;
+    }
+    const uint8_t type = head[0];
+    if (type > uint8_t(MeshColliderType::Convex) || (expected && type != uint8_t(*expected))) {
+        in.Fail(8, "unexpected collider type");
+        return std::nullopt;
+    }
+    if (!in.ReadCount(count, EntryHeadSize, "entry count"))
+        return std::nullopt;
 
+    MeshColliderData data;
+    data.Type = MeshColliderType(type);
     data.Submeshes.resize(count);
-    uint64_t at = HeaderSize;
     for (SubmeshColliderData& entry : data.Submeshes) {
-        if (size - at < EntryHeadSize)
-            return damaged("entry past the end of the file", at);
-        std::memcpy(&entry.Transform[0][0], bytes + at, 64);
+        float transform[16] = {};
         uint64_t shapeSize = 0;
-        std::memcpy(&shapeSize, bytes + at + 64, 8);
-        if (shapeSize > size - at - EntryHeadSize)
-            return damaged("shape data past the end of the file", at + 64);
-        const std::span<const uint8_t> payload(bytes + at + EntryHeadSize, size_t(shapeSize));
+        if (!in.Read(transform, "entry"))
+            return std::nullopt;
+        const uint64_t sizeAt = in.Position();
+        if (!in.Read(shapeSize, "entry"))
+            return std::nullopt;
+        if (shapeSize > in.Left()) {
+            in.Fail({BoundedReader::Fault::DoesNotFit, sizeAt, "shape data", shapeSize, in.Left()});
+            return std::nullopt;
+        }
+        const uint64_t payloadAt = in.Position();
+        if (!in.ReadBlock(entry.ColliderData, shapeSize, "shape data"))
+            return std::nullopt;
         CookedPayloadError payloadError;
-        if (!CheckCookedPayload(data.Type, payload, payloadError))
-            return damaged(payloadError.What, at + EntryHeadSize + payloadError.At);
-        entry.ColliderData.assign(payload.begin(), payload.end());
-        at += EntryHeadSize + shapeSize;
+        if (!CheckCookedPayload(data.Type, entry.ColliderData, payloadError)) {
+            in.Fail(payloadAt + payloadError.At, payloadError.What);
+            return std::nullopt;
+        }
+        std::memcpy(&entry.Transform[0][0], transform, sizeof(transform));
     }
     return data;
 }

@@ -1,5 +1,6 @@
 #include "Tovin/Project/ProjectSerializer.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -38,13 +39,36 @@ namespace {
         const std::filesystem::path& m_Path;
     };
 
+    // A timestep that is not a positive number, or a non-finite gravity, would reach every physics step: the
+    // field keeps its default and the rest of the file is read as usual.
+    void CheckPhysics(const ProjectFileCursor& in, uint64_t at, PhysicsSettings& physics)
+    {
+        const PhysicsSettings defaults;
+        if (!std::isfinite(physics.FixedTimestep) || physics.FixedTimestep <= 0.0f) {
+            TV_CORE_ERROR_TAG("Project", "Project file '{}': FixedTimestep {} at byte {} is not a positive finite number; "
+                              "the default {} is kept", in.Path().string(), physics.FixedTimestep, at, defaults.FixedTimestep);
+            physics.FixedTimestep = defaults.FixedTimestep;
+        }
+        const glm::vec3& gravity = physics.Gravity;
+        if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) {
+            TV_CORE_ERROR_TAG("Project", "Project file '{}': Gravity ({}, {}, {}) at byte {} is not finite; the default "
+                              "({}, {}, {}) is kept", in.Path().string(), gravity.x, gravity.y, gravity.z, at + 4,
+                              defaults.Gravity.x, defaults.Gravity.y, defaults.Gravity.z);
+            physics.Gravity = defaults.Gravity;
+        }
+    }
+
     bool ReadPhysics(ProjectFileCursor& in, PhysicsSettings& physics)
     {
-        return in.Read(physics.FixedTimestep, "FixedTimestep") && in.Read(physics.Gravity.x, "Gravity")
-            && in.Read(physics.Gravity.y, "Gravity") && in.Read(physics.Gravity.z, "Gravity")
-            && in.Read(physics.PositionSolverIterations, "PositionSolverIterations")
-            && in.Read(physics.VelocitySolverIterations, "VelocitySolverIterations")
-            && in.Read(physics.Reserved, "Reserved");
+        const uint64_t at = in.Position();
+        if (!in.Read(physics.FixedTimestep, "FixedTimestep") || !in.Read(physics.Gravity.x, "Gravity")
+            || !in.Read(physics.Gravity.y, "Gravity") || !in.Read(physics.Gravity.z, "Gravity")
+            || !in.Read(physics.PositionSolverIterations, "PositionSolverIterations")
+            || !in.Read(physics.VelocitySolverIterations, "VelocitySolverIterations")
+            || !in.Read(physics.Reserved, "Reserved"))
+            return false;
+        CheckPhysics(in, at, physics);
+        return true;
     }
 
     bool ReadLayers(ProjectFileCursor& in, std::vector<ProjectFile::Layer>& layers)

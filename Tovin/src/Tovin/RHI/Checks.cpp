@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "Tovin/RHI/SpirvHeader.h"
+
 namespace rhi {
 
 namespace {
@@ -98,6 +100,14 @@ bool CheckBufferDesc(IMessageCallback* callback, const BufferDesc& desc)
         return false;
     }
     return true;
+}
+
+bool CheckShaderCode(IMessageCallback* callback, const ShaderDesc& desc, const void* code, size_t byteSize)
+{
+    const std::string fault = DescribeSpirvHeaderFault(code, byteSize);
+    if (!fault.empty())
+        Report(callback, Error, "createShader: shader {} is not a SPIR-V module: {}", DescribeName(desc.debugName), fault);
+    return fault.empty();
 }
 
 bool CheckMapBuffer(IMessageCallback* callback, IBuffer* buffer, CpuAccessMode access)

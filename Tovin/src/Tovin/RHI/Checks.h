@@ -31,6 +31,8 @@ std::string DescribeName(const std::string& debugName);
 bool CheckTextureDesc(IMessageCallback* callback, const TextureDesc& desc);
 bool CheckSamplerDesc(IMessageCallback* callback, const SamplerDesc& desc, const DeviceLimits& limits);
 bool CheckBufferDesc(IMessageCallback* callback, const BufferDesc& desc);
+// The code must carry a sound SPIR-V header (SpirvHeader.h); the Error names the shader and the fault.
+bool CheckShaderCode(IMessageCallback* callback, const ShaderDesc& desc, const void* code, size_t byteSize);
 bool CheckMapBuffer(IMessageCallback* callback, IBuffer* buffer, CpuAccessMode access);
 bool CheckInputLayout(IMessageCallback* callback, const VertexAttributeDesc* attributes, uint32_t count);
 bool CheckBindingLayout(IMessageCallback* callback, const BindingLayoutDesc& desc, const DeviceLimits& limits);

@@ -23,8 +23,10 @@ void ShaderLibrary::Load(std::string_view path, bool forceCompile)
 {
     TV_CORE_VERIFY(!forceCompile, "Shader '{}' cannot be compiled at run time", path);
     TV_CORE_VERIFY(m_Pack, "Shader '{}' cannot be loaded: no shader pack is loaded", path);
-    Ref<Shader> shader = m_Pack->Contains(path) ? m_Pack->LoadShader(path) : nullptr;
-    TV_CORE_VERIFY(shader, "Shader '{}' is not in the shader pack '{}'", path, m_Pack->GetPath().string());
+    TV_CORE_VERIFY(m_Pack->Contains(path), "Shader '{}' is not in the shader pack '{}'", path, m_Pack->GetPath().string());
+    // LoadShader has logged what is damaged.
+    Ref<Shader> shader = m_Pack->LoadShader(path);
+    TV_CORE_VERIFY(shader, "Shader '{}' cannot be loaded: the program in '{}' is damaged", path, m_Pack->GetPath().string());
     m_Shaders[shader->GetName()] = shader;
 }
 

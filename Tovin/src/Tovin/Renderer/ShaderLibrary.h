@@ -24,7 +24,7 @@ public:
     void LoadShaderPack(const std::filesystem::path& path);
     // Builds the shader of a source path from the pack and stores it under its name, replacing the one
     // stored there before. Nothing is compiled at run time: without a pack, a program of that path or with
-    // forceCompile the call is fatal, naming the path.
+    // forceCompile the call is fatal, naming the path; so is a damaged program, naming the path and the pack.
     void Load(std::string_view path, bool forceCompile = false);
     // The name must have been loaded (std::out_of_range otherwise).
     Ref<Shader>& Get(const std::string& name);

@@ -6,6 +6,7 @@
 #include "Tovin/Core/Identifier.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Verify.h"
+#include "Tovin/RHI/SpirvHeader.h"
 #include "Tovin/Renderer/VulkanShader.h"
 #include "Tovin/Serialization/FileStream.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
@@ -146,6 +147,8 @@ ShaderPack::ShaderPack(const std::filesystem::path& path) : m_Path(path)
         return;
     m_File.Header = header;
     m_FileSize = sizeof(header) + stream.GetStreamSize();
+    std::error_code error;
+    m_FileTime = std::filesystem::last_write_time(path, error);
     // The index is many small fields: they are parsed from one read of the file's front part, which grows
     // (read again from the header on) while the index runs past it and the file has more.
     const uint64_t rest = m_FileSize - sizeof(header);
@@ -215,12 +218,21 @@ Ref<Shader> ShaderPack::LoadShader(std::string_view path)
     {
         FileStreamReader stream(m_Path);
         const uint64_t fileSize = stream.GetStreamSize();
-        if (!stream.IsStreamGood() || fileSize != m_FileSize)
+        std::error_code error;
+        const std::filesystem::file_time_type fileTime = std::filesystem::last_write_time(m_Path, error);
+        // A file rewritten to the same size is told apart by its modification time.
+        if (!stream.IsStreamGood() || fileSize != m_FileSize || error || fileTime != m_FileTime)
             damage = "the file changed after it was opened";
         if (damage.empty())
             damage = ReadModules(stream, m_File, program->second, fileSize, stages);
         if (damage.empty() && stages.empty())
             damage = "it has no stage";
+        // Every device refuses such code; here the pack is named as the damaged file.
+        for (const auto& [stage, words] : stages) {
+            const std::string fault = rhi::DescribeSpirvHeaderFault(words.data(), words.size() * 4);
+            if (damage.empty() && !fault.empty())
+                damage = fmt::format("the module of stage 0x{:04x} is not SPIR-V: {}", uint32_t(stage), fault);
+        }
         if (damage.empty()) {
             if (program->second.ReflectionDataOffset > fileSize)
                 damage = "the reflection block starts past the end of the file";

@@ -42,7 +42,9 @@ private:
     bool ReadIndex(StreamReader& stream);
 
     bool m_Loaded = false;
+    // Size and modification time at opening: LoadShader refuses a file that changed since.
     uint64_t m_FileSize = 0;
+    std::filesystem::file_time_type m_FileTime;
     ShaderPackFile m_File;
     std::filesystem::path m_Path;
 };

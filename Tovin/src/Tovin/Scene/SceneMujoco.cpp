@@ -76,8 +76,9 @@ void SceneMujoco::CreateSceneInstance(Scene& scene, Entity entity, MujocoCompile
     instance->Instantiate(entity);
 }
 
-// Every root with a loadable MuJoCo scene gets a fresh instance, built at the root's world placement from
-// the entities as the scene starts; a root whose handle names nothing keeps what it has.
+// A root the scene reader already built keeps its instance (one compile per root and start); a root
+// without one gets it here, built at the root's world placement from the entities as the scene starts. A
+// root whose handle names nothing keeps what it has.
 void SceneMujoco::BakeInstances(Scene& scene)
 {
     TV_CONSOLE_LOG_INFO("Baking Mujoco Instances to Cache for Scene '{}'", scene.GetName());
@@ -87,7 +88,8 @@ void SceneMujoco::BakeInstances(Scene& scene)
     for (size_t i = count; i > 0; i--)
         entities.emplace_back(roots->At(i - 1), &scene);
     for (Entity root : entities) {
-        CreateSceneInstance(scene, root, nullptr);
+        if (!root.GetComponent<MujocoSceneComponent>().Instance)
+            CreateSceneInstance(scene, root, nullptr);
         if (MujocoSceneInstance* instance = root.GetComponent<MujocoSceneComponent>().Instance.Raw())
             Record(scene, root, instance);
     }

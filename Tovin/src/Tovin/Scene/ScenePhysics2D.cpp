@@ -69,10 +69,20 @@ void AddFixture(b2Body& body, const b2Shape& shape, float density, float frictio
     body.CreateFixture(&fixture);
 }
 
+// Box2D collides a polygon with a skin of b2_polygonRadius around it, and lets shapes at rest overlap by
+// b2_linearSlop. The polygon is the shown box (Size * Scale) shrunk so that its skin lies half a slop
+// outside it: two boxes at rest then touch where they are drawn. A box thinner than that keeps the
+// smallest polygon Box2D takes.
+float BoxCoreHalfExtent(float halfExtent)
+{
+    return std::max(halfExtent - (b2_polygonRadius - 0.5f * b2_linearSlop), b2_linearSlop);
+}
+
 void AddBoxFixture(b2Body& body, const BoxCollider2DComponent& box, const glm::vec3& scale, const glm::vec2& offset)
 {
     b2PolygonShape shape;
-    shape.SetAsBox(box.Size.x * scale.x, box.Size.y * scale.y, b2Vec2(offset.x, offset.y), 0.0f);
+    shape.SetAsBox(BoxCoreHalfExtent(box.Size.x * scale.x), BoxCoreHalfExtent(box.Size.y * scale.y),
+                   b2Vec2(offset.x, offset.y), 0.0f);
     AddFixture(body, shape, box.Density, box.Friction);
 }
 

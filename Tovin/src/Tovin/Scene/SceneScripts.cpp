@@ -1,7 +1,6 @@
 #include "Tovin/Scene/SceneScripts.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
@@ -80,7 +79,8 @@ void SceneScripts::InvokePhase(Scene& scene, const StepContext& context, const s
         return;
     const float ts = float(double(context.StepNanoseconds) * 1e-9);
     const ScriptEngine& engine = ScriptEngine::GetInstance();
-    const auto start = std::chrono::steady_clock::now();
+    // Timed by the clock the time manager measures its frames with.
+    const int64_t start = scene.GetTimeManager().ReadClock();
 
     if (engine.HasManagedType("Tovin.Timer"))
         engine.InvokeStaticMethod("Tovin.Timer", "Internal_Tick", ts);
@@ -100,8 +100,7 @@ void SceneScripts::InvokePhase(Scene& scene, const StepContext& context, const s
     }
 
     if (elapsedMs) {
-        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now() - start).count();
+        const int64_t nanoseconds = scene.GetTimeManager().ReadClock() - start;
         *elapsedMs = float(nanoseconds / 1000) * 0.001f;
     }
 }

@@ -26,6 +26,7 @@ struct MujocoTaskSettings : TimeTaskSettings {
     uint32_t MaxRecursionDepth = 10;
     uint32_t MaxVoxelResolution = 400000;
     float MaxThreshold = 0.05f;
+    bool IKOverlay = true; // instances start with the IK overlay (while the process-wide switch is on)
 };
 
 // Pose of the editor's camera saved with the scene.

@@ -44,6 +44,8 @@ public:
     // A u64 length and the bytes.
     bool ReadString(std::string& text, std::string_view what);
     bool ReadBlock(std::vector<uint8_t>& block, uint64_t size, std::string_view what);
+    // size bytes into memory the caller sized (a block too large for a vector copy).
+    bool ReadInto(void* destination, uint64_t size, std::string_view what) { return ReadBytes(static_cast<char*>(destination), size, what); }
     // A u32 count of elements of at least elementSize bytes each; a count the bytes left cannot hold is
     // damage at the count's own offset.
     bool ReadCount(uint32_t& count, uint64_t elementSize, std::string_view what);

@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include "Tovin/Core/FileSystem.h"
+#include "Tovin/Physics/Mujoco/MjcfSpecBounds.h"
 
 namespace Tovin {
 
@@ -49,6 +50,15 @@ void EachElement(tinyxml2::XMLElement* parent, Visit visit)
 }
 
 std::string Generic(const std::filesystem::path& path) { return path.lexically_normal().generic_string(); }
+
+// Both resolved as far as they exist, symbolic links followed.
+bool IsInside(const std::filesystem::path& file, const std::filesystem::path& directory)
+{
+    std::error_code ignored;
+    const std::filesystem::path relative =
+        std::filesystem::weakly_canonical(file, ignored).lexically_relative(std::filesystem::weakly_canonical(directory, ignored));
+    return !relative.empty() && *relative.begin() != "..";
+}
 
 } // namespace
 
@@ -107,6 +117,11 @@ private:
             return true;
         }
         const std::filesystem::path full = path.is_absolute() ? path : m_Directory / path;
+        if (!m_Source.ProjectDirectory.empty() && !IsInside(full, m_Source.ProjectDirectory)) {
+            error = fmt::format("File '{}' referenced by '{}' resolves outside the project directory '{}'", reference,
+                                referencedBy, m_Source.ProjectDirectory.string());
+            return false;
+        }
         key = Generic(full);
         owned = FileSystem::Exists(full) && !FileSystem::IsDirectory(full) ? FileSystem::ReadBytes(full) : Buffer();
         if (!owned) {
@@ -304,7 +319,7 @@ bool MjcfSpec::Load(const std::filesystem::path& root, const MjcfSource& source,
 {
     m_Root = root;
     MjcfLoader loader(*this, source);
-    if (!loader.Load(root, error))
+    if (!loader.Load(root, error) || !MjcfBounds::Check(m_Document->RootElement(), root.generic_string(), error))
         return false;
     static const std::pair<const char*, Kind> s_Named[] = {{"body", Kind::Body}, {"joint", Kind::Joint},
                                                            {"freejoint", Kind::Joint}, {"geom", Kind::Geom},
@@ -321,9 +336,9 @@ bool MjcfSpec::Load(const std::filesystem::path& root, const MjcfSource& source,
 }
 
 bool MjcfSpec::ListDependencies(const std::filesystem::path& root, std::vector<std::filesystem::path>& files,
-                                std::string& error)
+                                std::string& error, const std::filesystem::path& projectDirectory)
 {
-    std::unique_ptr<MjcfSpec> spec = Parse(root, MjcfSource::Disk(), error);
+    std::unique_ptr<MjcfSpec> spec = Parse(root, MjcfSource::DiskWithin(projectDirectory), error);
     if (!spec)
         return false;
     files = spec->m_Dependencies;

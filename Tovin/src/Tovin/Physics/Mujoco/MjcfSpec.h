@@ -25,9 +25,13 @@ namespace Tovin {
 struct MjcfSource {
     const std::vector<MujocoPackedFile>* PackedFiles = nullptr; // null: the disk
     const Buffer* PackedBlob = nullptr;
+    // The disk: when set, a file (the root's includes and asset files) that resolves outside this directory,
+    // symbolic links followed, is refused instead of read.
+    std::filesystem::path ProjectDirectory;
 
     static MjcfSource Disk() { return {}; }
-    static MjcfSource Packed(const std::vector<MujocoPackedFile>& files, const Buffer& blob) { return {&files, &blob}; }
+    static MjcfSource DiskWithin(std::filesystem::path projectDirectory) { return {nullptr, nullptr, std::move(projectDirectory)}; }
+    static MjcfSource Packed(const std::vector<MujocoPackedFile>& files, const Buffer& blob) { return {&files, &blob, {}}; }
     bool IsPacked() const { return PackedFiles != nullptr; }
 };
 
@@ -43,12 +47,14 @@ public:
     ~MjcfSpec();
 
     // Null with the reason in error: a syntax error, a root other than <mujoco>, an include or file that is
-    // missing (or, for a packed scene, not among the packed files), includes deeper than 16 or in a cycle.
+    // missing (or, for a packed scene, not among the packed files), includes deeper than 16 or in a cycle,
+    // a size past the bounds of MjcfSpecBounds.h.
     static std::unique_ptr<MjcfSpec> Parse(const std::filesystem::path& root, const MjcfSource& source,
                                            std::string& error);
-    // The root, its includes and the asset files it names, in document order, as Parse finds them on disk.
+    // The root, its includes and the asset files it names, in document order, as Parse finds them on disk
+    // (within projectDirectory, when one is given: see MjcfSource).
     static bool ListDependencies(const std::filesystem::path& root, std::vector<std::filesystem::path>& files,
-                                 std::string& error);
+                                 std::string& error, const std::filesystem::path& projectDirectory = {});
 
     Element* World();
     // The body of that name, the world body for "world", or null.

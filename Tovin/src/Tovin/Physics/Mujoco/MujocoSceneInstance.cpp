@@ -7,6 +7,7 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Physics/Mujoco/MjcfSpec.h"
+#include "Tovin/Physics/Mujoco/MujocoArena.h"
 #include "Tovin/Physics/Mujoco/MujocoJointStates.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSpecBuilder.h"
@@ -38,6 +39,10 @@ MujocoSceneInstance::MujocoSceneInstance(AssetHandle sceneAsset, Scene* scene, c
     SceneAssetHandle = sceneAsset;
     OwnerScene = scene;
     RootEntity = root;
+    // A scene that does not ask for the IK overlay builds its instances without it; the process-wide
+    // switch still turns it on for every live instance.
+    if (scene && !scene->GetSettings().MujocoSettings.IKOverlay)
+        IKOverlayEnabled = false;
     UpdateRootOffset(rootTransform);
     RebuildFromScene(scene, progress);
 }
@@ -107,6 +112,7 @@ void MujocoSceneInstance::RebuildFromScene(Scene* scene, MujocoCompileProgress*)
 bool MujocoSceneInstance::CompileSpec(MjcfSpec& spec, MujocoVFS& vfs, const MujocoSceneAsset& asset)
 {
     std::string error;
+    m_CompileCount++;
     mjModel* model = spec.Compile(vfs, error);
     if (!model) {
         TV_CORE_ERROR("Failed to compile MuJoCo spec (with proxies) for mujoco asset: {0}", asset.GetName());
@@ -114,8 +120,14 @@ bool MujocoSceneInstance::CompileSpec(MjcfSpec& spec, MujocoVFS& vfs, const Mujo
         return false;
     }
     // The simulation's scratch stack (MuJoCo 2.2.2 has no arena) gets room for large contact sets.
-    const int64_t need = std::max<int64_t>(int64_t(model->ngeom) * int64_t(model->nv) * 192, 64'000'000);
-    const int64_t grown = std::min<int64_t>(int64_t(model->nstack) + need / 8, INT32_MAX);
+    const uint64_t arena = MujocoArena::Bytes(model->ngeom, model->nv, model->nstack);
+    if (!MujocoArena::WithinLimit(arena)) {
+        TV_CORE_ERROR("MuJoCo model '{}' needs a {} MB arena, above the {} MB limit", asset.GetName(),
+                      MujocoArena::ToMB(arena), MujocoArena::GetLimitMB());
+        mj_deleteModel(model);
+        return false;
+    }
+    const int64_t grown = std::min<int64_t>(int64_t(arena / 8), INT32_MAX);
     TV_CORE_TRACE_TAG("Mujoco", "Scaling arena from {} to {} bytes (ngeom={}, nv={})", int64_t(model->nstack) * 8,
                       grown * 8, model->ngeom, model->nv);
     model->nstack = int(grown);

@@ -240,6 +240,8 @@ public:
     mjModel_* GetModel() const { return m_Model; }
     mjData_* GetData() const { return m_Data; }
     bool HasSimulation() const { return m_Model && m_Data; }
+    // Models compiled for this instance so far, failed compiles included.
+    uint32_t GetCompileCount() const { return m_CompileCount; }
 
     std::vector<UUID> GeomEntities; // per MuJoCo geom: the entity showing it, 0 for none
     std::vector<UUID> BodyEntities; // per MuJoCo body (entry 0, the world, stays 0)
@@ -277,6 +279,7 @@ private:
     mjModel_* m_Model = nullptr;
     mjData_* m_Data = nullptr;
     bool m_BufferFullReported = false;
+    uint32_t m_CompileCount = 0;
 
     // Control state.
     struct SavedGains {

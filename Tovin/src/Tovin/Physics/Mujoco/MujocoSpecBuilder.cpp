@@ -144,7 +144,13 @@ void MujocoSpecBuilder::AddEntityBody(Entity entity, MjcfSpec::Element* parentBo
     const glm::mat4 world = m_Scene.GetWorldSpaceTransformMatrix(entity);
     MjcfSpec::Element* childParent = parentBody;
     glm::mat4 childWorld = parentWorld;
-    if (IsColliderEntity(entity)) {
+    // Mesh colliders need a convex decomposition that is not built yet. Such an entity gets no body (a body
+    // without geoms would have no mass and fail the compile); its children attach as to a plain entity.
+    const bool meshCollider = entity.HasComponent<MujocoMeshColliderComponent>();
+    if (meshCollider)
+        TV_CORE_WARN_TAG("Mujoco", "MuJoCo mesh colliders are not supported yet: entity '{}' ({}) skipped", entity.Name(),
+                         uint64_t(id));
+    if (IsColliderEntity(entity) && !meshCollider) {
         TV_CORE_TRACE_TAG("Mujoco", "Adding Mujoco Body for Entity UUID: {0}", uint64_t(id));
         MjcfSpec::Element* body = m_Spec.AddBody(parentBody);
         m_Spec.SetName(body, MjcfSpec::Kind::Body, BodyName(id));

@@ -15,7 +15,7 @@ namespace Tovin {
 // What device to create. The window fills one; the manager keeps its own copy, which becomes the live
 // configuration: device creation and the surface checks adjust fields in place and the swap chain reads them.
 struct DeviceSpecification {
-    bool debugRuntime = false; // validation layer and debug-report callback, when available
+    bool debugRuntime = false; // validation layer (synchronization checks on) and debug-report callback, when available
     bool headless = false;     // no window: no swap-chain extension, no present queue, no surface checks
 
     std::vector<std::string> requiredInstanceExtensions;
@@ -80,6 +80,8 @@ public:
     // Read by the swap chain the next time it is created.
     virtual void SetVSyncEnabled(bool enabled);
     virtual void ReportLiveObjects() {}
+    // True once the device reported its loss; nothing it runs reaches the GPU from then on. Any thread.
+    virtual bool IsDeviceLost() const { return false; }
     // Destroys the device; afterwards the manager can only be destroyed.
     virtual void Shutdown();
     virtual ~DeviceManager() = default;

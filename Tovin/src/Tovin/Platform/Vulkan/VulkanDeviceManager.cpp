@@ -21,9 +21,11 @@ namespace {
 // Only the soname, searched on the system library path.
 const char* s_LoaderName = "libvulkan.so.1";
 bool s_RequestUnsupportedFeatures = false;
+int (*s_QueueResultOverride)(const char*) = nullptr;
 
 constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 constexpr const char* kDebugReportExtension = "VK_EXT_debug_report";
+constexpr const char* kValidationFeaturesExtension = "VK_EXT_validation_features";
 
 auto& Vk() { return VULKAN_HPP_DEFAULT_DISPATCHER; }
 
@@ -85,6 +87,9 @@ DefaultMessageCallback& DefaultMessageCallback::GetInstance()
 
 void VulkanDeviceManager::SetLoaderName(const char* name) { s_LoaderName = name; }
 void VulkanDeviceManager::SetRequestUnsupportedFeatures(bool request) { s_RequestUnsupportedFeatures = request; }
+void VulkanDeviceManager::SetQueueResultOverride(int (*result)(const char*)) { s_QueueResultOverride = result; }
+
+bool VulkanDeviceManager::IsDeviceLost() const { return rhi::vulkan::IsDeviceLost(m_RhiDevice); }
 
 VulkanDeviceManager::VulkanDeviceManager(void* windowHandle) : DeviceManager(windowHandle)
 {
@@ -145,17 +150,23 @@ bool VulkanDeviceManager::CreateInstanceInternal()
     m_EnabledLayers.insert(spec.requiredLayers.begin(), spec.requiredLayers.end());
     m_OptionalLayers.insert(spec.optionalLayers.begin(), spec.optionalLayers.end());
 
+    std::vector<std::string> layers;
+    for (const vk::LayerProperties& properties : vk::enumerateInstanceLayerProperties())
+        layers.push_back(Name(properties.layerName));
     std::vector<std::string> extensions;
     for (const vk::ExtensionProperties& properties : vk::enumerateInstanceExtensionProperties())
         extensions.push_back(Name(properties.extensionName));
+    // The validation layer's own extension turns on its synchronization checks (below).
+    if (spec.debugRuntime && std::find(layers.begin(), layers.end(), kValidationLayer) != layers.end()) {
+        for (const vk::ExtensionProperties& properties : vk::enumerateInstanceExtensionProperties(std::string(kValidationLayer)))
+            extensions.push_back(Name(properties.extensionName));
+        m_OptionalInstanceExtensions.insert(kValidationFeaturesExtension);
+    }
     if (!EnableNames(m_EnabledInstanceExtensions, m_OptionalInstanceExtensions, extensions,
                      "Cannot create a Vulkan instance because the following required extension(s) are not supported:"))
         return false;
     LogNames("Enabled Vulkan instance extensions:", m_EnabledInstanceExtensions);
 
-    std::vector<std::string> layers;
-    for (const vk::LayerProperties& properties : vk::enumerateInstanceLayerProperties())
-        layers.push_back(Name(properties.layerName));
     if (!EnableNames(m_EnabledLayers, m_OptionalLayers, layers,
                      "Cannot create a Vulkan instance because the following required layer(s) are not supported:"))
         return false;
@@ -184,6 +195,12 @@ bool VulkanDeviceManager::CreateInstanceInternal()
     info.ppEnabledLayerNames = layerNames.data();
     info.enabledExtensionCount = uint32_t(extensionNames.size());
     info.ppEnabledExtensionNames = extensionNames.data();
+    const VkValidationFeatureEnableEXT enables[] = { VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT };
+    VkValidationFeaturesEXT validation { VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT };
+    validation.enabledValidationFeatureCount = 1;
+    validation.pEnabledValidationFeatures = enables;
+    if (m_EnabledLayers.contains(kValidationLayer) && m_EnabledInstanceExtensions.contains(kValidationFeaturesExtension))
+        info.pNext = &validation;
     result = Vk().vkCreateInstance(&info, nullptr, &m_Instance);
     if (result != VK_SUCCESS) {
         m_Instance = VK_NULL_HANDLE;
@@ -252,6 +269,7 @@ bool VulkanDeviceManager::CreateDevice()
     desc.numDeviceExtensions = deviceExtensions.size();
     desc.maxTimerQueries = 2048;
     desc.bufferDeviceAddressSupported = m_BufferDeviceAddressSupported;
+    desc.queueResultOverride = s_QueueResultOverride;
     m_RhiDevice = rhi::vulkan::CreateDevice(desc);
     if (!m_RhiDevice)
         return false;

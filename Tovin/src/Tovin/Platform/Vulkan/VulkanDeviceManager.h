@@ -32,6 +32,7 @@ public:
     rhi::IDevice* GetDevice() const override;
     const char* GetRendererString() const override { return m_RendererString.c_str(); }
     int GetGraphicsAPI() const override { return 2; }
+    bool IsDeviceLost() const override;
 
     bool IsInstanceExtensionEnabled(const char* name) const override { return m_EnabledInstanceExtensions.contains(name); }
     bool IsDeviceExtensionEnabled(const char* name) const override { return m_EnabledDeviceExtensions.contains(name); }
@@ -52,6 +53,9 @@ public:
     // Test seams: the loader's file name, and requesting every renderer feature whether the device has it.
     static void SetLoaderName(const char* name);
     static void SetRequestUnsupportedFeatures(bool request);
+    // Test seam: the queue-result override of the devices created from now on (rhi::vulkan::DeviceDesc);
+    // null: none. Device loss is tested through it.
+    static void SetQueueResultOverride(int (*result)(const char* call));
 
 private:
     bool CreateInstanceInternal();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Tovin/RHI/Null/NullClear.h"
 #include "Tovin/RHI/Null/NullObjects.h"
 
 namespace rhi::null {
@@ -130,6 +131,24 @@ void CommandList::clearTextureFloat(ITexture* texture, TextureSubresourceSet sub
     if (!CheckOpen(Callback(), m_Open, "clearTextureFloat") || !texture)
         return;
     RecordRange(CallKind::ClearTextureFloat, texture, subresources).color = color;
+    // The cleared bytes are what later copies and captures read.
+    auto* target = static_cast<Texture*>(texture);
+    const TextureDesc& desc = target->m_Desc;
+    uint8_t texel[16];
+    const size_t texelBytes = GetFormatInfo(desc.format).bytesPerBlock;
+    if (texelBytes > sizeof(texel) || !EncodeClearColor(desc.format, color, texel))
+        return;
+    const TextureSubresourceSet range = subresources.resolve(desc);
+    for (uint32_t slice = range.baseArraySlice; slice < range.baseArraySlice + range.numArraySlices; ++slice)
+        for (uint32_t mip = range.baseMipLevel; mip < range.baseMipLevel + range.numMipLevels; ++mip) {
+            // One texel, then ever larger copies of what is filled.
+            std::vector<uint8_t>& bytes = target->m_Texels.At(desc, mip, slice);
+            if (bytes.size() < texelBytes)
+                continue;
+            std::memcpy(bytes.data(), texel, texelBytes);
+            for (size_t filled = texelBytes; filled < bytes.size(); filled *= 2)
+                std::memcpy(bytes.data() + filled, bytes.data(), std::min(filled, bytes.size() - filled));
+        }
 }
 
 void CommandList::clearDepthStencilTexture(ITexture* texture, TextureSubresourceSet subresources, bool clearDepth,

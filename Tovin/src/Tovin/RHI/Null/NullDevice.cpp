@@ -81,12 +81,8 @@ public:
 
     ShaderHandle createShader(const ShaderDesc& desc, const void* binary, size_t binarySize) override
     {
-        if (!binary || binarySize == 0 || binarySize % 4 != 0) {
-            Report(m_Desc.messageCallback, MessageSeverity::Error,
-                   "createShader: shader {} has {} bytes of code, not a whole number of 4-byte words",
-                   DescribeName(desc.debugName), binarySize);
+        if (!CheckShaderCode(m_Desc.messageCallback, desc, binary, binarySize))
             return nullptr;
-        }
         std::vector<uint32_t> code(binarySize / 4);
         std::memcpy(code.data(), binary, binarySize);
         return MakeRef<Shader>(m_Live, desc, std::move(code));

@@ -56,8 +56,9 @@ struct DeviceDesc {
 };
 
 // A device that runs nothing: objects keep their descriptions, buffers and textures keep host bytes
-// (maps, writes, copies and staging reads move real bytes), and every list call is recorded. Executing
-// a list moves its calls to the device's trace.
+// (maps, writes, copies, staging reads and colour clears move real bytes; EncodeClearColor gives the
+// formats a clear fills), and every list call is recorded. Executing a list moves its calls to the
+// device's trace.
 class IDevice : public rhi::IDevice {
 public:
     // The calls executed so far, in submission order; the device's trace is emptied.

@@ -63,6 +63,7 @@ void CommandList::open()
         Report(Callback(), MessageSeverity::Error, "open: the command list is already open");
         return;
     }
+    DropRecording();
     const uint64_t completed = Ctx().CompletedValue();
     for (auto it = m_PendingBuffers.begin(); it != m_PendingBuffers.end();) {
         if (it->second <= completed) {
@@ -118,14 +119,10 @@ void CommandList::close()
     Vk().vkCmdPipelineBarrier2(m_Current, &dependency);
     Ctx().Check(Vk().vkEndCommandBuffer(m_Current), "vkEndCommandBuffer");
 
-    for (auto& [texture, track] : m_Textures) {
-        std::lock_guard lock(texture->m_Mutex);
-        texture->m_States = track.states;
-    }
-    for (auto& [buffer, track] : m_Buffers) {
-        std::lock_guard lock(buffer->m_Mutex);
-        buffer->m_State = track.state;
-    }
+    for (auto& [texture, track] : m_Textures)
+        m_EndStates.textures.emplace_back(RefCountPtr<Texture>(texture), std::move(track.states));
+    for (auto& [buffer, track] : m_Buffers)
+        m_EndStates.buffers.emplace_back(RefCountPtr<Buffer>(buffer), track.state);
     m_Textures.clear();
     m_Buffers.clear();
     m_Graphics = {};
@@ -139,9 +136,38 @@ Recording CommandList::TakeRecording()
     recording.commandBuffer = std::exchange(m_Current, VK_NULL_HANDLE);
     recording.references = std::move(m_References);
     recording.chunks = std::move(m_Chunks);
+    recording.states = std::move(m_EndStates);
     m_References.clear();
     m_Chunks.clear();
+    m_EndStates = {};
     return recording;
+}
+
+// A closed recording that was never submitted: its buffer is recorded again, its states never happened.
+void CommandList::DropRecording()
+{
+    if (m_Current) {
+        Vk().vkResetCommandBuffer(m_Current, 0);
+        m_FreeBuffers.push_back(std::exchange(m_Current, VK_NULL_HANDLE));
+    }
+    m_References.clear();
+    m_Chunks.clear();
+    m_EndStates = {};
+    for (TimerQuery* timer : m_TimerQueries)
+        timer->m_Submission = 0;
+    m_TimerQueries.clear();
+}
+
+void EndStates::Commit()
+{
+    for (auto& [texture, states] : textures) {
+        std::lock_guard lock(texture->m_Mutex);
+        texture->m_States = std::move(states);
+    }
+    for (auto& [buffer, state] : buffers) {
+        std::lock_guard lock(buffer->m_Mutex);
+        buffer->m_State = state;
+    }
 }
 
 void CommandList::Submitted(VkCommandBuffer commandBuffer, uint64_t submission)

@@ -6,11 +6,22 @@
 
 namespace rhi::vulkan {
 
+// The states a list leaves its resources in. They become the resources' tracked states when the list is
+// submitted, never before: a list refused or dropped leaves the states the GPU will see untouched.
+struct EndStates {
+    std::vector<std::pair<RefCountPtr<Texture>, std::vector<ResourceStates>>> textures;
+    std::vector<std::pair<RefCountPtr<Buffer>, ResourceStates>> buffers;
+
+    // Under the queue lock, in submission order.
+    void Commit();
+};
+
 // What a closed list hands to its submission.
 struct Recording {
     VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
     std::vector<RefCountPtr<IResource>> references;
     std::vector<UploadChunk> chunks;
+    EndStates states;
 };
 
 class CommandList final : public ICommandList {
@@ -47,6 +58,8 @@ public:
     IDevice* getDevice() override { return m_Device; }
     const CommandListParameters& getDesc() const override { return m_Params; }
 
+    // The closed recording, handed to its submission. Opening the list again first drops a recording that
+    // was never taken.
     Recording TakeRecording();
     void Submitted(VkCommandBuffer commandBuffer, uint64_t submission);
 
@@ -77,6 +90,7 @@ private:
     bool BeginRendering();
     void BindSets(VkPipelineBindPoint point, VkPipelineLayout layout, const BindingSetVector& sets);
     void* Upload(uint64_t size, VkBuffer& buffer, uint64_t& offset);
+    void DropRecording();
 
     RefCountPtr<Device> m_Device;
     CommandListParameters m_Params;
@@ -88,6 +102,7 @@ private:
     VkCommandBuffer m_Current = VK_NULL_HANDLE;
     std::vector<RefCountPtr<IResource>> m_References;
     std::vector<UploadChunk> m_Chunks;
+    EndStates m_EndStates; // of the closed recording
 
     std::unordered_map<Texture*, TextureTrack> m_Textures;
     std::unordered_map<Buffer*, BufferTrack> m_Buffers;

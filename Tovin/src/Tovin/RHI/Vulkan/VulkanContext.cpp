@@ -38,8 +38,9 @@ void Context::WaitFor(uint64_t value)
     info.semaphoreCount = 1;
     info.pSemaphores = &timeline;
     info.pValues = &value;
-    const VkResult result = queueResultOverride ? VkResult(queueResultOverride())
-                                                : Vk().vkWaitSemaphores(device, &info, UINT64_MAX);
+    VkResult result = queueResultOverride ? VkResult(queueResultOverride("vkWaitSemaphores")) : VK_SUCCESS;
+    if (result == VK_SUCCESS)
+        result = Vk().vkWaitSemaphores(device, &info, UINT64_MAX);
     Check(result, "vkWaitSemaphores");
 }
 

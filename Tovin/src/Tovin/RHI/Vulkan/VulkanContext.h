@@ -28,7 +28,7 @@ struct Context {
     VkPhysicalDeviceMemoryProperties memory{};
     DeviceLimits limits;
     bool wideLines = false;
-    int (*queueResultOverride)() = nullptr;
+    int (*queueResultOverride)(const char* call) = nullptr; // see DeviceDesc
 
     // The queue's timeline: submission n signals value n.
     VkSemaphore timeline = VK_NULL_HANDLE;

@@ -70,6 +70,11 @@ DeviceHandle CreateDevice(const DeviceDesc& desc)
     return DeviceHandle(device.Get());
 }
 
+bool IsDeviceLost(IDevice* device)
+{
+    return device && static_cast<Device*>(device)->GetContext().lost;
+}
+
 bool Device::Init()
 {
     Context& c = *m_Context;
@@ -358,12 +363,8 @@ void* Device::mapBuffer(IBuffer* buffer, CpuAccessMode access)
 
 ShaderHandle Device::createShader(const ShaderDesc& desc, const void* binary, size_t binarySize)
 {
-    if (!binary || binarySize == 0 || binarySize % 4 != 0) {
-        Report(m_Context->callback, MessageSeverity::Error,
-               "createShader: shader {} has {} bytes of code, not a whole number of 4-byte words", Name(desc.debugName),
-               binarySize);
+    if (!CheckShaderCode(m_Context->callback, desc, binary, binarySize))
         return nullptr;
-    }
     auto shader = MakeRef<Shader>(m_Context, desc);
     shader->m_Code.resize(binarySize / 4);
     std::memcpy(shader->m_Code.data(), binary, binarySize);
@@ -558,14 +559,16 @@ uint64_t Device::executeCommandLists(ICommandList* const* lists, size_t count, C
     submit.pCommandBufferInfos = buffers.data();
     submit.signalSemaphoreInfoCount = uint32_t(signalInfos.size());
     submit.pSignalSemaphoreInfos = signalInfos.data();
-    VkResult result = VK_ERROR_DEVICE_LOST;
-    if (m_Context->queueResultOverride)
-        result = VkResult(m_Context->queueResultOverride());
-    else if (!m_Context->lost)
-        result = Vk().vkQueueSubmit2(m_Context->queue, 1, &submit, VK_NULL_HANDLE);
+    VkResult result = m_Context->queueResultOverride ? VkResult(m_Context->queueResultOverride("vkQueueSubmit2")) : VK_SUCCESS;
+    if (result == VK_SUCCESS)
+        result = m_Context->lost ? VK_ERROR_DEVICE_LOST : Vk().vkQueueSubmit2(m_Context->queue, 1, &submit, VK_NULL_HANDLE);
     const bool submitted = m_Context->Check(result, "vkQueueSubmit2");
-    if (submitted)
+    if (submitted) {
         m_Context->lastSubmitted = submission;
+        // Still under the queue lock: the next submission's lists start from these states.
+        for (Recording& recording : recordings)
+            recording.states.Commit();
+    }
 
     std::lock_guard lock(m_Mutex);
     InFlight& flight = m_InFlight.emplace_back();

@@ -35,13 +35,18 @@ struct DeviceDesc {
     uint32_t maxTimerQueries = 256;
     bool bufferDeviceAddressSupported = false;
 
-    // Test seam: when set, it runs in place of every queue submit and wait and gives their VkResult.
-    int (*queueResultOverride)() = nullptr;
+    // Test seam: when set, it runs before every queue submit and wait with the call's name
+    // ("vkQueueSubmit2", "vkWaitSemaphores"); a VkResult other than VK_SUCCESS stands for the call's,
+    // which is then not made. Submits call it under the queue's lock.
+    int (*queueResultOverride)(const char* call) = nullptr;
 };
 
 // The device over the caller's Vulkan objects, which it never destroys. Null (with an Error) when the
 // device lacks what the RHI needs (Vulkan 1.3 with synchronization2, dynamic rendering and timeline
 // semaphores enabled).
 DeviceHandle CreateDevice(const DeviceDesc& desc);
+
+// True once a call of the device (made by CreateDevice) has seen VK_ERROR_DEVICE_LOST. Any thread.
+bool IsDeviceLost(IDevice* device);
 
 } // namespace rhi::vulkan

@@ -193,9 +193,10 @@ void RepairHierarchy(const std::vector<Entity>& created, Scene& scene)
     }
 }
 
-// Every root read without an instance gets one at the identity placement, built from the entities below it.
-// An editor scene (one read to be edited or packed) keeps its roots without instances: building one creates
-// the model's entities below the root, which would then be written with the scene.
+// Every root read without an instance gets one at the root's world placement, built from the entities below
+// it; the scene's start keeps it, so this is the root's only compile. An editor scene (one read to be edited
+// or packed) keeps its roots without instances: building one creates the model's entities below the root,
+// which would then be written with the scene.
 void CreateMujocoSceneInstances(Scene& scene)
 {
     if (scene.IsEditorScene())
@@ -211,7 +212,7 @@ void CreateMujocoSceneInstances(Scene& scene)
                           uint64_t(root.GetUUID()), uint64_t(component.MujocoScene));
             continue;
         }
-        scene.CreateMujocoSceneInstance(root, nullptr, glm::mat4(1.0f));
+        scene.CreateMujocoSceneInstance(root, nullptr);
     }
 }
 

@@ -123,7 +123,8 @@ const auto s_MujocoKeys = std::make_tuple(
     Keys::Member<&Mujoco::VolumeErrorPct>("VolumeErrorPct"),
     Keys::Member<&Mujoco::MaxRecursionDepth>("MaxRecursionDepth"),
     Keys::Member<&Mujoco::MaxVoxelResolution>("MaxVoxelResolution").Formerly("DefaultVoxelResolution"),
-    Keys::Member<&Mujoco::MaxThreshold>("MaxThreshold").Formerly("DefaultThreshold"));
+    Keys::Member<&Mujoco::MaxThreshold>("MaxThreshold").Formerly("DefaultThreshold"),
+    Keys::Member<&Mujoco::IKOverlay>("IKOverlay"));
 
 using Observer = ObserverConfig;
 // DataHz and VideoFramerate are written from the recorder tasks' runners.

@@ -210,7 +210,7 @@ int32_t DeserializeEnumValue(const YAML::Node& node, int32_t current, const char
 
 namespace {
 const char* const s_SceneTimeModeNames[] = {"RealtimeNonDeterministic", "LowPerformanceDeterministic",
-                                            "HighPerformanceDeterministic"};
+                                            "HighPerformanceDeterministic", "FixedStepPerFrame"};
 }
 
 const char* SceneTimeModeToString(SceneTimeMode mode)

@@ -1,0 +1,54 @@
+#include "Support/CaptureFixtures.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "Tovin/Platform/Vulkan/DeviceManager.h"
+#include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
+
+namespace Tovin::Testing {
+
+void PresentCapturedFrames(DeviceManager& manager, const std::filesystem::path& directory, const rhi::Color& clear)
+{
+    setenv("TV_CAPTURE_DIR", directory.c_str(), 1);
+    OffscreenSwapChain swapChain(&manager);
+    unsetenv("TV_CAPTURE_DIR");
+    ASSERT_TRUE(swapChain.Create(8, 4));
+    ASSERT_TRUE(swapChain.BeginFrame());
+    swapChain.Present();
+
+    ASSERT_TRUE(swapChain.BeginFrame());
+    rhi::IDevice* device = manager.GetDevice();
+    rhi::CommandListHandle list = device->createCommandList();
+    list->open();
+    list->clearTextureFloat(swapChain.GetCurrentImage(), rhi::AllSubresourceSet, clear);
+    list->close();
+    rhi::ICommandList* lists[] = { list };
+    device->executeCommandLists(lists, 1);
+    swapChain.Present();
+    ASSERT_TRUE(swapChain.BeginFrame()); // waits for the first slot's frame
+    swapChain.Present();
+}
+
+void ExpectCapturedFrame(const std::filesystem::path& file, uint32_t pixel)
+{
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* bytes = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(bytes, nullptr) << file;
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    std::memcpy(pixels.data(), bytes, pixels.size() * 4);
+    stbi_image_free(bytes);
+    ASSERT_EQ(width, 8) << file;
+    ASSERT_EQ(height, 4) << file;
+    for (uint32_t value : pixels)
+        ASSERT_EQ(value, pixel) << file;
+}
+
+} // namespace Tovin::Testing
