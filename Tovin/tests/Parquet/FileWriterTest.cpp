@@ -38,6 +38,15 @@ void ExpectLists(const std::vector<ParquetCell>& cells, const std::vector<double
         EXPECT_EQ(cells[r].List, std::vector<double>(values.begin() + r * width, values.begin() + (r + 1) * width))
             << "row " << r;
 }
+// Writes the rows as the file's one row group.
+void WriteOneRowGroup(const std::filesystem::path& path, DataRows& rows, const WriterOptions& options = {})
+{
+    FileWriter writer;
+    ASSERT_TRUE(writer.Open(path, rows.Schema(), options).Ok);
+    std::vector<ColumnView> columns = rows.Columns();
+    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
+    ASSERT_TRUE(writer.Close().Ok);
+}
 } // namespace
 
 class FileWriterCodecTest : public testing::TestWithParam<Codec> {};
@@ -47,11 +56,7 @@ TEST_P(FileWriterCodecTest, DataFileReadsBackWithItsSchemaAndCodec)
     Codec codec = GetParam();
     DataRows rows = DataRows::Make(2, 7, 12);
     std::filesystem::path path = ParquetOutputDirectory() / ("data-" + Lower(CodecName(codec)) + ".parquet");
-    FileWriter writer;
-    ASSERT_TRUE(writer.Open(path, rows.Schema(), {codec}).Ok);
-    std::vector<ColumnView> columns = rows.Columns();
-    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
-    ASSERT_TRUE(writer.Close().Ok);
+    ASSERT_NO_FATAL_FAILURE(WriteOneRowGroup(path, rows, {codec}));
 
     ParquetTestFile file = ReadParquetFile(path);
     EXPECT_EQ(file.ColumnNames, (std::vector<std::string>{"index", "robot_id", "timestamp", "episode_index", "frame_index",
@@ -129,11 +134,7 @@ TEST(FileWriterTest, ColumnsTakeTheirEncodingsAndOnlyChunksTheCodecShrinksKeepIt
     TempDirectory directory;
     std::filesystem::path path = directory.Path() / "encodings.parquet";
     DataRows rows = DataRows::Make(50, 7, 12);
-    FileWriter writer;
-    ASSERT_TRUE(writer.Open(path, rows.Schema(), {Codec::Zstd}).Ok);
-    std::vector<ColumnView> columns = rows.Columns();
-    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
-    ASSERT_TRUE(writer.Close().Ok);
+    ASSERT_NO_FATAL_FAILURE(WriteOneRowGroup(path, rows, {Codec::Zstd}));
 
     ParquetTestFile file = ReadParquetFile(path);
     struct Case {
@@ -302,11 +303,7 @@ TEST(FileWriterTest, ListOfWidthZeroIsAnEmptyListPerRow)
     TempDirectory directory;
     std::filesystem::path path = directory.Path() / "empty-lists.parquet";
     DataRows rows = DataRows::Make(5, 0, 3);
-    FileWriter writer;
-    ASSERT_TRUE(writer.Open(path, rows.Schema()).Ok);
-    std::vector<ColumnView> columns = rows.Columns();
-    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
-    ASSERT_TRUE(writer.Close().Ok);
+    ASSERT_NO_FATAL_FAILURE(WriteOneRowGroup(path, rows));
 
     ParquetTestFile file = ReadParquetFile(path);
     const std::vector<ParquetCell>& action = file.Column("action");
@@ -324,11 +321,7 @@ TEST(FileWriterTest, LargeRowGroupSpreadsOverPagesAtRowBoundaries)
     TempDirectory directory;
     std::filesystem::path path = directory.Path() / "large.parquet";
     DataRows rows = DataRows::Make(100000, 7, 12);
-    FileWriter writer;
-    ASSERT_TRUE(writer.Open(path, rows.Schema(), {Codec::Zstd}).Ok);
-    std::vector<ColumnView> columns = rows.Columns();
-    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
-    ASSERT_TRUE(writer.Close().Ok);
+    ASSERT_NO_FATAL_FAILURE(WriteOneRowGroup(path, rows, {Codec::Zstd}));
 
     ParquetTestFile file = ReadParquetFile(path);
     ASSERT_EQ(file.RowGroups.size(), 1u);
