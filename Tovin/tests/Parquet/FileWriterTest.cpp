@@ -190,8 +190,9 @@ TEST(FileWriterTest, IntegerDeltasSurviveWrapBlocksAndNulls)
         for (size_t i = 0; i < cells.size(); ++i) {
             const bool valid = test.Validity.empty() || test.Validity[i] != 0;
             EXPECT_EQ(cells[i].Null, !valid) << test.Name << " row " << i;
-            if (valid)
+            if (valid) {
                 EXPECT_EQ(cells[i].Int, test.Values[i]) << test.Name << " row " << i;
+            }
         }
     }
 }
