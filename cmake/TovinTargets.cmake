@@ -26,10 +26,12 @@ function(tovin_add_core SRC_ROOT)
 endfunction()
 
 # Every other folder below Tovin/src/Tovin is one static library (TovinScene, TovinAsset, ...), built from all
-# of its sources (Platform without its Linux layer; TovinApplication from Application/). These areas call
-# each other both ways, so executables link them as one rescanned group through the Tovin interface target,
-# with the base after it.
+# of its sources (Platform without its Linux layer; TovinApplication from Application/). Some areas still
+# call each other both ways (the pairs Tovin/src/Tovin/README.md lists, and the scene's members the systems
+# define), so executables link them as one rescanned group through the Tovin interface target, with the
+# base after it.
 function(tovin_add_areas SRC_ROOT)
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/AreaFloors.cmake) # stops the configure on an include above its floor
   tovin_add_core(${SRC_ROOT})
   file(GLOB AREA_DIRS LIST_DIRECTORIES true ${SRC_ROOT}/Tovin/*)
   set(AREA_TARGETS "")
@@ -61,6 +63,19 @@ function(tovin_add_areas SRC_ROOT)
   target_include_directories(Tovin INTERFACE ${SRC_ROOT})
   list(JOIN AREA_TARGETS "," AREA_LIST)
   target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinCore TovinDeps)
+  # Every program of the engine installs the systems' scene parts at start-up.
+  target_sources(Tovin INTERFACE $<TARGET_OBJECTS:TovinSceneStartUp>)
+endfunction()
+
+# The systems' start-up (SceneRuntime/SceneSystems.cpp) runs from a static initializer, so it is linked into
+# each program as an object of its own rather than left in the archive, where nothing would pull it in.
+function(tovin_area_SceneRuntime TARGET_NAME)
+  set(START_UP ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/SceneRuntime/SceneSystems.cpp)
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  list(REMOVE_ITEM SOURCES ${START_UP})
+  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
+  add_library(TovinSceneStartUp OBJECT ${START_UP})
+  target_link_libraries(TovinSceneStartUp PRIVATE TovinCore)
 endfunction()
 
 # The script engine sits on the .NET host library; the internal-call table and stubs are generated.
@@ -134,6 +149,10 @@ function(tovin_add_tests TESTS_ROOT)
       # The graph value kit is tested alone: its library, the test main and the random values.
       target_sources(${TARGET_NAME} PRIVATE ${TESTS_ROOT}/Support/GraphValueFixtures.cpp)
       target_link_libraries(${TARGET_NAME} PRIVATE TovinGraphValue GTest::gtest GTest::gmock TovinTestSupportBase)
+    elseif(AREA STREQUAL "Audio")
+      # The audio nodes are tested on the audio graph layer and the engine's base alone.
+      target_sources(${TARGET_NAME} PRIVATE ${TESTS_ROOT}/Support/AudioAnalysis.cpp)
+      target_link_libraries(${TARGET_NAME} PRIVATE TovinAudio TovinAudioGraph GTest::gtest GTest::gmock TovinTestSupportBase)
     else()
       target_link_libraries(${TARGET_NAME} PRIVATE Tovin GTest::gtest GTest::gmock TovinTestSupport)
     endif()
@@ -218,6 +237,31 @@ function(tovin_area_GraphValue TARGET_NAME)
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# The audio graph layer (Audio/Graph) is a library of its own on the engine's base alone: nodes, devices,
+# decoding and resampling, with no other area below it. The rest of Audio links it.
+pkg_check_modules(TV_AUDIO_LIBS REQUIRED IMPORTED_TARGET sndfile samplerate alsa)
+function(tovin_area_Audio TARGET_NAME)
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  set(GRAPH_SOURCES ${SOURCES})
+  list(FILTER GRAPH_SOURCES INCLUDE REGEX "/Tovin/Audio/Graph/")
+  list(FILTER SOURCES EXCLUDE REGEX "/Tovin/Audio/Graph/")
+  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
+  file(GLOB GRAPH_HEADERS ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/Audio/Graph/*.h)
+  foreach(FILE ${GRAPH_SOURCES} ${GRAPH_HEADERS})
+    file(STRINGS ${FILE} INCLUDES REGEX "^#include \"Tovin/")
+    foreach(LINE ${INCLUDES})
+      if(NOT LINE MATCHES "^#include \"Tovin/(Core|Audio/Graph)/")
+        file(RELATIVE_PATH SHOWN ${CMAKE_SOURCE_DIR} ${FILE})
+        message(FATAL_ERROR "${SHOWN} belongs to the audio graph layer but includes ${LINE}")
+      endif()
+    endforeach()
+  endforeach()
+  add_library(TovinAudioGraph STATIC ${GRAPH_SOURCES})
+  target_include_directories(TovinAudioGraph PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(TovinAudioGraph PUBLIC TovinCore PkgConfig::TV_AUDIO_LIBS)
+  target_link_libraries(${TARGET_NAME} PUBLIC TovinAudioGraph)
 endfunction()
 
 function(tovin_area_Platform TARGET_NAME)

@@ -6,9 +6,11 @@
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "Tovin/Asset/AssetManagerBase.h"
-#include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Application/Application.h"
+#include "Tovin/Application/Window.h"
+#include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Asset/AssetPack.h"
+#include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Core/Events/KeyEvent.h"
 #include "Tovin/Core/Events/MouseEvent.h"
 #include "Tovin/Core/Input.h"
@@ -16,7 +18,6 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Application/Window.h"
 #include "Tovin/Net/Client.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectSerializer.h"
@@ -33,7 +34,6 @@
 #include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Serialization/AssetPack.h"
 
 namespace Tovin {
 

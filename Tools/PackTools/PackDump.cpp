@@ -9,12 +9,12 @@
 
 #include "PackTools/ToolLog.h"
 #include "PackTools/TvpackCommands.h"
+#include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Project/ProjectSerializer.h"
 #include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
-#include "Tovin/Project/ProjectSerializer.h"
-#include "Tovin/Serialization/AssetPack.h"
 
 namespace Tovin {
 

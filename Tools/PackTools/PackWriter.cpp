@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 
 namespace Tovin {

@@ -4,8 +4,8 @@
 #include "PackTools/ProjectFileWriter.h"
 #include "Support/FileFixtures.h"
 #include "Support/TestSupport.h"
+#include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Project/ProjectFile.h"
-#include "Tovin/Serialization/AssetPack.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
 using namespace Tovin;

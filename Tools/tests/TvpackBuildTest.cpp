@@ -10,12 +10,12 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Asset/AssetPack.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
-#include "Tovin/Serialization/AssetPack.h"
-#include "Tovin/Serialization/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 
 using namespace Tovin;

@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Serialization/FileStream.h"
 
 using namespace Tovin;

@@ -11,8 +11,8 @@
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
-#include "Tovin/Serialization/AssetPack.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPack.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 
 using namespace Tovin;

@@ -8,6 +8,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
@@ -44,7 +45,7 @@ struct CameraScene {
         Camera = Owner->CreateEntity("Camera");
         Camera.AddComponent<CameraComponent>();
     }
-    void Render() { Owner->RenderScene(Renderer, Camera, 0, 0, 1920, 1080); }
+    void Render() { ScenePrepare::Prepare(*Owner, Renderer, Camera, 0, 0, 1920, 1080); }
 };
 
 // 10,000 entities, each with a static mesh of 100 (and its mesh source), all in the asset manager.

@@ -5,7 +5,7 @@
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Serialization/FileStream.h"
 
 namespace Tovin::Fuzzing {

@@ -3,7 +3,7 @@
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Events/KeyEvent.h"
 #include "Tovin/Core/Events/MouseEvent.h"
-#include "Tovin/Editor/SelectionChangedEvent.h"
+#include "Tovin/Scene/SelectionChangedEvent.h"
 
 using namespace Tovin;
 

@@ -1,7 +1,7 @@
 #include "ApplicationTestSupport.h"
 
-#include "Tovin/Editor/SelectionChangedEvent.h"
-#include "Tovin/Editor/SelectionManager.h"
+#include "Tovin/Scene/SelectionChangedEvent.h"
+#include "Tovin/Scene/SelectionManager.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;

@@ -9,7 +9,7 @@
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Project/Project.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 
 using namespace Tovin;

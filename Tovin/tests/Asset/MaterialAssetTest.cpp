@@ -16,7 +16,7 @@
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
 #include "Tovin/Renderer/Texture2D.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 
 using namespace Tovin;

@@ -9,7 +9,7 @@
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Prefab.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 
 using namespace Tovin;

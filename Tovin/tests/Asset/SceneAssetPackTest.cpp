@@ -10,7 +10,7 @@
 #include "Tovin/Scene/Prefab.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/Serialization/MemoryStreamWriter.h"
 

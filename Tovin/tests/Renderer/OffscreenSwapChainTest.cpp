@@ -3,7 +3,7 @@
 #include "Support/CaptureFixtures.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Platform/Vulkan/NullDeviceManager.h"
-#include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
+#include "Tovin/Renderer/OffscreenSwapChain.h"
 
 namespace Tovin::Testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Tovin/Renderer/SceneCamera.h"
+#include "Tovin/Scene/SceneCamera.h"
 
 using namespace Tovin;
 

@@ -4,7 +4,7 @@
 #include "Tovin/Asset/MeshColliderAsset.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 
 using namespace Tovin;

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "Tovin/Core/Identifier.h"
-#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAsset.h"
-#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAsset.h"
+#include "Tovin/NodeGraph/AnimationGraphAsset.h"
+#include "Tovin/NodeGraph/MotionGraphAsset.h"
 #include "Tovin/GraphValue/Value.h"
 #include "Tovin/Scene/GraphInstances.h"
 

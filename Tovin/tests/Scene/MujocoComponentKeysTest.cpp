@@ -1,5 +1,6 @@
 #include "SceneYAMLTestSupport.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 
 using namespace Tovin;

@@ -3,6 +3,7 @@
 #include "SceneTestSupport.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/MeshColliderAsset.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Support/StandInCalls.h"
 #include "Support/RecordingPhysics.h"
 #include "Support/FakeScripts.h"

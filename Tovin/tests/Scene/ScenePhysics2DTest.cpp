@@ -11,7 +11,7 @@
 
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
-#include "Tovin/Editor/SelectionManager.h"
+#include "Tovin/Scene/SelectionManager.h"
 #include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Renderer/SceneRenderer.h"

@@ -9,6 +9,7 @@
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Scene.h"
 #include <box2d/b2_body.h>
 
@@ -292,7 +293,7 @@ TEST_F(SceneRuntimeDeathTest, ScriptedEntitiesMissingFromStorageAreFatal)
 {
     Entity e = MakeScripted("E", ValidScript, false);
     EXPECT_EXIT(m_Scene->OnRuntimeStart(), testing::ExitedWithCode(1),
-                "Verify Failed \\(Tovin/src/Tovin/Scene/SceneScripts:[0-9]+\\) : Entity E isn't in script storage");
+                "Verify Failed \\(Tovin/src/Tovin/Script/SceneScripts:[0-9]+\\) : Entity E isn't in script storage");
     EXPECT_EXIT(
         {
             m_Scene->GetScriptStorage().EntityStorage[e.GetUUID()].ScriptID = ValidScript;
@@ -300,5 +301,5 @@ TEST_F(SceneRuntimeDeathTest, ScriptedEntitiesMissingFromStorageAreFatal)
             m_Scene->GetScriptStorage().EntityStorage.clear();
             m_Scene->OnRuntimeStop();
         },
-        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Scene/SceneScripts:[0-9]+\\)");
+        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Script/SceneScripts:[0-9]+\\)");
 }

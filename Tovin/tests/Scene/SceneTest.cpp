@@ -7,6 +7,7 @@
 #include "Support/StandInCalls.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Support/RecordingPhysics.h"
+#include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/TextureCube.h"
 #include "Tovin/Scene/SceneSettings.h"
 

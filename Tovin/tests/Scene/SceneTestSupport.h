@@ -4,7 +4,7 @@
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Scene/SceneScripts.h"
+#include "Tovin/Script/SceneScripts.h"
 
 namespace Tovin {
 

@@ -1,5 +1,5 @@
 #include "SceneYAMLTestSupport.h"
-#include "Tovin/Scene/Serialization/ScriptFieldValues.h"
+#include "Tovin/Script/ScriptFieldValues.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;

@@ -5,7 +5,7 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetSerializer.h"
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Serialization/StreamReader.h"
 
 using namespace Tovin;

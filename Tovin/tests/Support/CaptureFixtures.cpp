@@ -11,7 +11,7 @@
 #include <stb/stb_image.h>
 
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
-#include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
+#include "Tovin/Renderer/OffscreenSwapChain.h"
 
 namespace Tovin::Testing {
 

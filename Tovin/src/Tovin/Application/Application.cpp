@@ -5,12 +5,14 @@
 #include <exception>
 #include <future>
 
+#include "Tovin/Core/ApplicationSink.h"
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Input.h"
 #include "Tovin/Application/Layer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Platform.h"
+#include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Application/ProcessLifetime.h"
 #include "Tovin/Application/SplashScreen.h"
 #include "Tovin/Application/SplashScreenLayer.h"
@@ -32,8 +34,18 @@ namespace Tovin {
 Application* Application::s_Instance = nullptr;
 
 namespace {
-    bool s_IsRuntime = false;
 
+// How the floors below reach the application (their events, the profiler).
+const ApplicationSink s_Sink = {
+    [](Event& event) { Application::Get().OnEvent(event); },
+    [](std::shared_ptr<Event> event) { Application::Get().QueueEvent(std::move(event)); },
+    [] { Application::Get().SyncEvents(); },
+    [] { return Application::Get().GetPerformanceProfiler(); },
+};
+
+} // namespace
+
+namespace {
     constexpr float MaxTimestep = 0.333f;
 
     void LogStartupException(std::exception_ptr exception)
@@ -66,8 +78,8 @@ bool Application::IsStartupThread() const { return std::this_thread::get_id() ==
 float Application::GetTime() { return float(Time::GetTime()); }
 
 double Application::ReadFrameClock() const { return Time::GetTime(); }
-bool Application::IsRuntime() { return s_IsRuntime; }
-void Application::SetIsRuntime(bool isRuntime) { s_IsRuntime = isRuntime; }
+bool Application::IsRuntime() { return RuntimeMode::IsRuntime(); }
+void Application::SetIsRuntime(bool isRuntime) { RuntimeMode::SetIsRuntime(isRuntime); }
 
 // The first iteration has no previous frame to measure: its frame time is not a rate.
 float Application::FramesPerSecond(float frameTime)
@@ -81,6 +93,7 @@ Application::Application(const ApplicationSpecification& specification)
     : m_Specification(specification), m_RenderThread(specification.ThreadingPolicy), m_AppSettings("App.tsettings")
 {
     s_Instance = this;
+    ApplicationSink::Set(&s_Sink);
     SetMainThread();
     m_AppSettings.Deserialize();
     m_SplashScreen = std::make_unique<SplashScreen>();
@@ -140,6 +153,7 @@ Application::~Application()
 
     m_Window->Shutdown();
     m_Profiler.reset();
+    ApplicationSink::Set(nullptr);
     s_Instance = nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Platform/Vulkan/NullDeviceManager.h"
-#include "Tovin/Platform/Vulkan/OffscreenSwapChain.h"
+#include "Tovin/Renderer/OffscreenSwapChain.h"
 
 namespace Tovin {
 

@@ -14,7 +14,7 @@
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionAssetSerializer.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAssetSerializer.h"
 #include "Tovin/Project/Project.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 
 namespace Tovin {
 

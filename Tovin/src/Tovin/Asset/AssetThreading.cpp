@@ -1,12 +1,13 @@
 #include "Tovin/Asset/AssetThreading.h"
 
-#include "Tovin/Application/Application.h"
+#include "Tovin/Core/ApplicationSink.h"
 
 namespace Tovin::AssetThreading {
 
 PerformanceProfiler* GetProfiler()
 {
-    return Application::HasInstance() ? Application::Get().GetPerformanceProfiler() : nullptr;
+    const ApplicationSink* sink = ApplicationSink::Get();
+    return sink ? sink->Profiler() : nullptr;
 }
 
 } // namespace Tovin::AssetThreading

@@ -10,7 +10,7 @@
 #include "Tovin/Asset/AssetReloadedEvent.h"
 #include "Tovin/Asset/AssetThreading.h"
 #include "Tovin/Asset/EditorAssetSystem.h"
-#include "Tovin/Application/Application.h"
+#include "Tovin/Core/ApplicationSink.h"
 #include "Tovin/Core/Assert.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Log.h"
@@ -213,9 +213,9 @@ bool EditorAssetManager::ReloadData(AssetHandle handle)
     m_FailedLoads.erase(handle);
     TV_CORE_INFO_TAG("AssetManager", "Finished reloading asset {}", path);
     UpdateDependents(handle);
-    if (Application::HasInstance()) {
+    if (const ApplicationSink* sink = ApplicationSink::Get()) {
         AssetReloadedEvent event(handle);
-        Application::Get().OnEvent(event);
+        sink->Dispatch(event);
     }
     return true;
 }

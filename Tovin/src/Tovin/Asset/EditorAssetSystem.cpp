@@ -5,7 +5,7 @@
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetReloadedEvent.h"
 #include "Tovin/Asset/EditorAssetManager.h"
-#include "Tovin/Application/Application.h"
+#include "Tovin/Core/ApplicationSink.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Log.h"
 
@@ -52,8 +52,8 @@ bool EditorAssetSystem::RetrieveReadyAssets(EditorAssetResults& results)
     std::scoped_lock lock(m_ReadyMutex);
     std::swap(results, m_ReadyAssets);
     // The events of the loads taken over here become deliverable, and none of a later load.
-    if (Application::HasInstance())
-        Application::Get().SyncEvents();
+    if (const ApplicationSink* sink = ApplicationSink::Get())
+        sink->SyncEvents();
     return !results.Empty();
 }
 
@@ -126,8 +126,8 @@ Ref<Asset> EditorAssetSystem::TryLoadData(AssetMetadata metadata)
     {
         std::scoped_lock lock(m_ReadyMutex);
         m_ReadyAssets.Ready.push_back({ metadata, asset });
-        if (Application::HasInstance())
-            Application::Get().DispatchEvent<AssetReloadedEvent>(metadata.Handle);
+        if (const ApplicationSink* sink = ApplicationSink::Get())
+            sink->Queue(std::make_shared<AssetReloadedEvent>(metadata.Handle));
     }
     TV_CORE_INFO_TAG("AssetSystem", "Finished loading asset {}", path);
     return asset;

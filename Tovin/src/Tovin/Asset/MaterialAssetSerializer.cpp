@@ -12,7 +12,7 @@
 #include "Tovin/Renderer/ShaderLibrary.h"
 #include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 

@@ -10,7 +10,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Serialization/KeyTable.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 

@@ -10,7 +10,7 @@
 #include "Tovin/Physics/Mujoco/MjcfSpec.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Project/Project.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/BoundedReader.h"
 #include "Tovin/Serialization/FileStream.h"
 #include "Tovin/Serialization/StreamReader.h"

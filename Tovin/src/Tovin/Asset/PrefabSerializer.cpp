@@ -10,7 +10,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Prefab.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 

@@ -10,7 +10,7 @@
 #include "Tovin/Core/PerformanceProfiler.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Asset/AssetPack.h"
 
 namespace Tovin {
 

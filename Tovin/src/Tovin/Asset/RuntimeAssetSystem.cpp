@@ -1,7 +1,7 @@
 #include "Tovin/Asset/RuntimeAssetSystem.h"
 
 #include "Tovin/Core/Log.h"
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Asset/AssetPack.h"
 
 namespace Tovin {
 

@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "Tovin/Core/Timestep.h"
-#include "Tovin/Renderer/Camera.h"
+#include "Tovin/Scene/Camera.h"
 
 namespace Tovin {
 

@@ -6,9 +6,8 @@
 #include "Tovin/Core/LiveReferences.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Physics/PhysicsBody.h"
+#include "Tovin/Physics/PhysicsScriptHooks.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Script/CSharpObject.h"
-#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -198,15 +197,12 @@ void PhysicsScene::DeliverContacts()
 
     static constexpr const char* Methods[] = {"OnCollisionBeginInternal", "OnCollisionEndInternal",
                                               "OnTriggerBeginInternal", "OnTriggerEndInternal"};
-    const ScriptEngine& engine = ScriptEngine::GetInstance();
+    const PhysicsScriptHooks::ScriptSide& scripts = PhysicsScriptHooks::GetScriptSide();
     auto invoke = [&](UUID self, UUID other, const char* method) {
         Entity entity = m_Scene->TryGetEntityWithUUID(self);
         if (!entity.IsValid() || !m_Scene->TryGetEntityWithUUID(other).IsValid())
             return;
-        const ScriptComponent* script = entity.TryGetComponent<ScriptComponent>();
-        if (!script || !engine.IsValidScript(entity.GetDomain(), script->ScriptID) || !script->ManagedInstance)
-            return;
-        CSharpObject(script->ManagedInstance).Invoke(method, other);
+        scripts.Contact(entity, other, method);
     };
     auto deliver = [&](const ContactEvent& event) {
         if (uint8_t(event.Type) > uint8_t(ContactType::TriggerEnd))

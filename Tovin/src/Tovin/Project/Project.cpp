@@ -1,12 +1,12 @@
 #include "Tovin/Project/Project.h"
 
+#include <vector>
+
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
-#include "Tovin/Audio/MiniAudioEngine.h"
-#include "Tovin/Physics/PhysicsSystem.h"
-#include "Tovin/Script/ScriptEngine.h"
-#include "Tovin/Serialization/AssetPack.h"
+#include "Tovin/Project/ProjectServices.h"
+#include "Tovin/Asset/AssetPack.h"
 
 namespace Tovin {
 
@@ -14,20 +14,43 @@ namespace {
     Ref<Project> s_ActiveProject;
     Ref<AssetManagerBase> s_AssetManager;
 
-    void StartProjectServices()
+    struct ServiceLists {
+        std::vector<ProjectServices::StartFn> Starts;
+        std::vector<ProjectServices::StopFn> Stops;
+        std::vector<ProjectServices::StartFn> Configures;
+    };
+
+    ServiceLists& Services()
     {
-        PhysicsSystem::Init();
-        MiniAudioEngine::OnProjectLoaded();
-        AudioCommandRegistry::Init(s_ActiveProject->AudioCommands);
-        ScriptEngine::GetMutable().InitializeRuntime(s_ActiveProject);
+        static ServiceLists s_Services;
+        return s_Services;
     }
 
-    void StopProjectServices()
-    {
-        ScriptEngine::GetMutable().ShutdownRuntime();
-        PhysicsSystem::Shutdown();
-        AudioCommandRegistry::Shutdown();
-    }
+    void StartProjectServices() { ProjectServices::Start(s_ActiveProject); }
+
+    void StopProjectServices() { ProjectServices::Stop(); }
+}
+
+void ProjectServices::AddStart(StartFn start) { Services().Starts.push_back(start); }
+void ProjectServices::AddStop(StopFn stop) { Services().Stops.push_back(stop); }
+void ProjectServices::AddConfigure(StartFn configure) { Services().Configures.push_back(configure); }
+
+void ProjectServices::Start(const Ref<Project>& project)
+{
+    for (StartFn start : Services().Starts)
+        start(project);
+}
+
+void ProjectServices::Stop()
+{
+    for (StopFn stop : Services().Stops)
+        stop();
+}
+
+void ProjectServices::Configure(const Ref<Project>& project)
+{
+    for (StartFn configure : Services().Configures)
+        configure(project);
 }
 
 Project::Project() : AudioCommands(Ref<AudioCommandRegistry>::Create()) {}
@@ -73,7 +96,7 @@ void Project::SetActive(Ref<Project> project)
     if (!s_ActiveProject)
         return;
 
-    PhysicsSystem::SetPhysicsAPIType(s_ActiveProject->Config.PhysicsAPIType);
+    ProjectServices::Configure(s_ActiveProject);
     s_AssetManager = Ref<EditorAssetManager>::Create();
     StartProjectServices();
 }

@@ -8,8 +8,8 @@
 #include <glm/glm.hpp>
 
 #include "Tovin/Asset/Asset.h"
-#include "Tovin/Renderer/MaterialTable.h"
-#include "Tovin/Renderer/Skeleton.h"
+#include "Tovin/Asset/MaterialTable.h"
+#include "Tovin/Asset/Skeleton.h"
 
 namespace Tovin {
 

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "Tovin/Core/Ref.h"
-#include "Tovin/Renderer/Camera.h"
+#include "Tovin/Scene/Camera.h"
 #include "Tovin/Renderer/DebugRenderer.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/Renderer2D.h"

@@ -14,7 +14,7 @@
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/GraphValue/Value.h"
-#include "Tovin/Renderer/Skeleton.h"
+#include "Tovin/Asset/Skeleton.h"
 #include "Tovin/Scene/JointStates.h"
 
 namespace Tovin {

@@ -9,8 +9,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Prefab.h"
 #include "Tovin/Scene/PrefabComponentCopy.h"
-#include "Tovin/Script/CSharpObject.h"
-#include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/Scene/SceneHooks.h"
 
 namespace Tovin {
 
@@ -206,40 +205,9 @@ void PrefabManager::LinkToPrefab(Entity entity, Entity source, Entity parent, As
         m_Instances[linked].push_back(id);
 }
 
-// The copy gets its own field storage; Entity fields naming the instantiated tree then name the copies, and
-// a running scene makes the script object and calls "OnCreate".
 void PrefabManager::StartScript(Entity entity, Entity source)
 {
-    Scene& scene = *m_Scene;
-    const UUID id = entity.GetUUID();
-    const uint64_t scriptID = entity.GetComponent<ScriptComponent>().ScriptID;
-    ScriptStorage& storage = scene.GetScriptStorage();
-    storage.InitializeEntityStorage(scriptID, id);
-    ScriptStorage& sourceStorage = source.GetScene()->GetScriptStorage();
-    if (sourceStorage.Contains(source.GetUUID()))
-        sourceStorage.CopyEntityStorage(source.GetUUID(), id, storage);
-    if (auto it = storage.EntityStorage.find(id); it != storage.EntityStorage.end()) {
-        for (auto& [fieldID, field] : it->second.Fields) {
-            if (field.Type != DataType::Entity)
-                continue;
-            const uint32_t count = field.IsArray() ? uint32_t(field.GetLength()) : 1;
-            for (uint32_t i = 0; i < count; i++) {
-                const uint64_t named = field.IsArray() ? field.GetValue<uint64_t>(i) : field.GetValue<uint64_t>();
-                const uint64_t copied = CopyOf(named);
-                if (field.IsArray())
-                    field.SetValue(i, copied);
-                else
-                    field.SetValue(copied);
-            }
-        }
-    }
-
-    ScriptEngine& engine = ScriptEngine::GetMutable();
-    if (!scene.IsPlaying() || !engine.IsValidScript(source.GetDomain(), scriptID))
-        return;
-    const uint64_t instance = engine.Instantiate(id, storage, uint64_t(id));
-    entity.GetComponent<ScriptComponent>().ManagedInstance = instance;
-    CSharpObject(instance).Invoke("OnCreate");
+    SceneHooks::GetPrefabScriptStart()(*this, entity, source);
 }
 
 } // namespace Tovin

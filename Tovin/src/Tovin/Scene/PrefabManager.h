@@ -42,9 +42,10 @@ public:
     Entity CreatePrefabEntity(Entity source, Entity parent, const AssetHandle* prefab, const glm::vec3* translation,
                               const glm::vec3* rotation, const glm::vec3* scale);
 
-private:
     // The UUID of the copy of a prefab entity of the tree being instantiated; source itself otherwise.
     UUID CopyOf(UUID source) const;
+
+private:
     void NameRoot(Entity entity, AssetHandle prefab);
     void LinkToPrefab(Entity entity, Entity source, Entity parent, AssetHandle prefab);
     void StartScript(Entity entity, Entity source);

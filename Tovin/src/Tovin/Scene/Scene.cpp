@@ -5,7 +5,7 @@
 #include <shared_mutex>
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Audio/MiniAudioEngine.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SceneSettings.h"
 
 namespace Tovin {
@@ -30,9 +30,11 @@ std::shared_mutex& LiveScenesMutex()
 
 Scene::Scene(const std::string& name, bool isEditorScene, bool initialize)
     : m_SceneID(), m_TimeManager(this), m_Settings(std::make_unique<SceneSettings>(SceneSettings::CreateForNewScene())),
-      m_Observer(std::make_unique<Observer>(this)), m_StepCapture(std::make_unique<GrpcStepCapture>(this)),
       m_Name(name), m_IsEditorScene(isEditorScene)
 {
+    TV_CORE_VERIFY(SceneHooks::IsInstalled(), "A scene was made before the systems installed their scene hooks");
+    for (SceneHooks::RecordMaker maker : SceneHooks::GetRecordMakers())
+        m_SystemRecords.push_back(maker(*this));
     m_SceneEntity = m_Registry.Create();
     m_Registry.Emplace<SceneComponent>(m_SceneEntity, SceneComponent{m_SceneID});
     {
@@ -70,17 +72,6 @@ Scene::~Scene()
         }
     }
 
-    for (const auto& [key, mesh] : m_DebugMeshCache) {
-        ReleaseAssetDeferred(mesh.StaticMesh);
-        ReleaseAssetDeferred(mesh.MeshSource);
-    }
-    m_DebugMeshCache.clear();
-    for (const auto& [id, mesh] : m_ColliderHullMeshCache) {
-        ReleaseAssetDeferred(mesh.StaticMesh);
-        ReleaseAssetDeferred(mesh.MeshSource);
-    }
-    m_ColliderHullMeshCache.clear();
-
     m_OnEntityDestroyedCallback = nullptr;
 
     // Last identity first; children are reached by the walk itself. Destroying the last entity keeps
@@ -93,7 +84,8 @@ Scene::~Scene()
     m_Registry.EachLiveSlot([this](EntityHandle entity) { m_Registry.Destroy(entity); });
 
     DisconnectComponentListeners();
-    MiniAudioEngine::OnSceneDestruct(m_SceneID);
+    for (SceneHooks::SceneDestroyedFn destroyed : SceneHooks::GetSceneDestroyed())
+        destroyed(m_SceneID);
 }
 
 Ref<Scene> Scene::GetScene(UUID sceneID)
@@ -110,12 +102,6 @@ void Scene::OnViewportResize(uint32_t left, uint32_t top, uint32_t right, uint32
     m_ViewportTop = top;
     m_ViewportRight = right;
     m_ViewportBottom = bottom;
-}
-
-Ref<PhysicsScene> Scene::GetPhysicsScene() const
-{
-    const PhysicsSceneComponent* component = m_Registry.TryGet<PhysicsSceneComponent>(m_SceneEntity);
-    return component ? component->PhysicsScene : nullptr;
 }
 
 // An identity without a map entry sorts last rather than failing the sort.

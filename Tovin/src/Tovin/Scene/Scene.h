@@ -13,15 +13,12 @@
 #include "Tovin/Asset/Asset.h"
 #include "Tovin/Core/TimeManager.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Recording/GrpcStepCapture.h"
-#include "Tovin/Recording/Observer.h"
-#include "Tovin/Renderer/Environment.h"
 #include "Tovin/Scene/Components.h"
 #include "Tovin/Scene/Entity.h"
 #include "Tovin/Scene/LightEnvironment.h"
 #include "Tovin/Scene/PrefabManager.h"
 #include "Tovin/Scene/Registry/Registry.h"
-#include "Tovin/Script/ScriptEntityStorage.h"
+#include "Tovin/Scene/SceneHooks.h"
 
 namespace Tovin {
 
@@ -34,6 +31,7 @@ struct PhysicsDecompositionComponent;
 struct MujocoCompileProgress;
 class MeshSource;
 class SceneRenderer;
+class ScriptStorage;
 struct Skeleton;
 
 // A MuJoCo scene root of the running scene and the live instance its component owns.
@@ -52,6 +50,11 @@ struct DeferredAssetRelease {
 // One world: its entity registry, the UUID -> entity map, a scene entity carrying scene-wide
 // runtime state, the settings and the time manager its tasks run on. Created, used and destroyed
 // on the main thread; destroyed when its last Ref goes.
+//
+// The scene is the model its systems stand on: it includes none of them. Members that drive a system
+// (physics, MuJoCo, scripts, graphs, bones, drawing, start and stop) are declared here for the scene's
+// callers and defined in the system that owns them, next to each comment's file; the systems reach the
+// scene through SceneHooks and SceneTaskRows.
 class Scene : public Asset {
 public:
     // initialize: connect the component listeners and add the "Robot" and "Capture" runners.
@@ -142,7 +145,7 @@ public:
     // Rewrites a transform that holds a world pose (physics write-back) relative to the parent.
     void ConvertToLocalSpace(Entity entity);
 
-    // Bones, forwarded to SceneBones (SceneBones.h).
+    // Bones, forwarded to SceneBones (SceneRuntime/SceneBones.h).
     void BuildBoneEntityIds(Entity entity);
     void BuildMeshBoneEntityIds(Entity entity, Entity root);
     void BuildAnimationBoneEntityIds(Entity entity, Entity root);
@@ -150,7 +153,7 @@ public:
                                                        const Ref<MeshSource>& meshSource);
     std::vector<UUID> FindBoneEntityIds(Entity start, Entity root, const Skeleton* skeleton);
     glm::mat3 GetBonesRootRotationScale(Entity top, const std::vector<UUID>& boneEntityIds);
-    // Debug drawing, forwarded to SceneDebugDraw (SceneDebugDraw.h).
+    // Debug drawing, forwarded to SceneDebugDraw (Renderer/SceneRenderer/SceneDebugDraw.h).
     void DrawSelectedSkeletons(const Ref<SceneRenderer>& renderer);
     bool DrawSkeletonBones(const Ref<SceneRenderer>& renderer, Entity entity, std::unordered_set<UUID> visited);
     void DrawPhysics2DColliders(const Ref<SceneRenderer>& renderer, const Ref<Renderer2D>& renderer2D);
@@ -160,13 +163,9 @@ public:
     // the options show it.
     void DrawMujocoColliders(const Ref<SceneRenderer>& renderer, bool runtimeMode);
 
-    // Rendering (SceneRendering.cpp): draws the running scene through its last primary camera, or warns
-    // "Scene {name} has no active camera" and draws nothing.
+    // Rendering (Renderer/SceneRenderer/ScenePrepare.cpp): draws the running scene through its last
+    // primary camera, or warns "Scene {name} has no active camera" and draws nothing.
     void OnRenderRuntime(const Ref<SceneRenderer>& renderer);
-    // Gathers lights, environment, meshes and 2D items as seen from the camera entity (which holds a
-    // CameraComponent) into the renderer, for the viewport rectangle.
-    void RenderScene(const Ref<SceneRenderer>& renderer, Entity cameraEntity, uint32_t left, uint32_t top,
-                     uint32_t right, uint32_t bottom);
 
     // Hierarchy queries: only the entity's own subtree is searched, depth first, children in order.
     template <typename T>
@@ -180,7 +179,7 @@ public:
     // The mesh that animates the entity: the first loading MeshComponent mesh of its subtree, else of its
     // nearest ancestor that has one; 0 when there is none.
     AssetHandle GetAnimatedMeshHandle(Entity entity);
-    // MuJoCo scene instances, forwarded to SceneMujoco (SceneMujoco.h).
+    // MuJoCo scene instances, forwarded to SceneMujoco (Physics/SceneMujoco.h).
     Ref<MujocoSceneInstance> GetMujocoSceneInstance(Entity entity);
     void CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress);
     void CreateMujocoSceneInstance(Entity entity, MujocoCompileProgress* progress, const glm::mat4& rootTransform);
@@ -196,52 +195,36 @@ public:
         void operator()(const StepContext& context) const;
     };
 
-    // Forwarded to SceneScripts (SceneScripts.h), as are the script parts of start, stop and destruction.
+    // Forwarded to SceneScripts (Script/SceneScripts.h), as are the script parts of start, stop and destruction.
     void InvokeScriptPhase(const StepContext& context, const std::string& method, const char* label,
                            float* elapsedMs = nullptr);
 
-    // Runtime (SceneRuntime.cpp): start binds the tasks, makes the worlds and the script instances and
+    // Runtime (SceneRuntime/SceneRuntime.cpp): start binds the tasks, makes the worlds and the script instances and
     // announces itself with ScenePreStartEvent / ScenePostStartEvent; stop undoes it in reverse.
     void OnRuntimeStart();
     void OnRuntimeStop();
     // Runs the bound tasks through the time manager.
     void OnUpdateRuntime(Timestep ts);
     void OnSceneTransition(AssetHandle scene);
-    // Forwarded to SceneMujoco (SceneMujoco.h), as are the UpdateMujoco task bodies.
+    // Forwarded to SceneMujoco (Physics/SceneMujoco.h), as are the UpdateMujoco task bodies.
     void BakeMujocoInstances();
     static ConvexDecompositionSettings MakeConvexDecompositionSettings(const PhysicsDecompositionComponent& component,
                                                                        const SceneSettings& settings, bool force);
-    // The durations the frame loop shows: "OnUpdate" scripts and the physics step, in ms.
-    float GetScriptUpdateTimeMs() const { return m_ScriptUpdateTimeMs; }
-    float GetPhysicsStepTimeMs() const { return m_PhysicsStepTimeMs; }
+    // The durations the frame loop shows, in ms, written by the task bodies that take them.
+    struct FrameTimes {
+        float ScriptUpdateMs = 0.0f;     // "OnUpdate" scripts
+        float ScriptLateUpdateMs = 0.0f; // "OnLateUpdate" scripts
+        float PhysicsStepMs = 0.0f;      // the physics step
+    };
+    FrameTimes& GetFrameTimes() { return m_FrameTimes; }
+    float GetScriptUpdateTimeMs() const { return m_FrameTimes.ScriptUpdateMs; }
+    float GetPhysicsStepTimeMs() const { return m_FrameTimes.PhysicsStepMs; }
 
-    // Bound task bodies (SceneTaskBinding.cpp), each taking the step of its runner.
-    void UpdateScriptsOnPreUpdate(const StepContext& context);
-    void UpdateScriptsOnUpdate(const StepContext& context);
-    void UpdateScriptsOnPhysicsUpdate(const StepContext& context);
-    void UpdateScriptsOnPostUpdate(const StepContext& context);
-    void UpdateScriptsOnLateUpdate(const StepContext& context);
-    void UpdateRobotControllersTask(const StepContext& context);
-    void UpdateAnimationTask(const StepContext& context);
-    void UpdatePhysicsAddBodies(const StepContext& context);
-    void UpdatePhysicsPreSimulate(const StepContext& context);
-    void UpdatePhysicsSimulate(const StepContext& context);
-    void UpdatePhysicsStepEnd(const StepContext& context);
-    void UpdatePhysicsPostSimulate(const StepContext& context);
-    void UpdateMujocoSyncFromEntities(const StepContext& context);
-    void UpdateMujocoPreStep(const StepContext& context);
-    void UpdateMujocoApplyControl(const StepContext& context);
-    void UpdateMujocoSimulate(const StepContext& context);
-    void UpdateMujocoSyncToEntities(const StepContext& context);
-    void UpdateMujocoSingleStep(const StepContext& context);
-    void UpdateMujocoSubsteps(const StepContext& context);
-    void UpdateDataRecorder(const StepContext& context);
-    void UpdateDataCameraRecorder(const StepContext& context);
-    void UpdateStepCapture(const StepContext& context);
-    // The name of a bound task body ("UpdateBox2DWorld", ...), or null for another callback.
+    // The name of a bound task body ("UpdateBox2DWorld", ...), or null for another callback; the bodies
+    // are the rows the systems add to SceneTaskRows (SceneRuntime/SceneTaskBinding.cpp).
     static const char* GetBoundTaskName(TimeTaskCallback callback);
 
-    // Robot controllers and animation graphs, per step (SceneGraphs.cpp); the scene writer calls them
+    // Robot controllers and animation graphs, per step (NodeGraph/SceneGraphs.cpp); the scene writer calls them
     // with runtime false, which poses the robots and bones without root motion or script events. Graph
     // events not routed to a script go to the sink, or are dropped without one.
     using GraphEventSink = std::function<void(Entity entity, const GraphEvent& event)>;
@@ -255,7 +238,7 @@ public:
     // this makes each due again.
     static void ResetRobotControllerReports();
 
-    // The 2D physics world (ScenePhysics2D.cpp): made at start on the scene entity, with a body for
+    // The 2D physics world (Physics/ScenePhysics2D.cpp): made at start on the scene entity, with a body for
     // every RigidBody2DComponent and a fixture for each box or circle collider of such an entity.
     void OnPhysics2DStart();
     void OnPhysics2DStop();
@@ -288,7 +271,8 @@ public:
     TimeManager& GetTimeManager() { return m_TimeManager; }
     SceneSettings& GetSettings() { return *m_Settings; }
     PrefabManager& GetPrefabManager() { return *m_PrefabManager; }
-    ScriptStorage& GetScriptStorage() { return m_ScriptStorage; }
+    // The scripts' field values, kept in the script system's record of the scene (Script/SceneScripts.cpp).
+    ScriptStorage& GetScriptStorage();
     // Writing through this makes the next SortEntities check every identity against the map.
     std::unordered_map<UUID, Entity>& GetEntityMap()
     {
@@ -298,9 +282,12 @@ public:
     const std::unordered_map<UUID, Entity>& GetEntityMap() const { return m_EntityIDMap; }
     std::vector<MujocoInstanceRecord>& GetMujocoSceneInstances() { return m_MujocoSceneInstances; }
     LightEnvironment& GetLightEnvironment() { return m_LightEnvironment; }
-    const Ref<Environment>& GetEnvironment() const { return m_Environment; }
-    float GetEnvironmentIntensity() const { return m_EnvironmentIntensity; }
-    float GetSkyboxLod() const { return m_SkyboxLod; }
+    // A system's record of this scene, by the slot SceneHooks::AddRecordMaker gave it.
+    template <typename T>
+    T& GetSystemRecord(size_t slot)
+    {
+        return static_cast<T&>(*m_SystemRecords[slot]);
+    }
 
     void SetSceneTransitionCallback(std::function<void(AssetHandle)> callback)
     {
@@ -312,30 +299,13 @@ public:
     }
 
 private:
-    struct SceneLight {
-        glm::vec3 Direction = {0.0f, 0.0f, 0.0f};
-        glm::vec3 Radiance = {0.0f, 0.0f, 0.0f};
-        float Multiplier = 1.0f;
-    };
-    struct DebugMesh {
-        AssetHandle StaticMesh = 0;
-        AssetHandle MeshSource = 0;
-    };
-    struct ColliderHullMesh {
-        AssetHandle Source = 0; // the convex-hull asset the mesh was built from
-        AssetHandle StaticMesh = 0;
-        AssetHandle MeshSource = 0;
-    };
-
     // Binds every enabled task block of the settings to the time manager, replacing what an earlier
     // start bound.
     void BindOnRuntimeStartCallbacks();
     void OnPhysicsStart();
     void OnPhysicsStop();
 
-    // The component listeners, one table for connecting and disconnecting (SceneListeners.cpp).
-    struct ListenerRow;
-    static const ListenerRow s_ListenerRows[];
+    // The component listeners: the scene's own and the systems' (SceneListeners.cpp).
     void ConnectComponentListeners();
     void DisconnectComponentListeners();
     void DestroyEntity(Entity entity, bool excludeChildren, bool first, bool sort);
@@ -355,8 +325,7 @@ private:
     EntityHandle m_SceneEntity = NullEntity;
     Registry m_Registry;
     std::unique_ptr<PrefabManager> m_PrefabManager;
-    std::unique_ptr<Observer> m_Observer;
-    std::unique_ptr<GrpcStepCapture> m_StepCapture;
+    std::vector<std::unique_ptr<SceneSystemRecord>> m_SystemRecords; // one per SceneHooks record maker
     std::function<void(AssetHandle)> m_OnSceneTransitionCallback;
     std::function<void(Entity)> m_OnEntityDestroyedCallback;
     std::vector<MujocoInstanceRecord> m_MujocoSceneInstances;
@@ -367,21 +336,12 @@ private:
     uint32_t m_ViewportRight = 0;
     uint32_t m_ViewportBottom = 0;
     std::unordered_map<UUID, Entity> m_EntityIDMap;
-    SceneLight m_Light;
     LightEnvironment m_LightEnvironment;
-    Ref<Environment> m_Environment;
-    float m_EnvironmentIntensity = 0.0f;
     std::vector<std::function<void()>> m_PostUpdateQueue;
-    float m_SkyboxLod = 1.0f;
     bool m_IsPlaying = false;
     bool m_ShouldSimulate = false;
-    std::unordered_map<uint64_t, DebugMesh> m_DebugMeshCache;
-    std::unordered_map<UUID, ColliderHullMesh> m_ColliderHullMeshCache;
     float m_TimeScale = 1.0f;
-    float m_ScriptUpdateTimeMs = 0.0f;
-    float m_ScriptLateUpdateTimeMs = 0.0f;
-    float m_PhysicsStepTimeMs = 0.0f;
-    ScriptStorage m_ScriptStorage;
+    FrameTimes m_FrameTimes;
     bool m_EntityMapDiverged = false; // some identity may map to another entity than its own
     bool m_IdentityOrderStale = false; // entities were created or destroyed since the last sort
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Tovin/Editor/SelectionManager.h"
-#include "Tovin/Scene/SceneScripts.h"
+#include "Tovin/Scene/SceneHooks.h"
+#include "Tovin/Scene/SelectionManager.h"
 #include "Tovin/Scene/TransformHierarchy.h"
 
 namespace Tovin {
@@ -81,8 +81,10 @@ void Scene::DestroyEntity(Entity entity, bool excludeChildren, bool first, bool 
 {
     if (!entity.IsValid())
         return;
-    if (first && !m_IsEditorScene)
-        SceneScripts::NotifyDestruction(*this, entity, !excludeChildren);
+    if (first && !m_IsEditorScene) {
+        for (SceneHooks::EntityDestroyingFn destroying : SceneHooks::GetEntityDestroying())
+            destroying(*this, entity, !excludeChildren);
+    }
 
     if (!excludeChildren) {
         for (size_t i = 0; i < entity.GetComponent<RelationshipComponent>().Children.size(); i++) {

@@ -1,9 +1,9 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Renderer/Mesh.h"
 
 namespace Tovin {
 
+// A mesh handle counts when its asset loads (GetAsset gives no type check either way).
 AssetHandle Scene::FindMeshInSubtree(Entity entity)
 {
     if (!entity.IsValid())
@@ -12,7 +12,7 @@ AssetHandle Scene::FindMeshInSubtree(Entity entity)
     if (!holder.IsValid())
         return 0;
     const AssetHandle mesh = holder.GetComponent<MeshComponent>().AssetID;
-    return AssetManager::GetAsset<Mesh>(mesh) ? mesh : AssetHandle(0);
+    return AssetManager::GetAsset<Asset>(mesh) ? mesh : AssetHandle(0);
 }
 
 AssetHandle Scene::GetAnimatedMeshHandle(Entity entity)
@@ -22,7 +22,7 @@ AssetHandle Scene::GetAnimatedMeshHandle(Entity entity)
     for (Entity ancestor = entity.IsValid() ? entity.GetParent() : Entity(); ancestor.IsValid();
          ancestor = ancestor.GetParent()) {
         const MeshComponent* component = ancestor.TryGetComponent<MeshComponent>();
-        if (component && AssetManager::GetAsset<Mesh>(component->AssetID))
+        if (component && AssetManager::GetAsset<Asset>(component->AssetID))
             return component->AssetID;
     }
     return 0;

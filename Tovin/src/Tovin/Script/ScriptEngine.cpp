@@ -11,12 +11,12 @@
 #include "Brenn/InteropArray.h"
 #include "Brenn/String.h"
 #include "Brenn/TypeCache.h"
-#include "Tovin/Application/Application.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Identifier.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Platform.h"
 #include "Tovin/Core/ProcessHelper.h"
+#include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/SceneRenderer.h"
@@ -230,14 +230,14 @@ void ScriptEngine::Initialize()
         ShowBox("Failed to initialize Brenn.Managed", Platform::MessageBoxOk);
         std::exit(-1);
     case Brenn::HostStatus::HostFXRNotFound:
-        if (Application::IsRuntime())
+        if (RuntimeMode::IsRuntime())
             AskToDownload(ScriptEngineSettings::RuntimeMissingText(), ScriptEngineSettings::RuntimeInstallerAddress);
         AskToDownload(ScriptEngineSettings::SDKMissingText(), ScriptEngineSettings::SDKInstallerAddress);
     default:
         std::exit(-1);
     }
 
-    if (!Application::IsRuntime())
+    if (!RuntimeMode::IsRuntime())
         CheckSDK();
 }
 

@@ -2,7 +2,7 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/NodeGraph/GraphPrototypeSerializer.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/BoundedStreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 

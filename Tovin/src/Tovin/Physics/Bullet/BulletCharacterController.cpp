@@ -10,9 +10,9 @@
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
 #include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Physics/PhysicsScriptHooks.h"
 #include "Tovin/Physics/PhysicsSettings.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -122,7 +122,7 @@ bool BulletCharacterController::IsSupported() const
 
 bool BulletCharacterController::IsPlaying() const
 {
-    const Ref<Scene>& context = ScriptEngine::GetInstance().GetSceneContext();
+    Scene* context = PhysicsScriptHooks::GetScriptSide().ScriptScene();
     return context && context->IsPlaying();
 }
 

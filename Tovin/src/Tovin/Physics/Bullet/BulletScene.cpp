@@ -12,9 +12,9 @@
 #include "Tovin/Physics/Bullet/BulletCharacterController.h"
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Physics/PhysicsScriptHooks.h"
 #include "Tovin/Physics/PhysicsSettings.h"
 #include "Tovin/Scene/Scene.h"
-#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -162,7 +162,7 @@ void BulletScene::RecordManifold(const btPersistentManifold& manifold, bool bega
 {
     if (m_Destroying)
         return;
-    const Ref<Scene>& context = ScriptEngine::GetInstance().GetSceneContext();
+    Scene* context = PhysicsScriptHooks::GetScriptSide().ScriptScene();
     if (!context || !context->IsPlaying())
         return;
     const btCollisionObject* first = manifold.getBody0();

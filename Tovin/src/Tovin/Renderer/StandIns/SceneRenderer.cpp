@@ -6,11 +6,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Tovin/Core/Log.h"
+#include "Tovin/Asset/MaterialTable.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/Image.h"
-#include "Tovin/Renderer/MaterialTable.h"
 #include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
 #include "Tovin/Scene/Scene.h"
 
 // The scene renderer's passes are not built yet: this body keeps what each call hands over (the light
@@ -95,9 +96,11 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
     m_Frame.DirectionalLights = lights.DirectionalLights;
     FillLightBuffer(m_Frame.PointLightData, lights.PointLights);
     FillLightBuffer(m_Frame.SpotLightData, lights.SpotLights);
-    m_Frame.SceneEnvironment = m_Scene->GetEnvironment();
-    m_Frame.EnvironmentIntensity = m_Scene->GetEnvironmentIntensity();
-    m_Frame.SkyboxLod = m_Scene->GetSkyboxLod();
+    // The prepare step's sky; a scene it has not gathered yet has none.
+    const SceneSkyComponent* sky = m_Scene->GetSceneEntity().TryGetComponent<SceneSkyComponent>();
+    m_Frame.SceneEnvironment = sky ? sky->Environment : nullptr;
+    m_Frame.EnvironmentIntensity = sky ? sky->Intensity : 0.0f;
+    m_Frame.SkyboxLod = sky ? sky->SkyboxLod : 1.0f;
 }
 
 void SceneRenderer::EndScene()

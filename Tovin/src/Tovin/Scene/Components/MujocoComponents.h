@@ -6,13 +6,15 @@
 #include <glm/glm.hpp>
 
 #include "Tovin/Asset/AssetTypes.h"
-#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Scene/Components/SystemRef.h"
 
 namespace Tovin {
 
+class MujocoSceneInstance;
+
 struct MujocoSceneComponent {
     AssetHandle MujocoScene; // fresh
-    Ref<MujocoSceneInstance> Instance;
+    SystemRef<MujocoSceneInstance> Instance; // made by Physics (SceneMujoco)
 };
 
 struct MujocoBodyComponent {

@@ -7,8 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "Tovin/Asset/AssetTypes.h"
-#include "Tovin/Renderer/SceneCamera.h"
-#include "Tovin/Renderer/MaterialTable.h"
+#include "Tovin/Asset/MaterialTable.h"
+#include "Tovin/Scene/SceneCamera.h"
 
 namespace Tovin {
 

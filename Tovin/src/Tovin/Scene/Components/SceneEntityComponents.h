@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "Tovin/Core/UUID.h"
-#include "Tovin/Physics/PhysicsScene.h"
+#include "Tovin/Scene/Components/SystemRef.h"
 
 class b2World;
 
 namespace Tovin {
 
 class ContactListener2D;
+class PhysicsScene;
 
 // Records of the scene's own entity, never stored in the scene file.
 
@@ -19,7 +20,7 @@ struct SceneComponent {
 
 // Present while the scene plays.
 struct PhysicsSceneComponent {
-    Ref<Tovin::PhysicsScene> PhysicsScene;
+    SystemRef<Tovin::PhysicsScene> PhysicsScene;
 };
 
 // Present while the scene plays.

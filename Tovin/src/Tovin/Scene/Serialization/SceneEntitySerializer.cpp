@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 #include "Tovin/Scene/Serialization/DescribedComponents.h"
 #include "Tovin/Scene/Serialization/EntityDomainNames.h"
@@ -286,7 +286,7 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
             }
             domain = *parsed;
         }
-        if (Application::IsRuntime() && !IsEntityDomainLoaded(domain))
+        if (RuntimeMode::IsRuntime() && !IsEntityDomainLoaded(domain))
             continue;
 
         Entity entity = scene->CreateEntityWithID(id, domain, name, false);

@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "Tovin/Asset/EditorAssetManager.h"
-#include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
-#include "Tovin/Serialization/AssetPackFile.h"
+#include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
@@ -109,7 +109,8 @@ void SceneSerializer::SerializeToYAML(YAML::Emitter& out)
         SerializeEntity(out, entity, m_Scene);
     out << YAML::EndSeq;
 
-    MiniAudioEngine::SerializeSceneSettings(out, m_Scene.Raw());
+    for (const SceneHooks::FileBlock& block : SceneHooks::GetFileBlocks())
+        block.Write(out, *m_Scene);
     out << YAML::EndMap;
 }
 
@@ -182,8 +183,10 @@ bool SceneSerializer::DeserializeFromYAML(const std::string& text, SceneLoadProg
     for (Entity root : roots)
         m_Scene->BuildBoneEntityIds(root);
 
-    if (YAML::Node audio = data["SceneAudio"]; audio.IsDefined())
-        MiniAudioEngine::DeserializeSceneSettings(audio);
+    for (const SceneHooks::FileBlock& block : SceneHooks::GetFileBlocks()) {
+        if (YAML::Node node = data[block.Key]; node.IsDefined())
+            block.Read(node, *m_Scene);
+    }
 
     m_Scene->SortEntities();
     ComponentKeys::RebuildGraphInstances(*m_Scene);

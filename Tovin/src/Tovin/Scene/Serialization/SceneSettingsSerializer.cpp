@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "Tovin/Core/Log.h"
-#include "Tovin/Recording/FFmpegLocator.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Scene/Serialization/KeyTable.h"
 #include "Tovin/Scene/Serialization/YAMLValues.h"
@@ -216,8 +216,8 @@ void SerializeObserverConfig(YAML::Emitter& out, const ObserverConfig& config, d
 void DeserializeObserverConfig(YAML::Node node, ObserverConfig& config)
 {
     Keys::Read(node, config, s_ObserverKeys, s_ObserverReadOrder);
-    if (config.EnableRecordVideo)
-        FFmpegLocator::WarnIfMissing();
+    for (SceneHooks::ObserverConfigReadFn read : SceneHooks::GetObserverConfigRead())
+        read(config);
     Keys::Read(node, config, s_ObserverKeys, s_ObserverReadOrderAfterVideo);
     ReadList(node, "Cameras", config.Cameras, s_RecordingCameraKeys);
     ReadList(node, "RegisteredTasks", config.RegisteredTasks, s_RegisteredTaskKeys);

@@ -12,7 +12,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "Tovin/Asset/AssetTypes.h"
-#include "Tovin/Audio/AudioCommandID.h"
+#include "Tovin/Scene/Components/AudioCommandID.h"
 #include "Tovin/Core/TimeTypes.h"
 
 namespace Tovin {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAsset.h"
+#include "Tovin/NodeGraph/AnimationGraphAsset.h"
 #include "Tovin/Editor/NodeGraphEditor/GraphAssetPackRecord.h"
 
 namespace Tovin {

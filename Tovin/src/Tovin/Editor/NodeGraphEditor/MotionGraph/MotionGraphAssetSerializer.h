@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAsset.h"
+#include "Tovin/NodeGraph/MotionGraphAsset.h"
 #include "Tovin/Editor/NodeGraphEditor/GraphAssetPackRecord.h"
 
 namespace Tovin {

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Tovin {
+
+// The audio system's parts of every scene: the scene file's "SceneAudio" block, the destroy notice and
+// the "SceneAudio::Update" task. Installed once at start-up.
+class AudioSceneHooks {
+public:
+    static void Install();
+};
+
+} // namespace Tovin

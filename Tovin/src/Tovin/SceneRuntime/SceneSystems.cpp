@@ -1,0 +1,69 @@
+#include "Tovin/SceneRuntime/SceneSystems.h"
+
+#include "Tovin/Audio/AudioCommandRegistry.h"
+#include "Tovin/Audio/AudioSceneHooks.h"
+#include "Tovin/Audio/MiniAudioEngine.h"
+#include "Tovin/Core/ExternalActionGate.h"
+#include "Tovin/NodeGraph/SceneGraphHooks.h"
+#include "Tovin/Physics/PhysicsSystem.h"
+#include "Tovin/Physics/ScenePhysicsHooks.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Project/ProjectServices.h"
+#include "Tovin/Recording/SceneRecording.h"
+#include "Tovin/Scene/SceneHooks.h"
+#include "Tovin/Scene/SceneTaskRows.h"
+#include "Tovin/Script/SceneScripts.h"
+#include "Tovin/Script/ScriptEngine.h"
+
+namespace Tovin {
+
+namespace {
+
+void RunExternalActionGate(void*, const StepContext*) { ExternalActionGate::WaitForAction(); }
+
+// A project's services start physics, audio, then scripts, and stop scripts, physics, then the audio
+// commands.
+void StartPhysics(const Ref<Project>&) { PhysicsSystem::Init(); }
+void StartAudio(const Ref<Project>& project)
+{
+    MiniAudioEngine::OnProjectLoaded();
+    AudioCommandRegistry::Init(project->AudioCommands);
+}
+void StartScripts(const Ref<Project>& project) { ScriptEngine::GetMutable().InitializeRuntime(project); }
+void StopScripts() { ScriptEngine::GetMutable().ShutdownRuntime(); }
+void StopPhysics() { PhysicsSystem::Shutdown(); }
+void StopAudio() { AudioCommandRegistry::Shutdown(); }
+void ChoosePhysicsBackend(const Ref<Project>& project) { PhysicsSystem::SetPhysicsAPIType(project->Config.PhysicsAPIType); }
+
+void InstallProjectServices()
+{
+    ProjectServices::AddConfigure(ChoosePhysicsBackend);
+    ProjectServices::AddStart(StartPhysics);
+    ProjectServices::AddStart(StartAudio);
+    ProjectServices::AddStart(StartScripts);
+    ProjectServices::AddStop(StopScripts);
+    ProjectServices::AddStop(StopPhysics);
+    ProjectServices::AddStop(StopAudio);
+}
+
+[[maybe_unused]] const bool s_InstalledAtStartUp = (SceneSystems::Install(), true);
+
+} // namespace
+
+void SceneSystems::Install()
+{
+    if (SceneHooks::IsInstalled())
+        return;
+    SceneScripts::Install();
+    SceneGraphHooks::Install();
+    AudioSceneHooks::Install();
+    SceneTaskRows::Add({"ExternalActionGate::WaitForAction",
+                        SettingsBlock<&SceneSettings::UpdateExternalActionGateSettings>, SceneTaskRows::BlockPhase, 0,
+                        RunExternalActionGate});
+    ScenePhysicsHooks::Install();
+    SceneRecording::Install();
+    InstallProjectServices();
+    SceneHooks::MarkInstalled();
+}
+
+} // namespace Tovin
