@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "Tovin/Application/Application.h"
 #include "Tovin/Core/Events/ApplicationEvent.h"
@@ -21,10 +24,15 @@ using namespace Tovin;
 namespace {
     // The application writes its editor settings into the current directory; keep them out of the build.
     // Its script engine starts over the benchmarks' own managed side: this program has no .NET runtime beside it.
+    // Its window takes the null device, as the baseline does: with an ICD present it would otherwise open a real
+    // device and the frame would time that device's swap chain rather than the loop.
     class ScratchDirectory {
     public:
         ScratchDirectory() : m_Previous(std::filesystem::current_path())
         {
+            if (const char* gpu = std::getenv("TV_GPU"))
+                m_PreviousGpu = gpu;
+            setenv("TV_GPU", "null", 1);
             Testing::FakeScripts::UseForStartUp(true);
             Testing::FakeScripts::Reset();
             m_Path = std::filesystem::temp_directory_path() / "tovin-application-bench";
@@ -37,10 +45,15 @@ namespace {
             std::filesystem::current_path(m_Previous);
             std::filesystem::remove_all(m_Path);
             Testing::FakeScripts::UseForStartUp(false);
+            if (m_PreviousGpu)
+                setenv("TV_GPU", m_PreviousGpu->c_str(), 1);
+            else
+                unsetenv("TV_GPU");
         }
 
     private:
         std::filesystem::path m_Previous, m_Path;
+        std::optional<std::string> m_PreviousGpu;
     };
 
     ApplicationSpecification HeadlessSpecification()

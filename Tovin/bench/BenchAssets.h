@@ -13,11 +13,15 @@ public:
     bool IsAssetHandleValid(AssetHandle handle) override { return handle != 0; }
 };
 
-// One manager for the benchmark process, made active again by every call.
-inline void ActivateTypedHandleAssets()
-{
-    static Ref<TypedHandleAssetManager> s_Manager = Ref<TypedHandleAssetManager>::Create();
-    Project::SetActiveAssetManager(s_Manager);
-}
+// The active asset manager for one benchmark run; no manager is active after it, so no other benchmark runs
+// with this one's.
+struct TypedHandleAssets {
+    TypedHandleAssets() { Project::SetActiveAssetManager(Manager); }
+    ~TypedHandleAssets() { Project::SetActiveAssetManager(nullptr); }
+    TypedHandleAssets(const TypedHandleAssets&) = delete;
+    TypedHandleAssets& operator=(const TypedHandleAssets&) = delete;
+
+    Ref<TypedHandleAssetManager> Manager = Ref<TypedHandleAssetManager>::Create();
+};
 
 } // namespace Tovin::Bench

@@ -12,7 +12,8 @@
 using namespace Tovin;
 
 namespace {
-    // Logging into a scratch directory for the whole run; the files are removed at exit.
+    // Logging into a scratch directory for one benchmark run: started and shut down by each benchmark, so no
+    // other benchmark runs with the logs open. The files are removed with the directory.
     struct BenchLogging {
         std::filesystem::path Directory;
         std::filesystem::path Previous;
@@ -33,11 +34,6 @@ namespace {
             std::filesystem::remove_all(Directory, error);
         }
     };
-
-    void EnsureLogging()
-    {
-        static BenchLogging s_Logging;
-    }
 }
 
 // A message whose tag filter rejects it costs one table lookup.
@@ -54,7 +50,7 @@ BENCHMARK(TagFilterRejected_Baseline)->Name("TagFilterRejected/Baseline");
 
 static void TagFilterRejected_Subject(benchmark::State& state)
 {
-    EnsureLogging();
+    BenchLogging logging;
     int value = 42;
     for (auto _ : state) {
         TV_CORE_TRACE_TAG("Timer", "value {}", value);
@@ -67,7 +63,7 @@ BENCHMARK(TagFilterRejected_Subject)->Name("TagFilterRejected/Subject");
 // An accepted message against the same line written by spdlog directly on the same logger.
 static void TagFilterAccepted_Baseline(benchmark::State& state)
 {
-    EnsureLogging();
+    BenchLogging logging;
     spdlog::logger& logger = *Log::GetCoreLogger();
     int value = 42;
     for (auto _ : state)
@@ -77,7 +73,7 @@ BENCHMARK(TagFilterAccepted_Baseline)->Name("TagFilterAccepted/Baseline");
 
 static void TagFilterAccepted_Subject(benchmark::State& state)
 {
-    EnsureLogging();
+    BenchLogging logging;
     int value = 42;
     for (auto _ : state)
         TV_CORE_TRACE_TAG("Core", "value {}", value);

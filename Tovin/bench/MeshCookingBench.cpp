@@ -20,7 +20,6 @@ namespace {
 struct CookingProject {
     CookingProject()
     {
-        Bench::StartPhysicsBackEnd();
         std::filesystem::create_directories(directory);
         Project::SetActiveAssetManager(assets);
         Ref<Project> project = Ref<Project>::Create();
@@ -38,6 +37,7 @@ struct CookingProject {
         std::filesystem::remove_all(directory);
     }
 
+    Bench::PhysicsBackEnd backEnd; // first: it goes last
     std::filesystem::path directory = std::filesystem::temp_directory_path() / ("TovinCookBench-" + std::to_string(getpid()));
     Ref<RuntimeAssetManager> assets = Ref<RuntimeAssetManager>::Create();
     Ref<MeshColliderAsset> collider;

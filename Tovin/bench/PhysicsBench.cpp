@@ -24,7 +24,6 @@ constexpr int PairCount = 100000;
 struct FallingBoxes {
     FallingBoxes()
     {
-        Bench::StartPhysicsBackEnd();
         Entity ground = scene->CreateEntity("Ground");
         ground.AddComponent<BoxColliderComponent>().HalfSize = {50.0f, 0.5f, 50.0f};
         for (int i = 0; i < BoxCount; i++) {
@@ -43,6 +42,7 @@ struct FallingBoxes {
         scene->GetSceneEntity().RemoveComponentIfExists<PhysicsSceneComponent>();
     }
 
+    Bench::PhysicsBackEnd backEnd; // first: it goes last
     Ref<Scene> scene = Ref<Scene>::Create("Bench");
     Ref<PhysicsScene> physics;
 };
@@ -93,6 +93,7 @@ struct ProxyPairs {
         for (int i = 0; i < PairCount; i++)
             pairs.push_back({&proxies[random() % proxies.size()], &proxies[random() % proxies.size()]});
     }
+    ~ProxyPairs() { PhysicsLayerManager::ClearLayers(); }
 
     std::vector<btCollisionObject> objects;
     std::vector<btBroadphaseProxy> proxies;

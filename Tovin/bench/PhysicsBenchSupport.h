@@ -8,22 +8,27 @@
 
 namespace Tovin::Bench {
 
-// The Bullet back end with a layer table of "Default" only and the default settings, once per process.
-inline void StartPhysicsBackEnd()
-{
-    static bool s_Started = false;
-    if (s_Started)
-        return;
-    PhysicsLayerManager::ClearLayers();
-    PhysicsLayerManager::AddLayer("Default", true);
-    PhysicsSettings::Get() = {};
-    PhysicsSystem::Init();
-    s_Started = true;
-}
+// The Bullet back end for one benchmark run, with a layer table of "Default" only and the default settings. It
+// is shut down and the layers cleared at the end, so no benchmark runs with another's layers, settings or caches.
+struct PhysicsBackEnd {
+    PhysicsBackEnd()
+    {
+        PhysicsLayerManager::ClearLayers();
+        PhysicsLayerManager::AddLayer("Default", true);
+        PhysicsSettings::Get() = {};
+        PhysicsSystem::Init();
+    }
+    ~PhysicsBackEnd()
+    {
+        PhysicsSystem::Shutdown();
+        PhysicsLayerManager::ClearLayers();
+    }
+    PhysicsBackEnd(const PhysicsBackEnd&) = delete;
+    PhysicsBackEnd& operator=(const PhysicsBackEnd&) = delete;
+};
 
 // A scene filled by the caller, then given the world scene start would make (Start); the world goes with it.
 struct PhysicsWorld {
-    PhysicsWorld() { StartPhysicsBackEnd(); }
     ~PhysicsWorld()
     {
         if (!physics)
@@ -45,6 +50,7 @@ struct PhysicsWorld {
         return entity;
     }
 
+    PhysicsBackEnd backEnd; // first: it goes last
     Ref<Scene> scene = Ref<Scene>::Create("Bench");
     Ref<PhysicsScene> physics;
 };

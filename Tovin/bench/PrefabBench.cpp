@@ -11,8 +11,6 @@ using namespace Tovin;
 
 namespace {
 
-void ActivateManager() { Bench::ActivateTypedHandleAssets(); }
-
 // A 64-entity prefab: a root with 63 children, each with a mesh, a box collider and a body.
 Ref<Prefab> MakePrefab()
 {
@@ -38,7 +36,7 @@ void CopyPlain(Scene& target, Entity copy, Entity source)
 
 void PrefabInstantiate_Baseline(benchmark::State& state)
 {
-    ActivateManager();
+    Bench::TypedHandleAssets assets;
     Ref<Prefab> prefab = MakePrefab();
     // The root first, then its parts in order.
     Entity prefabRoot = prefab->Scene->TryGetEntityWithUUID(prefab->RootEntityID);
@@ -63,7 +61,7 @@ void PrefabInstantiate_Baseline(benchmark::State& state)
 
 void PrefabInstantiate_Subject(benchmark::State& state)
 {
-    ActivateManager();
+    Bench::TypedHandleAssets assets;
     Ref<Prefab> prefab = MakePrefab();
     for (auto _ : state) {
         Ref<Scene> scene = Ref<Scene>::Create("Bench", false, false);
@@ -74,7 +72,7 @@ void PrefabInstantiate_Subject(benchmark::State& state)
 
 std::string PhysicsEntitiesText()
 {
-    ActivateManager();
+    Bench::TypedHandleAssets assets;
     Ref<Scene> scene = Ref<Scene>::Create("Bench", false, false);
     for (uint64_t i = 0; i < 2000; i++) {
         Entity entity = scene->CreateEntityWithID(10000 + i, EntityDomain::Client, "Body", false);
@@ -103,6 +101,7 @@ void PhysicsKeysRead_Baseline(benchmark::State& state)
 void PhysicsKeysRead_Subject(benchmark::State& state)
 {
     const std::string& text = GetPhysicsText();
+    Bench::TypedHandleAssets assets;
     for (auto _ : state) {
         Ref<Scene> scene = Ref<Scene>::Create("Read", false, false);
         benchmark::DoNotOptimize(SceneSerializer(scene).DeserializeFromYAML(text));

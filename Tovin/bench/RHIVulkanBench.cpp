@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,10 +36,12 @@ public:
     }
 };
 
-// One headless device for the whole program: no validation layer, every reported feature enabled.
-// It lives until the process ends. VK_ICD_FILENAMES (scripts/bench) points the loader at lavapipe.
+// One headless device for one benchmark run: no validation layer, every reported feature enabled. Made and
+// destroyed by each benchmark, so no other benchmark runs beside it. VK_ICD_FILENAMES (scripts/bench) points the
+// loader at lavapipe.
 struct Vulkan {
     std::string error;
+    void* library = nullptr;
     PFN_vkGetInstanceProcAddr getInstanceProcAddr = nullptr;
     VkInstance instance = VK_NULL_HANDLE;
     VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
@@ -75,7 +78,7 @@ struct Vulkan {
 
     bool Open()
     {
-        void* library = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+        library = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return Fail("libvulkan.so.1 cannot be opened");
         getInstanceProcAddr = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(library, "vkGetInstanceProcAddr"));
@@ -158,18 +161,28 @@ struct Vulkan {
         return false;
     }
 
-    static Vulkan* Get(benchmark::State& state)
+    ~Vulkan()
     {
-        static Vulkan* s_Vulkan = [] {
-            auto* vulkan = new Vulkan;
-            vulkan->Open();
-            return vulkan;
-        }();
-        if (!s_Vulkan->rhi) {
-            state.SkipWithError(s_Vulkan->error.c_str());
+        rhi = nullptr;
+        if (device) {
+            queueWaitIdle(queue);
+            Instance<PFN_vkDestroyDevice>("vkDestroyDevice")(device, nullptr);
+        }
+        if (instance)
+            Instance<PFN_vkDestroyInstance>("vkDestroyInstance")(instance, nullptr);
+        if (library)
+            dlclose(library);
+    }
+
+    // Declared before anything made on the device, so it goes last.
+    static std::unique_ptr<Vulkan> Get(benchmark::State& state)
+    {
+        auto vulkan = std::make_unique<Vulkan>();
+        if (!vulkan->Open()) {
+            state.SkipWithError(vulkan->error.c_str());
             return nullptr;
         }
-        return s_Vulkan;
+        return vulkan;
     }
 };
 
@@ -283,7 +296,7 @@ struct DrawScene {
 // The same commands the RHI records for one draw state, straight into a raw command buffer.
 void VulkanDraws_Baseline(benchmark::State& state)
 {
-    Vulkan* vk = Vulkan::Get(state);
+    std::unique_ptr<Vulkan> vk = Vulkan::Get(state);
     if (!vk)
         return;
     DrawScene scene(vk->rhi);
@@ -325,7 +338,7 @@ BENCHMARK(VulkanDraws_Baseline)->Name("VulkanDraws/Baseline")->Iterations(200);
 void VulkanDraws_Subject(benchmark::State& state)
 {
     state.SetLabel("limit=1.5");
-    Vulkan* vk = Vulkan::Get(state);
+    std::unique_ptr<Vulkan> vk = Vulkan::Get(state);
     if (!vk)
         return;
     DrawScene scene(vk->rhi);
@@ -348,7 +361,7 @@ BENCHMARK(VulkanDraws_Subject)->Name("VulkanStateDraws/Baseline")->Iterations(20
 void VulkanStateDraws_Subject(benchmark::State& state)
 {
     state.SetLabel("limit=1.3");
-    Vulkan* vk = Vulkan::Get(state);
+    std::unique_ptr<Vulkan> vk = Vulkan::Get(state);
     if (!vk)
         return;
     DrawScene scene(vk->rhi);
@@ -378,7 +391,7 @@ BufferHandle MakeWriteTarget(IDevice* device)
 // 64-byte writes, each to its own range of one buffer.
 void VulkanWriteBuffer_Baseline(benchmark::State& state)
 {
-    Vulkan* vk = Vulkan::Get(state);
+    std::unique_ptr<Vulkan> vk = Vulkan::Get(state);
     if (!vk)
         return;
     BufferHandle target = MakeWriteTarget(vk->rhi);
@@ -400,7 +413,7 @@ BENCHMARK(VulkanWriteBuffer_Baseline)->Name("VulkanWriteBuffer/Baseline")->Itera
 void VulkanWriteBuffer_Subject(benchmark::State& state)
 {
     state.SetLabel("limit=2.0");
-    Vulkan* vk = Vulkan::Get(state);
+    std::unique_ptr<Vulkan> vk = Vulkan::Get(state);
     if (!vk)
         return;
     BufferHandle target = MakeWriteTarget(vk->rhi);
@@ -438,7 +451,7 @@ std::vector<uint8_t> TexelBytes()
 // A texture upload until its copy has run: memcpy into mapped memory, a layout barrier and the copy.
 void VulkanWriteTexture_Baseline(benchmark::State& state)
 {
-    Vulkan* vk = Vulkan::Get(state);
+    std::unique_ptr<Vulkan> vk = Vulkan::Get(state);
     if (!vk)
         return;
     TextureHandle texture = MakeUploadTarget(vk->rhi);
@@ -481,7 +494,7 @@ BENCHMARK(VulkanWriteTexture_Baseline)->Name("VulkanWriteTexture/Baseline")->Ite
 void VulkanWriteTexture_Subject(benchmark::State& state)
 {
     state.SetLabel("limit=1.5");
-    Vulkan* vk = Vulkan::Get(state);
+    std::unique_ptr<Vulkan> vk = Vulkan::Get(state);
     if (!vk)
         return;
     TextureHandle texture = MakeUploadTarget(vk->rhi);

@@ -64,20 +64,25 @@ void SamplerHit_GetSampler(benchmark::State& state)
 }
 BENCHMARK(SamplerHit_GetSampler)->Name("SamplerHit/GetSampler");
 
-// One headless Vulkan device (lavapipe under scripts/bench) for the texture benchmarks; it lives until
-// the process ends.
-rhi::IDevice* VulkanDevice()
-{
-    static std::unique_ptr<DeviceManager> s_Manager = [] {
-        std::unique_ptr<DeviceManager> manager = DeviceManager::Create(2, nullptr);
+// A headless Vulkan device (lavapipe under scripts/bench) for one texture benchmark run, destroyed at its end so
+// no other benchmark runs beside a second device.
+struct VulkanSession {
+    std::unique_ptr<DeviceManager> Manager = DeviceManager::Create(2, nullptr);
+    rhi::IDevice* Device = nullptr;
+
+    VulkanSession()
+    {
         DeviceSpecification spec;
         spec.headless = true;
-        if (!manager || !manager->CreateInstanceAndDevice(spec))
-            return std::unique_ptr<DeviceManager>();
-        return manager;
-    }();
-    return s_Manager ? s_Manager->GetDevice() : nullptr;
-}
+        if (Manager && Manager->CreateInstanceAndDevice(spec))
+            Device = Manager->GetDevice();
+    }
+    ~VulkanSession()
+    {
+        if (Manager)
+            Manager->Shutdown();
+    }
+};
 
 void WaitForGpu(rhi::IDevice* device)
 {
@@ -90,7 +95,8 @@ void WaitForGpu(rhi::IDevice* device)
 // Create, write, execute and wait, straight on the device.
 void TextureFromPixels_Baseline(benchmark::State& state)
 {
-    rhi::IDevice* device = VulkanDevice();
+    VulkanSession session;
+    rhi::IDevice* device = session.Device;
     if (!device) {
         state.SkipWithError("no Vulkan device");
         return;
@@ -119,7 +125,8 @@ BENCHMARK(TextureFromPixels_Baseline)->Name("TextureFromPixels/Baseline")->UseRe
 // The whole texture path: the pixel copy, the image, its upload command buffer and the cached sampler.
 void TextureFromPixels_Texture2D(benchmark::State& state)
 {
-    rhi::IDevice* device = VulkanDevice();
+    VulkanSession session;
+    rhi::IDevice* device = session.Device;
     if (!device) {
         state.SkipWithError("no Vulkan device");
         return;

@@ -48,13 +48,16 @@ void AddEntity(Scene& scene, int index)
     }
 }
 
+// The scene and its text for one benchmark run, with the asset manager and the script they take; the fake
+// managed side is reset at the end, as the other benchmarks that register scripts leave it.
 struct BenchScene {
+    Bench::TypedHandleAssets Assets;
     Ref<Scene> Source;
     std::string Text;
 
     BenchScene()
     {
-        Bench::ActivateTypedHandleAssets();
+        Testing::FakeScripts::Reset();
         ScriptMetadata metadata;
         metadata.FullName = "Bench.Script";
         metadata.Fields = {{1, {"Speed", DataType::Float}}, {2, {"Targets", DataType::Vector3, true, 4}}};
@@ -66,34 +69,34 @@ struct BenchScene {
         SceneSerializer(Source).SerializeToYAML(out);
         Text = out.c_str();
     }
+    ~BenchScene()
+    {
+        Source = nullptr;
+        Testing::FakeScripts::Reset();
+    }
 };
-
-BenchScene& GetBenchScene()
-{
-    static BenchScene s_Scene;
-    return s_Scene;
-}
 
 void SceneRead_Baseline(benchmark::State& state)
 {
-    const std::string& text = GetBenchScene().Text;
+    BenchScene bench;
     for (auto _ : state)
-        benchmark::DoNotOptimize(YAML::Load(text));
+        benchmark::DoNotOptimize(YAML::Load(bench.Text));
 }
 
 void SceneRead_Subject(benchmark::State& state)
 {
-    const std::string& text = GetBenchScene().Text;
+    BenchScene bench;
     for (auto _ : state) {
         Ref<Scene> scene = Ref<Scene>::Create("Read", false, false);
-        benchmark::DoNotOptimize(SceneSerializer(scene).DeserializeFromYAML(text));
+        benchmark::DoNotOptimize(SceneSerializer(scene).DeserializeFromYAML(bench.Text));
     }
     state.SetLabel("limit=1.5");
 }
 
 void SceneWrite_Baseline(benchmark::State& state)
 {
-    const YAML::Node tree = YAML::Load(GetBenchScene().Text);
+    BenchScene bench;
+    const YAML::Node tree = YAML::Load(bench.Text);
     for (auto _ : state) {
         YAML::Emitter out;
         out << tree;
@@ -103,7 +106,8 @@ void SceneWrite_Baseline(benchmark::State& state)
 
 void SceneWrite_Subject(benchmark::State& state)
 {
-    const Ref<Scene>& scene = GetBenchScene().Source;
+    BenchScene bench;
+    const Ref<Scene>& scene = bench.Source;
     for (auto _ : state) {
         YAML::Emitter out;
         SceneSerializer(scene).SerializeToYAML(out);

@@ -1,5 +1,7 @@
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +104,22 @@ struct NoiseLoops {
     Loop ThroughLocal = nullptr;
     uint64_t Handle = 0;
 
+    // Both loops are called often enough, with pauses for the runtime's background compiler, that each runs its
+    // final (optimised) code before the first benchmark times it: which loop was promoted when otherwise depends
+    // on the order the benchmarks run in.
+    void WarmUp() const
+    {
+        if (!ThroughField || !ThroughLocal)
+            return;
+        for (int round = 0; round < 3; round++) {
+            for (int call = 0; call < 100; call++) {
+                benchmark::DoNotOptimize(ThroughField(kNoiseCalls));
+                benchmark::DoNotOptimize(ThroughLocal(kNoiseCalls));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+
     static NoiseLoops* Get(benchmark::State& state)
     {
         static NoiseLoops* s_Loops = [] {
@@ -111,6 +129,7 @@ struct NoiseLoops {
                 type->InvokeStaticMethodRaw("Handle", nullptr, nullptr, 0, &loops->Handle);
                 loops->ThroughField = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.NoiseLoops", "ThroughFieldPointer"));
                 loops->ThroughLocal = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.NoiseLoops", "ThroughLocalPointer"));
+                loops->WarmUp();
             }
             return loops;
         }();

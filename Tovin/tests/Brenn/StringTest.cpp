@@ -52,6 +52,10 @@ TEST(BrennStringHelper, ConvertsBothWaysAndReplacesInvalidInput)
         {"", u""},
         {"abc", u"abc"},
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u00E9\u20AC\U0001F600"}, // é€😀, the last as a surrogate pair
+        // ASCII widens sixteen bytes at a time: whole blocks, a tail, a non-ASCII byte in a later block.
+        {"Tovin.Scripts.PlayerController.x", u"Tovin.Scripts.PlayerController.x"},
+        {"Tovin.Scripts.PlayerController.xyz", u"Tovin.Scripts.PlayerController.xyz"},
+        {"0123456789abcdefg\xC3\xA9h", u"0123456789abcdefg\u00E9h"},
     };
     for (const Case& c : roundTrips) {
         EXPECT_EQ(StringHelper::ConvertUtf8ToWide(c.Utf8), c.Utf16) << c.Utf8;

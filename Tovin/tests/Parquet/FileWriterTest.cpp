@@ -38,6 +38,15 @@ void ExpectLists(const std::vector<ParquetCell>& cells, const std::vector<double
         EXPECT_EQ(cells[r].List, std::vector<double>(values.begin() + r * width, values.begin() + (r + 1) * width))
             << "row " << r;
 }
+// Writes the rows as the file's one row group.
+void WriteOneRowGroup(const std::filesystem::path& path, DataRows& rows, const WriterOptions& options = {})
+{
+    FileWriter writer;
+    ASSERT_TRUE(writer.Open(path, rows.Schema(), options).Ok);
+    std::vector<ColumnView> columns = rows.Columns();
+    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
+    ASSERT_TRUE(writer.Close().Ok);
+}
 } // namespace
 
 class FileWriterCodecTest : public testing::TestWithParam<Codec> {};
@@ -47,11 +56,7 @@ TEST_P(FileWriterCodecTest, DataFileReadsBackWithItsSchemaAndCodec)
     Codec codec = GetParam();
     DataRows rows = DataRows::Make(2, 7, 12);
     std::filesystem::path path = ParquetOutputDirectory() / ("data-" + Lower(CodecName(codec)) + ".parquet");
-    FileWriter writer;
-    ASSERT_TRUE(writer.Open(path, rows.Schema(), {codec}).Ok);
-    std::vector<ColumnView> columns = rows.Columns();
-    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
-    ASSERT_TRUE(writer.Close().Ok);
+    ASSERT_NO_FATAL_FAILURE(WriteOneRowGroup(path, rows, {codec}));
 
     ParquetTestFile file = ReadParquetFile(path);
     EXPECT_EQ(file.ColumnNames, (std::vector<std::string>{"index", "robot_id", "timestamp", "episode_index", "frame_index",
@@ -61,8 +66,9 @@ TEST_P(FileWriterCodecTest, DataFileReadsBackWithItsSchemaAndCodec)
     EXPECT_EQ(file.NumRows, 2);
     ASSERT_EQ(file.RowGroups.size(), 1u);
     EXPECT_EQ(file.RowGroups[0].NumRows, 2);
+    // A chunk the codec does not make smaller is stored without it.
     for (const ParquetChunkInfo& chunk : file.RowGroups[0].Columns)
-        EXPECT_EQ(chunk.Codec, static_cast<int32_t>(codec));
+        EXPECT_TRUE(chunk.Codec == static_cast<int32_t>(codec) || chunk.Codec == 0) << chunk.Path[0] << " " << chunk.Codec;
     EXPECT_EQ(file.RowGroups[0].Columns[6].Path, (std::vector<std::string>{"action", "list", "element"}));
 
     // The three-level list: optional group (LIST) / repeated group "list" / optional double "element".
@@ -120,6 +126,74 @@ TEST(FileWriterTest, RowGroupsAppendInOrderWithTheirIndexStatistics)
         ASSERT_TRUE(action.MinValue && action.MaxValue);
         EXPECT_EQ(PlainDouble(*action.MinValue), g * 50 * 0.5 - 1.0);
         EXPECT_EQ(PlainDouble(*action.MaxValue), static_cast<double>(g * 50 + 49) * 0.5 + 6 * 0.01 - 1.0);
+    }
+}
+
+TEST(FileWriterTest, ColumnsTakeTheirEncodingsAndOnlyChunksTheCodecShrinksKeepIt)
+{
+    TempDirectory directory;
+    std::filesystem::path path = directory.Path() / "encodings.parquet";
+    DataRows rows = DataRows::Make(50, 7, 12);
+    ASSERT_NO_FATAL_FAILURE(WriteOneRowGroup(path, rows, {Codec::Zstd}));
+
+    ParquetTestFile file = ReadParquetFile(path);
+    struct Case {
+        size_t Column;
+        int32_t Encoding; // 5 DELTA_BINARY_PACKED, 9 BYTE_STREAM_SPLIT
+        int32_t Codec;
+    };
+    // Evenly spaced integers are a delta header without packed bits, which ZSTD cannot shrink.
+    const Case cases[] = {{0, 5, 0}, {2, 9, 6}, {6, 9, 6}, {7, 9, 6}};
+    for (const Case& c : cases) {
+        const ParquetChunkInfo& chunk = file.RowGroups.at(0).Columns.at(c.Column);
+        EXPECT_EQ(chunk.Encodings, (std::vector<int32_t>{c.Encoding, 3})) << chunk.Path[0];
+        ASSERT_EQ(chunk.Pages.size(), 1u) << chunk.Path[0];
+        EXPECT_EQ(chunk.Pages[0].Encoding, c.Encoding) << chunk.Path[0];
+        EXPECT_EQ(chunk.Codec, c.Codec) << chunk.Path[0];
+    }
+    ExpectValues(file.Column("index"), rows.Index);
+    ExpectValues(file.Column("robot_id"), rows.RobotIds);
+    ExpectValues(file.Column("episode_index"), rows.Episodes);
+    ExpectLists(file.Column("action"), rows.Actions, 7);
+    ExpectLists(file.Column("observation.state"), rows.Observations, 12);
+}
+
+TEST(FileWriterTest, IntegerDeltasSurviveWrapBlocksAndNulls)
+{
+    constexpr int64_t low = std::numeric_limits<int64_t>::min(), high = std::numeric_limits<int64_t>::max();
+    std::vector<int64_t> blocks(300);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = static_cast<int64_t>(i * i * 7919 % 100003) - 50000;
+    struct Case {
+        const char* Name;
+        std::vector<int64_t> Values;
+        std::vector<uint8_t> Validity;
+    };
+    const Case cases[] = {
+        {"one value", {42}, {}},
+        {"extremes both ways", {high, low, high, 0, low, -1}, {}},
+        {"more than two blocks", blocks, {}},
+        {"nulls between", {5, 0, 7, 0, 9}, {1, 0, 1, 0, 1}},
+        {"only nulls", {1, 2}, {0, 0}},
+    };
+    for (const Case& test : cases) {
+        TempDirectory directory;
+        std::filesystem::path path = directory.Path() / "x.parquet";
+        FileWriter writer;
+        ASSERT_TRUE(writer.Open(path, {{{"x", ColumnType::Int64}}}, {Codec::Zstd}).Ok);
+        ColumnView column = ColumnView::Int64(test.Values, test.Validity);
+        ASSERT_TRUE(writer.WriteRowGroup({&column, 1}).Ok) << test.Name;
+        ASSERT_TRUE(writer.Close().Ok);
+
+        const std::vector<ParquetCell> cells = ReadParquetFile(path).Column("x");
+        ASSERT_EQ(cells.size(), test.Values.size()) << test.Name;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const bool valid = test.Validity.empty() || test.Validity[i] != 0;
+            EXPECT_EQ(cells[i].Null, !valid) << test.Name << " row " << i;
+            if (valid) {
+                EXPECT_EQ(cells[i].Int, test.Values[i]) << test.Name << " row " << i;
+            }
+        }
     }
 }
 
@@ -230,11 +304,7 @@ TEST(FileWriterTest, ListOfWidthZeroIsAnEmptyListPerRow)
     TempDirectory directory;
     std::filesystem::path path = directory.Path() / "empty-lists.parquet";
     DataRows rows = DataRows::Make(5, 0, 3);
-    FileWriter writer;
-    ASSERT_TRUE(writer.Open(path, rows.Schema()).Ok);
-    std::vector<ColumnView> columns = rows.Columns();
-    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
-    ASSERT_TRUE(writer.Close().Ok);
+    ASSERT_NO_FATAL_FAILURE(WriteOneRowGroup(path, rows));
 
     ParquetTestFile file = ReadParquetFile(path);
     const std::vector<ParquetCell>& action = file.Column("action");
@@ -252,11 +322,7 @@ TEST(FileWriterTest, LargeRowGroupSpreadsOverPagesAtRowBoundaries)
     TempDirectory directory;
     std::filesystem::path path = directory.Path() / "large.parquet";
     DataRows rows = DataRows::Make(100000, 7, 12);
-    FileWriter writer;
-    ASSERT_TRUE(writer.Open(path, rows.Schema(), {Codec::Zstd}).Ok);
-    std::vector<ColumnView> columns = rows.Columns();
-    ASSERT_TRUE(writer.WriteRowGroup(columns).Ok);
-    ASSERT_TRUE(writer.Close().Ok);
+    ASSERT_NO_FATAL_FAILURE(WriteOneRowGroup(path, rows, {Codec::Zstd}));
 
     ParquetTestFile file = ReadParquetFile(path);
     ASSERT_EQ(file.RowGroups.size(), 1u);

@@ -90,11 +90,15 @@ TEST_P(IndependentReaderCodecTest, DataFileHasTheDatasetSchema)
         EXPECT_EQ(row["observation.state"], Numbers(rows.Observations, r * 12, 12));
     }
     json metadata = IndependentReader::Query(
-        fmt::format("select distinct compression, row_group_id, row_group_num_rows from parquet_metadata({})", Quoted(path)));
+        fmt::format("select distinct row_group_id, row_group_num_rows from parquet_metadata({})", Quoted(path)));
     ASSERT_EQ(metadata.size(), 1u);
-    EXPECT_EQ(metadata[0]["compression"], CodecName(GetParam()));
     EXPECT_EQ(metadata[0]["row_group_id"], "0");
     EXPECT_EQ(metadata[0]["row_group_num_rows"], "2");
+    // A chunk the codec does not make smaller is stored without it.
+    json codecs = IndependentReader::Query(
+        fmt::format("select path_in_schema, compression from parquet_metadata({})", Quoted(path)));
+    for (const json& chunk : codecs)
+        EXPECT_TRUE(chunk["compression"] == CodecName(GetParam()) || chunk["compression"] == "UNCOMPRESSED") << chunk.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCodecs, IndependentReaderCodecTest,
@@ -195,6 +199,37 @@ TEST(IndependentReaderTest, EpisodesTableWithNullsAndBooleans)
         Quoted(path)));
     EXPECT_EQ(pair, json::parse(R"([{"episode_index": "7", "success": true, "t": null},
                                     {"episode_index": "8", "success": true, "t": 17.5}])"));
+}
+
+TEST(IndependentReaderTest, IntegerDeltasAndSplitDoublesReadBack)
+{
+    TV_REQUIRE_INDEPENDENT_READER();
+    TempDirectory directory;
+    std::filesystem::path path = directory.Path() / "encodings.parquet";
+    constexpr int64_t low = std::numeric_limits<int64_t>::min(), high = std::numeric_limits<int64_t>::max();
+    std::vector<int64_t> ints = {high, low, high, 0, low, -1};
+    std::vector<double> doubles = {1e300, -0.0, 1.0 / 3.0, -2.5e-300, 7.0, 0.1};
+    for (int64_t i = 0; i < 294; ++i) {
+        ints.push_back(i * i * 7919 % 100003 - 50000);
+        doubles.push_back(static_cast<double>(i) * 0.37 - 11.0);
+    }
+    std::vector<uint8_t> validity(ints.size(), 1);
+    for (size_t i = 10; i < validity.size(); i += 13)
+        validity[i] = 0;
+    std::vector<ColumnView> columns = {ColumnView::Int64(ints, validity), ColumnView::Double(doubles, validity)};
+    Write(path, {{{"x", ColumnType::Int64}, {"y", ColumnType::Double}}}, {columns}, {Codec::Zstd});
+
+    json read = IndependentReader::Query(fmt::format("select x, y from {}", Quoted(path)));
+    ASSERT_EQ(read.size(), ints.size());
+    for (size_t i = 0; i < ints.size(); ++i) {
+        if (validity[i] == 0) {
+            EXPECT_TRUE(read[i]["x"].is_null()) << "row " << i;
+            EXPECT_TRUE(read[i]["y"].is_null()) << "row " << i;
+            continue;
+        }
+        EXPECT_EQ(read[i]["x"], std::to_string(ints[i])) << "row " << i;
+        EXPECT_EQ(read[i]["y"].get<double>(), doubles[i]) << "row " << i;
+    }
 }
 
 TEST(IndependentReaderTest, TasksTableTextsAndPandasMetadata)

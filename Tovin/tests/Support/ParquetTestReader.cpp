@@ -1,5 +1,6 @@
 #include "Support/ParquetTestReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -224,6 +225,80 @@ std::vector<uint8_t> Decompress(int32_t codec, const uint8_t* data, size_t size,
     }
 }
 
+uint64_t ReadVarInt(const uint8_t*& data, const uint8_t* end, const char* what)
+{
+    uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        if (data >= end || shift > 63)
+            Fail(std::string(what) + " ends early");
+        uint8_t byte = *data++;
+        value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return value;
+    }
+}
+
+int64_t UnZigZag(uint64_t value) { return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1); }
+
+// The count values of a DELTA_BINARY_PACKED run that must fill [data, end), as PLAIN bytes.
+std::vector<uint8_t> DecodeDeltaBinaryPacked(const uint8_t* data, const uint8_t* end, size_t count)
+{
+    const uint64_t blockValues = ReadVarInt(data, end, "delta header");
+    const uint64_t miniblocks = ReadVarInt(data, end, "delta header");
+    const uint64_t total = ReadVarInt(data, end, "delta header");
+    uint64_t value = static_cast<uint64_t>(UnZigZag(ReadVarInt(data, end, "delta header")));
+    if (blockValues == 0 || blockValues % 128 != 0 || miniblocks == 0 || (blockValues / miniblocks) % 32 != 0)
+        Fail("delta block shape out of range");
+    if (total != count)
+        Fail("delta run holds " + std::to_string(total) + " values, the levels ask for " + std::to_string(count));
+    std::vector<uint8_t> out(count * 8);
+    if (count > 0)
+        std::memcpy(out.data(), &value, 8);
+    const uint64_t miniblockValues = blockValues / miniblocks;
+    size_t produced = count > 0 ? 1 : 0;
+    while (produced < count) {
+        const uint64_t minimum = static_cast<uint64_t>(UnZigZag(ReadVarInt(data, end, "delta block")));
+        if (static_cast<uint64_t>(end - data) < miniblocks)
+            Fail("delta widths end early");
+        const uint8_t* widths = data;
+        data += miniblocks;
+        for (uint64_t m = 0; m < miniblocks && produced < count; ++m) {
+            const uint32_t width = widths[m];
+            if (width > 64)
+                Fail("delta width above 64");
+            const size_t bytes = miniblockValues * width / 8;
+            if (static_cast<size_t>(end - data) < bytes)
+                Fail("delta miniblock ends early");
+            for (uint64_t i = 0; i < miniblockValues && produced < count; ++i) {
+                uint64_t delta = 0;
+                for (uint32_t b = 0; b < width; ++b) {
+                    const uint64_t bit = i * width + b;
+                    delta |= static_cast<uint64_t>((data[bit / 8] >> (bit % 8)) & 1) << b;
+                }
+                value += minimum + delta;
+                std::memcpy(out.data() + produced * 8, &value, 8);
+                ++produced;
+            }
+            data += bytes;
+        }
+    }
+    if (data != end)
+        Fail("page holds bytes past its values");
+    return out;
+}
+
+// The count values of width bytes of a BYTE_STREAM_SPLIT run that must fill [data, end), as PLAIN bytes.
+std::vector<uint8_t> DecodeByteStreamSplit(const uint8_t* data, const uint8_t* end, size_t count, size_t width)
+{
+    if (static_cast<size_t>(end - data) != count * width)
+        Fail("byte streams do not hold " + std::to_string(count) + " values");
+    std::vector<uint8_t> out(count * width);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t k = 0; k < width; ++k)
+            out[i * width + k] = data[k * count + i];
+    return out;
+}
+
 // Decodes count levels of the RLE / bit-packed hybrid from [data, end).
 void DecodeLevels(const uint8_t*& data, const uint8_t* end, uint32_t bitWidth, size_t count, std::vector<uint8_t>& out)
 {
@@ -359,8 +434,11 @@ void ReadChunk(std::span<const uint8_t> file, const Leaf& leaf, ParquetChunkInfo
         if (page.Type != 0 || !dataHeader)
             Fail("page is not a data page v1");
         page.NumValues = static_cast<int32_t>(dataHeader->IntField(1, -1));
-        if (dataHeader->IntField(2, -1) != 0)
-            Fail("values are not PLAIN");
+        page.Encoding = static_cast<int32_t>(dataHeader->IntField(2, -1));
+        if (page.Encoding != 0 && page.Encoding != 5 && page.Encoding != 9)
+            Fail("values are not PLAIN, DELTA_BINARY_PACKED or BYTE_STREAM_SPLIT");
+        if ((page.Encoding == 5 && leaf.Type != 2) || (page.Encoding == 9 && leaf.Type != 5 && leaf.Type != 2))
+            Fail("encoding " + std::to_string(page.Encoding) + " on physical type " + std::to_string(leaf.Type));
         if (page.UncompressedSize < 0 || page.CompressedSize < 0 || page.NumValues <= 0 || page.NumValues > (1 << 24) ||
             static_cast<uint64_t>(page.CompressedSize) > file.size() - position || page.UncompressedSize > (1 << 26))
             Fail("page sizes out of range");
@@ -389,6 +467,14 @@ void ReadChunk(std::span<const uint8_t> file, const Leaf& leaf, ParquetChunkInfo
         };
         levels(leaf.MaxRepetition, repetition);
         levels(leaf.MaxDefinition, definition);
+        // The other encodings are turned back into PLAIN bytes, which the walk below reads.
+        std::vector<uint8_t> plain;
+        if (page.Encoding != 0) {
+            const size_t values = static_cast<size_t>(std::count(definition.begin(), definition.end(), leaf.MaxDefinition));
+            plain = page.Encoding == 5 ? DecodeDeltaBinaryPacked(data, end, values) : DecodeByteStreamSplit(data, end, values, 8);
+            data = plain.data();
+            end = plain.data() + plain.size();
+        }
 
         size_t boolIndex = 0;
         for (size_t i = 0; i < count; ++i) {
@@ -523,6 +609,8 @@ ParquetTestFile ParseParquet(std::span<const uint8_t> bytes)
             chunk.Type = static_cast<int32_t>(meta->IntField(1, -1));
             for (const ThriftValue& part : meta->ListField(3))
                 chunk.Path.push_back(part.Binary);
+            for (const ThriftValue& encoding : meta->ListField(2))
+                chunk.Encodings.push_back(static_cast<int32_t>(encoding.Int));
             chunk.Codec = static_cast<int32_t>(meta->IntField(4, -1));
             chunk.NumValues = meta->IntField(5);
             chunk.TotalUncompressedSize = meta->IntField(6);

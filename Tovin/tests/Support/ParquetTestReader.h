@@ -10,7 +10,8 @@
 
 namespace Tovin::Testing {
 
-// Reads back what the engine's Parquet writer writes (page v1, PLAIN values, hybrid levels, optional
+// Reads back what the engine's Parquet writer writes (page v1, PLAIN, DELTA_BINARY_PACKED and BYTE_STREAM_SPLIT
+// values, hybrid levels, optional
 // scalars and three-level lists of doubles, the four codecs), so tests can check its files without an
 // outside tool. Every malformed input throws std::runtime_error naming what is wrong.
 struct ParquetCell {
@@ -33,6 +34,7 @@ struct ParquetSchemaNode {
 
 struct ParquetPageInfo {
     int32_t Type = -1;
+    int32_t Encoding = -1; // of the values
     int32_t NumValues = 0;
     int32_t UncompressedSize = 0;
     int32_t CompressedSize = 0;
@@ -42,6 +44,7 @@ struct ParquetChunkInfo {
     std::vector<std::string> Path;
     int32_t Type = -1;
     int32_t Codec = -1;
+    std::vector<int32_t> Encodings;
     int64_t NumValues = 0;
     int64_t DataPageOffset = 0;
     int64_t TotalCompressedSize = 0;

@@ -7,16 +7,10 @@ namespace Tovin {
 
 namespace {
     std::atomic<std::thread::id> s_MainThread { std::this_thread::get_id() };
-    thread_local uint32_t t_RenderCommandDepth = 0;
 }
 
 bool IsMainThread() { return std::this_thread::get_id() == s_MainThread.load(std::memory_order_relaxed); }
 
 void SetMainThread(std::thread::id id) { s_MainThread.store(id, std::memory_order_relaxed); }
-
-bool IsRenderCommandThread() { return t_RenderCommandDepth > 0; }
-
-RenderCommandScope::RenderCommandScope() { t_RenderCommandDepth++; }
-RenderCommandScope::~RenderCommandScope() { t_RenderCommandDepth--; }
 
 } // namespace Tovin

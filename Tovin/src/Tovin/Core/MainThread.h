@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <thread>
 
 namespace Tovin {
@@ -16,13 +17,18 @@ void SetMainThread(std::thread::id id = std::this_thread::get_id());
 // Whether the caller is running render commands right now: the dedicated render thread inside a
 // cycle, the kicking thread under single-threaded rendering, an inline submitter, the main thread
 // draining the queues at shutdown. Render-thread code runs only inside commands. Any thread.
-bool IsRenderCommandThread();
+namespace MainThreadDetail {
+    // Render-command scopes open on this thread; inline, as a scope opens around every inline submission.
+    inline constinit thread_local uint32_t t_RenderCommandDepth = 0;
+}
+
+inline bool IsRenderCommandThread() { return MainThreadDetail::t_RenderCommandDepth > 0; }
 
 // Marks the calling thread as running render commands for the scope's lifetime. Scopes nest.
 class RenderCommandScope {
 public:
-    RenderCommandScope();
-    ~RenderCommandScope();
+    RenderCommandScope() { MainThreadDetail::t_RenderCommandDepth++; }
+    ~RenderCommandScope() { MainThreadDetail::t_RenderCommandDepth--; }
     RenderCommandScope(const RenderCommandScope&) = delete;
     RenderCommandScope& operator=(const RenderCommandScope&) = delete;
 };

@@ -7,6 +7,7 @@
 
 #include "Tovin/Parquet/Codecs.h"
 #include "Tovin/Parquet/LevelEncoding.h"
+#include "Tovin/Parquet/ValueEncoding.h"
 
 namespace Tovin::Parquet {
 
@@ -147,11 +148,13 @@ bool ColumnChunkWriter::Write(const Field& field, const ColumnView& column, uint
 {
     metadata = {};
     metadata.DataPageOffset = sink.Position();
+    metadata.Compression = m_Options.Compression;
+    metadata.ValueEncoding = ValueEncodingOf(column.Type);
     ComputeStatistics(column, rows, metadata);
     uint64_t first = 0;
     do {
         uint64_t count = PageRows(column, first, rows);
-        if (!WritePage(column, first, count, sink, metadata))
+        if (!WritePage(column, first, count, first == 0 && count == rows, sink, metadata))
             return false;
         first += count;
     } while (first < rows);
@@ -223,7 +226,23 @@ std::pair<const uint8_t*, size_t> ColumnChunkWriter::PlainValues(const ColumnVie
     return {m_Values.data(), m_Values.size()};
 }
 
-bool ColumnChunkWriter::WritePage(const ColumnView& column, uint64_t first, uint64_t count, PageSink& sink,
+std::pair<const uint8_t*, size_t> ColumnChunkWriter::EncodeValues(const ColumnView& column, const uint8_t* plain, size_t plainBytes)
+{
+    m_EncodedValues.clear();
+    switch (ValueEncodingOf(column.Type)) {
+    case Encoding::DeltaBinaryPacked:
+        AppendDeltaBinaryPacked(plain, plainBytes / sizeof(int64_t), m_EncodedValues);
+        break;
+    case Encoding::ByteStreamSplit:
+        AppendByteStreamSplit(plain, plainBytes / sizeof(double), sizeof(double), m_EncodedValues);
+        break;
+    default:
+        return {plain, plainBytes};
+    }
+    return {m_EncodedValues.data(), m_EncodedValues.size()};
+}
+
+bool ColumnChunkWriter::WritePage(const ColumnView& column, uint64_t first, uint64_t count, bool wholeChunk, PageSink& sink,
                                   ColumnChunkMetadata& metadata)
 {
     BuildLevels(column, first, count);
@@ -231,18 +250,26 @@ bool ColumnChunkWriter::WritePage(const ColumnView& column, uint64_t first, uint
     if (column.Type == ColumnType::DoubleList)
         AppendLevels(m_RepetitionLevels, 1, m_EncodedLevels);
     AppendLevels(m_DefinitionLevels, column.Type == ColumnType::DoubleList ? 2 : 1, m_EncodedLevels);
-    auto [values, valueBytes] = PlainValues(column, first, count);
+    auto [plain, plainBytes] = PlainValues(column, first, count);
+    auto [values, valueBytes] = EncodeValues(column, plain, plainBytes);
 
     DataPageHeader page;
     page.NumValues = static_cast<int32_t>(m_DefinitionLevels.size());
+    page.ValueEncoding = metadata.ValueEncoding;
     page.UncompressedSize = static_cast<int32_t>(m_EncodedLevels.size() + valueBytes);
-    bool compress = m_Options.Compression != Codec::Uncompressed;
+    bool compress = metadata.Compression != Codec::Uncompressed;
     if (compress) {
         // Page v1 compresses the levels together with the values.
         m_EncodedLevels.insert(m_EncodedLevels.end(), values, values + valueBytes);
         if (!m_Compressor.Compress(m_EncodedLevels.data(), m_EncodedLevels.size(), m_Compressed))
             return false;
         page.CompressedSize = static_cast<int32_t>(m_Compressed.size());
+        // The codec belongs to the chunk: only a chunk of this one page can do without it.
+        if (wholeChunk && m_Compressed.size() >= m_EncodedLevels.size()) {
+            metadata.Compression = Codec::Uncompressed;
+            m_Compressed.swap(m_EncodedLevels); // the page's bytes as they are
+            page.CompressedSize = page.UncompressedSize;
+        }
     } else {
         page.CompressedSize = page.UncompressedSize;
     }

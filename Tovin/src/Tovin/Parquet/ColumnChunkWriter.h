@@ -18,8 +18,10 @@ public:
     virtual int64_t Position() const = 0;
 };
 
-// Turns one column of a row group into data pages (v1, PLAIN values, hybrid-encoded levels) and the
-// chunk's footer entry. Keeps its scratch buffers from chunk to chunk; one thread at a time.
+// Turns one column of a row group into data pages (v1, hybrid-encoded levels, values in the encoding
+// ValueEncodingOf gives) and the chunk's footer entry. A chunk of one page that the codec does not make
+// smaller is stored uncompressed (the codec is the chunk's). Keeps its scratch buffers from chunk to chunk;
+// one thread at a time.
 class ColumnChunkWriter {
 public:
     ColumnChunkWriter(const WriterOptions& options, Compressor& compressor) : m_Options(options), m_Compressor(compressor) {}
@@ -28,7 +30,10 @@ public:
     bool Write(const Field& field, const ColumnView& column, uint64_t rows, PageSink& sink, ColumnChunkMetadata& metadata);
 
 private:
-    bool WritePage(const ColumnView& column, uint64_t first, uint64_t count, PageSink& sink, ColumnChunkMetadata& metadata);
+    bool WritePage(const ColumnView& column, uint64_t first, uint64_t count, bool wholeChunk, PageSink& sink,
+                   ColumnChunkMetadata& metadata);
+    // The page's values in the column's encoding: the PLAIN bytes, or m_EncodedValues.
+    std::pair<const uint8_t*, size_t> EncodeValues(const ColumnView& column, const uint8_t* plain, size_t plainBytes);
     void BuildLevels(const ColumnView& column, uint64_t first, uint64_t count);
     // The page's PLAIN values: a span of the caller's memory when no row is null, else m_Values.
     std::pair<const uint8_t*, size_t> PlainValues(const ColumnView& column, uint64_t first, uint64_t count);
@@ -40,6 +45,7 @@ private:
     std::vector<uint8_t> m_DefinitionLevels;
     std::vector<uint8_t> m_EncodedLevels;
     std::vector<uint8_t> m_Values;
+    std::vector<uint8_t> m_EncodedValues;
     std::vector<uint8_t> m_Compressed;
     std::vector<uint8_t> m_Header;
 };

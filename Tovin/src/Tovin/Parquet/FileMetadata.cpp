@@ -11,8 +11,7 @@ constexpr int32_t kRepetitionOptional = 1;
 constexpr int32_t kRepetitionRepeated = 2;
 constexpr int32_t kConvertedUtf8 = 0;
 constexpr int32_t kConvertedList = 3;
-constexpr int32_t kEncodingPlain = 0;
-constexpr int32_t kEncodingRle = 3;
+constexpr int32_t kEncodingRle = static_cast<int32_t>(Encoding::Rle);
 constexpr int32_t kPageTypeData = 0;
 constexpr int16_t kLogicalString = 1;
 constexpr int16_t kLogicalList = 3;
@@ -74,14 +73,14 @@ void WriteSchemaElements(ThriftCompactWriter& thrift, const Schema& schema)
     }
 }
 
-void WriteColumnChunk(ThriftCompactWriter& thrift, const Field& field, const ColumnChunkMetadata& column, Codec codec)
+void WriteColumnChunk(ThriftCompactWriter& thrift, const Field& field, const ColumnChunkMetadata& column)
 {
     thrift.BeginStruct();
     thrift.FieldI64(2, column.DataPageOffset);
     thrift.BeginFieldStruct(3);
     thrift.FieldI32(1, static_cast<int32_t>(PhysicalTypeOf(field.Type)));
     thrift.BeginFieldList(2, ThriftType::I32, 2);
-    thrift.ElementI32(kEncodingPlain);
+    thrift.ElementI32(static_cast<int32_t>(column.ValueEncoding));
     thrift.ElementI32(kEncodingRle);
     bool list = field.Type == ColumnType::DoubleList;
     thrift.BeginFieldList(3, ThriftType::Binary, list ? 3 : 1);
@@ -90,7 +89,7 @@ void WriteColumnChunk(ThriftCompactWriter& thrift, const Field& field, const Col
         thrift.ElementBinary("list");
         thrift.ElementBinary("element");
     }
-    thrift.FieldI32(4, static_cast<int32_t>(codec));
+    thrift.FieldI32(4, static_cast<int32_t>(column.Compression));
     thrift.FieldI64(5, column.NumValues);
     thrift.FieldI64(6, column.TotalUncompressedSize);
     thrift.FieldI64(7, column.TotalCompressedSize);
@@ -123,6 +122,21 @@ PhysicalType PhysicalTypeOf(ColumnType type)
     return PhysicalType::Double;
 }
 
+Encoding ValueEncodingOf(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Int64:
+        return Encoding::DeltaBinaryPacked;
+    case ColumnType::Double:
+    case ColumnType::DoubleList:
+        return Encoding::ByteStreamSplit;
+    case ColumnType::Boolean:
+    case ColumnType::String:
+        break;
+    }
+    return Encoding::Plain;
+}
+
 void SerializePageHeader(const DataPageHeader& page, std::vector<uint8_t>& out)
 {
     ThriftCompactWriter thrift(out);
@@ -132,7 +146,7 @@ void SerializePageHeader(const DataPageHeader& page, std::vector<uint8_t>& out)
     thrift.FieldI32(3, page.CompressedSize);
     thrift.BeginFieldStruct(5);
     thrift.FieldI32(1, page.NumValues);
-    thrift.FieldI32(2, kEncodingPlain);
+    thrift.FieldI32(2, static_cast<int32_t>(page.ValueEncoding));
     thrift.FieldI32(3, kEncodingRle);
     thrift.FieldI32(4, kEncodingRle);
     thrift.EndStruct();
@@ -140,7 +154,7 @@ void SerializePageHeader(const DataPageHeader& page, std::vector<uint8_t>& out)
 }
 
 void SerializeFileMetadata(const Schema& schema, const std::vector<RowGroupMetadata>& rowGroups,
-                           const std::vector<KeyValue>& keyValueMetadata, Codec codec, std::vector<uint8_t>& out)
+                           const std::vector<KeyValue>& keyValueMetadata, std::vector<uint8_t>& out)
 {
     ThriftCompactWriter thrift(out);
     thrift.BeginStruct();
@@ -162,7 +176,7 @@ void SerializeFileMetadata(const Schema& schema, const std::vector<RowGroupMetad
         thrift.BeginStruct();
         thrift.BeginFieldList(1, ThriftType::Struct, static_cast<uint32_t>(group.Columns.size()));
         for (size_t c = 0; c < group.Columns.size(); ++c)
-            WriteColumnChunk(thrift, schema.Fields[c], group.Columns[c], codec);
+            WriteColumnChunk(thrift, schema.Fields[c], group.Columns[c]);
         thrift.FieldI64(2, uncompressed);
         thrift.FieldI64(3, group.NumRows);
         if (!group.Columns.empty())

@@ -219,7 +219,7 @@ Status FileWriter::Close()
         return StateError();
     if (m_State == State::Open) {
         std::vector<uint8_t> footer;
-        SerializeFileMetadata(m_Schema, m_RowGroups, m_KeyValueMetadata, m_Options.Compression, footer);
+        SerializeFileMetadata(m_Schema, m_RowGroups, m_KeyValueMetadata, footer);
         uint32_t length = static_cast<uint32_t>(footer.size());
         uint8_t tail[8] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                            static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24), 'P', 'A', 'R', '1'};

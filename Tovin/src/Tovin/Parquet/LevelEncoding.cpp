@@ -2,7 +2,6 @@
 
 namespace Tovin::Parquet {
 
-namespace {
 void AppendVarInt(uint64_t value, std::vector<uint8_t>& out)
 {
     while (value >= 0x80) {
@@ -12,6 +11,7 @@ void AppendVarInt(uint64_t value, std::vector<uint8_t>& out)
     out.push_back(static_cast<uint8_t>(value));
 }
 
+namespace {
 void AppendBitPackedRun(const uint8_t* values, size_t count, uint32_t bitWidth, std::vector<uint8_t>& out)
 {
     if (count == 0)

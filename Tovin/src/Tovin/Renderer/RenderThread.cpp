@@ -105,8 +105,11 @@ void RenderThread::Set(State state)
 {
     if (m_ThreadingPolicy == ThreadingPolicy::SingleThreaded)
         return;
-    std::lock_guard lock(m_Data->Mutex);
-    m_Data->State = state;
+    {
+        std::lock_guard lock(m_Data->Mutex);
+        m_Data->State = state;
+    }
+    // Woken after the unlock: a waiter woken under the lock would at once block on the mutex again.
     m_Data->Condition.notify_all();
 }
 
@@ -117,7 +120,11 @@ void RenderThread::WaitAndSet(State expected, State state)
     std::unique_lock lock(m_Data->Mutex);
     m_Data->Condition.wait(lock, [&] { return m_Data->State == expected; });
     m_Data->State = state;
-    m_Data->Condition.notify_all();
+    lock.unlock();
+    // Nobody waits for Busy (the main thread waits for Idle, the render thread for Kick): waking the main
+    // thread here would only have it test its condition and sleep again, a context switch per frame.
+    if (state != State::Busy)
+        m_Data->Condition.notify_all();
 }
 
 RenderThread::State RenderThread::GetState() const

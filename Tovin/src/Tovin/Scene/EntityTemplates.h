@@ -12,8 +12,7 @@ template <typename T, typename... Args>
 T& Entity::AddComponent(Args&&... args)
 {
     TV_CORE_VERIFY(!HasComponent<T>(), "Entity already has component!");
-    m_Scene->m_Registry.Emplace<T>(m_EntityHandle, std::forward<Args>(args)...);
-    return m_Scene->m_Registry.Get<T>(m_EntityHandle); // again: construct listeners may grow the pool
+    return m_Scene->m_Registry.EmplaceAbsent<T>(m_EntityHandle, std::forward<Args>(args)...);
 }
 
 // One pool probe on success; the failure path asks again to tell a stale entity from a missing T.
@@ -77,13 +76,15 @@ bool Entity::HasAny()
 // component it is called for: removal of that record is the caller's next step.
 //
 // The validity check applies even when the entity has no T: removing from a stale entity would otherwise
-// silently act on whatever entity now holds the slot index, or on none. Main thread only, like every access
-// of the scene's registry.
+// silently act on whatever entity now holds the slot index, or on none. A pool matches the whole handle, so a
+// record it removes proves the entity valid; only when there is none is the entity itself checked. Main thread
+// only, like every access of the scene's registry.
 template <typename T>
 void Entity::RemoveComponentIfExists()
 {
+    if (m_Scene && m_Scene->m_Registry.Remove<T>(m_EntityHandle))
+        return;
     TV_CORE_VERIFY(IsValid());
-    m_Scene->m_Registry.Remove<T>(m_EntityHandle);
 }
 
 // A pool never holds a destroyed entity, and its probe matches the whole handle, so finding the record

@@ -30,7 +30,8 @@ void StreamReader::ReadString(std::string& string)
         string.clear();
         return;
     }
-    string.assign(size, '\0');
+    // Only a longer text zeroes its new bytes; the read overwrites every byte.
+    string.resize(size);
     if (size)
         ReadData(string.data(), size);
 }

@@ -16,7 +16,9 @@ namespace Tovin {
 // from entity slot index to dense position. Type-independent part of every pool.
 class PoolBase {
 public:
-    static constexpr uint32_t PageSize = 8192;
+    // 4 KiB of positions per page: a scene of a few dozen entities (a prefab's copy) allocates and clears 4 KiB
+    // per component type, not 32.
+    static constexpr uint32_t PageSize = 1024;
     static constexpr uint32_t NullPosition = 0xFFFFFFFF;
 
     explicit PoolBase(Registry& owner) : m_Owner(owner) {}
@@ -45,13 +47,17 @@ public:
     // its place. Returns false (and runs nothing) when the entity is not held.
     bool Remove(EntityHandle entity)
     {
-        if (!Contains(entity))
+        uint32_t position = Find(entity);
+        if (position == NullPosition)
             return false;
-        m_OnDestroy.Publish(m_Owner, entity);
-        // A listener may have removed it already.
-        const uint32_t position = Find(entity);
-        if (position != NullPosition)
-            SwapRemove(position);
+        if (!m_OnDestroy.Empty()) {
+            m_OnDestroy.Publish(m_Owner, entity);
+            // A listener may have moved the record, or removed it already.
+            position = Find(entity);
+            if (position == NullPosition)
+                return true;
+        }
+        SwapRemove(position);
         return true;
     }
 
@@ -116,13 +122,22 @@ public:
     T& Emplace(EntityHandle entity, Args&&... args)
     {
         TV_CORE_VERIFY(!Contains(entity), "Entity already holds this component");
+        return EmplaceAbsent(entity, std::forward<Args>(args)...);
+    }
+
+    // Emplace for a caller that has made sure the entity holds no T.
+    template <typename... Args>
+    T& EmplaceAbsent(EntityHandle entity, Args&&... args)
+    {
         if constexpr (std::is_constructible_v<T, Args...>)
             m_Records.emplace_back(std::forward<Args>(args)...);
         else
             m_Records.push_back(T{std::forward<Args>(args)...});
         Append(entity);
+        if (m_OnConstruct.Empty())
+            return m_Records.back();
         m_OnConstruct.Publish(m_Owner, entity);
-        return m_Records[Find(entity)];
+        return m_Records[Find(entity)]; // listeners may have grown or reordered the pool
     }
 
     // Assigns and raises update when the entity holds a T, else appends and raises construct.
@@ -131,11 +146,13 @@ public:
     {
         const uint32_t position = Find(entity);
         if (position == NullPosition)
-            return Emplace(entity, std::forward<Args>(args)...);
+            return EmplaceAbsent(entity, std::forward<Args>(args)...);
         if constexpr (std::is_constructible_v<T, Args...>)
             m_Records[position] = T(std::forward<Args>(args)...);
         else
             m_Records[position] = T{std::forward<Args>(args)...};
+        if (m_OnUpdate.Empty())
+            return m_Records[position];
         m_OnUpdate.Publish(m_Owner, entity);
         return m_Records[Find(entity)];
     }

@@ -84,6 +84,13 @@ public:
         TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
         return Storage<T>().Emplace(entity, std::forward<Args>(args)...);
     }
+    // Emplace for a caller that has checked the entity is valid and holds no T.
+    template <typename T, typename... Args>
+    T& EmplaceAbsent(EntityHandle entity, Args&&... args)
+    {
+        TV_ASSERT_REGISTRY_OWNER();
+        return Storage<T>().EmplaceAbsent(entity, std::forward<Args>(args)...);
+    }
     template <typename T, typename... Args>
     T& EmplaceOrReplace(EntityHandle entity, Args&&... args)
     {

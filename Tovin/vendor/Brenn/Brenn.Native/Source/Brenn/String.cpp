@@ -9,20 +9,29 @@ namespace Brenn {
 
 String String::New(const char* text) { return New(std::string_view(text ? text : "")); }
 
+namespace {
+// The text converted straight into a new block (UTF-16 never needs more units than the UTF-8 has bytes);
+// null when the block cannot be had.
+char16_t* NewWide(std::string_view text)
+{
+    auto* wide = static_cast<char16_t*>(Memory::AllocCoTaskMem((text.size() + 1) * sizeof(char16_t)));
+    if (wide)
+        wide[StringHelper::ConvertUtf8ToWide(text, wide)] = u'\0';
+    return wide;
+}
+} // namespace
+
 String String::New(std::string_view text)
 {
     String result;
-    result.Assign(text);
+    result.m_String = NewWide(text);
     return result;
 }
 
 void String::Assign(std::string_view text)
 {
     Free();
-    // Converted straight into the block: UTF-16 never needs more units than the UTF-8 has bytes.
-    m_String = static_cast<char16_t*>(Memory::AllocCoTaskMem((text.size() + 1) * sizeof(char16_t)));
-    if (m_String)
-        m_String[StringHelper::ConvertUtf8ToWide(text, m_String)] = u'\0';
+    m_String = NewWide(text);
 }
 
 void String::Free()

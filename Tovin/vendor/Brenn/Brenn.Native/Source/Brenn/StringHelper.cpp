@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Brenn::StringHelper {
 
 namespace {
@@ -59,18 +63,11 @@ void AppendUtf8(std::string& out, char32_t code)
 
 }
 
-size_t ConvertUtf8ToWide(std::string_view text, char16_t* out)
+namespace {
+// Text with a byte above ASCII, decoded over what the fast pass widened. Kept out of line so the fast
+// pass saves no registers for it.
+[[gnu::noinline]] size_t DecodeUtf8ToWide(std::string_view text, char16_t* out)
 {
-    // Plain ASCII (names, paths, keys: nearly every string the engine hands over) widens in one pass
-    // the compiler vectorises; text with any other byte is decoded again over it.
-    unsigned char high = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        high |= byte;
-        out[i] = byte;
-    }
-    if (high < 0x80)
-        return text.size();
     size_t written = 0;
     for (size_t i = 0; i < text.size();) {
         if (static_cast<uint8_t>(text[i]) < 0x80) {
@@ -86,6 +83,31 @@ size_t ConvertUtf8ToWide(std::string_view text, char16_t* out)
         }
     }
     return written;
+}
+} // namespace
+
+size_t ConvertUtf8ToWide(std::string_view text, char16_t* out)
+{
+    // Plain ASCII (names, paths, keys: nearly every string the engine hands over) widens sixteen bytes at
+    // a time, testing their high bits as it goes; text with any other byte is decoded again over it.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    size_t at = 0;
+    unsigned high = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 16 <= size; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        high |= static_cast<unsigned>(_mm_movemask_epi8(chunk));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+#endif
+    for (; at < size; ++at) {
+        high |= bytes[at] & 0x80u;
+        out[at] = bytes[at];
+    }
+    return high == 0 ? size : DecodeUtf8ToWide(text, out);
 }
 
 std::u16string ConvertUtf8ToWide(std::string_view text)
