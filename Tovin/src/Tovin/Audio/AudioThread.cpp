@@ -184,9 +184,9 @@ namespace Audio {
 
     void AudioThreadFence::Wait() const
     {
+        // The count is read with acquire: the jobs' releases happen before what follows.
         while (m_Counter->GetRefCount() != 0)
             std::this_thread::yield();
-        std::atomic_thread_fence(std::memory_order_acquire);
     }
 
 } // namespace Audio

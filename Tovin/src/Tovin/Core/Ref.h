@@ -20,7 +20,8 @@ public:
     void IncRefCount() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // Returns the count after the release.
     uint32_t DecRefCount() const { return m_RefCount.fetch_sub(1, std::memory_order_acq_rel) - 1; }
-    uint32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquire: a thread that sees the count fall sees what the releasing threads did before.
+    uint32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
 private:
     mutable std::atomic<uint32_t> m_RefCount = 0;
