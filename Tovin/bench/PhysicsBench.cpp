@@ -6,8 +6,8 @@
 
 #include "PhysicsBenchSupport.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
-#include "Tovin/Physics/PhysicsLayer.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Scene/Scene.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsLayer.h"
 #include "Tovin/Physics/PhysicsScene.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Scene/Scene.h"
 

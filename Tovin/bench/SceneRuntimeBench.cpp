@@ -6,7 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "Tovin/Core/StandIns/StandInRecorder.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Script/ScriptEngine.h"

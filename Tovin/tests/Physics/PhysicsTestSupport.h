@@ -8,8 +8,8 @@
 #include "Tovin/Physics/Bullet/BulletBody.h"
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
-#include "Tovin/Physics/PhysicsLayer.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Scene/Scene.h"
 

@@ -10,8 +10,8 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/Log.h"
-#include "Tovin/Physics/PhysicsLayer.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectSerializer.h"
 

@@ -1,7 +1,7 @@
 #include "Support/PhysicsFixtures.h"
 
-#include "Tovin/Physics/PhysicsLayer.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 
 namespace Tovin::Testing {

@@ -7,7 +7,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Physics/ContactListener2D.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Physics/ScenePhysicsListeners.h"

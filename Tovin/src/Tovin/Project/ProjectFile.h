@@ -6,7 +6,7 @@
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/LogTypes.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsSettings.h"
 
 namespace Tovin {
 

@@ -9,7 +9,7 @@
 
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/Log.h"
-#include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsLayer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Serialization/BoundedReader.h"

@@ -10,7 +10,7 @@
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
-#include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsLayer.h"
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin {

@@ -9,9 +9,9 @@
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
-#include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsLayer.h"
 #include "Tovin/Physics/PhysicsScriptHooks.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin {

@@ -6,7 +6,7 @@
 #include "Tovin/Physics/Bullet/BulletCharacterController.h"
 #include "Tovin/Physics/Bullet/BulletMath.h"
 #include "Tovin/Physics/Bullet/BulletScene.h"
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsSettings.h"
 
 // The character's step: collide-and-slide passes, the ground probe, sticking to the floor, walking up
 // stairs and the sensors at the end pose.

@@ -1,4 +1,4 @@
-#include "Tovin/Physics/PhysicsLayer.h"
+#include "Tovin/Project/PhysicsLayer.h"
 
 #include <vector>
 

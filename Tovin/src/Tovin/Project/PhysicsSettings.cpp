@@ -1,4 +1,4 @@
-#include "Tovin/Physics/PhysicsSettings.h"
+#include "Tovin/Project/PhysicsSettings.h"
 
 namespace Tovin {
 
