@@ -27,6 +27,7 @@
 #include "Tovin/Physics/Mujoco/MujocoLibrary.h"
 #include "Tovin/Renderer/Font.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererHost.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
@@ -34,6 +35,17 @@ namespace Tovin {
 Application* Application::s_Instance = nullptr;
 
 namespace {
+
+// The renderer draws for the application's window and render thread.
+class ApplicationRendererHost final : public RendererHost {
+public:
+    uint32_t GetWindowWidth() override { return Application::Get().GetWindow().GetWidth(); }
+    uint32_t GetWindowHeight() override { return Application::Get().GetWindow().GetHeight(); }
+    DeviceManager* GetDeviceManager() override { return Application::Get().GetWindow().GetDeviceManager(); }
+    SwapChain* GetSwapChain() override { return Application::Get().GetWindow().GetSwapChain(); }
+    RenderThread& GetRenderThread() override { return Application::Get().GetRenderThread(); }
+};
+ApplicationRendererHost s_RendererHost;
 
 // How the floors below reach the application (their events, the profiler).
 const ApplicationSink s_Sink = {
@@ -94,6 +106,7 @@ Application::Application(const ApplicationSpecification& specification)
 {
     s_Instance = this;
     ApplicationSink::Set(&s_Sink);
+    RendererHost::Set(&s_RendererHost);
     SetMainThread();
     m_AppSettings.Deserialize();
     m_SplashScreen = std::make_unique<SplashScreen>();
@@ -153,6 +166,7 @@ Application::~Application()
 
     m_Window->Shutdown();
     m_Profiler.reset();
+    RendererHost::Set(nullptr);
     ApplicationSink::Set(nullptr);
     s_Instance = nullptr;
 }

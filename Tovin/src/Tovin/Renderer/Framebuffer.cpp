@@ -3,9 +3,8 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Application/Window.h"
+#include "Tovin/Renderer/RendererHost.h"
 #include "Tovin/RHI/Device.h"
 #include "Tovin/Renderer/Renderer.h"
 
@@ -34,10 +33,11 @@ Ref<Framebuffer> Framebuffer::Create(const FramebufferSpecification& specificati
 Framebuffer::Framebuffer(const FramebufferSpecification& specification) : m_Specification(specification)
 {
     if (m_Specification.Width == 0) {
-        TV_CORE_VERIFY(Application::HasInstance(), "Framebuffer '{}' takes the window's size, and there is no application window",
+        RendererHost* host = RendererHost::Get();
+        TV_CORE_VERIFY(host, "Framebuffer '{}' takes the window's size, and there is no application window",
                        m_Specification.DebugName);
-        m_Width = Scaled(Application::Get().GetWindow().GetWidth(), m_Specification.Scale);
-        m_Height = Scaled(Application::Get().GetWindow().GetHeight(), m_Specification.Scale);
+        m_Width = Scaled(host->GetWindowWidth(), m_Specification.Scale);
+        m_Height = Scaled(host->GetWindowHeight(), m_Specification.Scale);
     } else {
         m_Width = Scaled(m_Specification.Width, m_Specification.Scale);
         m_Height = Scaled(m_Specification.Height, m_Specification.Scale);

@@ -5,10 +5,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Tovin/Application/Application.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Application/Window.h"
+#include "Tovin/Renderer/RenderThread.h"
+#include "Tovin/Renderer/RendererHost.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"
 #include "Tovin/RHI/Device.h"
@@ -142,19 +142,28 @@ void Renderer::InstallDevice(rhi::IDevice* device)
     s_InstalledDevice = device;
 }
 
+namespace {
+    RendererHost* s_Host = nullptr;
+}
+
+void RendererHost::Set(RendererHost* host) { s_Host = host; }
+RendererHost* RendererHost::Get() { return s_Host; }
+
 rhi::IDevice* Renderer::GetDevice()
 {
     if (s_InstalledDevice)
         return s_InstalledDevice.Get();
-    if (!Application::HasInstance())
+    RendererHost* host = RendererHost::Get();
+    if (!host)
         return nullptr;
-    DeviceManager* manager = Application::Get().GetWindow().GetDeviceManager();
+    DeviceManager* manager = host->GetDeviceManager();
     return manager ? manager->GetDevice() : nullptr;
 }
 
 SwapChain* Renderer::GetWindowSwapChain()
 {
-    return Application::HasInstance() ? Application::Get().GetWindow().GetSwapChain() : nullptr;
+    RendererHost* host = RendererHost::Get();
+    return host ? host->GetSwapChain() : nullptr;
 }
 
 std::filesystem::path Renderer::ResolveResourcePath(const std::filesystem::path& path)
@@ -181,8 +190,8 @@ void Renderer::InitResources()
         s_Data->Shaders->LoadShaderPack(GetConfig().ShaderPackPath);
     for (const char* path : kBuiltInShaders)
         s_Data->Shaders->Load(path);
-    if (Application::HasInstance())
-        Application::Get().GetRenderThread().Pump();
+    if (RendererHost* host = RendererHost::Get())
+        host->GetRenderThread().Pump();
 
     s_Data->WhiteTexture = MakeTexture("Renderer-WhiteTexture", 0xFFFFFFFFu);
     s_Data->BlackTexture = MakeTexture("Renderer-BlackTexture", 0xFF000000u);
