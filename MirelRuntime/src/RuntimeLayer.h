@@ -10,7 +10,7 @@
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/KeyCodes.h"
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 #include "Tovin/Core/Ref.h"
 
 namespace Tovin {

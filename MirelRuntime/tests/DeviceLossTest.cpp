@@ -6,7 +6,7 @@
 
 #include "RuntimeApplication.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 #include "Tovin/Application/ProcessLifetime.h"
 #include "Tovin/Application/Window.h"
 #include "Tovin/Platform/Vulkan/VulkanDeviceManager.h"

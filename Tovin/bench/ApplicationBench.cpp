@@ -12,7 +12,7 @@
 #include "Tovin/Application/Application.h"
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Events/KeyEvent.h"
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 #include "Tovin/Core/PerformanceProfiler.h"
 #include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Renderer.h"

@@ -13,7 +13,7 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Application/Application.h"
 #include "Tovin/Core/Events/Event.h"
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 #include "Tovin/Application/ProcessLifetime.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Script/ScriptEngine.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 #include "Tovin/Application/LayerStack.h"
 #include "Tovin/Application/SplashScreen.h"
 

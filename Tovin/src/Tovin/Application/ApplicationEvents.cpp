@@ -1,7 +1,7 @@
 #include "Tovin/Application/Application.h"
 
 #include "Tovin/Core/Events/ApplicationEvent.h"
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 #include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Application/Window.h"
 #include "Tovin/Renderer/Renderer.h"

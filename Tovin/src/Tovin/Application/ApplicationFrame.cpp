@@ -4,7 +4,7 @@
 
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Tovin/Core/Input.h"
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/ImGui/ImGuiLayer.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 
 namespace Tovin {
 

@@ -1,4 +1,4 @@
-#include "Tovin/Application/SplashScreenLayer.h"
+#include "Tovin/ImGui/SplashScreenLayer.h"
 
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 

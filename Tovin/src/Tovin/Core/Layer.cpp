@@ -1,4 +1,4 @@
-#include "Tovin/Application/Layer.h"
+#include "Tovin/Core/Layer.h"
 
 namespace Tovin {
 
