@@ -5,4 +5,5 @@ tovin_test_label(asan
   GraphPrototypeTest.cpp
   PinTest.cpp
   PropertySetTest.cpp
+  StreamTablesTest.cpp
   UnsignedListYAMLTest.cpp)
