@@ -69,7 +69,7 @@ static void MotionGraphProcess_Baseline(benchmark::State& state)
         benchmark::DoNotOptimize(nodes.back()->out_Out);
     }
 }
-BENCHMARK(MotionGraphProcess_Baseline);
+BENCHMARK(MotionGraphProcess_Baseline)->Name("MotionGraphProcess/Baseline");
 
 static void MotionGraphProcess_Subject(benchmark::State& state)
 {
@@ -81,7 +81,7 @@ static void MotionGraphProcess_Subject(benchmark::State& state)
     }
     state.SetLabel("limit=1.3");
 }
-BENCHMARK(MotionGraphProcess_Subject);
+BENCHMARK(MotionGraphProcess_Subject)->Name("MotionGraphProcess/Subject");
 
 static void MotionGraphInstantiate_Baseline(benchmark::State& state)
 {
@@ -91,7 +91,7 @@ static void MotionGraphInstantiate_Baseline(benchmark::State& state)
         benchmark::DoNotOptimize(nodes.data());
     }
 }
-BENCHMARK(MotionGraphInstantiate_Baseline);
+BENCHMARK(MotionGraphInstantiate_Baseline)->Name("MotionGraphInstantiate/Baseline");
 
 static void MotionGraphInstantiate_Subject(benchmark::State& state)
 {
@@ -102,4 +102,4 @@ static void MotionGraphInstantiate_Subject(benchmark::State& state)
     }
     state.SetLabel("limit=2");
 }
-BENCHMARK(MotionGraphInstantiate_Subject);
+BENCHMARK(MotionGraphInstantiate_Subject)->Name("MotionGraphInstantiate/Subject");

@@ -1,4 +1,6 @@
 #include <functional>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -98,4 +100,25 @@ TEST(MotionGraphEvents, TheOutgoingQueueKeeps1024EventsOldestFirst)
     event(Identifier(1u));
     graph->HandleOutgoingEvents(nullptr, nullptr);
     EXPECT_TRUE(graph->OutgoingEvents.IsEmpty());
+}
+
+TEST(MotionGraphEvents, FindNodeGivesTheFirstOfAnIDAndSeesNodesAddedAfterASearch)
+{
+    struct Plain : NodeProcessor {
+        Plain(uint64_t id, int tag) : NodeProcessor(UUID(id)), Tag(tag) {}
+        int Tag;
+    };
+    auto tagOf = [](NodeProcessor* node) { return node ? static_cast<Plain*>(node)->Tag : -1; };
+
+    Graph graph(UUID(1));
+    for (auto [id, tag] : {std::pair{40u, 0}, {10u, 1}, {40u, 2}, {25u, 3}})
+        graph.AddNode(std::make_unique<Plain>(id, tag));
+    EXPECT_EQ(tagOf(graph.FindNode(UUID(40))), 0);
+    EXPECT_EQ(tagOf(graph.FindNode(UUID(25))), 3);
+    EXPECT_EQ(tagOf(graph.FindNode(UUID(11))), -1);
+
+    for (int i = 0; i < 64; ++i) // enough to move the storage
+        graph.AddNode(std::make_unique<Plain>(1000 + i, 100 + i));
+    EXPECT_EQ(tagOf(graph.FindNode(UUID(1063))), 163);
+    EXPECT_EQ(tagOf(graph.FindNode(UUID(10))), 1);
 }

@@ -46,6 +46,7 @@ void ReportUnknownType(Identifier type)
 // matter to blend spaces.
 void ApplyDefaults(NodeProcessor& node, const PrototypeNode& record)
 {
+    node.DefaultWriters.reserve(record.DefaultValues.size());
     for (const PrototypeEndpoint& value : record.DefaultValues) {
         if (value.ID == LerpSecondsPerUnitX || value.ID == LerpSecondsPerUnitY) {
             (void)value.DefaultValue.GetFloat32();
@@ -102,7 +103,7 @@ bool Factory::Create(Ref<Graph> graph, Ref<MotionGraph> root, const GraphPrototy
     AddOutputs(*graph, prototype);
     AddLocalVariables(*graph, prototype);
 
-    graph->Nodes.reserve(prototype.Nodes.size());
+    graph->ReserveNodes(prototype.Nodes.size());
     for (const PrototypeNode& record : prototype.Nodes) {
         auto creator = Registry.find(record.NodeTypeID);
         if (creator == Registry.end()) {

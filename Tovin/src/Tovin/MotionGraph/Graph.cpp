@@ -1,5 +1,7 @@
 #include "Tovin/MotionGraph/Graph.h"
 
+#include <algorithm>
+
 #include "Tovin/MotionGraph/MotionGraph.h"
 
 namespace Tovin::MotionGraph {
@@ -81,13 +83,26 @@ bool Graph::Validate() const
     return true;
 }
 
+void Graph::AddNode(std::unique_ptr<NodeProcessor> processor) { Nodes.push_back(std::move(processor)); }
+
+void Graph::ReserveNodes(size_t count) { Nodes.reserve(count); }
+
 NodeProcessor* Graph::FindNode(UUID id) const
 {
-    for (const std::unique_ptr<NodeProcessor>& node : Nodes) {
-        if (uint64_t(node->ID) == uint64_t(id))
-            return node.get();
+    if (m_IndexedNodes != Nodes.size() || m_IndexedData != Nodes.data()) {
+        m_NodeIndex.clear();
+        m_NodeIndex.reserve(Nodes.size());
+        for (const std::unique_ptr<NodeProcessor>& node : Nodes)
+            m_NodeIndex.emplace_back(uint64_t(node->ID), node.get());
+        // Stable: of nodes sharing an ID the first in Nodes is found.
+        std::stable_sort(m_NodeIndex.begin(), m_NodeIndex.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_IndexedNodes = Nodes.size();
+        m_IndexedData = Nodes.data();
     }
-    return nullptr;
+    auto it = std::lower_bound(m_NodeIndex.begin(), m_NodeIndex.end(), uint64_t(id),
+                               [](const auto& entry, uint64_t key) { return entry.first < key; });
+    return it != m_NodeIndex.end() && it->first == uint64_t(id) ? it->second : nullptr;
 }
 
 StreamWriter* Graph::FindInputWriter(Identifier name) const { return FindWriter(InputWriters, name); }

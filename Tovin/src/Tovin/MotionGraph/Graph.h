@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Tovin/Core/Ref.h"
@@ -22,7 +23,9 @@ public:
     void Init(const mjModel_* model, const mjData_* data) override;
     float Process(float timestep) override;
 
-    void AddNode(std::unique_ptr<NodeProcessor> processor) { Nodes.push_back(std::move(processor)); }
+    void AddNode(std::unique_ptr<NodeProcessor> processor);
+    // Room for that many nodes.
+    void ReserveNodes(size_t count);
     // from's handlers gain one that invokes to (by reference, so handlers added to to later take part).
     static void AddRoute(InputEvent& from, InputEvent& to);
     // from's handlers gain one that fires to with the id it receives.
@@ -48,6 +51,7 @@ public:
     bool ConnectGraphEventToOutputEvent(MotionGraph& root, const PrototypeConnection& connection);
     bool ConnectNodeEventToOutputEvent(const PrototypeConnection& connection);
 
+    // The first node of that ID (as a search of Nodes in order would find it).
     NodeProcessor* FindNode(UUID id) const;
     StreamWriter* FindInputWriter(Identifier name) const;
     StreamWriter* FindLocalVariableWriter(Identifier name) const;
@@ -56,6 +60,13 @@ public:
     std::vector<std::unique_ptr<StreamWriter>> InputWriters;
     NodeProcessor OutputEndpoint;
     std::vector<std::unique_ptr<StreamWriter>> LocalVariableWriters;
+
+private:
+    // Nodes by ID, sorted, made again on the first search after Nodes grew or moved, so connecting a graph
+    // costs a logarithm per record rather than a scan of Nodes.
+    mutable std::vector<std::pair<uint64_t, NodeProcessor*>> m_NodeIndex;
+    mutable size_t m_IndexedNodes = 0;
+    mutable const std::unique_ptr<NodeProcessor>* m_IndexedData = nullptr;
 };
 
 } // namespace Tovin::MotionGraph

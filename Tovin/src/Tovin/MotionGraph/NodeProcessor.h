@@ -99,7 +99,7 @@ public:
 // Owns a value that in-streams view: a graph input, a local variable or a node's default input value.
 class StreamWriter : public NodeProcessor {
 public:
-    StreamWriter(Identifier name, GraphValue::Value value) : NodeProcessor(UUID()), Name(name), Value(std::move(value)) {}
+    StreamWriter(Identifier name, const GraphValue::Value& value) : NodeProcessor(UUID()), Name(name), Value(value) {}
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
 

@@ -52,10 +52,9 @@ template <typename T>
 void BindScalarInput(NodeProcessor& node, const T*& member, std::string_view memberName)
 {
     static const T s_Zero{};
-    node.BindInputStream(member, memberName);
     const GraphValue::ValueView& view = node.Streams.InStreams.at(NodeGraph::MakeEndpointKey(memberName));
-    if (!member || view.GetType().GetValueDataSize() < sizeof(T))
-        member = &s_Zero;
+    const bool fits = view.GetRawData() && view.GetType().GetValueDataSize() >= sizeof(T);
+    member = fits ? reinterpret_cast<const T*>(view.GetRawData()) : &s_Zero;
 }
 
 } // namespace Tovin::MotionGraph
