@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Scene/GraphSceneFixture.h"
+#include "Scene/GraphTestSupport.h"
 #include "Scene/SceneTestSupport.h"
 #include "Support/FakeScripts.h"
 #include "Support/LogCapture.h"
@@ -16,28 +18,11 @@
 #include "Tovin/Scene/Scene.h"
 
 using namespace Tovin;
+using Tovin::Testing::Hex;
+using Tovin::Testing::MakeEvent;
 using Tovin::StandIns::StandInRecorder;
 
 namespace {
-
-constexpr uint64_t ValidScript = 500;
-const StepContext Step{20000000, 0, nullptr}; // 20 ms
-
-GraphEvent MakeEvent(uint8_t first)
-{
-    GraphEvent event;
-    event.Bytes[0] = first;
-    event.Bytes[23] = 0xee;
-    return event;
-}
-
-std::string Hex(const GraphEvent& event)
-{
-    std::string text;
-    for (uint8_t byte : event.Bytes)
-        text += fmt::format("{:02x}", byte);
-    return text;
-}
 
 // Counts its frames and the timestep it was given.
 struct CountingNode : MotionGraph::NodeProcessor {
@@ -52,22 +37,17 @@ struct CountingNode : MotionGraph::NodeProcessor {
     float LastTimestep = 0.0f;
 };
 
-class SceneRobotControllersTest : public testing::Test {
+class SceneRobotControllersTest : public Testing::GraphSceneFixture {
 protected:
     void SetUp() override
     {
-        StandInRecorder::Reset();
-        Testing::FakeScripts::Reset();
-        Testing::FakeScripts::AddKnownScript(ValidScript);
+        GraphSceneFixture::SetUp();
         Scene::ResetRobotControllerReports();
-        SceneTestAccess::SetPlaying(*m_Scene, true);
     }
     void TearDown() override
     {
-        SceneTestAccess::SetPlaying(*m_Scene, false);
-        Testing::FakeScripts::Reset();
+        GraphSceneFixture::TearDown();
         Scene::ResetRobotControllerReports();
-        StandInRecorder::Reset();
     }
 
     // A robot whose graph's joint states are (positions, velocities), on a model of one joint per position
@@ -101,17 +81,6 @@ protected:
         return *robot.GetComponent<RobotControllerComponent>().Instance.Raw();
     }
     static int FramesOf(Entity robot) { return static_cast<CountingNode&>(*GraphOf(robot).Nodes[0]).Frames; }
-    // A script object known by that number, which its calls are recorded with.
-    void GiveScript(Entity entity, uint64_t object)
-    {
-        ScriptComponent& script = entity.AddComponent<ScriptComponent>();
-        script.ScriptID = ValidScript;
-        script.ManagedInstance = Testing::FakeScripts::NewInstance(object);
-        m_Scene->GetScriptStorage().EntityStorage[entity.GetUUID()].ScriptID = ValidScript;
-    }
-
-    Testing::ScopedRecordingPhysics m_Physics{true};
-    Ref<Scene> m_Scene = Ref<Scene>::Create("Graphs");
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Scene/GraphSceneFixture.h"
+#include "Scene/GraphTestSupport.h"
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
@@ -13,62 +15,13 @@
 #include "Support/FakeScripts.h"
 
 using namespace Tovin;
+using Tovin::Testing::Hex;
+using Tovin::Testing::MakeEvent;
 using Tovin::StandIns::StandInRecorder;
 
 namespace {
 
-constexpr uint64_t ValidScript = 500;
-const StepContext Step{20000000, 0, nullptr}; // 20 ms
-
-GraphEvent MakeEvent(uint8_t first)
-{
-    GraphEvent event;
-    event.Bytes[0] = first;
-    event.Bytes[23] = 0xee;
-    return event;
-}
-
-std::string Hex(const GraphEvent& event)
-{
-    std::string text;
-    for (uint8_t byte : event.Bytes)
-        text += fmt::format("{:02x}", byte);
-    return text;
-}
-
-class SceneGraphsTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        StandInRecorder::Reset();
-        Testing::FakeScripts::Reset();
-        Testing::FakeScripts::AddKnownScript(ValidScript);
-        SceneTestAccess::SetPlaying(*m_Scene, true);
-    }
-    void TearDown() override
-    {
-        SceneTestAccess::SetPlaying(*m_Scene, false);
-        Testing::FakeScripts::Reset();
-        StandInRecorder::Reset();
-    }
-
-    // A script object known by that number, which its calls are recorded with.
-    void GiveScript(Entity entity, uint64_t object)
-    {
-        ScriptComponent& script = entity.AddComponent<ScriptComponent>();
-        script.ScriptID = ValidScript;
-        script.ManagedInstance = Testing::FakeScripts::NewInstance(object);
-        m_Scene->GetScriptStorage().EntityStorage[entity.GetUUID()].ScriptID = ValidScript;
-    }
-
-    // Scene start gets a recording world, whose character controllers record their moves.
-    Testing::ScopedRecordingPhysics m_Physics{true};
-    Ref<Scene> m_Scene = Ref<Scene>::Create("Graphs");
-};
-
-} // namespace
-
-namespace {
+using SceneGraphsTest = Testing::GraphSceneFixture;
 
 class SceneAnimationTest : public SceneGraphsTest {
 protected:
