@@ -1,0 +1,34 @@
+#pragma once
+
+// How graph documents read a field. Include from .cpp files only: it brings in yaml-cpp.
+#include <exception>
+
+#include <yaml-cpp/yaml.h>
+
+#include "Tovin/Core/Log.h"
+
+namespace Tovin::GraphDocumentFields {
+
+// The entry under `key` of a map; undefined for anything that is not a map.
+inline YAML::Node Child(const YAML::Node& map, const char* key)
+{
+    return map.IsMap() ? map[key] : YAML::Node(YAML::NodeType::Undefined);
+}
+
+// The field converted to T; a container that is not a map or a missing key gives the fallback silently, a
+// value that does not convert gives it after the conversion's text as an error on the console log.
+template <typename T>
+T Read(const YAML::Node& map, const char* key, T fallback)
+{
+    const YAML::Node value = Child(map, key);
+    if (!value.IsDefined())
+        return fallback;
+    try {
+        return value.as<T>();
+    } catch (const std::exception& e) {
+        TV_CONSOLE_LOG_ERROR("{}", e.what());
+        return fallback;
+    }
+}
+
+} // namespace Tovin::GraphDocumentFields
