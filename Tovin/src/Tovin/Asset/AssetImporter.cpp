@@ -10,6 +10,7 @@
 #include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
+#include "Tovin/Asset/SoundGraphSerializer.h"
 #include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
@@ -53,9 +54,8 @@ void AssetImporter::Init()
     s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
     s_Serializers[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
-    for (AssetType type : { AssetType::SoundGraphSound, AssetType::Animation }) {
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
-    }
+    s_Serializers[AssetType::SoundGraphSound] = std::make_unique<SoundGraphGraphSerializer>();
+    s_Serializers[AssetType::Animation] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
     for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
