@@ -37,7 +37,7 @@ namespace {
 
     constexpr std::array<std::string_view, 8> PinTypeNames = { "Flow", "Bool", "Int", "Float", "Audio", "String", "AudioAsset", "Enum" };
 
-    Node* ConstructNode(const SoundGraphAsset& asset, const Factory::NodeCandidate& candidate, const Factory::Candidates& inputs,
+    Node* MakeNode(const SoundGraphAsset& asset, const Factory::NodeCandidate& candidate, const Factory::Candidates& inputs,
                         const Factory::Candidates& outputs)
     {
         std::string category = candidate.Category;
@@ -61,6 +61,16 @@ namespace {
             return node;
         }
         return SoundGraph::SpawnNodeStatic(candidate.Category, candidate.Name);
+    }
+
+    // The stored description is kept, as the other graph documents keep it.
+    Node* ConstructNode(const SoundGraphAsset& asset, const Factory::NodeCandidate& candidate, const Factory::Candidates& inputs,
+                        const Factory::Candidates& outputs)
+    {
+        Node* node = MakeNode(asset, candidate, inputs, outputs);
+        if (node)
+            node->Description = candidate.Description;
+        return node;
     }
 
     bool CopiesValue(const GraphValue::Value& stored, const GraphValue::Value& current)
@@ -204,7 +214,10 @@ std::string SoundGraphGraphSerializer::SerializeToYAML(const Ref<SoundGraphAsset
     out << YAML::Key << "GraphOutputs" << YAML::Value << YAML::convert<GraphValue::Value>::encode(asset->GraphOutputs.ToValue());
     out << YAML::Key << "LocalVariables" << YAML::Value << YAML::convert<GraphValue::Value>::encode(asset->LocalVariables.ToValue());
     out << YAML::Key << "GraphState" << YAML::Value << asset->GraphState;
-    out << YAML::Key << "Waves" << YAML::Value << YAML::BeginSeq;
+    out << YAML::Key << "Waves" << YAML::Value;
+    if (asset->Waves.empty())
+        out << YAML::Flow;
+    out << YAML::BeginSeq;
     for (AssetHandle wave : asset->Waves)
         out << YAML::BeginMap << YAML::Key << "WaveAssetHandle" << YAML::Value << UUID(wave) << YAML::EndMap;
     out << YAML::EndSeq;

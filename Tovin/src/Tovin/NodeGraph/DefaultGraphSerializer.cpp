@@ -53,7 +53,10 @@ namespace {
 
     void WritePins(YAML::Emitter& out, const char* key, const std::vector<Pin*>& pins)
     {
-        out << YAML::Key << key << YAML::Value << YAML::BeginSeq;
+        out << YAML::Key << key << YAML::Value;
+        if (pins.empty())
+            out << YAML::Flow;
+        out << YAML::BeginSeq;
         for (const Pin* pin : pins) {
             out << YAML::BeginMap;
             out << YAML::Key << "ID" << YAML::Value << Raw(pin->ID);
@@ -136,7 +139,10 @@ namespace {
 
 void DefaultGraphSerializer::SerializeNodes(YAML::Emitter& out, const std::vector<Node*>& nodes, const NodeWriter& writeExtra)
 {
-    out << YAML::Key << "Nodes" << YAML::Value << YAML::BeginSeq;
+    out << YAML::Key << "Nodes" << YAML::Value;
+    if (nodes.empty())
+        out << YAML::Flow;
+    out << YAML::BeginSeq;
     for (const Node* node : nodes) {
         out << YAML::BeginMap;
         out << YAML::Key << "ID" << YAML::Value << Raw(node->ID);
@@ -157,7 +163,10 @@ void DefaultGraphSerializer::SerializeNodes(YAML::Emitter& out, const std::vecto
 
 void DefaultGraphSerializer::SerializeLinks(YAML::Emitter& out, const std::vector<Link>& links, const LinkWriter& writeExtra)
 {
-    out << YAML::Key << "Links" << YAML::Value << YAML::BeginSeq;
+    out << YAML::Key << "Links" << YAML::Value;
+    if (links.empty())
+        out << YAML::Flow;
+    out << YAML::BeginSeq;
     for (const Link& link : links) {
         out << YAML::BeginMap;
         out << YAML::Key << "ID" << YAML::Value << Raw(link.ID);

@@ -2,6 +2,8 @@
 
 // How graph documents read a field. Include from .cpp files only: it brings in yaml-cpp.
 #include <exception>
+#include <string>
+#include <type_traits>
 
 #include <yaml-cpp/yaml.h>
 
@@ -24,6 +26,11 @@ T Read(const YAML::Node& map, const char* key, T fallback)
     if (!value.IsDefined())
         return fallback;
     try {
+        // The library reads a null as the text "null"; a text field must be a scalar.
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (!value.IsScalar())
+                throw YAML::TypedBadConversion<std::string>(value.Mark());
+        }
         return value.as<T>();
     } catch (const std::exception& e) {
         TV_CONSOLE_LOG_ERROR("{}", e.what());
