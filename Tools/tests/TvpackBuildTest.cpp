@@ -17,6 +17,7 @@
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Serialization/FileStream.h"
+#include "Tovin/SoundGraph/SoundGraphAsset.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -293,4 +294,32 @@ TEST_F(TvpackBuildTest, GraphAssetsGoThroughTheirSerializers)
             << graph.Err;
         EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
     }
+}
+
+// A sound graph's record is its document text: its size is the text's length and the u64 before it.
+TEST_F(TvpackBuildTest, SoundGraphsPackAsTheirDocument)
+{
+    const std::string document = "Nodes: []\nLinks: []\nGraphState: walk\n";
+    Register(9007, "Sounds/Walk.sound_graph", "SoundGraphSound", document);
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    const AssetPackAssetInfo& sound = pack->GetFile().Index.Scenes.begin()->second.Assets.at(9007);
+    EXPECT_EQ(sound.Type, AssetType::SoundGraphSound);
+    AssetImporter::Init();
+    FileStreamReader reader(Pack());
+    Ref<Asset> unpacked = AssetImporter::DeserializeFromAssetPack(reader, sound);
+    AssetImporter::Shutdown();
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(unpacked.As<SoundGraphAsset>()->GraphState, "walk");
+
+    const std::vector<uint8_t> bytes = ByteBuilder::ReadBytes(Pack());
+    uint64_t length = 0;
+    std::memcpy(&length, bytes.data() + sound.PackedOffset, 8);
+    EXPECT_EQ(sound.PackedSize, length + 8);
+    const std::string dump = Tvpack({ "dump", Pack().string() }).Out;
+    EXPECT_NE(dump.find(fmt::format("  asset 9007 SoundGraphSound offset {} size {} ", sound.PackedOffset, sound.PackedSize)), std::string::npos)
+        << dump;
 }
