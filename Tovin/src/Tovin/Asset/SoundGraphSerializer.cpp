@@ -18,6 +18,7 @@
 #include "Tovin/NodeGraph/DefaultGraphSerializer.h"
 #include "Tovin/NodeGraph/GraphDocumentFields.h"
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
+#include "Tovin/NodeGraph/PinFactory.h"
 #include "Tovin/NodeGraph/PinTypes.h"
 #include "Tovin/NodeGraph/Registry/SoundGraphRegistry.h"
 #include "Tovin/Project/Project.h"
@@ -117,14 +118,7 @@ namespace {
             for (Pin* pin : node->Inputs) {
                 if (pin->GetType() != int(ESGPinType::Enum))
                     continue;
-                std::string member = pin->Name;
-                if (member.size() >= 3 && member.starts_with("in_"))
-                    member.erase(0, 3);
-                else if (member.size() >= 4 && member.starts_with("out_"))
-                    member.erase(0, 4);
-                if (member.size() >= 4 && member.ends_with("_Raw"))
-                    member.erase(member.size() - 4);
-                auto tokens = table.find(Utils::MakeDisplayName(node->Name) + "::" + member);
+                auto tokens = table.find(Utils::MakeDisplayName(node->Name) + "::" + Nodes::StripPinMember(pin->Name));
                 if (tokens != table.end())
                     pin->EnumTokens = tokens->second;
             }
@@ -149,9 +143,9 @@ namespace {
 
     void ReadDocument(const YAML::Node& root, SoundGraphAsset& asset)
     {
-        asset.GraphInputs = PropertySet::FromValue(Read<GraphValue::Value>(root, "GraphInputs", {}).GetView());
-        asset.GraphOutputs = PropertySet::FromValue(Read<GraphValue::Value>(root, "GraphOutputs", {}).GetView());
-        asset.LocalVariables = PropertySet::FromValue(Read<GraphValue::Value>(root, "LocalVariables", {}).GetView());
+        asset.GraphInputs = GraphDocumentFields::ReadPropertySet(root, "GraphInputs");
+        asset.GraphOutputs = GraphDocumentFields::ReadPropertySet(root, "GraphOutputs");
+        asset.LocalVariables = GraphDocumentFields::ReadPropertySet(root, "LocalVariables");
 
         Factory factory;
         factory.ConstructNode = [&asset](const Factory::NodeCandidate& candidate, const Factory::Candidates& inputs,
@@ -210,14 +204,11 @@ std::string SoundGraphGraphSerializer::SerializeToYAML(const Ref<SoundGraphAsset
     out << YAML::BeginMap;
     DefaultGraphSerializer::SerializeNodes(out, asset->Nodes);
     DefaultGraphSerializer::SerializeLinks(out, asset->Links);
-    out << YAML::Key << "GraphInputs" << YAML::Value << YAML::convert<GraphValue::Value>::encode(asset->GraphInputs.ToValue());
-    out << YAML::Key << "GraphOutputs" << YAML::Value << YAML::convert<GraphValue::Value>::encode(asset->GraphOutputs.ToValue());
-    out << YAML::Key << "LocalVariables" << YAML::Value << YAML::convert<GraphValue::Value>::encode(asset->LocalVariables.ToValue());
+    GraphDocumentFields::WritePropertySet(out, "GraphInputs", asset->GraphInputs);
+    GraphDocumentFields::WritePropertySet(out, "GraphOutputs", asset->GraphOutputs);
+    GraphDocumentFields::WritePropertySet(out, "LocalVariables", asset->LocalVariables);
     out << YAML::Key << "GraphState" << YAML::Value << asset->GraphState;
-    out << YAML::Key << "Waves" << YAML::Value;
-    if (asset->Waves.empty())
-        out << YAML::Flow;
-    out << YAML::BeginSeq;
+    GraphDocumentFields::BeginList(out, "Waves", asset->Waves.empty());
     for (AssetHandle wave : asset->Waves)
         out << YAML::BeginMap << YAML::Key << "WaveAssetHandle" << YAML::Value << UUID(wave) << YAML::EndMap;
     out << YAML::EndSeq;

@@ -53,10 +53,7 @@ namespace {
 
     void WritePins(YAML::Emitter& out, const char* key, const std::vector<Pin*>& pins)
     {
-        out << YAML::Key << key << YAML::Value;
-        if (pins.empty())
-            out << YAML::Flow;
-        out << YAML::BeginSeq;
+        GraphDocumentFields::BeginList(out, key, pins.empty());
         for (const Pin* pin : pins) {
             out << YAML::BeginMap;
             out << YAML::Key << "ID" << YAML::Value << Raw(pin->ID);
@@ -139,10 +136,7 @@ namespace {
 
 void DefaultGraphSerializer::SerializeNodes(YAML::Emitter& out, const std::vector<Node*>& nodes, const NodeWriter& writeExtra)
 {
-    out << YAML::Key << "Nodes" << YAML::Value;
-    if (nodes.empty())
-        out << YAML::Flow;
-    out << YAML::BeginSeq;
+    GraphDocumentFields::BeginList(out, "Nodes", nodes.empty());
     for (const Node* node : nodes) {
         out << YAML::BeginMap;
         out << YAML::Key << "ID" << YAML::Value << Raw(node->ID);
@@ -163,10 +157,7 @@ void DefaultGraphSerializer::SerializeNodes(YAML::Emitter& out, const std::vecto
 
 void DefaultGraphSerializer::SerializeLinks(YAML::Emitter& out, const std::vector<Link>& links, const LinkWriter& writeExtra)
 {
-    out << YAML::Key << "Links" << YAML::Value;
-    if (links.empty())
-        out << YAML::Flow;
-    out << YAML::BeginSeq;
+    GraphDocumentFields::BeginList(out, "Links", links.empty());
     for (const Link& link : links) {
         out << YAML::BeginMap;
         out << YAML::Key << "ID" << YAML::Value << Raw(link.ID);

@@ -7,7 +7,9 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "Tovin/Asset/GraphValueYAML.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/NodeGraph/PropertySet.h"
 
 namespace Tovin::GraphDocumentFields {
 
@@ -36,6 +38,26 @@ T Read(const YAML::Node& map, const char* key, T fallback)
         TV_CONSOLE_LOG_ERROR("{}", e.what());
         return fallback;
     }
+}
+
+// A property set stored as its graph value; anything that is not one reads as an empty set.
+inline PropertySet ReadPropertySet(const YAML::Node& map, const char* key)
+{
+    return PropertySet::FromValue(Read<GraphValue::Value>(map, key, {}).GetView());
+}
+
+inline void WritePropertySet(YAML::Emitter& out, const char* key, const PropertySet& set)
+{
+    out << YAML::Key << key << YAML::Value << YAML::convert<GraphValue::Value>::encode(set.ToValue());
+}
+
+// Opens a sequence value; an empty one is written as [].
+inline void BeginList(YAML::Emitter& out, const char* key, bool empty)
+{
+    out << YAML::Key << key << YAML::Value;
+    if (empty)
+        out << YAML::Flow;
+    out << YAML::BeginSeq;
 }
 
 } // namespace Tovin::GraphDocumentFields

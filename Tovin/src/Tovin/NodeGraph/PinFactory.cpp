@@ -14,15 +14,18 @@ std::string Nodes::MakePinKey(std::string_view text, bool strip)
         pieces.pop_back();
     const std::string node = pieces.size() >= 2 ? pieces[pieces.size() - 2] : std::string();
     std::string member = pieces.empty() ? std::string() : pieces.back();
-    if (strip) {
-        if (member.size() >= 3 && member.starts_with("in_"))
-            member.erase(0, 3);
-        else if (member.size() >= 4 && member.starts_with("out_"))
-            member.erase(0, 4);
-        if (member.size() >= 4 && member.ends_with("_Raw"))
-            member.erase(member.size() - 4);
-    }
-    return node + "::" + member;
+    return node + "::" + (strip ? StripPinMember(std::move(member)) : member);
+}
+
+std::string Nodes::StripPinMember(std::string member)
+{
+    if (member.starts_with("in_"))
+        member.erase(0, 3);
+    else if (member.starts_with("out_"))
+        member.erase(0, 4);
+    if (member.ends_with("_Raw"))
+        member.erase(member.size() - 4);
+    return member;
 }
 
 Nodes::PinDefaultTable Nodes::MakePinDefaultTable(std::initializer_list<std::pair<std::string_view, GraphValue::Value>> entries)

@@ -12,6 +12,8 @@ namespace Tovin::Nodes {
 // member loses a leading "in_" (else "out_") and then a trailing "_Raw": "AG::LimbIK::in_Bone" gives
 // "LimbIK::Bone". The text must have at least two pieces between ':' characters.
 std::string MakePinKey(std::string_view text, bool strip);
+// A member name without a leading "in_" (else "out_") and then a trailing "_Raw".
+std::string StripPinMember(std::string member);
 
 } // namespace Tovin::Nodes
 

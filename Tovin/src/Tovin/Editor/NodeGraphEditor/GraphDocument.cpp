@@ -47,11 +47,6 @@ namespace {
         return true;
     }
 
-    PropertySet ReadProperties(const YAML::Node& root, const char* key)
-    {
-        return PropertySet::FromValue(Read<GraphValue::Value>(root, key, {}).GetView());
-    }
-
     // False when a graph map lacks its node or link list. Raises what the YAML library and the node reader
     // raise; the caller reports it.
     template <typename TAsset>
@@ -70,9 +65,9 @@ namespace {
             TV_CONSOLE_LOG_ERROR("Old animation graph asset format detected.  Please re-initialize the mesh for animation graph '{}'!", name);
             target = 0;
         }
-        asset.GraphInputs = ReadProperties(root, "GraphInputs");
-        asset.GraphOutputs = ReadProperties(root, "GraphOutputs");
-        asset.LocalVariables = ReadProperties(root, "LocalVariables");
+        asset.GraphInputs = GraphDocumentFields::ReadPropertySet(root, "GraphInputs");
+        asset.GraphOutputs = GraphDocumentFields::ReadPropertySet(root, "GraphOutputs");
+        asset.LocalVariables = GraphDocumentFields::ReadPropertySet(root, "LocalVariables");
 
         Factory factory;
         if constexpr (std::is_same_v<TAsset, AnimationGraphAsset>)
@@ -141,9 +136,9 @@ namespace {
             out << YAML::Key << "GraphState" << YAML::Value << (state != asset.GraphState.end() ? state->second : std::string());
             out << YAML::EndMap;
         }
-        out << YAML::Key << "GraphInputs" << YAML::Value << YAML::convert<GraphValue::Value>::encode(asset.GraphInputs.ToValue());
-        out << YAML::Key << "GraphOutputs" << YAML::Value << YAML::convert<GraphValue::Value>::encode(asset.GraphOutputs.ToValue());
-        out << YAML::Key << "LocalVariables" << YAML::Value << YAML::convert<GraphValue::Value>::encode(asset.LocalVariables.ToValue());
+        GraphDocumentFields::WritePropertySet(out, "GraphInputs", asset.GraphInputs);
+        GraphDocumentFields::WritePropertySet(out, "GraphOutputs", asset.GraphOutputs);
+        GraphDocumentFields::WritePropertySet(out, "LocalVariables", asset.LocalVariables);
         if (asset.Prototype) {
             std::vector<uint8_t> bytes(GraphPrototypeSerializer::GetSerializedSize(*asset.Prototype));
             Buffer buffer(bytes.data(), bytes.size());
