@@ -138,8 +138,9 @@ TEST_F(SoundGraphAssetTest, WavesAndFieldDefaults)
         EXPECT_EQ(asset->Waves, c.Waves);
         EXPECT_TRUE(asset->CachedPrototype.empty());
         EXPECT_EQ(asset->GraphState, "");
-        if (c.Logged)
+        if (c.Logged) {
             EXPECT_NE(log.ConsoleText().find(c.Logged), std::string::npos) << log.ConsoleText();
+        }
     }
 
     // A memory-only wave asset is written as 0.
@@ -180,8 +181,9 @@ TEST_F(SoundGraphAssetTest, StoredPinsMustMatchTheRegistry)
         Ref<SoundGraphAsset> asset;
         EXPECT_EQ(ReadOne(c.Entry, asset), c.Read);
         ASSERT_TRUE(asset);
-        if (c.Logged)
+        if (c.Logged) {
             EXPECT_TRUE(log.Contains(c.Logged) || log.ConsoleText().find(c.Logged) != std::string::npos) << log.Text();
+        }
         if (!c.Read) {
             EXPECT_TRUE(asset->Nodes.empty());
             EXPECT_NE(log.ConsoleText().find("critical: "), std::string::npos) << log.ConsoleText();

@@ -166,8 +166,9 @@ TEST(GraphDocumentNodes, StoredPinsAreCheckedAgainstTheCatalogue)
         pin->Value = c.FactoryValue;
         EXPECT_EQ(factory.DeserializePin(c.Pin, pin.get(), node), c.Accepted);
         EXPECT_EQ(pin->Value, c.Result);
-        if (c.Logged)
+        if (c.Logged) {
             EXPECT_TRUE(Console(log, c.Logged)) << log.ConsoleText();
+        }
     }
 }
 
@@ -236,8 +237,9 @@ TEST(GraphDocument, TargetHandles)
             at = log.ConsoleText().find(line, at);
             EXPECT_NE(at, std::string::npos) << line << "\n" << log.ConsoleText();
         }
-        if (c.Logged.empty())
+        if (c.Logged.empty()) {
             EXPECT_EQ(log.ConsoleText(), "");
+        }
     }
 
     Testing::LogCapture log;
@@ -275,8 +277,9 @@ TEST(GraphDocument, UnreadableDocumentsFailWithTheirName)
         EXPECT_EQ(asset->Model, 0u);
         EXPECT_EQ(asset->Nodes.size(), 1u);
         EXPECT_TRUE(asset->Nodes[0].empty());
-        if (c.Logged)
+        if (c.Logged) {
             EXPECT_TRUE(Console(log, c.Logged)) << log.ConsoleText();
+        }
     }
 
     Testing::LogCapture log;

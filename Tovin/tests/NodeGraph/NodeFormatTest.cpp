@@ -224,8 +224,9 @@ TEST(NodeFormat, NodeFieldsFallBackToTheirDefaults)
         EXPECT_EQ(registry.Seen[0].ID, c.ID);
         ASSERT_EQ(graph.Nodes.size(), 1u);
         EXPECT_EQ(graph.Nodes[0]->Color, c.Colour);
-        if (c.Logged)
+        if (c.Logged) {
             EXPECT_TRUE(Console(log, c.Logged)) << log.ConsoleText();
+        }
     }
 }
 
@@ -301,8 +302,9 @@ TEST(NodeFormat, StoredPinsMatchByNameWithoutWhitespace)
         Load(AndWithInputs(c.Inputs), graph, registry);
         ASSERT_EQ(graph.Nodes.size(), 1u);
         const std::vector<Pin*>& inputs = graph.Nodes[0]->Inputs;
-        if (c.FirstID != 0)
+        if (c.FirstID != 0) {
             EXPECT_EQ(inputs[0]->ID, c.FirstID);
+        }
         EXPECT_EQ(inputs[0]->Value, Value(c.FirstValue));
         EXPECT_EQ(inputs[1]->Value, Value(c.SecondValue));
         EXPECT_EQ(inputs[1]->NodeID, 7u);
