@@ -18,10 +18,13 @@
 #include "PackTools/PackWriter.h"
 #include "PackTools/ProjectFileWriter.h"
 #include "PackTools/ProjectSettingsFile.h"
+#include "PackTools/SoundBankWriter.h"
+#include "PackTools/ToneFiles.h"
 #include "PackTools/ToolLog.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Audio/AudioFileInfo.h"
 #include "Tovin/Core/Core.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
@@ -154,6 +157,37 @@ std::string FailedAsset(const AssetMetadata& metadata)
                        metadata.FilePath.generic_string());
 }
 
+// Every registered Audio asset with its file and information, or false after the error line of the first one
+// that cannot be packed.
+bool CollectSounds(const EditorAssetManager& manager, const std::map<AssetHandle, AssetMetadata>& registry,
+                   SoundBankWriter& bank, std::ostream& err)
+{
+    for (const auto& [handle, metadata] : registry) {
+        if (metadata.Type != AssetType::Audio)
+            continue;
+        const std::optional<std::filesystem::path> path = manager.GetFileSystemPath(metadata);
+        std::error_code error;
+        std::string reason;
+        if (!path)
+            reason = "its path leaves the asset directory";
+        else if (!std::filesystem::is_regular_file(*path, error))
+            reason = error ? error.message() : std::string("the file does not exist");
+        else if (std::ifstream probe(*path, std::ios::binary); !probe)
+            reason = "the file cannot be opened";
+        if (reason.empty()) {
+            if (const std::optional<AudioFileInfo> info = Audio::GetAudioFileInfo(metadata)) {
+                bank.Add(handle, *path, *info);
+                continue;
+            }
+            reason = "it is not a WAV or Ogg Vorbis file the engine can read";
+        }
+        err << fmt::format("tvpack: audio asset {} '{}' cannot be packed: {}\n", uint64_t(handle),
+                           metadata.FilePath.generic_string(), reason);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int TvpackUsage(std::ostream& err)
@@ -161,6 +195,7 @@ int TvpackUsage(std::ostream& err)
     err << "usage: tvpack dump <file>\n"
            "       tvpack build <dir> [--build-version N] [--app-binary F]\n"
            "       tvpack project <dir> --start-scene <Assets path | handle> [--settings F]\n"
+           "       tvpack tones <description.yaml> <dir>\n"
            "       (any command: --shader-pack F, the shader pack materials take their shaders from)\n";
     return 2;
 }
@@ -225,6 +260,10 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
             return false;
         };
     };
+    SoundBankWriter bank;
+    if (!CollectSounds(project.Manager(), registry, bank, err))
+        return 1;
+
     PackWriter writer;
     size_t assetCount = 0;
     for (const auto& [handle, metadata] : registry) {
@@ -249,6 +288,26 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
     }
     out << fmt::format("tvpack: wrote '{}' (build {}, {} scenes, {} assets, app binary {} bytes)\n", packPath.string(),
                        buildVersion, scenes.size(), assetCount, appBinary.size());
+    if (bank.GetCount() == 0)
+        return 0;
+    const std::filesystem::path bankPath = Project::GetAssetDirectory() / "SoundBank.tsb";
+    if (!bank.Write(bankPath)) {
+        err << fmt::format("tvpack: '{}' could not be written: {}\n", bankPath.string(), bank.GetError());
+        return 1;
+    }
+    out << fmt::format("tvpack: wrote '{}' ({} sounds)\n", bankPath.string(), bank.GetCount());
+    return 0;
+}
+
+int RunTvpackTones(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    if (argc != 4)
+        return TvpackUsage(err);
+    std::string error;
+    if (!WriteToneFiles(argv[2], argv[3], out, error)) {
+        err << "tvpack: tones: " << error << '\n';
+        return 1;
+    }
     return 0;
 }
 
