@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tovin/Asset/AssetManagerBase.h"
+#include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Audio/AudioFileInfo.h"
@@ -35,15 +36,22 @@ std::optional<uint64_t> ParseHandle(std::string_view name)
 
 EditorAssetManager* EditorManager() { return dynamic_cast<EditorAssetManager*>(Project::GetAssetManager().Raw()); }
 
-// Outside the player: the asset's own file.
+// Outside the player: the registered asset's own file.
 std::optional<std::filesystem::path> AssetFilePath(AssetHandle handle)
 {
     EditorAssetManager* editor = EditorManager();
-    return editor ? editor->GetFileSystemPathFromHandle(handle) : std::nullopt;
+    if (!editor)
+        return std::nullopt;
+    const AssetMetadata metadata = editor->GetMetadata(handle);
+    return metadata.IsValid() ? editor->GetFileSystemPath(metadata) : std::nullopt;
 }
 
+// A directory opens as a stream too, but reads nothing.
 std::unique_ptr<StreamReader> OpenGoodFile(const std::filesystem::path& path)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return nullptr;
     auto reader = std::make_unique<FileStreamReader>(path);
     if (!reader->IsStreamGood())
         return nullptr;
