@@ -23,6 +23,7 @@
 #include "PackTools/ToolLog.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetPaths.h"
+#include "Tovin/Asset/AssetRegistryFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/AudioFileInfo.h"
 #include "Tovin/Core/Core.h"
@@ -157,32 +158,55 @@ std::string FailedAsset(const AssetMetadata& metadata)
                        metadata.FilePath.generic_string());
 }
 
-// Every registered Audio asset with its file and information, or false after the error line of the first one
-// that cannot be packed.
-bool CollectSounds(const EditorAssetManager& manager, const std::map<AssetHandle, AssetMetadata>& registry,
-                   SoundBankWriter& bank, std::ostream& err)
+// The Audio entries of the project's registry file as written. The asset manager drops an entry whose file
+// it cannot find when it reads the file, and a sound the registry names must not leave the bank silently.
+std::map<AssetHandle, std::string> RegisteredSounds(const std::filesystem::path& directory)
 {
-    for (const auto& [handle, metadata] : registry) {
-        if (metadata.Type != AssetType::Audio)
+    std::map<AssetHandle, std::string> sounds;
+    const std::filesystem::path path = directory / ProjectConfig().AssetRegistryPath;
+    const std::optional<std::string> text = ReadNonEmptyFile(path);
+    AssetRegistryDocument document;
+    std::string error;
+    if (text && ParseAssetRegistry(*text, path, document, error))
+        for (const AssetRegistryFileEntry& entry : document.Entries)
+            if (entry.Type == AssetTypeToString(AssetType::Audio))
+                sounds.emplace(entry.Handle, entry.FilePath);
+    return sounds;
+}
+
+// Why the sound cannot be packed, or nothing with its information added to the bank.
+std::optional<std::string> AddSound(const EditorAssetManager& manager, const AssetMetadata& metadata, SoundBankWriter& bank)
+{
+    if (!metadata.IsValid() || metadata.Type != AssetType::Audio)
+        return "the file does not exist";
+    const std::optional<std::filesystem::path> path = manager.GetFileSystemPath(metadata);
+    if (!path)
+        return "its path leaves the asset directory";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*path, error))
+        return error ? error.message() : std::string("the file does not exist");
+    if (std::ifstream probe(*path, std::ios::binary); !probe)
+        return "the file cannot be opened";
+    const std::optional<AudioFileInfo> info = Audio::GetAudioFileInfo(metadata);
+    if (!info)
+        return "it is not a WAV or Ogg Vorbis file the engine can read";
+    bank.Add(metadata.Handle, *path, *info);
+    return std::nullopt;
+}
+
+// Every Audio asset of the registry file and the manager, or false after the error line of the first one that
+// cannot be packed.
+bool CollectSounds(const EditorAssetManager& manager, const std::map<AssetHandle, AssetMetadata>& registry,
+                   std::map<AssetHandle, std::string> written, SoundBankWriter& bank, std::ostream& err)
+{
+    for (const auto& [handle, metadata] : registry)
+        if (metadata.Type == AssetType::Audio)
+            written.emplace(handle, metadata.FilePath.generic_string());
+    for (const auto& [handle, file] : written) {
+        const std::optional<std::string> reason = AddSound(manager, manager.GetMetadata(handle), bank);
+        if (!reason)
             continue;
-        const std::optional<std::filesystem::path> path = manager.GetFileSystemPath(metadata);
-        std::error_code error;
-        std::string reason;
-        if (!path)
-            reason = "its path leaves the asset directory";
-        else if (!std::filesystem::is_regular_file(*path, error))
-            reason = error ? error.message() : std::string("the file does not exist");
-        else if (std::ifstream probe(*path, std::ios::binary); !probe)
-            reason = "the file cannot be opened";
-        if (reason.empty()) {
-            if (const std::optional<AudioFileInfo> info = Audio::GetAudioFileInfo(metadata)) {
-                bank.Add(handle, *path, *info);
-                continue;
-            }
-            reason = "it is not a WAV or Ogg Vorbis file the engine can read";
-        }
-        err << fmt::format("tvpack: audio asset {} '{}' cannot be packed: {}\n", uint64_t(handle),
-                           metadata.FilePath.generic_string(), reason);
+        err << fmt::format("tvpack: audio asset {} '{}' cannot be packed: {}\n", uint64_t(handle), file, *reason);
         return false;
     }
     return true;
@@ -228,6 +252,7 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
     }
 
     const bool withScripts = arguments->Find("--app-binary") != nullptr;
+    const std::map<AssetHandle, std::string> writtenSounds = RegisteredSounds(*directory);
     ActiveProject project(*directory, err, withScripts);
     if (withScripts && !LoadAppBinary(appBinary)) {
         err << fmt::format("tvpack: app binary '{}' is not a script assembly\n", *arguments->Find("--app-binary"));
@@ -261,7 +286,7 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
         };
     };
     SoundBankWriter bank;
-    if (!CollectSounds(project.Manager(), registry, bank, err))
+    if (!CollectSounds(project.Manager(), registry, writtenSounds, bank, err))
         return 1;
 
     PackWriter writer;
