@@ -1,27 +1,29 @@
-#include <climits>
+#include <sndfile.h>
+
+#include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "Tovin/Audio/AudioFileInfo.h"
 
-// stb_vorbis is compiled here, once, for the stream information only: nothing else of the engine decodes
-// Vorbis with it.
-#define STB_VORBIS_NO_PUSHDATA_API
-#define STB_VORBIS_NO_INTEGER_CONVERSION
-#include <stb/stb_vorbis.h>
-
+// Ogg Vorbis streams are measured by libsndfile, the library the audio layer decodes them with: it reads the
+// stream headers and the last page's granule position, and refuses damaged streams without harm.
 namespace Tovin::Audio {
 
 std::optional<AudioFileInfo> ReadOggInfo(const std::filesystem::path& path)
 {
-    int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_filename(path.c_str(), &error, nullptr);
-    if (!vorbis)
+    // libsndfile would try other formats on anything else (its MPEG probe prints to the console).
+    char magic[4] = {};
+    if (!std::ifstream(path, std::ios::binary).read(magic, 4) || std::memcmp(magic, "OggS", 4) != 0)
         return std::nullopt;
-    const stb_vorbis_info stream = stb_vorbis_get_info(vorbis);
-    // All ones: the last page was not found, so the length is not known.
-    const unsigned int samples = stb_vorbis_stream_length_in_samples(vorbis);
-    stb_vorbis_close(vorbis);
-    if (stream.sample_rate == 0 || stream.channels <= 0 || stream.channels > UINT16_MAX || samples == UINT_MAX)
+    SF_INFO stream{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &stream);
+    if (!file)
+        return std::nullopt;
+    sf_close(file);
+    const bool vorbis = (stream.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG &&
+                        (stream.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
+    if (!vorbis || stream.samplerate <= 0 || stream.channels <= 0 || stream.channels > UINT16_MAX || stream.frames < 0)
         return std::nullopt;
 
     std::error_code sizeError;
@@ -30,10 +32,10 @@ std::optional<AudioFileInfo> ReadOggInfo(const std::filesystem::path& path)
         return std::nullopt;
 
     AudioFileInfo info;
-    info.SamplingRate = stream.sample_rate;
+    info.SamplingRate = uint32_t(stream.samplerate);
     info.NumChannels = uint16_t(stream.channels);
     info.BitDepth = 0;
-    info.Duration = double(samples) / double(stream.sample_rate);
+    info.Duration = double(stream.frames) / double(stream.samplerate);
     info.FileSize = size;
     return info;
 }
