@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "PackTools/PartialFile.h"
 #include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Serialization/FileStream.h"
 
@@ -24,17 +25,7 @@ bool SoundBankWriter::Fail(std::string error) const
 
 bool SoundBankWriter::Write(const std::filesystem::path& path) const
 {
-    std::filesystem::path temporary = path;
-    temporary += ".partial";
-    std::error_code error;
-    if (WriteTo(temporary)) {
-        std::filesystem::rename(temporary, path, error);
-        if (!error)
-            return true;
-        Fail(fmt::format("'{}' could not be replaced: {}", path.string(), error.message()));
-    }
-    std::filesystem::remove(temporary, error);
-    return false;
+    return WriteThroughPartialFile(path, [this](const std::filesystem::path& temporary) { return WriteTo(temporary); }, m_Error);
 }
 
 bool SoundBankWriter::WriteTo(const std::filesystem::path& path) const
