@@ -177,8 +177,10 @@ std::map<AssetHandle, std::string> RegisteredSounds(const std::filesystem::path&
 // Why the sound cannot be packed, or nothing with its information added to the bank.
 std::optional<std::string> AddSound(const EditorAssetManager& manager, const AssetMetadata& metadata, SoundBankWriter& bank)
 {
-    if (!metadata.IsValid() || metadata.Type != AssetType::Audio)
+    if (!metadata.IsValid())
         return "the file does not exist";
+    if (metadata.Type != AssetType::Audio)
+        return "its extension is not that of an audio file";
     const std::optional<std::filesystem::path> path = manager.GetFileSystemPath(metadata);
     if (!path)
         return "its path leaves the asset directory";

@@ -345,26 +345,37 @@ TEST_F(TvpackBuildTest, PacksEveryAudioFileIntoTheSoundBank)
 TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
 {
     const std::filesystem::path hum = Dir() / "Assets" / "Audio" / "Hum.wav";
+    const std::filesystem::path registryPath = Dir() / "Assets" / "AssetRegistry.tvr";
     struct Case {
         const char* Name;
         std::function<void()> Damage;
+        std::string File;
         std::string Reason;
     };
     const Case cases[] = {
-        { "deleted", [&] { std::filesystem::remove(hum); }, "the file does not exist" },
-        { "not a sound", [&] { WriteTextFile(hum, "RIFF junk"); }, "it is not a WAV or Ogg Vorbis file the engine can read" },
+        { "deleted", [&] { std::filesystem::remove(hum); }, "Audio/Hum.wav", "the file does not exist" },
+        { "not a sound", [&] { WriteTextFile(hum, "RIFF junk"); }, "Audio/Hum.wav",
+          "it is not a WAV or Ogg Vorbis file the engine can read" },
+        { "not an audio extension",
+          [&] {
+              std::string text = ReadTextFile(registryPath);
+              text.replace(text.find("Audio/Hum.wav"), 13, "Audio/Hum.txt");
+              WriteTextFile(registryPath, text);
+              std::filesystem::rename(hum, hum.parent_path() / "Hum.txt");
+          },
+          "Audio/Hum.txt", "its extension is not that of an audio file" },
     };
     // The manager drops a missing file's entry from the registry it writes back, so each case starts over.
-    const std::string registry = ReadTextFile(Dir() / "Assets" / "AssetRegistry.tvr");
+    const std::string registry = ReadTextFile(registryPath);
     const std::vector<uint8_t> sound = ByteBuilder::ReadBytes(hum);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        WriteTextFile(Dir() / "Assets" / "AssetRegistry.tvr", registry);
+        WriteTextFile(registryPath, registry);
         ByteBuilder::WriteBytes(hum, sound);
         c.Damage();
         TvpackResult built = Build();
         EXPECT_EQ(built.Code, 1);
-        EXPECT_NE(built.Err.find("tvpack: audio asset 1900 'Audio/Hum.wav' cannot be packed: " + c.Reason + "\n"),
+        EXPECT_NE(built.Err.find("tvpack: audio asset 1900 '" + c.File + "' cannot be packed: " + c.Reason + "\n"),
                   std::string::npos) << built.Err;
         EXPECT_FALSE(std::filesystem::exists(Bank()));
         EXPECT_FALSE(std::filesystem::exists(Pack()));
