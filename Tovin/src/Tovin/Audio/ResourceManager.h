@@ -66,7 +66,8 @@ namespace Audio {
         void UnloadEventSources(CommandID command);
 
         // The audio assets the action's sound config plays, each once, in no fixed order: its source when
-        // that is an audio file, the wave sources of a sound graph sound; none for any other source.
+        // that is an audio file. None for any other source: the sound graph asset, whose wave sources a sound
+        // graph sound plays, is not read yet.
         static std::vector<AssetHandle> GetSourceHandles(const TriggerAction& action);
 
     private:
