@@ -68,15 +68,28 @@ protected:
 
     std::filesystem::path BankPath() const { return m_Project.AssetDirectory() / "SoundBank.tsb"; }
 
-    // A trigger of two Play actions of one sound config whose source is the short sound.
-    void LoadTrigger()
+    Ref<SoundConfig> AddConfig(AssetHandle source)
     {
         Ref<SoundConfig> config = SoundConfig::Create();
-        config->DataSourceAsset = Short;
+        config->DataSourceAsset = source;
         AssetManager::AddMemoryOnlyAsset(config);
-        const std::string play = "{Type: Play, Target: " + std::to_string(uint64_t(config->Handle)) + "}";
-        m_Project.Write("AudioCommandsRegistry.tvr",
-                        "Triggers:\n  - {DebugName: PlayTwice, Actions: [" + play + ", {Type: Stop}, " + play + "]}\n");
+        return config;
+    }
+    static std::string Play(const Ref<SoundConfig>& config)
+    {
+        return "{Type: Play, Target: " + std::to_string(uint64_t(config->Handle)) + "}";
+    }
+
+    // Two Play actions of one sound config whose source is the short sound, a Stop, and Plays of configs
+    // without a source and with a source that is no audio file.
+    void LoadTrigger()
+    {
+        const Ref<SoundConfig> shortSound = AddConfig(Short);
+        const Ref<SoundConfig> none = AddConfig(0);
+        const Ref<SoundConfig> notAudio = AddConfig(shortSound->Handle);
+        m_Project.Write("AudioCommandsRegistry.tvr", "Triggers:\n  - {DebugName: PlayTwice, Actions: [" + Play(shortSound) +
+                                                         ", {Type: Stop}, " + Play(shortSound) + ", " + Play(none) + ", " +
+                                                         Play(notAudio) + "]}\n");
         AudioCommandRegistry::Init(m_Registry);
     }
 
@@ -204,6 +217,13 @@ TEST_F(ResourceManagerTest, ATriggerPreloadsEachSoundItPlaysOnce)
     m_Resources.LoadSoundBank();
     m_Resources.PreloadEventSources(CommandID("Unknown"));
     EXPECT_EQ(m_Resources.GetPreloadedCount(), 0u);
+
+    const Audio::TriggerCommand* trigger = AudioCommandRegistry::GetTrigger(CommandID("PlayTwice"));
+    ASSERT_TRUE(trigger);
+    ASSERT_EQ(trigger->Actions.size(), 5u);
+    EXPECT_EQ(Audio::ResourceManager::GetSourceHandles(trigger->Actions[0]), std::vector<AssetHandle> { Short });
+    EXPECT_TRUE(Audio::ResourceManager::GetSourceHandles(trigger->Actions[3]).empty());
+    EXPECT_TRUE(Audio::ResourceManager::GetSourceHandles(trigger->Actions[4]).empty());
 
     m_Resources.PreloadEventSources(CommandID("PlayTwice"));
     EXPECT_EQ(m_Resources.GetPreloadedCount(), 1u);
