@@ -181,12 +181,8 @@ SoundGraphGraphSerializer::~SoundGraphGraphSerializer() = default;
 bool SoundGraphGraphSerializer::DeserializeFromYAML(const std::string& text, Ref<SoundGraphAsset>& asset) const
 {
     YAML::Node root;
-    try {
-        root = YAML::Load(text);
-    } catch (const YAML::Exception& e) {
-        TV_CONSOLE_LOG_FATAL("{}", e.what());
+    if (!GraphDocumentFields::Parse(text, root))
         return false;
-    }
     asset = Ref<SoundGraphAsset>::Create();
     try {
         ReadDocument(root, *asset);

@@ -13,6 +13,19 @@
 
 namespace Tovin::GraphDocumentFields {
 
+// The document's root; false, after the parser's text as a critical message on the console log, when the
+// text does not parse.
+inline bool Parse(const std::string& text, YAML::Node& root)
+{
+    try {
+        root = YAML::Load(text);
+        return true;
+    } catch (const YAML::Exception& e) {
+        TV_CONSOLE_LOG_FATAL("{}", e.what());
+        return false;
+    }
+}
+
 // The entry under `key` of a map; undefined for anything that is not a map.
 inline YAML::Node Child(const YAML::Node& map, const char* key)
 {

@@ -93,12 +93,8 @@ namespace {
     bool Deserialize(const GraphDocumentKind& kind, const std::string& text, const std::string& name, Ref<TAsset>& asset)
     {
         YAML::Node root;
-        try {
-            root = YAML::Load(text);
-        } catch (const YAML::Exception& e) {
-            TV_CONSOLE_LOG_FATAL("{}", e.what());
+        if (!GraphDocumentFields::Parse(text, root))
             return false;
-        }
         asset = Ref<TAsset>::Create();
         try {
             if (ReadDocument(kind, root, name, *asset))
