@@ -14,16 +14,20 @@ using namespace Tovin;
 
 namespace {
 
+// Unit normals with tangents at right angles and binormals on either side, as a model's vertices have them.
 std::vector<Vertex> RandomVertices(size_t count)
 {
     std::mt19937 engine(7);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     std::vector<Vertex> vertices(count);
-    for (Vertex& vertex : vertices) {
+    for (size_t i = 0; i < count; i++) {
+        Vertex& vertex = vertices[i];
+        const glm::vec3 normal = glm::normalize(glm::vec3(value(engine), value(engine), value(engine)) + glm::vec3(0, 0, 0.01f));
+        const glm::vec3 tangent = glm::normalize(glm::cross(normal, glm::vec3(value(engine), value(engine), value(engine))));
         vertex.Position = {value(engine), value(engine), value(engine)};
-        vertex.Normal = {value(engine), value(engine), value(engine)};
-        vertex.Tangent = {value(engine), value(engine), value(engine)};
-        vertex.Binormal = {value(engine), value(engine), value(engine)};
+        vertex.Normal = normal;
+        vertex.Tangent = tangent;
+        vertex.Binormal = (i % 7 == 0 ? -1.0f : 1.0f) * glm::cross(normal, tangent);
     }
     return vertices;
 }

@@ -50,6 +50,20 @@ uint32_t ParentSlot(const Skeleton& skeleton, uint32_t slot)
     return slot - 1 < skeleton.GetBoneCount() ? skeleton.GetParentBoneIndex(slot - 1) + 1 : 0;
 }
 
+// Slot 0 by the root rule, every other slot by the bone rule.
+template <typename RootSlot, typename BoneSlot>
+void BlendWhole(const Pose& a, const Pose& b, Pose& out, RootSlot root, BoneSlot bone)
+{
+    const uint32_t n = SlotCount(a, b, out);
+    const BoneTransform* sa = a.GetBoneTransforms();
+    const BoneTransform* sb = b.GetBoneTransforms();
+    BoneTransform* so = out.GetBoneTransforms();
+    if (n >= 1)
+        so[0] = root(sa[0], sb[0]);
+    for (uint32_t k = 1; k < n; k++)
+        so[k] = bone(sa[k], sb[k], k);
+}
+
 // Slots before the start and after its subtree are copied from A; the subtree is handed to `blend`. Bones
 // are in pre-order, so the subtree ends at the first later slot whose parent slot is not below the start's.
 template <typename BlendSlot>
@@ -118,14 +132,8 @@ std::vector<BoneTransform> Pose::GetModelSpaceTransforms(const Pose& pose, const
 
 void Pose::Blend(const Pose& a, const Pose& b, float w, Pose& out)
 {
-    const uint32_t n = SlotCount(a, b, out);
-    const BoneTransform* sa = a.GetBoneTransforms();
-    const BoneTransform* sb = b.GetBoneTransforms();
-    BoneTransform* so = out.GetBoneTransforms();
-    if (n >= 1)
-        so[0] = BlendRoot(sa[0], sb[0], w);
-    for (uint32_t k = 1; k < n; k++)
-        so[k] = BlendBone(sa[k], sb[k], w);
+    BlendWhole(a, b, out, [w](const BoneTransform& x, const BoneTransform& y) { return BlendRoot(x, y, w); },
+               [w](const BoneTransform& x, const BoneTransform& y, uint32_t) { return BlendBone(x, y, w); });
 }
 
 void Pose::BlendFromBone(const Pose& a, const Pose& b, float w, const Skeleton& skeleton, uint32_t startSlot, Pose& out)
@@ -149,18 +157,10 @@ void Pose::AdditiveBlendFromBone(const Pose& a, const Pose& b, float w, const Sk
     auto addBone = [&](const BoneTransform& x, const BoneTransform& y, uint32_t slot) {
         return AddBone(x, y, w, skeleton.GetBoneTransform(slot - 1));
     };
-    if (startSlot != 0) {
+    if (startSlot != 0)
         BlendSubtree(a, b, skeleton, startSlot, out, addBone);
-        return;
-    }
-    const uint32_t n = SlotCount(a, b, out);
-    const BoneTransform* sa = a.GetBoneTransforms();
-    const BoneTransform* sb = b.GetBoneTransforms();
-    BoneTransform* so = out.GetBoneTransforms();
-    if (n >= 1)
-        so[0] = AddRoot(sa[0], sb[0], w);
-    for (uint32_t k = 1; k < n; k++)
-        so[k] = addBone(sa[k], sb[k], k);
+    else
+        BlendWhole(a, b, out, [w](const BoneTransform& x, const BoneTransform& y) { return AddRoot(x, y, w); }, addBone);
 }
 
 void Pose::AdditiveBlendRootMotion(const Pose& a, const Pose& b, float w, Pose& out)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "Tovin/Renderer/MeshSource.h"
 
@@ -6,13 +7,13 @@ namespace Tovin {
 
 namespace {
 
-bool Usable(const glm::vec3& direction)
-{
-    const float lengthSquared = glm::dot(direction, direction);
-    return lengthSquared > 1e-8f && !std::isnan(lengthSquared);
-}
+constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-// Rotation matrix with columns t, b, n (mij = column i, row j) to (x, y, z, w), normalised.
+// A squared length that is positive and finite, so its inverse square root is a usable scale. A NaN fails.
+bool Scalable(float lengthSquared) { return lengthSquared > 0.0f && lengthSquared < Infinity; }
+
+// Rotation matrix with columns t, b, n (mij = column i, row j) to (x, y, z, w), normalised. A frame that gives
+// no finite, positive length (degenerate input) packs as the identity.
 glm::vec4 QuaternionOfFrame(const glm::vec3& t, const glm::vec3& b, const glm::vec3& n)
 {
     const float m00 = t.x, m01 = t.y, m02 = t.z;
@@ -22,43 +23,50 @@ glm::vec4 QuaternionOfFrame(const glm::vec3& t, const glm::vec3& b, const glm::v
     const float trace = m00 + m11 + m22;
     if (trace > 0.0f) {
         const float r = std::sqrt(trace + 1.0f);
-        q = {(m12 - m21) / (2.0f * r), (m20 - m02) / (2.0f * r), (m01 - m10) / (2.0f * r), r / 2.0f};
+        const float inverse = 0.5f / r;
+        q = {(m12 - m21) * inverse, (m20 - m02) * inverse, (m01 - m10) * inverse, r * 0.5f};
     } else if (m00 > m11 && m00 > m22) {
         const float r = 2.0f * std::sqrt(1.0f + m00 - m11 - m22);
-        q = {r / 4.0f, (m10 + m01) / r, (m20 + m02) / r, (m12 - m21) / r};
+        const float inverse = 1.0f / r;
+        q = {r * 0.25f, (m10 + m01) * inverse, (m20 + m02) * inverse, (m12 - m21) * inverse};
     } else if (m11 > m22) {
         const float r = 2.0f * std::sqrt(1.0f + m11 - m00 - m22);
-        q = {(m10 + m01) / r, r / 4.0f, (m21 + m12) / r, (m20 - m02) / r};
+        const float inverse = 1.0f / r;
+        q = {(m10 + m01) * inverse, r * 0.25f, (m21 + m12) * inverse, (m20 - m02) * inverse};
     } else {
         const float r = 2.0f * std::sqrt(1.0f + m22 - m00 - m11);
-        q = {(m02 + m20) / r, (m21 + m12) / r, r / 4.0f, (m01 - m10) / r};
+        const float inverse = 1.0f / r;
+        q = {(m02 + m20) * inverse, (m21 + m12) * inverse, r * 0.25f, (m01 - m10) * inverse};
     }
-    // A frame that gives no finite, positive length (degenerate input) packs as the identity.
-    const float length = glm::length(q);
-    return length > 0.0f && std::isfinite(length) ? q / length : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const float lengthSquared = glm::dot(q, q);
+    return Scalable(lengthSquared) ? q * (1.0f / std::sqrt(lengthSquared)) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 } // namespace
 
+// Only directions and signs matter before the frame is normalised, so the tangent is normalised once (after
+// Gram-Schmidt) and the binormal only gives its side.
 RenderVertex MeshSource::BuildRenderVertex(const Vertex& vertex)
 {
     RenderVertex result;
     result.Position = vertex.Position;
     result.TexCoord = vertex.TexCoord;
 
-    const float normalLength = glm::length(vertex.Normal);
-    const glm::vec3 n = normalLength > 0.0f && std::isfinite(normalLength) ? vertex.Normal / normalLength
-                                                                            : glm::vec3(0.0f, 0.0f, 1.0f);
+    const float normalSquared = glm::dot(vertex.Normal, vertex.Normal);
+    const glm::vec3 n = Scalable(normalSquared) ? vertex.Normal * (1.0f / std::sqrt(normalSquared))
+                                                : glm::vec3(0.0f, 0.0f, 1.0f);
     glm::vec3 t;
     float s = 1.0f;
-    if (Usable(vertex.Tangent)) {
-        const glm::vec3 t0 = glm::normalize(vertex.Tangent);
-        t = glm::normalize(t0 - n * glm::dot(t0, n));
-        if (Usable(vertex.Binormal))
-            s = glm::dot(glm::cross(n, t0), glm::normalize(vertex.Binormal)) >= 0.0f ? 1.0f : -1.0f;
+    // "Usable" is a squared length above 1e-8; a NaN is never above it.
+    if (glm::dot(vertex.Tangent, vertex.Tangent) > 1e-8f) {
+        const glm::vec3 orthogonal = vertex.Tangent - n * glm::dot(vertex.Tangent, n);
+        t = orthogonal * (1.0f / std::sqrt(glm::dot(orthogonal, orthogonal)));
+        if (glm::dot(vertex.Binormal, vertex.Binormal) > 1e-8f)
+            s = glm::dot(glm::cross(n, vertex.Tangent), vertex.Binormal) >= 0.0f ? 1.0f : -1.0f;
     } else {
         const glm::vec3 a = std::abs(n.y) < 0.999f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
-        t = glm::normalize(glm::cross(a, n));
+        const glm::vec3 across = glm::cross(a, n);
+        t = across * (1.0f / std::sqrt(glm::dot(across, across)));
     }
     const glm::vec3 b = glm::cross(n, t);
 
@@ -73,8 +81,11 @@ RenderVertex MeshSource::BuildRenderVertex(const Vertex& vertex)
         q.w = s * SmallestW;
         q /= glm::length(q);
     }
-    for (int i = 0; i < 4; i++)
-        result.QTangent[i] = int16_t(std::fmin(std::fmax(q[i], -1.0f), 1.0f) * 32767.0f);
+    // q is finite here (QuaternionOfFrame), so plain comparisons clamp it.
+    for (int i = 0; i < 4; i++) {
+        const float clamped = q[i] > 1.0f ? 1.0f : (q[i] < -1.0f ? -1.0f : q[i]);
+        result.QTangent[i] = int16_t(clamped * 32767.0f);
+    }
     return result;
 }
 
