@@ -1,6 +1,7 @@
 #include "Tovin/Asset/MeshSerializer.h"
 
 #include <optional>
+#include <type_traits>
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetManagerBase.h"
@@ -104,12 +105,6 @@ bool LoadFile(const AssetMetadata& metadata, Ref<Asset>& asset, Read read)
     return true;
 }
 
-void RegisterFileDependencies(const AssetMetadata& metadata)
-{
-    const std::optional<YAML::Node> root = Parse(AssetSerializer::ReadAssetText(metadata), AssetFilePath(metadata));
-    MeshSerializer::RegisterDependenciesFromYAML(root.value_or(YAML::Node()), metadata.Handle);
-}
-
 template <typename T, typename Write>
 bool WritePackRecord(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info, Write write)
 {
@@ -142,19 +137,67 @@ Ref<Asset> ReadPackRecord(StreamReader& stream, const AssetPackAssetInfo& info, 
 
 } // namespace
 
-std::string MeshSerializer::SerializeToYAML(const Ref<Mesh>& mesh)
+template <typename T>
+std::string MeshDocumentSerializer<T>::SerializeToYAML(const Ref<T>& mesh)
 {
-    // An empty list reads back as every submesh of the source; only the counts are compared.
-    Ref<Asset> source = AssetManager::GetAsset<Asset>(mesh->GetMeshSource());
-    const bool all = source && source->GetAssetType() == AssetType::MeshSource &&
-                     source.As<MeshSource>()->GetSubmeshes().size() == mesh->GetSubmeshIndices().size();
+    bool all = false;
+    if constexpr (std::is_same_v<T, Mesh>) {
+        // Only the counts are compared.
+        Ref<Asset> source = AssetManager::GetAsset<Asset>(mesh->GetMeshSource());
+        all = source && source->GetAssetType() == AssetType::MeshSource &&
+              source.template As<MeshSource>()->GetSubmeshes().size() == mesh->GetSubmeshIndices().size();
+    }
     return WriteDocument(mesh->GetMeshSource(), all ? std::vector<uint32_t>() : mesh->GetSubmeshIndices());
 }
 
-bool MeshSerializer::DeserializeFromYAML(const YAML::Node& root, Ref<Mesh>& mesh)
+template <typename T>
+bool MeshDocumentSerializer<T>::DeserializeFromYAML(const YAML::Node& root, Ref<T>& mesh)
 {
-    return ReadDocument(root, false, mesh);
+    return ReadDocument(root, std::is_same_v<T, StaticMesh>, mesh);
 }
+
+template <typename T>
+bool MeshDocumentSerializer<T>::DeserializeFromText(const std::string& text, const std::string& where, Ref<T>& mesh)
+{
+    return ReadText(text, where, mesh, DeserializeFromYAML);
+}
+
+template <typename T>
+void MeshDocumentSerializer<T>::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const
+{
+    if constexpr (std::is_same_v<T, Mesh>)
+        TV_CORE_WARN("Serializing to {0}", AssetFilePath(metadata));
+    WriteAssetFile(metadata, SerializeToYAML(asset.As<T>()));
+}
+
+template <typename T>
+bool MeshDocumentSerializer<T>::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
+{
+    return LoadFile<T>(metadata, asset, DeserializeFromYAML);
+}
+
+template <typename T>
+void MeshDocumentSerializer<T>::RegisterDependencies(const AssetMetadata& metadata) const
+{
+    const std::optional<YAML::Node> root = Parse(ReadAssetText(metadata), AssetFilePath(metadata));
+    MeshSerializer::RegisterDependenciesFromYAML(root.value_or(YAML::Node()), metadata.Handle);
+}
+
+template <typename T>
+bool MeshDocumentSerializer<T>::SerializeToAssetPack(AssetHandle handle, StreamWriter& stream,
+                                                     AssetSerializationInfo& info) const
+{
+    return WritePackRecord<T>(handle, stream, info, SerializeToYAML);
+}
+
+template <typename T>
+Ref<Asset> MeshDocumentSerializer<T>::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const
+{
+    return ReadPackRecord<T>(stream, info, DeserializeFromYAML);
+}
+
+template class MeshDocumentSerializer<Mesh>;
+template class MeshDocumentSerializer<StaticMesh>;
 
 void MeshSerializer::RegisterDependenciesFromYAML(const YAML::Node& root, AssetHandle handle)
 {
@@ -172,71 +215,6 @@ void MeshSerializer::RegisterDependenciesFromYAML(const YAML::Node& root, AssetH
         source = 0;
     }
     manager->RegisterDependency(source, handle);
-}
-
-bool MeshSerializer::DeserializeFromText(const std::string& text, const std::string& where, Ref<Mesh>& mesh)
-{
-    return ReadText(text, where, mesh, DeserializeFromYAML);
-}
-
-void MeshSerializer::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const
-{
-    TV_CORE_WARN("Serializing to {0}", AssetFilePath(metadata));
-    WriteAssetFile(metadata, SerializeToYAML(asset.As<Mesh>()));
-}
-
-bool MeshSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
-{
-    return LoadFile<Mesh>(metadata, asset, DeserializeFromYAML);
-}
-
-void MeshSerializer::RegisterDependencies(const AssetMetadata& metadata) const { RegisterFileDependencies(metadata); }
-
-bool MeshSerializer::SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const
-{
-    return WritePackRecord<Mesh>(handle, stream, info, SerializeToYAML);
-}
-
-Ref<Asset> MeshSerializer::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const
-{
-    return ReadPackRecord<Mesh>(stream, info, DeserializeFromYAML);
-}
-
-std::string StaticMeshSerializer::SerializeToYAML(const Ref<StaticMesh>& mesh)
-{
-    return WriteDocument(mesh->GetMeshSource(), mesh->GetSubmeshIndices());
-}
-
-bool StaticMeshSerializer::DeserializeFromYAML(const YAML::Node& root, Ref<StaticMesh>& mesh)
-{
-    return ReadDocument(root, true, mesh);
-}
-
-bool StaticMeshSerializer::DeserializeFromText(const std::string& text, const std::string& where, Ref<StaticMesh>& mesh)
-{
-    return ReadText(text, where, mesh, DeserializeFromYAML);
-}
-
-void StaticMeshSerializer::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const
-{
-    WriteAssetFile(metadata, SerializeToYAML(asset.As<StaticMesh>()));
-}
-
-bool StaticMeshSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const
-{
-    return LoadFile<StaticMesh>(metadata, asset, DeserializeFromYAML);
-}
-
-void StaticMeshSerializer::RegisterDependencies(const AssetMetadata& metadata) const { RegisterFileDependencies(metadata); }
-
-bool StaticMeshSerializer::SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const
-{
-    return WritePackRecord<StaticMesh>(handle, stream, info, SerializeToYAML);
-}
-
-Ref<Asset> StaticMeshSerializer::DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const
-{
-    return ReadPackRecord<StaticMesh>(stream, info, DeserializeFromYAML);
 }
 
 } // namespace Tovin
