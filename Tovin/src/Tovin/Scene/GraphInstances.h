@@ -14,10 +14,11 @@
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/GraphValue/Value.h"
-#include "Tovin/Asset/Skeleton.h"
+#include "Tovin/Math/BoneTransform.h"
 #include "Tovin/Scene/GraphEvent.h"
 
 namespace Tovin {
+class Skeleton;
 class AnimationGraphAsset;
 
 // A graph instance's inputs by 32-bit id (the Identifier of the input's name), in declaration order.
