@@ -18,7 +18,11 @@ tovin_test_label(threads
   ShaderPackTest.cpp
   VulkanShaderTest.cpp)
 tovin_test_label(asan
-  MeshFactoryTest.cpp)
+  DescriptorSetManagerTest.cpp
+  MaterialTest.cpp
+  MeshFactoryTest.cpp
+  PipelineTest.cpp
+  RenderCommandsTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp
