@@ -22,7 +22,8 @@ tovin_test_label(asan
   MaterialTest.cpp
   MeshFactoryTest.cpp
   PipelineTest.cpp
-  RenderCommandsTest.cpp)
+  RenderCommandsTest.cpp
+  TextureMipsTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp

@@ -114,6 +114,8 @@ public:
     // every queued command and release, then destroys the command queues.
     static void Init();
     static void Shutdown();
+    // Between Init and Shutdown: submissions have a queue.
+    static bool IsInitialized();
 
     // The shader library; before Init and after Shutdown a library of the built-in shaders that no renderer
     // uses, loaded once from the configured shader pack (tools read materials without a renderer).
