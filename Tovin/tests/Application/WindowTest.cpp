@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/LogCapture.h"
+#include "Tovin/Application/GLFWWindow.h"
 #include "Tovin/Application/LaunchSwitches.h"
 #include "Tovin/Application/NullWindow.h"
 #include "Tovin/Application/Window.h"
@@ -51,14 +52,14 @@ TEST(WindowTest, NullWindowAnswersFromItsSpecification)
     EXPECT_EQ(window.GetSwapChain(), nullptr);
 }
 
-TEST(WindowTest, CreateFallsBackToTheHeadlessWindowForVulkan)
+TEST(WindowTest, CreateMakesANativeWindowForVulkan)
 {
     ScopedRendererAPI api(RendererAPIType::Vulkan);
     Testing::LogCapture log;
     Ref<Window> window = Window::Create();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->GetWidth(), 1600u);
-    EXPECT_TRUE(log.Contains("warning: [Core] No native window"));
+    EXPECT_NE(dynamic_cast<GLFWWindow*>(window.Raw()), nullptr);
+    EXPECT_FALSE(log.Contains("No native window"));
 }
 
 TEST(WindowDeathTest, CreateWithAnUnknownAPIIsFatal)

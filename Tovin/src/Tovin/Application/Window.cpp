@@ -1,6 +1,7 @@
 #include "Tovin/Application/Window.h"
 
 #include "Tovin/Core/Log.h"
+#include "Tovin/Application/GLFWWindow.h"
 #include "Tovin/Application/NullWindow.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
@@ -10,16 +11,14 @@ namespace Tovin {
 
 namespace { Window::FactoryFn s_FactoryOverride = nullptr; }
 
-// No native window type is built yet: a display-backed run falls back to the headless window.
+// With a display (and TV_HEADLESS not 1) a native window; headless runs present into offscreen images.
 Ref<Window> Window::Create(const WindowSpecification& specification)
 {
     if (s_FactoryOverride)
         return s_FactoryOverride(specification);
     switch (RendererAPI::Current()) {
         case RendererAPIType::None: return Ref<NullWindow>::Create(specification);
-        case RendererAPIType::Vulkan:
-            TV_CORE_WARN_TAG("Core", "No native window is available in this build; running without a window");
-            return Ref<NullWindow>::Create(specification);
+        case RendererAPIType::Vulkan: return Ref<GLFWWindow>::Create(specification);
     }
     // Any other value names no window type: a broken start-up, fatal without a message of its own.
     TV_CORE_VERIFY(false);
