@@ -27,6 +27,7 @@ tovin_test_label(asan
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp
+  DrawQuadGPUTest.cpp
   OffscreenCaptureTest.cpp
   RenderTargetTest.cpp
   RendererInitTest.cpp

@@ -49,8 +49,6 @@ public:
     const Ref<Image2D>& GetImage() const { return m_Image; }
     rhi::TextureHandle GetTextureHandle() const;
     rhi::ITexture* GetTexture() const;
-    // Mip generations recorded so far: the compute dispatch is not built yet, so mips above 0 stay
-    // unwritten.
 
 protected:
     explicit Texture(const TextureSpecification& specification) : m_Specification(specification) {}

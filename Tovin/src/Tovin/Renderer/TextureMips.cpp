@@ -89,22 +89,25 @@ void Texture2D::GenerateMips()
                          format == ImageFormat::DEPTH32FSTENCIL8UINT;
     Ref<Shader> shader = Renderer::GetShaderLibrary()->Get(integer ? "LinearSampleUInt" : "LinearSample");
     Ref<ComputePass> pass = MipPass(shader);
-    Ref<Texture2D> texture(this);
+    // The commands hold the image, not the texture: a texture generates its mips inside its constructor, before
+    // anyone holds a reference to it.
+    Ref<Image2D> image = m_Image;
+    const std::string name = m_Specification.DebugName;
 
     commandBuffer->Begin();
-    Renderer::Submit([commandBuffer, texture]() {
-        TV_CORE_WARN("{}: Generating mips for format {}", texture->m_Specification.DebugName, ImageFormatName(texture->m_Specification.Format));
+    Renderer::Submit([commandBuffer, image, name, format]() {
+        TV_CORE_WARN("{}: Generating mips for format {}", name, ImageFormatName(format));
         rhi::ICommandList* list = commandBuffer->GetActiveCommandList();
-        list->setTextureState(texture->GetImage()->GetTexture(), rhi::AllSubresourceSet, rhi::ResourceStates::UnorderedAccess);
+        list->setTextureState(image->GetTexture(), rhi::AllSubresourceSet, rhi::ResourceStates::UnorderedAccess);
         list->commitBarriers();
     });
     Renderer::BeginComputePass(commandBuffer, pass);
     DispatchMips(commandBuffer, pass, shader, m_Image, m_Specification.Width, m_Specification.Height, GetMipLevelCount(), 0, 0,
                  rhi::TextureDimension::Unknown);
     Renderer::EndComputePass(commandBuffer, pass);
-    Renderer::Submit([commandBuffer, texture]() {
+    Renderer::Submit([commandBuffer, image]() {
         rhi::ICommandList* list = commandBuffer->GetActiveCommandList();
-        list->setTextureState(texture->GetImage()->GetTexture(), rhi::AllSubresourceSet, rhi::ResourceStates::ShaderResource);
+        list->setTextureState(image->GetTexture(), rhi::AllSubresourceSet, rhi::ResourceStates::ShaderResource);
         list->commitBarriers();
     });
     commandBuffer->End();
