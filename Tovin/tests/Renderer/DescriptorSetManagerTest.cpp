@@ -2,6 +2,7 @@
 
 #include "Renderer/RenderingFixtures.h"
 #include "Support/LogCapture.h"
+#include "Tovin/Core/MainThread.h"
 #include "Tovin/Renderer/DescriptorSetManager.h"
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/StorageBufferSet.h"
@@ -47,6 +48,7 @@ Ref<Image2D> StorageImage(uint32_t size)
 class DescriptorSetManagerTest : public testing::Test {
 protected:
     InlineRenderer m_Renderer;
+    RenderCommandScope m_RenderThread; // the test thread runs the managers' render-thread steps
     LogCapture m_Log;
 };
 

@@ -64,7 +64,10 @@ TEST_F(MaterialTest, CopiesCarryNameBytesAndInputsBaked)
     EXPECT_EQ(copy->GetTexture("u_Texture"), Renderer::GetBlackTexture());
     EXPECT_NE(copy->GetBindingSet(0), nullptr);
     EXPECT_EQ(source->GetBindingSet(0), nullptr); // built at its first use
-    source->Prepare();
+    {
+        RenderCommandScope renderThread;
+        source->Prepare();
+    }
     EXPECT_NE(source->GetBindingSet(0), nullptr);
 
     Ref<Material> pbrCopy = Material::Copy(pbr, "Other");

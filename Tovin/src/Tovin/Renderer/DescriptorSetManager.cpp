@@ -126,7 +126,9 @@ void DescriptorSetManager::Init()
                     break;
                 case ShaderInputType::Sampler:
                     input.Type = InputResourceType::Sampler;
-                    fill = Renderer::GetLinearSampler();
+                    // Without a device (tools reading materials) there is no sampler to make.
+                    if (Renderer::GetDevice())
+                        fill = Renderer::GetLinearSampler();
                     break;
                 case ShaderInputType::TextureDim2:
                     input.Type = InputResourceType::Texture2D;
