@@ -134,6 +134,20 @@ namespace {
         args.vertexCount = indices->GetCount();
         list->drawIndexed(args);
     }
+
+    // The quad with the material's uniforms as its push constants; nothing without a material.
+    void SubmitMaterialQuad(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline, const Ref<Material>& material,
+                            bool growEmpty)
+    {
+        TV_CORE_VERIFY(commandBuffer);
+        TV_CORE_VERIFY(pipeline);
+        Renderer::Submit([commandBuffer, material, growEmpty]() {
+            if (!material)
+                return;
+            const Buffer& uniforms = material->GetUniformStorageBuffer();
+            DrawQuad(*commandBuffer, *material, growEmpty, uniforms.Data, size_t(uniforms.Size));
+        });
+    }
 }
 
 void Renderer::RenderMesh(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline, const MeshDrawParams& params)
@@ -165,9 +179,7 @@ void Renderer::DrawGeometry(const Ref<RenderCommandBuffer>& commandBuffer, const
         if (!state.framebuffer)
             return;
         BindGeometry(state, vertexBuffer->GetHandle().Get(), nullptr, indexBuffer->GetHandle().Get());
-        material->Prepare();
-        if (!state.bindings.empty())
-            state.bindings[0] = material->GetBindingSet(RT_GetCurrentFrameIndex());
+        BindMaterial(state, *material, false);
         commandBuffer->RT_SetGraphicsState();
         rhi::ICommandList* list = commandBuffer->GetActiveCommandList();
         list->setPushConstants(&transform, sizeof(transform));
@@ -180,27 +192,13 @@ void Renderer::DrawGeometry(const Ref<RenderCommandBuffer>& commandBuffer, const
 void Renderer::DrawQuadWithMaterial(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
                                     const Ref<Material>& material, const glm::mat4&)
 {
-    TV_CORE_VERIFY(commandBuffer);
-    TV_CORE_VERIFY(pipeline);
-    Submit([commandBuffer, pipeline, material]() {
-        if (!material)
-            return;
-        const Buffer& uniforms = material->GetUniformStorageBuffer();
-        DrawQuad(*commandBuffer, *material, false, uniforms.Data, size_t(uniforms.Size));
-    });
+    SubmitMaterialQuad(commandBuffer, pipeline, material, false);
 }
 
 void Renderer::SubmitFullscreenQuad(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
                                     const Ref<Material>& material)
 {
-    TV_CORE_VERIFY(commandBuffer);
-    TV_CORE_VERIFY(pipeline);
-    Submit([commandBuffer, pipeline, material]() {
-        if (!material)
-            return;
-        const Buffer& uniforms = material->GetUniformStorageBuffer();
-        DrawQuad(*commandBuffer, *material, true, uniforms.Data, size_t(uniforms.Size));
-    });
+    SubmitMaterialQuad(commandBuffer, pipeline, material, true);
 }
 
 void Renderer::SubmitFullscreenQuadWithPushBuffers(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
