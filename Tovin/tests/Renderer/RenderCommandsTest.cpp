@@ -69,7 +69,8 @@ protected:
     Ref<RenderCommandBuffer> m_CommandBuffer;
     Ref<MeshSource> m_Source = Ref<MeshSource>::Create(std::vector<Vertex>(3), std::vector<Index>(1), glm::mat4(1.0f));
     Ref<VertexBuffer> m_Vertices = Ref<VertexBuffer>::Create(uint64_t(256));
-    Ref<IndexBuffer> m_Indices = Ref<IndexBuffer>::Create(Buffer::Copy(std::vector<uint32_t> { 0, 1, 2 }.data(), 12));
+    static constexpr uint32_t kTriangle[3] = { 0, 1, 2 };
+    Ref<IndexBuffer> m_Indices = Ref<IndexBuffer>::Create(Buffer(kTriangle, sizeof(kTriangle)));
 };
 
 TEST_F(RenderCommandsTest, ViewportAndScissorApplyTheirOwnListOnly)
