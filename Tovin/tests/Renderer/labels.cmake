@@ -13,6 +13,7 @@ tovin_test_label(threads
   RendererReleaseTest.cpp
   RendererResourcesTest.cpp
   RendererSubmitTest.cpp
+  RetargetingThreadsTest.cpp
   SceneCameraTest.cpp
   ShaderBuffersTest.cpp
   ShaderPackTest.cpp
@@ -21,8 +22,12 @@ tovin_test_label(asan
   DescriptorSetManagerTest.cpp
   MaterialTest.cpp
   MeshFactoryTest.cpp
+  MeshSourceTest.cpp
   PipelineTest.cpp
+  PoseTest.cpp
   RenderCommandsTest.cpp
+  RetargetingTest.cpp
+  SkeletonTest.cpp
   TextureMipsTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
