@@ -8,7 +8,6 @@
 #include "Tovin/Renderer/Pipeline.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/RenderPass.h"
-#include "Tovin/Renderer/VertexBuffer.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -55,9 +54,6 @@ protected:
         params.MeshSource = m_Source;
         params.InstanceCount = instances;
         params.TransformOffset = 7;
-        params.VertexBuffer = m_Vertices;
-        params.BoneInfluenceBuffer = m_Vertices;
-        params.IndexBuffer = m_Indices;
         return params;
     }
 
@@ -68,9 +64,6 @@ protected:
     Ref<RenderPass> m_RenderPass;
     Ref<RenderCommandBuffer> m_CommandBuffer;
     Ref<MeshSource> m_Source = Ref<MeshSource>::Create(std::vector<Vertex>(3), std::vector<Index>(1), glm::mat4(1.0f));
-    Ref<VertexBuffer> m_Vertices = Ref<VertexBuffer>::Create(uint64_t(256));
-    static constexpr uint32_t kTriangle[3] = { 0, 1, 2 };
-    Ref<IndexBuffer> m_Indices = Ref<IndexBuffer>::Create(Buffer(kTriangle, sizeof(kTriangle)));
 };
 
 TEST_F(RenderCommandsTest, ViewportAndScissorApplyTheirOwnListOnly)
@@ -151,9 +144,8 @@ TEST_F(RenderCommandsTest, MeshDrawsPushTheDrawWordsOverTheMaterial)
         });
         EXPECT_TRUE(HasLine(trace, c.Push)) << c.MaterialBytes << "\n" << trace;
         EXPECT_TRUE(HasLine(trace, "drawIndexed 3 1 0 0 0")) << trace;
-        EXPECT_TRUE(HasLine(trace, c.Skinned ? "setGraphicsState viewport {0,16,0,16,0,1} scissor {0,16,0,16} sets 2 vertexBuffers 2"
-                                             : "setGraphicsState viewport {0,16,0,16,0,1} scissor {0,16,0,16} sets 2 vertexBuffers 1"))
-            << trace;
+        // The source's own buffers; it has no bone influences, so a skinned draw binds its vertices alone.
+        EXPECT_TRUE(HasLine(trace, "setGraphicsState viewport {0,16,0,16,0,1} scissor {0,16,0,16} sets 2 vertexBuffers 1")) << trace;
     }
 }
 

@@ -82,11 +82,7 @@ struct MeshDrawParams {
     uint32_t InstanceCount = 1;
     uint32_t SkinningWord2 = 0;
     uint32_t SkinningWord3 = 0;
-    bool IsSkinned = false;
-    // The source's GPU buffers, which the caller passes until mesh sources keep their own.
-    Ref<Tovin::VertexBuffer> VertexBuffer;
-    Ref<Tovin::VertexBuffer> BoneInfluenceBuffer;
-    Ref<Tovin::IndexBuffer> IndexBuffer;
+    bool IsSkinned = false; // binds the source's bone influences as the second vertex buffer, when it has them
 };
 
 // The mip levels and layers of an image that a clear covers.

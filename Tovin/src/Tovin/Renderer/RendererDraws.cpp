@@ -100,9 +100,10 @@ namespace {
         rhi::GraphicsState& state = commandBuffer.GetGraphicsState();
         if (!state.framebuffer)
             return;
-        BindGeometry(state, params.VertexBuffer ? params.VertexBuffer->GetHandle().Get() : nullptr,
-                     params.IsSkinned && params.BoneInfluenceBuffer ? params.BoneInfluenceBuffer->GetHandle().Get() : nullptr,
-                     params.IndexBuffer ? params.IndexBuffer->GetHandle().Get() : nullptr);
+        const MeshSource& source = *params.MeshSource;
+        const auto handleOf = [](const auto& buffer) { return buffer ? buffer->GetHandle().Get() : nullptr; };
+        BindGeometry(state, handleOf(source.GetVertexBuffer()), params.IsSkinned ? handleOf(source.GetBoneInfluenceBuffer()) : nullptr,
+                     handleOf(source.GetIndexBuffer()));
         BindMaterial(state, material, false);
         commandBuffer.RT_SetGraphicsState();
         rhi::ICommandList* list = commandBuffer.GetActiveCommandList();
