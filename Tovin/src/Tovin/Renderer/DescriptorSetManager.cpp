@@ -414,9 +414,10 @@ void DescriptorSetManager::AppendItems(std::vector<rhi::BindingSetItem>& items, 
 
 void DescriptorSetManager::Bake()
 {
-    // Without a device (tools reading materials) there is nothing to build.
+    // Without a running renderer (tools reading materials) there is nothing to build: no device, or none of the
+    // built-in textures that fill unset inputs.
     rhi::IDevice* device = Renderer::GetDevice();
-    if (!device)
+    if (!device || !Renderer::IsInitialized())
         return;
     if (!Validate()) {
         TV_CORE_ERROR_TAG("Renderer", "[MaterialPass] Bake - Validate failed! {}", m_Specification.DebugName);
