@@ -72,7 +72,7 @@ void ScriptCall::ReportMissingComponent(Tovin::Entity entity, std::string_view c
 
 void ScriptCall::Warn(std::string_view role, std::string_view problem)
 {
-    Write(false, fmt::format("{}: argument '{}' {}", m_Name, role, problem));
+    Write(LogSeverity::Warn, fmt::format("{}: argument '{}' {}", m_Name, role, problem));
 }
 
 bool ScriptCall::CountIsUsable(int32_t count, bool hasData, std::string_view role)
@@ -90,13 +90,21 @@ bool ScriptCall::CountIsUsable(int32_t count, bool hasData, std::string_view rol
 
 void ScriptCall::ReportBroken(std::string_view problem)
 {
-    Write(true, fmt::format("{}: {}: {}", Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name,
+    Write(LogSeverity::Error, fmt::format("{}: {}: {}", Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name,
                             problem));
 }
 
-void ScriptCall::ReportWarning(std::string_view problem) { Write(false, fmt::format("{}: {}", m_Name, problem)); }
+void ScriptCall::ReportWarning(std::string_view problem)
+{
+    Write(LogSeverity::Warn, fmt::format("{}: {}", m_Name, problem));
+}
 
-void ScriptCall::Write(bool broken, std::string text)
+void ScriptCall::ReportError(std::string_view problem)
+{
+    Write(LogSeverity::Error, fmt::format("{}: {}", m_Name, problem));
+}
+
+void ScriptCall::Write(LogSeverity level, std::string text)
 {
     const RepeatLimiter::Verdict verdict = Limiter()->Occur(m_Name);
     if (!verdict.First && verdict.Repeats == 0)
@@ -104,7 +112,6 @@ void ScriptCall::Write(bool broken, std::string text)
     // The count includes this occurrence, which is the one written.
     if (verdict.Repeats > 1)
         text += fmt::format(" (and {} more since the last report)", verdict.Repeats - 1);
-    const LogSeverity level = broken ? LogSeverity::Error : LogSeverity::Warn;
     if (Log::ShouldLog("Scripting", level))
         Log::WriteTagged(Log::Type::Core, level, "Scripting", text);
 }

@@ -102,8 +102,9 @@ public:
 
     // A broken precondition of the body's own, as the checks above report theirs.
     void ReportBroken(std::string_view problem);
-    // A lesser problem of the body's own: "{call}: {problem}", warning.
+    // A lesser problem of the body's own: "{call}: {problem}", as a warning or an error.
     void ReportWarning(std::string_view problem);
+    void ReportError(std::string_view problem);
 
     // The repeat limit starts over, on that clock (tests).
     static void ResetReports(RepeatLimiter::Clock clock = &std::chrono::steady_clock::now);
@@ -128,7 +129,7 @@ private:
     void Warn(std::string_view role, std::string_view problem);
     bool CountIsUsable(int32_t count, bool hasData, std::string_view role);
     void ReportMissingComponent(Tovin::Entity entity, std::string_view component);
-    void Write(bool broken, std::string text);
+    void Write(LogSeverity level, std::string text);
 
     std::string_view m_Name;
     std::source_location m_Where;
