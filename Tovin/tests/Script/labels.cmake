@@ -15,6 +15,7 @@ tovin_test_label(asan
   TransformCallsTest.cpp)
 tovin_test_label(dotnet
   ContactMethodsTest.cpp
+  EntityScriptTest.cpp
   GlueRuntimeTest.cpp
   MetadataTest.cpp
   ScriptInstancesTest.cpp
