@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CallResults.h"
 #include "InternalCalls.g.h"
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
@@ -43,13 +44,6 @@ public:
     std::optional<bool> ViewportHovered;
 };
 
-std::string Take(Brenn::String text)
-{
-    std::string result = text.IsNull() ? "<null>" : std::string(text);
-    text.Free();
-    return result;
-}
-
 class ApplicationCallsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -77,10 +71,10 @@ TEST_F(ApplicationCallsTest, SettingsFallBackToTheirDefaults)
                   big = Brenn::String::New("Big"), fallback = Brenn::String::New("none");
     EXPECT_EQ(InternalCalls::Application_GetSettingInt(missing, 7), 7);
     EXPECT_EQ(InternalCalls::Application_GetSettingFloat(missing, 0.25f), 0.25f);
-    EXPECT_EQ(Take(InternalCalls::Application_GetSetting(missing, fallback)), "none");
-    EXPECT_EQ(Take(InternalCalls::Application_GetSetting(missing, Brenn::String{})), "") << "a null default reads as empty";
+    EXPECT_EQ(TakeText(InternalCalls::Application_GetSetting(missing, fallback)), "none");
+    EXPECT_EQ(TakeText(InternalCalls::Application_GetSetting(missing, Brenn::String{})), "") << "a null default reads as empty";
     InternalCalls::Application_SetSettingFloat(s, 1.5f);
-    EXPECT_EQ(Take(InternalCalls::Application_GetSetting(s, fallback)), "1.500000");
+    EXPECT_EQ(TakeText(InternalCalls::Application_GetSetting(s, fallback)), "1.500000");
     EXPECT_EQ(InternalCalls::Application_GetSettingInt(s, 7), 1);
     EXPECT_EQ(InternalCalls::Application_GetSettingInt(word, 7), 7) << "not a number";
     EXPECT_EQ(InternalCalls::Application_GetSettingFloat(word, 0.5f), 0.5f);
@@ -101,18 +95,18 @@ TEST_F(ApplicationCallsTest, TheDataDirectoryIsMadeOnce)
     Ref<Project> project = Ref<Project>::Create();
     project->Config.ProjectDirectory = m_Directory.Path();
     Project::SetActiveProject(project);
-    const std::string first = Take(InternalCalls::Application_GetDataDirectoryPath());
+    const std::string first = TakeText(InternalCalls::Application_GetDataDirectoryPath());
     EXPECT_EQ(first, (m_Directory.Path() / "Data").string());
     EXPECT_TRUE(std::filesystem::is_directory(first));
     WriteTextFile(std::filesystem::path(first) / "kept.txt", "x");
-    EXPECT_EQ(Take(InternalCalls::Application_GetDataDirectoryPath()), first);
+    EXPECT_EQ(TakeText(InternalCalls::Application_GetDataDirectoryPath()), first);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(first) / "kept.txt"));
 
     // A file where the directory would go is taken as it is; a parent that is a file cannot hold one.
     project->Config.ProjectDirectory = m_Directory.Path() / "kept-file";
     WriteTextFile(project->Config.ProjectDirectory, "x");
     LogCapture log;
-    EXPECT_EQ(Take(InternalCalls::Application_GetDataDirectoryPath()), "");
+    EXPECT_EQ(TakeText(InternalCalls::Application_GetDataDirectoryPath()), "");
     EXPECT_TRUE(log.Contains("error: [Scripting] Application_GetDataDirectoryPath: cannot create '" +
                              (project->Config.ProjectDirectory / "Data").string() + "': "))
         << log.Text();

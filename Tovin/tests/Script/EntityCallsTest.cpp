@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CallResults.h"
 #include "InternalCalls.g.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Scene/Scene.h"
@@ -10,13 +11,6 @@ using namespace Tovin;
 using namespace Tovin::Testing;
 
 namespace {
-
-std::vector<uint64_t> Take(Brenn::InteropArray<uint64_t> array)
-{
-    std::vector<uint64_t> values(array.m_Elements, array.m_Elements + array.m_Length);
-    array.Free();
-    return values;
-}
 
 // A parent P at (1, 0, 0) with a child C at (0, 2, 0).
 class EntityCallsTest : public testing::Test {
@@ -53,7 +47,7 @@ TEST_F(EntityCallsTest, ParentingRefusesCyclesAndUnparentingKeepsTheWorldPlaceme
 
     InternalCalls::Entity_SetParent(c, p);
     InternalCalls::Entity_SetParent(c, p);
-    EXPECT_EQ(Take(InternalCalls::Entity_GetChildren(p)), std::vector<uint64_t>{c}) << "one child entry";
+    EXPECT_EQ(TakeArray(InternalCalls::Entity_GetChildren(p)), std::vector<uint64_t>{c}) << "one child entry";
     EXPECT_EQ(InternalCalls::Entity_GetParent(c), p);
 
     InternalCalls::Entity_SetParent(c, 0);

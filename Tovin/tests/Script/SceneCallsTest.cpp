@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CallResults.h"
 #include "InternalCalls.g.h"
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
@@ -15,13 +16,6 @@ using namespace Tovin;
 using namespace Tovin::Testing;
 
 namespace {
-
-std::vector<uint64_t> Take(Brenn::InteropArray<uint64_t> array)
-{
-    std::vector<uint64_t> values(array.m_Elements, array.m_Elements + array.m_Length);
-    array.Free();
-    return values;
-}
 
 uint64_t CreateEntity(const char* name)
 {
@@ -77,10 +71,10 @@ TEST_F(SceneCallsTest, EntitiesAreMadeFoundListedAndDestroyed)
 
     std::vector<uint64_t> expected;
     m_Scene->GetAllEntitiesWith<IDComponent>().Each([&](EntityHandle, IDComponent& id) { expected.push_back(id.ID); });
-    EXPECT_EQ(Take(InternalCalls::Scene_GetEntities()), expected);
+    EXPECT_EQ(TakeArray(InternalCalls::Scene_GetEntities()), expected);
     ASSERT_EQ(expected.size(), 3u);
     EXPECT_EQ(expected.front(), a) << "last pool record first";
-    EXPECT_EQ(Take(InternalCalls::Scene_GetChildrenIDs(m_P.GetUUID())), std::vector<uint64_t>{m_C.GetUUID()});
+    EXPECT_EQ(TakeArray(InternalCalls::Scene_GetChildrenIDs(m_P.GetUUID())), std::vector<uint64_t>{m_C.GetUUID()});
 
     // Deferred: valid until the scene runs its queued destroys.
     InternalCalls::Scene_DestroyEntity(a);

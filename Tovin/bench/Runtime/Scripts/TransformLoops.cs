@@ -19,16 +19,17 @@ namespace Bench
             s_Stale.Entity.ID = stale;
         }
 
-        [UnmanagedCallersOnly]
         [MethodImpl(MethodImplOptions.AggressiveOptimization)]
-        private static float Read(int iterations)
+        private static float Sum(TransformComponent transform, int iterations)
         {
-            TransformComponent transform = s_Live;
             float sum = 0.0f;
             for (int i = 0; i < iterations; i++)
                 sum += transform.Translation.X;
             return sum;
         }
+
+        [UnmanagedCallersOnly]
+        private static float Read(int iterations) => Sum(s_Live, iterations);
 
         [UnmanagedCallersOnly]
         [MethodImpl(MethodImplOptions.AggressiveOptimization)]
@@ -41,15 +42,7 @@ namespace Bench
         }
 
         [UnmanagedCallersOnly]
-        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
-        private static float ReadStale(int iterations)
-        {
-            TransformComponent transform = s_Stale;
-            float sum = 0.0f;
-            for (int i = 0; i < iterations; i++)
-                sum += transform.Translation.X;
-            return sum;
-        }
+        private static float ReadStale(int iterations) => Sum(s_Stale, iterations);
 
         public static IntPtr ReadPointer() => (IntPtr)(delegate* unmanaged<int, float>)&Read;
         public static IntPtr WritePointer() => (IntPtr)(delegate* unmanaged<int, float>)&Write;

@@ -35,6 +35,16 @@ bool ReadsFinite(ScriptCall& call, const TransformRecord* record, const char* ro
            call.Finite(record->Scale, role);
 }
 
+// The target of a setter whose value is usable; no transform after a report.
+template <typename T>
+Target FindWritable(ScriptCall& call, uint64_t entityID, const T* value, const char* role)
+{
+    Target target = FindTarget(call, entityID);
+    if (target.Transform && !ReadsFinite(call, value, role))
+        target.Transform = nullptr;
+    return target;
+}
+
 // After a write that turned the entity: its body follows, then its animation's root-motion basis turns by
 // the change of the local rotation.
 void SyncTurned(Entity entity, const glm::quat& before)
@@ -135,8 +145,8 @@ void TransformComponent_GetWorldTransformMatrix(uint64_t entityID, glm::mat4* ma
 void TransformComponent_SetRotation(uint64_t entityID, glm::vec3* euler)
 {
     ScriptCall call("TransformComponent_SetRotation");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, euler, "euler"))
+    Target target = FindWritable(call, entityID, euler, "euler");
+    if (!target.Transform)
         return;
     const glm::quat before = target.Transform->Rotation;
     target.Transform->SetRotationEuler(*euler);
@@ -146,8 +156,8 @@ void TransformComponent_SetRotation(uint64_t entityID, glm::vec3* euler)
 void TransformComponent_SetRotationQuat(uint64_t entityID, glm::quat* rotation)
 {
     ScriptCall call("TransformComponent_SetRotationQuat");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, rotation, "rotation"))
+    Target target = FindWritable(call, entityID, rotation, "rotation");
+    if (!target.Transform)
         return;
     const glm::quat before = target.Transform->Rotation;
     target.Transform->SetRotation(*rotation);
@@ -158,8 +168,8 @@ void TransformComponent_SetRotationQuat(uint64_t entityID, glm::quat* rotation)
 void TransformComponent_SetTransform(uint64_t entityID, TransformRecord* transform)
 {
     ScriptCall call("TransformComponent_SetTransform");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, transform, "transform"))
+    Target target = FindWritable(call, entityID, transform, "transform");
+    if (!target.Transform)
         return;
     const TransformRecord record = *transform;
     const glm::quat before = target.Transform->Rotation;
@@ -173,8 +183,8 @@ void TransformComponent_SetTransform(uint64_t entityID, TransformRecord* transfo
 void TransformComponent_SetTransformMatrix(uint64_t entityID, glm::mat4* matrix)
 {
     ScriptCall call("TransformComponent_SetTransformMatrix");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, matrix, "matrix"))
+    Target target = FindWritable(call, entityID, matrix, "matrix");
+    if (!target.Transform)
         return;
     const glm::quat before = target.Transform->Rotation;
     Decompose(*matrix, *target.Transform);
@@ -184,8 +194,8 @@ void TransformComponent_SetTransformMatrix(uint64_t entityID, glm::mat4* matrix)
 void TransformComponent_SetWorldTranslation(uint64_t entityID, glm::vec3* translation)
 {
     ScriptCall call("TransformComponent_SetWorldTranslation");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, translation, "translation"))
+    Target target = FindWritable(call, entityID, translation, "translation");
+    if (!target.Transform)
         return;
     SetWorld(target, [&](TransformComponent& world) { world.Translation = *translation; });
     ScriptGlue::SyncTransformToPhysics(target.Owner);
@@ -194,8 +204,8 @@ void TransformComponent_SetWorldTranslation(uint64_t entityID, glm::vec3* transl
 void TransformComponent_SetWorldRotation(uint64_t entityID, glm::vec3* euler)
 {
     ScriptCall call("TransformComponent_SetWorldRotation");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, euler, "euler"))
+    Target target = FindWritable(call, entityID, euler, "euler");
+    if (!target.Transform)
         return;
     const glm::quat before = target.Transform->Rotation;
     SetWorld(target, [&](TransformComponent& world) { world.SetRotationEuler(*euler); });
@@ -205,8 +215,8 @@ void TransformComponent_SetWorldRotation(uint64_t entityID, glm::vec3* euler)
 void TransformComponent_SetWorldRotationQuat(uint64_t entityID, glm::quat* rotation)
 {
     ScriptCall call("TransformComponent_SetWorldRotationQuat");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, rotation, "rotation"))
+    Target target = FindWritable(call, entityID, rotation, "rotation");
+    if (!target.Transform)
         return;
     const glm::quat before = target.Transform->Rotation;
     SetWorld(target, [&](TransformComponent& world) { world.SetRotation(*rotation); });
@@ -217,8 +227,8 @@ void TransformComponent_SetWorldRotationQuat(uint64_t entityID, glm::quat* rotat
 void TransformComponent_SetWorldScale(uint64_t entityID, glm::vec3* scale)
 {
     ScriptCall call("TransformComponent_SetWorldScale");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, scale, "scale"))
+    Target target = FindWritable(call, entityID, scale, "scale");
+    if (!target.Transform)
         return;
     SetWorld(target, [&](TransformComponent& world) { world.Scale = *scale; });
 }
@@ -227,8 +237,8 @@ void TransformComponent_SetWorldScale(uint64_t entityID, glm::vec3* scale)
 void TransformComponent_SetWorldSpaceTransform(uint64_t entityID, TransformRecord* transform)
 {
     ScriptCall call("TransformComponent_SetWorldSpaceTransform");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, transform, "transform"))
+    Target target = FindWritable(call, entityID, transform, "transform");
+    if (!target.Transform)
         return;
     SetWorld(target, [&](TransformComponent& world) {
         world.Translation = transform->Translation;
@@ -241,8 +251,8 @@ void TransformComponent_SetWorldSpaceTransform(uint64_t entityID, TransformRecor
 void TransformComponent_SetWorldTransformMatrix(uint64_t entityID, glm::mat4* matrix)
 {
     ScriptCall call("TransformComponent_SetWorldTransformMatrix");
-    Target target = FindTarget(call, entityID);
-    if (!target.Transform || !ReadsFinite(call, matrix, "matrix"))
+    Target target = FindWritable(call, entityID, matrix, "matrix");
+    if (!target.Transform)
         return;
     const glm::quat before = target.Transform->Rotation;
     SetWorld(target, [&](TransformComponent& world) { Decompose(*matrix, world); });
