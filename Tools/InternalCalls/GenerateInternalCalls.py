@@ -460,6 +460,7 @@ def fuzz_calls(entries):
              '#include "InternalCalls.g.h"', '#include "Support/FuzzArguments.h"', "",
              "namespace Tovin::Fuzzing {", "", "using namespace Tovin::InternalCalls;", "", "namespace {", ""]
     bodied = [e for e in entries if e.has_body]
+    bodied_names = {e.name for e in bodied}
     for entry in bodied:
         releases = entry.name in RELEASES_STRINGS
         lines.append(f"void Call_{entry.name}(FuzzArguments& arguments)")
@@ -470,10 +471,18 @@ def fuzz_calls(entries):
             word = entry.words[index]
             expression = {"entity": "arguments.EntityID()", "AssetHandle": "arguments.Handle()"}.get(
                 word, fuzz_argument(cpp, releases))
+            # A native handle a script holds: one made in this input, a destroyed one or any number.
+            if word == "uint64" and name == "handle":
+                expression = "arguments.ObjectHandle()"
             lines.append(f"    auto a{index} = {expression};")
             names.append(f"a{index}")
         call = f"{entry.name}({', '.join(names)})"
-        if entry.result and (entry.result[0] == "Brenn::String" or entry.result[0].startswith("Brenn::InteropArray<")):
+        group = entry.name.rsplit("_", 1)[0]
+        destructor = f"{group}_Destructor"
+        if entry.name.endswith("_Constructor") and entry.result and destructor in bodied_names:
+            # An object the script owns until it destroys it: destroyed when the input ends, if not before.
+            lines.append(f"    arguments.Made({call}, &{destructor});")
+        elif entry.result and (entry.result[0] == "Brenn::String" or entry.result[0].startswith("Brenn::InteropArray<")):
             lines.append(f"    auto result = {call};")
             lines.append("    result.Free();")
         elif entry.result:

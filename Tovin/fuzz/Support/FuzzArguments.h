@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Brenn/InteropArray.h"
@@ -33,6 +34,22 @@ public:
     {
         for (Brenn::String& text : m_Texts)
             text.Free();
+        for (const auto& [handle, destroy] : m_Made)
+            destroy(handle);
+    }
+
+    // A native object a call made for the script, and the call that destroys it. Destroying one twice or
+    // a handle that is gone is the destroy call's to refuse.
+    void Made(uint64_t handle, void (*destroy)(uint64_t))
+    {
+        m_Made.emplace_back(handle, destroy);
+    }
+    uint64_t ObjectHandle()
+    {
+        const uint8_t pick = Byte();
+        if (pick % 4 == 0 || m_Made.empty())
+            return pick % 2 ? 0 : Raw<uint64_t>();
+        return m_Made[(pick / 4) % m_Made.size()].first;
     }
 
     bool Empty() const { return m_At >= m_Input.size(); }
@@ -164,6 +181,7 @@ private:
     std::vector<std::unique_ptr<uint8_t[]>> m_Blocks;
     std::vector<std::unique_ptr<uint8_t[]>> m_Arrays;
     std::vector<Brenn::String> m_Texts;
+    std::vector<std::pair<uint64_t, void (*)(uint64_t)>> m_Made;
 };
 
 struct FuzzCall {
