@@ -186,22 +186,23 @@ DescriptorInput* DescriptorSetManager::FindInputForSet(const std::string& name, 
     return &input;
 }
 
-void DescriptorSetManager::SetInput(const std::string& name, const Ref<UniformBufferSet>& uniformBufferSet)
+void DescriptorSetManager::StoreInput(const std::string& name, uint32_t index, InputResourceType type, Ref<RefCounted> resource)
 {
-    if (DescriptorInput* input = FindInputForSet(name, 0, false)) {
-        input->Type = InputResourceType::UniformBufferSet;
-        input->Resources[0] = uniformBufferSet;
+    if (DescriptorInput* input = FindInputForSet(name, index, false)) {
+        input->Type = type;
+        input->Resources[index] = std::move(resource);
         m_UpdateState = UpdateState::InputsChanged;
     }
 }
 
+void DescriptorSetManager::SetInput(const std::string& name, const Ref<UniformBufferSet>& uniformBufferSet)
+{
+    StoreInput(name, 0, InputResourceType::UniformBufferSet, uniformBufferSet);
+}
+
 void DescriptorSetManager::SetInput(const std::string& name, const Ref<StorageBufferSet>& storageBufferSet)
 {
-    if (DescriptorInput* input = FindInputForSet(name, 0, false)) {
-        input->Type = InputResourceType::StorageBufferSet;
-        input->Resources[0] = storageBufferSet;
-        m_UpdateState = UpdateState::InputsChanged;
-    }
+    StoreInput(name, 0, InputResourceType::StorageBufferSet, storageBufferSet);
 }
 
 void DescriptorSetManager::SetInput(const std::string& name, const Ref<Texture2D>& texture, uint32_t index)
@@ -231,38 +232,22 @@ void DescriptorSetManager::SetInput(const std::string& name, const Ref<Texture2D
 
 void DescriptorSetManager::SetInput(const std::string& name, const Ref<TextureCube>& textureCube)
 {
-    if (DescriptorInput* input = FindInputForSet(name, 0, false)) {
-        input->Type = InputResourceType::TextureCube;
-        input->Resources[0] = textureCube;
-        m_UpdateState = UpdateState::InputsChanged;
-    }
+    StoreInput(name, 0, InputResourceType::TextureCube, textureCube);
 }
 
 void DescriptorSetManager::SetInput(const std::string& name, const Ref<Image2D>& image, uint32_t index)
 {
-    if (DescriptorInput* input = FindInputForSet(name, index, false)) {
-        input->Type = InputResourceType::Image2D;
-        input->Resources[index] = image;
-        m_UpdateState = UpdateState::InputsChanged;
-    }
+    StoreInput(name, index, InputResourceType::Image2D, image);
 }
 
 void DescriptorSetManager::SetInput(const std::string& name, const Ref<ImageView>& imageView, uint32_t index)
 {
-    if (DescriptorInput* input = FindInputForSet(name, index, false)) {
-        input->Type = InputResourceType::Image2D;
-        input->Resources[index] = imageView;
-        m_UpdateState = UpdateState::InputsChanged;
-    }
+    StoreInput(name, index, InputResourceType::Image2D, imageView);
 }
 
 void DescriptorSetManager::SetInput(const std::string& name, const Ref<Sampler>& sampler)
 {
-    if (DescriptorInput* input = FindInputForSet(name, 0, false)) {
-        input->Type = InputResourceType::Sampler;
-        input->Resources[0] = sampler;
-        m_UpdateState = UpdateState::InputsChanged;
-    }
+    StoreInput(name, 0, InputResourceType::Sampler, sampler);
 }
 
 void DescriptorSetManager::SetInputViewFormat(const std::string& name, uint8_t format)

@@ -113,6 +113,8 @@ private:
     void Init();
     // The input a setter writes, or null after the warning (unknown name, index out of range).
     DescriptorInput* FindInputForSet(const std::string& name, uint32_t index, bool textureMessage);
+    // Stores element `index` of a found input as the given kind of resource.
+    void StoreInput(const std::string& name, uint32_t index, InputResourceType type, Ref<RefCounted> resource);
     uint32_t ManagedSetCount() const;
     // Whether any input of the frame resolves to another GPU object than the one recorded.
     bool HasChanged(const DescriptorInput& input, const Handles& recorded, uint32_t frame) const;
