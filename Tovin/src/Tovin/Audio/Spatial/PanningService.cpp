@@ -1,0 +1,77 @@
+#include "Tovin/Audio/Spatial/PanningService.h"
+
+#include "Tovin/Audio/Spatial/JPLTrace.h"
+
+namespace JPL {
+
+const VBAPanner2D* PanningService::GetOrCreatePanner(ChannelMap target)
+{
+    auto found = m_Panners.find(target.GetMask());
+    if (found == m_Panners.end()) {
+        auto panner = std::make_unique<VBAPanner2D>();
+        if (!panner->Initialize(target))
+            panner.reset();
+        found = m_Panners.emplace(target.GetMask(), std::move(panner)).first;
+    }
+    return found->second.get();
+}
+
+const SourceLayout* PanningService::GetOrCreateSourceLayout(ChannelMap source, ChannelMap target)
+{
+    const auto key = std::make_pair(source.GetMask(), target.GetMask());
+    if (auto found = m_Layouts.find(key); found != m_Layouts.end())
+        return found->second.get();
+    const VBAPanner2D* panner = GetOrCreatePanner(target);
+    auto layout = std::make_unique<SourceLayout>();
+    if (!panner || !layout->Initialize(source, *panner)) {
+        Trace("PanningService", "Failed to initialize SourceLayout");
+        return nullptr;
+    }
+    return m_Layouts.emplace(key, std::move(layout)).first->second.get();
+}
+
+bool PanningService::CreatePanningEntry(int32_t source, ChannelMap sourceMap, ChannelMap target)
+{
+    if (!GetOrCreateSourceLayout(sourceMap, target))
+        return false;
+    m_Entries[source] = Entry{sourceMap, {}};
+    return AddSourceTargets(source, target);
+}
+
+bool PanningService::AddSourceTargets(int32_t source, ChannelMap target)
+{
+    auto entry = m_Entries.find(source);
+    if (entry == m_Entries.end()) {
+        Trace("PanningService", "AddSoruceTargets failed because source handle wasn't initialized before adding source "
+                                "targets. This is likely because the provided source handle was released previously "
+                                "and is no longer valid.");
+        return false;
+    }
+    const SourceLayout* layout = GetOrCreateSourceLayout(entry->second.Source, target);
+    if (!layout)
+        return false;
+    entry->second.Targets.push_back({layout, {}});
+    return true;
+}
+
+void PanningService::EvaluatePanning(int32_t source, float azimuth, float spread, float focus)
+{
+    auto entry = m_Entries.find(source);
+    if (entry == m_Entries.end())
+        return;
+    for (Target& target : entry->second.Targets)
+        target.Layout->Pan(azimuth, spread, focus, target.Gains);
+}
+
+const PanningGains* PanningService::GetPanningGains(int32_t source, ChannelMap target) const
+{
+    auto entry = m_Entries.find(source);
+    if (entry == m_Entries.end())
+        return nullptr;
+    for (const Target& t : entry->second.Targets)
+        if (t.Layout->GetPanner()->GetTargetMap() == target)
+            return t.Gains.empty() ? nullptr : &t.Gains;
+    return nullptr;
+}
+
+} // namespace JPL
