@@ -11,7 +11,8 @@ tovin_test_label(threads
   GraphTest.cpp
   PassFiltersTest.cpp
   ReverbTest.cpp
-  SoundTest.cpp)
+  SoundTest.cpp
+  SpatializerTest.cpp)
 tovin_test_label(sox
   SoundCaptureTest.cpp)
 tovin_test_label(asan
