@@ -11,6 +11,7 @@ tovin_test_label(threads
   GraphTest.cpp
   PassFiltersTest.cpp
   ReverbTest.cpp
+  SoundGraphSoundTest.cpp
   SoundPlaybackTest.cpp
   SoundTest.cpp
   SpatializerTest.cpp)
