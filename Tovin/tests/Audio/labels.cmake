@@ -16,7 +16,8 @@ tovin_test_label(threads
   SoundTest.cpp
   SpatializerTest.cpp)
 tovin_test_label(sox
-  SoundCaptureTest.cpp)
+  SoundCaptureTest.cpp
+  SpatialCaptureTest.cpp)
 tovin_test_label(asan
   AudioFileInfoTest.cpp
   SoundBankTest.cpp)
