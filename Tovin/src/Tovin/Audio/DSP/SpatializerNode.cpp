@@ -62,7 +62,10 @@ void spatializer_node::SizeGains(uint32_t sourceChannels, uint32_t outputChannel
 GainMatrix& spatializer_node::BeginWrite()
 {
     WriteMutex.lock();
-    Working = std::make_unique<GainMatrix>(*Published);
+    if (Working)
+        *Working = *Published; // the matrix the last publish replaced: same size, so no allocation
+    else
+        Working = std::make_unique<GainMatrix>(*Published);
     return *Working;
 }
 
@@ -74,9 +77,48 @@ void spatializer_node::Publish()
         expected = Published.get();
         std::this_thread::yield();
     }
-    Published = std::move(Working);
+    // The reader slot now holds the new matrix, so the callback can no longer reach the old one: it is kept
+    // as the next working copy.
+    std::swap(Published, Working);
     WriteMutex.unlock();
 }
+
+namespace {
+// The common layouts with their channel counts fixed, so the frame loop keeps every gain in registers: one
+// pass over the block, each output sample the sum of its row gains times the inputs (a gain that ramps
+// starts at current and moves by its step every frame).
+template <uint32_t In, uint32_t Out>
+void MixFixed(const float* in, float* out, uint32_t frames, const GainMatrix& current, const GainMatrix& target)
+{
+    float from[In][Out], step[In][Out];
+    bool ramp = false;
+    for (uint32_t i = 0; i < In; ++i)
+        for (uint32_t j = 0; j < Out; ++j) {
+            from[i][j] = current[i][j];
+            step[i][j] = target[i][j] == current[i][j] ? 0.0f : (target[i][j] - current[i][j]) / float(frames);
+            ramp = ramp || step[i][j] != 0.0f;
+        }
+    if (!ramp) {
+        for (uint32_t k = 0; k < frames; ++k)
+            for (uint32_t j = 0; j < Out; ++j) {
+                float sum = 0.0f;
+                for (uint32_t i = 0; i < In; ++i)
+                    sum += from[i][j] * in[k * In + i];
+                out[k * Out + j] = sum;
+            }
+        return;
+    }
+    for (uint32_t k = 0; k < frames; ++k) {
+        const float position = float(k);
+        for (uint32_t j = 0; j < Out; ++j) {
+            float sum = 0.0f;
+            for (uint32_t i = 0; i < In; ++i)
+                sum += (from[i][j] + step[i][j] * position) * in[k * In + i];
+            out[k * Out + j] = sum;
+        }
+    }
+}
+} // namespace
 
 void spatializer_node::Process(Graph::Node* base, const float** in, uint32_t*, float** out, uint32_t* outCount)
 {
@@ -84,7 +126,6 @@ void spatializer_node::Process(Graph::Node* base, const float** in, uint32_t*, f
     const uint32_t inChannels = node->GetInputChannels(0);
     const uint32_t outChannels = node->GetOutputChannels(0);
     const uint32_t frames = outCount[0];
-    Graph::SilenceFrames(out[0], frames, outChannels);
 
     if (node->NewGains.exchange(1, std::memory_order_acq_rel) == 0) {
         node->Taken = node->Reader.exchange(nullptr, std::memory_order_acq_rel);
@@ -102,6 +143,18 @@ void spatializer_node::Process(Graph::Node* base, const float** in, uint32_t*, f
     }
 
     const float* input = in[0];
+    const bool sized = node->Current.size() == inChannels && (inChannels == 0 || node->Current[0].size() == outChannels);
+    if (input && sized && outChannels == 2 && (inChannels == 1 || inChannels == 2)) {
+        if (inChannels == 1)
+            MixFixed<1, 2>(input, out[0], frames, node->Current, node->Target);
+        else
+            MixFixed<2, 2>(input, out[0], frames, node->Current, node->Target);
+        for (uint32_t i = 0; i < inChannels; ++i)
+            node->Current[i] = node->Target[i];
+        return;
+    }
+
+    Graph::SilenceFrames(out[0], frames, outChannels);
     if (!input || frames == 0)
         return;
     for (uint32_t i = 0; i < inChannels && i < node->Current.size(); ++i) {

@@ -28,7 +28,7 @@ struct spatializer_node : Graph::Node {
     std::unique_ptr<GainMatrix> Published;
     std::atomic<GainMatrix*> Reader{nullptr};
     std::mutex WriteMutex;
-    std::unique_ptr<GainMatrix> Working;
+    std::unique_ptr<GainMatrix> Working; // between BeginWrite and Publish; the spare matrix otherwise
 
     GainMatrix* Taken = nullptr; // device thread
     GainMatrix Current;          // device thread once started
@@ -36,7 +36,7 @@ struct spatializer_node : Graph::Node {
     std::atomic<uint32_t> NewGains{1}; // the writer stores 0 after publishing; the callback exchanges in 1
 
     // Audio thread. BeginWrite locks the exchange and returns a copy of the published matrix to fill;
-    // Publish installs it, frees the old one and unlocks.
+    // Publish installs it and unlocks; the matrix it replaced becomes the next working copy.
     GainMatrix& BeginWrite();
     void Publish();
     void SizeGains(uint32_t sourceChannels, uint32_t outputChannels);
