@@ -169,7 +169,7 @@ void Spatializer::UpdateSourcePosition(int32_t sourceID, const JPL::Position& tr
     float pitch = 1.0f;
     if (source.DopplerFactor)
         pitch = DopplerPitch(m_Listener.Location, m_ListenerVelocity, transform.Location, velocity, *source.DopplerFactor);
-    source.Node->DopplerPitch.exchange(pitch);
+    source.Node->DopplerPitch.store(pitch, std::memory_order_release);
 }
 
 void Spatializer::Update()
@@ -178,19 +178,34 @@ void Spatializer::Update()
         return;
     const std::vector<JPL::SourceId>& evaluated = m_Manager->EvaluateDirtySources();
     const std::vector<JPL::SourceId>& skipped = m_Manager->GetSkippedSources();
+    auto mark = [this](JPL::SourceId handle, uint8_t outcome) {
+        if (size_t(handle) >= m_Outcome.size())
+            m_Outcome.resize(size_t(handle) + 1, 0);
+        m_Outcome[size_t(handle)] = outcome;
+    };
+    for (JPL::SourceId handle : evaluated)
+        mark(handle, 1);
+    for (JPL::SourceId handle : skipped)
+        mark(handle, 2);
     for (size_t i = 0; i < m_Sources.size(); ++i) {
         SourceData& source = *m_Sources[i];
-        if (std::find(skipped.begin(), skipped.end(), source.SpatialHandle) != skipped.end()) {
+        const size_t handle = size_t(source.SpatialHandle);
+        const uint8_t outcome = source.SpatialHandle >= 0 && handle < m_Outcome.size() ? m_Outcome[handle] : 0;
+        if (outcome == 2) {
             if (!source.WarnedNonFinite)
                 TV_CORE_WARN_TAG("Audio", "Audio source {} has a non-finite position; keeping its last gains", m_IDs[i]);
             source.WarnedNonFinite = true;
             continue;
         }
-        if (std::find(evaluated.begin(), evaluated.end(), source.SpatialHandle) == evaluated.end())
+        if (outcome != 1)
             continue;
         source.WarnedNonFinite = false;
         PublishGains(source);
     }
+    for (JPL::SourceId handle : evaluated)
+        m_Outcome[size_t(handle)] = 0;
+    for (JPL::SourceId handle : skipped)
+        m_Outcome[size_t(handle)] = 0;
     if (const JPL::Position* listener = m_Manager->GetListenerTransform(m_Manager->GetDefaultListener()))
         m_Listener = *listener;
 }

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<JPL::SpatialManager> m_Manager;
     std::vector<int32_t> m_IDs; // parallel to m_Sources, in insertion order
     std::vector<std::unique_ptr<SourceData>> m_Sources;
+    std::vector<uint8_t> m_Outcome; // by spatial handle, during Update: 1 evaluated, 2 skipped
     JPL::Position m_Listener;
     glm::vec3 m_ListenerVelocity{0.0f};
 };

@@ -84,37 +84,44 @@ void spatializer_node::Publish()
 }
 
 namespace {
-// The common layouts with their channel counts fixed, so the frame loop keeps every gain in registers: one
-// pass over the block, each output sample the sum of its row gains times the inputs (a gain that ramps
-// starts at current and moves by its step every frame).
-template <uint32_t In, uint32_t Out>
-void MixFixed(const float* in, float* out, uint32_t frames, const GainMatrix& current, const GainMatrix& target)
+// Mono or stereo into stereo, in one pass over the block with every gain in a register; a gain that ramps
+// starts at current and moves by (target - current) / frames each frame.
+template <uint32_t In>
+void MixIntoStereo(const float* __restrict in, float* __restrict out, size_t frames, const GainMatrix& current,
+                   const GainMatrix& target)
 {
-    float from[In][Out], step[In][Out];
+    float g[In][2], step[In][2];
     bool ramp = false;
     for (uint32_t i = 0; i < In; ++i)
-        for (uint32_t j = 0; j < Out; ++j) {
-            from[i][j] = current[i][j];
+        for (uint32_t j = 0; j < 2; ++j) {
+            g[i][j] = current[i][j];
             step[i][j] = target[i][j] == current[i][j] ? 0.0f : (target[i][j] - current[i][j]) / float(frames);
             ramp = ramp || step[i][j] != 0.0f;
         }
     if (!ramp) {
-        for (uint32_t k = 0; k < frames; ++k)
-            for (uint32_t j = 0; j < Out; ++j) {
-                float sum = 0.0f;
-                for (uint32_t i = 0; i < In; ++i)
-                    sum += from[i][j] * in[k * In + i];
-                out[k * Out + j] = sum;
+        for (size_t k = 0; k < frames; ++k) {
+            if constexpr (In == 1) {
+                const float x = in[k];
+                out[2 * k] = g[0][0] * x;
+                out[2 * k + 1] = g[0][1] * x;
+            } else {
+                const float l = in[2 * k], r = in[2 * k + 1];
+                out[2 * k] = g[0][0] * l + g[1][0] * r;
+                out[2 * k + 1] = g[0][1] * l + g[1][1] * r;
             }
+        }
         return;
     }
-    for (uint32_t k = 0; k < frames; ++k) {
-        const float position = float(k);
-        for (uint32_t j = 0; j < Out; ++j) {
-            float sum = 0.0f;
-            for (uint32_t i = 0; i < In; ++i)
-                sum += (from[i][j] + step[i][j] * position) * in[k * In + i];
-            out[k * Out + j] = sum;
+    for (size_t k = 0; k < frames; ++k) {
+        const float p = float(int32_t(k)); // frames never exceed MaxPeriodFrames
+        if constexpr (In == 1) {
+            const float x = in[k];
+            out[2 * k] = (g[0][0] + step[0][0] * p) * x;
+            out[2 * k + 1] = (g[0][1] + step[0][1] * p) * x;
+        } else {
+            const float l = in[2 * k], r = in[2 * k + 1];
+            out[2 * k] = (g[0][0] + step[0][0] * p) * l + (g[1][0] + step[1][0] * p) * r;
+            out[2 * k + 1] = (g[0][1] + step[0][1] * p) * l + (g[1][1] + step[1][1] * p) * r;
         }
     }
 }
@@ -146,9 +153,9 @@ void spatializer_node::Process(Graph::Node* base, const float** in, uint32_t*, f
     const bool sized = node->Current.size() == inChannels && (inChannels == 0 || node->Current[0].size() == outChannels);
     if (input && sized && outChannels == 2 && (inChannels == 1 || inChannels == 2)) {
         if (inChannels == 1)
-            MixFixed<1, 2>(input, out[0], frames, node->Current, node->Target);
+            MixIntoStereo<1>(input, out[0], frames, node->Current, node->Target);
         else
-            MixFixed<2, 2>(input, out[0], frames, node->Current, node->Target);
+            MixIntoStereo<2>(input, out[0], frames, node->Current, node->Target);
         for (uint32_t i = 0; i < inChannels; ++i)
             node->Current[i] = node->Target[i];
         return;

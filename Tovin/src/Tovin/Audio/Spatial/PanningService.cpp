@@ -30,45 +30,60 @@ const SourceLayout* PanningService::GetOrCreateSourceLayout(ChannelMap source, C
     return m_Layouts.emplace(key, std::move(layout)).first->second.get();
 }
 
+const PanningService::Entry* PanningService::Find(int32_t source) const
+{
+    if (source < 0 || size_t(source) >= m_Entries.size() || !m_Entries[size_t(source)])
+        return nullptr;
+    return &*m_Entries[size_t(source)];
+}
+
+void PanningService::ReleasePanningEntry(int32_t source)
+{
+    if (Find(source))
+        m_Entries[size_t(source)].reset();
+}
+
 bool PanningService::CreatePanningEntry(int32_t source, ChannelMap sourceMap, ChannelMap target)
 {
-    if (!GetOrCreateSourceLayout(sourceMap, target))
+    if (source < 0 || !GetOrCreateSourceLayout(sourceMap, target))
         return false;
-    m_Entries[source] = Entry{sourceMap, {}};
+    if (size_t(source) >= m_Entries.size())
+        m_Entries.resize(size_t(source) + 1);
+    m_Entries[size_t(source)] = Entry{sourceMap, {}};
     return AddSourceTargets(source, target);
 }
 
 bool PanningService::AddSourceTargets(int32_t source, ChannelMap target)
 {
-    auto entry = m_Entries.find(source);
-    if (entry == m_Entries.end()) {
+    Entry* entry = Find(source);
+    if (!entry) {
         Trace("PanningService", "AddSoruceTargets failed because source handle wasn't initialized before adding source "
                                 "targets. This is likely because the provided source handle was released previously "
                                 "and is no longer valid.");
         return false;
     }
-    const SourceLayout* layout = GetOrCreateSourceLayout(entry->second.Source, target);
+    const SourceLayout* layout = GetOrCreateSourceLayout(entry->Source, target);
     if (!layout)
         return false;
-    entry->second.Targets.push_back({layout, {}});
+    entry->Targets.push_back({layout, {}});
     return true;
 }
 
 void PanningService::EvaluatePanning(int32_t source, float azimuth, float spread, float focus)
 {
-    auto entry = m_Entries.find(source);
-    if (entry == m_Entries.end())
+    Entry* entry = Find(source);
+    if (!entry)
         return;
-    for (Target& target : entry->second.Targets)
+    for (Target& target : entry->Targets)
         target.Layout->Pan(azimuth, spread, focus, target.Gains);
 }
 
 const PanningGains* PanningService::GetPanningGains(int32_t source, ChannelMap target) const
 {
-    auto entry = m_Entries.find(source);
-    if (entry == m_Entries.end())
+    const Entry* entry = Find(source);
+    if (!entry)
         return nullptr;
-    for (const Target& t : entry->second.Targets)
+    for (const Target& t : entry->Targets)
         if (t.Layout->GetPanner()->GetTargetMap() == target)
             return t.Gains.empty() ? nullptr : &t.Gains;
     return nullptr;

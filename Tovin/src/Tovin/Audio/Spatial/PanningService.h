@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,8 +25,8 @@ public:
 
     // An entry for the source without targets; false when its layout is refused for the target.
     bool CreatePanningEntry(int32_t source, ChannelMap sourceMap, ChannelMap target);
-    bool HasPanningEntry(int32_t source) const { return m_Entries.contains(source); }
-    void ReleasePanningEntry(int32_t source) { m_Entries.erase(source); }
+    bool HasPanningEntry(int32_t source) const { return Find(source) != nullptr; }
+    void ReleasePanningEntry(int32_t source);
 
     // Fills every target of the source's entry for the direction; nothing without an entry.
     void EvaluatePanning(int32_t source, float azimuth, float spread, float focus);
@@ -44,10 +44,12 @@ private:
     };
 
     bool AddSourceTargets(int32_t source, ChannelMap target);
+    const Entry* Find(int32_t source) const;
+    Entry* Find(int32_t source) { return const_cast<Entry*>(std::as_const(*this).Find(source)); }
 
     std::map<uint32_t, std::unique_ptr<VBAPanner2D>> m_Panners; // null: refused
     std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<SourceLayout>> m_Layouts;
-    std::unordered_map<int32_t, Entry> m_Entries;
+    std::vector<std::optional<Entry>> m_Entries; // by source handle (small, dense)
 };
 
 } // namespace JPL

@@ -34,7 +34,11 @@ void SourceLayout::Pan(float azimuth, float spread, float focus, std::vector<std
     rows.resize(m_Azimuths.size());
     for (size_t c = 0; c < m_Azimuths.size(); ++c) {
         rows[c].resize(targets);
-        m_Panner->PanSpread(azimuth + pull * m_Azimuths[c], spread, rows[c].data());
+        // Full focus points every channel the same way.
+        if (c > 0 && pull == 0.0f)
+            std::copy(rows[0].begin(), rows[0].end(), rows[c].begin());
+        else
+            m_Panner->PanSpread(azimuth + pull * m_Azimuths[c], spread, rows[c].data());
     }
 }
 

@@ -36,6 +36,8 @@ SourceId SpatialManager::CreateSource(const SourceInitParameters& parameters)
     auto source = std::make_unique<Source>();
     source->Parameters = parameters;
     source->AttenuationValues.assign(parameters.Attenuations.size(), 1.0f);
+    source->ConeInnerCos = std::cos(parameters.Cone.InnerAngle * 0.5f);
+    source->ConeOuterCos = std::cos(parameters.Cone.OuterAngle * 0.5f);
     m_Sources[slot] = std::move(source);
     const SourceId id = SourceId(slot);
     m_Panning.CreatePanningEntry(id, parameters.SourceMap, parameters.TargetMap);
@@ -110,8 +112,8 @@ bool SpatialManager::Evaluate(SourceId id, Source& source)
     const glm::vec3 localForward(glm::dot(forward, right), glm::dot(forward, listener.Up), glm::dot(forward, back));
     const float forwardLength = glm::length(localForward);
     const float c = forwardLength > 0.0f ? glm::dot(localForward / forwardLength, -local / distance) : 1.0f;
-    const float ci = std::cos(source.Parameters.Cone.InnerAngle * 0.5f);
-    const float co = std::cos(source.Parameters.Cone.OuterAngle * 0.5f);
+    const float ci = source.ConeInnerCos;
+    const float co = source.ConeOuterCos;
     if (c > ci)
         source.ConeFactor = 0.0f;
     else if (c <= co)

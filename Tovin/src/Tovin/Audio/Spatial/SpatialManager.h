@@ -81,6 +81,7 @@ private:
         bool Evaluated = false;
         float ConeFactor = 1.0f;
         float Spread = 0.0f;
+        float ConeInnerCos = -1.0f, ConeOuterCos = -1.0f; // of the half angles
     };
 
     const Source* Find(SourceId source) const;

@@ -16,8 +16,13 @@ constexpr uint32_t SpreadDirections = 8;
 // Into [0, 2 pi).
 float WrapPositive(float angle)
 {
-    angle = std::fmod(angle, TwoPi);
-    return angle < 0.0f ? angle + TwoPi : angle;
+    if (angle < -2.0f * TwoPi || angle >= 2.0f * TwoPi)
+        angle = std::fmod(angle, TwoPi);
+    while (angle < 0.0f)
+        angle += TwoPi;
+    while (angle >= TwoPi)
+        angle -= TwoPi;
+    return angle;
 }
 } // namespace
 
