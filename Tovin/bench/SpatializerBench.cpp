@@ -141,6 +141,7 @@ void SpatializerUpdate_Subject(benchmark::State& state)
     config->ConeInnerAngleInRadians = Pi / 2.0f;
     config->ConeOuterAngleInRadians = Pi;
     config->ConeOuterGain = 0.2f;
+    config->DopplerFactor = 0.0f; // the hand loop computes no Doppler pitch
     DSP::Spatializer spatializer;
     spatializer.Initialize();
     for (int s = 0; s < Sources; ++s) {
