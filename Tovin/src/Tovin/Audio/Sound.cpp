@@ -4,6 +4,7 @@
 
 #include "Tovin/Asset/SoundConfig.h"
 #include "Tovin/Audio/ResourceManager.h"
+#include "Tovin/Audio/SoundFade.h"
 #include "Tovin/Audio/SoundSource.h"
 
 namespace Tovin::Audio {
@@ -171,16 +172,8 @@ void Sound::Update(float seconds)
         }
         break;
     case ESoundPlayState::Pausing:
-        if (m_FadeTimer <= 0.0f) {
-            StopNow(false, false);
-            m_State = ESoundPlayState::Paused;
-        }
-        break;
     case ESoundPlayState::Stopping:
-        if (m_FadeTimer <= 0.0f) {
-            StopNow(true, true);
-            m_State = ESoundPlayState::Stopped;
-        }
+        m_State = FinishFade(*this, m_State, m_FadeTimer);
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "Tovin/Asset/AssetManagerBase.h"
 #include "Tovin/Asset/SoundConfig.h"
 #include "Tovin/Audio/Sound.h"
+#include "Tovin/Audio/SoundFade.h"
 #include "Tovin/Audio/SoundSource.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/SoundGraph/SoundGraph.h"
@@ -239,16 +240,8 @@ void SoundGraphSound::Update(float seconds)
             m_NextState = ESoundPlayState::Stopped;
         break;
     case ESoundPlayState::Pausing:
-        if (m_FadeTimer <= 0.0) {
-            StopNow(false, false);
-            m_NextState = ESoundPlayState::Paused;
-        }
-        break;
     case ESoundPlayState::Stopping:
-        if (m_FadeTimer <= 0.0) {
-            StopNow(true, true);
-            m_NextState = ESoundPlayState::Stopped;
-        }
+        m_NextState = FinishFade(*this, m_State, m_FadeTimer);
         break;
     default:
         break;
