@@ -35,11 +35,27 @@ uint64_t LaunchSwitches::ParseMaxFrames(const char* text)
     return frames;
 }
 
+uint64_t LaunchSwitches::ParseStartScene(const char* text)
+{
+    if (!IsSet(text))
+        return 0;
+    uint64_t handle = 0;
+    const char* end = text + std::strlen(text);
+    auto [ptr, error] = std::from_chars(text, end, handle, 10);
+    if (error != std::errc() || ptr != end || handle == 0) {
+        TV_CORE_WARN_TAG("Core", "TV_START_SCENE '{}' is not a scene handle; playing the start scene", text);
+        return 0;
+    }
+    return handle;
+}
+
 RendererAPIType LaunchSwitches::RendererAPIFromEnvironment()
 {
     return SelectRendererAPI(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("TV_HEADLESS"));
 }
 
 uint64_t LaunchSwitches::MaxFramesFromEnvironment() { return ParseMaxFrames(std::getenv("TV_MAX_FRAMES")); }
+
+uint64_t LaunchSwitches::StartSceneFromEnvironment() { return ParseStartScene(std::getenv("TV_START_SCENE")); }
 
 } // namespace Tovin
