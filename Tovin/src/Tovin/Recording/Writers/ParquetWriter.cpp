@@ -198,7 +198,7 @@ void ParquetWriter::WorkerLoop(std::stop_token stop)
             HandleBatch(*batch, true);
         } else {
             TV_CORE_INFO_TAG("ParquetWriter", "Episode End");
-            HandleEpisodeEnd(std::get<WriterJob::EpisodeEnd>(job.Payload), true);
+            HandleEpisodeEnd(std::get<WriterJob::EpisodeEnd>(job.Payload), false);
         }
     }
 
@@ -212,7 +212,7 @@ void ParquetWriter::WorkerLoop(std::stop_token stop)
             HandleBatch(*batch, false);
         } else {
             TV_CORE_INFO_TAG("ParquetWriter", "Episode End (Stop Fallthrough)");
-            HandleEpisodeEnd(std::get<WriterJob::EpisodeEnd>(job.Payload), false);
+            HandleEpisodeEnd(std::get<WriterJob::EpisodeEnd>(job.Payload), true);
         }
     }
     CloseDataFile(false);
@@ -222,7 +222,7 @@ void ParquetWriter::WorkerLoop(std::stop_token stop)
         std::lock_guard statsLock(m_StatsMutex);
         snapshot = {m_Records, m_ActionStats, m_ObservationStats, m_ActionWidth, m_ObservationWidth};
     }
-    WriteDatasetMetadata(MakeMetadataInput(snapshot, true));
+    WriteDatasetMetadata(MakeMetadataInput(snapshot));
 }
 
 void ParquetWriter::HandleBatch(const std::shared_ptr<TimeSliceBuffer>& buffer, bool returnToPool)
@@ -241,7 +241,7 @@ void ParquetWriter::HandleBatch(const std::shared_ptr<TimeSliceBuffer>& buffer, 
     }
 }
 
-void ParquetWriter::HandleEpisodeEnd(const WriterJob::EpisodeEnd& end, bool rotate)
+void ParquetWriter::HandleEpisodeEnd(const WriterJob::EpisodeEnd& end, bool draining)
 {
     EpisodeRecord record;
     record.EpisodeIndex = end.EpisodeIndex;
@@ -255,13 +255,12 @@ void ParquetWriter::HandleEpisodeEnd(const WriterJob::EpisodeEnd& end, bool rota
         record.FileIndex = int32_t(uint32_t(m_FileCounter) % m_Config.FilesPerChunk);
         m_Records.push_back(std::move(record));
     }
-    if (!rotate)
-        return;
+    // Also in the drain: how many episodes a file holds must not depend on how far the worker got.
     if (++m_EpisodesInFile >= m_Config.EpisodesPerFile)
-        Rotate();
+        Rotate(!draining);
 }
 
-void ParquetWriter::Rotate()
+void ParquetWriter::Rotate(bool publish)
 {
     TV_CONSOLE_LOG_INFO("ParquetWriter: Rotating file after {0} episodes.", m_EpisodesInFile);
     if (m_File)
@@ -272,7 +271,9 @@ void ParquetWriter::Rotate()
     m_EpisodesInFile = 0;
 
     // Every row so far is in a closed file now: the meta files may list these episodes once their videos
-    // are there too.
+    // are there too. The drain writes them all at its end.
+    if (!publish)
+        return;
     {
         std::lock_guard lock(m_StatsMutex);
         m_Unpublished.push_back({m_Records, m_ActionStats, m_ObservationStats, m_ActionWidth, m_ObservationWidth});
@@ -290,13 +291,13 @@ void ParquetWriter::PublishCompleteEpisodes()
             complete = complete && VideoFilesExist(m_State.SessionDirectory, record);
         if (!complete)
             continue;
-        WriteDatasetMetadata(MakeMetadataInput(snapshot, false));
+        WriteDatasetMetadata(MakeMetadataInput(snapshot));
         m_Unpublished.erase(m_Unpublished.begin(), m_Unpublished.begin() + ptrdiff_t(i) + 1);
         return;
     }
 }
 
-MetadataInput ParquetWriter::MakeMetadataInput(const MetadataSnapshot& snapshot, bool) const
+MetadataInput ParquetWriter::MakeMetadataInput(const MetadataSnapshot& snapshot) const
 {
     return {m_State, m_Config, snapshot, m_IdColumn, m_TypeKey};
 }

@@ -77,14 +77,14 @@ private:
     void PreallocatePool();
     void WorkerLoop(std::stop_token stop);
     void HandleBatch(const std::shared_ptr<TimeSliceBuffer>& buffer, bool returnToPool);
-    void HandleEpisodeEnd(const WriterJob::EpisodeEnd& end, bool rotate);
-    void Rotate();
+    void HandleEpisodeEnd(const WriterJob::EpisodeEnd& end, bool draining);
+    void Rotate(bool publish);
     void CloseDataFile(bool reportFailure);
     bool OpenDataFile();
     // The reason a batch cannot be written, or none (and its widths).
     std::optional<std::string> CheckBatch(const TimeSliceBuffer& buffer, int32_t& actionWidth,
                                           int32_t& observationWidth) const;
-    MetadataInput MakeMetadataInput(const MetadataSnapshot& snapshot, bool final) const;
+    MetadataInput MakeMetadataInput(const MetadataSnapshot& snapshot) const;
     void PublishCompleteEpisodes();
     void StopWorker();
 
