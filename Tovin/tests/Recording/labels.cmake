@@ -5,4 +5,5 @@ tovin_test_label(asan
 tovin_test_label(threads
   ParquetWriterTest.cpp)
 tovin_test_label(reader
+  DatasetMetadataTest.cpp
   RecordingDataTest.cpp)
