@@ -6,4 +6,5 @@ tovin_test_label(threads
   ParquetWriterTest.cpp)
 tovin_test_label(reader
   DatasetMetadataTest.cpp
-  RecordingDataTest.cpp)
+  RecordingDataTest.cpp
+  RecordingKillTest.cpp)

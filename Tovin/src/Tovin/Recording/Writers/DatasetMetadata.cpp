@@ -6,6 +6,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <fmt/format.h>
 
 #include "Tovin/Core/Log.h"
@@ -17,26 +20,11 @@ namespace Tovin::Data {
 
 namespace {
 
-std::filesystem::path MetaDirectory(const MetadataInput& input) { return input.State.SessionDirectory / "meta"; }
-
-// Writes text to "<path>.tmp" and renames it onto the path; false on any failure (nothing is left).
-bool ReplaceFile(const std::filesystem::path& path, const std::string& text)
+bool WriteFile(const std::filesystem::path& path, const std::string& text)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << text;
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        std::filesystem::remove(temporary, error);
-    return !error;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out.flush());
 }
 
 const EpisodeVideoInfo* FindVideo(const EpisodeRecord& record, const std::string& key)
@@ -95,10 +83,9 @@ int64_t TotalFrames(const std::vector<EpisodeRecord>& records)
 }
 
 // One chunk's episodes table; running is the dataset row offset, carried across chunks.
-Parquet::Status WriteEpisodesChunk(const MetadataInput& input, int32_t chunk, const std::vector<const EpisodeRecord*>& records,
-                                   int64_t& running)
+Parquet::Status WriteEpisodesChunk(const MetadataInput& input, const std::filesystem::path& meta, int32_t chunk,
+                                   const std::vector<const EpisodeRecord*>& records, int64_t& running)
 {
-    const size_t n = records.size();
     std::vector<int64_t> episode, chunkIndex, fileIndex, length, from, to;
     std::vector<uint8_t> success;
     for (const EpisodeRecord* record : records) {
@@ -156,7 +143,7 @@ Parquet::Status WriteEpisodesChunk(const MetadataInput& input, int32_t chunk, co
         columns.push_back(Parquet::ColumnView::Double(column.To, column.Valid));
     }
 
-    const std::filesystem::path directory = MetaDirectory(input) / "episodes" / fmt::format("chunk-{:03d}", chunk);
+    const std::filesystem::path directory = meta / "episodes" / fmt::format("chunk-{:03d}", chunk);
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (error)
@@ -169,7 +156,6 @@ Parquet::Status WriteEpisodesChunk(const MetadataInput& input, int32_t chunk, co
         writer.Abort();
         return status;
     }
-    (void)n;
     return writer.Close();
 }
 
@@ -190,7 +176,7 @@ bool VideoFilesExist(const std::filesystem::path& session, const EpisodeRecord& 
     return true;
 }
 
-void WriteEpisodesMetadata(const MetadataInput& input)
+void WriteEpisodesMetadata(const MetadataInput& input, const std::filesystem::path& meta)
 {
     TV_CORE_INFO_TAG("ParquetWriter", "Writing Episodes Metadata.");
     std::map<int32_t, std::vector<const EpisodeRecord*>> chunks;
@@ -198,13 +184,13 @@ void WriteEpisodesMetadata(const MetadataInput& input)
         chunks[record.ChunkIndex].push_back(&record);
     int64_t running = 0;
     for (const auto& [chunk, records] : chunks) {
-        const Parquet::Status status = WriteEpisodesChunk(input, chunk, records, running);
+        const Parquet::Status status = WriteEpisodesChunk(input, meta, chunk, records, running);
         if (!status)
             TV_CORE_ERROR("Failed to write episodes metadata: {0}", status.Message);
     }
 }
 
-void WriteInfoJson(const MetadataInput& input)
+void WriteInfoJson(const MetadataInput& input, const std::filesystem::path& meta)
 {
     TV_CORE_INFO_TAG("ParquetWriter", "Writing Info Json.");
     const DataState& state = input.State;
@@ -274,10 +260,10 @@ void WriteInfoJson(const MetadataInput& input)
         }
     }
     out << "\n  }\n}\n";
-    ReplaceFile(MetaDirectory(input) / "info.json", out.str());
+    WriteFile(meta / "info.json", out.str());
 }
 
-void WriteStatsJson(const MetadataInput& input)
+void WriteStatsJson(const MetadataInput& input, const std::filesystem::path& meta)
 {
     TV_CORE_INFO_TAG("ParquetWriter", "Writing Stats Json.");
     std::ostringstream out;
@@ -301,10 +287,10 @@ void WriteStatsJson(const MetadataInput& input)
     block("action", input.Snapshot.Action, true);
     block("observation.state", input.Snapshot.Observation, false);
     out << "}\n";
-    ReplaceFile(MetaDirectory(input) / "stats.json", out.str());
+    WriteFile(meta / "stats.json", out.str());
 }
 
-void WriteTasksMetadata(const MetadataInput& input)
+void WriteTasksMetadata(const MetadataInput& input, const std::filesystem::path& meta)
 {
     TV_CORE_INFO_TAG("ParquetWriter", "Writing Tasks Metadata.");
     std::vector<RegisteredTask> tasks = input.State.Tasks;
@@ -318,7 +304,7 @@ void WriteTasksMetadata(const MetadataInput& input)
     }
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     const Parquet::ColumnView columns[] = {Parquet::ColumnView::Int64(indices), Parquet::ColumnView::String(views)};
-    const std::filesystem::path path = MetaDirectory(input) / "tasks.parquet";
+    const std::filesystem::path path = meta / "tasks.parquet";
     Parquet::FileWriter writer;
     Parquet::Status status = writer.Open(path, TasksSchema(), {}, {{"pandas", PandasMetadata()}});
     if (status)
@@ -336,10 +322,31 @@ void WriteTasksMetadata(const MetadataInput& input)
 
 void WriteDatasetMetadata(const MetadataInput& input)
 {
-    WriteEpisodesMetadata(input);
-    WriteInfoJson(input);
-    WriteStatsJson(input);
-    WriteTasksMetadata(input);
+    // The set is written whole into "meta.next", then swapped with "meta" in one step: a reader, or a kill,
+    // finds the previous set or this one, never a mix.
+    const std::filesystem::path meta = input.State.SessionDirectory / "meta";
+    const std::filesystem::path next = input.State.SessionDirectory / "meta.next";
+    std::error_code error;
+    std::filesystem::remove_all(next, error);
+    std::filesystem::create_directories(next, error);
+    std::filesystem::create_directories(meta, error);
+    WriteEpisodesMetadata(input, next);
+    WriteInfoJson(input, next);
+    WriteStatsJson(input, next);
+    WriteTasksMetadata(input, next);
+    if (renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, meta.c_str(), RENAME_EXCHANGE) != 0) {
+        // A file system without the exchange: file by file.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(next, error)) {
+            if (!entry.is_regular_file())
+                continue;
+            const std::filesystem::path target = meta / std::filesystem::relative(entry.path(), next);
+            std::filesystem::create_directories(target.parent_path(), error);
+            std::filesystem::rename(entry.path(), target, error);
+            if (error)
+                TV_CORE_ERROR("Failed to replace {}: {}", target.string(), error.message());
+        }
+    }
+    std::filesystem::remove_all(next, error);
 }
 
 } // namespace Tovin::Data

@@ -26,19 +26,21 @@ struct MetadataInput {
     const MetadataSnapshot& Snapshot;
     std::string IdColumn;
     std::string TypeKey;
-    // Every file goes to "<name>.tmp" first and is renamed onto its name, so a reader never sees half a file.
 };
+
 
 // videos/observation.images.<key>/chunk-NNN/file-NNN.mp4 below the session directory.
 std::filesystem::path VideoFilePath(const std::filesystem::path& session, const EpisodeVideoInfo& video);
 // Whether every video file the record names is there.
 bool VideoFilesExist(const std::filesystem::path& session, const EpisodeRecord& record);
 
-// The four meta files, in this order; a failure of one is logged and the others are still written.
-void WriteEpisodesMetadata(const MetadataInput& input);
-void WriteInfoJson(const MetadataInput& input);
-void WriteStatsJson(const MetadataInput& input);
-void WriteTasksMetadata(const MetadataInput& input);
+// The four meta files, in this order, into the directory meta; a failure of one is logged and the others
+// are still written.
+void WriteEpisodesMetadata(const MetadataInput& input, const std::filesystem::path& meta);
+void WriteInfoJson(const MetadataInput& input, const std::filesystem::path& meta);
+void WriteStatsJson(const MetadataInput& input, const std::filesystem::path& meta);
+void WriteTasksMetadata(const MetadataInput& input, const std::filesystem::path& meta);
+// All four into the session's "meta" directory, which changes from one whole set to the next.
 void WriteDatasetMetadata(const MetadataInput& input);
 
 } // namespace Tovin::Data
