@@ -69,7 +69,7 @@ protected:
     TempDirectory m_Output;
 };
 
-std::string Sql(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Sql(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
 
 } // namespace
 

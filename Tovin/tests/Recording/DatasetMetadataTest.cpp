@@ -19,7 +19,7 @@ using nlohmann::json;
 // The meta files as a dataset loader reads them: JSON through a strict parser, tables through the reader.
 namespace {
 
-std::string Sql(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Sql(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
 
 json ReadJson(const std::filesystem::path& path)
 {

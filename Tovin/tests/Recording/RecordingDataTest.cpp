@@ -16,16 +16,7 @@ using nlohmann::json;
 // Sessions recorded end to end and read back as dataset tools read them.
 namespace {
 
-std::string Sql(const std::filesystem::path& path)
-{
-    std::string text = "'";
-    for (char c : path.string()) {
-        text += c;
-        if (c == '\'')
-            text += '\'';
-    }
-    return text + "'";
-}
+std::string Sql(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
 
 json Query(const std::string& sql) { return IndependentReader::Query(sql); }
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int EpisodeSteps = 20;
 
-std::string Sql(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Sql(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
 
 // Runs this program's child test, which records until frame `frame` and then kills itself.
 int RunChild(const std::filesystem::path& output, int frame)

@@ -193,13 +193,7 @@ void ParquetWriter::WorkerLoop(std::stop_token stop)
         WriterJob job = std::move(m_Queue.front());
         m_Queue.pop_front();
         lock.unlock();
-        if (auto* batch = std::get_if<std::shared_ptr<TimeSliceBuffer>>(&job.Payload)) {
-            TV_CORE_INFO_TAG("ParquetWriter", "Batch Job");
-            HandleBatch(*batch, true);
-        } else {
-            TV_CORE_INFO_TAG("ParquetWriter", "Episode End");
-            HandleEpisodeEnd(std::get<WriterJob::EpisodeEnd>(job.Payload), false);
-        }
+        HandleJob(job, false);
     }
 
     // The producers wait in StopSession (or the destructor) for this thread, so the queue is ours alone.
@@ -207,13 +201,7 @@ void ParquetWriter::WorkerLoop(std::stop_token stop)
     while (!m_Queue.empty()) {
         WriterJob job = std::move(m_Queue.front());
         m_Queue.pop_front();
-        if (auto* batch = std::get_if<std::shared_ptr<TimeSliceBuffer>>(&job.Payload)) {
-            TV_CORE_INFO_TAG("ParquetWriter", "Batch Job (Stop Fallthrough)");
-            HandleBatch(*batch, false);
-        } else {
-            TV_CORE_INFO_TAG("ParquetWriter", "Episode End (Stop Fallthrough)");
-            HandleEpisodeEnd(std::get<WriterJob::EpisodeEnd>(job.Payload), true);
-        }
+        HandleJob(job, true);
     }
     CloseDataFile(false);
     m_Unpublished.clear();
@@ -223,6 +211,18 @@ void ParquetWriter::WorkerLoop(std::stop_token stop)
         snapshot = {m_Records, m_ActionStats, m_ObservationStats, m_ActionWidth, m_ObservationWidth};
     }
     WriteDatasetMetadata(MakeMetadataInput(snapshot));
+}
+
+void ParquetWriter::HandleJob(const WriterJob& job, bool draining)
+{
+    const char* suffix = draining ? " (Stop Fallthrough)" : "";
+    if (const auto* batch = std::get_if<std::shared_ptr<TimeSliceBuffer>>(&job.Payload)) {
+        TV_CORE_INFO_TAG("ParquetWriter", "Batch Job{}", suffix);
+        HandleBatch(*batch, !draining);
+    } else {
+        TV_CORE_INFO_TAG("ParquetWriter", "Episode End{}", suffix);
+        HandleEpisodeEnd(std::get<WriterJob::EpisodeEnd>(job.Payload), draining);
+    }
 }
 
 void ParquetWriter::HandleBatch(const std::shared_ptr<TimeSliceBuffer>& buffer, bool returnToPool)

@@ -76,6 +76,8 @@ public:
 private:
     void PreallocatePool();
     void WorkerLoop(std::stop_token stop);
+    // A drained job (after the stop) keeps its buffer out of the pool and publishes no meta files.
+    void HandleJob(const WriterJob& job, bool draining);
     void HandleBatch(const std::shared_ptr<TimeSliceBuffer>& buffer, bool returnToPool);
     void HandleEpisodeEnd(const WriterJob::EpisodeEnd& end, bool draining);
     void Rotate(bool publish);
