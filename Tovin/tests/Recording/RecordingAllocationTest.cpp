@@ -1,41 +1,7 @@
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "Recording/RecordingTestSupport.h"
-
-// Counts allocations made by the thread that switched counting on; other threads and other tests are
-// unaffected.
-namespace {
-thread_local bool t_CountAllocations = false;
-thread_local size_t t_AllocationCount = 0;
-
-void* CountedAllocate(std::size_t size) noexcept
-{
-    if (t_CountAllocations)
-        t_AllocationCount++;
-    return std::malloc(size ? size : 1);
-}
-void* CountedAllocateOrThrow(std::size_t size)
-{
-    if (void* memory = CountedAllocate(size))
-        return memory;
-    throw std::bad_alloc();
-}
-} // namespace
-
-// Every unaligned form is replaced so that allocation and release always pair up.
-void* operator new(std::size_t size) { return CountedAllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return CountedAllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#include "Support/CountingAllocator.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -52,11 +18,10 @@ TEST_F(RecordingAllocationTest, RecordingStepsAllocateNothing)
     rec.AddRoot(RecordingData("FloatingArm.xml"));
     rec.AddRoot(RecordingData("Elbow.xml"));
     rec.Observer().StartRecording();
-    t_AllocationCount = 0;
-    t_CountAllocations = true;
+    AllocationCount allocations;
     rec.Tick(49);
-    t_CountAllocations = false;
-    EXPECT_EQ(t_AllocationCount, 0u);
+    const size_t allocated = allocations.Stop();
+    EXPECT_EQ(allocated, 0u);
     EXPECT_EQ(rec.Observer().GetState().FrameIndex, 49u);
     rec.Observer().StopRecording();
 }
