@@ -4,6 +4,7 @@
 
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
+#include "Tovin/Asset/AudioFileSourceSerializer.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
@@ -46,8 +47,8 @@ void AssetImporter::Init()
     for (AssetType type : { AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
-    for (AssetType type : { AssetType::EnvMap, AssetType::Audio })
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();
     s_Serializers[AssetType::SoundConfig] = std::make_unique<SoundConfigSerializer>();
     s_Serializers[AssetType::SpatializationConfig] = std::make_unique<SpatializationConfigSerializer>();
     s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
