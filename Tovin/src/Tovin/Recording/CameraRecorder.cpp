@@ -37,38 +37,25 @@ void CameraRecorder::Initialize(DataState* state, const ObserverConfig& config)
 void CameraRecorder::StartSession()
 {
     TV_CORE_INFO_TAG("Data", "[CameraRecorder] Start Recording Session.");
-    if (m_Config.EnableRecordVideo)
-        for (auto& writer : m_VideoWriters)
-            writer->StartSession();
-    if (m_Config.EnableRecordMasks)
-        for (auto& writer : m_MaskWriters)
-            writer->StartSession();
+    ForEachWriter([](Data::VideoWriter& writer, bool) { writer.StartSession(); });
 }
 
 void CameraRecorder::BeginEpisode(uint32_t episode)
 {
     TV_CORE_INFO_TAG("Data", "[CameraRecorder] Begin Episode.");
     const uint32_t index = m_State ? uint32_t(m_State->EpisodeIndex) : episode;
-    if (m_Config.EnableRecordVideo)
-        for (auto& writer : m_VideoWriters)
-            writer->BeginEpisode(index);
-    if (m_Config.EnableRecordMasks)
-        for (auto& writer : m_MaskWriters)
-            writer->BeginEpisode(index);
+    ForEachWriter([index](Data::VideoWriter& writer, bool) { writer.BeginEpisode(index); });
 }
 
 std::vector<Data::EpisodeVideoInfo> CameraRecorder::EndEpisode(bool success)
 {
     TV_CORE_INFO_TAG("Data", "[CameraRecorder] End Episode.");
     std::vector<Data::EpisodeVideoInfo> videos;
-    if (m_Config.EnableRecordVideo)
-        for (auto& writer : m_VideoWriters) {
-            writer->EndEpisode(success);
-            videos.push_back(writer->GetEpisodeVideoInfo());
-        }
-    if (m_Config.EnableRecordMasks)
-        for (auto& writer : m_MaskWriters)
-            writer->EndEpisode(success);
+    ForEachWriter([&](Data::VideoWriter& writer, bool video) {
+        writer.EndEpisode(success);
+        if (video)
+            videos.push_back(writer.GetEpisodeVideoInfo());
+    });
     return videos;
 }
 
@@ -89,23 +76,13 @@ void CameraRecorder::CaptureFrame(const StepContext& tick)
     while (m_Config.EnableRecordVideo && backlogged())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const uint32_t frame = uint32_t(m_State->VideoFrameIndex);
-    if (m_Config.EnableRecordVideo)
-        for (auto& writer : m_VideoWriters)
-            writer->WriteFrame(tick, frame);
-    if (m_Config.EnableRecordMasks)
-        for (auto& writer : m_MaskWriters)
-            writer->WriteFrame(tick, frame);
+    ForEachWriter([&](Data::VideoWriter& writer, bool) { writer.WriteFrame(tick, frame); });
 }
 
 void CameraRecorder::StopSession()
 {
     TV_CORE_INFO_TAG("Data", "[CameraRecorder] Stopping Recording Session.");
-    if (m_Config.EnableRecordVideo)
-        for (auto& writer : m_VideoWriters)
-            writer->StopSession();
-    if (m_Config.EnableRecordMasks)
-        for (auto& writer : m_MaskWriters)
-            writer->StopSession();
+    ForEachWriter([](Data::VideoWriter& writer, bool) { writer.StopSession(); });
     m_VideoWriters.clear();
     m_VideoWriters.shrink_to_fit();
     m_MaskWriters.clear();

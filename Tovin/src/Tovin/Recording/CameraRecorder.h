@@ -29,6 +29,18 @@ public:
     size_t GetMaskWriterCount() const { return m_MaskWriters.size(); }
 
 private:
+    // Calls f(writer, isVideo) for the video writers, then the mask writers, of the kinds switched on.
+    template <typename F>
+    void ForEachWriter(F&& f)
+    {
+        if (m_Config.EnableRecordVideo)
+            for (auto& writer : m_VideoWriters)
+                f(*writer, true);
+        if (m_Config.EnableRecordMasks)
+            for (auto& writer : m_MaskWriters)
+                f(*writer, false);
+    }
+
     Scene* m_Scene;
     std::vector<std::unique_ptr<Data::VideoWriter>> m_VideoWriters;
     std::vector<std::unique_ptr<Data::VideoWriter>> m_MaskWriters;
