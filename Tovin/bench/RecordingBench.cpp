@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -168,19 +169,22 @@ void RecordingWorker_Subject(benchmark::State& state)
     recordState.ActionNames.assign(7, "a");
     recordState.ObservationNames.assign(12, "o");
     for (auto _ : state) {
-        state.PauseTiming(); // the pool is filled once per session, before recording
-        Data::ParquetWriter writer;
-        writer.Initialize(&recordState, config);
-        writer.StartSession();
+        state.PauseTiming(); // the pool is filled once per session, before recording, and freed after it
+        auto writer = std::make_unique<Data::ParquetWriter>();
+        writer->Initialize(&recordState, config);
+        writer->StartSession();
         state.ResumeTiming();
-        writer.BeginEpisode(0);
+        writer->BeginEpisode(0);
         for (const Data::TimeSliceBuffer& batch : batches.Items) {
-            std::shared_ptr<Data::TimeSliceBuffer> buffer = writer.AcquireBuffer();
+            std::shared_ptr<Data::TimeSliceBuffer> buffer = writer->AcquireBuffer();
             *buffer = batch;
-            writer.SubmitBuffer(std::move(buffer));
+            writer->SubmitBuffer(std::move(buffer));
         }
-        writer.EndEpisode(true, {});
-        writer.StopSession();
+        writer->EndEpisode(true, {});
+        writer->StopSession();
+        state.PauseTiming();
+        writer.reset();
+        state.ResumeTiming();
     }
 }
 

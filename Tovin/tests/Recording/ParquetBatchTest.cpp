@@ -92,3 +92,22 @@ TEST_F(ParquetBatchTest, RowsWithoutActionsAreWritten)
     EXPECT_EQ(m_Writer.WriteBatch(Rows(4, 0, 30)), 4u);
     m_Writer.StopSession();
 }
+
+// Statistics run per dimension over every row added, offsets need not start at zero, and rows of another
+// width leave them as they were.
+TEST(FeatureStatsTest, AccumulatesPerDimensionAndIgnoresOtherWidths)
+{
+    FeatureStats stats;
+    const std::vector<double> first = { 99.0, 1.0, -2.0, 3.0, 4.0 };
+    stats.AddRows(first, std::vector<int32_t> { 1, 3, 5 }, 2);
+    const std::vector<double> second = { -5.0, 0.5 };
+    stats.AddRows(second, std::vector<int32_t> { 0, 2 }, 2);
+    stats.AddRows(first, std::vector<int32_t> { 0, 3 }, 3);
+    stats.AddRows(first, std::vector<int32_t> { 0, 3, 4 }, 2);
+
+    EXPECT_EQ(stats.Count, 3);
+    EXPECT_EQ(stats.Min, (std::vector<float> { -5.0f, -2.0f }));
+    EXPECT_EQ(stats.Max, (std::vector<float> { 3.0f, 4.0f }));
+    EXPECT_EQ(stats.Sum, (std::vector<double> { -1.0, 2.5 }));
+    EXPECT_EQ(stats.SumSquares, (std::vector<double> { 35.0, 20.25 }));
+}

@@ -1,5 +1,6 @@
 #include "Tovin/Recording/Writers/FeatureStats.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "Tovin/Recording/Writers/VideoWriter.h"
@@ -23,26 +24,30 @@ void FeatureStats::AddRows(std::span<const double> values, std::span<const int32
     if (offsets.size() < 2 || d <= 0)
         return;
     const size_t rows = offsets.size() - 1;
-    if (int64_t(offsets.back()) - offsets.front() != int64_t(d) * int64_t(rows))
-        return;
+    for (size_t r = 0; r < rows; ++r)
+        if (offsets[r] < 0 || offsets[r + 1] - offsets[r] != d || size_t(offsets[r + 1]) > values.size())
+            return;
     if (Dimensions() == 0)
         Reset(size_t(d));
     if (Dimensions() != size_t(d))
         return;
+    // The accumulators never alias the values: the inner loop vectorises.
+    float* __restrict lowest = Min.data();
+    float* __restrict highest = Max.data();
+    double* __restrict sum = Sum.data();
+    double* __restrict squares = SumSquares.data();
     for (size_t r = 0; r < rows; ++r) {
-        const size_t start = size_t(offsets[r]);
+        const double* __restrict row = values.data() + offsets[r];
         for (size_t j = 0; j < size_t(d); ++j) {
-            const double v = values[start + j];
+            const double v = row[j];
             const float f = float(v);
-            if (f < Min[j])
-                Min[j] = f;
-            if (f > Max[j])
-                Max[j] = f;
-            Sum[j] += v;
-            SumSquares[j] += v * v;
+            lowest[j] = std::min(lowest[j], f);
+            highest[j] = std::max(highest[j], f);
+            sum[j] += v;
+            squares[j] += v * v;
         }
-        ++Count;
     }
+    Count += int64_t(rows);
 }
 
 } // namespace Tovin::Data
