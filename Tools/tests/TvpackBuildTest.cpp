@@ -15,9 +15,11 @@
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Serialization/FileStream.h"
+#include "Tovin/SoundGraph/SoundGraphAsset.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -300,6 +302,59 @@ TEST_F(TvpackBuildTest, GraphAssetsGoThroughTheirSerializers)
             << graph.Err;
         EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
     }
+}
+
+// A static mesh document is packed as its text; its source need not be in the project.
+TEST_F(TvpackBuildTest, StaticMeshDocumentsAreListedAndReadBack)
+{
+    Register(9010, "Meshes/Crate.tsmesh", "StaticMesh", "Mesh:\n  MeshSource: 1234\n  SubmeshIndices: [0]\n");
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+    TvpackResult dump = Tvpack({ "dump", Pack().string() });
+    EXPECT_EQ(dump.Code, 0) << dump.Err;
+    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), 1u) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, "asset 9010 StaticMesh offset "), 1u) << dump.Out;
+
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    const AssetPackAssetInfo& info = pack->GetFile().Index.Scenes.at(1100).Assets.at(9010);
+    EXPECT_EQ(info.Type, AssetType::StaticMesh);
+    AssetImporter::Init();
+    FileStreamReader reader(Pack());
+    Ref<Asset> asset = AssetImporter::DeserializeFromAssetPack(reader, info);
+    ASSERT_TRUE(asset);
+    ASSERT_EQ(asset->GetAssetType(), AssetType::StaticMesh);
+    EXPECT_EQ(asset.As<StaticMesh>()->GetMeshSource(), 1234u);
+    EXPECT_EQ(asset.As<StaticMesh>()->GetSubmeshIndices(), std::vector<uint32_t>{0});
+    AssetImporter::Shutdown();
+}
+
+// A sound graph's record is its document text: its size is the text's length and the u64 before it.
+TEST_F(TvpackBuildTest, SoundGraphsPackAsTheirDocument)
+{
+    const std::string document = "Nodes: []\nLinks: []\nGraphState: walk\n";
+    Register(9007, "Sounds/Walk.sound_graph", "SoundGraphSound", document);
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    const AssetPackAssetInfo& sound = pack->GetFile().Index.Scenes.begin()->second.Assets.at(9007);
+    EXPECT_EQ(sound.Type, AssetType::SoundGraphSound);
+    AssetImporter::Init();
+    FileStreamReader reader(Pack());
+    Ref<Asset> unpacked = AssetImporter::DeserializeFromAssetPack(reader, sound);
+    AssetImporter::Shutdown();
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(unpacked.As<SoundGraphAsset>()->GraphState, "walk");
+
+    const std::vector<uint8_t> bytes = ByteBuilder::ReadBytes(Pack());
+    uint64_t length = 0;
+    std::memcpy(&length, bytes.data() + sound.PackedOffset, 8);
+    EXPECT_EQ(sound.PackedSize, length + 8);
+    const std::string dump = Tvpack({ "dump", Pack().string() }).Out;
+    EXPECT_NE(dump.find(fmt::format("  asset 9007 SoundGraphSound offset {} size {} ", sound.PackedOffset, sound.PackedSize)), std::string::npos)
+        << dump;
 }
 
 TEST_F(TvpackBuildTest, PacksEveryAudioFileIntoTheSoundBank)

@@ -8,9 +8,11 @@
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
+#include "Tovin/Asset/MeshSerializer.h"
 #include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
+#include "Tovin/Asset/SoundGraphSerializer.h"
 #include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
@@ -44,8 +46,10 @@ void AssetImporter::Init()
     s_Serializers.clear();
     // Creation order of the table; each type gets its real serializer as it is built.
     s_Serializers[AssetType::Prefab] = std::make_unique<PrefabSerializer>();
-    for (AssetType type : { AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource })
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::Texture] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::Mesh] = std::make_unique<MeshSerializer>();
+    s_Serializers[AssetType::StaticMesh] = std::make_unique<StaticMeshSerializer>();
+    s_Serializers[AssetType::MeshSource] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
     s_Serializers[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();
@@ -54,9 +58,8 @@ void AssetImporter::Init()
     s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
     s_Serializers[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
-    for (AssetType type : { AssetType::SoundGraphSound, AssetType::Animation }) {
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
-    }
+    s_Serializers[AssetType::SoundGraphSound] = std::make_unique<SoundGraphGraphSerializer>();
+    s_Serializers[AssetType::Animation] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
     for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
