@@ -15,6 +15,7 @@
 #include "Tovin/Scene/SceneTaskRows.h"
 #include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/SoundGraph/SoundGraphSerializer.h"
 
 namespace Tovin {
 
@@ -59,6 +60,7 @@ void SceneSystems::Install()
     RobotControllerHooks::Install();
     SceneGraphHooks::Install();
     AudioSceneHooks::Install();
+    SoundGraphGraphSerializer::Install();
     SceneTaskRows::Add({"ExternalActionGate::WaitForAction",
                         SettingsBlock<&SceneSettings::UpdateExternalActionGateSettings>, SceneTaskRows::BlockPhase, 0,
                         RunExternalActionGate});
