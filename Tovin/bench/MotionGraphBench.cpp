@@ -103,6 +103,6 @@ static void MotionGraphInstantiate_Subject(benchmark::State& state)
         Ref<MotionGraph::MotionGraph> graph = Instantiate(prototype);
         benchmark::DoNotOptimize(graph.Raw());
     }
-    state.SetLabel("limit=2.5");
+    state.SetLabel("limit=2");
 }
 BENCHMARK(MotionGraphInstantiate_Subject)->Name("MotionGraphInstantiate/Subject");
