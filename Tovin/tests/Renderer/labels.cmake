@@ -19,11 +19,13 @@ tovin_test_label(threads
   ShaderPackTest.cpp
   VulkanShaderTest.cpp)
 tovin_test_label(asan
+  AnimationTest.cpp
   MeshFactoryTest.cpp
   MeshSourceTest.cpp
   PoseTest.cpp
   RetargetingTest.cpp
-  SkeletonTest.cpp)
+  SkeletonTest.cpp
+  TrackCodecTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp
