@@ -21,6 +21,7 @@ tovin_test_label(threads
 tovin_test_label(asan
   AnimationTest.cpp
   MeshFactoryTest.cpp
+  MeshSourcePackTest.cpp
   MeshSourceTest.cpp
   PoseTest.cpp
   RetargetingTest.cpp

@@ -9,6 +9,7 @@
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
 #include "Tovin/Asset/MeshSerializer.h"
+#include "Tovin/Asset/MeshSourceSerializer.h"
 #include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
@@ -49,7 +50,7 @@ void AssetImporter::Init()
     s_Serializers[AssetType::Texture] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Mesh] = std::make_unique<MeshSerializer>();
     s_Serializers[AssetType::StaticMesh] = std::make_unique<StaticMeshSerializer>();
-    s_Serializers[AssetType::MeshSource] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::MeshSource] = std::make_unique<MeshSourceSerializer>();
     s_Serializers[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
     s_Serializers[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();

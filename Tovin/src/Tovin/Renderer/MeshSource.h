@@ -136,6 +136,9 @@ public:
     // Null when the source has no bone influences.
     const Ref<VertexBuffer>& GetBoneInfluenceBuffer() const { return m_BoneInfluenceBuffer; }
     const Ref<IndexBuffer>& GetIndexBuffer() const { return m_IndexBuffer; }
+    void SetVertexBuffer(Ref<VertexBuffer> buffer) { m_VertexBuffer = std::move(buffer); }
+    void SetBoneInfluenceBuffer(Ref<VertexBuffer> buffer) { m_BoneInfluenceBuffer = std::move(buffer); }
+    void SetIndexBuffer(Ref<IndexBuffer> buffer) { m_IndexBuffer = std::move(buffer); }
     std::vector<Vertex>& GetVertices() { return m_Vertices; }
     const std::vector<Vertex>& GetVertices() const { return m_Vertices; }
     std::vector<Index>& GetIndices() { return m_Indices; }
