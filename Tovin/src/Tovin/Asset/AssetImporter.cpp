@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "Tovin/Asset/AnimationAssetSerializer.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Asset/AudioFileSourceSerializer.h"
@@ -60,7 +61,7 @@ void AssetImporter::Init()
     s_Serializers[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
     s_Serializers[AssetType::SoundGraphSound] = std::make_unique<SoundGraphGraphSerializer>();
-    s_Serializers[AssetType::Animation] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::Animation] = std::make_unique<AnimationAssetSerializer>();
     s_Serializers[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
     for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
