@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scene/SceneTestSupport.h"
+#include "Support/ClipFixtures.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetManager.h"
@@ -21,44 +22,12 @@ using namespace Tovin::Testing;
 
 namespace {
 
-std::vector<Vertex> Triangle3()
-{
-    std::vector<Vertex> vertices(3);
-    vertices[0].Position = {0, 0, 0};
-    vertices[1].Position = {1, 0, 0};
-    vertices[2].Position = {0, 1, 0};
-    for (Vertex& v : vertices)
-        v.Normal = {0, 0, 1};
-    return vertices;
-}
-
-CompressedTracks* Clip(uint32_t trackCount)
-{
-    std::vector<TransformTrack> tracks(trackCount);
-    for (uint32_t i = 0; i < trackCount; i++) {
-        tracks[i].OutputIndex = i;
-        tracks[i].ParentIndex = i == 0 ? TrackCodec::NoParent : 0;
-        for (int k = 0; k < 5; k++) {
-            TransformSample s;
-            s.Translation = {0.1f * float(k), float(i), 0};
-            tracks[i].Samples.push_back(s);
-        }
-    }
-    return CompressTransformTracks(tracks, {4.0f}).Tracks;
-}
-
 class MeshSourcePackTest : public testing::Test {
 protected:
     std::vector<uint8_t> WriteRecord(const Ref<MeshSource>& source)
     {
-        const AssetHandle handle = AssetManager::AddMemoryOnlyAsset(source);
-        Buffer buffer;
-        MemoryStreamWriter writer(buffer, 1 << 20);
-        AssetSerializationInfo info;
-        EXPECT_TRUE(MeshSourcePack::Write(handle, writer, info));
-        EXPECT_EQ(info.Offset, 0u);
-        std::vector<uint8_t> bytes(buffer.As<uint8_t>(), buffer.As<uint8_t>() + info.Size);
-        buffer.Release();
+        std::vector<uint8_t> bytes = MeshSourceRecord(source);
+        EXPECT_FALSE(bytes.empty());
         return bytes;
     }
 
@@ -86,28 +55,7 @@ protected:
     template <typename T>
     static void Put(std::vector<uint8_t>& bytes, size_t at, T value) { std::memcpy(bytes.data() + at, &value, sizeof(T)); }
 
-    Ref<MeshSource> Rigged()
-    {
-        Ref<MeshSource> source = Ref<MeshSource>::Create(Triangle3(), std::vector<Index>{{0, 1, 2}}, glm::mat4(1.0f));
-        auto skeleton = std::make_unique<Skeleton>();
-        skeleton->AddBone("Root", Skeleton::NullIndex, BoneTransform{});
-        skeleton->AddBone("Arm", 0, BoneTransform{{1, 0, 0}, 1.0f, glm::quat(1, 0, 0, 0)});
-        skeleton->CalculateBoneMatrices();
-        source->SetSkeleton(std::move(skeleton));
-        source->GetBoneInfos().resize(2);
-        source->GetBoneInfos()[0].BoneIndex = 0;
-        source->GetBoneInfos()[1].BoneIndex = 1;
-        source->GetBoneInfluences().resize(3);
-        for (BoneInfluence& b : source->GetBoneInfluences()) {
-            b.BoneInfoIndices[0] = 1;
-            b.Weights[0] = 1.0f;
-        }
-        MeshNode root;
-        root.Name = "Root";
-        root.Submeshes = {0};
-        source->GetNodes().push_back(root);
-        return source;
-    }
+    Ref<MeshSource> Rigged() { return RiggedTriangleSource(); }
 
     NullRendererScope m_Renderer;
     ScopedRuntimeAssets m_Assets;
@@ -117,7 +65,7 @@ protected:
 
 TEST_F(MeshSourcePackTest, VertexListSourceHasTheFixedLayout)
 {
-    Ref<MeshSource> source = Ref<MeshSource>::Create(Triangle3(), std::vector<Index>{{0, 1, 2}}, glm::mat4(1.0f));
+    Ref<MeshSource> source = Ref<MeshSource>::Create(TriangleVertices(), std::vector<Index>{{0, 1, 2}}, glm::mat4(1.0f));
     const std::vector<uint8_t> bytes = WriteRecord(source);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "TVMS");
     EXPECT_EQ(U32(bytes, 4), 1u);
@@ -137,7 +85,7 @@ TEST_F(MeshSourcePackTest, WriteThenReadKeepsEveryList)
     Ref<MeshSource> source = Rigged();
     const Skeleton* skeleton = source->GetSkeleton();
     const uint64_t key = MakeAnimationKey("Wave", false, 0, {}, {}, false);
-    source->SetAnimation(key, std::make_unique<Animation>(skeleton, 1.0f, 3, Clip(3)));
+    source->SetAnimation(key, std::make_unique<Animation>(skeleton, 1.0f, 3, LinearClip(3, 5, 4.0f)));
     source->SetAnimation(MakeAnimationKey("Empty", false, 0, {}, {}, false), nullptr);
     const std::vector<uint8_t> bytes = WriteRecord(source);
     EXPECT_EQ(U32(bytes, 8), 6u); // clips and skeleton, no materials
@@ -222,7 +170,7 @@ TEST_F(MeshSourcePackTest, UnusableClipBuffersAreEmptyAndReadingGoesOn)
 {
     Ref<MeshSource> source = Rigged();
     const uint64_t key = MakeAnimationKey("Wave", false, 0, {}, {}, false);
-    source->SetAnimation(key, std::make_unique<Animation>(source->GetSkeleton(), 1.0f, 3, Clip(3)));
+    source->SetAnimation(key, std::make_unique<Animation>(source->GetSkeleton(), 1.0f, 3, LinearClip(3, 5, 4.0f)));
     const uint32_t total = source->GetAnimations().at(key)->GetCompressedTracks()->TotalSize;
     const std::vector<uint8_t> good = WriteRecord(source);
     // The clip buffer is the record's tail, its byte size field right before it.
