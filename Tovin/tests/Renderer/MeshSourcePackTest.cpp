@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scene/SceneTestSupport.h"
+#include "Support/ByteBuilder.h"
 #include "Support/ClipFixtures.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
@@ -195,4 +196,21 @@ TEST_F(MeshSourcePackTest, UnusableClipBuffersAreEmptyAndReadingGoesOn)
         ASSERT_NE(empty, nullptr) << c.Name;
         EXPECT_EQ(empty->GetCompressedTracks(), nullptr) << c.Name;
     }
+}
+
+TEST_F(MeshSourcePackTest, SkeletonListsOfOtherLengthsAreRefusedBeforeTheSkeletonTakesThem)
+{
+    ByteBuilder bytes;
+    bytes.U32(2).Str("Root").Str("Arm");
+    bytes.U32(3).U32(Skeleton::NullIndex).U32(0).U32(1); // a parent too many, naming a third bone
+    bytes.U32(2).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0);
+    bytes.U32(2).F32(0).F32(0).F32(0).F32(1).F32(0).F32(0).F32(0).F32(1);
+    bytes.U32(2).F32(1).F32(1);
+    const std::vector<uint8_t> record = bytes.Bytes();
+    MemoryStreamReader reader(std::span<const uint8_t>(record.data(), record.size()));
+    Skeleton skeleton;
+    std::string error;
+    EXPECT_FALSE(MeshSourcePack::ReadSkeleton(reader, skeleton, error));
+    EXPECT_EQ(error, "the bone lists differ in length (2 names, 3 parents, 2 translations, 2 rotations, 2 scales)");
+    EXPECT_EQ(skeleton.GetBoneCount(), 0u);
 }

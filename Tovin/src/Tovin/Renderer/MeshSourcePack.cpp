@@ -446,7 +446,6 @@ bool MeshSourcePack::ReadSkeleton(StreamReader& stream, Skeleton& skeleton, std:
     std::vector<std::string> names;
     std::vector<uint32_t> parents;
     std::vector<glm::vec3> translations;
-    std::vector<float> rotationValues;
     std::vector<float> scales;
     uint32_t count = 0;
     bool ok = in.Count(count, 8, "bone name");
@@ -470,6 +469,14 @@ bool MeshSourcePack::ReadSkeleton(StreamReader& stream, Skeleton& skeleton, std:
     ok = ok && in.List(scales, "bone scale");
     if (!ok) {
         error = in.Error();
+        return false;
+    }
+    // The matrices are derived as the lists are set, so lists of other lengths never reach the skeleton.
+    const size_t bones = names.size();
+    if (parents.size() != bones || translations.size() != bones || quats.size() != bones || scales.size() != bones) {
+        error = "the bone lists differ in length (" + std::to_string(bones) + " names, " + std::to_string(parents.size()) +
+                " parents, " + std::to_string(translations.size()) + " translations, " + std::to_string(quats.size()) +
+                " rotations, " + std::to_string(scales.size()) + " scales)";
         return false;
     }
     skeleton.SetBones(std::move(names), std::move(parents), std::move(translations), std::move(quats), std::move(scales));
