@@ -55,12 +55,17 @@ glm::vec4 CanonicalRotation(const glm::quat& rotation)
     return v.w < 0.0f ? -v : v;
 }
 
+// w from the stored x, y, z; the caller normalises.
 glm::vec4 RebuildRotation(float x, float y, float z)
 {
-    const double ww = 1.0 - double(x) * x - double(y) * y - double(z) * z;
-    glm::vec4 v(x, y, z, float(std::sqrt(std::max(0.0, ww))));
-    const float length = glm::length(v);
-    return length > 0.0f ? v / length : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const float ww = 1.0f - x * x - y * y - z * z;
+    return {x, y, z, ww > 0.0f ? std::sqrt(ww) : 0.0f};
+}
+
+glm::vec4 NormalisedRotation(const glm::vec4& v, const glm::vec4& fallback)
+{
+    const float lengthSquared = glm::dot(v, v);
+    return lengthSquared > 0.0f ? v * (1.0f / std::sqrt(lengthSquared)) : fallback;
 }
 
 // How far a point at the shell distance moves when `a` is used in place of `b`.
@@ -102,14 +107,15 @@ bool WithinThreshold(ChannelType type, const glm::vec4& a, const glm::vec4& b, f
     return false;
 }
 
-float Dequantise(float minimum, float extent, uint16_t q) { return minimum + extent * (float(q) / 65535.0f); }
+float Step(float extent) { return extent / 65535.0f; }
 
-glm::vec4 DecodeQuantised(ChannelType type, const float* minimum, const float* extent, const uint16_t* q)
+glm::vec4 DecodeQuantised(ChannelType type, const float* minimum, const float* step, const uint16_t* q)
 {
-    const float x = Dequantise(minimum[0], extent[0], q[0]);
-    const float y = Dequantise(minimum[1], extent[1], q[1]);
-    const float z = Dequantise(minimum[2], extent[2], q[2]);
-    return type == ChannelType::Rotation ? RebuildRotation(x, y, z) : glm::vec4(x, y, z, 0.0f);
+    const float x = minimum[0] + step[0] * float(q[0]);
+    const float y = minimum[1] + step[1] * float(q[1]);
+    const float z = minimum[2] + step[2] * float(q[2]);
+    return type == ChannelType::Rotation ? NormalisedRotation(RebuildRotation(x, y, z), glm::vec4(0, 0, 0, 1))
+                                         : glm::vec4(x, y, z, 0.0f);
 }
 
 class ByteWriter {
@@ -157,6 +163,7 @@ void WriteChannel(ByteWriter& out, ChannelType type, const std::vector<glm::vec4
         minimum[c] = low;
         extent[c] = high - low;
     }
+    const float step[3] = {Step(extent[0]), Step(extent[1]), Step(extent[2])};
     std::vector<uint16_t> quantised(values.size() * 3);
     bool fits = true;
     for (size_t k = 0; k < values.size() && fits; k++) {
@@ -164,7 +171,7 @@ void WriteChannel(ByteWriter& out, ChannelType type, const std::vector<glm::vec4
             const float unit = extent[c] > 0.0f ? (values[k][c] - minimum[c]) / extent[c] : 0.0f;
             quantised[k * 3 + c] = uint16_t(std::lround(std::clamp(unit, 0.0f, 1.0f) * 65535.0f));
         }
-        const glm::vec4 decoded = DecodeQuantised(type, minimum, extent, &quantised[k * 3]);
+        const glm::vec4 decoded = DecodeQuantised(type, minimum, step, &quantised[k * 3]);
         fits = ShellError(type, decoded, values[k], shell) <= precision;
     }
     if (fits) {
@@ -341,6 +348,7 @@ bool DecompressionContext::Initialize(const CompressedTracks* tracks)
 {
     m_Tracks = nullptr;
     m_Channels.clear();
+    m_OutputIndices.clear();
     m_TrackCount = m_SampleCount = 0;
     m_Key0 = m_Key1 = 0;
     m_Alpha = 0.0f;
@@ -366,10 +374,12 @@ bool DecompressionContext::Initialize(const CompressedTracks* tracks)
         return false;
 
     std::vector<Channel> channels;
+    std::vector<uint32_t> outputs(trackCount);
     channels.reserve(size_t(trackCount) * ChannelsPerTrack);
     for (uint32_t track = 0; track < trackCount; track++) {
         if (total - cursor < 8)
             return false;
+        outputs[track] = Load<uint32_t>(bytes, cursor + 4);
         cursor += 8;
         for (uint32_t c = 0; c < ChannelsPerTrack; c++) {
             const uint64_t components = c == 0 ? 4 : 3;
@@ -387,7 +397,26 @@ bool DecompressionContext::Initialize(const CompressedTracks* tracks)
             }
             if (size > total - cursor)
                 return false;
-            channels.push_back({kind, uint32_t(cursor)});
+            Channel channel;
+            channel.Kind = kind;
+            switch (kind) {
+            case KindDefault:
+            case KindConstant:
+                for (uint32_t i = 0; i < components; i++)
+                    channel.Value[int(i)] = Load<float>(bytes, cursor + i * 4);
+                if (c == 0)
+                    channel.Value = NormalisedRotation(channel.Value, glm::vec4(0, 0, 0, 1));
+                break;
+            case KindQuantised:
+                for (int i = 0; i < 3; i++) {
+                    channel.Minimum[i] = Load<float>(bytes, cursor + i * 4);
+                    channel.Step[i] = Step(Load<float>(bytes, cursor + 12 + i * 4));
+                }
+                channel.Data = bytes + cursor + 24;
+                break;
+            default: channel.Data = bytes + cursor; break;
+            }
+            channels.push_back(channel);
             cursor += size;
         }
     }
@@ -396,6 +425,7 @@ bool DecompressionContext::Initialize(const CompressedTracks* tracks)
     m_SampleCount = sampleCount;
     m_SampleRate = rate;
     m_Channels = std::move(channels);
+    m_OutputIndices = std::move(outputs);
     return true;
 }
 
@@ -418,42 +448,32 @@ void DecompressionContext::Seek(float seconds)
 
 glm::vec4 DecompressionContext::SampleChannel(const Channel& channel, uint32_t components, uint32_t sample) const
 {
-    const ChannelType type = components == 4 ? ChannelType::Rotation : ChannelType::Translation;
-    glm::vec4 value(0.0f);
-    switch (channel.Kind) {
-    case KindDefault:
-    case KindConstant:
-        for (uint32_t c = 0; c < components; c++)
-            value[c] = Load<float>(m_Tracks, channel.Offset + c * 4);
-        return value;
-    case KindQuantised: {
-        float minimum[3], extent[3];
+    if (channel.Kind == KindQuantised) {
         uint16_t q[3];
-        std::memcpy(minimum, m_Tracks + channel.Offset, 12);
-        std::memcpy(extent, m_Tracks + channel.Offset + 12, 12);
-        std::memcpy(q, m_Tracks + channel.Offset + 24 + uint64_t(sample) * 6, 6);
-        return DecodeQuantised(type, minimum, extent, q);
+        std::memcpy(q, channel.Data + size_t(sample) * 6, 6);
+        const float x = channel.Minimum[0] + channel.Step[0] * float(q[0]);
+        const float y = channel.Minimum[1] + channel.Step[1] * float(q[1]);
+        const float z = channel.Minimum[2] + channel.Step[2] * float(q[2]);
+        return components == 4 ? RebuildRotation(x, y, z) : glm::vec4(x, y, z, 0.0f);
     }
-    default:
-        for (uint32_t c = 0; c < components; c++)
-            value[c] = Load<float>(m_Tracks, channel.Offset + (uint64_t(sample) * components + c) * 4);
-        return value;
-    }
+    glm::vec4 value(0.0f);
+    std::memcpy(&value, channel.Data + size_t(sample) * components * 4, components * 4);
+    return value;
 }
 
 glm::vec4 DecompressionContext::InterpolateChannel(const Channel& channel, uint32_t components, bool rotation) const
 {
+    if (channel.Kind == KindDefault || channel.Kind == KindConstant)
+        return channel.Value;
     const glm::vec4 a = SampleChannel(channel, components, m_Key0);
-    if (m_Alpha == 0.0f || channel.Kind == KindDefault || channel.Kind == KindConstant)
-        return a;
-    glm::vec4 b = SampleChannel(channel, components, m_Key1);
-    if (!rotation)
-        return a + (b - a) * m_Alpha;
-    if (glm::dot(a, b) < 0.0f)
-        b = -b;
-    const glm::vec4 blended = a + (b - a) * m_Alpha;
-    const float length = glm::length(blended);
-    return length > 0.0f ? blended / length : a;
+    glm::vec4 blended = a;
+    if (m_Alpha != 0.0f) {
+        glm::vec4 b = SampleChannel(channel, components, m_Key1);
+        if (rotation && glm::dot(a, b) < 0.0f)
+            b = -b;
+        blended = a + (b - a) * m_Alpha;
+    }
+    return rotation ? NormalisedRotation(blended, NormalisedRotation(a, glm::vec4(0, 0, 0, 1))) : blended;
 }
 
 void DecompressionContext::DecompressTrack(uint32_t track, TrackWriter& writer) const
@@ -464,8 +484,7 @@ void DecompressionContext::DecompressTrack(uint32_t track, TrackWriter& writer) 
     const glm::vec4 rotation = InterpolateChannel(channels[0], 4, true);
     const glm::vec4 translation = InterpolateChannel(channels[1], 3, false);
     const glm::vec4 scale = InterpolateChannel(channels[2], 3, false);
-    const uint32_t output = Load<uint32_t>(m_Tracks, channels[0].Offset - 8);
-    writer.Write(output, VecToQuat(rotation), glm::vec3(translation), glm::vec3(scale));
+    writer.Write(m_OutputIndices[track], VecToQuat(rotation), glm::vec3(translation), glm::vec3(scale));
 }
 
 void DecompressionContext::DecompressTracks(TrackWriter& writer) const

@@ -132,9 +132,13 @@ public:
     void DecompressTracks(TrackWriter& writer) const;
 
 private:
+    // A channel's values as Initialize found them, so sampling reads no headers.
     struct Channel {
         uint32_t Kind = 0;
-        uint32_t Offset = 0; // of the channel's data, from the buffer start
+        const uint8_t* Data = nullptr; // quantised u16s, raw f32s
+        float Minimum[3] = {};
+        float Step[3] = {}; // extent / 65535
+        glm::vec4 Value = glm::vec4(0.0f); // default and constant channels
     };
 
     glm::vec4 SampleChannel(const Channel& channel, uint32_t components, uint32_t sample) const;
@@ -144,7 +148,8 @@ private:
     uint32_t m_TrackCount = 0;
     uint32_t m_SampleCount = 0;
     float m_SampleRate = 0.0f;
-    std::vector<Channel> m_Channels; // three per track
+    std::vector<Channel> m_Channels;       // three per track
+    std::vector<uint32_t> m_OutputIndices; // per track
     uint32_t m_Key0 = 0, m_Key1 = 0;
     float m_Alpha = 0.0f;
 };
