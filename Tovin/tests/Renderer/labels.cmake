@@ -20,16 +20,22 @@ tovin_test_label(threads
   VulkanShaderTest.cpp)
 tovin_test_label(asan
   AnimationTest.cpp
+  DescriptorSetManagerTest.cpp
+  MaterialTest.cpp
   MeshFactoryTest.cpp
   MeshSourcePackTest.cpp
   MeshSourceTest.cpp
+  PipelineTest.cpp
   PoseTest.cpp
+  RenderCommandsTest.cpp
   RetargetingTest.cpp
   SkeletonTest.cpp
+  TextureMipsTest.cpp
   TrackCodecTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp
+  DrawQuadGPUTest.cpp
   OffscreenCaptureTest.cpp
   RenderTargetTest.cpp
   RendererInitTest.cpp
