@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Renderer/AnimationKey.h"
+#include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/Shader.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
 #include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Renderer/MeshSourcePack.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
@@ -213,4 +219,34 @@ TEST_F(MeshSourcePackTest, SkeletonListsOfOtherLengthsAreRefusedBeforeTheSkeleto
     EXPECT_FALSE(MeshSourcePack::ReadSkeleton(reader, skeleton, error));
     EXPECT_EQ(error, "the bone lists differ in length (2 names, 3 parents, 2 translations, 2 rotations, 2 scales)");
     EXPECT_EQ(skeleton.GetBoneCount(), 0u);
+}
+
+TEST_F(MeshSourcePackTest, MaterialsComeBackMemoryOnlyAndAnUnknownShaderFallsBack)
+{
+    Ref<MeshSource> source = Rigged(); // a skeleton and no clips
+    Ref<MaterialAsset> material =
+        Ref<MaterialAsset>::Create(Ref<Material>::Create(Renderer::GetShaderLibrary()->Get("TovinPBR_Static"), "Red"));
+    material->SetAlbedoColor({1, 0, 0});
+    material->SetRoughness(0.25f);
+    source->GetMaterials().push_back(AssetManager::AddMemoryOnlyAsset(material));
+    std::vector<uint8_t> bytes = WriteRecord(source);
+    EXPECT_EQ(U32(bytes, 8), 5u); // materials and skeleton
+    EXPECT_EQ(U32(bytes, U64(bytes, 120) + U64(bytes, 128) - 4), 0u); // the animation section ends with no clips
+
+    const std::string shader = "TovinPBR_Static";
+    auto at = std::search(bytes.begin(), bytes.end(), shader.begin(), shader.end());
+    ASSERT_NE(at, bytes.end());
+    *(at + 9) = 'X'; // "TovinPBR_Xtatic"
+    LogCapture log;
+    Ref<MeshSource> read = ReadRecord(bytes);
+    ASSERT_TRUE(read) << log.Text();
+    EXPECT_TRUE(log.Contains("Mesh source record: shader 'TovinPBR_Xtatic' not found, using TovinPBR_Static")) << log.Text();
+    ASSERT_EQ(read->GetMaterials().size(), 1u);
+    Ref<MaterialAsset> back = AssetManager::GetAsset<MaterialAsset>(read->GetMaterials()[0]);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetMaterial()->GetName(), "Red");
+    EXPECT_EQ(back->GetMaterial()->GetShader()->GetName(), "TovinPBR_Static");
+    EXPECT_EQ(back->GetAlbedoColor(), glm::vec3(1, 0, 0));
+    EXPECT_FLOAT_EQ(back->GetRoughness(), 0.25f);
+    EXPECT_TRUE(read->GetAnimations().empty());
 }
