@@ -152,6 +152,17 @@ void ScriptGlue::SyncTransformToMujoco(Entity entity, const T& component)
 
 void ScriptGlue::SyncTransformToPhysics(Entity entity)
 {
+    // Most entities a script moves have no body, in a scene without a MuJoCo scene: two pool probes and
+    // one pool size tell, and nothing more is read for them.
+    TV_CORE_VERIFY(entity.IsValid());
+    const Registry& registry = entity.GetScene()->GetRegistry();
+    if (!registry.Has<RigidBodyComponent>(entity.GetHandle()) &&
+        !registry.Has<CharacterControllerComponent>(entity.GetHandle())) {
+        const Pool<MujocoSceneComponent>* mujocoScenes = registry.FindStorage<MujocoSceneComponent>();
+        if (!mujocoScenes || mujocoScenes->Empty())
+            return;
+    }
+
     const Ref<Scene>& context = ScriptEngine::GetInstance().GetSceneContext();
     const bool live = context && context->IsPlaying() && context->GetPhysicsScene();
 
