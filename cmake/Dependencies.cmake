@@ -8,6 +8,8 @@ if(NOT yaml-cpp_VERSION VERSION_GREATER_EQUAL 0.7 OR yaml-cpp_VERSION VERSION_GR
   message(FATAL_ERROR "yaml-cpp 0.7.x is required (found ${yaml-cpp_VERSION})")
 endif()
 find_package(glm REQUIRED)
+# The window: the distribution's GLFW (3.3), without the title-bar extensions of some builds.
+find_package(glfw3 3.3 REQUIRED)
 # Scenes' 2D physics; the body user data layout and the step results follow this release.
 find_package(box2d 2.4.1 CONFIG REQUIRED)
 if(NOT box2d_VERSION VERSION_GREATER_EQUAL 2.4 OR box2d_VERSION VERSION_GREATER_EQUAL 2.5)

@@ -338,6 +338,16 @@ function(tovin_area_Audio TARGET_NAME)
   target_link_libraries(${TARGET_NAME} PUBLIC TovinAudioGraph)
 endfunction()
 
+function(tovin_area_Application TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC glfw)
+endfunction()
+# The window tests open their windows on a virtual X server of their own, each test under xvfb-run.
+function(tovin_tests_Application TARGET_NAME AREA_DIR LABEL)
+  if(LABEL STREQUAL "gpu")
+    set_target_properties(${TARGET_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
+  endif()
+endfunction()
+
 function(tovin_area_Platform TARGET_NAME)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()

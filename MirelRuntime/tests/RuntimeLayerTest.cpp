@@ -148,23 +148,27 @@ TEST_F(RuntimeTest, FrameUpdatesDrawsCompositesAndClearsWithoutAnImage)
     WriteTestProject(m_ProjectDirectory, 5, {{5, SceneText("Start")}});
     TestRuntimeLayer& layer = Start();
     const std::vector<std::string> frameCalls = {"SceneRenderer::", "Renderer::"};
+    RunRenderCommands();
 
     StandInRecorder::Reset();
     Frame();
     EXPECT_EQ(CallsStartingWith(frameCalls),
               (std::vector<std::string> {"SceneRenderer::SetViewportSize 1920 1080", "SceneRenderer::SetScene Start",
-                                         "SceneRenderer::BeginScene", "SceneRenderer::EndScene",
-                                         "Renderer::BeginSwapChainRenderPass RuntimeSwapchainComposite load",
-                                         "Renderer::SubmitFullscreenQuad RuntimeSwapchainComposite",
-                                         "Renderer::EndRenderPass"}));
+                                         "SceneRenderer::BeginScene", "SceneRenderer::EndScene"}));
     EXPECT_EQ(layer.GetScene()->GetViewportWidth(), 1920u);
     EXPECT_EQ(layer.GetScene()->GetViewportHeight(), 1080u);
+    // The composite draws the final image onto the swap chain's image with one quad, loading what is there.
+    std::string trace = RunRenderCommands();
+    const size_t marker = trace.find("beginMarker \"RuntimeSwapchainComposite\"\nsetGraphicsState viewport {0,1920,0,1080,0,1}");
+    ASSERT_NE(marker, std::string::npos) << trace;
+    EXPECT_NE(trace.find("drawIndexed 6 1 0 0 0\nendMarker", marker), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("clearTextureFloat", marker), std::string::npos) << trace;
 
     layer.GetSceneRenderer()->SetFinalImageAvailable(false);
-    StandInRecorder::Reset();
     Frame();
-    EXPECT_EQ(StandInRecorder::Count("Renderer::BeginSwapChainRenderPass RuntimeSwapchainComposite clear"), 1u);
-    EXPECT_TRUE(StandInArguments("Renderer::SubmitFullscreenQuad").empty());
+    trace = RunRenderCommands();
+    EXPECT_NE(trace.find("beginMarker \"RuntimeSwapchainComposite\"\nclearTextureFloat"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("drawIndexed"), std::string::npos) << trace;
 }
 
 TEST_F(RuntimeTest, TransitionsRunAtTheEndOfTheUpdateInOrder)
@@ -179,8 +183,8 @@ TEST_F(RuntimeTest, TransitionsRunAtTheEndOfTheUpdateInOrder)
     EXPECT_EQ(layer.GetPendingTransitionCount(), 2u);
     StandInRecorder::Reset();
     Frame();
-    EXPECT_EQ(CallsStartingWith({"SceneRenderer::SetScene", "Renderer::EndRenderPass"}),
-              (std::vector<std::string> {"SceneRenderer::SetScene First", "Renderer::EndRenderPass",
+    EXPECT_EQ(CallsStartingWith({"SceneRenderer::SetScene", "SceneRenderer::EndScene"}),
+              (std::vector<std::string> {"SceneRenderer::SetScene First", "SceneRenderer::EndScene",
                                          "SceneRenderer::SetScene Second", "SceneRenderer::SetScene Third"}));
     EXPECT_FALSE(first->IsPlaying());
     EXPECT_EQ(layer.GetScene()->GetName(), "Third");

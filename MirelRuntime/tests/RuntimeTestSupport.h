@@ -15,6 +15,8 @@
 #include "RuntimeLayer.h"
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
+#include "Tovin/RHI/Null/NullDevice.h"
+#include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Application/Application.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Project/ProjectFile.h"
@@ -113,6 +115,13 @@ protected:
 
     // The layer's update, as the frame loop calls it.
     void Frame(float ts = 0.016f) { m_Layer->OnUpdate(ts); }
+    // Runs the render commands recorded so far; what the null device ran since the last call.
+    std::string RunRenderCommands()
+    {
+        m_App->GetRenderThread().Pump();
+        auto* device = dynamic_cast<rhi::null::IDevice*>(Renderer::GetDevice());
+        return device ? rhi::null::ToText(device->takeTrace()) : "(not the null device)";
+    }
 
     // The texts drawn by the overlay's 2D renderer since the last clear.
     std::vector<Renderer2D::RecordedCall> OverlayTexts() const

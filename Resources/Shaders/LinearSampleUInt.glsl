@@ -15,11 +15,11 @@ void main()
     const ivec2 texel = ivec2(gl_GlobalInvocationID.xy);
     if (any(greaterThanEqual(texel, imageSize(o_OutputTexture))))
         return;
-    const int mip = int(u_Uniforms.SourceMip);
-    const ivec2 last = textureSize(u_InputTexture, mip) - 1;
+    // The input is a view of the source mip alone: its level 0.
+    const ivec2 last = textureSize(u_InputTexture, 0) - 1;
     uvec4 sum = uvec4(0);
     for (int y = 0; y < 2; y++)
         for (int x = 0; x < 2; x++)
-            sum += texelFetch(u_InputTexture, min(texel * 2 + ivec2(x, y), last), mip);
+            sum += texelFetch(u_InputTexture, min(texel * 2 + ivec2(x, y), last), 0);
     imageStore(o_OutputTexture, texel, sum / 4u);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Tovin/RHI/Null/NullDevice.h"
+#include "Tovin/Core/MainThread.h"
+#include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
 
@@ -14,6 +16,9 @@ struct RendererSession {
         Renderer::InstallDevice(Device);
         Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
         Renderer::Init();
+        // Init queues the built-in textures' mip generation; each run starts from an empty queue.
+        RenderCommandScope scope;
+        Renderer::GetRenderCommandQueue().Execute();
     }
     ~RendererSession()
     {

@@ -1,6 +1,13 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Support/LogCapture.h"
+#include "Tovin/Application/GLFWWindow.h"
 #include "Tovin/Application/LaunchSwitches.h"
 #include "Tovin/Application/NullWindow.h"
 #include "Tovin/Application/Window.h"
@@ -51,14 +58,37 @@ TEST(WindowTest, NullWindowAnswersFromItsSpecification)
     EXPECT_EQ(window.GetSwapChain(), nullptr);
 }
 
-TEST(WindowTest, CreateFallsBackToTheHeadlessWindowForVulkan)
+TEST(WindowTest, CreateMakesANativeWindowForVulkanWhenThereIsADisplay)
 {
+    struct Case {
+        const char* Display;
+        const char* Gpu;
+        bool Native;
+        bool Warns;
+    };
+    const Case cases[] = {
+        { ":0", nullptr, true, false },
+        { ":0", "null", false, false },
+        { nullptr, nullptr, false, true },
+    };
     ScopedRendererAPI api(RendererAPIType::Vulkan);
-    Testing::LogCapture log;
-    Ref<Window> window = Window::Create();
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->GetWidth(), 1600u);
-    EXPECT_TRUE(log.Contains("warning: [Core] No native window"));
+    // The environment the cases change, restored after.
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "TV_GPU" })
+        saved.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    unsetenv("WAYLAND_DISPLAY");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Display ? c.Display : "no display");
+        c.Display ? setenv("DISPLAY", c.Display, 1) : unsetenv("DISPLAY");
+        c.Gpu ? setenv("TV_GPU", c.Gpu, 1) : unsetenv("TV_GPU");
+        Testing::LogCapture log;
+        Ref<Window> window = Window::Create();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(dynamic_cast<GLFWWindow*>(window.Raw()) != nullptr, c.Native);
+        EXPECT_EQ(log.Contains("warning: [Core] No display for a native window"), c.Warns) << log.Text();
+    }
+    for (const auto& [name, value] : saved)
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
 }
 
 TEST(WindowDeathTest, CreateWithAnUnknownAPIIsFatal)

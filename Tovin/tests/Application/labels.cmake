@@ -14,3 +14,5 @@ tovin_test_label(threads
   SceneEventsTest.cpp
   SelectionManagerTest.cpp
   WindowTest.cpp)
+tovin_test_label(gpu
+  GLFWWindowTest.cpp)

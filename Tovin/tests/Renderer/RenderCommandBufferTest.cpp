@@ -97,6 +97,7 @@ TEST_F(RenderCommandBufferTest, MainThreadStepsRunAsRenderCommands)
 {
     Renderer::SetConfig(TestRendererConfig());
     Renderer::Init();
+    Renderer::GetRenderCommandQueue().Execute(); // the built-in textures' mips
     TraceText();
     Ref<RenderCommandBuffer> buffer = RenderCommandBuffer::Create(0, "Queued");
     buffer->Begin();

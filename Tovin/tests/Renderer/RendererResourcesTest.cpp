@@ -104,7 +104,6 @@ TEST(RendererResources, TextureSizesAndMips)
     EXPECT_EQ(texture->GetMipLevelCount(), 10u);
     EXPECT_EQ(texture->GetMipSize(9), glm::uvec2(2, 1));
     EXPECT_EQ(texture->GetTexture()->getDesc().mipLevels, 10u);
-    EXPECT_EQ(texture->GetGeneratedMipsCount(), 1u);
     EXPECT_EQ(CalculateMipCount(1000, 1000), 10u);
     EXPECT_EQ(CalculateMipCount(1, 4096), 1u);
 

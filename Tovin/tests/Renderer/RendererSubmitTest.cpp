@@ -39,6 +39,10 @@ TEST(RendererSubmitDeathTest, FullSubmissionQueueLogsTheOverflowThenFailsTheVeri
             Renderer::SetConfig(TestRendererConfig());
             Renderer::Init();
             RenderCommandQueue& queue = Renderer::GetRenderCommandQueue();
+            {
+                RenderCommandScope scope; // the built-in textures' mips
+                queue.Execute();
+            }
             queue.Allocate([](void*) {}, uint32_t(RenderCommandQueue::Capacity - 16));
             Renderer::Submit([] {});
         },

@@ -68,6 +68,9 @@ public:
         config.FramesInFlight = framesInFlight;
         Renderer::SetConfig(config);
         Renderer::Init();
+        // Init queues the built-in textures' mip generation; each test starts from an empty queue.
+        RenderCommandScope scope;
+        Renderer::GetRenderCommandQueue().Execute();
     }
     ~RendererScope()
     {

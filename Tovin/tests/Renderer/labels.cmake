@@ -19,14 +19,20 @@ tovin_test_label(threads
   ShaderPackTest.cpp
   VulkanShaderTest.cpp)
 tovin_test_label(asan
+  DescriptorSetManagerTest.cpp
+  MaterialTest.cpp
   MeshFactoryTest.cpp
   MeshSourceTest.cpp
+  PipelineTest.cpp
   PoseTest.cpp
+  RenderCommandsTest.cpp
   RetargetingTest.cpp
-  SkeletonTest.cpp)
+  SkeletonTest.cpp
+  TextureMipsTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp
+  DrawQuadGPUTest.cpp
   OffscreenCaptureTest.cpp
   RenderTargetTest.cpp
   RendererInitTest.cpp

@@ -1,5 +1,7 @@
 #include "Support/NullRenderer.h"
 
+#include <algorithm>
+
 #include "Tovin/RHI/CommandList.h"
 #include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Renderer.h"
@@ -38,16 +40,18 @@ NullRendererScope::~NullRendererScope()
     Renderer::SetConfig(RendererConfig {});
 }
 
-std::vector<uint8_t> ReadTextureLayer(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer)
+std::vector<uint8_t> ReadTextureLayer(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer, uint32_t mip)
 {
     rhi::TextureDesc desc = texture->getDesc();
     desc.dimension = rhi::TextureDimension::Texture2D;
     desc.arraySize = 1;
     desc.mipLevels = 1;
+    desc.width = std::max(desc.width >> mip, 1u);
+    desc.height = std::max(desc.height >> mip, 1u);
     rhi::StagingTextureHandle staging = device->createStagingTexture(desc, rhi::CpuAccessMode::Read);
     rhi::CommandListHandle list = device->createCommandList();
     list->open();
-    list->copyTexture(staging, rhi::TextureSlice {}, texture, rhi::TextureSlice { .arraySlice = layer });
+    list->copyTexture(staging, rhi::TextureSlice {}, texture, rhi::TextureSlice { .mipLevel = mip, .arraySlice = layer });
     list->close();
     rhi::ICommandList* lists[] = { list };
     device->executeCommandLists(lists, 1);

@@ -53,7 +53,7 @@ private:
     NullDeviceScope m_Device;
 };
 
-// The rows (at the staging pitch) of mip 0 of one layer of a texture, through a staging copy that is waited for.
-std::vector<uint8_t> ReadTextureLayer(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer = 0);
+// The rows (at the staging pitch) of one mip of one layer of a texture, through a staging copy that is waited for.
+std::vector<uint8_t> ReadTextureLayer(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer = 0, uint32_t mip = 0);
 
 } // namespace Tovin::Testing

@@ -1,83 +1,95 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <type_traits>
-#include <vector>
 
+#include "Tovin/Core/Buffer.h"
 #include "Tovin/Core/Ref.h"
-#include "Tovin/Renderer/Image.h"
+#include "Tovin/Renderer/DescriptorSetManager.h"
 #include "Tovin/Renderer/Shader.h"
 
 namespace Tovin {
 
 class Image2D;
+class ImageView;
 class Sampler;
 class Texture2D;
+class TextureCube;
 
-// A shader instance: uniform storage laid out by the shader's material uniform block, named texture inputs
-// and a flags word. Values are set by uniform name; a name the shader does not declare is ignored.
+// One use of a shader: its material uniforms in one block of bytes, pushed with every draw as push constants,
+// and the inputs of descriptor set 0. Values and inputs are set on the main thread between frames; Prepare and
+// the binding set are read by render commands on the render thread.
 class Material : public RefCounted {
 public:
-    // Storage laid out for the shader, zeroed; no bound inputs; flags 0.
+    static Ref<Material> Create(const Ref<Shader>& shader, const std::string& name = "");
+    // The source's shader, uniform bytes and inputs (baked at once); the given name, or the source's when empty.
+    static Ref<Material> Copy(const Ref<Material>& other, const std::string& name = "");
+
     Material(const Ref<Shader>& shader, const std::string& name = "");
     ~Material() override;
 
-    // Same shader, uniform values and bound inputs; the given name, or the source's when it is empty; flags 0.
-    static Ref<Material> Copy(const Ref<Material>& other, const std::string& name = "");
+    // Zeroes the uniform storage, sets flags 0x2 and 0x4 and resets the inputs to their defaults.
+    void Invalidate();
 
+    // The uniform by its full name ("u_MaterialUniforms.Roughness") in the shader's first buffer, or null.
+    const ShaderUniform* FindUniformDeclaration(const std::string& name) const;
+
+    // Writes the declared number of bytes; an undeclared name is ignored, a write past the storage is fatal.
     template <typename T>
     void Set(const std::string& name, const T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>);
-        SetBytes(name, &value, sizeof(T));
+        if (const ShaderUniform* uniform = FindUniformDeclaration(name))
+            m_UniformStorageBuffer.Write(&value, uniform->Size, uniform->Offset);
     }
+    void Set(const std::string& name, bool value) { Set(name, uint32_t(value ? 1 : 0)); }
     void SetFloat(const std::string& name, float value) { Set(name, value); }
-    // Stored as a 32-bit value.
-    void SetBool(const std::string& name, bool value) { Set(name, uint32_t(value ? 1 : 0)); }
-
-    // The uniform's bytes in the storage; null when the shader does not declare it.
+    void SetBool(const std::string& name, bool value) { Set(name, value); }
+    // The uniform's bytes; callers pass declared names only.
+    template <typename T>
+    T& Get(const std::string& name) { return *GetUniform<T>(name); }
+    // The uniform's bytes, or null when the shader does not declare it.
     uint8_t* GetUniformData(const std::string& name);
     template <typename T>
     T* GetUniform(const std::string& name) { return reinterpret_cast<T*>(GetUniformData(name)); }
 
-    // Binds the texture to the named input (array element 0); null unbinds it.
     void SetTexture(const std::string& name, const Ref<Texture2D>& texture);
-    // The bound texture, or null.
-    Ref<Texture2D> GetTexture(const std::string& name) const;
-    // Binds the image to the named input (array element 0); null unbinds it.
+    void SetTextureArrayElement(const std::string& name, const Ref<Texture2D>& texture, uint32_t index);
+    void SetTextureCube(const std::string& name, const Ref<TextureCube>& texture);
     void SetImage(const std::string& name, const Ref<Image2D>& image);
-    Ref<Image2D> GetImage(const std::string& name) const;
-    // Binds the sampler to the named input.
+    void SetImageView(const std::string& name, const Ref<ImageView>& imageView);
+    void SetImageViewArrayElement(const std::string& name, const Ref<ImageView>& imageView, uint32_t index);
+    // The sampler input ("u_Sampler").
     void Set(const std::string& name, const Ref<Sampler>& sampler);
-    Ref<Sampler> GetSampler(const std::string& name) const;
-    // The view format used when the input's texture is bound; 0 removes the override.
+    // 0 restores the resource's own format.
     void SetInputViewFormat(const std::string& name, uint8_t format);
     uint8_t GetInputViewFormat(const std::string& name) const;
 
+    // Element 0 of the named input, or null.
+    Ref<Texture2D> GetTexture(const std::string& name) const;
+    Ref<Image2D> GetImage(const std::string& name) const;
+    Ref<Sampler> GetSampler(const std::string& name) const;
+
+    // Render thread: rebuilds the set-0 binding set when an input changed.
+    void Prepare() { m_DescriptorSetManager.InvalidateAndUpdate(); }
+    rhi::IBindingSet* GetBindingSet(uint32_t frameIndex) const { return m_DescriptorSetManager.GetBindingSet(frameIndex); }
+    const Buffer& GetUniformStorageBuffer() const { return m_UniformStorageBuffer; }
+
     uint32_t GetFlags() const { return m_Flags; }
     void SetFlags(uint32_t flags) { m_Flags = flags; }
-
     const Ref<Shader>& GetShader() const { return m_Shader; }
     const std::string& GetName() const { return m_Name; }
-    const std::vector<uint8_t>& GetUniformStorage() const { return m_UniformStorage; }
+    const DescriptorSetManager& GetDescriptorSetManager() const { return m_DescriptorSetManager; }
 
 private:
-    struct Input {
-        Ref<Texture2D> Texture;
-        Ref<Image2D> Image;
-        Ref<Tovin::Sampler> Sampler;
-        uint8_t ViewFormat = 0;
-    };
-
-    void SetBytes(const std::string& name, const void* data, uint32_t size);
+    void Reset();
 
     Ref<Shader> m_Shader;
     std::string m_Name;
-    std::vector<uint8_t> m_UniformStorage;
-    std::map<std::string, Input> m_Inputs;
     uint32_t m_Flags = 0;
+    Buffer m_UniformStorageBuffer;
+    DescriptorSetManager m_DescriptorSetManager;
 };
 
 } // namespace Tovin

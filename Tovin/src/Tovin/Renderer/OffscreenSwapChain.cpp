@@ -6,6 +6,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
 
 namespace Tovin {
 
@@ -56,7 +57,9 @@ bool OffscreenSwapChain::Create(uint32_t width, uint32_t height)
     }
     list->close();
     rhi::ICommandList* lists[] = { list };
+    RenderCommandBuffer::LockQueueMutex();
     device->executeCommandLists(lists, 1);
+    RenderCommandBuffer::UnlockQueueMutex();
     device->waitForIdle();
 
     m_FrameQueries.resize(slots);
@@ -139,7 +142,9 @@ void OffscreenSwapChain::Capture(rhi::ITexture* image)
     list->copyTexture(m_CaptureStaging, rhi::TextureSlice {}, image, rhi::TextureSlice {});
     list->close();
     rhi::ICommandList* lists[] = { list };
+    RenderCommandBuffer::LockQueueMutex();
     device->executeCommandLists(lists, 1);
+    RenderCommandBuffer::UnlockQueueMutex();
     device->waitForIdle();
 
     size_t rowPitch = 0;

@@ -224,6 +224,8 @@ void RenderCommandBuffer::RT_BeginTimerQuery(const std::string& name)
         return;
     }
     device->resetTimerQuery(query);
+    // The marker names the section in captures and traces, which see the query only as an object.
+    m_ActiveCommandList->beginMarker(name.c_str());
     m_ActiveCommandList->beginTimerQuery(query);
     m_OpenTimerQueries.push_back(name);
 }
@@ -246,6 +248,7 @@ void RenderCommandBuffer::RT_EndTimerQuery()
     }
     TV_CORE_VERIFY(m_ActiveCommandList, "RenderCommandBuffer '{}': no command list is being recorded", m_DebugName);
     m_ActiveCommandList->endTimerQuery(it->second);
+    m_ActiveCommandList->endMarker();
     m_LastEndedTimerQuery = name;
 }
 

@@ -137,6 +137,8 @@ void Renderer::Init()
     InitResources();
 }
 
+bool Renderer::IsInitialized() { return s_CommandQueues[0] != nullptr; }
+
 void Renderer::Shutdown()
 {
     ShutdownResources();

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "Tovin/Core/Buffer.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Renderer/RenderCommand.h"
@@ -16,10 +19,15 @@ namespace rhi { class IDevice; }
 
 namespace Tovin {
 
+class ComputePass;
 class Environment;
 class Image2D;
 class IndexBuffer;
 class Material;
+class MaterialPass;
+class MaterialTable;
+class MeshSource;
+class RenderPass;
 class Pipeline;
 class PipelineCompute;
 class RenderCommandBuffer;
@@ -64,6 +72,27 @@ struct GPUMemoryStats {
     uint64_t UnflaggedBytes = 0;
 };
 
+// One mesh draw: a submesh of a source with its instance placement. Push-constant word 0 carries
+// TransformOffset; skinned draws carry SkinningWord2 and SkinningWord3 in words 2 and 3.
+struct MeshDrawParams {
+    Ref<Tovin::MeshSource> MeshSource;
+    Ref<Tovin::MaterialTable> MaterialTable; // overrides the source's materials (RenderMesh only)
+    uint32_t SubmeshIndex = 0;
+    uint32_t TransformOffset = 0;
+    uint32_t InstanceCount = 1;
+    uint32_t SkinningWord2 = 0;
+    uint32_t SkinningWord3 = 0;
+    bool IsSkinned = false; // binds the source's bone influences as the second vertex buffer, when it has them
+};
+
+// The mip levels and layers of an image that a clear covers.
+struct ImageSubresourceRange {
+    uint32_t BaseMip = 0;
+    uint32_t MipCount = ~0u;
+    uint32_t BaseLayer = 0;
+    uint32_t LayerCount = ~0u;
+};
+
 namespace RendererDetail {
     // Set by Renderer::BeginInlineSubmission on the calling thread only; false on every new thread.
     inline thread_local bool t_InlineSubmission = false;
@@ -81,6 +110,8 @@ public:
     // every queued command and release, then destroys the command queues.
     static void Init();
     static void Shutdown();
+    // Between Init and Shutdown: submissions have a queue.
+    static bool IsInitialized();
 
     // The shader library; before Init and after Shutdown a library of the built-in shaders that no renderer
     // uses, loaded once from the configured shader pack (tools read materials without a renderer).
@@ -96,12 +127,49 @@ public:
     static Ref<IndexBuffer> GetQuadIndexBuffer();
     static const RendererCapabilities& GetCapabilities();
 
-    // Passes on the window's swap chain, recorded into the command buffer. Null arguments are fatal.
+    // Pass, draw and compute commands: each records one render command into the command buffer's state and
+    // active list; the arguments are captured (references kept, push buffers copied), so callers may drop them
+    // at once. Order: Begin(SwapChain)RenderPass, BindPassPipeline (for a render pass), draws, EndRenderPass;
+    // BeginComputePass, DispatchCompute, EndComputePass. The binding sets are those of the render thread's
+    // frame index; draws replace entry 0 with their material's set.
+    static void BeginRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<RenderPass>& renderPass,
+                                bool explicitClear = false);
+    // Onto the window's current swap-chain image; nothing when there is none. Null arguments are fatal.
     static void BeginSwapChainRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
                                          bool explicitClear = false);
+    static void BindPassPipeline(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<MaterialPass>& materialPass);
+    static void EndRenderPass(const Ref<RenderCommandBuffer>& commandBuffer);
+    static void BeginComputePass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<ComputePass>& computePass);
+    // material may be null; an empty push buffer sends no push constants.
+    static void DispatchCompute(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<ComputePass>& computePass,
+                                const Ref<Material>& material, const glm::uvec3& workGroups, Buffer pushConstants = {});
+    static void EndComputePass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<ComputePass>& computePass);
+    static void BeginTimerQuery(const Ref<RenderCommandBuffer>& commandBuffer, const std::string& name);
+    static void EndTimerQuery(const Ref<RenderCommandBuffer>& commandBuffer);
+    static void ClearImage(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Image2D>& image, const glm::vec4& clearColor,
+                           ImageSubresourceRange range = {});
+    static void SetViewport(const Ref<RenderCommandBuffer>& commandBuffer, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    static void SetScissor(const Ref<RenderCommandBuffer>& commandBuffer, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+    // A submesh with the material its table (or else its source) names; an unloaded material or a submesh
+    // index out of range skips the draw with an error.
+    static void RenderMesh(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline, const MeshDrawParams& params);
+    // passValue goes into push-constant word 1 (0xFFFFFFFF when the caller has none).
+    static void RenderMeshWithMaterial(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
+                                       const MeshDrawParams& params, const Ref<Material>& material, uint32_t passValue = 0xFFFFFFFF);
+    // The transform is the push-constant block.
+    static void DrawGeometry(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline, const Ref<Material>& material,
+                             const Ref<VertexBuffer>& vertexBuffer, const Ref<IndexBuffer>& indexBuffer, const glm::mat4& transform,
+                             uint32_t indexCount);
+    // Quad draws over the renderer's quad, pushing the material's uniforms (or the two buffers, one after the
+    // other). Null command buffers or pipelines are fatal; a null material draws nothing.
+    static void DrawQuadWithMaterial(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
+                                     const Ref<Material>& material, const glm::mat4& transform);
     static void SubmitFullscreenQuad(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
                                      const Ref<Material>& material);
-    static void EndRenderPass(const Ref<RenderCommandBuffer>& commandBuffer);
+    static void SubmitFullscreenQuadWithPushBuffers(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
+                                                    const Ref<Material>& material, Buffer first, Buffer second);
+    // Records nothing yet.
+    static void CopyImage(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Image2D>& source, const Ref<Image2D>& destination);
     // A procedural sky cube map built by a compute pass on the render thread.
     static Ref<TextureCube> CreatePreethamSky(float turbidity, float azimuth, float inclination);
 

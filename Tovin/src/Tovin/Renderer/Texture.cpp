@@ -163,17 +163,6 @@ void Texture2D::InvalidateFrom(const Buffer& pixels)
     m_ImageData.Release();
 }
 
-void Texture2D::GenerateMips()
-{
-    if (IsSRGBFormat(m_Specification.Format)) {
-        TV_CORE_WARN("Texture2D::GenerateMips - Skipping compute-based mip generation for SRGB/SRGBA format texture '{}'. SRGB formats do "
-                     "not support storage image operations required for compute shaders.",
-                     m_Specification.DebugName);
-        return;
-    }
-    m_GeneratedMips++;
-}
-
 void Texture2D::Resize(uint32_t width, uint32_t height)
 {
     m_Specification.Width = width;
@@ -255,12 +244,6 @@ void TextureCube::Release()
     if (m_Image->GetTexture())
         s_LiveTextureCubes.erase(m_Image->GetTexture());
     m_Image = nullptr;
-}
-
-void TextureCube::GenerateMips()
-{
-    TV_CORE_WARN("TextureCube {}: Generating mips for format {}", m_Specification.DebugName, uint32_t(m_Specification.Format));
-    m_GeneratedMips++;
 }
 
 } // namespace Tovin

@@ -49,16 +49,12 @@ public:
     const Ref<Image2D>& GetImage() const { return m_Image; }
     rhi::TextureHandle GetTextureHandle() const;
     rhi::ITexture* GetTexture() const;
-    // Mip generations recorded so far: the compute dispatch is not built yet, so mips above 0 stay
-    // unwritten.
-    uint32_t GetGeneratedMipsCount() const { return m_GeneratedMips; }
 
 protected:
     explicit Texture(const TextureSpecification& specification) : m_Specification(specification) {}
 
     TextureSpecification m_Specification;
     Ref<Image2D> m_Image;
-    uint32_t m_GeneratedMips = 0;
 };
 
 // A sampled 2D texture from an image file or a pixel buffer, on the thread that loads it; the pixels

@@ -23,7 +23,7 @@ public:
 
     void Invalidate();
     void Release();
-    // Counted only, like Texture2D::GenerateMips.
+    // Fills mips 1.. of every face from mip 0 on the GPU, one frame later.
     void GenerateMips();
 
     // Cubes with a GPU texture right now.

@@ -43,6 +43,9 @@ struct DeviceSpecification {
     std::vector<std::string> optionalDeviceExtensions;
     // Debug-report locations that are not logged (compared on their low 32 bits).
     std::vector<uint64_t> ignoredDebugReportLocations;
+    // Whether a queue family of the physical device presents to the window system's surfaces; empty: every
+    // graphics family is taken to present. Not asked for headless devices.
+    std::function<bool(VkInstance, VkPhysicalDevice, uint32_t)> presentSupport;
     // Called just before vkCreateDevice; may edit the create info.
     std::function<void(VkDeviceCreateInfo&)> deviceCreateInfoHook;
     // Appended at the end of the feature query chain; must be writable by Vulkan.

@@ -140,11 +140,9 @@ bool VulkanDeviceManager::EnableNames(NameSet& enabled, const NameSet& optional,
 bool VulkanDeviceManager::CreateInstanceInternal()
 {
     const DeviceSpecification& spec = m_Specification;
-    if (!spec.headless) {
-        // Window surfaces come from a native window, and this build has no window system.
-        TV_CORE_ERROR("A Vulkan device for a window surface needs a window system, which this build does not have");
-        return false;
-    }
+    // A window's surface extensions come in its specification (the window system names them).
+    if (!spec.headless)
+        m_EnabledInstanceExtensions.insert("VK_KHR_surface");
     m_EnabledInstanceExtensions.insert(spec.requiredInstanceExtensions.begin(), spec.requiredInstanceExtensions.end());
     m_OptionalInstanceExtensions.insert(spec.optionalInstanceExtensions.begin(), spec.optionalInstanceExtensions.end());
     m_EnabledLayers.insert(spec.requiredLayers.begin(), spec.requiredLayers.end());
@@ -293,8 +291,7 @@ bool VulkanDeviceManager::PickPhysicalDevice()
         vk::PhysicalDeviceFeatures features = device.getFeatures();
         candidate.samplerAnisotropy = features.samplerAnisotropy;
         candidate.textureCompressionBC = features.textureCompressionBC;
-        for (const vk::QueueFamilyProperties& family : device.getQueueFamilyProperties())
-            candidate.queueFamilies.push_back({ VkQueueFlags(family.queueFlags), family.queueCount, false });
+        candidate.queueFamilies = QueueFamiliesOf(device);
         candidates.push_back(std::move(candidate));
     }
     int32_t chosen = ChoosePhysicalDevice(candidates, m_EnabledDeviceExtensions, m_Specification);
@@ -306,11 +303,21 @@ bool VulkanDeviceManager::PickPhysicalDevice()
 
 bool VulkanDeviceManager::FindQueueFamilies(VkPhysicalDevice physicalDevice)
 {
+    return VulkanSelection::FindQueueFamilies(QueueFamiliesOf(physicalDevice), m_Specification, m_Families);
+}
+
+std::vector<QueueFamily> VulkanDeviceManager::QueueFamiliesOf(VkPhysicalDevice physicalDevice) const
+{
     std::vector<QueueFamily> families;
-    // No window system here, so no family presents.
-    for (const vk::QueueFamilyProperties& family : vk::PhysicalDevice(physicalDevice).getQueueFamilyProperties())
-        families.push_back({ VkQueueFlags(family.queueFlags), family.queueCount, false });
-    return VulkanSelection::FindQueueFamilies(families, m_Specification, m_Families);
+    const DeviceSpecification& spec = m_Specification;
+    for (const vk::QueueFamilyProperties& family : vk::PhysicalDevice(physicalDevice).getQueueFamilyProperties()) {
+        const uint32_t index = uint32_t(families.size());
+        // Without the window system's answer, every family that draws is taken to present.
+        const bool canPresent = !spec.headless && (spec.presentSupport ? spec.presentSupport(m_Instance, physicalDevice, index)
+                                                                       : bool(family.queueFlags & vk::QueueFlagBits::eGraphics));
+        families.push_back({ VkQueueFlags(family.queueFlags), family.queueCount, canPresent });
+    }
+    return families;
 }
 
 bool VulkanDeviceManager::SelectDeviceExtensions()

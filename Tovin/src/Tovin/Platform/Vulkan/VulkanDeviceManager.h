@@ -45,6 +45,9 @@ public:
     VkPhysicalDevice GetVkPhysicalDevice() const { return m_PhysicalDevice; }
     VkDevice GetVkDevice() const { return m_Device; }
     VkQueue GetGraphicsQueue() const { return m_GraphicsQueue; }
+    VkQueue GetPresentQueue() const { return m_PresentQueue; }
+    int32_t GetGraphicsFamily() const { return m_Families.graphics; }
+    int32_t GetPresentFamily() const { return m_Families.present; }
     bool IsSwapChainMutableFormatSupported() const { return m_SwapChainMutableFormatSupported; }
 
     // One debug report: logged as a warning unless its location is ignored. Any thread.
@@ -61,6 +64,8 @@ private:
     bool CreateInstanceInternal();
     bool PickPhysicalDevice();
     bool FindQueueFamilies(VkPhysicalDevice physicalDevice);
+    // The device's queue families, each marked with whether it presents to this window system.
+    std::vector<VulkanSelection::QueueFamily> QueueFamiliesOf(VkPhysicalDevice physicalDevice) const;
     bool SelectDeviceExtensions();
     void InstallDebugReportCallback();
     bool EnableNames(std::unordered_set<std::string>& enabled, const std::unordered_set<std::string>& optional,

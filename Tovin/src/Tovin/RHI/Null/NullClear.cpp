@@ -58,6 +58,9 @@ bool EncodeClearColor(Format format, const Color& color, uint8_t* texel)
     case Format::R16_UINT: Store<uint16_t>(texel, rgba, 1); return true;
     case Format::R32_UINT: Store<uint32_t>(texel, rgba, 1); return true;
     case Format::R32_SINT: Store<int32_t>(texel, rgba, 1); return true;
+    case Format::RG32_SINT: Store<int32_t>(texel, rgba, 2); return true;
+    case Format::RGB32_SINT: Store<int32_t>(texel, rgba, 3); return true;
+    case Format::RGBA32_SINT: Store<int32_t>(texel, rgba, 4); return true;
     case Format::RG32_UINT: Store<uint32_t>(texel, rgba, 2); return true;
     case Format::RGBA32_UINT: Store<uint32_t>(texel, rgba, 4); return true;
     case Format::R32_FLOAT: Store<float>(texel, rgba, 1); return true;

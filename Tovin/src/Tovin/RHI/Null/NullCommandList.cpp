@@ -97,7 +97,9 @@ void CommandList::setPushConstants(const void* data, size_t byteSize)
                byteSize, m_PushConstantsSize);
         return;
     }
-    Record(CallKind::SetPushConstants).values[0] = uint32_t(byteSize);
+    Call& call = Record(CallKind::SetPushConstants);
+    call.values[0] = uint32_t(byteSize);
+    call.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + (data ? byteSize : 0));
 }
 
 void CommandList::drawIndexed(const DrawArguments& args)

@@ -43,11 +43,13 @@ struct Call {
     Rect scissor;
     Color color;
     std::string name;
+    std::vector<uint8_t> bytes; // setPushConstants: the pushed bytes
 };
 
 using Trace = std::vector<Call>;
 
-// One line per call, e.g. "setGraphicsState viewport {10,110,20,70,0,1} scissor {10,110,20,70}".
+// One line per call, e.g. "setGraphicsState viewport {10,110,20,70,0,1} scissor {10,110,20,70}"; a push
+// prints its size and its bytes as little-endian 32-bit words ("setPushConstants 8 {0x7,0xffffffff}").
 std::string ToText(const Trace& trace);
 
 struct DeviceDesc {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "Tovin/RHI/Null/NullDevice.h"
@@ -46,7 +49,17 @@ void AppendLine(fmt::memory_buffer& out, const Call& call)
         break;
     }
     case CallKind::SetComputeState: Write(out, "setComputeState sets {}", v[0]); break;
-    case CallKind::SetPushConstants: Write(out, "setPushConstants {}", v[0]); break;
+    case CallKind::SetPushConstants: {
+        Write(out, "setPushConstants {} {{", v[0]);
+        // Whole words; a tail of fewer than four bytes is one more word, zero-extended.
+        for (size_t offset = 0; offset < call.bytes.size(); offset += 4) {
+            uint32_t word = 0;
+            std::memcpy(&word, call.bytes.data() + offset, std::min<size_t>(4, call.bytes.size() - offset));
+            Write(out, "{}0x{:x}", offset ? "," : "", word);
+        }
+        Write(out, "}}");
+        break;
+    }
     case CallKind::DrawIndexed: Write(out, "drawIndexed {} {} {} {} {}", v[0], v[1], v[2], v[3], v[4]); break;
     case CallKind::Dispatch: Write(out, "dispatch {} {} {}", v[0], v[1], v[2]); break;
     case CallKind::ClearTextureFloat:

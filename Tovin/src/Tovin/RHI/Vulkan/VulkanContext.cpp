@@ -85,6 +85,7 @@ VkFormat ToVkFormat(Format format)
     case Format::R16_FLOAT: return VK_FORMAT_R16_SFLOAT;
     case Format::RGBA8_UINT: return VK_FORMAT_R8G8B8A8_UINT;
     case Format::RGBA8_UNORM: return VK_FORMAT_R8G8B8A8_UNORM;
+    case Format::RGBA8_SNORM: return VK_FORMAT_R8G8B8A8_SNORM;
     case Format::BGRA8_UNORM: return VK_FORMAT_B8G8R8A8_UNORM;
     case Format::SRGBA8_UNORM: return VK_FORMAT_R8G8B8A8_SRGB;
     case Format::SBGRA8_UNORM: return VK_FORMAT_B8G8R8A8_SRGB;
@@ -93,11 +94,15 @@ VkFormat ToVkFormat(Format format)
     case Format::R32_FLOAT: return VK_FORMAT_R32_SFLOAT;
     case Format::RG16_FLOAT: return VK_FORMAT_R16G16_SFLOAT;
     case Format::RG32_UINT: return VK_FORMAT_R32G32_UINT;
+    case Format::RG32_SINT: return VK_FORMAT_R32G32_SINT;
     case Format::RG32_FLOAT: return VK_FORMAT_R32G32_SFLOAT;
+    case Format::RGBA16_SNORM: return VK_FORMAT_R16G16B16A16_SNORM;
     case Format::RGBA16_FLOAT: return VK_FORMAT_R16G16B16A16_SFLOAT;
     case Format::R11G11B10_FLOAT: return VK_FORMAT_B10G11R11_UFLOAT_PACK32;
+    case Format::RGB32_SINT: return VK_FORMAT_R32G32B32_SINT;
     case Format::RGB32_FLOAT: return VK_FORMAT_R32G32B32_SFLOAT;
     case Format::RGBA32_UINT: return VK_FORMAT_R32G32B32A32_UINT;
+    case Format::RGBA32_SINT: return VK_FORMAT_R32G32B32A32_SINT;
     case Format::RGBA32_FLOAT: return VK_FORMAT_R32G32B32A32_SFLOAT;
     case Format::D16: return VK_FORMAT_D16_UNORM;
     case Format::D24S8: return VK_FORMAT_D24_UNORM_S8_UINT;

@@ -295,7 +295,8 @@ SamplerHandle Device::createSampler(const SamplerDesc& desc)
     info.addressModeV = ToVk(desc.addressV);
     info.addressModeW = ToVk(desc.addressW);
     info.mipLodBias = desc.mipBias;
-    info.anisotropyEnable = desc.maxAnisotropy > 1.f;
+    // Anisotropy filters whatever the filter modes say: a sampler with no linear filter stays a point sampler.
+    info.anisotropyEnable = desc.maxAnisotropy > 1.f && (desc.minFilter || desc.magFilter || desc.mipFilter);
     info.maxAnisotropy = std::min(desc.maxAnisotropy, m_Context->properties.limits.maxSamplerAnisotropy);
     info.compareEnable = desc.reductionType == SamplerReductionType::Comparison;
     info.compareOp = VK_COMPARE_OP_GREATER_OR_EQUAL;

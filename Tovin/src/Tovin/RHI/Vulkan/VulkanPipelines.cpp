@@ -45,6 +45,7 @@ VkPrimitiveTopology ToVk(PrimitiveType type)
     case PrimitiveType::LineList: return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
     case PrimitiveType::LineStrip: return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
     case PrimitiveType::TriangleStrip: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_FAN;
     default: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
     }
 }

@@ -80,7 +80,8 @@ struct ShaderDescriptorSet {
 
 // The types of vertex attributes and shader-buffer members; a ShaderUniform's Type is one of them.
 enum class ShaderDataType : uint32_t { None = 0, Float = 1, Float2 = 2, Float3 = 3, Float4 = 4, Mat3 = 5, Mat4 = 6,
-                                       Int = 7, Int2 = 8, Int3 = 9, Int4 = 10, Bool = 11 };
+                                       Int = 7, Int2 = 8, Int3 = 9, Int4 = 10, Bool = 11, Byte4Snorm = 12,
+                                       Short4Snorm = 13 };
 
 // One member of a shader buffer: "<block>.<member>", a type code, its size and offset in the block.
 struct ShaderUniform {

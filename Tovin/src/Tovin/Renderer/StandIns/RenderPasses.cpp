@@ -1,37 +1,13 @@
 #include <fmt/format.h>
 
 #include "Tovin/Core/StandIns/StandInRecorder.h"
-#include "Tovin/Core/Verify.h"
-#include "Tovin/Renderer/Pipeline.h"
-#include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/TextureCube.h"
 
-// The swap-chain pass, the full-screen quad and the sky's compute pass are not built yet: each call is
-// recorded (StandInRecorder) and nothing is drawn.
+// The sky's compute pass is not built yet: the call is recorded (StandInRecorder) and a black cube returned.
 namespace Tovin {
 
 using StandIns::StandInRecorder;
-
-void Renderer::BeginSwapChainRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
-                                        bool explicitClear)
-{
-    TV_CORE_VERIFY(commandBuffer);
-    TV_CORE_VERIFY(pipeline);
-    StandInRecorder::Record(fmt::format("Renderer::BeginSwapChainRenderPass {} {}",
-                                        pipeline->GetSpecification().DebugName, explicitClear ? "clear" : "load"));
-}
-
-void Renderer::SubmitFullscreenQuad(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
-                                    const Ref<Material>& material)
-{
-    StandInRecorder::Record("Renderer::SubmitFullscreenQuad " + pipeline->GetSpecification().DebugName);
-}
-
-void Renderer::EndRenderPass(const Ref<RenderCommandBuffer>& commandBuffer)
-{
-    StandInRecorder::Record("Renderer::EndRenderPass");
-}
 
 Ref<TextureCube> Renderer::CreatePreethamSky(float turbidity, float azimuth, float inclination)
 {

@@ -1,0 +1,169 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <glm/gtc/packing.hpp>
+#include <gtest/gtest.h>
+
+#include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
+#include "Tovin/Renderer/Framebuffer.h"
+#include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/MaterialPass.h"
+#include "Tovin/Renderer/Pipeline.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
+#include "Tovin/Renderer/RenderCommandQueue.h"
+#include "Tovin/Renderer/RenderPass.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
+#include "Tovin/Renderer/Texture2D.h"
+#include "ValidatedDevice.h"
+
+namespace Tovin::Testing {
+namespace {
+
+// The renderer on a validated lavapipe device, every submission run at once on the test's thread.
+class RendererOnLavapipe : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Manager = CreateValidatedHeadlessDevice();
+        ASSERT_NE(m_Manager, nullptr);
+        Renderer::InstallDevice(m_Manager->GetDevice());
+        Renderer::SetConfig(TestRendererConfig());
+        Renderer::Init();
+        Renderer::BeginInlineSubmission();
+        RenderCommandScope scope;
+        Renderer::GetRenderCommandQueue().Execute();
+    }
+
+    void TearDown() override
+    {
+        Renderer::EndInlineSubmission();
+        Renderer::Shutdown();
+        Renderer::InstallDevice(nullptr);
+        if (m_Manager)
+            m_Manager->Shutdown();
+        EXPECT_FALSE(m_Log.Contains("[Vulkan: location=")) << m_Log.Text();
+    }
+
+    rhi::IDevice* Device() const { return m_Manager->GetDevice(); }
+
+    LogCapture m_Log;
+    std::unique_ptr<DeviceManager> m_Manager;
+};
+
+TEST_F(RendererOnLavapipe, ATexturePassQuadCopiesEachCheckerTexelOntoItsBlock)
+{
+    constexpr uint32_t kChecker = 8, kSize = 128, kBlock = kSize / kChecker;
+    const auto texelOf = [](uint32_t x, uint32_t y) {
+        return (x + y) % 2 ? glm::u8vec4(230, 40, 20, 255) : glm::u8vec4(10, 60, 200, 255);
+    };
+    std::vector<glm::u8vec4> checker;
+    for (uint32_t y = 0; y < kChecker; y++)
+        for (uint32_t x = 0; x < kChecker; x++)
+            checker.push_back(texelOf(x, y) + glm::u8vec4(0, x, y, 0)); // each texel its own, to see the orientation
+    TextureSpecification textureSpec;
+    textureSpec.Width = textureSpec.Height = kChecker;
+    textureSpec.GenerateMips = false;
+    textureSpec.DebugName = "Checker";
+    Ref<Texture2D> texture = Ref<Texture2D>::Create(textureSpec, Buffer::Copy(checker.data(), checker.size() * 4));
+
+    FramebufferSpecification targetSpec;
+    targetSpec.Width = targetSpec.Height = kSize;
+    targetSpec.Attachments = { ImageFormat::RGBA16F, ImageFormat::RGBA, ImageFormat::DEPTH32FSTENCIL8UINT };
+    targetSpec.ClearColor = { 0.0f, 0.0f, 0.0f, 1.0f };
+    targetSpec.DebugName = "QuadTarget";
+    Ref<Framebuffer> target = Framebuffer::Create(targetSpec);
+
+    PipelineSpecification pipelineSpec;
+    pipelineSpec.Shader = Renderer::GetShaderLibrary()->Get("TexturePass");
+    pipelineSpec.TargetFramebuffer = target;
+    pipelineSpec.Layout = { { ShaderDataType::Float3, "a_Position" }, { ShaderDataType::Float2, "a_TexCoord" } };
+    pipelineSpec.DebugName = "TexturePass";
+    Ref<Pipeline> pipeline = Pipeline::Create(pipelineSpec);
+    Ref<Material> material = Material::Create(pipelineSpec.Shader, "Quad");
+    material->SetTexture("u_Texture", texture);
+    material->Set("u_Sampler", Renderer::GetPointSampler()); // the program's sampler is not the texture's pair
+    Ref<RenderPass> pass = RenderPass::Create({ target, "Quad" });
+    Ref<MaterialPass> materialPass = MaterialPass::Create({ pipeline, "TexturePass" });
+
+    Ref<RenderCommandBuffer> commands = RenderCommandBuffer::Create(1, "Quad");
+    commands->Begin();
+    Renderer::BeginRenderPass(commands, pass);
+    Renderer::BindPassPipeline(commands, materialPass);
+    Renderer::SubmitFullscreenQuad(commands, pipeline, material);
+    Renderer::EndRenderPass(commands);
+    commands->End();
+    commands->Submit();
+    Device()->waitForIdle();
+
+    const std::vector<uint8_t> rows = ReadTextureLayer(Device(), target->GetImage(0)->GetTexture());
+    ASSERT_GE(rows.size(), size_t(kSize) * kSize * 8);
+    const size_t pitch = rows.size() / kSize;
+    std::vector<glm::u8vec4> picture(kSize * kSize);
+    for (uint32_t y = 0; y < kSize; y++)
+        for (uint32_t x = 0; x < kSize; x++) {
+            const auto* halves = reinterpret_cast<const uint16_t*>(rows.data() + y * pitch + x * 8);
+            for (int c = 0; c < 4; c++)
+                picture[y * kSize + x][c] = uint8_t(glm::clamp(glm::unpackHalf1x16(halves[c]), 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    const std::filesystem::path output = std::getenv("TV_TEST_OUTPUT_DIR") ? std::getenv("TV_TEST_OUTPUT_DIR") : ".";
+    EXPECT_TRUE(ImageFiles::WritePng(output / "draw-quad.png", kSize, kSize, picture.data(), kSize * 4));
+
+    // Every pixel of a block, its edges included, is the block's texel (row 0 of the texture on top).
+    for (uint32_t y = 0; y < kSize; y++)
+        for (uint32_t x = 0; x < kSize; x++) {
+            const glm::u8vec4 expected = checker[(y / kBlock) * kChecker + x / kBlock];
+            const glm::u8vec4 actual = picture[y * kSize + x];
+            for (int c = 0; c < 4; c++)
+                ASSERT_NEAR(int(actual[c]), int(expected[c]), 1) << "pixel " << x << ", " << y << " channel " << c;
+        }
+}
+
+TEST_F(RendererOnLavapipe, EachGeneratedMipIsTheBoxMeanOfTheOneAbove)
+{
+    constexpr uint32_t kWidth = 64, kHeight = 32;
+    std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : pixels) {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    TextureSpecification specification;
+    specification.Width = kWidth;
+    specification.Height = kHeight;
+    specification.DebugName = "Noise";
+    Ref<Texture2D> texture = Ref<Texture2D>::Create(specification, Buffer::Copy(pixels.data(), pixels.size()));
+    Device()->waitForIdle();
+    ASSERT_EQ(texture->GetMipLevelCount(), 6u);
+
+    // The rows of each level, tight.
+    const auto level = [&](uint32_t mip) {
+        const uint32_t width = std::max(kWidth >> mip, 1u), height = std::max(kHeight >> mip, 1u);
+        const std::vector<uint8_t> rows = ReadTextureLayer(Device(), texture->GetTexture(), 0, mip);
+        const size_t pitch = rows.size() / height;
+        std::vector<uint8_t> tight;
+        for (uint32_t y = 0; y < height; y++)
+            tight.insert(tight.end(), rows.begin() + y * pitch, rows.begin() + y * pitch + width * 4);
+        return tight;
+    };
+    std::vector<uint8_t> above = level(0);
+    EXPECT_EQ(above, pixels);
+    for (uint32_t mip = 1; mip < texture->GetMipLevelCount(); mip++) {
+        const uint32_t width = kWidth >> mip, height = std::max(kHeight >> mip, 1u), aboveWidth = width * 2;
+        const std::vector<uint8_t> current = level(mip);
+        for (uint32_t y = 0; y < height; y++)
+            for (uint32_t x = 0; x < width; x++)
+                for (uint32_t c = 0; c < 4; c++) {
+                    const auto at = [&](uint32_t ax, uint32_t ay) { return float(above[(ay * aboveWidth + ax) * 4 + c]); };
+                    const float mean = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) / 4.0f;
+                    ASSERT_NEAR(float(current[(y * width + x) * 4 + c]), mean, 1.0f)
+                        << "mip " << mip << " texel " << x << ", " << y << " channel " << c;
+                }
+        above = current;
+    }
+}
+
+} // namespace
+} // namespace Tovin::Testing
