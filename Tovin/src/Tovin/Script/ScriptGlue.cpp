@@ -132,6 +132,18 @@ Ref<MaterialAsset> ScriptGlue::GetMaterialTableEntry(std::string_view, UUID enti
     return nullptr;
 }
 
+namespace {
+
+// Whether a valid entity holds any of the components: the pools' own probes, with no check of the entity.
+template <typename... T>
+bool HoldsAny(Entity entity)
+{
+    const Registry& registry = entity.GetScene()->GetRegistry();
+    return (registry.Has<T>(entity.GetHandle()) || ...);
+}
+
+} // namespace
+
 template <typename T>
 void ScriptGlue::SyncTransformToMujoco(Entity entity, const T& component)
 {
@@ -152,16 +164,13 @@ void ScriptGlue::SyncTransformToMujoco(Entity entity, const T& component)
 
 void ScriptGlue::SyncTransformToPhysics(Entity entity)
 {
-    // Most entities a script moves have no body, in a scene without a MuJoCo scene: two pool probes and
-    // one pool size tell, and nothing more is read for them.
+    // Most entities a script moves have no body: one pool probe per kind of body tells, and nothing
+    // more is read for them.
     TV_CORE_VERIFY(entity.IsValid());
-    const Registry& registry = entity.GetScene()->GetRegistry();
-    if (!registry.Has<RigidBodyComponent>(entity.GetHandle()) &&
-        !registry.Has<CharacterControllerComponent>(entity.GetHandle())) {
-        const Pool<MujocoSceneComponent>* mujocoScenes = registry.FindStorage<MujocoSceneComponent>();
-        if (!mujocoScenes || mujocoScenes->Empty())
-            return;
-    }
+    if (!HoldsAny<RigidBodyComponent, CharacterControllerComponent, MujocoBodyComponent, MujocoBoxColliderComponent,
+                  MujocoSphereColliderComponent, MujocoCapsuleColliderComponent, MujocoCylinderColliderComponent,
+                  MujocoMeshColliderComponent>(entity))
+        return;
 
     const Ref<Scene>& context = ScriptEngine::GetInstance().GetSceneContext();
     const bool live = context && context->IsPlaying() && context->GetPhysicsScene();
