@@ -167,11 +167,14 @@ void ScriptGlue::SyncTransformToPhysics(Entity entity)
     // Most entities a script moves have no body: one pool probe per kind of body tells, and nothing
     // more is read for them.
     TV_CORE_VERIFY(entity.IsValid());
-    if (!HoldsAny<RigidBodyComponent, CharacterControllerComponent, MujocoBodyComponent, MujocoBoxColliderComponent,
-                  MujocoSphereColliderComponent, MujocoCapsuleColliderComponent, MujocoCylinderColliderComponent,
-                  MujocoMeshColliderComponent>(entity))
-        return;
+    if (HoldsAny<RigidBodyComponent, CharacterControllerComponent, MujocoBodyComponent, MujocoBoxColliderComponent,
+                 MujocoSphereColliderComponent, MujocoCapsuleColliderComponent, MujocoCylinderColliderComponent,
+                 MujocoMeshColliderComponent>(entity))
+        SyncBodyTransform(entity);
+}
 
+void ScriptGlue::SyncBodyTransform(Entity entity)
+{
     const Ref<Scene>& context = ScriptEngine::GetInstance().GetSceneContext();
     const bool live = context && context->IsPlaying() && context->GetPhysicsScene();
 
