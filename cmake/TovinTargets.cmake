@@ -273,6 +273,11 @@ function(tovin_area_Renderer TARGET_NAME)
   target_include_directories(TovinShaderPackFormat PUBLIC ${SRC_ROOT})
   target_link_libraries(TovinShaderPackFormat PUBLIC TovinCore)
   set(AREA_TARGETS ${AREA_TARGETS} TovinShaderPackFormat PARENT_SCOPE)
+  # The vertex packer's frame loop is branch-free so that it runs several vertices per instruction. The
+  # compiler only does so when a square root need not set errno and both sides of a select may be computed;
+  # the packed values are the same either way.
+  set_source_files_properties(${SRC_ROOT}/Tovin/Renderer/RenderVertex.cpp TARGET_DIRECTORY ${TARGET_NAME}
+                              PROPERTIES COMPILE_OPTIONS "-fno-math-errno;-fno-trapping-math")
 endfunction()
 
 # Vulkan structures are filled the C way ({sType} then field by field).

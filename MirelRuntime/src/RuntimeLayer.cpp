@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Tovin/Application/Application.h"
+#include "Tovin/Application/LaunchSwitches.h"
 #include "Tovin/Application/Window.h"
 #include "Tovin/Asset/AssetManagerBase.h"
 #include "Tovin/Asset/AssetPack.h"
@@ -165,7 +166,9 @@ void RuntimeLayer::OpenProject()
     }
     appBinary.Release();
 
-    const AssetHandle startScene = project->Config.StartScene;
+    AssetHandle startScene = project->Config.StartScene;
+    if (const uint64_t chosen = LaunchSwitches::StartSceneFromEnvironment())
+        startScene = AssetHandle(chosen);
     LoadScene(startScene);
     TV_CORE_VERIFY(m_Scene, "Start scene {} not found in asset pack '{}'", uint64_t(startScene), packPath.string());
 }

@@ -17,6 +17,9 @@ inline void KnowTheSandboxScripts()
     greeter.FullName = "Sandbox.Greeter";
     greeter.Fields[Identifier("Sandbox.Greeter.Speed").GetHash()] = {"Speed", DataType::Int, false, 0, "", {7, 0, 0, 0}};
     FakeScripts::AddScript(Identifier("Sandbox.Greeter").GetHash(), greeter);
+    ScriptMetadata recordOnStart;
+    recordOnStart.FullName = "Sandbox.RecordOnStart";
+    FakeScripts::AddScript(Identifier("Sandbox.RecordOnStart").GetHash(), recordOnStart);
 }
 
 } // namespace Tovin::Testing

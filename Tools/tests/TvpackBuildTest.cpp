@@ -312,8 +312,11 @@ TEST_F(TvpackBuildTest, StaticMeshDocumentsAreListedAndReadBack)
     ASSERT_EQ(built.Code, 0) << built.Err;
     TvpackResult dump = Tvpack({ "dump", Pack().string() });
     EXPECT_EQ(dump.Code, 0) << dump.Err;
-    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), 1u) << dump.Out;
-    EXPECT_EQ(Count(dump.Out, "asset 9010 StaticMesh offset "), 1u) << dump.Out;
+    // Every scene of the sample lists it once.
+    const size_t scenes = Count(dump.Out, "\nscene ");
+    EXPECT_GE(scenes, 1u) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), scenes) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, "asset 9010 StaticMesh offset "), scenes) << dump.Out;
 
     Ref<AssetPack> pack = AssetPack::Load(Pack());
     ASSERT_TRUE(pack);

@@ -57,7 +57,7 @@ Pose::Owned RandomPose(uint32_t slots, unsigned seed)
 
 } // namespace
 
-// Packing a vertex against copying as many 28-byte records.
+// Packing 1M vertices against copying as many 28-byte records.
 static void PackVertices_Baseline(benchmark::State& state)
 {
     const std::vector<RenderVertex> source(1000000);
@@ -75,8 +75,7 @@ static void PackVertices_Subject(benchmark::State& state)
     const std::vector<Vertex> vertices = RandomVertices(1000000);
     std::vector<RenderVertex> target(vertices.size());
     for (auto _ : state) {
-        for (size_t i = 0; i < vertices.size(); i++)
-            target[i] = MeshSource::BuildRenderVertex(vertices[i]);
+        MeshSource::BuildRenderVertices(vertices.data(), vertices.size(), target.data());
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }

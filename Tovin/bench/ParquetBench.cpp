@@ -12,6 +12,7 @@
 
 #include "Tovin/Core/ProcessHelper.h"
 #include "Tovin/Parquet/FileWriter.h"
+#include "Tovin/Recording/DatasetSchema.h"
 
 using namespace Tovin;
 using namespace Tovin::Parquet;
@@ -66,17 +67,7 @@ const EpisodeRows& Rows()
     return s_Rows;
 }
 
-Schema DataSchema()
-{
-    return {{{"index", ColumnType::Int64},
-             {"robot_id", ColumnType::Int64},
-             {"timestamp", ColumnType::Double},
-             {"episode_index", ColumnType::Int64},
-             {"frame_index", ColumnType::Int64},
-             {"task_index", ColumnType::Int64},
-             {"action", ColumnType::DoubleList, kActionWidth},
-             {"observation.state", ColumnType::DoubleList, kObservationWidth}}};
-}
+Schema DataSchema() { return Data::DataFileSchema("robot_id", kActionWidth, kObservationWidth); }
 
 std::filesystem::path ScratchFile(const char* name)
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include "Support/LogCapture.h"
 #include "Tovin/Application/GLFWWindow.h"
@@ -144,5 +145,31 @@ TEST(LaunchSwitchesTest, MaxFrames)
         Testing::LogCapture log;
         EXPECT_EQ(LaunchSwitches::ParseMaxFrames(c.Text), c.Expected);
         EXPECT_EQ(log.Contains("TV_MAX_FRAMES"), c.Warns);
+    }
+}
+
+TEST(LaunchSwitchesTest, StartScene)
+{
+    struct Case {
+        const char* Text;
+        uint64_t Expected;
+        bool Warns;
+    };
+    const Case cases[] = {
+        { nullptr, 0, false },
+        { "", 0, false },
+        { "1101", 1101, false },
+        { "x", 0, true },
+        { "-1", 0, true },
+        { "0", 0, true },
+        { "1101 ", 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text ? c.Text : "unset");
+        Testing::LogCapture log;
+        EXPECT_EQ(LaunchSwitches::ParseStartScene(c.Text), c.Expected);
+        const std::string warning = fmt::format("warning: [Core] TV_START_SCENE '{}' is not a scene handle; playing the "
+                                                "start scene", c.Text ? c.Text : "");
+        EXPECT_EQ(log.Contains(warning), c.Warns) << log.Text();
     }
 }

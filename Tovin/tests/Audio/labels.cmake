@@ -11,9 +11,13 @@ tovin_test_label(threads
   GraphTest.cpp
   PassFiltersTest.cpp
   ReverbTest.cpp
-  SoundTest.cpp)
+  SoundGraphSoundTest.cpp
+  SoundPlaybackTest.cpp
+  SoundTest.cpp
+  SpatializerTest.cpp)
 tovin_test_label(sox
-  SoundCaptureTest.cpp)
+  SoundCaptureTest.cpp
+  SpatialCaptureTest.cpp)
 tovin_test_label(asan
   AudioFileInfoTest.cpp
   SoundBankTest.cpp)

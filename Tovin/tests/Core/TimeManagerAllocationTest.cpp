@@ -1,44 +1,8 @@
-#include <cstdlib>
-#include <new>
-
 #include <gtest/gtest.h>
 
 #include "Core/TimeManagerTestSupport.h"
+#include "Support/CountingAllocator.h"
 #include "Tovin/Core/TimeManager.h"
-
-// Counts allocations made by the thread that switched counting on; other threads and other tests
-// are unaffected.
-namespace {
-    thread_local bool t_CountAllocations = false;
-    thread_local size_t t_AllocationCount = 0;
-}
-
-namespace {
-    void* CountedAllocate(std::size_t size) noexcept
-    {
-        if (t_CountAllocations)
-            t_AllocationCount++;
-        return std::malloc(size ? size : 1);
-    }
-    void* CountedAllocateOrThrow(std::size_t size)
-    {
-        if (void* memory = CountedAllocate(size))
-            return memory;
-        throw std::bad_alloc();
-    }
-}
-
-// Every unaligned form is replaced so that allocation and release always pair up.
-void* operator new(std::size_t size) { return CountedAllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return CountedAllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -66,13 +30,12 @@ TEST(TimeManagerAllocationTest, UpdatesAllocateNothing)
         manager.AddFrameHook([&hooks](const StepContext&) { hooks++; }, 0, 0);
         manager.AddFrameHook([&hooks](const StepContext&) { hooks++; }, 1, 0);
 
-        t_AllocationCount = 0;
-        t_CountAllocations = true;
+        AllocationCount allocations;
         for (int i = 0; i < 1000; i++)
             manager.Update(Timestep(1.0f / 64.0f));
-        t_CountAllocations = false;
+        const size_t allocated = allocations.Stop();
 
-        EXPECT_EQ(t_AllocationCount, 0u);
+        EXPECT_EQ(allocated, 0u);
         EXPECT_EQ(hooks, 2000);
         EXPECT_GT(manager.GetSimulatedTime(), 0);
     }

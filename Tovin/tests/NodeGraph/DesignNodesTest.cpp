@@ -135,7 +135,7 @@ TEST(NodeFormatDesign, RegistryTablesAndCatalogues)
     EXPECT_EQ(PinNames(output->Inputs), std::vector<std::string> { "Joint States" });
     std::unique_ptr<Node> transitionOutput(Nodes::SpawnNodeStatic(AnimationGraph::NodeCatalogues::Transition(), "Transition", "Output"));
     EXPECT_EQ(PinNames(transitionOutput->Inputs), (std::vector<std::string> { "Auto", "Transition", "Synchronize", "Duration" }));
-    EXPECT_TRUE(Nodes::SpawnNodeStatic(AnimationGraph::NodeCatalogues::Transition(), "Trigger", "Bool Trigger"));
+    EXPECT_TRUE(std::unique_ptr<Node>(Nodes::SpawnNodeStatic(AnimationGraph::NodeCatalogues::Transition(), "Trigger", "Bool Trigger")));
 
     Testing::LogCapture log;
     EXPECT_EQ(Nodes::SpawnNodeStatic(MotionGraph::NodeCatalogues::StateMachine(), "State Machine", "State"), nullptr);

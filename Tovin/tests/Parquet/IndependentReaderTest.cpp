@@ -18,17 +18,6 @@ using nlohmann::json;
 
 // The files the engine writes, as DuckDB reads them.
 namespace {
-// The path as an SQL string literal.
-std::string Quoted(const std::filesystem::path& path)
-{
-    std::string text = "'";
-    for (char c : path.string()) {
-        text += c;
-        if (c == '\'')
-            text += '\'';
-    }
-    return text + "'";
-}
 
 void Write(const std::filesystem::path& path, const Schema& schema, const std::vector<std::vector<ColumnView>>& groups,
            WriterOptions options = {}, std::vector<KeyValue> metadata = {})
@@ -61,7 +50,7 @@ const json kDataColumns = json::parse(R"([
 json Describe(const std::filesystem::path& path)
 {
     return IndependentReader::Query(
-        fmt::format("select column_name, column_type from (describe select * from {})", Quoted(path)));
+        fmt::format("select column_name, column_type from (describe select * from {})", IndependentReader::Literal(path)));
 }
 } // namespace
 
@@ -76,7 +65,7 @@ TEST_P(IndependentReaderCodecTest, DataFileHasTheDatasetSchema)
     Write(path, rows.Schema(), {rows.Columns()}, {GetParam()});
 
     EXPECT_EQ(Describe(path), kDataColumns);
-    json table = IndependentReader::Query(fmt::format("select * from {} order by index", Quoted(path)));
+    json table = IndependentReader::Query(fmt::format("select * from {} order by index", IndependentReader::Literal(path)));
     ASSERT_EQ(table.size(), 2u);
     for (size_t r = 0; r < 2; ++r) {
         const json& row = table[r];
@@ -90,13 +79,13 @@ TEST_P(IndependentReaderCodecTest, DataFileHasTheDatasetSchema)
         EXPECT_EQ(row["observation.state"], Numbers(rows.Observations, r * 12, 12));
     }
     json metadata = IndependentReader::Query(
-        fmt::format("select distinct row_group_id, row_group_num_rows from parquet_metadata({})", Quoted(path)));
+        fmt::format("select distinct row_group_id, row_group_num_rows from parquet_metadata({})", IndependentReader::Literal(path)));
     ASSERT_EQ(metadata.size(), 1u);
     EXPECT_EQ(metadata[0]["row_group_id"], "0");
     EXPECT_EQ(metadata[0]["row_group_num_rows"], "2");
     // A chunk the codec does not make smaller is stored without it.
     json codecs = IndependentReader::Query(
-        fmt::format("select path_in_schema, compression from parquet_metadata({})", Quoted(path)));
+        fmt::format("select path_in_schema, compression from parquet_metadata({})", IndependentReader::Literal(path)));
     for (const json& chunk : codecs)
         EXPECT_TRUE(chunk["compression"] == CodecName(GetParam()) || chunk["compression"] == "UNCOMPRESSED") << chunk.dump();
 }
@@ -130,7 +119,7 @@ TEST(IndependentReaderTest, FiltersKeepEveryRowThroughTheStatistics)
     json stats = IndependentReader::Query(fmt::format(
         "select row_group_id, row_group_num_rows, stats_min_value, stats_max_value from parquet_metadata({}) "
         "where path_in_schema = 'index' order by row_group_id",
-        Quoted(path)));
+        IndependentReader::Literal(path)));
     ASSERT_EQ(stats.size(), 3u);
     for (size_t g = 0; g < 3; ++g) {
         EXPECT_EQ(stats[g]["row_group_num_rows"], "50");
@@ -139,22 +128,22 @@ TEST(IndependentReaderTest, FiltersKeepEveryRowThroughTheStatistics)
     }
     json xStats = IndependentReader::Query(fmt::format(
         "select stats_min_value, stats_max_value from parquet_metadata({}) where path_in_schema = 'x' order by row_group_id",
-        Quoted(path)));
+        IndependentReader::Literal(path)));
     ASSERT_EQ(xStats.size(), 3u);
     EXPECT_EQ(xStats[1]["stats_max_value"], "0.75");
     EXPECT_EQ(xStats[2]["stats_min_value"], "-0.0");
     EXPECT_EQ(xStats[2]["stats_max_value"], "0.0");
 
     auto count = [&](const std::string& where) {
-        return IndependentReader::Query(fmt::format("select count(*) as n from {} where {}", Quoted(path), where))[0]["n"];
+        return IndependentReader::Query(fmt::format("select count(*) as n from {} where {}", IndependentReader::Literal(path), where))[0]["n"];
     };
     EXPECT_EQ(count("index between 60 and 70"), "11");
     // DuckDB orders NaN above every number, so the NaN's row passes too.
-    EXPECT_EQ(IndependentReader::Query(fmt::format("select index from {} where x > 0.5 order by index", Quoted(path))),
+    EXPECT_EQ(IndependentReader::Query(fmt::format("select index from {} where x > 0.5 order by index", IndependentReader::Literal(path))),
               json::parse(R"([{"index": "60"}, {"index": "61"}])"));
     EXPECT_EQ(count("x = 0"), "59"); // every tenth row of the first two groups but the NaN, all fifty of the third
     EXPECT_EQ(count("x < 0"), "0");
-    json all = IndependentReader::Query(fmt::format("select index from {}", Quoted(path)));
+    json all = IndependentReader::Query(fmt::format("select index from {}", IndependentReader::Literal(path)));
     ASSERT_EQ(all.size(), 150u);
     for (size_t i = 0; i < 150; ++i)
         EXPECT_EQ(all[i]["index"], std::to_string(i));
@@ -174,7 +163,7 @@ TEST(IndependentReaderTest, EpisodesTableWithNullsAndBooleans)
         ASSERT_TRUE(writer.Close().Ok);
     }
     json groups = IndependentReader::Query(fmt::format(
-        "select distinct row_group_id, row_group_num_rows from parquet_metadata({}) order by row_group_id", Quoted(path)));
+        "select distinct row_group_id, row_group_num_rows from parquet_metadata({}) order by row_group_id", IndependentReader::Literal(path)));
     EXPECT_EQ(groups, json::parse(R"([{"row_group_id": "0", "row_group_num_rows": "1024"},
                                       {"row_group_id": "1", "row_group_num_rows": "6"}])"));
     size_t successes = 0, nulls = 0;
@@ -187,7 +176,7 @@ TEST(IndependentReaderTest, EpisodesTableWithNullsAndBooleans)
         "count(*) filter (where \"videos/observation.images.front/from_timestamp\" is null) as n, "
         "count(*) filter (where \"videos/observation.images.front/chunk_index\" is null) as c, "
         "sum(length) as l, max(dataset_to_index) as t from {}",
-        Quoted(path)));
+        IndependentReader::Literal(path)));
     EXPECT_EQ(counts[0]["s"], std::to_string(successes));
     EXPECT_EQ(counts[0]["n"], std::to_string(nulls));
     EXPECT_EQ(counts[0]["c"], std::to_string(nulls));
@@ -196,7 +185,7 @@ TEST(IndependentReaderTest, EpisodesTableWithNullsAndBooleans)
     json pair = IndependentReader::Query(fmt::format(
         "select episode_index, success, \"videos/observation.images.front/to_timestamp\" as t from {} "
         "where episode_index in (7, 8) order by episode_index",
-        Quoted(path)));
+        IndependentReader::Literal(path)));
     EXPECT_EQ(pair, json::parse(R"([{"episode_index": "7", "success": true, "t": null},
                                     {"episode_index": "8", "success": true, "t": 17.5}])"));
 }
@@ -219,7 +208,7 @@ TEST(IndependentReaderTest, IntegerDeltasAndSplitDoublesReadBack)
     std::vector<ColumnView> columns = {ColumnView::Int64(ints, validity), ColumnView::Double(doubles, validity)};
     Write(path, {{{"x", ColumnType::Int64}, {"y", ColumnType::Double}}}, {columns}, {Codec::Zstd});
 
-    json read = IndependentReader::Query(fmt::format("select x, y from {}", Quoted(path)));
+    json read = IndependentReader::Query(fmt::format("select x, y from {}", IndependentReader::Literal(path)));
     ASSERT_EQ(read.size(), ints.size());
     for (size_t i = 0; i < ints.size(); ++i) {
         if (validity[i] == 0) {
@@ -240,14 +229,14 @@ TEST(IndependentReaderTest, TasksTableTextsAndPandasMetadata)
     TaskRows rows = TaskRows::Make({"Default Task", "pick \"red\"\n", "\xC3\xA9"});
     Write(path, TaskRows::Schema(), {rows.Columns()}, {}, {{"pandas", PandasMetadata()}});
 
-    json table = IndependentReader::Query(fmt::format("select * from {} order by task_index", Quoted(path)));
+    json table = IndependentReader::Query(fmt::format("select * from {} order by task_index", IndependentReader::Literal(path)));
     ASSERT_EQ(table.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(table[i]["task_index"], std::to_string(i));
         EXPECT_EQ(table[i]["__index_level_0__"], rows.Text[i]);
     }
     json metadata = IndependentReader::Query(fmt::format(
-        "select decode(key) as k, length(decode(value)) as n, decode(value) as v from parquet_kv_metadata({})", Quoted(path)));
+        "select decode(key) as k, length(decode(value)) as n, decode(value) as v from parquet_kv_metadata({})", IndependentReader::Literal(path)));
     ASSERT_EQ(metadata.size(), 1u);
     EXPECT_EQ(metadata[0]["k"], "pandas");
     EXPECT_EQ(metadata[0]["n"], "452");
@@ -264,7 +253,7 @@ TEST(IndependentReaderTest, ListOfWidthZeroReadsAsEmptyLists)
     json result = IndependentReader::Query(fmt::format(
         "select count(*) filter (where len(action) = 0) as empty, count(*) filter (where action is null) as nulls, "
         "count(*) as n, any_value(action) as a from {}",
-        Quoted(path)));
+        IndependentReader::Literal(path)));
     EXPECT_EQ(result, json::parse(R"([{"empty": "4", "nulls": "0", "n": "4", "a": []}])"));
 }
 
@@ -274,7 +263,7 @@ TEST(IndependentReaderTest, FileWithoutRowGroupsHasItsColumns)
     TempDirectory directory;
     std::filesystem::path path = directory.Path() / "empty.parquet";
     Write(path, DataRows::Make(0).Schema(), {});
-    EXPECT_EQ(IndependentReader::Query(fmt::format("select count(*) as n from {}", Quoted(path))),
+    EXPECT_EQ(IndependentReader::Query(fmt::format("select count(*) as n from {}", IndependentReader::Literal(path))),
               json::parse(R"([{"n": "0"}])"));
     EXPECT_EQ(Describe(path), kDataColumns);
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
@@ -25,29 +29,35 @@ Vertex MakeVertex(const glm::vec3& position, const glm::vec3& normal = {0.0f, 0.
     return vertex;
 }
 
+struct PackingCase {
+    const char* Name;
+    glm::vec3 Normal, Tangent, Binormal;
+    int16_t Expected[4];
+};
+
+const float NaN = std::numeric_limits<float>::quiet_NaN();
+
+const PackingCase PackingCases[] = {
+    {"+Z, no tangent", {0, 0, 1}, {}, {}, {0, 0, 0, 32767}},
+    {"+Y, tangent from X", {0, 1, 0}, {}, {}, {-16383, -16383, -16383, 16383}},
+    {"+Z right-handed", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0, 32767}},
+    {"+Z left-handed", {0, 0, 1}, {1, 0, 0}, {0, -1, 0}, {0, 0, 0, -32767}},
+    {"-Z, w 0, right-handed", {0, 0, -1}, {1, 0, 0}, {0, -1, 0}, {32767, 0, 0, 1}},
+    {"-Z, w 0, left-handed", {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, {-32767, 0, 0, -1}},
+    {"unnormalised +Z", {0, 0, 5}, {3, 0, 0}, {0, 2, 0}, {0, 0, 0, 32767}},
+    {"zero normal", {0, 0, 0}, {}, {}, {0, 0, 0, 32767}},
+    {"NaN normal", {NaN, 0, 1}, {}, {}, {0, 0, 0, 32767}},
+    {"infinite normal", {INFINITY, 0, 0}, {}, {}, {0, 0, 0, 32767}},
+    {"NaN tangent", {0, 0, 1}, {NaN, 0, 0}, {}, {0, 0, 0, 32767}},
+    // A tangent along the normal leaves no frame to build; it still packs to a unit quaternion.
+    {"tangent along the normal", {0, 0, 1}, {0, 0, 2}, {}, {0, 0, 0, 32767}},
+};
+
 } // namespace
 
 TEST(MeshSourceTest, PacksTheTangentFrameIntoAQuaternion)
 {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case {
-        const char* Name;
-        glm::vec3 Normal, Tangent, Binormal;
-        int16_t Expected[4];
-    } cases[] = {
-        {"+Z, no tangent", {0, 0, 1}, {}, {}, {0, 0, 0, 32767}},
-        {"+Y, tangent from X", {0, 1, 0}, {}, {}, {-16383, -16383, -16383, 16383}},
-        {"+Z right-handed", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0, 32767}},
-        {"+Z left-handed", {0, 0, 1}, {1, 0, 0}, {0, -1, 0}, {0, 0, 0, -32767}},
-        {"-Z, w 0, right-handed", {0, 0, -1}, {1, 0, 0}, {0, -1, 0}, {32767, 0, 0, 1}},
-        {"-Z, w 0, left-handed", {0, 0, -1}, {1, 0, 0}, {0, 1, 0}, {-32767, 0, 0, -1}},
-        {"unnormalised +Z", {0, 0, 5}, {3, 0, 0}, {0, 2, 0}, {0, 0, 0, 32767}},
-        {"zero normal", {0, 0, 0}, {}, {}, {0, 0, 0, 32767}},
-        {"NaN normal", {nan, 0, 1}, {}, {}, {0, 0, 0, 32767}},
-        {"infinite normal", {INFINITY, 0, 0}, {}, {}, {0, 0, 0, 32767}},
-        {"NaN tangent", {0, 0, 1}, {nan, 0, 0}, {}, {0, 0, 0, 32767}},
-    };
-    for (const Case& c : cases) {
+    for (const PackingCase& c : PackingCases) {
         Vertex vertex = MakeVertex({1.0f, 2.0f, 3.0f}, c.Normal, c.Tangent, c.Binormal);
         vertex.TexCoord = {0.25f, 0.75f};
         const RenderVertex packed = MeshSource::BuildRenderVertex(vertex);
@@ -56,9 +66,59 @@ TEST(MeshSourceTest, PacksTheTangentFrameIntoAQuaternion)
         EXPECT_EQ(packed.Position, vertex.Position) << c.Name;
         EXPECT_EQ(packed.TexCoord, vertex.TexCoord) << c.Name;
     }
-    // A tangent along the normal leaves no frame to build; it still packs to a unit quaternion.
-    const RenderVertex degenerate = MeshSource::BuildRenderVertex(MakeVertex({}, {0, 0, 1}, {0, 0, 2}));
-    EXPECT_EQ(degenerate.QTangent[3], 32767);
+}
+
+// Many vertices at once: every case in every lane of a batch and in a last batch that is only partly full,
+// each vertex keeping its own position and texture coordinate.
+TEST(MeshSourceTest, PacksManyVerticesAsEachAlone)
+{
+    const size_t caseCount = std::size(PackingCases);
+    std::vector<Vertex> vertices;
+    for (size_t i = 0; i < 101; i++) {
+        const PackingCase& c = PackingCases[i % caseCount];
+        Vertex vertex = MakeVertex({float(i), -float(i), 0.5f}, c.Normal, c.Tangent, c.Binormal);
+        vertex.TexCoord = {float(i) / 4.0f, 1.0f};
+        vertices.push_back(vertex);
+    }
+    for (size_t count : {size_t(101), size_t(5), size_t(0)}) {
+        std::vector<RenderVertex> packed(vertices.size() + 1);
+        packed[count].TexCoord = {-7.0f, -7.0f};
+        MeshSource::BuildRenderVertices(vertices.data(), count, packed.data());
+        for (size_t i = 0; i < count; i++) {
+            const PackingCase& c = PackingCases[i % caseCount];
+            for (int k = 0; k < 4; k++)
+                ASSERT_EQ(packed[i].QTangent[k], c.Expected[k]) << c.Name << " at " << i << " of " << count;
+            ASSERT_EQ(packed[i].Position, vertices[i].Position) << i;
+            ASSERT_EQ(packed[i].TexCoord, vertices[i].TexCoord) << i;
+        }
+        EXPECT_EQ(packed[count].TexCoord, glm::vec2(-7.0f)) << "written past " << count;
+    }
+}
+
+// Random frames of both hands, so every branch of the matrix-to-quaternion step is taken: the packed
+// quaternion turns the axes onto the normal and the orthogonalised tangent, and w's sign is the hand.
+TEST(MeshSourceTest, PackedQuaternionsRotateTheAxesOntoTheFrame)
+{
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    std::vector<Vertex> vertices(2000);
+    for (size_t i = 0; i < vertices.size(); i++) {
+        const glm::vec3 normal = glm::vec3(value(engine), value(engine), value(engine)) * 3.0f + glm::vec3(0, 0, 0.01f);
+        const glm::vec3 tangent = glm::vec3(value(engine), value(engine), value(engine)) + 0.5f * normal;
+        const float hand = i % 3 == 0 ? -1.0f : 1.0f;
+        vertices[i] = MakeVertex({}, normal, tangent, hand * glm::cross(normal, tangent));
+    }
+    std::vector<RenderVertex> packed(vertices.size());
+    MeshSource::BuildRenderVertices(vertices.data(), vertices.size(), packed.data());
+    for (size_t i = 0; i < vertices.size(); i++) {
+        const int16_t* q = packed[i].QTangent;
+        const glm::mat3 frame = glm::mat3_cast(glm::normalize(glm::quat(q[3], q[0], q[1], q[2])));
+        const glm::vec3 n = glm::normalize(vertices[i].Normal);
+        const glm::vec3 t = glm::normalize(vertices[i].Tangent - n * glm::dot(vertices[i].Tangent, n));
+        ASSERT_LT(glm::length(frame[2] - n), 2e-3f) << i;
+        ASSERT_LT(glm::length(frame[0] - t), 2e-3f) << i;
+        ASSERT_EQ(q[3] < 0, i % 3 == 0) << i;
+    }
 }
 
 TEST(MeshSourceTest, AnimationKeysFoldTheNameAndTheSettings)

@@ -153,7 +153,7 @@ protected:
         observer.EnableRecordMasks = true;
         observer.EnableMaskJitter = false;
         observer.OutputDirectory = "recordings/run 1";
-        observer.Cameras = {{1002, "front", 640, 480}};
+        observer.Cameras = {{1002, {}, "front", 640, 480}};
         observer.RegisteredTasks = {{3, "pick the cube"}};
 
         settings.EditorCamera = {{1.0f, 2.0f, 3.0f}, {0.5f, 0.0f, -1.0f}, 4.25f, 0.5f, -1.5f};

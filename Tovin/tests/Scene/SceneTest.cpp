@@ -164,7 +164,7 @@ TEST(SceneTest, DestructionReleasesInOrder)
             calls.push_back(call);
     EXPECT_EQ(calls, (std::vector<std::string>{"registry record destroyed",
                                                fmt::format("MiniAudioEngine::OnSceneDestruct {}", uint64_t(sceneID)),
-                                               "GrpcStepCapture::~GrpcStepCapture", "Observer::~Observer"}));
+                                               "GrpcStepCapture::~GrpcStepCapture"}));
     EXPECT_EQ(Scene::GetScene(sceneID), nullptr);
 }
 

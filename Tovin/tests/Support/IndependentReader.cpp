@@ -55,4 +55,15 @@ nlohmann::json IndependentReader::Query(const std::string& sql)
     return nlohmann::json::parse(result.Output);
 }
 
+std::string IndependentReader::Literal(const std::filesystem::path& path)
+{
+    std::string text = "'";
+    for (char c : path.string()) {
+        text += c;
+        if (c == '\'')
+            text += '\'';
+    }
+    return text + "'";
+}
+
 } // namespace Tovin::Testing

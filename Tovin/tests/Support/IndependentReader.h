@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -17,6 +18,9 @@ public:
     // The rows of one SQL statement: BIGINT as decimal strings, DOUBLE as numbers, lists as arrays, NULL as
     // null. Throws std::runtime_error with the reader's output when the statement fails.
     static nlohmann::json Query(const std::string& sql);
+
+    // The path as an SQL string literal, quotes doubled.
+    static std::string Literal(const std::filesystem::path& path);
 };
 
 // Skips the calling test when the independent reader is not installed.

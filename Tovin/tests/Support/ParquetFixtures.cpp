@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
+#include "Tovin/Recording/DatasetSchema.h"
+
 namespace Tovin::Testing {
 
-using Parquet::ColumnType;
 using Parquet::ColumnView;
 
 std::filesystem::path ParquetOutputDirectory()
@@ -38,17 +39,7 @@ DataRows DataRows::Make(uint64_t rows, int32_t actionWidth, int32_t observationW
     return data;
 }
 
-Parquet::Schema DataRows::Schema() const
-{
-    return {{{"index", ColumnType::Int64},
-             {"robot_id", ColumnType::Int64},
-             {"timestamp", ColumnType::Double},
-             {"episode_index", ColumnType::Int64},
-             {"frame_index", ColumnType::Int64},
-             {"task_index", ColumnType::Int64},
-             {"action", ColumnType::DoubleList, ActionWidth},
-             {"observation.state", ColumnType::DoubleList, ObservationWidth}}};
-}
+Parquet::Schema DataRows::Schema() const { return Data::DataFileSchema("robot_id", ActionWidth, ObservationWidth); }
 
 std::vector<ColumnView> DataRows::Columns() const
 {
@@ -85,23 +76,7 @@ EpisodeRows EpisodeRows::Make(uint64_t rows)
     return data;
 }
 
-Parquet::Schema EpisodeRows::Schema()
-{
-    const std::string video = "videos/observation.images.front/";
-    return {{{"episode_index", ColumnType::Int64},
-             {"chunk_index", ColumnType::Int64},
-             {"file_index", ColumnType::Int64},
-             {"data/chunk_index", ColumnType::Int64},
-             {"data/file_index", ColumnType::Int64},
-             {"length", ColumnType::Int64},
-             {"success", ColumnType::Boolean},
-             {"dataset_from_index", ColumnType::Int64},
-             {"dataset_to_index", ColumnType::Int64},
-             {video + "chunk_index", ColumnType::Int64},
-             {video + "file_index", ColumnType::Int64},
-             {video + "from_timestamp", ColumnType::Double},
-             {video + "to_timestamp", ColumnType::Double}}};
-}
+Parquet::Schema EpisodeRows::Schema() { return Data::EpisodesSchema({"front"}); }
 
 std::vector<ColumnView> EpisodeRows::Columns() const
 {
@@ -131,22 +106,10 @@ TaskRows TaskRows::Make(std::vector<std::string> texts)
     return data;
 }
 
-Parquet::Schema TaskRows::Schema()
-{
-    return {{{"task_index", ColumnType::Int64}, {"__index_level_0__", ColumnType::String}}};
-}
+Parquet::Schema TaskRows::Schema() { return Data::TasksSchema(); }
 
 std::vector<ColumnView> TaskRows::Columns() const { return {ColumnView::Int64(Index), ColumnView::String(Views)}; }
 
-const std::string& PandasMetadata()
-{
-    static const std::string s_Text =
-        R"({"index_columns":["__index_level_0__"],"column_indexes":[{"name":null,"field_name":null,)"
-        R"("pandas_type":"unicode","numpy_type":"object","metadata":{"encoding":"UTF-8"}}],"columns":[)"
-        R"({"name":"task_index","field_name":"task_index","pandas_type":"int64","numpy_type":"int64","metadata":null},)"
-        R"({"name":"__index_level_0__","field_name":"__index_level_0__","pandas_type":"unicode","numpy_type":"object",)"
-        R"("metadata":{"encoding":"UTF-8"}}],"pandas_version":"1.5.0"})";
-    return s_Text;
-}
+const std::string& PandasMetadata() { return Data::PandasMetadata(); }
 
 } // namespace Tovin::Testing

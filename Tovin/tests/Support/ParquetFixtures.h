@@ -51,7 +51,7 @@ struct TaskRows {
     std::vector<Parquet::ColumnView> Columns() const;
 };
 
-// The 452-character pandas description of the tasks table.
+// The 452-character pandas description of the tasks table (the recording writer's).
 const std::string& PandasMetadata();
 
 } // namespace Tovin::Testing

@@ -10,6 +10,14 @@ namespace Tovin {
 
 namespace {
     bool IsSet(const char* value) { return value && value[0] != '\0'; }
+
+    // The whole text as a decimal count; false for anything else.
+    bool ParseCount(const char* text, uint64_t& value)
+    {
+        const char* end = text + std::strlen(text);
+        auto [ptr, error] = std::from_chars(text, end, value, 10);
+        return error == std::errc() && ptr == end;
+    }
 }
 
 RendererAPIType LaunchSwitches::SelectRendererAPI(const char* display, const char* waylandDisplay, const char* headless)
@@ -26,13 +34,23 @@ uint64_t LaunchSwitches::ParseMaxFrames(const char* text)
     if (!IsSet(text))
         return 0;
     uint64_t frames = 0;
-    const char* end = text + std::strlen(text);
-    auto [ptr, error] = std::from_chars(text, end, frames, 10);
-    if (error != std::errc() || ptr != end) {
+    if (!ParseCount(text, frames)) {
         TV_CORE_WARN_TAG("Core", "TV_MAX_FRAMES '{}' is not a positive whole number; running without a frame limit", text);
         return 0;
     }
     return frames;
+}
+
+uint64_t LaunchSwitches::ParseStartScene(const char* text)
+{
+    if (!IsSet(text))
+        return 0;
+    uint64_t handle = 0;
+    if (!ParseCount(text, handle) || handle == 0) {
+        TV_CORE_WARN_TAG("Core", "TV_START_SCENE '{}' is not a scene handle; playing the start scene", text);
+        return 0;
+    }
+    return handle;
 }
 
 RendererAPIType LaunchSwitches::RendererAPIFromEnvironment()
@@ -41,5 +59,7 @@ RendererAPIType LaunchSwitches::RendererAPIFromEnvironment()
 }
 
 uint64_t LaunchSwitches::MaxFramesFromEnvironment() { return ParseMaxFrames(std::getenv("TV_MAX_FRAMES")); }
+
+uint64_t LaunchSwitches::StartSceneFromEnvironment() { return ParseStartScene(std::getenv("TV_START_SCENE")); }
 
 } // namespace Tovin

@@ -66,6 +66,8 @@ void SceneRecording::Install()
                RunSceneFunction<UpdateStepCapture>});
 }
 
+Observer& SceneRecording::GetObserver(Scene& scene) { return *RecordOf(scene).Observer; }
+
 void SceneRecording::OnRuntimeStop(Scene& scene)
 {
     RecordingRecord& record = RecordOf(scene);

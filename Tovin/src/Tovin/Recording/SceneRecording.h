@@ -2,6 +2,7 @@
 
 namespace Tovin {
 
+class Observer;
 class Scene;
 
 // The recording parts of every scene: its observer and step capture (made with the scene, the capture
@@ -12,6 +13,8 @@ public:
     static void Install();
     // At scene stop: closes the observer's session and drops the pending capture requests.
     static void OnRuntimeStop(Scene& scene);
+    // The scene's observer; it lives as long as the scene.
+    static Observer& GetObserver(Scene& scene);
 };
 
 } // namespace Tovin

@@ -37,8 +37,7 @@ MeshSource::MeshSource(const std::vector<Vertex>& vertices, const std::vector<In
     submesh.Transform = transform;
 
     std::vector<RenderVertex> renderVertices(m_Vertices.size());
-    for (size_t i = 0; i < m_Vertices.size(); i++)
-        renderVertices[i] = BuildRenderVertex(m_Vertices[i]);
+    BuildRenderVertices(m_Vertices.data(), m_Vertices.size(), renderVertices.data());
     m_VertexBuffer = Ref<VertexBuffer>::Create(Buffer(renderVertices.data(), renderVertices.size() * sizeof(RenderVertex)));
     m_IndexBuffer = Ref<IndexBuffer>::Create(Buffer(m_Indices.data(), m_Indices.size() * sizeof(Index)));
 

@@ -113,6 +113,9 @@ public:
     // The tangent frame as a quaternion of 16-bit values. A normal of zero length, or with a NaN or
     // infinite component, packs as (0, 0, 1).
     static RenderVertex BuildRenderVertex(const Vertex& vertex);
+    // BuildRenderVertex of each of count vertices, into packed (room for count records). Packs many vertices
+    // at once, far faster than one call per vertex.
+    static void BuildRenderVertices(const Vertex* vertices, size_t count, RenderVertex* packed);
 
     std::vector<std::string> GetAnimationNames() const { return m_AnimationNames; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tovin/Core/UUID.h"
+#include "Tovin/Scene/Entity.h"
 
 namespace Tovin {
 
@@ -19,6 +20,7 @@ enum class VideoMethod : int32_t { FfmpegPipeNVENC = 0, FFmpegGeneric = 1, RawRG
 // One camera to record.
 struct RecordingCamera {
     UUID EntityID = 0; // the camera entity
+    Tovin::Entity Entity; // resolved from EntityID when a session is armed; null when absent; not stored
     std::string CameraName; // the camera's key in the dataset
     uint32_t VideoWidth = 256;
     uint32_t VideoHeight = 256;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace JPL {
+
+// A gain by distance from the listener.
+class AttenuationFunction {
+public:
+    virtual ~AttenuationFunction() = default;
+    virtual float Evaluate(float distance) const = 0;
+};
+
+// The clamped inverse, linear and exponential distance models (distance clamped to [min, max]). No model,
+// or a minimum not below the maximum, gives 1.
+class AttenuationBaseModel : public AttenuationFunction {
+public:
+    enum class EModel : uint8_t { None = 0, Inverse = 1, Linear = 2, Exponential = 3 };
+
+    AttenuationBaseModel(EModel model, float minDistance, float maxDistance, float rolloff)
+        : m_Model(model), m_MinDistance(minDistance), m_MaxDistance(maxDistance), m_Rolloff(rolloff)
+    {
+    }
+
+    float Evaluate(float distance) const override;
+    EModel GetModel() const { return m_Model; }
+
+private:
+    EModel m_Model;
+    float m_MinDistance;
+    float m_MaxDistance;
+    float m_Rolloff;
+};
+
+} // namespace JPL

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "Tovin/Audio/Spatial/ChannelMap.h"
+
+namespace JPL {
+
+class VBAPanner2D;
+
+// How the channels of one source layout are panned onto one target layout: each source channel keeps its
+// own azimuth in the source's layout (a mono source's is 0), which focus pulls onto the source direction.
+class SourceLayout {
+public:
+    // Refuses (and traces, tag "Panning2D") an empty source map and a source map with top channels.
+    bool Initialize(ChannelMap source, const VBAPanner2D& panner);
+
+    ChannelMap GetSourceMap() const { return m_Source; }
+    const VBAPanner2D* GetPanner() const { return m_Panner; }
+    uint32_t GetNumSourceChannels() const { return uint32_t(m_Azimuths.size()); }
+
+    // rows: one per source channel, each the target's channel count of gains.
+    void Pan(float azimuth, float spread, float focus, std::vector<std::vector<float>>& rows) const;
+
+private:
+    ChannelMap m_Source;
+    const VBAPanner2D* m_Panner = nullptr;
+    std::vector<float> m_Azimuths;
+};
+
+} // namespace JPL

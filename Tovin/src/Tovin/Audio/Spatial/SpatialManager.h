@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "Tovin/Audio/Spatial/Attenuation.h"
+#include "Tovin/Audio/Spatial/PanningService.h"
+#include "Tovin/Math/JPLPosition.h"
+
+namespace JPL {
+
+using SourceId = int32_t;
+using ListenerId = int32_t;
+constexpr SourceId InvalidSource = -1;
+
+struct ConeParameters {
+    float InnerAngle = 6.283185f; // full angles, radians
+    float OuterAngle = 6.283185f;
+};
+
+struct PanningParameters {
+    float Focus = 1.0f;
+    float Spread = 0.0f;
+};
+
+struct SourceInitParameters {
+    ChannelMap SourceMap;
+    ChannelMap TargetMap;
+    ListenerId Listener = 0;
+    std::vector<std::shared_ptr<AttenuationFunction>> Attenuations;
+    ConeParameters Cone;
+    PanningParameters Panning;
+    std::optional<float> SourceSize; // when set, the spread follows the source's apparent size
+};
+
+// Listeners and sources in space. Moving a source marks it, moving a listener marks its sources; an
+// evaluation computes, for every marked source, its distance, attenuation values, cone factor and panning
+// gains in its listener's frame (right = up x back, back = -forward). Audio thread.
+class SpatialManager {
+public:
+    // With one default listener at the origin, up (0, 1, 0), forward (0, 0, -1).
+    SpatialManager();
+
+    ListenerId GetDefaultListener() const { return 0; }
+    // Null for an unknown listener.
+    const Position* GetListenerTransform(ListenerId listener) const;
+    // Stores the transform and marks the listener's sources.
+    void SetListenerTransform(ListenerId listener, const Position& transform);
+
+    // InvalidSource on failure. A source whose layouts cannot be panned is made without a panning entry.
+    SourceId CreateSource(const SourceInitParameters& parameters);
+    bool ReleaseSource(SourceId source);
+    const Position* GetSourceTransform(SourceId source) const;
+    // Stores the transform and marks the source.
+    void SetSourceTransform(SourceId source, const Position& transform);
+
+    // Evaluates the marked sources, clears every mark and returns the evaluated ones. A marked source whose
+    // position relative to its listener is not finite is left as it was and listed in GetSkippedSources.
+    const std::vector<SourceId>& EvaluateDirtySources();
+    const std::vector<SourceId>& GetSkippedSources() const { return m_Skipped; }
+
+    const PanningGains* GetPanningGains(SourceId source, ChannelMap target) const;
+    // The value the function gave at the last evaluation; none before it or for a function not the source's.
+    std::optional<float> GetAttenuationValue(SourceId source, const AttenuationFunction* function) const;
+    // 0 inside the inner cone, 1 outside the outer one; 1 until evaluated.
+    float GetConeFactor(SourceId source) const;
+    // The spread used at the last evaluation.
+    float GetSpread(SourceId source) const;
+
+    PanningService& GetPanningService() { return m_Panning; }
+
+private:
+    struct Source {
+        SourceInitParameters Parameters;
+        Position Transform;
+        bool Marked = false;
+        std::vector<float> AttenuationValues;
+        bool Evaluated = false;
+        float ConeFactor = 1.0f;
+        float Spread = 0.0f;
+        float ConeInnerCos = -1.0f, ConeOuterCos = -1.0f; // of the half angles
+    };
+
+    const Source* Find(SourceId source) const;
+    Source* Find(SourceId source) { return const_cast<Source*>(std::as_const(*this).Find(source)); }
+    bool Evaluate(SourceId id, Source& source);
+
+    std::vector<Position> m_Listeners;
+    std::vector<std::unique_ptr<Source>> m_Sources; // by handle; null: free
+    std::vector<SourceId> m_Evaluated;
+    std::vector<SourceId> m_Skipped;
+    PanningService m_Panning;
+};
+
+} // namespace JPL

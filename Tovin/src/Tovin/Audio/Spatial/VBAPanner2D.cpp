@@ -1,0 +1,141 @@
+#include "Tovin/Audio/Spatial/VBAPanner2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Tovin/Audio/Spatial/JPLTrace.h"
+
+namespace JPL {
+
+namespace {
+constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float TwoPi = 2.0f * Pi;
+constexpr uint32_t SpreadDirections = 8;
+
+// Into [0, 2 pi).
+float WrapPositive(float angle)
+{
+    if (angle < -2.0f * TwoPi || angle >= 2.0f * TwoPi)
+        angle = std::fmod(angle, TwoPi);
+    while (angle < 0.0f)
+        angle += TwoPi;
+    while (angle >= TwoPi)
+        angle -= TwoPi;
+    return angle;
+}
+} // namespace
+
+bool VBAPanner2D::Initialize(ChannelMap target)
+{
+    m_Pairs.clear();
+    m_NumChannels = 0;
+    m_Target = target;
+    if (!target.IsValid()) {
+        Trace("VBAPannerBase", "Channel map is invalid.");
+        return false;
+    }
+    if (target.HasTopChannels()) {
+        Trace("VBAPannerBase", "Channel map has top channels, cannob be handles by 2D panner.");
+        return false;
+    }
+    if (target.GetNumChannels() == 1) {
+        Trace("VBAPannerBase", "Trying to initialize with single target channel, panning is not possible.");
+        return false;
+    }
+
+    struct Speaker {
+        float Azimuth;
+        uint32_t Index;
+    };
+    std::vector<Speaker> speakers;
+    const std::vector<EChannel> channels = target.GetChannels();
+    for (uint32_t i = 0; i < channels.size(); ++i)
+        if (channels[i] != LFE)
+            speakers.push_back({GetChannelAzimuth(channels[i]), i});
+    m_NumChannels = uint32_t(channels.size());
+    if (speakers.size() < 2) {
+        Trace("VBAPannerBase", "Trying to initialize with single target channel, panning is not possible.");
+        return false;
+    }
+    std::sort(speakers.begin(), speakers.end(), [](const Speaker& a, const Speaker& b) { return a.Azimuth < b.Azimuth; });
+
+    for (size_t i = 0; i < speakers.size(); ++i) {
+        const Speaker& a = speakers[i];
+        const Speaker& b = speakers[(i + 1) % speakers.size()];
+        Pair pair{};
+        pair.First = a.Index;
+        pair.Second = b.Index;
+        pair.Start = a.Azimuth;
+        pair.Arc = WrapPositive(b.Azimuth - a.Azimuth);
+        if (pair.Arc == 0.0f)
+            pair.Arc = TwoPi;
+        pair.Crossfade = pair.Arc > Pi;
+        const float m00 = std::sin(a.Azimuth), m01 = std::sin(b.Azimuth);
+        const float m10 = std::cos(a.Azimuth), m11 = std::cos(b.Azimuth);
+        const float det = m00 * m11 - m01 * m10;
+        if (!pair.Crossfade && std::abs(det) > 1e-6f) {
+            pair.Inverse[0] = m11 / det;
+            pair.Inverse[1] = -m01 / det;
+            pair.Inverse[2] = -m10 / det;
+            pair.Inverse[3] = m00 / det;
+        } else {
+            pair.Crossfade = true;
+        }
+        m_Pairs.push_back(pair);
+    }
+    return true;
+}
+
+void VBAPanner2D::PanDirection(float azimuth, float* gains) const
+{
+    std::fill(gains, gains + m_NumChannels, 0.0f);
+    for (const Pair& pair : m_Pairs) {
+        const float offset = WrapPositive(azimuth - pair.Start);
+        if (offset > pair.Arc)
+            continue;
+        float g1, g2;
+        if (pair.Crossfade) {
+            const float t = offset / pair.Arc * (Pi * 0.5f);
+            g1 = std::cos(t);
+            g2 = std::sin(t);
+        } else {
+            const float px = std::sin(azimuth), py = std::cos(azimuth);
+            g1 = std::max(0.0f, pair.Inverse[0] * px + pair.Inverse[1] * py);
+            g2 = std::max(0.0f, pair.Inverse[2] * px + pair.Inverse[3] * py);
+            const float norm = std::sqrt(g1 * g1 + g2 * g2);
+            if (norm > 0.0f) {
+                g1 /= norm;
+                g2 /= norm;
+            }
+        }
+        gains[pair.First] = g1;
+        gains[pair.Second] = g2;
+        return;
+    }
+}
+
+void VBAPanner2D::PanSpread(float azimuth, float spread, float* gains) const
+{
+    if (spread <= 0.0f) {
+        PanDirection(azimuth, gains);
+        return;
+    }
+    float power[32] = {};
+    float single[32];
+    const float arc = std::min(spread, 1.0f) * TwoPi;
+    for (uint32_t k = 0; k < SpreadDirections; ++k) {
+        const float fraction = (float(k) + 0.5f) / float(SpreadDirections) - 0.5f;
+        PanDirection(azimuth + fraction * arc, single);
+        for (uint32_t c = 0; c < m_NumChannels; ++c)
+            power[c] += single[c] * single[c];
+    }
+    float total = 0.0f;
+    for (uint32_t c = 0; c < m_NumChannels; ++c)
+        total += power[c];
+    const float scale = total > 0.0f ? 1.0f / std::sqrt(total) : 0.0f;
+    for (uint32_t c = 0; c < m_NumChannels; ++c)
+        gains[c] = std::sqrt(power[c]) * scale;
+}
+
+} // namespace JPL

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Tovin/Audio/Spatial/ChannelMap.h"
+
+namespace JPL {
+
+// Pairwise 2D vector base amplitude panning over the loudspeakers of one target layout. The layout's
+// channels without the low-frequency one, sorted by azimuth, form adjacent pairs around the circle; a
+// direction is panned onto the pair whose arc holds it (unit power), every other channel gets 0.
+class VBAPanner2D {
+public:
+    // Refuses (and traces, tag "VBAPannerBase") an empty map, top channels and a single channel.
+    bool Initialize(ChannelMap target);
+    ChannelMap GetTargetMap() const { return m_Target; }
+    uint32_t GetNumChannels() const { return m_NumChannels; }
+
+    // gains: one per target channel, in interleaved order.
+    void PanDirection(float azimuth, float* gains) const;
+    // The direction spread over an arc of spread x 360 degrees (8 directions, spread 0: just the one),
+    // as the root-mean-square of their gains at unit power.
+    void PanSpread(float azimuth, float spread, float* gains) const;
+
+private:
+    struct Pair {
+        uint32_t First, Second; // channel indices
+        float Start, Arc;       // radians; the arc runs from Start to Start + Arc
+        bool Crossfade;         // wider than 180 degrees: a cos/sin crossfade over the arc
+        float Inverse[4];       // of [sin a1, sin a2; cos a1, cos a2], row-major
+    };
+
+    ChannelMap m_Target;
+    uint32_t m_NumChannels = 0;
+    std::vector<Pair> m_Pairs;
+};
+
+} // namespace JPL
