@@ -14,6 +14,7 @@
 #include "Tovin/Scene/SceneTaskRows.h"
 #include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/SoundGraph/SoundGraphSerializer.h"
 
 namespace Tovin {
 
@@ -57,6 +58,7 @@ void SceneSystems::Install()
     SceneScripts::Install();
     SceneGraphHooks::Install();
     AudioSceneHooks::Install();
+    SoundGraphGraphSerializer::Install();
     SceneTaskRows::Add({"ExternalActionGate::WaitForAction",
                         SettingsBlock<&SceneSettings::UpdateExternalActionGateSettings>, SceneTaskRows::BlockPhase, 0,
                         RunExternalActionGate});
