@@ -145,6 +145,19 @@ TEST_F(GLFWWindowTest, ResizeAndVSyncRecreateOnlyOnChange)
     EXPECT_EQ(m_SwapChain->GetPresentMode(), VK_PRESENT_MODE_IMMEDIATE_KHR);
 }
 
+TEST_F(GLFWWindowTest, ZeroImagesAndZeroFramesInFlightAreRaisedToOne)
+{
+    DeviceSpecification& specification = m_Window->GetDeviceManager()->GetSpecification();
+    specification.swapChainImageCount = 0;
+    specification.maxFramesInFlight = 0;
+    m_SwapChain->Recreate();
+    EXPECT_GE(m_SwapChain->GetImageCount(), 1u);
+    EXPECT_EQ(m_SwapChain->GetFramesInFlight(), 1u);
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(Frame(rhi::Color{0.f, 0.f, 0.f, 1.f})) << "frame " << i;
+    EXPECT_EQ(m_SwapChain->GetCurrentFrameIndex(), 0u) << "one slot: every frame uses slot 0";
+}
+
 TEST_F(GLFWWindowTest, AnImageThatStaysOutOfDateSkipsTheFrame)
 {
     ASSERT_TRUE(Frame(rhi::Color{0.f, 0.f, 0.f, 1.f}));

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <glm/gtc/packing.hpp>
@@ -17,10 +19,23 @@
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
 #include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/Renderer/TextureCube.h"
 #include "ValidatedDevice.h"
 
 namespace Tovin::Testing {
 namespace {
+
+// The rows of one level of a texture layer, without row padding.
+std::vector<uint8_t> ReadTightLevel(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer, uint32_t mip, uint32_t texelBytes)
+{
+    const uint32_t width = std::max(texture->getDesc().width >> mip, 1u), height = std::max(texture->getDesc().height >> mip, 1u);
+    const std::vector<uint8_t> rows = ReadTextureLayer(device, texture, layer, mip);
+    const size_t pitch = rows.size() / height;
+    std::vector<uint8_t> tight;
+    for (uint32_t y = 0; y < height; y++)
+        tight.insert(tight.end(), rows.begin() + y * pitch, rows.begin() + y * pitch + width * texelBytes);
+    return tight;
+}
 
 // The renderer on a validated lavapipe device, every submission run at once on the test's thread.
 class RendererOnLavapipe : public testing::Test {
@@ -138,16 +153,7 @@ TEST_F(RendererOnLavapipe, EachGeneratedMipIsTheBoxMeanOfTheOneAbove)
     Device()->waitForIdle();
     ASSERT_EQ(texture->GetMipLevelCount(), 6u);
 
-    // The rows of each level, tight.
-    const auto level = [&](uint32_t mip) {
-        const uint32_t width = std::max(kWidth >> mip, 1u), height = std::max(kHeight >> mip, 1u);
-        const std::vector<uint8_t> rows = ReadTextureLayer(Device(), texture->GetTexture(), 0, mip);
-        const size_t pitch = rows.size() / height;
-        std::vector<uint8_t> tight;
-        for (uint32_t y = 0; y < height; y++)
-            tight.insert(tight.end(), rows.begin() + y * pitch, rows.begin() + y * pitch + width * 4);
-        return tight;
-    };
+    const auto level = [&](uint32_t mip) { return ReadTightLevel(Device(), texture->GetTexture(), 0, mip, 4); };
     std::vector<uint8_t> above = level(0);
     EXPECT_EQ(above, pixels);
     for (uint32_t mip = 1; mip < texture->GetMipLevelCount(); mip++) {
@@ -163,6 +169,66 @@ TEST_F(RendererOnLavapipe, EachGeneratedMipIsTheBoxMeanOfTheOneAbove)
                 }
         above = current;
     }
+}
+
+TEST_F(RendererOnLavapipe, UnsignedMipsAreTheFlooredMeanOfTheOneAbove)
+{
+    constexpr uint32_t kWidth = 32, kHeight = 16;
+    std::vector<uint16_t> texels(kWidth * kHeight);
+    uint32_t state = 777;
+    for (uint16_t& texel : texels) {
+        state = state * 1664525u + 1013904223u;
+        texel = uint16_t(state >> 16);
+    }
+    TextureSpecification specification;
+    specification.Format = ImageFormat::RED16UI;
+    specification.Width = kWidth;
+    specification.Height = kHeight;
+    specification.DebugName = "Counts";
+    Ref<Texture2D> texture = Ref<Texture2D>::Create(specification, Buffer::Copy(texels.data(), texels.size() * 2));
+    Device()->waitForIdle();
+    ASSERT_EQ(texture->GetMipLevelCount(), 5u);
+
+    std::vector<uint16_t> above = texels;
+    for (uint32_t mip = 1; mip < texture->GetMipLevelCount(); mip++) {
+        const uint32_t width = kWidth >> mip, height = std::max(kHeight >> mip, 1u), aboveWidth = width * 2;
+        const std::vector<uint8_t> bytes = ReadTightLevel(Device(), texture->GetTexture(), 0, mip, 2);
+        std::vector<uint16_t> current(bytes.size() / 2);
+        std::memcpy(current.data(), bytes.data(), bytes.size());
+        ASSERT_EQ(current.size(), size_t(width) * height);
+        for (uint32_t y = 0; y < height; y++)
+            for (uint32_t x = 0; x < width; x++) {
+                const auto at = [&](uint32_t ax, uint32_t ay) { return uint32_t(above[ay * aboveWidth + ax]); };
+                const uint32_t mean = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) / 4;
+                ASSERT_EQ(current[y * width + x], mean) << "mip " << mip << " texel " << x << ", " << y;
+            }
+        above = current;
+    }
+}
+
+TEST_F(RendererOnLavapipe, EachCubeFaceMipsFromItsOwnColour)
+{
+    constexpr uint32_t kSide = 16;
+    const glm::u8vec4 colours[6] = { { 255, 0, 0, 255 },   { 0, 255, 0, 255 },  { 0, 0, 255, 255 },
+                                     { 255, 255, 0, 255 }, { 0, 255, 255, 255 }, { 128, 64, 32, 255 } };
+    std::vector<glm::u8vec4> faces;
+    for (const glm::u8vec4& colour : colours)
+        faces.insert(faces.end(), kSide * kSide, colour);
+    TextureSpecification specification;
+    specification.Width = specification.Height = kSide;
+    specification.DebugName = "Faces";
+    Ref<TextureCube> cube = Ref<TextureCube>::Create(specification, Buffer::Copy(faces.data(), faces.size() * 4));
+    cube->GenerateMips();
+    Device()->waitForIdle();
+    ASSERT_EQ(cube->GetMipLevelCount(), 5u);
+
+    for (uint32_t face = 0; face < 6; face++)
+        for (uint32_t mip = 0; mip < cube->GetMipLevelCount(); mip++) {
+            const std::vector<uint8_t> level = ReadTightLevel(Device(), cube->GetTexture(), face, mip, 4);
+            ASSERT_EQ(level.size(), size_t(kSide >> mip) * (kSide >> mip) * 4);
+            for (size_t i = 0; i < level.size(); i++)
+                ASSERT_NEAR(int(level[i]), int(colours[face][i % 4]), 1) << "face " << face << " mip " << mip << " byte " << i;
+        }
 }
 
 } // namespace

@@ -107,6 +107,7 @@ uint32_t DescriptorSetManager::ManagedSetCount() const
 
 void DescriptorSetManager::Init()
 {
+    m_InputChecks.Valid = false;
     m_RecordedHandles.clear();
     m_RecordedHandles.resize(FramesInFlight());
     const std::vector<ShaderDescriptorSet>* sets = DescriptorSetsOf(m_Specification.Shader);
@@ -192,6 +193,7 @@ void DescriptorSetManager::StoreInput(const std::string& name, uint32_t index, I
         input->Type = type;
         input->Resources[index] = std::move(resource);
         m_UpdateState = UpdateState::InputsChanged;
+        m_InputChecks.Valid = false;
     }
 }
 
@@ -228,6 +230,7 @@ void DescriptorSetManager::SetInput(const std::string& name, const Ref<Texture2D
                           pair->second, name);
     }
     m_UpdateState = UpdateState::InputsChanged;
+    m_InputChecks.Valid = false;
 }
 
 void DescriptorSetManager::SetInput(const std::string& name, const Ref<TextureCube>& textureCube)
@@ -257,6 +260,7 @@ void DescriptorSetManager::SetInputViewFormat(const std::string& name, uint8_t f
         return;
     m_InputResources[declaration->Set][declaration->Binding].ViewFormat = format;
     m_UpdateState = UpdateState::InputsChanged;
+    m_InputChecks.Valid = false;
 }
 
 Ref<RefCounted> DescriptorSetManager::GetInput(const std::string& name) const
@@ -408,6 +412,7 @@ void DescriptorSetManager::Bake()
         TV_CORE_ERROR_TAG("Renderer", "[MaterialPass] Bake - Validate failed! {}", m_Specification.DebugName);
         return;
     }
+    m_InputChecks.Valid = false;
     const VulkanShader* shader = dynamic_cast<const VulkanShader*>(m_Specification.Shader.Raw());
     const uint32_t frames = FramesInFlight();
     m_BindingSets.clear();
@@ -465,27 +470,75 @@ bool DescriptorSetManager::HasChanged(const DescriptorInput& input, const Handle
     return false;
 }
 
+const DescriptorSetManager::Handles& DescriptorSetManager::RecordedHandles(uint32_t recordedFrame, uint32_t set, uint32_t binding) const
+{
+    static const Handles s_None;
+    if (m_RecordedHandles.empty())
+        return s_None;
+    const FrameHandles& frameHandles = m_RecordedHandles[recordedFrame];
+    if (auto s = frameHandles.find(set); s != frameHandles.end())
+        if (auto b = s->second.find(binding); b != s->second.end())
+            return b->second;
+    return s_None;
+}
+
+void DescriptorSetManager::BuildInputChecks()
+{
+    const uint32_t frames = std::max<uint32_t>(1, uint32_t(m_RecordedHandles.size()));
+    for (uint32_t f = 0; f < MaxFrames; f++) {
+        std::vector<InputCheck>& checks = m_InputChecks.Frames[f];
+        checks.clear();
+        if (f >= frames)
+            continue;
+        for (const auto& [set, bindings] : m_InputResources)
+            for (const auto& [binding, input] : bindings) {
+                const Handles* recorded = &RecordedHandles(f, set, binding);
+                if (input.Type != InputResourceType::Image2D) {
+                    checks.push_back({ &input, recorded });
+                    continue;
+                }
+                for (uint32_t element = 0; element < input.Resources.size(); element++) {
+                    const RefCounted* object = input.Resources[element].Raw();
+                    const ImageDescriptorInfo* info = object ? static_cast<const RendererResource*>(object)->GetDescriptorInfo() : nullptr;
+                    checks.push_back({ nullptr, recorded, info ? &info->Texture : nullptr,
+                                       element < recorded->size() ? &(*recorded)[element] : nullptr });
+                }
+            }
+    }
+    m_InputChecks.Valid = true;
+}
+
+bool DescriptorSetManager::AnyInputChanged(uint32_t recordedFrame, uint32_t frame) const
+{
+    for (const InputCheck& check : m_InputChecks.Frames[recordedFrame]) {
+        if (check.Input) {
+            if (HasChanged(*check.Input, *check.Recorded, frame))
+                return true;
+            continue;
+        }
+        rhi::IResource* current = check.Live ? check.Live->Get() : nullptr;
+        rhi::IResource* before = check.RecordedElement ? check.RecordedElement->Get() : nullptr;
+        if (current != before)
+            return true;
+    }
+    return false;
+}
+
 void DescriptorSetManager::InvalidateAndUpdate()
 {
     if (m_UpdateState == UpdateState::Clean)
         return;
     const uint32_t frame = Renderer::RT_GetCurrentFrameIndex();
     const uint32_t recordedFrame = m_RecordedHandles.empty() ? 0 : std::min<uint32_t>(frame, uint32_t(m_RecordedHandles.size()) - 1);
-    static const Handles s_None;
-    for (const auto& [set, bindings] : m_InputResources) {
-        for (const auto& [binding, input] : bindings) {
-            const Handles* recorded = &s_None;
-            if (!m_RecordedHandles.empty()) {
-                const FrameHandles& frameHandles = m_RecordedHandles[recordedFrame];
-                if (auto s = frameHandles.find(set); s != frameHandles.end())
-                    if (auto b = s->second.find(binding); b != s->second.end())
-                        recorded = &b->second;
-            }
-            if (HasChanged(input, *recorded, frame))
-                m_InvalidatedInputResources[set][binding] = input;
-        }
-    }
-    if (!m_InvalidatedInputResources.empty()) {
+    // Most calls find nothing changed and nothing deferred by the last bake: one pass over the flat lists, the
+    // maps only once something did change.
+    if (!m_InputChecks.Valid)
+        BuildInputChecks();
+    if (!m_InvalidatedInputResources.empty() || AnyInputChanged(recordedFrame, frame)) {
+        for (const auto& [set, bindings] : m_InputResources)
+            for (const auto& [binding, input] : bindings)
+                if (HasChanged(input, RecordedHandles(recordedFrame, set, binding), frame))
+                    m_InvalidatedInputResources[set][binding] = input;
         TV_CORE_INFO_TAG("Renderer", "DescriptorSetManager::InvalidateAndUpdate ({}) - updating {} descriptors (frameIndex={})",
                          m_Specification.DebugName, m_InvalidatedInputResources.size(), frame);
         Bake();

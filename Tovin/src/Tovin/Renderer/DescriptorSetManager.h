@@ -110,6 +110,28 @@ private:
         uint32_t Count = 0;
     };
 
+    // Each input beside the handles a frame's binding sets were built from: pointers into the input and record
+    // maps, so the lists are rebuilt after anything that changes either, and a copy starts without them. An image
+    // element is compared straight: its live descriptor record's texture (Live) with the handle recorded for it
+    // (RecordedElement), either null when there is none. Any other input goes through HasChanged.
+    struct InputCheck {
+        const DescriptorInput* Input = nullptr; // null for an image element
+        const Handles* Recorded = nullptr;
+        const rhi::TextureHandle* Live = nullptr;
+        const rhi::RefCountPtr<rhi::IResource>* RecordedElement = nullptr;
+    };
+    struct InputChecks {
+        std::array<std::vector<InputCheck>, MaxFrames> Frames;
+        bool Valid = false;
+        InputChecks() = default;
+        InputChecks(const InputChecks&) {}
+        InputChecks& operator=(const InputChecks&)
+        {
+            Valid = false;
+            return *this;
+        }
+    };
+
     void Init();
     // The input a setter writes, or null after the warning (unknown name, index out of range).
     DescriptorInput* FindInputForSet(const std::string& name, uint32_t index, bool textureMessage);
@@ -118,6 +140,10 @@ private:
     uint32_t ManagedSetCount() const;
     // Whether any input of the frame resolves to another GPU object than the one recorded.
     bool HasChanged(const DescriptorInput& input, const Handles& recorded, uint32_t frame) const;
+    // The handles recorded for a set and binding in a frame; an empty list when none were.
+    const Handles& RecordedHandles(uint32_t recordedFrame, uint32_t set, uint32_t binding) const;
+    void BuildInputChecks();
+    bool AnyInputChanged(uint32_t recordedFrame, uint32_t frame) const;
     void AppendItems(std::vector<rhi::BindingSetItem>& items, Handles& recorded, const DescriptorInput& input, uint32_t set,
                      uint32_t binding, uint32_t frame, const rhi::BindingLayoutDesc* layout);
 
@@ -129,6 +155,7 @@ private:
     std::unordered_map<uint32_t, uint32_t> m_SamplerBindingByTexture;
     rhi::StaticVector<FrameSets, MaxFrames> m_BindingSets;
     rhi::StaticVector<FrameHandles, MaxFrames> m_RecordedHandles;
+    InputChecks m_InputChecks;
 };
 
 } // namespace Tovin

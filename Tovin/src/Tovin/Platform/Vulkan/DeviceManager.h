@@ -98,6 +98,8 @@ public:
     virtual void GetEnabledLayers(std::vector<std::string>& names) const {}
 
     const DeviceSpecification& GetSpecification() const { return m_Specification; }
+    // The live configuration: a change is read by the next swap-chain creation.
+    DeviceSpecification& GetSpecification() { return m_Specification; }
     void* GetWindowHandle() const { return m_WindowHandle; }
 
 protected:
