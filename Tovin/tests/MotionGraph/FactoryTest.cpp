@@ -215,6 +215,24 @@ TEST_F(MotionGraphFactoryTest, UnknownNodeTypesAreLeftOutAndUnboundInputsFailVal
     EXPECT_FALSE(Build(*unbound));
 }
 
+// The node holds its default values; every one stays where its in-stream views it, a skipped lerp rate
+// among them included.
+TEST_F(MotionGraphFactoryTest, DefaultValuesFeedTheirNode)
+{
+    auto prototype = TwoNodes();
+    std::vector<PrototypeEndpoint>& defaults = prototype->Nodes[0].DefaultValues;
+    defaults.insert(defaults.begin() + 1, Endpoint("LerpSecondsPerUnitX", 2.0f));
+    Ref<MotionGraph::MotionGraph> graph = Build(*prototype);
+    ASSERT_TRUE(graph);
+    graph->Init(m_Arm.Model, m_Arm.Data);
+    graph->Process(0.02f);
+    MotionGraph::NodeProcessor* add = graph->FindNode(1);
+    EXPECT_EQ(add->DefaultValues.size(), 2u);
+    EXPECT_EQ(*FloatIn(*graph, 1, "Value1"), 2.0f);
+    EXPECT_EQ(*FloatIn(*graph, 1, "Value2"), 3.0f);
+    EXPECT_EQ(*reinterpret_cast<const float*>(add->Streams.OutStreams.at(Identifier("Out")).GetRawData()), 5.0f);
+}
+
 // Endpoints no processor registered, a missing "JointStates" output and a lerp rate of another kind are
 // reported as one failed instantiation; nothing escapes to the caller.
 TEST_F(MotionGraphFactoryTest, MalformedPrototypesFailWithTheOneMessage)

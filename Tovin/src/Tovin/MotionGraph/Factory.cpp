@@ -42,19 +42,20 @@ void ReportUnknownType(Identifier type)
     TV_CORE_ERROR("MotionGraph::Factory::Create - Node with type ID {} is not in the registry", type.GetHash());
 }
 
-// Default values become writers the node's in-streams view; the two lerp rates must be float32 and only
-// matter to blend spaces.
+// Default values become copies the node holds and its in-streams view; the two lerp rates must be float32
+// and only matter to blend spaces. The room is reserved first: a copy must not move once viewed.
 void ApplyDefaults(NodeProcessor& node, const PrototypeNode& record)
 {
-    node.DefaultWriters.reserve(record.DefaultValues.size());
+    if (record.DefaultValues.empty())
+        return;
+    node.DefaultValues.reserve(record.DefaultValues.size());
     for (const PrototypeEndpoint& value : record.DefaultValues) {
         if (value.ID == LerpSecondsPerUnitX || value.ID == LerpSecondsPerUnitY) {
             (void)value.DefaultValue.GetFloat32();
             continue;
         }
-        auto writer = std::make_shared<StreamWriter>(value.ID, value.DefaultValue);
-        node.Streams.InStreams.at(value.ID) = writer->Value.GetView();
-        node.DefaultWriters.push_back(std::move(writer));
+        GraphValue::ValueView& stream = node.Streams.InStreams.at(value.ID);
+        stream = node.DefaultValues.emplace_back(value.DefaultValue).GetView();
     }
 }
 

@@ -94,9 +94,11 @@ NodeProcessor* Graph::FindNode(UUID id) const
         m_NodeIndex.reserve(Nodes.size());
         for (const std::unique_ptr<NodeProcessor>& node : Nodes)
             m_NodeIndex.emplace_back(uint64_t(node->ID), node.get());
-        // Stable: of nodes sharing an ID the first in Nodes is found.
-        std::stable_sort(m_NodeIndex.begin(), m_NodeIndex.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Stable: of nodes sharing an ID the first in Nodes is found. Nodes often come in ID order already,
+        // and then need no sort (nor its buffer).
+        auto byID = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(m_NodeIndex.begin(), m_NodeIndex.end(), byID))
+            std::stable_sort(m_NodeIndex.begin(), m_NodeIndex.end(), byID);
         m_IndexedNodes = Nodes.size();
         m_IndexedData = Nodes.data();
     }

@@ -93,13 +93,17 @@ public:
     std::unordered_map<Identifier, InputEvent> InEvents;
     std::unordered_map<Identifier, OutputEvent*> OutEvents; // the processor's own members
     NodeGraph::StreamTables Streams;
-    std::vector<std::shared_ptr<StreamWriter>> DefaultWriters;
+    // The prototype's default input values the in-streams view. Sized once when the node is made and never
+    // grown after, so the views stay valid.
+    std::vector<GraphValue::Value> DefaultValues;
 };
 
-// Owns a value that in-streams view: a graph input, a local variable or a node's default input value.
+// Owns a value that in-streams view: a graph input or a local variable.
+// Writers are found by name, never by ID, so they all take ID 0 rather than a draw of the locked
+// process-wide generator (a graph makes one per default value).
 class StreamWriter : public NodeProcessor {
 public:
-    StreamWriter(Identifier name, const GraphValue::Value& value) : NodeProcessor(UUID()), Name(name), Value(value) {}
+    StreamWriter(Identifier name, const GraphValue::Value& value) : NodeProcessor(UUID(0)), Name(name), Value(value) {}
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
 
