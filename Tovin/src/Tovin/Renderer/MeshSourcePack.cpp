@@ -583,8 +583,7 @@ Ref<MeshSource> MeshSourcePack::Read(StreamReader& stream, const AssetPackAssetI
     const auto& vertices = source->GetVertices();
     if (!vertices.empty()) {
         std::vector<RenderVertex> packed(vertices.size());
-        for (size_t i = 0; i < vertices.size(); i++)
-            packed[i] = MeshSource::BuildRenderVertex(vertices[i]);
+        MeshSource::BuildRenderVertices(vertices.data(), vertices.size(), packed.data());
         source->SetVertexBuffer(Ref<VertexBuffer>::Create(Buffer(packed.data(), packed.size() * sizeof(RenderVertex))));
     }
     if (!source->GetBoneInfluences().empty())
