@@ -9,6 +9,7 @@
 #include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
+#include "Tovin/Core/Buffer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Renderer/MeshSourcePack.h"
@@ -144,15 +145,17 @@ std::vector<uint8_t> LargeRecord()
 
 } // namespace
 
-// Reading the record's bytes as they are.
+// Reading the record's bytes as they are, into a block of their own each time, as a reader that hands out
+// what it read must.
 static void MeshSourcePackRead_Baseline(benchmark::State& state)
 {
     const std::vector<uint8_t> record = LargeRecord();
-    std::vector<uint8_t> copy(record.size());
     for (auto _ : state) {
         MemoryStreamReader reader(record);
-        reader.ReadData(reinterpret_cast<char*>(copy.data()), copy.size());
-        benchmark::DoNotOptimize(copy.data());
+        ScopedBuffer copy;
+        copy.Get().Allocate(record.size());
+        reader.ReadData(reinterpret_cast<char*>(copy.Data()), copy.Size());
+        benchmark::DoNotOptimize(copy.Data());
     }
 }
 BENCHMARK(MeshSourcePackRead_Baseline)->Name("MeshSourcePackRead/Baseline")->Unit(benchmark::kMillisecond);

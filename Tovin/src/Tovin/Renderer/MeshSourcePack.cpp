@@ -582,10 +582,11 @@ Ref<MeshSource> MeshSourcePack::Read(StreamReader& stream, const AssetPackAssetI
         source->GetMaterials().push_back(MakeMaterial(record));
     const auto& vertices = source->GetVertices();
     if (!vertices.empty()) {
-        std::vector<RenderVertex> packed(vertices.size());
-        for (size_t i = 0; i < vertices.size(); i++)
-            packed[i] = MeshSource::BuildRenderVertex(vertices[i]);
-        source->SetVertexBuffer(Ref<VertexBuffer>::Create(Buffer(packed.data(), packed.size() * sizeof(RenderVertex))));
+        // Left unset: every record is written by the packer.
+        ScopedBuffer packed;
+        packed.Get().Allocate(vertices.size() * sizeof(RenderVertex));
+        MeshSource::BuildRenderVertices(vertices.data(), vertices.size(), packed.Get().As<RenderVertex>());
+        source->SetVertexBuffer(Ref<VertexBuffer>::Create(Buffer(packed.Data(), packed.Size())));
     }
     if (!source->GetBoneInfluences().empty())
         source->SetBoneInfluenceBuffer(Ref<VertexBuffer>::Create(

@@ -446,7 +446,8 @@ void DecompressionContext::Seek(float seconds)
     m_Alpha = m_Key0 == m_Key1 ? 0.0f : std::clamp(position - float(m_Key0), 0.0f, 1.0f);
 }
 
-glm::vec4 DecompressionContext::SampleChannel(const Channel& channel, uint32_t components, uint32_t sample) const
+template <uint32_t Components>
+glm::vec4 DecompressionContext::SampleChannel(const Channel& channel, uint32_t sample) const
 {
     if (channel.Kind == KindQuantised) {
         uint16_t q[3];
@@ -454,26 +455,36 @@ glm::vec4 DecompressionContext::SampleChannel(const Channel& channel, uint32_t c
         const float x = channel.Minimum[0] + channel.Step[0] * float(q[0]);
         const float y = channel.Minimum[1] + channel.Step[1] * float(q[1]);
         const float z = channel.Minimum[2] + channel.Step[2] * float(q[2]);
-        return components == 4 ? RebuildRotation(x, y, z) : glm::vec4(x, y, z, 0.0f);
+        if constexpr (Components == 4)
+            return RebuildRotation(x, y, z);
+        else
+            return glm::vec4(x, y, z, 0.0f);
     }
     glm::vec4 value(0.0f);
-    std::memcpy(&value, channel.Data + size_t(sample) * components * 4, components * 4);
+    std::memcpy(&value, channel.Data + size_t(sample) * Components * 4, Components * 4);
     return value;
 }
 
-glm::vec4 DecompressionContext::InterpolateChannel(const Channel& channel, uint32_t components, bool rotation) const
+template <uint32_t Components>
+glm::vec4 DecompressionContext::InterpolateChannel(const Channel& channel) const
 {
+    constexpr bool rotation = Components == 4;
     if (channel.Kind == KindDefault || channel.Kind == KindConstant)
         return channel.Value;
-    const glm::vec4 a = SampleChannel(channel, components, m_Key0);
-    glm::vec4 blended = a;
-    if (m_Alpha != 0.0f) {
-        glm::vec4 b = SampleChannel(channel, components, m_Key1);
-        if (rotation && glm::dot(a, b) < 0.0f)
-            b = -b;
-        blended = a + (b - a) * m_Alpha;
-    }
-    return rotation ? NormalisedRotation(blended, NormalisedRotation(a, glm::vec4(0, 0, 0, 1))) : blended;
+    const glm::vec4 a = SampleChannel<Components>(channel, m_Key0);
+    if (m_Alpha == 0.0f)
+        return rotation ? NormalisedRotation(a, glm::vec4(0, 0, 0, 1)) : a;
+    glm::vec4 b = SampleChannel<Components>(channel, m_Key1);
+    if (rotation && glm::dot(a, b) < 0.0f)
+        b = -b;
+    const glm::vec4 blended = a + (b - a) * m_Alpha;
+    if constexpr (!rotation)
+        return blended;
+    // Only opposite samples blend to zero; the first sample stands in for them.
+    const float lengthSquared = glm::dot(blended, blended);
+    if (lengthSquared > 0.0f)
+        return blended * (1.0f / std::sqrt(lengthSquared));
+    return NormalisedRotation(a, glm::vec4(0, 0, 0, 1));
 }
 
 void DecompressionContext::DecompressTrack(uint32_t track, TrackWriter& writer) const
@@ -481,9 +492,9 @@ void DecompressionContext::DecompressTrack(uint32_t track, TrackWriter& writer) 
     if (!m_Tracks || track >= m_TrackCount)
         return;
     const Channel* channels = &m_Channels[size_t(track) * ChannelsPerTrack];
-    const glm::vec4 rotation = InterpolateChannel(channels[0], 4, true);
-    const glm::vec4 translation = InterpolateChannel(channels[1], 3, false);
-    const glm::vec4 scale = InterpolateChannel(channels[2], 3, false);
+    const glm::vec4 rotation = InterpolateChannel<4>(channels[0]);
+    const glm::vec4 translation = InterpolateChannel<3>(channels[1]);
+    const glm::vec4 scale = InterpolateChannel<3>(channels[2]);
     writer.Write(m_OutputIndices[track], VecToQuat(rotation), glm::vec3(translation), glm::vec3(scale));
 }
 

@@ -141,8 +141,11 @@ private:
         glm::vec4 Value = glm::vec4(0.0f); // default and constant channels
     };
 
-    glm::vec4 SampleChannel(const Channel& channel, uint32_t components, uint32_t sample) const;
-    glm::vec4 InterpolateChannel(const Channel& channel, uint32_t components, bool rotation) const;
+    // Components is 4 for the rotation channel, 3 for translation and scale.
+    template <uint32_t Components>
+    glm::vec4 SampleChannel(const Channel& channel, uint32_t sample) const;
+    template <uint32_t Components>
+    glm::vec4 InterpolateChannel(const Channel& channel) const;
 
     const uint8_t* m_Tracks = nullptr;
     uint32_t m_TrackCount = 0;
