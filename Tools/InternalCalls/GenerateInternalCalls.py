@@ -415,6 +415,8 @@ def fields_managed(entries):
              "// The component members of the field rows: a getter and a setter of one name make one property.",
              "namespace Tovin", "{"]
     for managed_class, props in classes.items():
+        # The core assembly built without a component class (TV_CORE_WITHOUT_<NAME>) lacks its members too.
+        lines.append(f"#if !TV_CORE_WITHOUT_{managed_class.removesuffix('Component').upper()}")
         lines += [f"    public partial class {managed_class}", "    {"]
         for name, rows in props.items():
             cs_type = FIELD_CS[rows[0].field.word]
@@ -422,7 +424,7 @@ def fields_managed(entries):
             lines.append("        {")
             lines += ["            " + field_accessor(row) for row in sorted(rows, key=lambda r: r.field.kind[:3] != "get")]
             lines.append("        }")
-        lines += ["    }", ""]
+        lines += ["    }", "#endif", ""]
     lines += ["}", ""]
     return "\n".join(lines)
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Tovin/Core/Ref.h"
+#include "Tovin/Physics/PhysicsBody.h"
+#include "Tovin/Script/ScriptCall.h"
+#include "Tovin/Script/ScriptGlue.h"
+
+namespace Tovin::InternalCalls {
+
+// The live body of a call's entity: an ID not in the active scene is reported by the entity lookup; an
+// entity without a body (the scene is not playing, or it has none) gives null without a report.
+inline Ref<PhysicsBody> FindBody(ScriptCall& call, uint64_t entityID)
+{
+    Entity entity = call.Entity(entityID);
+    if (!entity.IsValid()) [[unlikely]]
+        return nullptr;
+    return ScriptGlue::GetPhysicsBody(entity.GetUUID());
+}
+
+} // namespace Tovin::InternalCalls
