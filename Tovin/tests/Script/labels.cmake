@@ -4,6 +4,7 @@ tovin_test_label(threads
   MessageQueueThreadsTest.cpp)
 tovin_test_label(asan
   ApplicationCallsTest.cpp
+  CharacterCallsTest.cpp
   EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Tovin/Core/Ref.h"
+#include "Tovin/Physics/CharacterController.h"
 #include "Tovin/Physics/PhysicsBody.h"
 #include "Tovin/Script/ScriptCall.h"
 #include "Tovin/Script/ScriptGlue.h"
@@ -17,6 +18,15 @@ inline Ref<PhysicsBody> FindBody(ScriptCall& call, uint64_t entityID)
     if (!entity.IsValid()) [[unlikely]]
         return nullptr;
     return ScriptGlue::GetPhysicsBody(entity.GetUUID());
+}
+
+// The character controller of a call's entity, as FindBody finds its body.
+inline Ref<CharacterController> FindController(ScriptCall& call, uint64_t entityID)
+{
+    Entity entity = call.Entity(entityID);
+    if (!entity.IsValid()) [[unlikely]]
+        return nullptr;
+    return ScriptGlue::GetCharacterController(entity);
 }
 
 } // namespace Tovin::InternalCalls
