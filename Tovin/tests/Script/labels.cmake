@@ -8,6 +8,7 @@ tovin_test_label(asan
   EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp
+  RigidBody2DCallsTest.cpp
   RigidBodyCallsTest.cpp
   SceneCallsTest.cpp
   ScriptCallTest.cpp
