@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "InternalCalls.g.h"
-#include "Physics/PhysicsTestSupport.h"
-#include "Scene/SceneTestSupport.h"
+#include "PlayingPhysicsTest.h"
 #include "Support/LogCapture.h"
-#include "Tovin/Script/ScriptCall.h"
-#include "Tovin/Script/ScriptEngine.h"
 
 using namespace Tovin;
 using namespace Tovin::InternalCalls;
@@ -15,14 +12,12 @@ using namespace Tovin::Testing;
 
 namespace {
 
-// Over Bullet: a floor and a capsule character K standing on it, in the script engine's scene.
-class CharacterCallsTest : public PhysicsTest {
+// Over Bullet: a floor and a capsule character K standing on it.
+class CharacterCallsTest : public PlayingPhysicsTest {
 protected:
     void SetUp() override
     {
-        PhysicsTest::SetUp();
-        ScriptCall::ResetReports();
-        ScriptEngine::GetMutable().SetSceneContext(m_Scene);
+        PlayingPhysicsTest::SetUp();
         MakeBox("Floor", {0.0f, -0.5f, 0.0f}, {20.0f, 0.5f, 20.0f}, 0);
         m_K = Make("K", {0.0f, 0.85f, 0.0f});
         CapsuleColliderComponent& capsule = m_K.AddComponent<CapsuleColliderComponent>();
@@ -30,18 +25,7 @@ protected:
         capsule.HalfHeight = 0.5f;
         m_K.AddComponent<CharacterControllerComponent>() = {.SlopeLimit = 45.0f, .StepOffset = 0.1f};
     }
-    void TearDown() override
-    {
-        SceneTestAccess::SetPlaying(*m_Scene, false);
-        ScriptEngine::GetMutable().SetSceneContext(nullptr);
-        PhysicsTest::TearDown();
-    }
-    void Play()
-    {
-        Start();
-        SceneTestAccess::SetPlaying(*m_Scene, true);
-        Tick(30);
-    }
+    void Play() { PlayingPhysicsTest::Play(30); }
     uint64_t K() const { return m_K.GetUUID(); }
     CharacterControllerComponent& Component() { return m_K.GetComponent<CharacterControllerComponent>(); }
 

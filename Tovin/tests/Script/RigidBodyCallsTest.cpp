@@ -5,11 +5,8 @@
 
 #include "CallResults.h"
 #include "InternalCalls.g.h"
-#include "Physics/PhysicsTestSupport.h"
-#include "Scene/SceneTestSupport.h"
+#include "PlayingPhysicsTest.h"
 #include "Support/LogCapture.h"
-#include "Tovin/Script/ScriptCall.h"
-#include "Tovin/Script/ScriptEngine.h"
 
 using namespace Tovin;
 using namespace Tovin::InternalCalls;
@@ -17,32 +14,18 @@ using namespace Tovin::Testing;
 
 namespace {
 
-// Over Bullet: ground, a dynamic box D of mass 2 and a static box S, in the script engine's scene. Play()
-// makes the world and marks the scene playing, as scene start does.
-class RigidBodyCallsTest : public PhysicsTest {
+// Over Bullet: ground, a dynamic box D of mass 2 and a static box S.
+class RigidBodyCallsTest : public PlayingPhysicsTest {
 protected:
     void SetUp() override
     {
-        PhysicsTest::SetUp();
-        ScriptCall::ResetReports();
-        ScriptEngine::GetMutable().SetSceneContext(m_Scene);
+        PlayingPhysicsTest::SetUp();
         MakeGround();
         m_D = MakeBox("D", {0.0f, 3.0f, 0.0f}, glm::vec3(0.5f), 1);
         m_D.GetComponent<RigidBodyComponent>().Mass = 2.0f;
         m_S = MakeBox("S", {3.0f, 1.0f, 0.0f}, glm::vec3(0.5f), 0);
     }
-    void TearDown() override
-    {
-        SceneTestAccess::SetPlaying(*m_Scene, false);
-        ScriptEngine::GetMutable().SetSceneContext(nullptr);
-        PhysicsTest::TearDown();
-    }
-    void Play()
-    {
-        Start();
-        SceneTestAccess::SetPlaying(*m_Scene, true);
-        Tick();
-    }
+    void Play() { PlayingPhysicsTest::Play(1); }
     uint64_t D() const { return m_D.GetUUID(); }
     glm::vec3 Velocity(uint64_t id)
     {

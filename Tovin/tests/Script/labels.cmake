@@ -5,6 +5,7 @@ tovin_test_label(threads
 tovin_test_label(asan
   ApplicationCallsTest.cpp
   CharacterCallsTest.cpp
+  ColliderCallsTest.cpp
   EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp

@@ -10,6 +10,13 @@
 
 namespace Tovin::InternalCalls {
 
+// A pointer argument the call reads: present and finite, else reported.
+template <typename T>
+bool ReadsFinite(ScriptCall& call, const T* value, const char* role)
+{
+    return call.NotNull(value, role) && call.Finite(*value, role);
+}
+
 // The live body of a call's entity: an ID not in the active scene is reported by the entity lookup; an
 // entity without a body (the scene is not playing, or it has none) gives null without a report.
 inline Ref<PhysicsBody> FindBody(ScriptCall& call, uint64_t entityID)

@@ -2,6 +2,7 @@
 
 #include "InternalCalls.g.h"
 #include "Tovin/Scene/Components.h"
+#include "Tovin/Script/Calls/PhysicsBodyTarget.h"
 #include "Tovin/Script/ScriptCall.h"
 
 // The 2D rigid body rows, over the Box2D body the component holds while the scene plays. Without a body
@@ -36,12 +37,6 @@ b2Body* PushTarget(ScriptCall& call, uint64_t entityID, bool wake)
     if (wake && !target.Body->IsAwake())
         target.Body->SetAwake(true);
     return target.Body->IsAwake() ? target.Body : nullptr;
-}
-
-template <typename T>
-bool ReadsFinite(ScriptCall& call, const T* value, const char* role)
-{
-    return call.NotNull(value, role) && call.Finite(*value, role);
 }
 
 template <typename Read>

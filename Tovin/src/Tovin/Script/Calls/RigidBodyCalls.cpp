@@ -15,12 +15,6 @@ namespace Tovin::InternalCalls {
 
 namespace {
 
-template <typename T>
-bool ReadsFinite(ScriptCall& call, const T* value, const char* role)
-{
-    return call.NotNull(value, role) && call.Finite(*value, role);
-}
-
 template <typename Read>
 auto GetFromBody(const char* name, uint64_t entityID, Read read) -> decltype(read(std::declval<PhysicsBody&>()))
 {
