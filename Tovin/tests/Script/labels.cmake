@@ -11,6 +11,7 @@ tovin_test_label(asan
   MessageQueueTest.cpp
   RigidBody2DCallsTest.cpp
   RigidBodyCallsTest.cpp
+  RobotControllerCallsTest.cpp
   SceneCallsTest.cpp
   ScriptCallTest.cpp
   ScriptGlueTest.cpp
