@@ -417,6 +417,8 @@ def fields_managed(entries):
              "// native code is the caller's own inline one rather than a frame set up per access.",
              "using System.Runtime.CompilerServices;", "", "namespace Tovin", "{"]
     for managed_class, props in classes.items():
+        # The core assembly built without a component class (TV_CORE_WITHOUT_<NAME>) lacks its members too.
+        lines.append(f"#if !TV_CORE_WITHOUT_{managed_class.removesuffix('Component').upper()}")
         lines += [f"    public partial class {managed_class}", "    {"]
         for name, rows in props.items():
             cs_type = FIELD_CS[rows[0].field.word]
@@ -425,7 +427,7 @@ def fields_managed(entries):
             lines += ["            [MethodImpl(MethodImplOptions.AggressiveInlining)] " + field_accessor(row)
                       for row in sorted(rows, key=lambda r: r.field.kind[:3] != "get")]
             lines.append("        }")
-        lines += ["    }", ""]
+        lines += ["    }", "#endif", ""]
     lines += ["}", ""]
     return "\n".join(lines)
 

@@ -4,9 +4,13 @@ tovin_test_label(threads
   MessageQueueThreadsTest.cpp)
 tovin_test_label(asan
   ApplicationCallsTest.cpp
+  CharacterCallsTest.cpp
+  ColliderCallsTest.cpp
   EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp
+  RigidBody2DCallsTest.cpp
+  RigidBodyCallsTest.cpp
   RobotControllerCallsTest.cpp
   SceneCallsTest.cpp
   ScriptCallTest.cpp

@@ -185,6 +185,10 @@ void Scene::OnPhysics2DStop()
     Box2DWorldComponent* component = m_Registry.TryGet<Box2DWorldComponent>(m_SceneEntity);
     if (!component)
         return;
+    // The bodies go with the world: no component keeps a pointer into it.
+    if (Pool<RigidBody2DComponent>* bodies = m_Registry.FindStorage<RigidBody2DComponent>())
+        for (size_t i = 0; i < bodies->Size(); i++)
+            bodies->RecordAt(i).RuntimeBody = nullptr;
     delete component->World;
     delete component->ContactListener;
     component->World = nullptr;

@@ -21,7 +21,7 @@ struct RigidBody2DComponent {
     float AngularDrag = 0.05f;
     float GravityScale = 1.0f;
     bool IsBullet = false;
-    b2Body* RuntimeBody = nullptr; // live 2D body while the scene plays; stale after a stop
+    b2Body* RuntimeBody = nullptr; // live 2D body while the scene plays; null otherwise
 };
 
 struct BoxCollider2DComponent {
