@@ -4,6 +4,7 @@
 #include "Tovin/Audio/AudioSceneHooks.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/ExternalActionGate.h"
+#include "Tovin/MotionGraph/RobotControllerHooks.h"
 #include "Tovin/NodeGraph/SceneGraphHooks.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Physics/ScenePhysicsHooks.h"
@@ -56,6 +57,7 @@ void SceneSystems::Install()
     if (SceneHooks::IsInstalled())
         return;
     SceneScripts::Install();
+    RobotControllerHooks::Install();
     SceneGraphHooks::Install();
     AudioSceneHooks::Install();
     SoundGraphGraphSerializer::Install();
