@@ -203,8 +203,9 @@ TEST_F(ApplicationLoopTest, ScriptServicesReachTheApplication)
         };
         app.Run();
         EXPECT_EQ(app.GetExitStatus(), 0);
+        // The application deletes its layers with itself.
+        EXPECT_EQ(layer->Steps.size(), 3u) << "the frame of the request, then the next one";
     }
-    EXPECT_EQ(layer->Steps.size(), 3u) << "the frame of the request, then the next one";
     EXPECT_EQ(ScriptApplicationServices::Get(), nullptr) << "cleared with the application";
 }
 

@@ -141,6 +141,10 @@ TEST(SkeletonTest, BrokenParentsAreReportedAndReadAsTheIdentity)
     uneven.SetBones({"a", "b", "c"}, {None, 0}, {}, {}, {});
     EXPECT_EQ(uneven.Validate(), "the bone lists differ in length (3 names, 2 parents, 0 translations, 0 rotations, 0 scales)");
     EXPECT_EQ(uneven.GetBindPoseTransform(2).Translation, glm::vec3(0.0f));
+    // More parents than names: the extra entries name no bone.
+    uneven.SetBones({"a", "b"}, {None, 0, 0}, {{0, 0, 0}, {0, 1, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {1.0f, 1.0f});
+    EXPECT_FALSE(uneven.Validate().empty());
+    EXPECT_FLOAT_EQ(uneven.GetBoneLengths()[0], 1.0f);
 }
 
 TEST(SkeletonTest, BoneNamesBecomeCanonical)

@@ -101,9 +101,10 @@ void Skeleton::CalculateBoneMatrices()
         m_InverseBindPoseTransforms[i] = m_BindPoseTransforms[i].Inverse();
     }
     for (uint32_t i = 0; i < count; i++) {
+        // A parent list longer than the names (damaged) can name children past the last bone.
         const std::vector<uint32_t> children = GetChildBoneIndices(i);
         const uint32_t parent = ValidParent(i);
-        if (!children.empty())
+        if (!children.empty() && children.front() < count)
             m_BoneLengths[i] = glm::distance(m_BindPoseTransforms[i].Translation,
                                              m_BindPoseTransforms[children.front()].Translation);
         else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 
 namespace Tovin::Audio::DSP {
 
@@ -17,6 +18,14 @@ public:
     {
         if (this == &other)
             return *this;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // Both inline: the whole inline block at once, which needs no call for a few elements.
+            if (!m_Heap && !other.m_Heap) {
+                std::copy_n(other.m_Inline, N, m_Inline);
+                m_Size = other.m_Size;
+                return *this;
+            }
+        }
         Reserve(other.m_Size);
         std::copy(other.begin(), other.end(), begin());
         m_Size = other.m_Size;

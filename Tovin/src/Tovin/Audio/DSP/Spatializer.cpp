@@ -69,8 +69,14 @@ bool Spatializer::Initialize()
 
 int64_t Spatializer::Find(int32_t sourceID) const
 {
-    auto found = std::find(m_IDs.begin(), m_IDs.end(), sourceID);
-    return found == m_IDs.end() ? -1 : int64_t(found - m_IDs.begin());
+    // Callers mostly go through the sources in table order: the one after the last found comes first.
+    if (m_Cursor < m_IDs.size() && m_IDs[m_Cursor] == sourceID)
+        return int64_t(m_Cursor++);
+    auto found = m_Index.find(sourceID);
+    if (found == m_Index.end())
+        return -1;
+    m_Cursor = found->second + 1;
+    return int64_t(found->second);
 }
 
 const SourceData* Spatializer::GetSource(int32_t sourceID) const
@@ -89,6 +95,7 @@ bool Spatializer::InitSource(int32_t sourceID, const SpatializerAttach& attach, 
         m_IDs.push_back(sourceID);
         m_Sources.push_back(std::make_unique<SourceData>());
         index = int64_t(m_IDs.size()) - 1;
+        m_Index[sourceID] = size_t(index);
     }
     SourceData& source = *m_Sources[size_t(index)];
 
@@ -113,6 +120,11 @@ bool Spatializer::InitSource(int32_t sourceID, const SpatializerAttach& attach, 
     if (config.SpreadFromSourceSize)
         parameters.SourceSize = config.SourceSize;
     source.SpatialHandle = m_Manager->CreateSource(parameters);
+    if (source.SpatialHandle != JPL::InvalidSource) {
+        if (size_t(source.SpatialHandle) >= m_ByHandle.size())
+            m_ByHandle.resize(size_t(source.SpatialHandle) + 1, nullptr);
+        m_ByHandle[size_t(source.SpatialHandle)] = &source;
+    }
     source.ConeOuterGain = config.ConeOuterGain;
     source.DopplerFactor = config.DopplerFactor > 0.0f ? std::optional<float>(config.DopplerFactor) : std::nullopt;
     TV_AUDIO_ENSURE(source.SpatialHandle != JPL::InvalidSource, "Failed to initialize JPL Spatial source.");
@@ -133,9 +145,15 @@ bool Spatializer::ReleaseSource(int32_t sourceID)
         source.Node->SetState(Graph::NodeState::Stopped);
         DestroySpatializerNode(source.Node);
     }
-    if (source.SpatialHandle != JPL::InvalidSource)
+    if (source.SpatialHandle != JPL::InvalidSource) {
         m_Manager->ReleaseSource(source.SpatialHandle);
+        if (size_t(source.SpatialHandle) < m_ByHandle.size() && m_ByHandle[size_t(source.SpatialHandle)] == &source)
+            m_ByHandle[size_t(source.SpatialHandle)] = nullptr;
+    }
     source.Started = false;
+    m_Index.erase(sourceID);
+    for (size_t i = size_t(index) + 1; i < m_IDs.size(); ++i)
+        m_Index[m_IDs[i]] = i - 1;
     m_IDs.erase(m_IDs.begin() + index);
     m_Sources.erase(m_Sources.begin() + index);
     return true;
@@ -176,56 +194,56 @@ void Spatializer::Update()
 {
     if (!m_Manager)
         return;
-    const std::vector<JPL::SourceId>& evaluated = m_Manager->EvaluateDirtySources();
-    const std::vector<JPL::SourceId>& skipped = m_Manager->GetSkippedSources();
-    auto mark = [this](JPL::SourceId handle, uint8_t outcome) {
-        if (size_t(handle) >= m_Outcome.size())
-            m_Outcome.resize(size_t(handle) + 1, 0);
-        m_Outcome[size_t(handle)] = outcome;
-    };
-    for (JPL::SourceId handle : evaluated)
-        mark(handle, 1);
-    for (JPL::SourceId handle : skipped)
-        mark(handle, 2);
-    for (size_t i = 0; i < m_Sources.size(); ++i) {
-        SourceData& source = *m_Sources[i];
-        const size_t handle = size_t(source.SpatialHandle);
-        const uint8_t outcome = source.SpatialHandle >= 0 && handle < m_Outcome.size() ? m_Outcome[handle] : 0;
-        if (outcome == 2) {
-            if (!source.WarnedNonFinite)
-                TV_CORE_WARN_TAG("Audio", "Audio source {} has a non-finite position; keeping its last gains", m_IDs[i]);
-            source.WarnedNonFinite = true;
+    // Each source's gains go out as soon as it is evaluated, while its data is at hand.
+    m_Manager->EvaluateDirtySources(
+        [](void* self, JPL::SourceId handle, const JPL::SpatialManager::Evaluation& evaluation) {
+            auto& spatializer = *static_cast<Spatializer*>(self);
+            if (SourceData* source = spatializer.SourceOf(handle)) {
+                source->WarnedNonFinite = false;
+                spatializer.PublishGains(*source, evaluation);
+            }
+        },
+        this);
+    for (JPL::SourceId handle : m_Manager->GetSkippedSources()) {
+        SourceData* source = SourceOf(handle);
+        if (!source || source->WarnedNonFinite)
             continue;
-        }
-        if (outcome != 1)
-            continue;
-        source.WarnedNonFinite = false;
-        PublishGains(source);
+        const auto position = std::find_if(m_Sources.begin(), m_Sources.end(),
+                                           [source](const std::unique_ptr<SourceData>& s) { return s.get() == source; });
+        TV_CORE_WARN_TAG("Audio", "Audio source {} has a non-finite position; keeping its last gains",
+                         m_IDs[size_t(position - m_Sources.begin())]);
+        source->WarnedNonFinite = true;
     }
-    for (JPL::SourceId handle : evaluated)
-        m_Outcome[size_t(handle)] = 0;
-    for (JPL::SourceId handle : skipped)
-        m_Outcome[size_t(handle)] = 0;
     if (const JPL::Position* listener = m_Manager->GetListenerTransform(m_Manager->GetDefaultListener()))
         m_Listener = *listener;
 }
 
-void Spatializer::PublishGains(SourceData& source)
+SourceData* Spatializer::SourceOf(JPL::SourceId handle) const
+{
+    SourceData* source = size_t(handle) < m_ByHandle.size() ? m_ByHandle[size_t(handle)] : nullptr;
+    return source && source->SpatialHandle == handle ? source : nullptr;
+}
+
+void Spatializer::PublishGains(SourceData& source, const JPL::SpatialManager::Evaluation& evaluation)
 {
     spatializer_node& node = *source.Node.Get();
-    const JPL::PanningGains* panning =
-        m_Manager->GetPanningGains(source.SpatialHandle, JPL::ChannelMap(node.OutputChannelMap));
+    // The source was made for the node's output map, with its one attenuation model.
+    const JPL::PanningGains* panning = evaluation.Panning;
     if (!panning)
         return;
-    const float distanceGain = m_Manager->GetAttenuationValue(source.SpatialHandle, source.AttenuationModel.get()).value_or(1.0f);
-    const float cone = m_Manager->GetConeFactor(source.SpatialHandle);
-    const float gain = distanceGain * (1.0f + (source.ConeOuterGain - 1.0f) * cone);
+    const float distanceGain = evaluation.Attenuations.empty() ? 1.0f : evaluation.Attenuations[0];
+    const float gain = distanceGain * (1.0f + (source.ConeOuterGain - 1.0f) * evaluation.ConeFactor);
 
     GainMatrix& working = node.BeginWrite();
-    for (size_t row = 0; row < working.size() && row < panning->size(); ++row) {
+    const size_t rows = std::min(working.size(), panning->size());
+    for (size_t row = 0; row < rows; ++row) {
         const std::vector<float>& gains = (*panning)[row];
-        for (size_t column = 0; column < working[row].size() && column < gains.size(); ++column)
-            working[row][column] = gains[column] * gain;
+        GainRow& written = working[row];
+        const size_t columns = std::min(written.size(), gains.size());
+        float* to = written.data();
+        const float* from = gains.data();
+        for (size_t column = 0; column < columns; ++column)
+            to[column] = from[column] * gain;
     }
     node.Publish();
 

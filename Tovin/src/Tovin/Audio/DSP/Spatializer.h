@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -73,12 +74,16 @@ public:
 private:
     // Index in the table, or -1.
     int64_t Find(int32_t sourceID) const;
-    void PublishGains(SourceData& source);
+    void PublishGains(SourceData& source, const JPL::SpatialManager::Evaluation& evaluation);
+    // The source behind a spatial handle, while it still holds that handle; null otherwise.
+    SourceData* SourceOf(JPL::SourceId handle) const;
 
     std::unique_ptr<JPL::SpatialManager> m_Manager;
     std::vector<int32_t> m_IDs; // parallel to m_Sources, in insertion order
     std::vector<std::unique_ptr<SourceData>> m_Sources;
-    std::vector<uint8_t> m_Outcome; // by spatial handle, during Update: 1 evaluated, 2 skipped
+    std::unordered_map<int32_t, size_t> m_Index; // source ID -> index in the table
+    std::vector<SourceData*> m_ByHandle;          // spatial handle -> source; null: none
+    mutable size_t m_Cursor = 0;                  // the index after the last one found
     JPL::Position m_Listener;
     glm::vec3 m_ListenerVelocity{0.0f};
 };

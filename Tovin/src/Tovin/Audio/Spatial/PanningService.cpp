@@ -65,17 +65,17 @@ bool PanningService::AddSourceTargets(int32_t source, ChannelMap target)
     const SourceLayout* layout = GetOrCreateSourceLayout(entry->Source, target);
     if (!layout)
         return false;
-    entry->Targets.push_back({layout, {}});
+    entry->Targets.push_back({layout, target.GetMask(), {}});
     return true;
 }
 
-void PanningService::EvaluatePanning(int32_t source, float azimuth, float spread, float focus)
+void PanningService::EvaluatePanning(int32_t source, const PanDirection2D& direction, float spread, float focus)
 {
     Entry* entry = Find(source);
     if (!entry)
         return;
     for (Target& target : entry->Targets)
-        target.Layout->Pan(azimuth, spread, focus, target.Gains);
+        target.Layout->Pan(direction, spread, focus, target.Gains);
 }
 
 const PanningGains* PanningService::GetPanningGains(int32_t source, ChannelMap target) const
@@ -84,7 +84,7 @@ const PanningGains* PanningService::GetPanningGains(int32_t source, ChannelMap t
     if (!entry)
         return nullptr;
     for (const Target& t : entry->Targets)
-        if (t.Layout->GetPanner()->GetTargetMap() == target)
+        if (t.Mask == target.GetMask())
             return t.Gains.empty() ? nullptr : &t.Gains;
     return nullptr;
 }

@@ -29,13 +29,14 @@ public:
     void ReleasePanningEntry(int32_t source);
 
     // Fills every target of the source's entry for the direction; nothing without an entry.
-    void EvaluatePanning(int32_t source, float azimuth, float spread, float focus);
+    void EvaluatePanning(int32_t source, const PanDirection2D& direction, float spread, float focus);
     // Null without an entry for that target.
     const PanningGains* GetPanningGains(int32_t source, ChannelMap target) const;
 
 private:
     struct Target {
         const SourceLayout* Layout;
+        uint32_t Mask; // the layout's target map
         PanningGains Gains;
     };
     struct Entry {

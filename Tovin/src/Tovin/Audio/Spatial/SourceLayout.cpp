@@ -27,7 +27,8 @@ bool SourceLayout::Initialize(ChannelMap source, const VBAPanner2D& panner)
     return true;
 }
 
-void SourceLayout::Pan(float azimuth, float spread, float focus, std::vector<std::vector<float>>& rows) const
+void SourceLayout::Pan(const PanDirection2D& direction, float spread, float focus,
+                       std::vector<std::vector<float>>& rows) const
 {
     const uint32_t targets = m_Panner->GetNumChannels();
     const float pull = 1.0f - std::clamp(focus, 0.0f, 1.0f);
@@ -36,9 +37,12 @@ void SourceLayout::Pan(float azimuth, float spread, float focus, std::vector<std
         rows[c].resize(targets);
         // Full focus points every channel the same way.
         if (c > 0 && pull == 0.0f)
-            std::copy(rows[0].begin(), rows[0].end(), rows[c].begin());
+            for (uint32_t t = 0; t < targets; ++t)
+                rows[c][t] = rows[0][t];
+        else if (const float offset = pull * m_Azimuths[c]; offset == 0.0f)
+            m_Panner->PanSpread(direction, spread, rows[c].data());
         else
-            m_Panner->PanSpread(azimuth + pull * m_Azimuths[c], spread, rows[c].data());
+            m_Panner->PanSpread(PanDirection2D::FromAzimuth(direction.Azimuth + offset), spread, rows[c].data());
     }
 }
 

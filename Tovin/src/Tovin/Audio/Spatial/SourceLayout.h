@@ -7,6 +7,7 @@
 namespace JPL {
 
 class VBAPanner2D;
+struct PanDirection2D;
 
 // How the channels of one source layout are panned onto one target layout: each source channel keeps its
 // own azimuth in the source's layout (a mono source's is 0), which focus pulls onto the source direction.
@@ -20,7 +21,7 @@ public:
     uint32_t GetNumSourceChannels() const { return uint32_t(m_Azimuths.size()); }
 
     // rows: one per source channel, each the target's channel count of gains.
-    void Pan(float azimuth, float spread, float focus, std::vector<std::vector<float>>& rows) const;
+    void Pan(const PanDirection2D& direction, float spread, float focus, std::vector<std::vector<float>>& rows) const;
 
 private:
     ChannelMap m_Source;

@@ -72,7 +72,7 @@ void SpatialManager::SetSourceTransform(SourceId source, const Position& transfo
     }
 }
 
-const std::vector<SourceId>& SpatialManager::EvaluateDirtySources()
+const std::vector<SourceId>& SpatialManager::EvaluateDirtySources(EvaluatedCallback onEvaluated, void* context)
 {
     m_Evaluated.clear();
     m_Skipped.clear();
@@ -81,9 +81,11 @@ const std::vector<SourceId>& SpatialManager::EvaluateDirtySources()
         if (!source || !source->Marked)
             continue;
         source->Marked = false;
-        if (Evaluate(SourceId(i), *source))
+        if (Evaluate(SourceId(i), *source)) {
             m_Evaluated.push_back(SourceId(i));
-        else
+            if (onEvaluated)
+                onEvaluated(context, SourceId(i), EvaluationOf(SourceId(i), *source));
+        } else
             m_Skipped.push_back(SourceId(i));
     }
     return m_Evaluated;
@@ -100,9 +102,11 @@ bool SpatialManager::Evaluate(SourceId id, Source& source)
         return false;
 
     const float rawDistance = glm::length(local);
-    if (std::abs(local.x) <= 1e-6f && std::abs(local.z) <= 1e-6f)
+    float distance = rawDistance;
+    if (std::abs(local.x) <= 1e-6f && std::abs(local.z) <= 1e-6f) {
         local += 1e-5f * glm::vec3(0.0f, 0.0f, -1.0f);
-    const float distance = glm::length(local);
+        distance = glm::length(local);
+    }
 
     for (size_t i = 0; i < source.Parameters.Attenuations.size(); ++i)
         source.AttenuationValues[i] = source.Parameters.Attenuations[i]->Evaluate(distance);
@@ -111,7 +115,7 @@ bool SpatialManager::Evaluate(SourceId id, Source& source)
     const glm::vec3& forward = source.Transform.Forward;
     const glm::vec3 localForward(glm::dot(forward, right), glm::dot(forward, listener.Up), glm::dot(forward, back));
     const float forwardLength = glm::length(localForward);
-    const float c = forwardLength > 0.0f ? glm::dot(localForward / forwardLength, -local / distance) : 1.0f;
+    const float c = forwardLength > 0.0f ? -glm::dot(localForward, local) / (forwardLength * distance) : 1.0f;
     const float ci = source.ConeInnerCos;
     const float co = source.ConeOuterCos;
     if (c > ci)
@@ -127,8 +131,10 @@ bool SpatialManager::Evaluate(SourceId id, Source& source)
                             ? 1.0f
                             : std::atan(0.5f * *source.Parameters.SourceSize / distance) / std::numbers::pi_v<float>;
 
-    const float azimuth = std::atan2(local.x, -local.z);
-    m_Panning.EvaluatePanning(id, azimuth, source.Spread, source.Parameters.Panning.Focus);
+    // The direction's sine and cosine come from the vector itself (the nudge keeps its length above 0).
+    const float horizontal = 1.0f / std::sqrt(local.x * local.x + local.z * local.z);
+    const PanDirection2D direction{std::atan2(local.x, -local.z), local.x * horizontal, -local.z * horizontal};
+    m_Panning.EvaluatePanning(id, direction, source.Spread, source.Parameters.Panning.Focus);
     source.Evaluated = true;
     return true;
 }
@@ -147,6 +153,20 @@ std::optional<float> SpatialManager::GetAttenuationValue(SourceId source, const 
         if (found->Parameters.Attenuations[i].get() == function)
             return found->AttenuationValues[i];
     return std::nullopt;
+}
+
+SpatialManager::Evaluation SpatialManager::EvaluationOf(SourceId id, const Source& source) const
+{
+    return {m_Panning.GetPanningGains(id, source.Parameters.TargetMap), source.AttenuationValues, source.ConeFactor};
+}
+
+bool SpatialManager::GetEvaluation(SourceId source, Evaluation& evaluation) const
+{
+    const Source* found = Find(source);
+    if (!found || !found->Evaluated)
+        return false;
+    evaluation = EvaluationOf(source, *found);
+    return true;
 }
 
 float SpatialManager::GetConeFactor(SourceId source) const

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,14 @@ struct SourceInitParameters {
 // gains in its listener's frame (right = up x back, back = -forward). Audio thread.
 class SpatialManager {
 public:
+    // A source's last evaluation at once: its panning gains for its own target map (null without them),
+    // the values of its attenuation functions in the order it was made with, and its cone factor.
+    struct Evaluation {
+        const PanningGains* Panning = nullptr;
+        std::span<const float> Attenuations;
+        float ConeFactor = 1.0f;
+    };
+
     // With one default listener at the origin, up (0, 1, 0), forward (0, 0, -1).
     SpatialManager();
 
@@ -59,7 +68,9 @@ public:
 
     // Evaluates the marked sources, clears every mark and returns the evaluated ones. A marked source whose
     // position relative to its listener is not finite is left as it was and listed in GetSkippedSources.
-    const std::vector<SourceId>& EvaluateDirtySources();
+    // The callback, when given, gets each evaluated source's results as soon as they are made.
+    using EvaluatedCallback = void (*)(void* context, SourceId source, const Evaluation& evaluation);
+    const std::vector<SourceId>& EvaluateDirtySources(EvaluatedCallback onEvaluated = nullptr, void* context = nullptr);
     const std::vector<SourceId>& GetSkippedSources() const { return m_Skipped; }
 
     const PanningGains* GetPanningGains(SourceId source, ChannelMap target) const;
@@ -69,6 +80,9 @@ public:
     float GetConeFactor(SourceId source) const;
     // The spread used at the last evaluation.
     float GetSpread(SourceId source) const;
+
+    // False for an unknown source or one not evaluated yet.
+    bool GetEvaluation(SourceId source, Evaluation& evaluation) const;
 
     PanningService& GetPanningService() { return m_Panning; }
 
@@ -87,6 +101,7 @@ private:
     const Source* Find(SourceId source) const;
     Source* Find(SourceId source) { return const_cast<Source*>(std::as_const(*this).Find(source)); }
     bool Evaluate(SourceId id, Source& source);
+    Evaluation EvaluationOf(SourceId id, const Source& source) const;
 
     std::vector<Position> m_Listeners;
     std::vector<std::unique_ptr<Source>> m_Sources; // by handle; null: free

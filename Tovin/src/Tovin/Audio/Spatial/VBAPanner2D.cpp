@@ -26,6 +26,11 @@ float WrapPositive(float angle)
 }
 } // namespace
 
+PanDirection2D PanDirection2D::FromAzimuth(float azimuth)
+{
+    return {azimuth, std::sin(azimuth), std::cos(azimuth)};
+}
+
 bool VBAPanner2D::Initialize(ChannelMap target)
 {
     m_Pairs.clear();
@@ -87,8 +92,9 @@ bool VBAPanner2D::Initialize(ChannelMap target)
     return true;
 }
 
-void VBAPanner2D::PanDirection(float azimuth, float* gains) const
+void VBAPanner2D::PanDirection(const PanDirection2D& direction, float* gains) const
 {
+    const float azimuth = direction.Azimuth;
     std::fill(gains, gains + m_NumChannels, 0.0f);
     for (const Pair& pair : m_Pairs) {
         const float offset = WrapPositive(azimuth - pair.Start);
@@ -100,7 +106,7 @@ void VBAPanner2D::PanDirection(float azimuth, float* gains) const
             g1 = std::cos(t);
             g2 = std::sin(t);
         } else {
-            const float px = std::sin(azimuth), py = std::cos(azimuth);
+            const float px = direction.Sine, py = direction.Cosine;
             g1 = std::max(0.0f, pair.Inverse[0] * px + pair.Inverse[1] * py);
             g2 = std::max(0.0f, pair.Inverse[2] * px + pair.Inverse[3] * py);
             const float norm = std::sqrt(g1 * g1 + g2 * g2);
@@ -115,10 +121,11 @@ void VBAPanner2D::PanDirection(float azimuth, float* gains) const
     }
 }
 
-void VBAPanner2D::PanSpread(float azimuth, float spread, float* gains) const
+void VBAPanner2D::PanSpread(const PanDirection2D& direction, float spread, float* gains) const
 {
+    const float azimuth = direction.Azimuth;
     if (spread <= 0.0f) {
-        PanDirection(azimuth, gains);
+        PanDirection(direction, gains);
         return;
     }
     float power[32] = {};
@@ -126,7 +133,7 @@ void VBAPanner2D::PanSpread(float azimuth, float spread, float* gains) const
     const float arc = std::min(spread, 1.0f) * TwoPi;
     for (uint32_t k = 0; k < SpreadDirections; ++k) {
         const float fraction = (float(k) + 0.5f) / float(SpreadDirections) - 0.5f;
-        PanDirection(azimuth + fraction * arc, single);
+        PanDirection(PanDirection2D::FromAzimuth(azimuth + fraction * arc), single);
         for (uint32_t c = 0; c < m_NumChannels; ++c)
             power[c] += single[c] * single[c];
     }

@@ -7,6 +7,16 @@
 
 namespace JPL {
 
+// A direction in the horizontal plane: its azimuth (radians, 0 straight ahead, positive to the right) with
+// its sine and cosine, which a caller holding the direction vector already has.
+struct PanDirection2D {
+    float Azimuth = 0.0f;
+    float Sine = 0.0f;
+    float Cosine = 1.0f;
+
+    static PanDirection2D FromAzimuth(float azimuth);
+};
+
 // Pairwise 2D vector base amplitude panning over the loudspeakers of one target layout. The layout's
 // channels without the low-frequency one, sorted by azimuth, form adjacent pairs around the circle; a
 // direction is panned onto the pair whose arc holds it (unit power), every other channel gets 0.
@@ -18,10 +28,10 @@ public:
     uint32_t GetNumChannels() const { return m_NumChannels; }
 
     // gains: one per target channel, in interleaved order.
-    void PanDirection(float azimuth, float* gains) const;
+    void PanDirection(const PanDirection2D& direction, float* gains) const;
     // The direction spread over an arc of spread x 360 degrees (8 directions, spread 0: just the one),
     // as the root-mean-square of their gains at unit power.
-    void PanSpread(float azimuth, float spread, float* gains) const;
+    void PanSpread(const PanDirection2D& direction, float spread, float* gains) const;
 
 private:
     struct Pair {
