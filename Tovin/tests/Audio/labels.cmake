@@ -14,6 +14,7 @@ tovin_test_label(threads
   SoundGraphSoundTest.cpp
   SoundPlaybackTest.cpp
   SoundTest.cpp
+  SourceManagerTest.cpp
   SpatializerTest.cpp)
 tovin_test_label(sox
   SoundCaptureTest.cpp
