@@ -358,13 +358,14 @@ function(tovin_use_internal_calls TARGET_NAME)
 endfunction()
 
 # The internal-call tests read the signature list and the generated files, and run the generator on lists
-# of their own.
+# of their own; they compile the field bodies of those lists with the build's own command for them.
 function(tovin_tests_Script TARGET_NAME AREA_DIR LABEL)
   tovin_use_internal_calls(${TARGET_NAME})
   target_compile_definitions(${TARGET_NAME} PRIVATE TV_INTERNAL_CALLS_LIST="${TV_INTERNAL_CALLS_LIST}"
                              TV_INTERNAL_CALLS_DIR="${TV_INTERNAL_CALLS_DIR}"
                              TV_INTERNAL_CALLS_GENERATOR="${TV_INTERNAL_CALLS_GENERATOR}"
-                             TV_PYTHON="${Python3_EXECUTABLE}")
+                             TV_PYTHON="${Python3_EXECUTABLE}"
+                             TV_COMPILE_COMMANDS="${CMAKE_BINARY_DIR}/compile_commands.json")
   if(LABEL STREQUAL "dotnet")
     tovin_script_core_variants(${TARGET_NAME})
   endif()

@@ -3,12 +3,14 @@
 
     GenerateInternalCalls.py <list> <output dir> [--components <components list>]
                                                    writes InternalCalls.g.h, InternalCallTable.g.cpp,
-                                                   InternalCallStubs.g.cpp and InternalCalls.g.cs, and with
+                                                   InternalCallStubs.g.cpp, InternalCallFields.g.cpp,
+                                                   InternalCalls.g.cs and InternalCallFields.g.cs, and with
                                                    a components list ScriptComponents.g.h and .g.cpp
     GenerateInternalCalls.py --check <list>        reads the list only
 
 A list that breaks a rule (an unknown word, a name given twice, a position out of order, a count other
-than the table's) is refused with its file and line; nothing is written then.
+than the table's, a field row that is neither a getter nor a setter) is refused with its file and line;
+nothing is written then.
 """
 
 import os
@@ -55,6 +57,9 @@ CPP_KEYWORDS = {"default", "new", "delete", "class", "register", "template", "th
                 "namespace", "using", "public", "private", "protected", "friend", "virtual", "inline", "goto"}
 
 LINE = re.compile(r"^(\d+) ([A-Za-z][A-Za-z0-9]*(?:_[A-Za-z0-9]+)+)\((.*)\) -> (.+?)( \[body\])?$")
+FIELD = re.compile(r"^(.+?) field (\S+)((?: \S+)*)$")
+FIELD_PATH = re.compile(r"^([A-Z][A-Za-z0-9]*)((?:\.[A-Za-z_][A-Za-z0-9_]*)*\.[A-Za-z_][A-Za-z0-9_]*(?:\(\))?)$")
+FIELD_FLAGS = {"lenient", "sync", "finite", "true"}
 
 
 class ListError(Exception):
@@ -68,6 +73,27 @@ class Entry:
         self.arguments = arguments  # [(C++ type, C# type, C++ name)]
         self.result = result  # (C++ type, C# type) or None
         self.has_body = has_body
+        self.field = None  # a Field for a field row
+
+
+class Field:
+    """A field row: the body reads or writes one member of the entity's component."""
+
+    def __init__(self, line, component, members, prop, flags, kind, word, cpp, cs):
+        self.line = line  # the row's line in the list
+        self.component = component  # "TransformComponent"
+        self.members = members  # the member path below the component, e.g. "Camera" for a property of it
+        self.prop = prop  # the property's name for a last segment "Name()", else None
+        self.flags = flags
+        self.kind = kind  # "get" (by value), "get-out" (through the out pointer), "set" (by value), "set-pointer"
+        self.word = word  # the list's word of the value ("vec3*", "String", ...)
+        self.cpp = cpp  # its C++ type
+        self.cs = cs  # its C# type in the row's declaration
+
+    @property
+    def path(self):
+        tail = f".{self.prop}()" if self.prop else ""
+        return f"{self.component}{'.' if self.members else ''}{self.members}{tail}"
 
 
 def element_type(word, where):
@@ -124,6 +150,11 @@ def read_list(path):
             if not match:
                 raise ListError(f"{where}: not an entry: '{line}'")
             position, name, argument_text, result_text, body = match.groups()
+            field_spec = FIELD.match(result_text)
+            if field_spec:
+                if body is not None:
+                    raise ListError(f"{where}: a field row has no [body]")
+                result_text = field_spec.group(1)
             position = int(position)
             if position != len(entries) + 1:
                 raise ListError(f"{where}: position {position} out of order (expected {len(entries) + 1})")
@@ -142,10 +173,83 @@ def read_list(path):
             if result_text != "none":
                 cpp, cs, _ = parse_value(result_text, where, True)
                 result = (cpp, cs)
-            entries.append(Entry(position, name, arguments, result, body is not None))
+            entry = Entry(position, name, arguments, result, body is not None)
+            if field_spec:
+                entry.field = read_field(entry, argument_text, result_text, field_spec.group(2),
+                                         field_spec.group(3).split(), number, where)
+                entry.has_body = True
+            entries.append(entry)
     if len(entries) != TABLE_SIZE:
         raise ListError(f"{path}: {len(entries)} entries, the table has {TABLE_SIZE}")
     return entries
+
+
+# word -> (the FieldWords type of the generated body, the word the static_assert names)
+FIELD_WORDS = {
+    "bool": ("FieldWords::Bool", "bool"),
+    "String": ("FieldWords::Text", "String"),
+    "AssetHandle": ("FieldWords::Handle", "AssetHandle"),
+    "int32": ("FieldWords::Plain<int32_t>", "int32"),
+    "uint32": ("FieldWords::Plain<uint32_t>", "uint32"),
+    "int64": ("FieldWords::Plain<int64_t>", "int64"),
+    "uint64": ("FieldWords::Plain<uint64_t>", "uint64"),
+    "uint8": ("FieldWords::Plain<uint8_t>", "uint8"),
+    "float": ("FieldWords::Plain<float>", "float"),
+    "double": ("FieldWords::Plain<double>", "double"),
+    "vec2*": ("FieldWords::Pointee<glm::vec2>", "vec2"),
+    "vec3*": ("FieldWords::Pointee<glm::vec3>", "vec3"),
+    "vec4*": ("FieldWords::Pointee<glm::vec4>", "vec4"),
+    "quat*": ("FieldWords::Pointee<glm::quat>", "quat"),
+    "mat4*": ("FieldWords::Pointee<glm::mat4>", "mat4"),
+    "Array of uint8": ("FieldWords::Bytes", "Array of uint8"),
+}
+
+
+def value_word(text):
+    """The word of one argument or result, without 'out' and the role."""
+    tokens = text.split()
+    out = bool(tokens) and tokens[0] == "out"
+    if out:
+        tokens = tokens[1:]
+    if len(tokens) >= 3 and tokens[:2] == ["Array", "of"]:
+        return out, " ".join(tokens[:3])
+    return out, tokens[0] if tokens else ""
+
+
+def read_field(entry, argument_text, result_text, path, flags, number, where):
+    """The field of a field row, from its signature and its 'field <Component>.<path> [flag ...]'."""
+    for flag in flags:
+        if flag not in FIELD_FLAGS:
+            raise ListError(f"{where}: unknown field flag '{flag}'")
+    match = FIELD_PATH.match(path)
+    if not match:
+        raise ListError(f"{where}: '{path}' is not a member path of a component")
+    component, members = match.group(1), match.group(2)[1:]
+    prop = None
+    if members.endswith("()"):
+        members, _, prop = members[:-2].rpartition(".")
+    words = [value_word(text) for text in argument_text.split(",")] if argument_text.strip() else []
+    result = None if result_text == "none" else value_word(result_text)
+    shape = "a field row must be a getter or a setter"
+    if not words or words[0] != (False, "entity"):
+        raise ListError(f"{where}: {shape}")
+    if len(words) == 1 and result is not None:
+        kind, word, index = "get", result[1], None
+    elif len(words) == 2 and words[1][0] and words[1][1].endswith("*") and \
+            (result is None or (result == (False, "bool") and "true" in flags)):
+        kind, word, index = "get-out", words[1][1], 1
+    elif len(words) == 2 and not words[1][0] and result is None:
+        kind, word, index = ("set-pointer" if words[1][1].endswith("*") else "set"), words[1][1], 1
+    else:
+        raise ListError(f"{where}: {shape}")
+    if "true" in flags and (kind != "get-out" or result is None):
+        raise ListError(f"{where}: 'true' is for a getter through an out pointer that returns bool")
+    if kind.startswith("get") and "sync" in flags:
+        raise ListError(f"{where}: 'sync' on a getter")
+    if word not in FIELD_WORDS or (word == "Array of uint8" and kind != "get"):
+        raise ListError(f"{where}: a field row takes no '{word}'")
+    cpp, cs = (entry.result if index is None else entry.arguments[index][:2])
+    return Field(number, component, members, prop, set(flags), kind, word, cpp, cs)
 
 
 def signature(entry, with_names):
@@ -196,6 +300,135 @@ def stubs(entries):
         lines.append("")
     lines += ["} // namespace Tovin::InternalCalls", ""]
     return "\n".join(lines)
+
+
+def field_access(field):
+    """The C++ expressions that read and write the field, the write taking {value}."""
+    base = "component->" + field.members if field.members else "(*component)"
+    if field.prop:
+        return f"{base}.Get{field.prop}()", f"{base}.Set{field.prop}({{value}})"
+    return base, f"{base} = {{value}}"
+
+
+def field_body(entry, list_name):
+    field = entry.field
+    word_type, word_name = FIELD_WORDS[field.word]
+    read, write = field_access(field)
+    default = "return {};" if entry.result else "return;"
+    lookup = "LenientEntity" if "lenient" in field.flags else "Entity"
+    checks = ["!component"]
+    role = entry.arguments[1][2] if field.kind != "get" else None
+    if field.kind in ("get-out", "set-pointer") or field.word == "String" and field.kind == "set":
+        checks.append(f'!call.NotNull({role}, "{role}")')
+    if "finite" in field.flags and field.kind == "set-pointer":
+        checks.append(f'!call.Finite(*{role}, "{role}")')
+    elif "finite" in field.flags and field.kind == "set":
+        checks.append(f'!call.Finite({role}, "{role}")')
+    lines = [f'#line {field.line} "{list_name}"', signature(entry, True), "{",
+             f'    ScriptCall call("{entry.name}");',
+             f"    Entity entity = call.{lookup}(entityID);",
+             f"    auto* component = call.Component<{field.component}>(entity);",
+             f"    if ({' || '.join(checks)})", f"        {default}",
+             f"    using Field = std::remove_cvref_t<decltype({read})>;",
+             f'    static_assert(FieldWords::FitsV<{word_type}, Field>, "{os.path.basename(list_name)}:{field.line}: '
+             f'field {field.path} is not {word_name}");']
+    if field.kind == "get":
+        lines.append(f"    return FieldWords::Out({word_type}{{}}, {read});")
+    elif field.kind == "get-out":
+        lines.append(f"    *{role} = FieldWords::Out({word_type}{{}}, {read});")
+        if entry.result:
+            lines.append("    return 1;")
+    else:
+        value = f"*{role}" if field.kind == "set-pointer" else role
+        lines.append("    " + write.format(value=f"FieldWords::In<Field>({word_type}{{}}, {value})") + ";")
+        if "sync" in field.flags:
+            lines.append("    ScriptGlue::SyncTransformToPhysics(entity);")
+    lines += ["}", ""]
+    return lines
+
+
+def fields(entries, list_name):
+    lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/InternalCalls.list.",
+             "// The bodies of the field rows: each reads or writes one member of the entity's component. The",
+             "// #line before each names the row, so the call's reports and the compiler's name it too.",
+             "#include <type_traits>", "", '#include "InternalCalls.g.h"', '#include "ScriptComponents.g.h"',
+             '#include "Tovin/Scene/Components.h"', '#include "Tovin/Script/FieldWords.h"',
+             '#include "Tovin/Script/ScriptCall.h"', '#include "Tovin/Script/ScriptGlue.h"', "",
+             "namespace Tovin::InternalCalls {", ""]
+    for entry in entries:
+        if entry.field:
+            lines += field_body(entry, list_name)
+    lines += ["} // namespace Tovin::InternalCalls", ""]
+    return "\n".join(lines)
+
+
+# word -> C# type of the property
+FIELD_CS = {"bool": "bool", "String": "string", "AssetHandle": "ulong", "int32": "int", "uint32": "uint",
+            "int64": "long", "uint64": "ulong", "uint8": "byte", "float": "float", "double": "double",
+            "vec2*": "Vector2", "vec3*": "Vector3", "vec4*": "Vector4", "quat*": "Quaternion", "mat4*": "Matrix4",
+            "Array of uint8": "byte[]"}
+# native component -> its C# class, where the names differ
+MANAGED_COMPONENTS = {"SubmeshComponent": "MeshComponent"}
+
+
+def property_name(entry):
+    name = entry.name.split("_", 1)[1]
+    for prefix in ("Get", "Set"):
+        if name.startswith(prefix) and len(name) > len(prefix):
+            return name[len(prefix):]
+    return name
+
+
+def field_accessor(entry):
+    field = entry.field
+    call = f"InternalCalls.{entry.name}"
+    if field.kind == "get":
+        if field.word == "bool":
+            return f"get => {call}(Entity.ID) != 0;"
+        if field.word == "String":
+            return f"get => {call}(Entity.ID).Take();"
+        if field.word == "Array of uint8":
+            return f"get => {call}(Entity.ID).TakeBytes();"
+        return f"get => {call}(Entity.ID);"
+    if field.kind == "get-out":
+        return f"get {{ {FIELD_CS[field.word]} value = default; {call}(Entity.ID, &value); return value; }}"
+    if field.kind == "set-pointer":
+        return f"set => {call}(Entity.ID, &value);"
+    if field.word == "bool":
+        return f"set => {call}(Entity.ID, value ? 1 : 0);"
+    if field.word == "String":
+        return f"set {{ NativeString text = NativeString.From(value); {call}(Entity.ID, text); text.Free(); }}"
+    return f"set => {call}(Entity.ID, value);"
+
+
+def fields_managed(entries):
+    classes = {}
+    for entry in entries:
+        if entry.field:
+            managed_class = MANAGED_COMPONENTS.get(entry.field.component, entry.field.component)
+            props = classes.setdefault(managed_class, {})
+            props.setdefault(property_name(entry), []).append(entry)
+    lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/InternalCalls.list.",
+             "// The component members of the field rows: a getter and a setter of one name make one property.",
+             "namespace Tovin", "{"]
+    for managed_class, props in classes.items():
+        lines += [f"    public partial class {managed_class}", "    {"]
+        for name, rows in props.items():
+            cs_type = FIELD_CS[rows[0].field.word]
+            lines.append(f"        public unsafe {cs_type} {name}")
+            lines.append("        {")
+            lines += ["            " + field_accessor(row) for row in sorted(rows, key=lambda r: r.field.kind[:3] != "get")]
+            lines.append("        }")
+        lines += ["    }", ""]
+    lines += ["}", ""]
+    return "\n".join(lines)
+
+
+def list_display_name(path):
+    """The list's path below the repository root when it lies there (the reports name it so), else as given."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    full = os.path.abspath(path)
+    return os.path.relpath(full, root) if full.startswith(root + os.sep) else full
 
 
 def managed(entries):
@@ -290,7 +523,9 @@ def main(argv):
     write(os.path.join(output_dir, "InternalCalls.g.h"), header(entries))
     write(os.path.join(output_dir, "InternalCallTable.g.cpp"), table(entries))
     write(os.path.join(output_dir, "InternalCallStubs.g.cpp"), stubs(entries))
+    write(os.path.join(output_dir, "InternalCallFields.g.cpp"), fields(entries, list_display_name(list_path)))
     write(os.path.join(output_dir, "InternalCalls.g.cs"), managed(entries))
+    write(os.path.join(output_dir, "InternalCallFields.g.cs"), fields_managed(entries))
     if components is not None:
         write(os.path.join(output_dir, "ScriptComponents.g.h"), component_access(components))
         write(os.path.join(output_dir, "ScriptComponents.g.cpp"), component_registration(components))

@@ -1,42 +1,43 @@
 namespace Tovin
 {
     // The engine components a script names by class: Entity.AddComponent<T>, HasComponent<T> and
-    // RemoveComponent<T> pass the class's type id, under which the engine registered the component.
+    // RemoveComponent<T> pass the class's type id, under which the engine registered the component. The
+    // properties that read and write one field each are generated beside Tovin.InternalCalls.
     public abstract class Component
     {
         public Entity Entity { get; internal set; }
     }
 
-    public class TransformComponent : Component { }
-    public class TagComponent : Component { }
+    public partial class TransformComponent : Component { }
+    public partial class TagComponent : Component { }
     // The engine's submesh component.
-    public class MeshComponent : Component { }
-    public class StaticMeshComponent : Component { }
-    public class AnimationComponent : Component { }
-    public class RobotControllerComponent : Component { }
-    public class ScriptComponent : Component { }
-    public class CameraComponent : Component { }
-    public class DirectionalLightComponent : Component { }
-    public class PointLightComponent : Component { }
-    public class SpotLightComponent : Component { }
-    public class SkyLightComponent : Component { }
-    public class TileRendererComponent : Component { }
-    public class SpriteRendererComponent : Component { }
-    public class RigidBody2DComponent : Component { }
-    public class BoxCollider2DComponent : Component { }
+    public partial class MeshComponent : Component { }
+    public partial class StaticMeshComponent : Component { }
+    public partial class AnimationComponent : Component { }
+    public partial class RobotControllerComponent : Component { }
+    public partial class ScriptComponent : Component { }
+    public partial class CameraComponent : Component { }
+    public partial class DirectionalLightComponent : Component { }
+    public partial class PointLightComponent : Component { }
+    public partial class SpotLightComponent : Component { }
+    public partial class SkyLightComponent : Component { }
+    public partial class TileRendererComponent : Component { }
+    public partial class SpriteRendererComponent : Component { }
+    public partial class RigidBody2DComponent : Component { }
+    public partial class BoxCollider2DComponent : Component { }
 #if !TV_CORE_WITHOUT_RIGIDBODY
-    public class RigidBodyComponent : Component { }
+    public partial class RigidBodyComponent : Component { }
 #endif
-    public class BoxColliderComponent : Component { }
-    public class SphereColliderComponent : Component { }
-    public class CapsuleColliderComponent : Component { }
-    public class MeshColliderComponent : Component { }
-    public class CharacterControllerComponent : Component { }
+    public partial class BoxColliderComponent : Component { }
+    public partial class SphereColliderComponent : Component { }
+    public partial class CapsuleColliderComponent : Component { }
+    public partial class MeshColliderComponent : Component { }
+    public partial class CharacterControllerComponent : Component { }
 #if !TV_CORE_WITHOUT_TEXT
-    public class TextComponent : Component { }
+    public partial class TextComponent : Component { }
 #endif
-    public class TaskComponent : Component { }
-    public class MujocoSceneComponent : Component { }
-    public class AudioListenerComponent : Component { }
-    public class AudioComponent : Component { }
+    public partial class TaskComponent : Component { }
+    public partial class MujocoSceneComponent : Component { }
+    public partial class AudioListenerComponent : Component { }
+    public partial class AudioComponent : Component { }
 }

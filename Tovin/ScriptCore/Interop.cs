@@ -12,6 +12,22 @@ namespace Tovin
 
         public static NativeString From(string text) =>
             new NativeString { Text = text == null ? IntPtr.Zero : Marshal.StringToCoTaskMemUni(text) };
+
+        // For text the engine only reads: the script frees it after the call.
+        public void Free()
+        {
+            if (Text != IntPtr.Zero)
+                Marshal.FreeCoTaskMem(Text);
+            Text = IntPtr.Zero;
+        }
+
+        // A result's text, which the script owns: read, then freed. Null for a null text.
+        public string Take()
+        {
+            string text = Text == IntPtr.Zero ? null : Marshal.PtrToStringUni(Text);
+            Free();
+            return text;
+        }
     }
 
     public static class Log

@@ -39,6 +39,22 @@ namespace Tovin
         public int Length;
         private int m_Padding;
         public int Reserved2;
+
+        // A result's elements, which the script owns: copied out, then freed.
+        public unsafe T[] Take<T>() where T : unmanaged
+        {
+            var elements = new T[Length > 0 ? Length : 0];
+            if (Elements != IntPtr.Zero)
+            {
+                new ReadOnlySpan<T>((void*)Elements, elements.Length).CopyTo(elements);
+                Marshal.FreeHGlobal(Elements);
+            }
+            Elements = IntPtr.Zero;
+            Length = 0;
+            return elements;
+        }
+
+        public byte[] TakeBytes() => Take<byte>();
     }
 
     // A managed object's GC handle and its type, as the engine hands it over; the null object is all zero.

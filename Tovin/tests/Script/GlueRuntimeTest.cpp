@@ -173,7 +173,7 @@ TEST_F(GlueRuntimeTest, ComponentCallsFromScripts)
     const int32_t codes[] = {int32_t(TypeCode::UInt64), int32_t(TypeCode::Single), int32_t(TypeCode::Single),
                              int32_t(TypeCode::Single)};
     Probe().InvokeStaticMethodRaw("SetTranslation", arguments, codes, 4, nullptr);
-    EXPECT_TRUE(log.Contains("error: Verify Failed (Tovin/src/Tovin/Script/Calls/ComponentAccess:")) << log.Text();
+    EXPECT_TRUE(log.Contains("TransformComponent_SetTranslation: entity 424242 is not in the active scene")) << log.Text();
 }
 
 TEST_F(GlueRuntimeTest, TranslationFromAScriptMovesAStaticChildsBody)

@@ -4,6 +4,8 @@
 #include <regex>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "InternalCalls.g.h"
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
@@ -33,19 +35,41 @@ size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-// Runs the generator's check on a list (and a component list); its exit status and what it wrote to
-// standard error.
-std::pair<int, std::string> CheckList(const std::filesystem::path& list, const std::filesystem::path& components = {})
+// Runs a command; its exit status and what it printed.
+std::pair<int, std::string> RunCommand(const std::string& command)
 {
-    const std::string command = std::string(TV_PYTHON) + " " + TV_INTERNAL_CALLS_GENERATOR + " --check " +
-                                list.string() + (components.empty() ? "" : " --components " + components.string()) +
-                                " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     std::string output;
     char buffer[512];
     while (size_t read = fread(buffer, 1, sizeof(buffer), pipe))
         output.append(buffer, read);
     return {pclose(pipe), output};
+}
+
+// Runs the generator's check on a list (and a component list); its exit status and what it wrote to
+// standard error.
+std::pair<int, std::string> CheckList(const std::filesystem::path& list, const std::filesystem::path& components = {})
+{
+    return RunCommand(std::string(TV_PYTHON) + " " + TV_INTERNAL_CALLS_GENERATOR + " --check " + list.string() +
+                      (components.empty() ? "" : " --components " + components.string()));
+}
+
+// The build's command for the field bodies, made to check the syntax of another file only.
+std::string SyntaxCheckCommand(const std::filesystem::path& source)
+{
+    const nlohmann::json commands = nlohmann::json::parse(ReadFile(TV_COMPILE_COMMANDS));
+    for (const nlohmann::json& entry : commands) {
+        const std::string file = entry["file"];
+        if (!file.ends_with("/InternalCallFields.g.cpp"))
+            continue;
+        std::string command = entry["command"];
+        command = std::regex_replace(command, std::regex(R"( -o \S+)"), " -fsyntax-only");
+        command = std::regex_replace(command, std::regex(R"( -MD| -M[TF] \S+| -c )"), " ");
+        command.replace(command.find(file), file.size(), source.string());
+        return "cd " + std::string(entry["directory"]) + " && " + command;
+    }
+    ADD_FAILURE() << "no command for InternalCallFields.g.cpp in " << TV_COMPILE_COMMANDS;
+    return "false";
 }
 
 } // namespace
@@ -93,7 +117,7 @@ TEST(InternalCallTableTest, GeneratedTypesFollowTheWords)
         {"<ulong, uint, int> AnimationComponent_GetInputBool;", "int32_t AnimationComponent_GetInputBool(uint64_t entityID, uint32_t inputID);"},
         {"<int, NativeString, void> Log_LogMessage;", "void Log_LogMessage(int32_t level, Brenn::String message);"},
         {"<ulong, int, int> Entity_HasComponent;", "int32_t Entity_HasComponent(uint64_t entityID, int32_t typeID);"},
-        {"<ulong, Vector3*, void> TransformComponent_GetTranslation;", "void TransformComponent_GetTranslation(uint64_t entityID, glm::vec3* arg1);"},
+        {"<ulong, Vector3*, void> TransformComponent_GetTranslation;", "void TransformComponent_GetTranslation(uint64_t entityID, glm::vec3* translation);"},
         {"<ulong, NativeArray> Entity_GetChildren;", "Brenn::InteropArray<uint64_t> Entity_GetChildren(uint64_t entityID);"},
         {"<void*, NativeArray*, int> Physics_OverlapShape;", "int32_t Physics_OverlapShape(void* query, Brenn::InteropArray<ScriptQueryHit>* hits);"},
         {"<uint, Transform*, uint> Audio_PostEventAtLocation;", "uint32_t Audio_PostEventAtLocation(uint32_t command, TransformRecord* location);"},
@@ -127,6 +151,20 @@ TEST(InternalCallTableTest, TheGeneratorRefusesBrokenLists)
         {"Duplicate", "1 Group_First() -> none\n2 Group_First() -> none\n", "bad.list:2: 'Group_First' given twice"},
         {"OutOfOrder", "1 Group_First() -> none\n3 Group_Third() -> none\n", "bad.list:2: position 3 out of order"},
         {"Count", "1 Group_First() -> none\n", "bad.list: 1 entries, the table has 555"},
+        {"FieldShape", "1 Group_SetPair(entity, float a, float b) -> none field TransformComponent.Scale\n",
+         "bad.list:1: a field row must be a getter or a setter"},
+        {"FieldWithoutEntity", "1 Group_Get(uint64 id) -> float field TransformComponent.Scale\n",
+         "bad.list:1: a field row must be a getter or a setter"},
+        {"SyncOnGetter", "1 Group_Get(entity, out vec3* v) -> none field TransformComponent.Scale sync\n",
+         "bad.list:1: 'sync' on a getter"},
+        {"UnknownFlag", "# first\n1 Group_Set(entity, vec3* v) -> none field TransformComponent.Scale fast\n",
+         "bad.list:2: unknown field flag 'fast'"},
+        {"FieldAndBody", "1 Group_Set(entity, vec3* v) -> none field TransformComponent.Scale [body]\n",
+         "bad.list:1: a field row has no [body]"},
+        {"TrueWithoutBool", "1 Group_Get(entity, out vec3* v) -> none field TransformComponent.Scale true\n",
+         "bad.list:1: 'true' is for a getter through an out pointer that returns bool"},
+        {"NotAPath", "1 Group_Get(entity) -> float field transform.Scale\n",
+         "bad.list:1: 'transform.Scale' is not a member path of a component"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path list = directory.Path() / "bad.list";
@@ -152,19 +190,53 @@ TEST(InternalCallTableTest, TheGeneratorRefusesBrokenLists)
     }
 }
 
+// A field row compiles only when its field has the type of the row's word, and the failure names the row.
+TEST(InternalCallTableTest, AFieldRowOfTheWrongWordFailsToCompileNamingItsLine)
+{
+    TempDirectory directory;
+    const std::filesystem::path components = directory.Path() / "components.list";
+    WriteTextFile(components, "TransformComponent\n");
+    struct Case {
+        const char* Row;
+        bool Compiles;
+    };
+    for (const Case& c : {Case{"1 Probe_GetScale(entity, out vec3* scale) -> none field TransformComponent.Scale", true},
+                          Case{"1 Probe_GetScale(entity) -> float field TransformComponent.Scale", false}}) {
+        std::string text = std::string("# fixture\n") + c.Row + "\n";
+        for (int i = 2; i <= 555; i++)
+            text += std::to_string(i) + " Group_Call" + std::to_string(i) + "() -> none\n";
+        const std::filesystem::path list = directory.Path() / "InternalCalls.list";
+        const std::filesystem::path output = directory.Path() / "generated";
+        WriteTextFile(list, text);
+        const auto [generated, generatorOutput] =
+            RunCommand(std::string(TV_PYTHON) + " " + TV_INTERNAL_CALLS_GENERATOR + " " + list.string() + " " +
+                output.string() + " --components " + components.string());
+        ASSERT_EQ(generated, 0) << generatorOutput;
+        const auto [status, compilerOutput] = RunCommand(SyntaxCheckCommand(output / "InternalCallFields.g.cpp"));
+        if (c.Compiles) {
+            EXPECT_EQ(status, 0) << compilerOutput;
+        } else {
+            EXPECT_NE(status, 0);
+            EXPECT_NE(compilerOutput.find("InternalCalls.list:2: field TransformComponent.Scale is not float"),
+                      std::string::npos)
+                << compilerOutput;
+        }
+    }
+}
+
 TEST(InternalCallTableTest, AStubReportsItselfOnceAndReturnsItsDefault)
 {
     LogCapture log;
     glm::vec3 untouched(1.0f, 2.0f, 3.0f);
     EXPECT_EQ(InternalCalls::AnimationComponent_GetInputBool(1, 2), 0);
     EXPECT_EQ(InternalCalls::AnimationComponent_GetInputBool(1, 2), 0);
-    InternalCalls::TransformComponent_GetWorldTranslation(1, &untouched);
+    InternalCalls::AnimationComponent_GetInputVector3(1, 2, &untouched);
     EXPECT_EQ(untouched, glm::vec3(1.0f, 2.0f, 3.0f));
-    EXPECT_TRUE(InternalCalls::TagComponent_GetTag(1).IsNull());
-    EXPECT_EQ(InternalCalls::Entity_GetChildren(1).Length(), 0);
-    EXPECT_EQ(InternalCalls::ScriptComponent_GetInstance(1).Handle, nullptr);
+    EXPECT_TRUE(InternalCalls::TextComponent_GetText(1).IsNull());
+    EXPECT_EQ(InternalCalls::TileRendererComponent_GetMaterialIDs(1).Length(), 0);
+    EXPECT_EQ(InternalCalls::CameraComponent_GetVerticalFOV(1), 0.0f);
     const std::string text = log.Text();
     EXPECT_EQ(Count(text, "[Scripting] Internal call AnimationComponent_GetInputBool is not available yet"), 1u) << text;
-    EXPECT_EQ(Count(text, "Internal call TransformComponent_GetWorldTranslation is not available yet"), 1u) << text;
+    EXPECT_EQ(Count(text, "Internal call AnimationComponent_GetInputVector3 is not available yet"), 1u) << text;
     EXPECT_EQ(Count(text, "error: "), 5u) << text;
 }

@@ -288,18 +288,5 @@ TEST_F(ScriptGlueTest, TranslationCallsWriteThenSync)
     InternalCalls::TransformComponent_GetTranslation(child.GetUUID(), &read);
     EXPECT_EQ(read, translation);
     InternalCalls::TransformComponent_SetTranslation(child.GetUUID(), nullptr);
-    InternalCalls::TransformComponent_GetTranslation(child.GetUUID(), nullptr);
     EXPECT_EQ(SyncCalls().size(), 2u) << "a null pointer does nothing";
-
-    // A stale ID from a script is reported and the call returns.
-    LogCapture log;
-    glm::vec3 kept(9.0f);
-    InternalCalls::TransformComponent_GetTranslation(12345, &kept);
-    InternalCalls::TransformComponent_SetTranslation(12345, &translation);
-    EXPECT_EQ(kept, glm::vec3(9.0f));
-    EXPECT_TRUE(log.Contains("error: Verify Failed (Tovin/src/Tovin/Script/Calls/ComponentAccess:")) << log.Text();
-    child.RemoveComponentIfExists<TransformComponent>();
-    InternalCalls::TransformComponent_GetTranslation(child.GetUUID(), &kept);
-    EXPECT_TRUE(log.Contains("Entity doesn't have component!")) << log.Text();
-    EXPECT_EQ(kept, glm::vec3(9.0f));
 }

@@ -5,6 +5,7 @@ tovin_test_label(threads
 tovin_test_label(asan
   InternalCallTableTest.cpp
   MessageQueueTest.cpp
+  ScriptCallTest.cpp
   ScriptGlueTest.cpp
   ScriptLogTest.cpp
   ScriptStorageTest.cpp)

@@ -13,6 +13,7 @@
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Scene/Components.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Script/ComponentTypeName.h"
 
 namespace Tovin {
 
@@ -26,20 +27,6 @@ using ComponentRemoveFunction = std::function<void(Entity&)>;
 extern std::unordered_map<int32_t, ComponentAddFunction> ComponentAddFunctions;
 extern std::unordered_map<int32_t, ComponentHasFunction> ComponentHasFunctions;
 extern std::unordered_map<int32_t, ComponentRemoveFunction> ComponentRemoveFunctions;
-
-// The unqualified name of T ("TransformComponent"), from the compiler's name of the type.
-template <typename T>
-constexpr std::string_view ComponentTypeName()
-{
-    std::string_view name = __PRETTY_FUNCTION__;
-    const size_t with = name.find("T = ");
-    name = name.substr(with + 4, name.find_first_of(";]", with) - with - 4);
-    if (const size_t blank = name.find(' '); blank != std::string_view::npos)
-        name = name.substr(blank + 1);
-    if (const size_t qualifier = name.rfind("::"); name.size() > 1 && qualifier != std::string_view::npos)
-        name = name.substr(qualifier + 2);
-    return name;
-}
 
 // "Tovin.{name}"; SubmeshComponent is reached through "Tovin.MeshComponent".
 template <typename T>

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "Brenn/InteropArray.h"
+#include "Brenn/String.h"
+#include "Tovin/Core/UUID.h"
+
+// How a component field crosses to C# in the bodies generated from the field rows of InternalCalls.list:
+// the word of the row names the wire form, the field's type must be the one that word carries. A row
+// whose field does not fit fails to compile on the static_assert the generator writes beside it.
+namespace Tovin::FieldWords {
+
+struct Bool {};      // bool word (int32 0 or 1) <-> bool
+struct Text {};      // String <-> std::string (UTF-16 in, a new String out)
+struct Bytes {};     // Array of uint8 result <- std::vector<uint8_t>, copied
+struct Handle {};    // AssetHandle <-> AssetHandle or UUID
+template <typename Wire>
+struct Plain {};     // int32, uint32, int64, uint64, uint8, float, double <-> the same type, or an enum of that size
+template <typename Value>
+struct Pointee {};   // vecN*, quat*, mat4* <-> the same glm type
+
+template <typename Word, typename Field>
+struct Fits : std::false_type {};
+template <>
+struct Fits<Bool, bool> : std::true_type {};
+template <>
+struct Fits<Text, std::string> : std::true_type {};
+template <>
+struct Fits<Bytes, std::vector<uint8_t>> : std::true_type {};
+template <>
+struct Fits<Handle, UUID> : std::true_type {};
+template <typename Wire, typename Field>
+struct Fits<Plain<Wire>, Field>
+    : std::bool_constant<std::is_same_v<Wire, Field> ||
+                         (std::is_enum_v<Field> && sizeof(Field) == sizeof(Wire) && std::is_integral_v<Wire>)> {};
+template <typename Value, typename Field>
+struct Fits<Pointee<Value>, Field> : std::is_same<Value, Field> {};
+
+template <typename Word, typename Field>
+inline constexpr bool FitsV = Fits<Word, std::remove_cvref_t<Field>>::value;
+
+// Field -> wire.
+inline int32_t Out(Bool, bool value) { return value ? 1 : 0; }
+inline Brenn::String Out(Text, const std::string& value) { return Brenn::String::New(value); }
+inline uint64_t Out(Handle, UUID value) { return uint64_t(value); }
+inline Brenn::InteropArray<uint8_t> Out(Bytes, const std::vector<uint8_t>& value)
+{
+    auto result = Brenn::InteropArray<uint8_t>::New(int32_t(value.size()));
+    if (result.m_Length > 0)
+        std::memcpy(result.m_Elements, value.data(), size_t(result.m_Length));
+    return result;
+}
+template <typename Wire, typename Field>
+Wire Out(Plain<Wire>, const Field& value)
+{
+    return static_cast<Wire>(value);
+}
+template <typename Value>
+const Value& Out(Pointee<Value>, const Value& value)
+{
+    return value;
+}
+
+// Wire -> field.
+template <typename Field>
+Field In(Bool, int32_t value)
+{
+    return value != 0;
+}
+template <typename Field>
+Field In(Text, const Brenn::String& value)
+{
+    return std::string(value);
+}
+template <typename Field>
+Field In(Handle, uint64_t value)
+{
+    return Field(value);
+}
+template <typename Field, typename Wire>
+Field In(Plain<Wire>, Wire value)
+{
+    return static_cast<Field>(value);
+}
+template <typename Field, typename Value>
+const Value& In(Pointee<Value>, const Value& value)
+{
+    return value;
+}
+
+} // namespace Tovin::FieldWords

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <chrono>
+#include <cmath>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "Brenn/InteropArray.h"
+#include "Brenn/String.h"
+#include "Tovin/Core/Ref.h"
+#include "Tovin/Core/RepeatLimiter.h"
+#include "Tovin/Core/UUID.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Script/ComponentTypeName.h"
+
+namespace Tovin {
+
+// The checks an internal call makes on what a script handed it, and the reports of what they find. Every
+// body, generated or written by hand, makes one on its stack first, with its registration name.
+//
+// A broken precondition (no active scene, an entity not in it, an entity without the component) is logged
+// as an error with the Verify prefix naming the body's file and line:
+//     "{call}: no active scene"
+//     "{call}: entity {id} is not in the active scene"
+//     "{call}: entity {id} ("{tag}") has no {Component}"     (no parenthesis for an entity without a tag)
+// A bad argument is a warning without the prefix:
+//     "{call}: argument '{role}' is null" / "is not finite" / "has count {n} and no data" /
+//     "has a negative count {n}"
+// Both are tagged "Scripting". Each call name writes at most one line a second; the next line it writes
+// ends with " (and {n} more since the last report)". After a report the body returns its default and
+// changes nothing. Main thread, or the thread of a network callback; nothing is kept between calls.
+class ScriptCall {
+public:
+    explicit ScriptCall(std::string_view name, std::source_location where = std::source_location::current())
+        : m_Name(name), m_Where(where)
+    {
+    }
+    ScriptCall(const ScriptCall&) = delete;
+    ScriptCall& operator=(const ScriptCall&) = delete;
+
+    std::string_view Name() const { return m_Name; }
+
+    // The active scene, held until the call returns; null after the report.
+    Tovin::Scene* Scene();
+    // The active scene or null, without a report: for calls to which no scene is no error.
+    Tovin::Scene* SceneIfAny();
+    // The entity of that ID in the active scene; the null Entity after the report.
+    Tovin::Entity Entity(UUID id);
+    // As Entity, but an ID not in the scene gives the null Entity without a report.
+    Tovin::Entity LenientEntity(UUID id);
+
+    // The entity's T; null after the report.
+    template <typename T>
+    T* Component(UUID id)
+    {
+        return Component<T>(Entity(id));
+    }
+    // For an entity from Entity or LenientEntity: a null Entity gives null without a second report.
+    template <typename T>
+    T* Component(Tovin::Entity entity)
+    {
+        if (!entity.IsValid()) [[unlikely]]
+            return nullptr;
+        T* component = entity.TryGetComponent<T>();
+        if (!component) [[unlikely]]
+            ReportMissingComponent(entity, ComponentTypeName<T>());
+        return component;
+    }
+
+    bool NotNull(const void* pointer, std::string_view role)
+    {
+        if (pointer) [[likely]]
+            return true;
+        Warn(role, "is null");
+        return false;
+    }
+    bool NotNull(const Brenn::String& text, std::string_view role) { return NotNull(text.m_String, role); }
+
+    // Floats, doubles and glm vectors, quaternions and matrices: every element finite.
+    template <typename T>
+    bool Finite(const T& value, std::string_view role)
+    {
+        if (IsFinite(value)) [[likely]]
+            return true;
+        Warn(role, "is not finite");
+        return false;
+    }
+
+    // An array argument a call reads: present, a count of 0 or more, data behind a positive count.
+    template <typename T>
+    bool ArrayIn(const Brenn::InteropArray<T>* array, std::string_view role)
+    {
+        if (!NotNull(array, role))
+            return false;
+        return CountIsUsable(array->m_Length, array->m_Elements != nullptr, role);
+    }
+
+    // A broken precondition of the body's own, as the checks above report theirs.
+    void ReportBroken(std::string_view problem);
+    // A lesser problem of the body's own: "{call}: {problem}", warning.
+    void ReportWarning(std::string_view problem);
+
+    // The repeat limit starts over, on that clock (tests).
+    static void ResetReports(RepeatLimiter::Clock clock = &std::chrono::steady_clock::now);
+
+    template <typename T>
+    static bool IsFinite(const T& value)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            return std::isfinite(value);
+        } else if constexpr (requires { value.length(); value[0]; }) {
+            for (typename T::length_type i = 0; i < value.length(); i++)
+                if (!IsFinite(value[i]))
+                    return false;
+            return true;
+        } else {
+            static_assert(std::is_floating_point_v<T>, "Finite takes floats and glm vectors, quaternions, matrices");
+            return true;
+        }
+    }
+
+private:
+    void Warn(std::string_view role, std::string_view problem);
+    bool CountIsUsable(int32_t count, bool hasData, std::string_view role);
+    void ReportMissingComponent(Tovin::Entity entity, std::string_view component);
+    void Write(bool broken, std::string text);
+
+    std::string_view m_Name;
+    std::source_location m_Where;
+    Ref<Tovin::Scene> m_Scene;
+};
+
+} // namespace Tovin

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "InternalCalls.g.h"
+#include "Support/LogCapture.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Script/ScriptCall.h"
+#include "Tovin/Script/ScriptEngine.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+class ScriptCallTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScriptCall::ResetReports([this] { return m_Now; });
+        ScriptEngine::GetMutable().SetSceneContext(m_Scene);
+        m_Named = m_Scene->CreateEntity("Named");
+        m_Untagged = m_Scene->CreateEntity();
+    }
+    void TearDown() override
+    {
+        ScriptEngine::GetMutable().SetSceneContext(nullptr);
+        ScriptCall::ResetReports();
+    }
+
+    std::chrono::steady_clock::time_point m_Now{};
+    Ref<Scene> m_Scene = Ref<Scene>::Create("Calls");
+    Entity m_Named;
+    Entity m_Untagged;
+};
+
+} // namespace
+
+TEST_F(ScriptCallTest, BrokenPreconditionsNameTheCallTheEntityAndTheComponent)
+{
+    const uint64_t named = m_Named.GetUUID(), untagged = m_Untagged.GetUUID();
+    struct Case {
+        const char* Name;
+        bool Scene;
+        uint64_t Entity;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {"NoScene", false, named, "TransformComponent_GetTranslation: no active scene"},
+        {"Unknown", true, 12345, "TransformComponent_GetTranslation: entity 12345 is not in the active scene"},
+        {"ZeroID", true, 0, "TransformComponent_GetTranslation: entity 0 is not in the active scene"},
+    };
+    for (const Case& c : cases) {
+        ScriptCall::ResetReports();
+        ScriptEngine::GetMutable().SetSceneContext(c.Scene ? m_Scene : nullptr);
+        LogCapture log;
+        glm::vec3 kept(9.0f);
+        InternalCalls::TransformComponent_GetTranslation(c.Entity, &kept);
+        EXPECT_EQ(kept, glm::vec3(9.0f)) << c.Name;
+        // The generated body's reports name its row in the list.
+        EXPECT_TRUE(log.Contains("error: [Scripting] Verify Failed (Tovin/src/Tovin/Script/InternalCalls:")) << log.Text();
+        EXPECT_TRUE(log.Contains(") : " + c.Expected)) << c.Name << ": " << log.Text();
+    }
+
+    ScriptEngine::GetMutable().SetSceneContext(m_Scene);
+    LogCapture log;
+    EXPECT_EQ(InternalCalls::TaskComponent_GetPendingTaskCount(named), 0);
+    EXPECT_TRUE(InternalCalls::TagComponent_GetTag(untagged).IsNull());
+    EXPECT_TRUE(log.Contains(fmt::format("TaskComponent_GetPendingTaskCount: entity {} (\"Named\") has no TaskComponent", named)))
+        << log.Text();
+    EXPECT_TRUE(log.Contains(fmt::format("TagComponent_GetTag: entity {} has no TagComponent", untagged))) << log.Text();
+
+    // A hand-written body's reports name its own source line.
+    ScriptCall call("Probe_Call");
+    const int line = __LINE__ - 1;
+    EXPECT_FALSE(call.Entity(777).IsValid());
+    EXPECT_TRUE(log.Contains(fmt::format("Verify Failed (Tovin/tests/Script/ScriptCallTest:{}) : Probe_Call: entity 777", line)))
+        << log.Text();
+}
+
+TEST_F(ScriptCallTest, BadArgumentsAreWarningsAndChangeNothing)
+{
+    m_Named.GetComponent<TransformComponent>().Translation = {1.0f, 2.0f, 3.0f};
+    LogCapture log;
+    glm::vec3 notFinite(NaN, 0.0f, 0.0f), infinite(0.0f, INFINITY, 0.0f);
+    InternalCalls::TransformComponent_SetTranslation(m_Named.GetUUID(), &notFinite);
+    InternalCalls::TransformComponent_SetScale(m_Named.GetUUID(), &infinite);
+    InternalCalls::TransformComponent_SetTranslation(m_Named.GetUUID(), nullptr);
+    InternalCalls::TransformComponent_GetScale(m_Named.GetUUID(), nullptr);
+    InternalCalls::TagComponent_SetTag(m_Named.GetUUID(), Brenn::String{});
+    EXPECT_EQ(m_Named.GetComponent<TransformComponent>().Translation, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(m_Named.GetComponent<TransformComponent>().Scale, glm::vec3(1.0f));
+    EXPECT_EQ(m_Named.GetComponent<TagComponent>().Tag, "Named");
+
+    Brenn::InteropArray<float> negative{nullptr, 0, -2}, empty{nullptr, 0, 3}, none{};
+    ScriptCall arrays("Probe_Arrays");
+    EXPECT_FALSE(arrays.ArrayIn(&negative, "values"));
+    ScriptCall::ResetReports();
+    EXPECT_FALSE(ScriptCall("Probe_Arrays").ArrayIn(&empty, "values"));
+    EXPECT_FALSE(ScriptCall("Probe_Null").ArrayIn<float>(nullptr, "values"));
+    EXPECT_TRUE(ScriptCall("Probe_Empty").ArrayIn(&none, "values")) << "count 0 without data is an empty array";
+
+    for (const char* expected : {"warning: [Scripting] TransformComponent_SetTranslation: argument 'translation' is not finite",
+                                 "warning: [Scripting] TransformComponent_SetScale: argument 'scale' is not finite",
+                                 "warning: [Scripting] TagComponent_SetTag: argument 'tag' is null",
+                                 "warning: [Scripting] TransformComponent_GetScale: argument 'scale' is null",
+                                 "warning: [Scripting] Probe_Arrays: argument 'values' has a negative count -2",
+                                 "warning: [Scripting] Probe_Arrays: argument 'values' has count 3 and no data",
+                                 "warning: [Scripting] Probe_Null: argument 'values' is null"})
+        EXPECT_TRUE(log.Contains(expected)) << expected << "\n" << log.Text();
+    EXPECT_EQ(log.Count("TransformComponent_SetTranslation:"), 1u) << "the null pointer within the same second";
+    EXPECT_FALSE(log.Contains("Probe_Empty"));
+    EXPECT_FALSE(log.Contains("Verify Failed")) << "arguments are no broken precondition";
+}
+
+TEST_F(ScriptCallTest, EachCallNameWritesAtMostOneLineASecond)
+{
+    LogCapture log;
+    glm::vec3 out;
+    for (int i = 0; i < 3; i++)
+        InternalCalls::TransformComponent_GetTranslation(4242, &out);
+    InternalCalls::TransformComponent_GetScale(4242, &out);
+    EXPECT_EQ(log.Count("TransformComponent_GetTranslation: entity 4242"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("TransformComponent_GetScale: entity 4242"), 1u) << "a name of its own";
+
+    m_Now += std::chrono::milliseconds(900);
+    InternalCalls::TransformComponent_GetTranslation(4242, &out);
+    EXPECT_EQ(log.Count("TransformComponent_GetTranslation: entity 4242"), 1u);
+    m_Now += std::chrono::milliseconds(200);
+    InternalCalls::TransformComponent_GetTranslation(4242, &out);
+    EXPECT_TRUE(log.Contains("TransformComponent_GetTranslation: entity 4242 is not in the active scene (and 3 more "
+                             "since the last report)"))
+        << log.Text();
+    m_Now += std::chrono::seconds(2);
+    InternalCalls::TransformComponent_GetTranslation(4242, &out);
+    EXPECT_EQ(log.Count("TransformComponent_GetTranslation: entity 4242"), 3u);
+    EXPECT_EQ(log.Count("more since the last report"), 1u) << "nothing held back before the third line";
+}
+
+TEST_F(ScriptCallTest, FieldRowsReadAndWriteTheirMember)
+{
+    const uint64_t id = m_Named.GetUUID();
+    Brenn::String text = Brenn::String::New("Größe");
+    InternalCalls::TagComponent_SetTag(id, text);
+    text.Free();
+    EXPECT_EQ(m_Named.GetComponent<TagComponent>().Tag, "Größe");
+    Brenn::String read = InternalCalls::TagComponent_GetTag(id);
+    EXPECT_EQ(read, std::string_view("Größe"));
+    read.Free();
+
+    m_Named.AddComponent<TaskComponent>();
+    InternalCalls::TaskComponent_SetIsActive(id, 7);
+    InternalCalls::TaskComponent_SetPendingTaskCount(id, -3);
+    EXPECT_TRUE(m_Named.GetComponent<TaskComponent>().IsActive) << "any non-zero bool is true";
+    EXPECT_EQ(InternalCalls::TaskComponent_GetIsActive(id), 1);
+    EXPECT_EQ(InternalCalls::TaskComponent_GetPendingTaskCount(id), -3);
+
+    m_Named.GetComponent<TransformComponent>().SetRotationEuler({0.0f, 0.0f, 7.0f});
+    glm::vec3 euler(0.0f), scale(2.0f, 3.0f, 4.0f);
+    glm::quat quat(0.0f, 0.0f, 0.0f, 0.0f);
+    InternalCalls::TransformComponent_GetRotation(id, &euler);
+    InternalCalls::TransformComponent_GetRotationQuat(id, &quat);
+    EXPECT_EQ(euler, glm::vec3(0.0f, 0.0f, 7.0f));
+    EXPECT_EQ(quat, m_Named.GetComponent<TransformComponent>().Rotation);
+
+    LogCapture log;
+    InternalCalls::TransformComponent_SetScale(id, &scale);
+    InternalCalls::TransformComponent_SetScale(98765, &scale);
+    EXPECT_EQ(m_Named.GetComponent<TransformComponent>().Scale, scale);
+    EXPECT_EQ(log.Text(), "") << "SetScale is lenient: an unknown entity does nothing and says nothing";
+}
