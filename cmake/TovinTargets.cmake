@@ -288,10 +288,12 @@ function(tovin_tests_RHI TARGET_NAME AREA_DIR LABEL)
 endfunction()
 
 # The sox program's file plays through the audio folder's engine and sound-file helpers, which the threads
-# program holds.
+# program holds; the unlabelled program's files use the engine.
 function(tovin_tests_Audio TARGET_NAME AREA_DIR LABEL)
   if(LABEL STREQUAL "sox")
     target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/AudioFiles.cpp ${AREA_DIR}/AudioTestGraph.cpp)
+  elseif(LABEL STREQUAL "")
+    target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/AudioTestGraph.cpp)
   endif()
 endfunction()
 

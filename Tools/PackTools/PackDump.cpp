@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Asset/SerializationUtils.h"
 #include "Tovin/Asset/SpatializationConfigSerializer.h"
+#include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Project/ProjectSerializer.h"
 #include "Tovin/RHI/Null/NullDevice.h"
@@ -101,6 +103,32 @@ namespace {
         return 0;
     }
 
+    // The engine's reader says what is damaged; a foreign version it passes over silently, so that is said here.
+    int DumpSoundBank(const char* path, uint32_t version, std::ostream& out, std::ostream& err)
+    {
+        if (version != SoundBank::Version) {
+            err << fmt::format("tvpack: '{}' is a sound bank of version {}, which the engine does not read (only {})\n",
+                               path, version, SoundBank::Version);
+            return 1;
+        }
+        Ref<SoundBank> bank;
+        {
+            EngineErrorsTo errors(err);
+            bank = Ref<SoundBank>::Create(path);
+        }
+        if (!bank->IsLoaded())
+            return 1;
+        out << fmt::format("SoundBank '{}': TVSB v{}, {} files\n", path, bank->GetHeader().Version, bank->GetHeader().FileCount);
+        const std::map<AssetHandle, SoundBankEntry> entries(bank->GetIndex().begin(), bank->GetIndex().end());
+        for (const auto& [handle, entry] : entries) {
+            const AudioFileInfo& info = entry.Info;
+            out << fmt::format("  sound {} offset {} size {} duration {:.3f} s rate {} Hz bits {} channels {} file-size {}\n",
+                               uint64_t(handle), entry.Offset, entry.Size, info.Duration, info.SamplingRate, info.BitDepth,
+                               info.NumChannels, info.FileSize);
+        }
+        return 0;
+    }
+
     int DumpProject(const char* path, std::ostream& out, std::ostream& err)
     {
         ProjectFile file;
@@ -176,21 +204,29 @@ int RunTvpackCommand(int argc, const char* const* argv, std::ostream& out, std::
         return RunTvpackBuild(argc, argv, out, err);
     if (argc >= 2 && std::strcmp(argv[1], "project") == 0)
         return RunTvpackProject(argc, argv, out, err);
+    if (argc >= 2 && std::strcmp(argv[1], "tones") == 0)
+        return RunTvpackTones(argc, argv, out, err);
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0)
         return TvpackUsage(err);
     const char* path = argv[2];
     std::ifstream probe(path, std::ios::binary);
-    char magic[4] = {};
+    char magic[8] = {};
     if (!probe || !probe.read(magic, 4)) {
         err << fmt::format("tvpack: '{}' cannot be read\n", path);
         return 1;
     }
+    probe.read(magic + 4, 4);
     probe.close();
+    if (std::memcmp(magic, "TVSB", 4) == 0) {
+        uint32_t version = 0;
+        std::memcpy(&version, magic + 4, sizeof(version));
+        return DumpSoundBank(path, version, out, err);
+    }
     if (std::memcmp(magic, "TVAP", 4) == 0)
         return DumpPack(path, out, err);
     if (std::memcmp(magic, ProjectFile::Magic, 4) == 0)
         return DumpProject(path, out, err);
-    err << fmt::format("tvpack: '{}' is neither an asset pack (TVAP) nor a project file (TDAT)\n", path);
+    err << fmt::format("tvpack: '{}' is neither an asset pack (TVAP), a project file (TDAT) nor a sound bank (TVSB)\n", path);
     return 1;
 }
 

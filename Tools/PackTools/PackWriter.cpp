@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "PackTools/PartialFile.h"
 #include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"
 
@@ -139,10 +140,7 @@ bool PackWriter::Write(const std::filesystem::path& path, uint64_t buildVersion)
     if (!CheckScenes())
         return false;
 
-    std::filesystem::path temporary = path;
-    temporary += ".partial";
-    bool written = false;
-    {
+    return WriteThroughPartialFile(path, [&](const std::filesystem::path& temporary) {
         FileStreamWriter stream(temporary);
         if (!stream.IsStreamGood())
             return Fail(fmt::format("'{}' could not be created", temporary.string()));
@@ -155,21 +153,12 @@ bool PackWriter::Write(const std::filesystem::path& path, uint64_t buildVersion)
 
         std::map<AssetHandle, AssetSerializationInfo> scenes, assets;
         AssetSerializationInfo app;
-        if (WriteRecords(stream, scenes, assets, app)) {
-            stream.SetStreamPosition(AssetPackFile::HeaderSize);
-            WriteIndex(stream, scenes, assets, app);
-            written = stream.Close() || Fail("the file could not be written");
-        }
-    }
-    std::error_code error;
-    if (written) {
-        std::filesystem::rename(temporary, path, error);
-        if (!error)
-            return true;
-        Fail(fmt::format("'{}' could not be replaced: {}", path.string(), error.message()));
-    }
-    std::filesystem::remove(temporary, error);
-    return false;
+        if (!WriteRecords(stream, scenes, assets, app))
+            return false;
+        stream.SetStreamPosition(AssetPackFile::HeaderSize);
+        WriteIndex(stream, scenes, assets, app);
+        return stream.Close() || Fail("the file could not be written");
+    }, m_Error);
 }
 
 } // namespace Tovin

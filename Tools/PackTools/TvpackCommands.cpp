@@ -18,10 +18,14 @@
 #include "PackTools/PackWriter.h"
 #include "PackTools/ProjectFileWriter.h"
 #include "PackTools/ProjectSettingsFile.h"
+#include "PackTools/SoundBankWriter.h"
+#include "PackTools/ToneFiles.h"
 #include "PackTools/ToolLog.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetPaths.h"
+#include "Tovin/Asset/AssetRegistryFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Audio/AudioFileInfo.h"
 #include "Tovin/Core/Core.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
@@ -154,6 +158,62 @@ std::string FailedAsset(const AssetMetadata& metadata)
                        metadata.FilePath.generic_string());
 }
 
+// The Audio entries of the project's registry file as written. The asset manager drops an entry whose file
+// it cannot find when it reads the file, and a sound the registry names must not leave the bank silently.
+std::map<AssetHandle, std::string> RegisteredSounds(const std::filesystem::path& directory)
+{
+    std::map<AssetHandle, std::string> sounds;
+    const std::filesystem::path path = directory / ProjectConfig().AssetRegistryPath;
+    const std::optional<std::string> text = ReadNonEmptyFile(path);
+    AssetRegistryDocument document;
+    std::string error;
+    if (text && ParseAssetRegistry(*text, path, document, error))
+        for (const AssetRegistryFileEntry& entry : document.Entries)
+            if (entry.Type == AssetTypeToString(AssetType::Audio))
+                sounds.emplace(entry.Handle, entry.FilePath);
+    return sounds;
+}
+
+// Why the sound cannot be packed, or nothing with its information added to the bank.
+std::optional<std::string> AddSound(const EditorAssetManager& manager, const AssetMetadata& metadata, SoundBankWriter& bank)
+{
+    if (!metadata.IsValid())
+        return "the file does not exist";
+    if (metadata.Type != AssetType::Audio)
+        return "its extension is not that of an audio file";
+    const std::optional<std::filesystem::path> path = manager.GetFileSystemPath(metadata);
+    if (!path)
+        return "its path leaves the asset directory";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*path, error))
+        return error ? error.message() : std::string("the file does not exist");
+    if (std::ifstream probe(*path, std::ios::binary); !probe)
+        return "the file cannot be opened";
+    const std::optional<AudioFileInfo> info = Audio::GetAudioFileInfo(metadata);
+    if (!info)
+        return "it is not a WAV or Ogg Vorbis file the engine can read";
+    bank.Add(metadata.Handle, *path, *info);
+    return std::nullopt;
+}
+
+// Every Audio asset of the registry file and the manager, or false after the error line of the first one that
+// cannot be packed.
+bool CollectSounds(const EditorAssetManager& manager, const std::map<AssetHandle, AssetMetadata>& registry,
+                   std::map<AssetHandle, std::string> written, SoundBankWriter& bank, std::ostream& err)
+{
+    for (const auto& [handle, metadata] : registry)
+        if (metadata.Type == AssetType::Audio)
+            written.emplace(handle, metadata.FilePath.generic_string());
+    for (const auto& [handle, file] : written) {
+        const std::optional<std::string> reason = AddSound(manager, manager.GetMetadata(handle), bank);
+        if (!reason)
+            continue;
+        err << fmt::format("tvpack: audio asset {} '{}' cannot be packed: {}\n", uint64_t(handle), file, *reason);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int TvpackUsage(std::ostream& err)
@@ -161,6 +221,7 @@ int TvpackUsage(std::ostream& err)
     err << "usage: tvpack dump <file>\n"
            "       tvpack build <dir> [--build-version N] [--app-binary F]\n"
            "       tvpack project <dir> --start-scene <Assets path | handle> [--settings F]\n"
+           "       tvpack tones <description.yaml> <dir>\n"
            "       (any command: --shader-pack F, the shader pack materials take their shaders from)\n";
     return 2;
 }
@@ -193,6 +254,7 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
     }
 
     const bool withScripts = arguments->Find("--app-binary") != nullptr;
+    const std::map<AssetHandle, std::string> writtenSounds = RegisteredSounds(*directory);
     ActiveProject project(*directory, err, withScripts);
     if (withScripts && !LoadAppBinary(appBinary)) {
         err << fmt::format("tvpack: app binary '{}' is not a script assembly\n", *arguments->Find("--app-binary"));
@@ -225,6 +287,10 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
             return false;
         };
     };
+    SoundBankWriter bank;
+    if (!CollectSounds(project.Manager(), registry, writtenSounds, bank, err))
+        return 1;
+
     PackWriter writer;
     size_t assetCount = 0;
     for (const auto& [handle, metadata] : registry) {
@@ -249,6 +315,26 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
     }
     out << fmt::format("tvpack: wrote '{}' (build {}, {} scenes, {} assets, app binary {} bytes)\n", packPath.string(),
                        buildVersion, scenes.size(), assetCount, appBinary.size());
+    if (bank.GetCount() == 0)
+        return 0;
+    const std::filesystem::path bankPath = Project::GetAssetDirectory() / "SoundBank.tsb";
+    if (!bank.Write(bankPath)) {
+        err << fmt::format("tvpack: '{}' could not be written: {}\n", bankPath.string(), bank.GetError());
+        return 1;
+    }
+    out << fmt::format("tvpack: wrote '{}' ({} sounds)\n", bankPath.string(), bank.GetCount());
+    return 0;
+}
+
+int RunTvpackTones(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    if (argc != 4)
+        return TvpackUsage(err);
+    std::string error;
+    if (!WriteToneFiles(argv[2], argv[3], out, error)) {
+        err << "tvpack: tones: " << error << '\n';
+        return 1;
+    }
     return 0;
 }
 

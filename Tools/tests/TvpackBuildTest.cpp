@@ -13,10 +13,12 @@
 #include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Serialization/FileStream.h"
+#include "Tovin/SoundGraph/SoundGraphAsset.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -42,14 +44,20 @@ namespace {
         return count;
     }
 
-    // A copy of the sample in a fresh directory, packed by the two commands as the build does.
+    // A copy of the sample in a fresh directory with its sounds, packed by the two commands as the build does.
     class TvpackBuildTest : public testing::Test {
     protected:
-        void SetUp() override { std::filesystem::copy(kSandbox, Dir(), std::filesystem::copy_options::recursive); }
+        void SetUp() override
+        {
+            std::filesystem::copy(kSandbox, Dir(), std::filesystem::copy_options::recursive);
+            const std::filesystem::path audio = Dir() / "Assets" / "Audio";
+            ASSERT_EQ(Tvpack({ "tones", (audio / "Tones.yaml").string(), audio.string() }).Code, 0);
+        }
         void TearDown() override { FakeScripts::Reset(); }
 
         std::filesystem::path Dir() const { return m_Temp.Path() / "Sandbox"; }
         std::filesystem::path Pack() const { return Dir() / "Assets" / "AssetPack.tap"; }
+        std::filesystem::path Bank() const { return Dir() / "Assets" / "SoundBank.tsb"; }
 
         // In this process the engine knows the sample's scripts as tvpack's runtime would (a project's
         // runtime stop forgets them, so before every build).
@@ -292,5 +300,113 @@ TEST_F(TvpackBuildTest, GraphAssetsGoThroughTheirSerializers)
         EXPECT_NE(graph.Err.find(fmt::format("tvpack: failed to pack asset {} {} ({})\n", c.Handle, c.Type, c.Path)), std::string::npos)
             << graph.Err;
         EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
+    }
+}
+
+// A sound graph's record is its document text: its size is the text's length and the u64 before it.
+TEST_F(TvpackBuildTest, SoundGraphsPackAsTheirDocument)
+{
+    const std::string document = "Nodes: []\nLinks: []\nGraphState: walk\n";
+    Register(9007, "Sounds/Walk.sound_graph", "SoundGraphSound", document);
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    const AssetPackAssetInfo& sound = pack->GetFile().Index.Scenes.begin()->second.Assets.at(9007);
+    EXPECT_EQ(sound.Type, AssetType::SoundGraphSound);
+    AssetImporter::Init();
+    FileStreamReader reader(Pack());
+    Ref<Asset> unpacked = AssetImporter::DeserializeFromAssetPack(reader, sound);
+    AssetImporter::Shutdown();
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(unpacked.As<SoundGraphAsset>()->GraphState, "walk");
+
+    const std::vector<uint8_t> bytes = ByteBuilder::ReadBytes(Pack());
+    uint64_t length = 0;
+    std::memcpy(&length, bytes.data() + sound.PackedOffset, 8);
+    EXPECT_EQ(sound.PackedSize, length + 8);
+    const std::string dump = Tvpack({ "dump", Pack().string() }).Out;
+    EXPECT_NE(dump.find(fmt::format("  asset 9007 SoundGraphSound offset {} size {} ", sound.PackedOffset, sound.PackedSize)), std::string::npos)
+        << dump;
+}
+
+TEST_F(TvpackBuildTest, PacksEveryAudioFileIntoTheSoundBank)
+{
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+    EXPECT_NE(built.Out.find("tvpack: wrote '" + Bank().string() + "' (2 sounds)\n"), std::string::npos) << built.Out;
+
+    Ref<SoundBank> bank = Ref<SoundBank>::Create(Bank());
+    ASSERT_TRUE(bank->IsLoaded());
+    EXPECT_EQ(bank->GetIndex().size(), 2u);
+    const struct {
+        uint64_t Handle;
+        const char* File;
+        double Duration;
+        uint32_t Rate;
+        uint16_t Bits, Channels;
+    } sounds[] = { { 1900, "Hum.wav", 2.0, 48000, 16, 1 }, { 1901, "Chime.ogg", 1.0, 44100, 0, 2 } };
+    for (const auto& sound : sounds) {
+        SCOPED_TRACE(sound.File);
+        const std::vector<uint8_t> file = ByteBuilder::ReadBytes(Dir() / "Assets" / "Audio" / sound.File);
+        const SoundBankEntry& entry = bank->GetIndex().at(sound.Handle);
+        EXPECT_EQ(entry.Offset % 8, 0u);
+        EXPECT_EQ(entry.Info.Duration, sound.Duration);
+        EXPECT_EQ(entry.Info.SamplingRate, sound.Rate);
+        EXPECT_EQ(entry.Info.BitDepth, sound.Bits);
+        EXPECT_EQ(entry.Info.NumChannels, sound.Channels);
+        std::unique_ptr<RangedFileReader> reader = bank->CreateReader(sound.Handle);
+        ASSERT_TRUE(reader);
+        std::vector<uint8_t> packed(reader->GetStreamSize());
+        reader->ReadData(reinterpret_cast<char*>(packed.data()), packed.size());
+        EXPECT_EQ(packed, file);
+    }
+    EXPECT_LT(bank->GetIndex().at(1900).Offset, bank->GetIndex().at(1901).Offset);
+
+    TvpackResult dump = Tvpack({ "dump", Bank().string() });
+    ASSERT_EQ(dump.Code, 0) << dump.Err;
+    EXPECT_EQ(dump.Out.rfind("SoundBank '" + Bank().string() + "': TVSB v1, 2 files\n", 0), 0u) << dump.Out;
+    EXPECT_NE(dump.Out.find("duration 2.000 s rate 48000 Hz bits 16 channels 1 "), std::string::npos) << dump.Out;
+    EXPECT_NE(dump.Out.find("duration 1.000 s rate 44100 Hz bits 0 channels 2 "), std::string::npos) << dump.Out;
+}
+
+TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
+{
+    const std::filesystem::path hum = Dir() / "Assets" / "Audio" / "Hum.wav";
+    const std::filesystem::path registryPath = Dir() / "Assets" / "AssetRegistry.tvr";
+    struct Case {
+        const char* Name;
+        std::function<void()> Damage;
+        std::string File;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        { "deleted", [&] { std::filesystem::remove(hum); }, "Audio/Hum.wav", "the file does not exist" },
+        { "not a sound", [&] { WriteTextFile(hum, "RIFF junk"); }, "Audio/Hum.wav",
+          "it is not a WAV or Ogg Vorbis file the engine can read" },
+        { "not an audio extension",
+          [&] {
+              std::string text = ReadTextFile(registryPath);
+              text.replace(text.find("Audio/Hum.wav"), 13, "Audio/Hum.txt");
+              WriteTextFile(registryPath, text);
+              std::filesystem::rename(hum, hum.parent_path() / "Hum.txt");
+          },
+          "Audio/Hum.txt", "its extension is not that of an audio file" },
+    };
+    // The manager drops a missing file's entry from the registry it writes back, so each case starts over.
+    const std::string registry = ReadTextFile(registryPath);
+    const std::vector<uint8_t> sound = ByteBuilder::ReadBytes(hum);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteTextFile(registryPath, registry);
+        ByteBuilder::WriteBytes(hum, sound);
+        c.Damage();
+        TvpackResult built = Build();
+        EXPECT_EQ(built.Code, 1);
+        EXPECT_NE(built.Err.find("tvpack: audio asset 1900 '" + c.File + "' cannot be packed: " + c.Reason + "\n"),
+                  std::string::npos) << built.Err;
+        EXPECT_FALSE(std::filesystem::exists(Bank()));
+        EXPECT_FALSE(std::filesystem::exists(Pack()));
     }
 }

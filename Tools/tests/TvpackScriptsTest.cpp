@@ -43,6 +43,8 @@ TEST(TvpackScriptsTest, TheAppBinaryMakesTheSceneScriptsKnown)
     const std::filesystem::path sample = temp.Path() / "Sandbox";
     std::filesystem::copy(TV_SANDBOX_DIR, sample, std::filesystem::copy_options::recursive);
     const std::string app = TV_SANDBOX_APP_BINARY;
+    const std::filesystem::path audio = sample / "Assets" / "Audio";
+    ASSERT_EQ(RunTvpack(temp.Path(), { "tones", (audio / "Tones.yaml").string(), audio.string() }).ExitCode, 0);
 
     ProcessResult project = RunTvpack(temp.Path(), { "project", sample.string(), "--start-scene", "1100" });
     ASSERT_EQ(project.ExitCode, 0) << project.Output;

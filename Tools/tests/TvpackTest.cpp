@@ -3,6 +3,7 @@
 
 #include "TvpackRun.h"
 #include "Support/FileFixtures.h"
+#include "Support/SoundFixtures.h"
 #include "Support/TestSupport.h"
 
 using namespace Tovin;
@@ -42,6 +43,10 @@ TEST(TvpackTest, ErrorsAndUsage)
     ByteBuilder cut = GoldenProject();
     ByteBuilder::WriteBytes(dir.Path() / "cut.tdat", cut.Prefix(60));
     ByteBuilder().Raw("JUNKJUNK").WriteTo(dir.Path() / "junk.bin");
+    BankIndex({ { 7, 64, 100 } }).WriteTo(dir.Path() / "damaged.tsb");
+    BankHeader(0, 2).WriteTo(dir.Path() / "v2.tsb");
+    WriteTextFile(dir.Path() / "tones.yaml", "- {File: a.wav, Frequency: 440, Seconds: 1, Rate: 8000, Channels: 1, Format: mp3}\n");
+    WriteTextFile(dir.Path() / "escape.yaml", "- {File: ../a.wav, Frequency: 440, Seconds: 1, Rate: 8000, Channels: 1, Format: wav16}\n");
 
     struct Case { std::vector<std::string> Args; int Code; std::string Err; };
     const std::vector<Case> cases = {
@@ -49,6 +54,12 @@ TEST(TvpackTest, ErrorsAndUsage)
         { { "dump", (dir.Path() / "cut.tdat").string() }, 1, "Damaged project file '" + (dir.Path() / "cut.tdat").string() + "': layer count at byte 52" },
         { { "dump", (dir.Path() / "junk.bin").string() }, 1, "is neither an asset pack" },
         { { "dump", (dir.Path() / "none.tap").string() }, 1, "cannot be read" },
+        { { "dump", (dir.Path() / "damaged.tsb").string() }, 1, "Sound bank '" + (dir.Path() / "damaged.tsb").string()
+                                                                  + "' is damaged: entry 0 (handle 7) spans bytes 64..164, the file has 64" },
+        { { "dump", (dir.Path() / "v2.tsb").string() }, 1, "is a sound bank of version 2, which the engine does not read" },
+        { { "tones", (dir.Path() / "tones.yaml").string(), dir.Path().string() }, 1, "entry 0: \"Format\" must be wav16 or ogg" },
+        { { "tones", (dir.Path() / "escape.yaml").string(), dir.Path().string() }, 1, "entry 0: \"File\" must be a path below" },
+        { { "tones", (dir.Path() / "none.yaml").string(), dir.Path().string() }, 1, "cannot be read" },
         { { "dump" }, 2, "usage: tvpack dump <file>" },
         { { "list", "x" }, 2, "usage: tvpack dump <file>" },
     };

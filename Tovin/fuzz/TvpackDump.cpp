@@ -1,9 +1,10 @@
-// "tvpack dump <file>" on an asset pack or a project file.
+// "tvpack dump <file>" on an asset pack, a project file or a sound bank.
 #include <sstream>
 
 #include "PackTools/PackDump.h"
 #include "Support/FuzzTarget.h"
 #include "Support/FileFixtures.h"
+#include "Support/SoundFixtures.h"
 
 namespace Tovin::Fuzzing {
 
@@ -22,6 +23,7 @@ void WriteSeeds(SeedWriter& seeds)
 {
     seeds.Add("golden.tap", Testing::GoldenPack().Bytes());
     seeds.Add("golden.tdat", Testing::GoldenProject().Bytes());
+    seeds.Add("bank.tsb", Testing::PackedBank({ { { 1900, 0, 0, 2.0, 48000, 16, 1, 5 }, { 'R', 'I', 'F', 'F', 0 } } }).Bytes());
 }
 
 } // namespace Tovin::Fuzzing

@@ -14,3 +14,6 @@ tovin_test_label(threads
   SoundTest.cpp)
 tovin_test_label(sox
   SoundCaptureTest.cpp)
+tovin_test_label(asan
+  AudioFileInfoTest.cpp
+  SoundBankTest.cpp)

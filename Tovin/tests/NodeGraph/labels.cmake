@@ -1,8 +1,10 @@
 # The ctest labels of this folder's source files (tovin_test_label, cmake/TovinTargets.cmake): the files of
 # one label build as a program of their own; a file carries one label at most, the unlisted ones none.
 tovin_test_label(asan
+  DesignNodesTest.cpp
   GraphPackRoadTest.cpp
   GraphPrototypeTest.cpp
+  NodeFormatTest.cpp
   PinTest.cpp
   PropertySetTest.cpp
   UnsignedListYAMLTest.cpp)

@@ -4,12 +4,14 @@
 
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
+#include "Tovin/Asset/AudioFileSourceSerializer.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
 #include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
+#include "Tovin/Asset/SoundGraphSerializer.h"
 #include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
@@ -46,16 +48,15 @@ void AssetImporter::Init()
     for (AssetType type : { AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
-    for (AssetType type : { AssetType::EnvMap, AssetType::Audio })
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();
     s_Serializers[AssetType::SoundConfig] = std::make_unique<SoundConfigSerializer>();
     s_Serializers[AssetType::SpatializationConfig] = std::make_unique<SpatializationConfigSerializer>();
     s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
     s_Serializers[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
-    for (AssetType type : { AssetType::SoundGraphSound, AssetType::Animation }) {
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
-    }
+    s_Serializers[AssetType::SoundGraphSound] = std::make_unique<SoundGraphGraphSerializer>();
+    s_Serializers[AssetType::Animation] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
     for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull })
         s_Serializers[type] = std::make_unique<PendingAssetSerializer>();

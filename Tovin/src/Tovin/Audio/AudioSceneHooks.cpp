@@ -1,6 +1,8 @@
 #include "Tovin/Audio/AudioSceneHooks.h"
 
+#include "Tovin/Asset/AudioFileSourceSerializer.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
+#include "Tovin/Audio/AudioFileInfo.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Audio/SceneAudio.h"
@@ -32,6 +34,19 @@ bool SoundBankHolds(AssetHandle handle)
     return bank && bank->Contains(handle);
 }
 
+bool ReadAudioFileInfo(const AssetMetadata& metadata, AudioFile& file)
+{
+    const std::optional<AudioFileInfo> info = Audio::GetAudioFileInfo(metadata);
+    if (!info)
+        return false;
+    file.Duration = info->Duration;
+    file.SamplingRate = info->SamplingRate;
+    file.BitDepth = info->BitDepth;
+    file.NumChannels = info->NumChannels;
+    file.FileSize = info->FileSize;
+    return true;
+}
+
 } // namespace
 
 void AudioSceneHooks::Install()
@@ -40,6 +55,7 @@ void AudioSceneHooks::Install()
     SceneHooks::AddSceneDestroyed(MiniAudioEngine::OnSceneDestruct);
     SceneHooks::AddFileBlock({"SceneAudio", WriteBlock, ReadBlock});
     SoundConfigSerializer::SetSoundBankQuery(SoundBankHolds);
+    AudioFileSourceSerializer::SetFileInfoReader(ReadAudioFileInfo);
 }
 
 } // namespace Tovin

@@ -68,48 +68,73 @@ namespace {
     namespace MG = MotionGraph::Types;
     namespace SG = SoundGraph::SGTypes;
 
+    // The default pins with, beside each, how to copy it as its own type.
+    template <size_t N>
+    struct PinTable {
+        std::array<std::unique_ptr<const Pin>, N> Pins;
+        std::array<Pin* (*)(const Pin&), N> Copies;
+    };
+
     template <typename... TPins>
-    std::array<std::unique_ptr<const Pin>, sizeof...(TPins)> MakeTable()
+    PinTable<sizeof...(TPins)> MakeTable()
     {
-        return { std::unique_ptr<const Pin>(new TPins())... };
+        return { { std::unique_ptr<const Pin>(new TPins())... },
+                 { [](const Pin& pin) -> Pin* { return new TPins(static_cast<const TPins&>(pin)); }... } };
     }
 
-    const Pin& Lookup(const auto& table, size_t index)
+    template <size_t N>
+    const Pin& Lookup(const PinTable<N>& table, size_t index)
     {
-        return *table.at(index);
+        return *table.Pins.at(index);
+    }
+
+    template <size_t N>
+    Pin* CopyPin(const PinTable<N>& table, size_t index)
+    {
+        return table.Copies.at(index)(*table.Pins.at(index));
     }
 }
 
-const Pin& AnimationGraph::DefaultPinTable::operator[](size_t index) const
-{
-    using E = AG::EPinType;
-    static const auto s_Pins = MakeTable<PinDescr<0, AG::TFlow, Flow, E>, PinDescr<1, bool, Bool, E>,
-                                         PinDescr<2, int, Int, E>, PinDescr<3, float, Float, E>,
-                                         PinDescr<4, glm::vec3, Vec3, E>, PinDescr<5, UUID, Asset, E>,
-                                         PinDescr<6, std::string, String, E>, PinDescr<7, AG::TEnum, Enum, E>,
-                                         PinDescr<8, int64_t, Pose, E>, PinDescr<9, AG::TBone, Bone, E>>();
-    return Lookup(s_Pins, index);
+namespace {
+    using EA = AG::EPinType;
+    using EM = MG::EPinType;
+    using ES = SG::ESGPinType;
+
+    const auto& AnimationGraphPins()
+    {
+        static const auto s_Pins = MakeTable<PinDescr<0, AG::TFlow, Flow, EA>, PinDescr<1, bool, Bool, EA>,
+                                             PinDescr<2, int, Int, EA>, PinDescr<3, float, Float, EA>,
+                                             PinDescr<4, glm::vec3, Vec3, EA>, PinDescr<5, UUID, Asset, EA>,
+                                             PinDescr<6, std::string, String, EA>, PinDescr<7, AG::TEnum, Enum, EA>,
+                                             PinDescr<8, int64_t, Pose, EA>, PinDescr<9, AG::TBone, Bone, EA>>();
+        return s_Pins;
+    }
+
+    const auto& MotionGraphPins()
+    {
+        static const auto s_Pins = MakeTable<PinDescr<0, MG::TFlow, Flow, EM>, PinDescr<1, bool, Bool, EM>,
+                                             PinDescr<2, int, Int, EM>, PinDescr<3, float, Float, EM>,
+                                             PinDescr<4, glm::vec3, Vec3, EM>, PinDescr<5, UUID, Asset, EM>,
+                                             PinDescr<6, std::string, String, EM>, PinDescr<7, MG::TEnum, Enum, EM>,
+                                             PinDescr<8, int64_t, Pose, EM>, PinDescr<9, MG::TBodyOrSite, Bone, EM>>();
+        return s_Pins;
+    }
+
+    const auto& SoundGraphPins()
+    {
+        static const auto s_Pins = MakeTable<PinDescr<0, SG::TSGFlow, Flow, ES>, PinDescr<1, bool, Bool, ES>,
+                                             PinDescr<2, int, Int, ES>, PinDescr<3, float, Float, ES>,
+                                             PinDescr<4, SG::TSGAudio, Audio, ES>, PinDescr<5, std::string, String, ES>,
+                                             PinDescr<6, UUID, Asset, ES>, PinDescr<7, SG::TSGEnum, Enum, ES>>();
+        return s_Pins;
+    }
 }
 
-const Pin& MotionGraph::DefaultPinTable::operator[](size_t index) const
-{
-    using E = MG::EPinType;
-    static const auto s_Pins = MakeTable<PinDescr<0, MG::TFlow, Flow, E>, PinDescr<1, bool, Bool, E>,
-                                         PinDescr<2, int, Int, E>, PinDescr<3, float, Float, E>,
-                                         PinDescr<4, glm::vec3, Vec3, E>, PinDescr<5, UUID, Asset, E>,
-                                         PinDescr<6, std::string, String, E>, PinDescr<7, MG::TEnum, Enum, E>,
-                                         PinDescr<8, int64_t, Pose, E>, PinDescr<9, MG::TBodyOrSite, Bone, E>>();
-    return Lookup(s_Pins, index);
-}
-
-const Pin& SoundGraph::DefaultPinTable::operator[](size_t index) const
-{
-    using E = SG::ESGPinType;
-    static const auto s_Pins = MakeTable<PinDescr<0, SG::TSGFlow, Flow, E>, PinDescr<1, bool, Bool, E>,
-                                         PinDescr<2, int, Int, E>, PinDescr<3, float, Float, E>,
-                                         PinDescr<4, SG::TSGAudio, Audio, E>, PinDescr<5, std::string, String, E>,
-                                         PinDescr<6, UUID, Asset, E>, PinDescr<7, SG::TSGEnum, Enum, E>>();
-    return Lookup(s_Pins, index);
-}
+const Pin& AnimationGraph::DefaultPinTable::operator[](size_t index) const { return Lookup(AnimationGraphPins(), index); }
+Pin* AnimationGraph::DefaultPinTable::Copy(size_t index) const { return CopyPin(AnimationGraphPins(), index); }
+const Pin& MotionGraph::DefaultPinTable::operator[](size_t index) const { return Lookup(MotionGraphPins(), index); }
+Pin* MotionGraph::DefaultPinTable::Copy(size_t index) const { return CopyPin(MotionGraphPins(), index); }
+const Pin& SoundGraph::DefaultPinTable::operator[](size_t index) const { return Lookup(SoundGraphPins(), index); }
+Pin* SoundGraph::DefaultPinTable::Copy(size_t index) const { return CopyPin(SoundGraphPins(), index); }
 
 } // namespace Tovin

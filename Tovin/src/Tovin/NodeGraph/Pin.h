@@ -82,6 +82,8 @@ public:
 namespace AnimationGraph {
     struct DefaultPinTable {
         const Pin& operator[](size_t index) const;
+        // A new pin of the entry's own type, copied from it; the caller owns it.
+        Pin* Copy(size_t index) const;
         static constexpr size_t size() { return 10; }
     };
     inline constexpr DefaultPinTable DefaultPins{};
@@ -89,6 +91,8 @@ namespace AnimationGraph {
 namespace MotionGraph {
     struct DefaultPinTable {
         const Pin& operator[](size_t index) const;
+        // A new pin of the entry's own type, copied from it; the caller owns it.
+        Pin* Copy(size_t index) const;
         static constexpr size_t size() { return 10; }
     };
     inline constexpr DefaultPinTable DefaultPins{};
@@ -96,6 +100,8 @@ namespace MotionGraph {
 namespace SoundGraph {
     struct DefaultPinTable {
         const Pin& operator[](size_t index) const;
+        // A new pin of the entry's own type, copied from it; the caller owns it.
+        Pin* Copy(size_t index) const;
         static constexpr size_t size() { return 8; }
     };
     inline constexpr DefaultPinTable DefaultPins{};

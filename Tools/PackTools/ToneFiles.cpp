@@ -1,0 +1,144 @@
+#include "PackTools/ToneFiles.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include <fmt/format.h>
+#include <sndfile.h>
+#include <yaml-cpp/yaml.h>
+
+namespace Tovin {
+
+namespace {
+
+struct Tone {
+    std::filesystem::path File;
+    double Frequency = 0.0;
+    double Seconds = 0.0;
+    uint32_t Rate = 0;
+    uint32_t Channels = 0;
+    int Format = 0; // libsndfile's format bits
+};
+
+template <typename T>
+std::optional<T> Field(const YAML::Node& entry, const char* key)
+{
+    const YAML::Node value = entry[key];
+    if (!value.IsScalar())
+        return std::nullopt;
+    try {
+        return value.as<T>();
+    } catch (const YAML::Exception&) {
+        return std::nullopt;
+    }
+}
+
+// The entry's tone, or nothing with the error naming the first field that is missing or out of range.
+std::optional<Tone> ReadTone(const YAML::Node& entry, std::string& error)
+{
+    if (!entry.IsMap()) {
+        error = "not a map";
+        return std::nullopt;
+    }
+    Tone tone;
+    const std::optional<std::string> file = Field<std::string>(entry, "File");
+    const std::filesystem::path path = file ? std::filesystem::path(*file).lexically_normal() : std::filesystem::path();
+    if (path.empty() || path.is_absolute() || *path.begin() == "..") {
+        error = "\"File\" must be a path below the output directory";
+        return std::nullopt;
+    }
+    tone.File = path;
+    const auto frequency = Field<double>(entry, "Frequency");
+    const auto seconds = Field<double>(entry, "Seconds");
+    const auto rate = Field<uint32_t>(entry, "Rate");
+    const auto channels = Field<uint32_t>(entry, "Channels");
+    const auto format = Field<std::string>(entry, "Format");
+    if (!frequency || !(*frequency > 0.0)) {
+        error = "\"Frequency\" must be a number above 0";
+    } else if (!seconds || !(*seconds > 0.0) || *seconds > 3600.0) {
+        error = "\"Seconds\" must be a number above 0 and at most 3600";
+    } else if (!rate || *rate < 8000 || *rate > 192000) {
+        error = "\"Rate\" must be a whole number from 8000 to 192000";
+    } else if (!channels || *channels < 1 || *channels > 8) {
+        error = "\"Channels\" must be a whole number from 1 to 8";
+    } else if (!format || (*format != "wav16" && *format != "ogg")) {
+        error = "\"Format\" must be wav16 or ogg";
+    } else {
+        tone.Frequency = *frequency;
+        tone.Seconds = *seconds;
+        tone.Rate = *rate;
+        tone.Channels = *channels;
+        tone.Format = *format == "wav16" ? SF_FORMAT_WAV | SF_FORMAT_PCM_16 : SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        return tone;
+    }
+    return std::nullopt;
+}
+
+bool WriteTone(const Tone& tone, const std::filesystem::path& path, std::string& error)
+{
+    const uint64_t frames = uint64_t(std::llround(tone.Seconds * tone.Rate));
+    std::vector<float> samples(frames * tone.Channels);
+    for (uint64_t frame = 0; frame < frames; frame++) {
+        const double phase = 2.0 * std::numbers::pi * tone.Frequency * double(frame) / double(tone.Rate);
+        const float value = float(0.5 * std::sin(phase));
+        for (uint32_t channel = 0; channel < tone.Channels; channel++)
+            samples[frame * tone.Channels + channel] = value;
+    }
+    SF_INFO info{};
+    info.samplerate = int(tone.Rate);
+    info.channels = int(tone.Channels);
+    info.format = tone.Format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) {
+        error = sf_strerror(nullptr);
+        return false;
+    }
+    const sf_count_t written = sf_writef_float(file, samples.data(), sf_count_t(frames));
+    const int closed = sf_close(file);
+    if (written != sf_count_t(frames) || closed != 0) {
+        error = "the samples could not be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteToneFiles(const std::filesystem::path& description, const std::filesystem::path& directory, std::ostream& out,
+                    std::string& error)
+{
+    YAML::Node list;
+    try {
+        list = YAML::LoadFile(description.string());
+    } catch (const YAML::Exception& e) {
+        error = fmt::format("'{}' cannot be read: {}", description.string(), e.what());
+        return false;
+    }
+    if (!list.IsSequence()) {
+        error = fmt::format("'{}' is not a list of tones", description.string());
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); i++) {
+        std::string what;
+        const std::optional<Tone> tone = ReadTone(list[i], what);
+        if (!tone) {
+            error = fmt::format("'{}' entry {}: {}", description.string(), i, what);
+            return false;
+        }
+        const std::filesystem::path path = directory / tone->File;
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        if (!WriteTone(*tone, path, what)) {
+            error = fmt::format("'{}' could not be written: {}", path.string(), what);
+            return false;
+        }
+        out << fmt::format("tvpack: wrote '{}' ({} Hz, {} s, {} Hz rate, {} channels)\n", path.string(), tone->Frequency,
+                           tone->Seconds, tone->Rate, tone->Channels);
+    }
+    return true;
+}
+
+} // namespace Tovin

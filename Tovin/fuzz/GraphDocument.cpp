@@ -1,0 +1,70 @@
+// The graph documents: the first byte picks the reader (0 animation graph, 1 motion graph, 2 sound graph),
+// the rest is the document. No input may raise out of a reader, and what one reads is written and must
+// read again.
+#include <cstdlib>
+#include <memory>
+
+#include "Support/FuzzTarget.h"
+#include "Tovin/Asset/SoundGraphSerializer.h"
+#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphDocument.h"
+#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphDocument.h"
+
+namespace Tovin::Fuzzing {
+
+namespace {
+    std::unique_ptr<SoundGraphGraphSerializer> s_Sound;
+
+    template <typename TAsset>
+    void ReadGraph(const std::string& text)
+    {
+        Ref<TAsset> asset;
+        if (!DeserializeFromYAML(text, "fuzz", asset))
+            return;
+        Ref<TAsset> again;
+        if (!DeserializeFromYAML(SerializeToYAML(asset), "fuzz", again))
+            std::abort();
+    }
+
+    void ReadSound(const std::string& text)
+    {
+        Ref<SoundGraphAsset> asset;
+        if (!s_Sound->DeserializeFromYAML(text, asset))
+            return;
+        Ref<SoundGraphAsset> again;
+        if (!s_Sound->DeserializeFromYAML(s_Sound->SerializeToYAML(asset), again))
+            std::abort();
+    }
+
+    std::string WithSelector(char selector, const std::string& text) { return std::string(1, selector) + text; }
+}
+
+void Setup() { s_Sound = std::make_unique<SoundGraphGraphSerializer>(); }
+
+void Run(std::span<const uint8_t> input)
+{
+    if (input.empty())
+        return;
+    const std::string text(AsText(input.subspan(1)));
+    switch (input[0] % 3) {
+    case 0: ReadGraph<AnimationGraphAsset>(text); break;
+    case 1: ReadGraph<MotionGraphAsset>(text); break;
+    default: ReadSound(text); break;
+    }
+}
+
+void WriteSeeds(SeedWriter& seeds)
+{
+    const std::string nodes = ReadFixture("Tovin/tests/NodeGraph/data/NodeFormat.yaml");
+    seeds.Add("motion-nodes.yaml", WithSelector(1, nodes));
+    seeds.Add("animation-nodes.yaml", WithSelector(0, "Mesh: 5\n" + nodes));
+    seeds.Add("sound.yaml", WithSelector(2, ReadFixture("Tovin/tests/Asset/data/Walk.sound_graph")));
+    seeds.Add("motion-graphs.yaml",
+              WithSelector(1, "Model: 3\n0:\n  Nodes:\n    - {ID: 1, Category: Motion, Name: State Machine, Inputs: [], Outputs: [{ID: 2, "
+                              "Name: joint States A, Type: JointStates, Storage: Value, Value: {Type: int64, Value: 0}}]}\n"
+                              "  Links: []\n  GraphState: ''\n1:\n  Nodes:\n    - {ID: 3, Category: StateMachine, Name: Transition, "
+                              "Inputs: [{ID: 4, Name: Transition, Type: Flow}], Outputs: []}\n    - {ID: 5, Category: Blend, Name: Blend Space, "
+                              "Scale: [1, 2], ShowDetails: true}\n  Links: [{ID: 6, StartPinID: 2, EndPinID: 4}]\n"
+                              "GraphInputs: {Type: Object, Value: {ClassName: PropertySet, Members: {Speed: {Type: float, Value: 1}}}}\n"));
+}
+
+} // namespace Tovin::Fuzzing

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Tovin/Asset/AssetSerializer.h"
+#include "Tovin/SoundGraph/SoundGraphAsset.h"
+
+namespace Tovin {
+
+class SoundGraphCache;
+
+namespace SoundGraph {
+    // A new node of the sound-graph registry's type with its Category set; null, after an error on the core
+    // log, when the category or the name is missing.
+    Node* SpawnNodeStatic(std::string_view category, std::string_view name);
+}
+
+// The serializer of sound graphs (type 17). File and pack record are the same YAML document; the compiled
+// graph is never stored there but read from the project's cache of compiled sound graphs
+// ("Cache/SoundGraph") by the name CachedPrototype gives.
+class SoundGraphGraphSerializer : public AssetSerializer {
+public:
+    SoundGraphGraphSerializer();
+    ~SoundGraphGraphSerializer() override;
+
+    // Writes a temporary file beside the asset's and renames it over the file, so a failed save keeps the
+    // old one; a file that cannot be written is logged.
+    void Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const override;
+    // A reload keeps the compiled graph of the asset it replaces when the cache no longer has one.
+    bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const override;
+    bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override;
+    Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override;
+
+    // On false `asset` holds its old asset when the text does not parse, else a new empty asset.
+    bool DeserializeFromYAML(const std::string& text, Ref<SoundGraphAsset>& asset) const;
+    std::string SerializeToYAML(const Ref<SoundGraphAsset>& asset) const;
+
+private:
+    void AttachPrototype(SoundGraphAsset& asset) const;
+
+    std::unique_ptr<SoundGraphCache> m_Cache;
+};
+
+} // namespace Tovin

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "Tovin/NodeGraph/AnimationGraphAsset.h"
+
+namespace Tovin {
+
+// The .tanimgraph document. On false `asset` holds its old asset when the text does not parse, else a new
+// empty asset; `name` is only used in messages. Any thread.
+bool DeserializeFromYAML(const std::string& text, const std::string& name, Ref<AnimationGraphAsset>& asset);
+std::string SerializeToYAML(const Ref<AnimationGraphAsset>& asset);
+
+} // namespace Tovin

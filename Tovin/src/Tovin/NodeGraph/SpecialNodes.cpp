@@ -1,0 +1,73 @@
+#include "Tovin/NodeGraph/SpecialNodes.h"
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "Tovin/NodeGraph/GraphNode.h"
+#include "Tovin/NodeGraph/PinFactory.h"
+#include "Tovin/NodeGraph/Registry/AnimationGraphRegistry.h"
+#include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
+
+namespace Tovin {
+
+namespace {
+    constexpr glm::vec4 EventColour { 1.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f };
+    constexpr int Flow = 0, Bool = 1, Float = 3, String = 6, Pose = 8;
+
+    using PinList = std::initializer_list<std::pair<int, std::string_view>>;
+
+    template <typename TNode>
+    Node* MakeNode(std::string_view name, const glm::vec4& colour, Pin* (*createPin)(int, std::string_view), PinList inputs)
+    {
+        Node* node = new TNode(name, colour);
+        for (const auto& [type, pinName] : inputs)
+            node->Inputs.push_back(createPin(type, pinName));
+        return node;
+    }
+
+    // The two kinds share every special node but the node class, the pin factory, the output's pin name
+    // and the registry's transition node type.
+    template <typename TNode, Pin* (*CreatePin)(int, std::string_view)>
+    struct Special {
+        static Node* Comment()
+        {
+            Node* node = new TNode("Comment", glm::vec4(1.0f, 1.0f, 1.0f, 20.0f / 255.0f));
+            node->Type = NodeType::Comment;
+            node->Size = { 300.0f, 200.0f };
+            return node;
+        }
+        static Node* Event() { return MakeNode<Tovin::Node>("Event", EventColour, CreatePin, { { Flow, "Trigger" }, { String, "Event ID" } }); }
+        static Node* Output(std::string_view pinName) { return MakeNode<Tovin::Node>("Output", EventColour, CreatePin, { { Pose, pinName } }); }
+        static Node* TransitionOutput()
+        {
+            return MakeNode<Tovin::Node>("Output", EventColour, CreatePin,
+                                         { { Bool, "Auto" }, { Flow, "Transition" }, { Bool, "Synchronize" }, { Float, "Duration" } });
+        }
+        static Node* StateTransition(Node* node)
+        {
+            node->Name = "Transition";
+            node->Description = "Transition";
+            node->Color = glm::vec4(0.0f);
+            node->Type = NodeType::Subroutine;
+            return node;
+        }
+    };
+
+    using AG = Special<AnimationGraph::Types::Node, &AnimationGraph::CreatePinOfType>;
+    using MG = Special<MotionGraph::Types::Node, &MotionGraph::CreatePinOfType>;
+}
+
+Node* AnimationGraph::CreateCommentNode() { return AG::Comment(); }
+Node* AnimationGraph::CreateEventNode() { return AG::Event(); }
+Node* AnimationGraph::CreateOutputNode() { return AG::Output("Pose"); }
+Node* AnimationGraph::CreateTransitionOutputNode() { return AG::TransitionOutput(); }
+Node* AnimationGraph::CreateStateTransitionNode() { return AG::StateTransition(CreateTransitionNode()); }
+
+Node* MotionGraph::CreateCommentNode() { return MG::Comment(); }
+Node* MotionGraph::CreateEventNode() { return MG::Event(); }
+Node* MotionGraph::CreateOutputNode() { return MG::Output("Joint States"); }
+Node* MotionGraph::CreateTransitionOutputNode() { return MG::TransitionOutput(); }
+Node* MotionGraph::CreateStateTransitionNode() { return MG::StateTransition(CreateTransitionNode()); }
+
+} // namespace Tovin
