@@ -15,6 +15,7 @@
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Serialization/FileStream.h"
@@ -301,6 +302,31 @@ TEST_F(TvpackBuildTest, GraphAssetsGoThroughTheirSerializers)
             << graph.Err;
         EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), good);
     }
+}
+
+// A static mesh document is packed as its text; its source need not be in the project.
+TEST_F(TvpackBuildTest, StaticMeshDocumentsAreListedAndReadBack)
+{
+    Register(9010, "Meshes/Crate.tsmesh", "StaticMesh", "Mesh:\n  MeshSource: 1234\n  SubmeshIndices: [0]\n");
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+    TvpackResult dump = Tvpack({ "dump", Pack().string() });
+    EXPECT_EQ(dump.Code, 0) << dump.Err;
+    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), 1u) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, "asset 9010 StaticMesh offset "), 1u) << dump.Out;
+
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    const AssetPackAssetInfo& info = pack->GetFile().Index.Scenes.at(1100).Assets.at(9010);
+    EXPECT_EQ(info.Type, AssetType::StaticMesh);
+    AssetImporter::Init();
+    FileStreamReader reader(Pack());
+    Ref<Asset> asset = AssetImporter::DeserializeFromAssetPack(reader, info);
+    ASSERT_TRUE(asset);
+    ASSERT_EQ(asset->GetAssetType(), AssetType::StaticMesh);
+    EXPECT_EQ(asset.As<StaticMesh>()->GetMeshSource(), 1234u);
+    EXPECT_EQ(asset.As<StaticMesh>()->GetSubmeshIndices(), std::vector<uint32_t>{0});
+    AssetImporter::Shutdown();
 }
 
 // A sound graph's record is its document text: its size is the text's length and the u64 before it.

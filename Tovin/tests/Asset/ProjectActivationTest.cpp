@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Support/NullRenderer.h"
 #include "Asset/RuntimeAssetTestSupport.h"
 #include "Support/AssetFixtures.h"
 #include "Support/FakeScripts.h"
@@ -67,6 +68,7 @@ namespace {
 
         static Ref<RuntimeAssetManager> ActiveManager() { return Project::GetAssetManager().As<RuntimeAssetManager>(); }
 
+        ShaderPackScope m_ShaderPack; // the services' collider meshes take the default material
         ScopedRecordingPhysics m_Physics;
         TempDirectory m_Dir;
         LogCapture m_Log;

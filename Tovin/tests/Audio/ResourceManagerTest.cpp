@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Support/SoundFixtures.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/SoundConfig.h"
+#include "Tovin/SoundGraph/SoundGraphAsset.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Audio/MiniAudio/MiniAudioSound.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
@@ -224,6 +226,16 @@ TEST_F(ResourceManagerTest, ATriggerPreloadsEachSoundItPlaysOnce)
     EXPECT_EQ(Audio::ResourceManager::GetSourceHandles(trigger->Actions[0]), std::vector<AssetHandle> { Short });
     EXPECT_TRUE(Audio::ResourceManager::GetSourceHandles(trigger->Actions[3]).empty());
     EXPECT_TRUE(Audio::ResourceManager::GetSourceHandles(trigger->Actions[4]).empty());
+
+    // A sound graph plays its waves: each once, without the empty handle.
+    Ref<SoundGraphAsset> graph = Ref<SoundGraphAsset>::Create();
+    graph->Waves = { Short, 0, Long, Short };
+    AssetManager::AddMemoryOnlyAsset(graph);
+    Audio::TriggerAction graphAction = trigger->Actions[0];
+    graphAction.Target = AddConfig(graph->Handle);
+    std::vector<AssetHandle> waves = Audio::ResourceManager::GetSourceHandles(graphAction);
+    std::sort(waves.begin(), waves.end());
+    EXPECT_EQ(waves, (std::vector<AssetHandle> { Short, Long }));
 
     m_Resources.PreloadEventSources(CommandID("PlayTwice"));
     EXPECT_EQ(m_Resources.GetPreloadedCount(), 1u);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Support/NullRenderer.h"
 #include "Physics/PhysicsTestSupport.h"
 #include "Support/StubAssetManager.h"
 #include "Support/TestSupport.h"
@@ -81,6 +82,7 @@ struct TestSubmesh {
 // files go to, and an asset manager for the meshes and colliders the test makes.
 class MeshColliderTest : public PhysicsTest {
 protected:
+    ShaderPackScope m_ShaderPack; // static meshes over sources without materials take the default one
     void SetUp() override
     {
         Project::SetActiveAssetManager(m_Assets);

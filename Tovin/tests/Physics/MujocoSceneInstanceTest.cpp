@@ -12,6 +12,8 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Physics/Mujoco/MujocoSpecBuilder.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+#include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -331,6 +333,12 @@ TEST_F(MujocoSceneInstanceTest, InstantiateLinksAndCreatesEntities)
     EXPECT_EQ(rod.GetComponent<MetadataComponent>().Data, "Group: 0\nConDim: 3\nConAffinity: 1\nConType: 1");
     ASSERT_TRUE(rod.HasComponent<StaticMeshComponent>());
     EXPECT_FALSE(rod.GetComponent<StaticMeshComponent>().Visible) << "colliders are not shown";
+    // The static mesh draws with the geom's material, not the default one it was made with.
+    Ref<StaticMesh> rodMesh = AssetManager::GetAsset<StaticMesh>(rod.GetComponent<StaticMeshComponent>().AssetID);
+    ASSERT_TRUE(rodMesh && rodMesh->GetMaterials()->HasMaterial(0));
+    Ref<MaterialAsset> glass = AssetManager::GetAsset<MaterialAsset>(rodMesh->GetMaterials()->GetMaterial(0));
+    ASSERT_TRUE(glass);
+    EXPECT_EQ(glass->GetAlbedoColor(), glm::vec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(instance->GeomEntities[Geom(instance, "hidden")], UUID(0)) << "group 3 is not visible";
     const Entity egg = m_Scene->TryGetEntityWithUUID(instance->GeomEntities[Geom(instance, "egg")]);
     EXPECT_FALSE(egg.HasComponent<StaticMeshComponent>());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Scene/SceneTestSupport.h"
+#include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/MeshFactory.h"
@@ -19,6 +20,7 @@ protected:
         return AssetManager::GetAsset<MeshSource>(mesh->GetMeshSource());
     }
 
+    Testing::NullRendererScope m_Renderer; // the static meshes' default material
     ScopedRuntimeAssets m_Assets;
 };
 
@@ -79,4 +81,33 @@ TEST_F(MeshFactoryTest, ShapesHaveTheirCountsAndCorners)
     }
     ExpectNear(SourceOf(cases[5].Mesh)->GetVertices()[0].Position, {-1.0f, -2.0f, -3.0f}, "wireframe corner 0");
     EXPECT_NE(MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}), MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(MeshFactoryTest, TrianglesRunCounterClockwiseSeenFromTheirNormals)
+{
+    const struct {
+        const char* Name;
+        AssetHandle Mesh;
+    } shapes[] = {
+        {"box", MeshFactory::CreateBox({1.0f, 2.0f, 3.0f})},
+        {"plane", MeshFactory::CreatePlane({2.0f, 1.0f})},
+        {"sphere", MeshFactory::CreateSphere(0.5f, 12)},
+        {"capsule", MeshFactory::CreateCapsule(0.5f, 1.0f, 0, 12)},
+        {"cylinder", MeshFactory::CreateCylinder(0.5f, 1.0f, 2, 12)},
+    };
+    for (const auto& shape : shapes) {
+        Ref<MeshSource> source = SourceOf(shape.Mesh);
+        ASSERT_TRUE(source) << shape.Name;
+        const std::vector<Vertex>& v = source->GetVertices();
+        size_t checked = 0;
+        for (const Index& t : source->GetIndices()) {
+            const glm::vec3 face = glm::cross(v[t.V2].Position - v[t.V1].Position, v[t.V3].Position - v[t.V1].Position);
+            if (glm::length(face) < 1e-6f)
+                continue; // the poles' and seams' zero-area triangles
+            checked++;
+            const glm::vec3 normals = v[t.V1].Normal + v[t.V2].Normal + v[t.V3].Normal;
+            ASSERT_GT(glm::dot(face, normals), 0.0f) << shape.Name << " triangle " << t.V1 << " " << t.V2 << " " << t.V3;
+        }
+        EXPECT_GT(checked, 0u) << shape.Name;
+    }
 }

@@ -13,12 +13,17 @@ tovin_test_label(threads
   RendererReleaseTest.cpp
   RendererResourcesTest.cpp
   RendererSubmitTest.cpp
+  RetargetingThreadsTest.cpp
   SceneCameraTest.cpp
   ShaderBuffersTest.cpp
   ShaderPackTest.cpp
   VulkanShaderTest.cpp)
 tovin_test_label(asan
-  MeshFactoryTest.cpp)
+  MeshFactoryTest.cpp
+  MeshSourceTest.cpp
+  PoseTest.cpp
+  RetargetingTest.cpp
+  SkeletonTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp

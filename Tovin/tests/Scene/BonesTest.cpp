@@ -18,6 +18,25 @@ using namespace Tovin;
 
 namespace {
 
+// Bones named in order with their parents (Skeleton::NullIndex for none) and bind translations.
+std::unique_ptr<Skeleton> MakeSkeleton(const std::vector<std::string>& names, const std::vector<uint32_t>& parents,
+                                       const std::vector<glm::vec3>& translations = {})
+{
+    auto skeleton = std::make_unique<Skeleton>();
+    for (size_t i = 0; i < names.size(); i++)
+        skeleton->AddBone(names[i], parents[i], {i < translations.size() ? translations[i] : glm::vec3(0.0f)});
+    return skeleton;
+}
+
+Ref<MeshSource> SourceWith(std::unique_ptr<Skeleton> skeleton)
+{
+    Ref<MeshSource> source = Ref<MeshSource>::Create();
+    source->SetSkeleton(std::move(skeleton));
+    return source;
+}
+
+constexpr uint32_t None = Skeleton::NullIndex;
+
 // Outer "Hips" (outside the model)
 //   Top (animation on the skeleton)
 //     Model (animation on the skeleton)
@@ -28,10 +47,9 @@ class BonesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_Skeleton->BoneNames = {"Hips", "Spine", "Head"};
-        m_Skeleton->ParentIndices = {-1, 0, 1};
-        m_Skeleton->BindPose = {{{0.0f, 1.0f, 0.0f}}, {{0.0f, 0.5f, 0.0f}}, {{0.0f, 0.25f, 0.0f}}};
-        m_Source = Ref<MeshSource>::Create(m_Skeleton);
+        m_Source = SourceWith(MakeSkeleton({"Hips", "Spine", "Head"}, {None, 0, 1},
+                                           {{0.0f, 1.0f, 0.0f}, {0.0f, 0.5f, 0.0f}, {0.0f, 0.25f, 0.0f}}));
+        m_Skeleton = m_Source->GetSkeleton();
         m_MeshHandle = AssetManager::AddMemoryOnlyAsset(Ref<Mesh>::Create(AssetManager::AddMemoryOnlyAsset(m_Source)));
 
         Outer = m_Scene->CreateEntity("Hips");
@@ -49,7 +67,7 @@ protected:
         Body.AddComponent<SubmeshComponent>().AssetID = m_MeshHandle;
         for (Entity animated : {Top, Model})
             animated.AddComponent<AnimationComponent>().Instance =
-                Ref<AnimationGraph::AnimationGraph>::Create(m_Skeleton.get());
+                Ref<AnimationGraph::AnimationGraph>::Create(m_Skeleton);
     }
     void TearDown() override
     {
@@ -59,8 +77,8 @@ protected:
     std::vector<UUID> Bones() { return {Hips.GetUUID(), Spine.GetUUID(), Head.GetUUID()}; }
 
     ScopedRuntimeAssets m_Assets;
-    std::shared_ptr<Skeleton> m_Skeleton = std::make_shared<Skeleton>();
     Ref<MeshSource> m_Source;
+    const Skeleton* m_Skeleton = nullptr;
     AssetHandle m_MeshHandle = 0;
     Ref<Scene> m_Scene = Ref<Scene>::Create("Bones");
     Entity Outer, Top, Model, Armature, Hips, Spine, Head, Body;
@@ -70,18 +88,18 @@ protected:
 
 TEST_F(BonesTest, FindBoneEntityIdsStopsAtTheRootsParent)
 {
-    Skeleton unmatched{{"Tail", "Wing"}, {-1, 0}, {{}, {}}};
-    EXPECT_TRUE(m_Scene->FindBoneEntityIds(Body, Model, &unmatched).empty());
+    const auto unmatched = MakeSkeleton({"Tail", "Wing"}, {None, 0});
+    EXPECT_TRUE(m_Scene->FindBoneEntityIds(Body, Model, unmatched.get()).empty());
     EXPECT_TRUE(m_Scene->FindBoneEntityIds(Body, Model, nullptr).empty());
 
-    Skeleton oneMatch{{"Tail", "Spine", "Wing"}, {-1, 0, 0}, {{}, {}, {}}};
-    EXPECT_EQ(m_Scene->FindBoneEntityIds(Body, Model, &oneMatch), (std::vector<UUID>{0, Spine.GetUUID(), 0}));
+    const auto oneMatch = MakeSkeleton({"Tail", "Spine", "Wing"}, {None, 0, 0});
+    EXPECT_EQ(m_Scene->FindBoneEntityIds(Body, Model, oneMatch.get()), (std::vector<UUID>{0, Spine.GetUUID(), 0}));
 
     // "Hips" exists above the root too; searched from Top only the outer one is in reach, from Head
     // with root Head none is.
-    Skeleton hipsOnly{{"Hips"}, {-1}, {{}}};
-    EXPECT_EQ(m_Scene->FindBoneEntityIds(Head, Head, &hipsOnly), std::vector<UUID>{});
-    EXPECT_EQ(m_Scene->FindBoneEntityIds(Head, Armature, &hipsOnly), std::vector<UUID>{Hips.GetUUID()});
+    const auto hipsOnly = MakeSkeleton({"Hips"}, {None});
+    EXPECT_EQ(m_Scene->FindBoneEntityIds(Head, Head, hipsOnly.get()), std::vector<UUID>{});
+    EXPECT_EQ(m_Scene->FindBoneEntityIds(Head, Armature, hipsOnly.get()), std::vector<UUID>{Hips.GetUUID()});
 }
 
 TEST_F(BonesTest, BuildBoneEntityIdsSearchesFromTheTopMostAnimation)
@@ -110,8 +128,7 @@ TEST_F(BonesTest, ModelSpaceBoneTransforms)
 {
     std::vector<UUID> ids = Bones();
     ids.push_back(Body.GetUUID());
-    Ref<MeshSource> twoBones = Ref<MeshSource>::Create(
-        std::make_shared<Skeleton>(Skeleton{{"Hips", "Spine"}, {-1, 0}, {{}, {}}}));
+    Ref<MeshSource> twoBones = SourceWith(MakeSkeleton({"Hips", "Spine"}, {None, 0}));
     std::vector<glm::mat4> matrices = m_Scene->GetModelSpaceBoneTransforms({ids[0], ids[1], ids[2]}, twoBones);
     ASSERT_EQ(matrices.size(), 3u);
     EXPECT_EQ(matrices[1][3], glm::vec4(0.0f, 1.5f, 0.0f, 1.0f));
@@ -126,8 +143,7 @@ TEST_F(BonesTest, ModelSpaceBoneTransforms)
     EXPECT_EQ(after[2][3], glm::vec4(3.0f, 1.75f, 0.0f, 1.0f));
 
     // A missing bone entity takes the bind pose; a parent that does not come first leaves zeros.
-    Ref<MeshSource> broken = Ref<MeshSource>::Create(
-        std::make_shared<Skeleton>(Skeleton{{"A", "B", "C"}, {-1, 2, 5}, {{{0.0f, 4.0f, 0.0f}}, {}, {}}}));
+    Ref<MeshSource> broken = SourceWith(MakeSkeleton({"A", "B", "C"}, {None, 2, 5}, {{0.0f, 4.0f, 0.0f}}));
     Testing::LogCapture log;
     matrices = m_Scene->GetModelSpaceBoneTransforms({0, ids[1], ids[2]}, broken);
     EXPECT_EQ(matrices[0][3], glm::vec4(0.0f, 4.0f, 0.0f, 1.0f));

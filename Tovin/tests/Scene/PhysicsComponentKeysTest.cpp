@@ -1,3 +1,4 @@
+#include "Support/NullRenderer.h"
 #include "SceneYAMLTestSupport.h"
 #include "Support/RecordingPhysics.h"
 #include "Tovin/Asset/MeshColliderAsset.h"
@@ -11,6 +12,7 @@ namespace {
 
 class PhysicsComponentKeysTest : public SceneYAMLTest {
 protected:
+    Testing::ShaderPackScope m_ShaderPack; // the memory collider meshes take the default material
     void SetUp() override
     {
         SceneYAMLTest::SetUp();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Support/NullRenderer.h"
 #include "SceneTestSupport.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/MeshColliderAsset.h"
@@ -31,6 +32,7 @@ protected:
         return AssetManager::AddMemoryOnlyAsset(Ref<Asset>::Create());
     }
 
+    Testing::ShaderPackScope m_ShaderPack; // the collider meshes take the default material
     ScopedRuntimeAssets m_Assets;
     Ref<Testing::RecordingPhysicsScene> m_Physics;
     Ref<Scene> m_Scene;

@@ -12,6 +12,13 @@ NullDeviceScope::~NullDeviceScope() { Renderer::InstallDevice(nullptr); }
 
 std::filesystem::path ShaderPackPath() { return TV_SHADER_PACK_PATH; }
 
+ShaderPackScope::ShaderPackScope() : m_Previous(Renderer::GetConfig().ShaderPackPath)
+{
+    Renderer::GetConfig().ShaderPackPath = ShaderPackPath();
+}
+
+ShaderPackScope::~ShaderPackScope() { Renderer::GetConfig().ShaderPackPath = m_Previous; }
+
 RendererConfig TestRendererConfig()
 {
     RendererConfig config;

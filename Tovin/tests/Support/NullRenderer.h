@@ -14,6 +14,20 @@ std::filesystem::path ShaderPackPath();
 // renderer (or an application) uses.
 RendererConfig TestRendererConfig();
 
+// Points the renderer's configuration at the build's shader pack for its lifetime, so the shader library
+// (without a started renderer, the one loaded on first use) has the built-in shaders: for tests that make
+// static meshes, whose default material needs them, without starting the renderer.
+class ShaderPackScope {
+public:
+    ShaderPackScope();
+    ~ShaderPackScope();
+    ShaderPackScope(const ShaderPackScope&) = delete;
+    ShaderPackScope& operator=(const ShaderPackScope&) = delete;
+
+private:
+    std::filesystem::path m_Previous;
+};
+
 // Installs the recording null device as the renderer's device for its lifetime.
 class NullDeviceScope {
 public:

@@ -8,6 +8,7 @@
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
+#include "Tovin/Asset/MeshSerializer.h"
 #include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
@@ -45,8 +46,10 @@ void AssetImporter::Init()
     s_Serializers.clear();
     // Creation order of the table; each type gets its real serializer as it is built.
     s_Serializers[AssetType::Prefab] = std::make_unique<PrefabSerializer>();
-    for (AssetType type : { AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource })
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::Texture] = std::make_unique<PendingAssetSerializer>();
+    s_Serializers[AssetType::Mesh] = std::make_unique<MeshSerializer>();
+    s_Serializers[AssetType::StaticMesh] = std::make_unique<StaticMeshSerializer>();
+    s_Serializers[AssetType::MeshSource] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
     s_Serializers[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
     s_Serializers[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();

@@ -20,6 +20,7 @@
 #include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Serialization/FileStream.h"
+#include "Tovin/SoundGraph/SoundGraphAsset.h"
 
 namespace Tovin::Audio {
 
@@ -222,8 +223,20 @@ std::vector<AssetHandle> ResourceManager::GetSourceHandles(const TriggerAction& 
     if (!action.Target || action.Target->DataSourceAsset == 0 || !manager)
         return handles;
     const AssetHandle source = action.Target->DataSourceAsset;
-    if (manager->GetAssetType(source) == AssetType::Audio)
-        handles.push_back(source);
+    switch (manager->GetAssetType(source)) {
+        case AssetType::Audio:
+            handles.push_back(source);
+            break;
+        case AssetType::SoundGraphSound:
+            if (Ref<SoundGraphAsset> graph = manager->GetAsset(source).As<SoundGraphAsset>()) {
+                for (AssetHandle wave : graph->Waves)
+                    if (wave != 0 && std::find(handles.begin(), handles.end(), wave) == handles.end())
+                        handles.push_back(wave);
+            }
+            break;
+        default:
+            break;
+    }
     return handles;
 }
 

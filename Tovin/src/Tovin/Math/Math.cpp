@@ -60,4 +60,10 @@ bool DecomposeTransform(const glm::mat4& transform, glm::vec3& translation, glm:
     return true;
 }
 
+glm::vec3 NormalizeSafe(const glm::vec3& vector)
+{
+    const float lengthSquared = glm::dot(vector, vector);
+    return lengthSquared > 1.1920929e-07f ? vector / std::sqrt(lengthSquared) : glm::vec3(0.0f);
+}
+
 } // namespace Tovin::Math

@@ -95,7 +95,7 @@ AssetHandle MeshFactory::CreatePlane(const glm::vec2& size)
     std::vector<Vertex> vertices = {
         MakeVertex({-w, 0, -d}, up, {0, 0}), MakeVertex({w, 0, -d}, up, {1, 0}),
         MakeVertex({w, 0, d}, up, {1, 1}), MakeVertex({-w, 0, d}, up, {0, 1})};
-    std::vector<Index> indices = {{0, 1, 2}, {2, 3, 0}};
+    std::vector<Index> indices = {{0, 2, 1}, {2, 0, 3}}; // counter-clockwise seen from +Y
     return Register(vertices, indices);
 }
 
@@ -147,8 +147,9 @@ AssetHandle MeshFactory::CreateSphere(float radius, uint32_t segments)
         for (uint32_t j = 0; j < n; j++) {
             const uint32_t a = r * (n + 1) + j;
             const uint32_t b = a + n + 1;
-            indices.push_back({a, b, a + 1});
-            indices.push_back({b, b + 1, a + 1});
+            // Counter-clockwise seen from outside.
+            indices.push_back({a, a + 1, b});
+            indices.push_back({b, a + 1, b + 1});
         }
     }
     return Register(vertices, indices);

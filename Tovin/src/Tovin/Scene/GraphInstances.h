@@ -14,10 +14,11 @@
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/GraphValue/Value.h"
-#include "Tovin/Asset/Skeleton.h"
+#include "Tovin/Math/BoneTransform.h"
 #include "Tovin/Scene/JointStates.h"
 
 namespace Tovin {
+class Skeleton;
 class AnimationGraphAsset;
 class MotionGraphAsset;
 

@@ -32,7 +32,7 @@ struct MujocoCompileProgress;
 class MeshSource;
 class SceneRenderer;
 class ScriptStorage;
-struct Skeleton;
+class Skeleton;
 
 // A MuJoCo scene root of the running scene and the live instance its component owns.
 struct MujocoInstanceRecord {

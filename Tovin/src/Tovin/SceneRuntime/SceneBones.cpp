@@ -78,10 +78,10 @@ std::vector<glm::mat4> SceneBones::GetModelSpaceBoneTransforms(Scene& scene, con
         Entity bone = scene.TryGetEntityWithUUID(boneEntityIds[i]);
         const glm::mat4 local = bone.IsValid() ? bone.GetComponent<TransformComponent>().GetTransform()
                                                : BindPoseMatrix(skeleton->GetBoneTransform(uint32_t(i)));
-        const int32_t parent = skeleton->GetParentBoneIndex(uint32_t(i));
-        if (parent == -1) {
+        const uint32_t parent = skeleton->GetParentBoneIndex(uint32_t(i));
+        if (parent == Skeleton::NullIndex) {
             result[i] = local;
-        } else if (parent >= 0 && size_t(parent) < i) {
+        } else if (parent < i) {
             result[i] = result[parent] * local;
         } else if (!reported) {
             reported = true;
@@ -102,7 +102,7 @@ std::vector<UUID> SceneBones::FindBoneEntityIds(Scene& scene, Entity start, Enti
     std::vector<UUID> ids;
     ids.reserve(skeleton->GetBoneCount());
     bool anyFound = false;
-    for (const std::string& name : skeleton->BoneNames) {
+    for (const std::string& name : skeleton->GetBoneNames()) {
         UUID found = 0;
         for (Entity e = start; e.IsValid() && e != stop; e = e.GetParent()) {
             Entity match = scene.FindChildEntityWithName(e, name);

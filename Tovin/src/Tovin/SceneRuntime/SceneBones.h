@@ -12,7 +12,7 @@ namespace Tovin {
 
 class MeshSource;
 class Scene;
-struct Skeleton;
+class Skeleton;
 struct SubmeshComponent;
 
 // Skinned meshes and animation components name their bones by entity. These find those entities in a

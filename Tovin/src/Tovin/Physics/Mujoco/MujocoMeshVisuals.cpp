@@ -74,9 +74,13 @@ AssetHandle MujocoMeshVisuals::BuildGeomVisual(const mjModel_* model, int32_t ge
     if (materialAsset->Handle == 0)
         materialAsset->Handle = UUID();
     const AssetHandle materialHandle = AssetManager::AddMemoryOnlyAsset(materialAsset);
-    if (Ref<StaticMesh> staticMesh = AssetManager::GetAsset<StaticMesh>(shape))
+    // The static mesh filled its table from the source when it was made, so the geom's material goes into
+    // its slot 0 as well.
+    if (Ref<StaticMesh> staticMesh = AssetManager::GetAsset<StaticMesh>(shape)) {
         if (Ref<MeshSource> source = AssetManager::GetAsset<MeshSource>(staticMesh->GetMeshSource()))
             source->GetMaterials().push_back(materialHandle);
+        staticMesh->GetMaterials()->SetMaterial(0, materialHandle);
+    }
     return shape;
 }
 

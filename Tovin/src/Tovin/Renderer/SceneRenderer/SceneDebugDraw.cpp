@@ -63,9 +63,9 @@ bool SceneDebugDraw::DrawSkeletonBones(Scene& scene, const Ref<SceneRenderer>& r
                            : Entity();
             };
             for (uint32_t i = 0; i < boneCount; i++) {
-                const int32_t parentBone = skeleton->GetParentBoneIndex(i);
+                const uint32_t parentBone = skeleton->GetParentBoneIndex(i);
                 Entity bone = resolve(i);
-                Entity parent = parentBone == -1 ? Entity() : resolve(parentBone);
+                Entity parent = parentBone == Skeleton::NullIndex ? Entity() : resolve(parentBone);
                 if (!bone.IsValid() || !parent.IsValid())
                     continue;
                 renderer->GetDebugRenderer().DrawLine(TransformHierarchy::GetWorldTRS(scene, bone).Translation,
