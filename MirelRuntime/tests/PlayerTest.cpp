@@ -128,6 +128,12 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     const float noise = std::stof(app.substr(at + components.size()));
     EXPECT_GE(noise, -1.0f);
     EXPECT_LE(noise, 1.0f);
+    // It moved and turned itself and made, tested and destroyed an entity, and nothing went wrong after.
+    const std::string moved = "Greeter moved to 0, 1, 0, rotated 0, 0, 0.5, spawned True";
+    const size_t movedAt = app.find(moved);
+    ASSERT_NE(movedAt, std::string::npos) << app;
+    EXPECT_EQ(app.find("[error]", movedAt), std::string::npos) << app;
+    EXPECT_EQ(log.find("[Scripting]"), std::string::npos) << log;
 #endif
 }
 

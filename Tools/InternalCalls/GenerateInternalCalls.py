@@ -4,6 +4,7 @@
     GenerateInternalCalls.py <list> <output dir> [--components <components list>]
                                                    writes InternalCalls.g.h, InternalCallTable.g.cpp,
                                                    InternalCallStubs.g.cpp, InternalCallFields.g.cpp,
+                                                   InternalCallFuzz.g.cpp (the fuzz calls),
                                                    InternalCalls.g.cs and InternalCallFields.g.cs, and with
                                                    a components list ScriptComponents.g.h and .g.cpp
     GenerateInternalCalls.py --check <list>        reads the list only
@@ -74,6 +75,7 @@ class Entry:
         self.result = result  # (C++ type, C# type) or None
         self.has_body = has_body
         self.field = None  # a Field for a field row
+        self.words = []  # the list's word of each argument
 
 
 class Field:
@@ -174,6 +176,7 @@ def read_list(path):
                 cpp, cs, _ = parse_value(result_text, where, True)
                 result = (cpp, cs)
             entry = Entry(position, name, arguments, result, body is not None)
+            entry.words = [value_word(text)[1] for text in argument_text.split(",")] if argument_text.strip() else []
             if field_spec:
                 entry.field = read_field(entry, argument_text, result_text, field_spec.group(2),
                                          field_spec.group(3).split(), number, where)
@@ -424,6 +427,76 @@ def fields_managed(entries):
     return "\n".join(lines)
 
 
+# The rows whose bodies free their String arguments, as the managed side hands them over: the fuzz calls
+# leave those buffers to the call.
+RELEASES_STRINGS = {"Log_LogMessage", "Message_Info", "Message_Warning", "Message_Error", "Message_Success"}
+
+
+def fuzz_argument(cpp, releases):
+    """The FuzzArguments expression that makes one argument of that C++ type."""
+    if cpp == "uint64_t":
+        return "arguments.UInt64()"
+    if cpp == "Brenn::String":
+        return f"arguments.Text({'true' if releases else 'false'})"
+    if cpp == "ObjectRecord":
+        return "ObjectRecord{}"
+    if cpp == "void*":
+        return "arguments.Record()"
+    if cpp.startswith("Brenn::InteropArray<"):
+        element = cpp[len('Brenn::InteropArray<'):-2]
+        # Records are declared, not defined, in the calls' header: their arrays are passed as null.
+        if element in RECORDS:
+            return f"static_cast<{cpp}>(nullptr)"
+        return f"arguments.Array<{element}>()"
+    if cpp.endswith("*"):
+        return f"arguments.Pointer<{cpp[:-1]}>()"
+    return f"arguments.Value<{cpp}>()"
+
+
+def fuzz_calls(entries):
+    """Every row with a body, called with arguments decoded from the fuzzer's input."""
+    lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/InternalCalls.list.",
+             "// Every row with a body, called with arguments decoded from a fuzzer's input (Tovin/fuzz/ScriptCalls.cpp).",
+             '#include "InternalCalls.g.h"', '#include "Support/FuzzArguments.h"', "",
+             "namespace Tovin::Fuzzing {", "", "using namespace Tovin::InternalCalls;", "", "namespace {", ""]
+    bodied = [e for e in entries if e.has_body]
+    bodied_names = {e.name for e in bodied}
+    for entry in bodied:
+        releases = entry.name in RELEASES_STRINGS
+        lines.append(f"void Call_{entry.name}(FuzzArguments& arguments)")
+        lines.append("{")
+        names = []
+        for index, (cpp, _, name) in enumerate(entry.arguments):
+            # An entity is one of the fixture's, a destroyed one or any number; a handle any number or 0.
+            word = entry.words[index]
+            expression = {"entity": "arguments.EntityID()", "AssetHandle": "arguments.Handle()"}.get(
+                word, fuzz_argument(cpp, releases))
+            # A native handle a script holds: one made in this input, a destroyed one or any number.
+            if word == "uint64" and name == "handle":
+                expression = "arguments.ObjectHandle()"
+            lines.append(f"    auto a{index} = {expression};")
+            names.append(f"a{index}")
+        call = f"{entry.name}({', '.join(names)})"
+        group = entry.name.rsplit("_", 1)[0]
+        destructor = f"{group}_Destructor"
+        if entry.name.endswith("_Constructor") and entry.result and destructor in bodied_names:
+            # An object the script owns until it destroys it: destroyed when the input ends, if not before.
+            lines.append(f"    arguments.Made({call}, &{destructor});")
+        elif entry.result and (entry.result[0] == "Brenn::String" or entry.result[0].startswith("Brenn::InteropArray<")):
+            lines.append(f"    auto result = {call};")
+            lines.append("    result.Free();")
+        elif entry.result:
+            lines.append(f"    (void){call};")
+        else:
+            lines.append(f"    {call};")
+        lines += ["}", ""]
+    lines += ["const FuzzCall s_Calls[] = {"]
+    lines += [f'    {{"{e.name}", &Call_{e.name}}},' for e in bodied]
+    lines += ["};", "", "} // namespace", "", "std::span<const FuzzCall> GetFuzzCalls() { return s_Calls; }", "",
+              "} // namespace Tovin::Fuzzing", ""]
+    return "\n".join(lines)
+
+
 def list_display_name(path):
     """The list's path below the repository root when it lies there (the reports name it so), else as given."""
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -524,6 +597,7 @@ def main(argv):
     write(os.path.join(output_dir, "InternalCallTable.g.cpp"), table(entries))
     write(os.path.join(output_dir, "InternalCallStubs.g.cpp"), stubs(entries))
     write(os.path.join(output_dir, "InternalCallFields.g.cpp"), fields(entries, list_display_name(list_path)))
+    write(os.path.join(output_dir, "InternalCallFuzz.g.cpp"), fuzz_calls(entries))
     write(os.path.join(output_dir, "InternalCalls.g.cs"), managed(entries))
     write(os.path.join(output_dir, "InternalCallFields.g.cs"), fields_managed(entries))
     if components is not None:

@@ -19,6 +19,10 @@ namespace Tovin
         public unsafe bool RemoveComponent<T>() where T : Component =>
             InternalCalls.Entity_RemoveComponent(ID, ManagedTypeId<T>.Id) != 0;
 
+        // The entity's component, or null when it has none.
+        public T GetComponent<T>() where T : Component, new() =>
+            HasComponent<T>() ? new T { Entity = this } : null;
+
         // The local translation; setting it moves the entity's body too.
         public unsafe Vector3 Translation
         {

@@ -13,6 +13,21 @@ namespace Tovin
         public static NativeString From(string text) =>
             new NativeString { Text = text == null ? IntPtr.Zero : Marshal.StringToCoTaskMemUni(text) };
 
+        // Text the engine only reads, for the length of one call.
+        internal static T Pass<T>(string text, Func<NativeString, T> call)
+        {
+            NativeString native = From(text);
+            try { return call(native); }
+            finally { native.Free(); }
+        }
+
+        internal static void Pass(string text, Action<NativeString> call)
+        {
+            NativeString native = From(text);
+            try { call(native); }
+            finally { native.Free(); }
+        }
+
         // For text the engine only reads: the script frees it after the call.
         public void Free()
         {

@@ -16,14 +16,14 @@ namespace Tovin
 
     // Sixteen floats, column after column.
     [StructLayout(LayoutKind.Sequential)]
-    public unsafe struct Matrix4
+    public unsafe partial struct Matrix4
     {
         public fixed float Elements[16];
     }
 
     // Translation, rotation as Euler angles in radians, scale (36 bytes).
     [StructLayout(LayoutKind.Sequential)]
-    public struct Transform
+    public partial struct Transform
     {
         public Vector3 Translation;
         public Vector3 Rotation;

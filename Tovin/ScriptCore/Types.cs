@@ -40,7 +40,7 @@ namespace Tovin
     }
 
     [EditorAssignable]
-    public class Prefab : AssetReference
+    public partial class Prefab : AssetReference
     {
         public Prefab(ulong handle) : base(handle) { }
     }
@@ -70,7 +70,7 @@ namespace Tovin
     }
 
     [EditorAssignable]
-    public class Scene : AssetReference
+    public partial class Scene : AssetReference
     {
         public Scene(ulong handle) : base(handle) { }
     }

@@ -8,6 +8,7 @@
 #include "Support/RecordingPhysics.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Script/ScriptApplicationServices.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -178,6 +179,33 @@ TEST_F(ApplicationLoopTest, CloseEndsTheLoopAfterThatIteration)
     EXPECT_EQ(StandInRecorder::Count("Probe::OnEvent WindowClose"), 1u);
     EXPECT_FALSE(app.ProcessRunningAtShutdown);
     EXPECT_FALSE(s_ProcessRunning);
+}
+
+// What script calls read of the application goes through the services it installs: a script's close request
+// is queued and ends the loop at the next frame's event processing, as a closed window does.
+TEST_F(ApplicationLoopTest, ScriptServicesReachTheApplication)
+{
+    ApplicationSpecification specification = HeadlessSpecification(0);
+    specification.SyncQueuedEventsEachFrame = true;
+    CountingLayer* layer = new CountingLayer("Probe");
+    {
+        TestApplication app(specification);
+        app.InitHook = [layer](TestApplication& self) { self.PushLayer(layer); };
+        ScriptApplicationServices* services = ScriptApplicationServices::Get();
+        ASSERT_NE(services, nullptr);
+        services->SetSettingFloat("ScriptSetting", 1.5f);
+        EXPECT_EQ(app.GetSettings().Get("ScriptSetting"), "1.500000");
+        EXPECT_EQ(services->GetSettingInt("ScriptSetting", 7), 1);
+        EXPECT_FALSE(services->IsImGuiEnabled());
+        layer->OnUpdateHook = [services](uint32_t update) {
+            if (update == 1)
+                services->RequestClose();
+        };
+        app.Run();
+        EXPECT_EQ(app.GetExitStatus(), 0);
+    }
+    EXPECT_EQ(layer->Steps.size(), 3u) << "the frame of the request, then the next one";
+    EXPECT_EQ(ScriptApplicationServices::Get(), nullptr) << "cleared with the application";
 }
 
 namespace {

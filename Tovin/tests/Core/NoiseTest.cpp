@@ -109,3 +109,18 @@ TEST(NoiseTest, CellularDistances)
     noise.Result = Noise::Lookup;
     EXPECT_EQ(noise.Get(0.3f, 0.6f), 0.0f) << "no lookup generator set";
 }
+
+// Scripts pass any float: NaN, the infinities and values past the 32-bit cells sample a defined cell, the
+// same one every time.
+TEST(NoiseTest, AnyCoordinateSamplesADefinedCell)
+{
+    Noise noise(5);
+    const float coordinates[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 3e9f};
+    for (int kind = Noise::Value; kind <= Noise::FractalCubic; kind++) {
+        noise.Kind = kind;
+        for (float x : coordinates) {
+            const float first = noise.Get(x, 1.0f), second = noise.Get(x, 1.0f);
+            EXPECT_TRUE(first == second || (std::isnan(first) && std::isnan(second))) << kind << " at " << x;
+        }
+    }
+}

@@ -3,14 +3,19 @@
 tovin_test_label(threads
   MessageQueueThreadsTest.cpp)
 tovin_test_label(asan
+  ApplicationCallsTest.cpp
+  EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp
+  SceneCallsTest.cpp
   ScriptCallTest.cpp
   ScriptGlueTest.cpp
   ScriptLogTest.cpp
-  ScriptStorageTest.cpp)
+  ScriptStorageTest.cpp
+  TransformCallsTest.cpp)
 tovin_test_label(dotnet
   ContactMethodsTest.cpp
+  EntityScriptTest.cpp
   GlueRuntimeTest.cpp
   MetadataTest.cpp
   ScriptInstancesTest.cpp

@@ -1,4 +1,5 @@
 #include "Tovin/Application/Application.h"
+#include "Tovin/Application/ApplicationScriptServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,9 @@ public:
     RenderThread& GetRenderThread() override { return Application::Get().GetRenderThread(); }
 };
 ApplicationRendererHost s_RendererHost;
+
+// What script calls read of the application (its clock, settings, timings, the close request).
+ApplicationScriptServices s_ScriptServices;
 
 // How the floors below reach the application (their events, the profiler).
 const ApplicationSink s_Sink = {
@@ -107,6 +111,7 @@ Application::Application(const ApplicationSpecification& specification)
     s_Instance = this;
     ApplicationSink::Set(&s_Sink);
     RendererHost::Set(&s_RendererHost);
+    ScriptApplicationServices::Install(&s_ScriptServices);
     SetMainThread();
     m_AppSettings.Deserialize();
     m_SplashScreen = std::make_unique<SplashScreen>();
@@ -168,6 +173,7 @@ Application::~Application()
     m_Profiler.reset();
     RendererHost::Set(nullptr);
     ApplicationSink::Set(nullptr);
+    ScriptApplicationServices::Install(nullptr);
     s_Instance = nullptr;
 }
 

@@ -71,8 +71,19 @@ const CellOffsetTable& CellOffsets()
     return s_Table;
 }
 
-int32_t FloorToInt(float f) { return f >= 0.0f ? int32_t(f) : int32_t(f) - 1; }
-int32_t RoundToInt(float f) { return f >= 0.0f ? int32_t(f + 0.5f) : int32_t(f - 0.5f); }
+// Coordinates come from scripts: NaN is cell 0 and the cells saturate at +-2^29, so every coordinate,
+// the infinities included, has a defined cell and the sums of two cells stay in range.
+float CellRange(float f) { return std::isnan(f) ? 0.0f : std::clamp(f, -536870912.0f, 536870912.0f); }
+int32_t FloorToInt(float f)
+{
+    f = CellRange(f);
+    return f >= 0.0f ? int32_t(f) : int32_t(f) - 1;
+}
+int32_t RoundToInt(float f)
+{
+    f = CellRange(f);
+    return f >= 0.0f ? int32_t(f + 0.5f) : int32_t(f - 0.5f);
+}
 float Lerp(float a, float b, float t) { return a + t * (b - a); }
 
 float CubicBlend(float a, float b, float c, float d, float t)

@@ -267,6 +267,9 @@ public:
     void SetLastSerializedHash(uint64_t hash) { m_LastSerializedHash = hash; }
     bool IsPlaying() const { return m_IsPlaying; }
     bool ShouldSimulate() const { return m_ShouldSimulate; }
+    // 1 for a new scene; scripts set it, nothing checks its range.
+    float GetTimeScale() const { return m_TimeScale; }
+    void SetTimeScale(float scale) { m_TimeScale = scale; }
 
     TimeManager& GetTimeManager() { return m_TimeManager; }
     SceneSettings& GetSettings() { return *m_Settings; }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "Brenn/InteropArray.h"
 #include "Brenn/String.h"
 #include "Tovin/Core/UUID.h"
+#include "Tovin/Script/InteropArrays.h"
 
 // How a component field crosses to C# in the bodies generated from the field rows of InternalCalls.list:
 // the word of the row names the wire form, the field's type must be the one that word carries. A row
@@ -53,10 +53,7 @@ inline Brenn::String Out(Text, const std::string& value) { return Brenn::String:
 inline uint64_t Out(Handle, UUID value) { return uint64_t(value); }
 inline Brenn::InteropArray<uint8_t> Out(Bytes, const std::vector<uint8_t>& value)
 {
-    auto result = Brenn::InteropArray<uint8_t>::New(int32_t(value.size()));
-    if (result.m_Length > 0)
-        std::memcpy(result.m_Elements, value.data(), size_t(result.m_Length));
-    return result;
+    return CopyToInteropArray<uint8_t>(value);
 }
 template <typename Wire, typename Field>
 Wire Out(Plain<Wire>, const Field& value)

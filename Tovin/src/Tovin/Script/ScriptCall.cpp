@@ -1,8 +1,5 @@
 #include "Tovin/Script/ScriptCall.h"
 
-#include <memory>
-#include <mutex>
-
 #include <fmt/format.h>
 
 #include "Tovin/Core/Log.h"
@@ -12,28 +9,25 @@ namespace Tovin {
 
 namespace {
 
-std::mutex s_LimiterMutex;
-
-// Leaked on purpose: calls may still report while statics are destroyed at exit.
-std::shared_ptr<RepeatLimiter>& LimiterSlot()
+// Leaked on purpose: calls may still report while statics are destroyed at exit. Replaced only by
+// ResetReports, which tests call while no other thread makes calls.
+RepeatLimiter*& LimiterSlot()
 {
-    static auto* s_Limiter = new std::shared_ptr<RepeatLimiter>(std::make_shared<RepeatLimiter>());
-    return *s_Limiter;
+    static RepeatLimiter* s_Limiter = new RepeatLimiter();
+    return s_Limiter;
 }
 
-std::shared_ptr<RepeatLimiter> Limiter()
-{
-    std::lock_guard lock(s_LimiterMutex);
-    return LimiterSlot();
-}
+RepeatLimiter& Limiter() { return *LimiterSlot(); }
 
 } // namespace
 
 Scene* ScriptCall::SceneIfAny()
 {
-    if (!m_Scene)
-        m_Scene = ScriptEngine::GetInstance().GetSceneContext();
-    return m_Scene.Raw();
+    if (!m_SceneRead) {
+        m_Scene = ScriptEngine::GetInstance().GetSceneContext().Raw();
+        m_SceneRead = true;
+    }
+    return m_Scene;
 }
 
 Scene* ScriptCall::Scene()
@@ -50,8 +44,13 @@ Entity ScriptCall::Entity(UUID id)
     if (!scene) [[unlikely]]
         return {};
     Tovin::Entity entity = scene->TryGetEntityWithUUID(id);
-    if (!entity.IsValid()) [[unlikely]]
-        ReportBroken(fmt::format("entity {} is not in the active scene", uint64_t(id)));
+    if (!entity.IsValid()) [[unlikely]] {
+        uint64_t heldBack = 0;
+        if (Admit(heldBack))
+            Write(LogSeverity::Error, heldBack,
+                  fmt::format("{}: {}: entity {} is not in the active scene",
+                              Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name, uint64_t(id)));
+    }
     return entity;
 }
 
@@ -63,16 +62,22 @@ Entity ScriptCall::LenientEntity(UUID id)
 
 void ScriptCall::ReportMissingComponent(Tovin::Entity entity, std::string_view component)
 {
+    uint64_t heldBack = 0;
+    if (!Admit(heldBack))
+        return;
     const std::string& tag = entity.Name();
-    if (tag.empty())
-        ReportBroken(fmt::format("entity {} has no {}", uint64_t(entity.GetUUID()), component));
-    else
-        ReportBroken(fmt::format("entity {} (\"{}\") has no {}", uint64_t(entity.GetUUID()), tag, component));
+    const std::string problem =
+        tag.empty() ? fmt::format("entity {} has no {}", uint64_t(entity.GetUUID()), component)
+                    : fmt::format("entity {} (\"{}\") has no {}", uint64_t(entity.GetUUID()), tag, component);
+    Write(LogSeverity::Error, heldBack,
+          fmt::format("{}: {}: {}", Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name, problem));
 }
 
 void ScriptCall::Warn(std::string_view role, std::string_view problem)
 {
-    Write(false, fmt::format("{}: argument '{}' {}", m_Name, role, problem));
+    uint64_t heldBack = 0;
+    if (Admit(heldBack))
+        Write(LogSeverity::Warn, heldBack, fmt::format("{}: argument '{}' {}", m_Name, role, problem));
 }
 
 bool ScriptCall::CountIsUsable(int32_t count, bool hasData, std::string_view role)
@@ -90,29 +95,47 @@ bool ScriptCall::CountIsUsable(int32_t count, bool hasData, std::string_view rol
 
 void ScriptCall::ReportBroken(std::string_view problem)
 {
-    Write(true, fmt::format("{}: {}: {}", Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name,
-                            problem));
+    uint64_t heldBack = 0;
+    if (Admit(heldBack))
+        Write(LogSeverity::Error, heldBack,
+              fmt::format("{}: {}: {}", Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name, problem));
 }
 
-void ScriptCall::ReportWarning(std::string_view problem) { Write(false, fmt::format("{}: {}", m_Name, problem)); }
-
-void ScriptCall::Write(bool broken, std::string text)
+void ScriptCall::ReportWarning(std::string_view problem)
 {
-    const RepeatLimiter::Verdict verdict = Limiter()->Occur(m_Name);
-    if (!verdict.First && verdict.Repeats == 0)
-        return;
+    uint64_t heldBack = 0;
+    if (Admit(heldBack))
+        Write(LogSeverity::Warn, heldBack, fmt::format("{}: {}", m_Name, problem));
+}
+
+void ScriptCall::ReportError(std::string_view problem)
+{
+    uint64_t heldBack = 0;
+    if (Admit(heldBack))
+        Write(LogSeverity::Error, heldBack, fmt::format("{}: {}", m_Name, problem));
+}
+
+bool ScriptCall::Admit(uint64_t& heldBack)
+{
+    const RepeatLimiter::Verdict verdict = Limiter().Occur(m_Name);
     // The count includes this occurrence, which is the one written.
-    if (verdict.Repeats > 1)
-        text += fmt::format(" (and {} more since the last report)", verdict.Repeats - 1);
-    const LogSeverity level = broken ? LogSeverity::Error : LogSeverity::Warn;
+    heldBack = verdict.Repeats > 1 ? verdict.Repeats - 1 : 0;
+    return verdict.First || verdict.Repeats > 0;
+}
+
+void ScriptCall::Write(LogSeverity level, uint64_t heldBack, std::string text)
+{
+    if (heldBack > 0)
+        text += fmt::format(" (and {} more since the last report)", heldBack);
     if (Log::ShouldLog("Scripting", level))
         Log::WriteTagged(Log::Type::Core, level, "Scripting", text);
 }
 
 void ScriptCall::ResetReports(RepeatLimiter::Clock clock)
 {
-    std::lock_guard lock(s_LimiterMutex);
-    LimiterSlot() = std::make_shared<RepeatLimiter>(std::move(clock));
+    RepeatLimiter* previous = LimiterSlot();
+    LimiterSlot() = new RepeatLimiter(std::move(clock));
+    delete previous;
 }
 
 } // namespace Tovin

@@ -45,7 +45,8 @@ public:
 
     std::string_view Name() const { return m_Name; }
 
-    // The active scene, held until the call returns; null after the report.
+    // The active scene; null after the report. The script engine's own reference keeps it alive for the
+    // call: nothing a call does replaces the scene context at once (scene switches wait for the frame).
     Tovin::Scene* Scene();
     // The active scene or null, without a report: for calls to which no scene is no error.
     Tovin::Scene* SceneIfAny();
@@ -102,8 +103,9 @@ public:
 
     // A broken precondition of the body's own, as the checks above report theirs.
     void ReportBroken(std::string_view problem);
-    // A lesser problem of the body's own: "{call}: {problem}", warning.
+    // A lesser problem of the body's own: "{call}: {problem}", as a warning or an error.
     void ReportWarning(std::string_view problem);
+    void ReportError(std::string_view problem);
 
     // The repeat limit starts over, on that clock (tests).
     static void ResetReports(RepeatLimiter::Clock clock = &std::chrono::steady_clock::now);
@@ -128,11 +130,15 @@ private:
     void Warn(std::string_view role, std::string_view problem);
     bool CountIsUsable(int32_t count, bool hasData, std::string_view role);
     void ReportMissingComponent(Tovin::Entity entity, std::string_view component);
-    void Write(bool broken, std::string text);
+    // The repeat limit's verdict on one more report of this call: whether to write a line, and how many
+    // were held back before it. The text is formatted only for a line that is written.
+    bool Admit(uint64_t& heldBack);
+    void Write(LogSeverity level, uint64_t heldBack, std::string text);
 
     std::string_view m_Name;
     std::source_location m_Where;
-    Ref<Tovin::Scene> m_Scene;
+    Tovin::Scene* m_Scene = nullptr;
+    bool m_SceneRead = false;
 };
 
 } // namespace Tovin

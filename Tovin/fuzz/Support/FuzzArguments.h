@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "Brenn/InteropArray.h"
+#include "Brenn/Memory.h"
+#include "Brenn/String.h"
+#include "Tovin/Script/InternalCallTypes.h"
+
+namespace Tovin::Fuzzing {
+
+// The arguments of internal calls, decoded from a fuzzer's input in the order a call takes them; past the
+// input's end every read is 0. Entity IDs are the fixture's live ones, a destroyed one or any number;
+// floats may be NaN or infinite; pointers are null or point at a block of exactly their type's size;
+// strings are null, empty or any UTF-16; arrays have honest, zero or negative counts, or a count without
+// data. What the arguments allocated is released when they go, except strings a call frees itself.
+class FuzzArguments {
+public:
+    FuzzArguments(std::span<const uint8_t> input, std::vector<uint64_t> liveIDs, uint64_t destroyedID)
+        : m_Input(input), m_LiveIDs(std::move(liveIDs)), m_DestroyedID(destroyedID)
+    {
+    }
+    FuzzArguments(const FuzzArguments&) = delete;
+    FuzzArguments& operator=(const FuzzArguments&) = delete;
+    ~FuzzArguments()
+    {
+        for (Brenn::String& text : m_Texts)
+            text.Free();
+        for (const auto& [handle, destroy] : m_Made)
+            destroy(handle);
+    }
+
+    // A native object a call made for the script, and the call that destroys it. Destroying one twice or
+    // a handle that is gone is the destroy call's to refuse.
+    void Made(uint64_t handle, void (*destroy)(uint64_t))
+    {
+        m_Made.emplace_back(handle, destroy);
+    }
+    uint64_t ObjectHandle()
+    {
+        const uint8_t pick = Byte();
+        if (pick % 4 == 0 || m_Made.empty())
+            return pick % 2 ? 0 : Raw<uint64_t>();
+        return m_Made[(pick / 4) % m_Made.size()].first;
+    }
+
+    bool Empty() const { return m_At >= m_Input.size(); }
+    uint8_t Byte() { return m_At < m_Input.size() ? m_Input[m_At++] : 0; }
+
+    template <typename T>
+    T Raw()
+    {
+        T value{};
+        uint8_t bytes[sizeof(T)] = {};
+        for (uint8_t& byte : bytes)
+            byte = Byte();
+        std::memcpy(&value, bytes, sizeof(T));
+        return value;
+    }
+
+    template <typename T>
+    T Value()
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            switch (Byte() % 4) {
+            case 0: return std::numeric_limits<T>::quiet_NaN();
+            case 1: return Byte() % 2 ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+            case 2: return T(int8_t(Byte()));
+            default: return Raw<T>();
+            }
+        } else {
+            return Raw<T>();
+        }
+    }
+
+    uint64_t UInt64() { return Raw<uint64_t>(); }
+    uint64_t Handle() { return Byte() % 2 ? 0 : Raw<uint64_t>(); }
+
+    uint64_t EntityID()
+    {
+        const uint8_t pick = Byte();
+        if (pick % 4 == 0)
+            return m_DestroyedID;
+        if (pick % 4 == 1)
+            return Raw<uint64_t>();
+        return m_LiveIDs.empty() ? 0 : m_LiveIDs[(pick / 4) % m_LiveIDs.size()];
+    }
+
+    // Null, or a block of exactly sizeof(T) filled from the input (floats through Value).
+    template <typename T>
+    T* Pointer()
+    {
+        if (Byte() % 4 == 0)
+            return nullptr;
+        auto& block = m_Blocks.emplace_back(std::make_unique<uint8_t[]>(sizeof(T)));
+        T* value = reinterpret_cast<T*>(block.get());
+        Fill(value, 1);
+        return value;
+    }
+
+    // A record the row names without a size here: null or 256 bytes from the input.
+    void* Record()
+    {
+        if (Byte() % 2 == 0)
+            return nullptr;
+        auto& block = m_Blocks.emplace_back(std::make_unique<uint8_t[]>(256));
+        for (size_t i = 0; i < 256; i++)
+            block[i] = Byte();
+        return block.get();
+    }
+
+    // released: the call frees the text itself.
+    Brenn::String Text(bool released)
+    {
+        const uint8_t pick = Byte();
+        if (pick % 4 == 0)
+            return {};
+        const size_t length = pick % 4 == 1 ? 0 : Byte() % 24;
+        auto* units = static_cast<char16_t*>(Brenn::Memory::AllocCoTaskMem((length + 1) * sizeof(char16_t)));
+        for (size_t i = 0; i < length; i++)
+            units[i] = char16_t(Raw<uint16_t>() | 1); // no NUL inside
+        units[length] = u'\0';
+        Brenn::String text;
+        text.m_String = units;
+        if (!released)
+            m_Texts.push_back(text);
+        return text;
+    }
+
+    template <typename T>
+    Brenn::InteropArray<T>* Array()
+    {
+        const uint8_t pick = Byte();
+        if (pick % 5 == 0)
+            return nullptr;
+        auto& record = m_Arrays.emplace_back(std::make_unique<uint8_t[]>(sizeof(Brenn::InteropArray<T>)));
+        auto* array = new (record.get()) Brenn::InteropArray<T>();
+        switch (pick % 5) {
+        case 1: array->m_Length = -int32_t(Byte()) - 1; break;
+        case 2: array->m_Length = int32_t(Byte() % 8) + 1; break; // a count without data
+        case 3: break;                                             // empty
+        default: {
+            const int32_t count = Byte() % 8 + 1;
+            auto& block = m_Blocks.emplace_back(std::make_unique<uint8_t[]>(sizeof(T) * size_t(count)));
+            array->m_Elements = reinterpret_cast<T*>(block.get());
+            array->m_Length = count;
+            Fill(array->m_Elements, count);
+        }
+        }
+        return array;
+    }
+
+private:
+    template <typename T>
+    void Fill(T* values, int32_t count)
+    {
+        if constexpr (std::is_same_v<T, glm::vec2> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4> ||
+                      std::is_same_v<T, glm::quat> || std::is_same_v<T, glm::mat4> ||
+                      std::is_same_v<T, InternalCalls::TransformRecord>) {
+            float* floats = reinterpret_cast<float*>(values);
+            for (size_t i = 0; i < sizeof(T) / sizeof(float) * size_t(count); i++)
+                floats[i] = Value<float>();
+        } else {
+            for (int32_t i = 0; i < count; i++)
+                values[i] = Value<T>();
+        }
+    }
+
+    std::span<const uint8_t> m_Input;
+    size_t m_At = 0;
+    std::vector<uint64_t> m_LiveIDs;
+    uint64_t m_DestroyedID;
+    std::vector<std::unique_ptr<uint8_t[]>> m_Blocks;
+    std::vector<std::unique_ptr<uint8_t[]>> m_Arrays;
+    std::vector<Brenn::String> m_Texts;
+    std::vector<std::pair<uint64_t, void (*)(uint64_t)>> m_Made;
+};
+
+struct FuzzCall {
+    const char* Name;
+    void (*Call)(FuzzArguments& arguments);
+};
+
+// Every row with a body, in list order (InternalCallFuzz.g.cpp, generated from the call list).
+std::span<const FuzzCall> GetFuzzCalls();
+
+} // namespace Tovin::Fuzzing
