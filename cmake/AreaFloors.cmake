@@ -10,6 +10,7 @@ set(TOVIN_AREA_FLOORS
     "Renderer ImGui UI"
     "Physics"
     "NodeGraph"
+    "MotionGraph"
     "SoundGraph"
     "Audio"
     "Recording"

@@ -12,7 +12,8 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Project/Project.h"
-#include "Tovin/Scene/GraphInstances.h"
+#include "Tovin/MotionGraph/MotionGraph.h"
+#include "Tovin/MotionGraph/Nodes/NodeBase.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Script/ScriptEngine.h"
@@ -106,7 +107,7 @@ TEST_F(SandboxMujocoTest, ThePendulumSwingsAsMujocoSteppedAlone)
 }
 
 // The sample's arm holds its pose under gravity without targets, and its robot controller's joint states
-// (a motion graph shell holding 0.4 rad for the elbow) bring the elbow there.
+// (a motion graph whose "JointStates" output holds 0.4 rad for the elbow) bring the elbow there.
 TEST_F(SandboxMujocoTest, TheArmHoldsAndTracksItsControllersTarget)
 {
     for (const bool target : {false, true}) {
@@ -114,14 +115,17 @@ TEST_F(SandboxMujocoTest, TheArmHoldsAndTracksItsControllersTarget)
         Ref<Scene> scene = LoadSandbox();
         Entity root = scene->FindEntityByTag("Arm");
         ASSERT_TRUE(root.IsValid());
-        if (target) {
-            Ref<MotionGraph::MotionGraph> graph = Ref<MotionGraph::MotionGraph>::Create(AssetHandle(1501));
-            graph->GetJointStates().Assign({0.0, 0.4}, {0.0, 0.0});
-            root.AddComponent<RobotControllerComponent>().Instance = graph;
-        }
         scene->OnRuntimeStart();
         Ref<MujocoSceneInstance> instance = root.GetComponent<MujocoSceneComponent>().Instance;
         ASSERT_TRUE(instance && instance->HasSimulation()) << log.Text();
+        if (target) {
+            auto graph = Ref<MotionGraph::MotionGraph>::Create(UUID(1), AssetHandle(1501), instance->GetModel(),
+                                                                instance->GetData());
+            graph->DefaultJointStates.Assign({0.0, 0.4}, {0.0, 0.0});
+            graph->OutputEndpoint.Streams.InStreams.insert_or_assign(
+                MotionGraph::JointStatesOutput, MotionGraph::JointStatesView(graph->DefaultJointStates));
+            root.AddComponent<RobotControllerComponent>().Instance = graph;
+        }
         std::vector<Entity> links;
         std::vector<glm::quat> start;
         for (int body = 1; body <= 2; body++) {

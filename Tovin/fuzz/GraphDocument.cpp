@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Support/FuzzTarget.h"
-#include "Tovin/Asset/SoundGraphSerializer.h"
+#include "Tovin/SoundGraph/SoundGraphSerializer.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphDocument.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphDocument.h"
 
@@ -57,7 +57,7 @@ void WriteSeeds(SeedWriter& seeds)
     const std::string nodes = ReadFixture("Tovin/tests/NodeGraph/data/NodeFormat.yaml");
     seeds.Add("motion-nodes.yaml", WithSelector(1, nodes));
     seeds.Add("animation-nodes.yaml", WithSelector(0, "Mesh: 5\n" + nodes));
-    seeds.Add("sound.yaml", WithSelector(2, ReadFixture("Tovin/tests/Asset/data/Walk.sound_graph")));
+    seeds.Add("sound.yaml", WithSelector(2, ReadFixture("Tovin/tests/SoundGraph/data/Walk.sound_graph")));
     seeds.Add("motion-graphs.yaml",
               WithSelector(1, "Model: 3\n0:\n  Nodes:\n    - {ID: 1, Category: Motion, Name: State Machine, Inputs: [], Outputs: [{ID: 2, "
                               "Name: joint States A, Type: JointStates, Storage: Value, Value: {Type: int64, Value: 0}}]}\n"

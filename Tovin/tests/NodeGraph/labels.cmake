@@ -7,4 +7,5 @@ tovin_test_label(asan
   NodeFormatTest.cpp
   PinTest.cpp
   PropertySetTest.cpp
+  StreamTablesTest.cpp
   UnsignedListYAMLTest.cpp)

@@ -62,7 +62,8 @@ protected:
         m_Assets->AddObject(701, animation);
 
         Ref<MotionGraphAsset> motion = MakeCompiledGraph<MotionGraphAsset>();
-        motion->GraphInputs.SetValue("Gain", 1.0f);
+        motion->Prototype->TargetAssetHandle = 703;
+        motion->Prototype->Inputs.push_back({Identifier("Gain"), 1.0f});
         m_Assets->AddObject(702, motion);
         m_Assets->AddObject(703, Ref<Asset>::Create());
         AddAsset(703, AssetType::MujocoScene);
@@ -303,8 +304,8 @@ protected:
                  0.5f, 0.25f, 7};
     }
 
-    // A robot under a MuJoCo root, and an animated mesh; both instances hold inputs that differ from the
-    // prototypes, so reading the file sets them.
+    // A robot under a MuJoCo root, and an animated mesh whose instance holds inputs that differ from the
+    // prototype, so reading the file sets them.
     void BuildGraphs(Scene& scene, Entity mesh)
     {
         Entity robot = scene.CreateEntityWithID(1009, EntityDomain::Client, "Robot");
@@ -312,8 +313,9 @@ protected:
         scene.GetEntityWithUUID(1010).SetParent(robot);
         RobotControllerComponent& controller = robot.AddComponent<RobotControllerComponent>();
         controller.MotionGraph = 702;
-        controller.Instance = CreateMotionGraphInstance(*m_Assets->GetAsset(702).As<MotionGraphAsset>(), 703, nullptr);
-        controller.Instance->Inputs.Set(InputID("Gain"), -2.5f);
+        // Asset 703 holds the MuJoCo scene's place without a model, so the robot gets no graph instance and
+        // keeps its inputs as the file gives them.
+        controller.UnreadGraphInputs = fmt::format("{}: -2.5", InputID("Gain"));
 
         AnimationComponent& animation = mesh.AddComponent<AnimationComponent>();
         animation.AnimationGraph = 701;
@@ -353,20 +355,23 @@ TEST_F(CanonicalSceneTest, ACodeBuiltSceneWritesTheSameBytesAfterARead)
     EXPECT_EQ(Write(Read(first)), first);
 }
 
-// The file's graph inputs reach the instances as graph values of the prototype's kinds: every id and value of
-// the code-built instances, the string and object inputs (written as 0) kept as the prototype has them.
+// The file's graph inputs reach the animation instance as graph values of the prototype's kinds: every id and
+// value of the code-built instance, the string and object inputs (written as 0) kept as the prototype has
+// them. The robot, whose MuJoCo scene has no model, has no graph and keeps its inputs as the file's text.
 TEST_F(CanonicalSceneTest, GraphInputsReadBackAsTheSameGraphValues)
 {
     const std::string canonical = ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / "canonical.tscene");
     Ref<Scene> read = Read(canonical);
     Ref<Scene> built = BuildScene();
     auto inputsOf = [](const Ref<Scene>& scene, UUID id) -> const GraphInputTable& {
-        Entity entity = scene->GetEntityWithUUID(id);
-        if (AnimationComponent* animation = entity.TryGetComponent<AnimationComponent>())
-            return animation->Instance->Inputs;
-        return entity.GetComponent<RobotControllerComponent>().Instance->Inputs;
+        return scene->GetEntityWithUUID(id).GetComponent<AnimationComponent>().Instance->Inputs;
     };
-    for (UUID id : {UUID(1003), UUID(1009)}) {
+    auto unreadOf = [](const Ref<Scene>& scene) {
+        return scene->GetEntityWithUUID(1009).GetComponent<RobotControllerComponent>().UnreadGraphInputs;
+    };
+    EXPECT_FALSE(read->GetEntityWithUUID(1009).GetComponent<RobotControllerComponent>().Instance);
+    EXPECT_EQ(unreadOf(read), unreadOf(built));
+    for (UUID id : {UUID(1003)}) {
         const std::vector<GraphInputTable::Entry>& expected = inputsOf(built, id).GetEntries();
         const std::vector<GraphInputTable::Entry>& actual = inputsOf(read, id).GetEntries();
         ASSERT_EQ(actual.size(), expected.size()) << uint64_t(id);

@@ -1,4 +1,8 @@
 #include "GraphTestSupport.h"
+#include "Support/NullRenderer.h"
+#include "Support/PrototypeFixtures.h"
+#include "Tovin/MotionGraph/MotionGraph.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "SceneYAMLTestSupport.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -28,10 +32,13 @@ protected:
         m_Assets->AddObject(80, animation);
         m_Assets->AddObject(81, Ref<AnimationGraphAsset>::Create()); // no compiled prototype
 
-        Ref<MotionGraphAsset> motion = MakeCompiledGraph<MotionGraphAsset>();
-        motion->GraphInputs.SetValue("Armed", true);
+        // A motion graph of one input on the arm, the MuJoCo scene below.
+        Ref<MotionGraphAsset> motion = Ref<MotionGraphAsset>::Create();
+        motion->Prototype = MotionPrototype(70);
+        motion->Prototype->Inputs.push_back(Endpoint("Armed", true));
         m_Assets->AddObject(90, motion);
-        m_Assets->AddObject(70, Ref<Asset>::Create()); // the MuJoCo scene below
+        m_Assets->AddObject(70, Ref<MujocoSceneAsset>::Create(std::filesystem::path(TV_TEST_DATA_DIR) /
+                                                              "../../MotionGraph/data/TwoLinkArm.xml"));
         AddAsset(70, AssetType::MujocoScene);
     }
 
@@ -107,6 +114,7 @@ TEST_F(GraphComponentKeysTest, InputsWithoutAnInstanceAreKeptAndWrittenBack)
 
 TEST_F(GraphComponentKeysTest, RobotControllersAreReadAfterTheMujocoInstancesExist)
 {
+    NullRendererScope renderer; // the arm's instance makes its visuals
     LogCapture log;
     // The controller comes before its MuJoCo root in the file; the third pass still finds the instance.
     ASSERT_EQ(Read(fmt::format(R"([
@@ -118,7 +126,9 @@ TEST_F(GraphComponentKeysTest, RobotControllersAreReadAfterTheMujocoInstancesExi
     const RobotControllerComponent& driven = Get(1).GetComponent<RobotControllerComponent>();
     ASSERT_TRUE(driven.Instance);
     EXPECT_EQ(driven.Instance->GetModelHandle(), 70u);
-    EXPECT_EQ(driven.Instance->Inputs.At(Armed), GraphValue::Value(false));
+    EXPECT_FALSE(driven.Instance->FindInput(Identifier(Armed))->GetBool());
+    EXPECT_NE(Write(1).find(fmt::format("MotionGraph: 90\n  GraphInputs:\n    {}: false", Armed)), std::string::npos)
+        << Write(1);
     EXPECT_TRUE(log.Contains("Input with id 8 was not found in motion graph, while deserializing robot controller "
                              "component."));
 

@@ -7,6 +7,7 @@ tovin_test_label(asan
   EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp
+  RobotControllerCallsTest.cpp
   SceneCallsTest.cpp
   ScriptCallTest.cpp
   ScriptGlueTest.cpp

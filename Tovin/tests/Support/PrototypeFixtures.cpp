@@ -54,4 +54,35 @@ std::vector<uint8_t> WritePrototype(const GraphPrototype& prototype)
     return bytes;
 }
 
+PrototypeEndpoint Endpoint(std::string_view name, GraphValue::Value value)
+{
+    return {Identifier(name), std::move(value)};
+}
+
+PrototypeNode MotionNode(std::string_view keyText, UUID id, std::vector<PrototypeEndpoint> defaults)
+{
+    PrototypeNode node;
+    node.NodeTypeID = Identifier(keyText);
+    node.ID = id;
+    node.DefaultValues = std::move(defaults);
+    return node;
+}
+
+PrototypeConnection Connection(uint8_t kind, UUID source, std::string_view sourceEndpoint, UUID destination,
+                               std::string_view destinationEndpoint)
+{
+    PrototypeConnection connection;
+    connection.Source = {source, Identifier(sourceEndpoint)};
+    connection.Destination = {destination, Identifier(destinationEndpoint)};
+    connection.Type = ConnectionType(kind);
+    return connection;
+}
+
+std::unique_ptr<GraphPrototype> MotionPrototype(AssetHandle model)
+{
+    auto prototype = std::make_unique<GraphPrototype>(model);
+    prototype->Outputs.push_back(Endpoint("JointStates", int64_t(0)));
+    return prototype;
+}
+
 } // namespace Tovin::Testing

@@ -5,7 +5,7 @@
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Entity.h"
-#include "Tovin/Scene/GraphInstances.h"
+#include "Tovin/Scene/JointStates.h"
 
 namespace Tovin::Testing {
 

@@ -12,7 +12,6 @@
 #include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
-#include "Tovin/Asset/SoundGraphSerializer.h"
 #include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
@@ -24,12 +23,32 @@
 namespace Tovin {
 
 namespace {
-    std::unordered_map<AssetType, std::unique_ptr<AssetSerializer>> s_Serializers;
+    // Function-local, as the factories: an install during static initialisation may look at the table.
+    std::unordered_map<AssetType, std::unique_ptr<AssetSerializer>>& Serializers()
+    {
+        static std::unordered_map<AssetType, std::unique_ptr<AssetSerializer>> serializers;
+        return serializers;
+    }
 
     const AssetSerializer* Find(AssetType type)
     {
-        auto it = s_Serializers.find(type);
-        return it != s_Serializers.end() ? it->second.get() : nullptr;
+        auto it = Serializers().find(type);
+        return it != Serializers().end() ? it->second.get() : nullptr;
+    }
+
+    // Function-local: systems install their factories during static initialisation.
+    std::unordered_map<AssetType, AssetImporter::SerializerFactory>& Factories()
+    {
+        static std::unordered_map<AssetType, AssetImporter::SerializerFactory> factories;
+        return factories;
+    }
+
+    std::unique_ptr<AssetSerializer> MakeInstalledOrPending(AssetType type)
+    {
+        auto it = Factories().find(type);
+        if (it != Factories().end() && it->second)
+            return it->second();
+        return std::make_unique<PendingAssetSerializer>();
     }
 
     const AssetSerializer* FindOrWarn(AssetType type)
@@ -43,34 +62,41 @@ namespace {
 
 void AssetImporter::Init()
 {
-    s_Serializers.clear();
+    Serializers().clear();
     // Creation order of the table; each type gets its real serializer as it is built.
-    s_Serializers[AssetType::Prefab] = std::make_unique<PrefabSerializer>();
-    s_Serializers[AssetType::Texture] = std::make_unique<PendingAssetSerializer>();
-    s_Serializers[AssetType::Mesh] = std::make_unique<MeshSerializer>();
-    s_Serializers[AssetType::StaticMesh] = std::make_unique<StaticMeshSerializer>();
-    s_Serializers[AssetType::MeshSource] = std::make_unique<PendingAssetSerializer>();
-    s_Serializers[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
-    s_Serializers[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
-    s_Serializers[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();
-    s_Serializers[AssetType::SoundConfig] = std::make_unique<SoundConfigSerializer>();
-    s_Serializers[AssetType::SpatializationConfig] = std::make_unique<SpatializationConfigSerializer>();
-    s_Serializers[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
-    s_Serializers[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
-    s_Serializers[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
-    s_Serializers[AssetType::SoundGraphSound] = std::make_unique<SoundGraphGraphSerializer>();
-    s_Serializers[AssetType::Animation] = std::make_unique<PendingAssetSerializer>();
-    s_Serializers[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
+    Serializers()[AssetType::Prefab] = std::make_unique<PrefabSerializer>();
+    Serializers()[AssetType::Texture] = std::make_unique<PendingAssetSerializer>();
+    Serializers()[AssetType::Mesh] = std::make_unique<MeshSerializer>();
+    Serializers()[AssetType::StaticMesh] = std::make_unique<StaticMeshSerializer>();
+    Serializers()[AssetType::MeshSource] = std::make_unique<PendingAssetSerializer>();
+    Serializers()[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
+    Serializers()[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
+    Serializers()[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();
+    Serializers()[AssetType::SoundConfig] = std::make_unique<SoundConfigSerializer>();
+    Serializers()[AssetType::SpatializationConfig] = std::make_unique<SpatializationConfigSerializer>();
+    Serializers()[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
+    Serializers()[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
+    Serializers()[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
+    Serializers()[AssetType::SoundGraphSound] = MakeInstalledOrPending(AssetType::SoundGraphSound);
+    Serializers()[AssetType::Animation] = std::make_unique<PendingAssetSerializer>();
+    Serializers()[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
     for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull })
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
-    s_Serializers[AssetType::MujocoScene] = std::make_unique<MujocoSceneSerializer>();
-    s_Serializers[AssetType::Motion] = std::make_unique<MotionAssetSerializer>();
-    s_Serializers[AssetType::MotionGraph] = std::make_unique<MotionGraphAssetSerializer>();
+        Serializers()[type] = std::make_unique<PendingAssetSerializer>();
+    Serializers()[AssetType::MujocoScene] = std::make_unique<MujocoSceneSerializer>();
+    Serializers()[AssetType::Motion] = std::make_unique<MotionAssetSerializer>();
+    Serializers()[AssetType::MotionGraph] = std::make_unique<MotionGraphAssetSerializer>();
     for (AssetType type : { AssetType::OnnxModel, AssetType::ParquetFile })
-        s_Serializers[type] = std::make_unique<PendingAssetSerializer>();
+        Serializers()[type] = std::make_unique<PendingAssetSerializer>();
 }
 
-void AssetImporter::Shutdown() { s_Serializers.clear(); }
+void AssetImporter::Shutdown() { Serializers().clear(); }
+
+void AssetImporter::SetSerializerFactory(AssetType type, SerializerFactory factory)
+{
+    Factories()[type] = factory;
+    if (!Serializers().empty())
+        Serializers()[type] = MakeInstalledOrPending(type);
+}
 
 void AssetImporter::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset)
 {
@@ -119,14 +145,14 @@ Ref<Asset> AssetImporter::DeserializeSceneFromAssetPack(StreamReader& stream, co
     return serializer ? serializer->DeserializeSceneFromAssetPack(stream, sceneInfo) : nullptr;
 }
 
-size_t AssetImporter::GetSerializerCount() { return s_Serializers.size(); }
+size_t AssetImporter::GetSerializerCount() { return Serializers().size(); }
 
 void AssetImporter::SetSerializerForTesting(AssetType type, std::unique_ptr<AssetSerializer> serializer)
 {
     if (serializer)
-        s_Serializers[type] = std::move(serializer);
+        Serializers()[type] = std::move(serializer);
     else
-        s_Serializers.erase(type);
+        Serializers().erase(type);
 }
 
 } // namespace Tovin

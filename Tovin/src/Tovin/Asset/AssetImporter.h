@@ -40,6 +40,11 @@ public:
 
     static size_t GetSerializerCount();
 
+    // A system above the asset floor makes the serializer of a type it owns (installed at start-up, before
+    // Init; a table already built takes it at once). Without one the type's entry stays pending.
+    using SerializerFactory = std::unique_ptr<AssetSerializer> (*)();
+    static void SetSerializerFactory(AssetType type, SerializerFactory factory);
+
     // Replaces (or, with null, removes) one entry. A Scene entry must be a SceneAssetSerializer to be
     // reached by the scene read.
     static void SetSerializerForTesting(AssetType type, std::unique_ptr<AssetSerializer> serializer);

@@ -2,16 +2,14 @@
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/NodeGraph/AnimationGraphAsset.h"
-#include "Tovin/NodeGraph/MotionGraphAsset.h"
-#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 
 namespace Tovin {
 
 namespace {
 
-// Bool, the integers, the floats and three-float vectors are copied by kind; strings only where the
-// destination's dictionary takes them (copyStrings); other kinds keep the destination's value.
-void CopyInputs(const GraphInputTable& from, GraphInputTable& to, bool copyStrings)
+// Bool, the integers, the floats and three-float vectors are copied by kind; other kinds keep the
+// destination's value.
+void CopyInputs(const GraphInputTable& from, GraphInputTable& to)
 {
     for (const auto& [id, source] : from.GetEntries()) {
         GraphValue::Value* target = to.Find(id);
@@ -21,8 +19,7 @@ void CopyInputs(const GraphInputTable& from, GraphInputTable& to, bool copyStrin
         GraphValue::ValueView destination = target->GetView();
         if (value.GetKind() != destination.GetKind())
             continue;
-        if (value.IsBool() || value.IsInt32() || value.IsInt64() || value.IsFloat32() || value.IsFloat64() ||
-            (copyStrings && value.IsString())) {
+        if (value.IsBool() || value.IsInt32() || value.IsInt64() || value.IsFloat32() || value.IsFloat64()) {
             *target = GraphValue::Value(value);
         } else if (destination.IsObjectWithClassName("vec<3,float,0>") && value.Size() >= 3 &&
                    destination.Size() >= 3) {
@@ -50,21 +47,7 @@ void Scene::CopyAnimationGraphInputs(Entity destination, Entity source)
         animation.Instance = CreateAnimationGraphInstance(*graph, animation.Instance->GetMeshHandle());
     const AnimationComponent* from = source.TryGetComponent<AnimationComponent>();
     if (from && from->Instance && from->Instance != animation.Instance)
-        CopyInputs(from->Instance->Inputs, animation.Instance->Inputs, false);
-}
-
-void Scene::CopyRobotControllerGraphInputs(Entity destination, Entity source)
-{
-    RobotControllerComponent& controller = destination.GetComponent<RobotControllerComponent>();
-    if (!controller.Instance)
-        return;
-    Ref<MotionGraphAsset> graph = LoadGraphAsset<MotionGraphAsset>(controller.MotionGraph);
-    Ref<MujocoSceneInstance> mujoco = GetMujocoSceneInstance(destination);
-    if (graph && mujoco)
-        controller.Instance = CreateMotionGraphInstance(*graph, mujoco->SceneAssetHandle, controller.Instance);
-    const RobotControllerComponent* from = source.TryGetComponent<RobotControllerComponent>();
-    if (from && from->Instance && from->Instance != controller.Instance)
-        CopyInputs(from->Instance->Inputs, controller.Instance->Inputs, true);
+        CopyInputs(from->Instance->Inputs, animation.Instance->Inputs);
 }
 
 } // namespace Tovin

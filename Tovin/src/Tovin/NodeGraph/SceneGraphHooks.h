@@ -5,7 +5,8 @@ namespace Tovin {
 class Entity;
 struct GraphEvent;
 
-// The graph parts of every scene: the "UpdateRobotControllers" and "UpdateAnimation" tasks. The graphs
+// The graph parts of every scene: the "UpdateAnimation" task (the motion graph system adds
+// "UpdateRobotControllers") and the scripts' side of graph events. The graphs
 // hand their events to the entity's script through the script side, which the script system installs at
 // start-up (the graphs stand below the scripts).
 class SceneGraphHooks {

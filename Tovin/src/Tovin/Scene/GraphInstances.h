@@ -15,12 +15,11 @@
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/GraphValue/Value.h"
 #include "Tovin/Math/BoneTransform.h"
-#include "Tovin/Scene/JointStates.h"
+#include "Tovin/Scene/GraphEvent.h"
 
 namespace Tovin {
 class Skeleton;
 class AnimationGraphAsset;
-class MotionGraphAsset;
 
 // A graph instance's inputs by 32-bit id (the Identifier of the input's name), in declaration order.
 class GraphInputTable {
@@ -37,13 +36,6 @@ public:
 private:
     std::vector<Entry> m_Inputs;
 };
-
-// One record of a graph's outgoing event queue. Scripts receive it unchanged; its layout belongs to
-// the managed side.
-struct GraphEvent {
-    std::array<uint8_t, 24> Bytes{};
-};
-static_assert(sizeof(GraphEvent) == 24);
 
 // Events a graph raised during its steps, oldest first. Filled and drained on the main thread.
 class GraphEventQueue {
@@ -70,9 +62,9 @@ private:
 };
 } // namespace Tovin
 
-// The live graph instances that animation and robot-controller components hold. The graph runtimes do not
-// exist yet: an instance counts the steps it was given and holds the outputs a graph would produce, which
-// only its owner (and tests) write.
+// The live graph instance that animation components hold. The animation graph runtime does not exist yet:
+// an instance counts the steps it was given and holds the outputs a graph would produce, which only its
+// owner (and tests) write.
 namespace Tovin::AnimationGraph {
 
 // The graph's output after an update: the root's motion over that step and the bone poses, local to
@@ -112,51 +104,10 @@ private:
 };
 } // namespace Tovin::AnimationGraph
 
-namespace Tovin::MotionGraph {
-
-inline constexpr Identifier JointStatesOutput = Identifier("JointStates");
-
-// The world position of the robot controller being processed; limb IK nodes read it. Main thread.
-inline glm::vec3& RobotRootPosition()
-{
-    static glm::vec3 s_Position = {0.0f, 0.0f, 0.0f};
-    return s_Position;
-}
-
-class MotionGraph : public RefCounted {
-public:
-    explicit MotionGraph(AssetHandle model = 0) : m_Model(model) {}
-
-    // The MuJoCo model the instance drives.
-    AssetHandle GetModelHandle() const { return m_Model; }
-    // Back to the start state; the inputs keep their values.
-    void Initialize();
-
-    GraphInputTable Inputs;
-
-    void Process(Timestep) { m_ProcessCount++; }
-    uint32_t GetProcessCount() const { return m_ProcessCount; }
-
-    // Outputs by identifier; every motion graph has JointStatesOutput. Null for any other.
-    JointStates* FindOutput(Identifier id) { return id == JointStatesOutput ? &m_JointStates : nullptr; }
-    JointStates& GetJointStates() { return m_JointStates; }
-    GraphEventQueue& GetEvents() { return m_Events; }
-
-private:
-    AssetHandle m_Model;
-    uint32_t m_ProcessCount = 0;
-    JointStates m_JointStates;
-    GraphEventQueue m_Events;
-};
-} // namespace Tovin::MotionGraph
-
 namespace Tovin {
 
-// Instances of a graph asset that holds a compiled prototype: its inputs start from the asset's graph inputs.
-// The animation instance animates the mesh's skeleton (none when the mesh or its source does not load); the
-// motion instance drives the model, current being the instance it replaces (or null).
+// An instance of a graph asset that holds a compiled prototype: its inputs start from the asset's graph
+// inputs; it animates the mesh's skeleton (none when the mesh or its source does not load).
 Ref<AnimationGraph::AnimationGraph> CreateAnimationGraphInstance(const AnimationGraphAsset& asset, AssetHandle mesh);
-Ref<MotionGraph::MotionGraph> CreateMotionGraphInstance(const MotionGraphAsset& asset, AssetHandle model,
-                                                        const Ref<MotionGraph::MotionGraph>& current);
 
 } // namespace Tovin

@@ -4,6 +4,7 @@
 #include "Tovin/Audio/AudioSceneHooks.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/ExternalActionGate.h"
+#include "Tovin/MotionGraph/RobotControllerHooks.h"
 #include "Tovin/NodeGraph/SceneGraphHooks.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Physics/ScenePhysicsHooks.h"
@@ -15,6 +16,7 @@
 #include "Tovin/Scene/SceneTaskRows.h"
 #include "Tovin/Script/SceneScripts.h"
 #include "Tovin/Script/ScriptEngine.h"
+#include "Tovin/SoundGraph/SoundGraphSerializer.h"
 
 namespace Tovin {
 
@@ -62,8 +64,10 @@ void SceneSystems::Install()
     if (SceneHooks::IsInstalled())
         return;
     SceneScripts::Install();
+    RobotControllerHooks::Install();
     SceneGraphHooks::Install();
     AudioSceneHooks::Install();
+    SoundGraphGraphSerializer::Install();
     SceneTaskRows::Add({"ExternalActionGate::WaitForAction",
                         SettingsBlock<&SceneSettings::UpdateExternalActionGateSettings>, SceneTaskRows::BlockPhase, 0,
                         RunExternalActionGate});

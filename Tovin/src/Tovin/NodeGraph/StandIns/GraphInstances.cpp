@@ -6,7 +6,6 @@
 #include "Tovin/Core/Identifier.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/NodeGraph/AnimationGraphAsset.h"
-#include "Tovin/NodeGraph/MotionGraphAsset.h"
 #include "Tovin/Renderer/Mesh.h"
 
 namespace Tovin {
@@ -23,16 +22,10 @@ void CopyGraphInputs(const PropertySet& inputs, GraphInputTable& table)
 
 } // namespace
 
-// Instances record their calls: "AnimationGraph::Initialize <mesh>", "MotionGraph::Initialize <model>",
-// "AnimationGraphAsset::CreateInstance <mesh>", "MotionGraphAsset::CreateInstance <model>".
+// Instances record their calls: "AnimationGraph::Initialize <mesh>", "AnimationGraphAsset::CreateInstance <mesh>".
 void AnimationGraph::AnimationGraph::Initialize()
 {
     StandInRecorder::Record(fmt::format("AnimationGraph::Initialize {}", uint64_t(m_Mesh)));
-}
-
-void MotionGraph::MotionGraph::Initialize()
-{
-    StandInRecorder::Record(fmt::format("MotionGraph::Initialize {}", uint64_t(m_Model)));
 }
 
 Ref<AnimationGraph::AnimationGraph> CreateAnimationGraphInstance(const AnimationGraphAsset& asset, AssetHandle mesh)
@@ -46,15 +39,6 @@ Ref<AnimationGraph::AnimationGraph> CreateAnimationGraphInstance(const Animation
             skeleton = source.As<MeshSource>()->GetSkeleton();
     }
     Ref<AnimationGraph::AnimationGraph> instance = Ref<AnimationGraph::AnimationGraph>::Create(skeleton, mesh);
-    CopyGraphInputs(asset.GraphInputs, instance->Inputs);
-    return instance;
-}
-
-Ref<MotionGraph::MotionGraph> CreateMotionGraphInstance(const MotionGraphAsset& asset, AssetHandle model,
-                                                        const Ref<MotionGraph::MotionGraph>&)
-{
-    StandInRecorder::Record(fmt::format("MotionGraphAsset::CreateInstance {}", uint64_t(model)));
-    Ref<MotionGraph::MotionGraph> instance = Ref<MotionGraph::MotionGraph>::Create(model);
     CopyGraphInputs(asset.GraphInputs, instance->Inputs);
     return instance;
 }

@@ -4,7 +4,7 @@
 
 #include <mujoco/mujoco.h>
 
-#include "Tovin/Scene/GraphInstances.h"
+#include "Tovin/Scene/JointStates.h"
 
 namespace Tovin::MujocoJointStates {
 

@@ -10,7 +10,12 @@
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Hash.h"
+#include "Tovin/Scene/Components/SystemRef.h"
 #include "Tovin/Scene/GraphInstances.h"
+
+namespace Tovin::MotionGraph {
+class MotionGraph;
+}
 
 namespace Tovin {
 
@@ -35,7 +40,7 @@ struct AnimationComponent {
 
 struct RobotControllerComponent {
     AssetHandle MotionGraph; // fresh
-    Ref<MotionGraph::MotionGraph> Instance;
+    SystemRef<MotionGraph::MotionGraph> Instance; // made by the motion graph system
     std::string UnreadGraphInputs; // as in AnimationComponent
 };
 

@@ -6,6 +6,10 @@
 
 #include "Tovin/Scene/Scene.h"
 
+namespace Tovin {
+class MotionGraphAsset;
+}
+
 namespace Tovin::ComponentKeys {
 
 // One block of the fixed block order.
@@ -153,6 +157,9 @@ void PutGraphsInStartPose(Scene& scene);
 // After a scene is read: animation instances made for another mesh than the entity's are made again and
 // their bones matched; motion graphs follow the MuJoCo instance that now serves their entity.
 void RebuildGraphInstances(Scene& scene);
+// The robot-controller halves of the two, defined by the motion graph system.
+void PutRobotControllersInStartPose(Scene& scene);
+void RebuildRobotControllerInstances(Scene& scene);
 
 // Audio blocks (member tables).
 void WriteAudio(YAML::Emitter&, Entity, Scene&);

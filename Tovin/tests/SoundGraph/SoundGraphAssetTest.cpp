@@ -10,7 +10,7 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetPackFile.h"
-#include "Tovin/Asset/SoundGraphSerializer.h"
+#include "Tovin/SoundGraph/SoundGraphSerializer.h"
 #include "Tovin/Core/Buffer.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
@@ -36,7 +36,11 @@ std::string ReadFile(const std::filesystem::path& path)
 
 class SoundGraphAssetTest : public ::testing::Test {
 protected:
-    SoundGraphAssetTest() : m_Active(m_Project) { StandInRecorder::Reset(); }
+    SoundGraphAssetTest() : m_Active(m_Project)
+    {
+        StandInRecorder::Reset();
+        SoundGraphGraphSerializer::Install();
+    }
 
     AssetMetadata Metadata(AssetHandle handle, const std::string& file, const std::string& text)
     {

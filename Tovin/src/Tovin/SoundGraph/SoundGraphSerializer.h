@@ -25,6 +25,9 @@ public:
     SoundGraphGraphSerializer();
     ~SoundGraphGraphSerializer() override;
 
+    // Makes the asset importer use this serializer for sound graphs (the systems' start-up calls it).
+    static void Install();
+
     // Writes a temporary file beside the asset's and renames it over the file, so a failed save keeps the
     // old one; a file that cannot be written is logged.
     void Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const override;

@@ -1,4 +1,6 @@
-#include "Tovin/Asset/SoundGraphSerializer.h"
+#include "Tovin/SoundGraph/SoundGraphSerializer.h"
+
+#include "Tovin/Asset/AssetImporter.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +10,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetPackFile.h"
@@ -173,6 +176,12 @@ namespace {
 Node* SoundGraph::SpawnNodeStatic(std::string_view category, std::string_view name)
 {
     return Nodes::SpawnNodeStatic(NodeRegistry(), category, name);
+}
+
+void SoundGraphGraphSerializer::Install()
+{
+    AssetImporter::SetSerializerFactory(AssetType::SoundGraphSound,
+                                        []() -> std::unique_ptr<AssetSerializer> { return std::make_unique<SoundGraphGraphSerializer>(); });
 }
 
 SoundGraphGraphSerializer::SoundGraphGraphSerializer() : m_Cache(std::make_unique<SoundGraphCache>(256)) {}
