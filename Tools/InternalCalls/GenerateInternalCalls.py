@@ -413,14 +413,17 @@ def fields_managed(entries):
             props.setdefault(property_name(entry), []).append(entry)
     lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/InternalCalls.list.",
              "// The component members of the field rows: a getter and a setter of one name make one property.",
-             "namespace Tovin", "{"]
+             "// Each accessor is inlined into the script method that uses it, so the call's transition into",
+             "// native code is the caller's own inline one rather than a frame set up per access.",
+             "using System.Runtime.CompilerServices;", "", "namespace Tovin", "{"]
     for managed_class, props in classes.items():
         lines += [f"    public partial class {managed_class}", "    {"]
         for name, rows in props.items():
             cs_type = FIELD_CS[rows[0].field.word]
             lines.append(f"        public unsafe {cs_type} {name}")
             lines.append("        {")
-            lines += ["            " + field_accessor(row) for row in sorted(rows, key=lambda r: r.field.kind[:3] != "get")]
+            lines += ["            [MethodImpl(MethodImplOptions.AggressiveInlining)] " + field_accessor(row)
+                      for row in sorted(rows, key=lambda r: r.field.kind[:3] != "get")]
             lines.append("        }")
         lines += ["    }", ""]
     lines += ["}", ""]

@@ -10,3 +10,5 @@ tovin_test_label(threads
   RuntimeAssetStressTest.cpp
   RuntimeAssetSystemTest.cpp
   RuntimeAssetTestSupport.cpp)
+tovin_test_label(asan
+  AnimationAssetSerializerTest.cpp)

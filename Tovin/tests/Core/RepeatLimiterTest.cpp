@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include "Tovin/Core/RepeatLimiter.h"
 
@@ -68,4 +70,28 @@ TEST(RepeatLimiterTest, PendingRepeatsAreTakenOnceAndClearForgetsTheKeys)
     EXPECT_EQ(limiter.Occur("a").Repeats, 1u) << "taken repeats are not counted again";
     limiter.Clear();
     EXPECT_TRUE(limiter.Occur("a").First);
+}
+
+// Occurrences held back inside the interval are counted without the lock; none may be lost when threads
+// report the same key at once, and the line after the interval carries all of them.
+TEST(RepeatLimiterTest, RepeatsFromManyThreadsAreAllCounted)
+{
+    FakeClock clock;
+    RepeatLimiter limiter(clock.Get(), 1s);
+    RepeatLimiter::Key& key = limiter.Intern("shared");
+    EXPECT_EQ(&limiter.Intern("shared"), &key) << "one key per text";
+    EXPECT_TRUE(limiter.Occur(key).First);
+
+    constexpr int kThreads = 4, kEach = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; i++)
+                EXPECT_EQ(limiter.Occur(i % 2 ? limiter.Intern("shared") : key).Repeats, 0u);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    clock.Now += 1s;
+    EXPECT_EQ(limiter.Occur("shared").Repeats, uint64_t(kThreads * kEach + 1));
 }

@@ -19,16 +19,19 @@ tovin_test_label(threads
   ShaderPackTest.cpp
   VulkanShaderTest.cpp)
 tovin_test_label(asan
+  AnimationTest.cpp
   DescriptorSetManagerTest.cpp
   MaterialTest.cpp
   MeshFactoryTest.cpp
+  MeshSourcePackTest.cpp
   MeshSourceTest.cpp
   PipelineTest.cpp
   PoseTest.cpp
   RenderCommandsTest.cpp
   RetargetingTest.cpp
   SkeletonTest.cpp
-  TextureMipsTest.cpp)
+  TextureMipsTest.cpp
+  TrackCodecTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp

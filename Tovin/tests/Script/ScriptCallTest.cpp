@@ -172,3 +172,22 @@ TEST_F(ScriptCallTest, FieldRowsReadAndWriteTheirMember)
     EXPECT_EQ(m_Named.GetComponent<TransformComponent>().Scale, scale);
     EXPECT_EQ(log.Text(), "") << "SetScale is lenient: an unknown entity does nothing and says nothing";
 }
+
+// The reports find a call's repeat count by where its name lies; a buffer reused for another name of the
+// same length must not count the second call as a repeat of the first.
+TEST_F(ScriptCallTest, ANameInAReusedBufferIsItsOwnCall)
+{
+    LogCapture log;
+    std::string name = "Probe_First";
+    ScriptCall(name).ReportWarning("failed");
+    ScriptCall(name).ReportWarning("failed");
+    name = "Probe_Other";
+    ScriptCall(name).ReportWarning("failed");
+    EXPECT_EQ(log.Count("Probe_First: failed"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Probe_Other: failed"), 1u) << "a first report of its own\n" << log.Text();
+
+    m_Now += std::chrono::seconds(1);
+    name = "Probe_First";
+    ScriptCall(name).ReportWarning("failed");
+    EXPECT_TRUE(log.Contains("Probe_First: failed (and 1 more since the last report)")) << log.Text();
+}

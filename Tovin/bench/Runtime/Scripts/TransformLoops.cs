@@ -7,6 +7,9 @@ namespace Bench
 {
     // Loops over the generated transform field calls for native callers, which time a whole loop per call:
     // reads and writes of TransformComponent.Translation on a live entity, and reads on a destroyed one.
+    // The loops are ordinary managed methods, as a script's OnUpdate is: code compiled into an entry point
+    // native code calls makes each internal call through the runtime's transition helpers instead of the
+    // inline transition every script method uses.
     public static unsafe class TransformLoops
     {
         private static TransformComponent s_Live;
@@ -19,7 +22,7 @@ namespace Bench
             s_Stale.Entity.ID = stale;
         }
 
-        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
+        [MethodImpl(MethodImplOptions.AggressiveOptimization | MethodImplOptions.NoInlining)]
         private static float Sum(TransformComponent transform, int iterations)
         {
             float sum = 0.0f;
@@ -31,13 +34,17 @@ namespace Bench
         [UnmanagedCallersOnly]
         private static float Read(int iterations) => Sum(s_Live, iterations);
 
-        [UnmanagedCallersOnly]
-        [MethodImpl(MethodImplOptions.AggressiveOptimization)]
-        private static float Write(int iterations)
+        [MethodImpl(MethodImplOptions.AggressiveOptimization | MethodImplOptions.NoInlining)]
+        private static void Assign(TransformComponent transform, int iterations)
         {
-            TransformComponent transform = s_Live;
             for (int i = 0; i < iterations; i++)
                 transform.Translation = new Vector3(i, 0.0f, 0.0f);
+        }
+
+        [UnmanagedCallersOnly]
+        private static float Write(int iterations)
+        {
+            Assign(s_Live, iterations);
             return 0.0f;
         }
 

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "Tovin/Asset/AnimationAssetSerializer.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/Asset/AudioFileSourceSerializer.h"
@@ -9,6 +10,7 @@
 #include "Tovin/Asset/MaterialAssetSerializer.h"
 #include "Tovin/Asset/MeshColliderSerializer.h"
 #include "Tovin/Asset/MeshSerializer.h"
+#include "Tovin/Asset/MeshSourceSerializer.h"
 #include "Tovin/Asset/MujocoSceneSerializer.h"
 #include "Tovin/Asset/PrefabSerializer.h"
 #include "Tovin/Asset/SoundConfigSerializer.h"
@@ -68,7 +70,7 @@ void AssetImporter::Init()
     Serializers()[AssetType::Texture] = std::make_unique<PendingAssetSerializer>();
     Serializers()[AssetType::Mesh] = std::make_unique<MeshSerializer>();
     Serializers()[AssetType::StaticMesh] = std::make_unique<StaticMeshSerializer>();
-    Serializers()[AssetType::MeshSource] = std::make_unique<PendingAssetSerializer>();
+    Serializers()[AssetType::MeshSource] = std::make_unique<MeshSourceSerializer>();
     Serializers()[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
     Serializers()[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
     Serializers()[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();
@@ -78,7 +80,7 @@ void AssetImporter::Init()
     Serializers()[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
     Serializers()[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
     Serializers()[AssetType::SoundGraphSound] = MakeInstalledOrPending(AssetType::SoundGraphSound);
-    Serializers()[AssetType::Animation] = std::make_unique<PendingAssetSerializer>();
+    Serializers()[AssetType::Animation] = std::make_unique<AnimationAssetSerializer>();
     Serializers()[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
     for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull })
         Serializers()[type] = std::make_unique<PendingAssetSerializer>();

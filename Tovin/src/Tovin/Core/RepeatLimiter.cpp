@@ -7,42 +7,58 @@ RepeatLimiter::RepeatLimiter(Clock clock, std::chrono::steady_clock::duration in
 {
 }
 
-RepeatLimiter::Verdict RepeatLimiter::Occur(std::string_view key)
+RepeatLimiter::Key& RepeatLimiter::Intern(std::string_view key)
 {
-    const std::chrono::steady_clock::time_point now = m_Clock();
     std::lock_guard lock(m_Mutex);
-    auto it = m_Entries.find(key);
-    if (it == m_Entries.end()) {
-        m_Entries.emplace(std::string(key), Entry{now, 0});
+    auto it = m_Keys.find(key);
+    if (it == m_Keys.end())
+        it = m_Keys.emplace(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::string(key)))
+                 .first;
+    return it->second;
+}
+
+RepeatLimiter::Verdict RepeatLimiter::Occur(Key& key)
+{
+    const int64_t now = m_Clock().time_since_epoch().count();
+    const int64_t interval = m_Interval.count();
+    // Held back: only the count grows. A line is decided under the lock, where a second thread that saw
+    // the interval end at the same time finds the line already written.
+    if (key.m_Seen.load(std::memory_order_acquire) && now - key.m_LastLine.load(std::memory_order_relaxed) < interval) {
+        key.m_Pending.fetch_add(1, std::memory_order_relaxed);
+        return {};
+    }
+    std::lock_guard lock(m_Mutex);
+    if (!key.m_Seen.load(std::memory_order_relaxed)) {
+        key.m_LastLine.store(now, std::memory_order_relaxed);
+        key.m_Pending.store(0, std::memory_order_relaxed);
+        key.m_Seen.store(true, std::memory_order_release);
         return {true, 0};
     }
-    Entry& entry = it->second;
-    entry.Pending++;
-    if (now - entry.LastLine < m_Interval)
+    if (now - key.m_LastLine.load(std::memory_order_relaxed) < interval) {
+        key.m_Pending.fetch_add(1, std::memory_order_relaxed);
         return {};
-    const uint64_t repeats = entry.Pending;
-    entry.Pending = 0;
-    entry.LastLine = now;
-    return {false, repeats};
+    }
+    key.m_LastLine.store(now, std::memory_order_relaxed);
+    return {false, key.m_Pending.exchange(0, std::memory_order_relaxed) + 1};
 }
 
 std::vector<std::pair<std::string, uint64_t>> RepeatLimiter::TakePending()
 {
     std::lock_guard lock(m_Mutex);
     std::vector<std::pair<std::string, uint64_t>> pending;
-    for (auto& [key, entry] : m_Entries) {
-        if (entry.Pending == 0)
-            continue;
-        pending.emplace_back(key, entry.Pending);
-        entry.Pending = 0;
-    }
+    for (auto& [text, key] : m_Keys)
+        if (const uint64_t count = key.m_Pending.exchange(0, std::memory_order_relaxed); count != 0)
+            pending.emplace_back(text, count);
     return pending;
 }
 
 void RepeatLimiter::Clear()
 {
     std::lock_guard lock(m_Mutex);
-    m_Entries.clear();
+    for (auto& [text, key] : m_Keys) {
+        key.m_Seen.store(false, std::memory_order_relaxed);
+        key.m_Pending.store(0, std::memory_order_relaxed);
+    }
 }
 
 } // namespace Tovin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -24,10 +25,33 @@ public:
         uint64_t Repeats = 0; // not 0: report "repeated {Repeats} times", the occurrences since the key's last line
     };
 
+    // One key's state, for a caller that reports the same key often: found once by Intern and kept for the
+    // limiter's life (Clear resets it, never removes it).
+    class Key {
+    public:
+        explicit Key(std::string text) : m_Text(std::move(text)) {}
+        Key(const Key&) = delete;
+        Key& operator=(const Key&) = delete;
+
+        const std::string& Text() const { return m_Text; }
+
+    private:
+        friend class RepeatLimiter;
+
+        std::string m_Text;
+        std::atomic<bool> m_Seen{false};
+        std::atomic<int64_t> m_LastLine{0}; // clock ticks
+        std::atomic<uint64_t> m_Pending{0};
+    };
+
     explicit RepeatLimiter(Clock clock = &std::chrono::steady_clock::now,
                            std::chrono::steady_clock::duration interval = std::chrono::seconds(1));
 
-    Verdict Occur(std::string_view key);
+    Verdict Occur(std::string_view key) { return Occur(Intern(key)); }
+    // An occurrence held back within the interval takes no lock.
+    Verdict Occur(Key& key);
+    // The state of that key, made on first use.
+    Key& Intern(std::string_view key);
 
     // The repeats not yet reported, by key, in no set order; their counts start again from 0. For a last
     // line when the reports end (a run stops).
@@ -37,11 +61,6 @@ public:
     void Clear();
 
 private:
-    struct Entry {
-        std::chrono::steady_clock::time_point LastLine;
-        uint64_t Pending = 0;
-    };
-
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
@@ -50,7 +69,8 @@ private:
     Clock m_Clock;
     std::chrono::steady_clock::duration m_Interval;
     std::mutex m_Mutex;
-    std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> m_Entries;
+    // Nodes never move, so a Key stays where Intern found it.
+    std::unordered_map<std::string, Key, KeyHash, std::equal_to<>> m_Keys;
 };
 
 } // namespace Tovin

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -119,12 +122,26 @@ public:
 
     std::vector<std::string> GetAnimationNames() const { return m_AnimationNames; }
 
+    // The clip of that name built for the skeleton with these root-motion settings, from the cache or
+    // imported from the source's file on a miss (outside the cache's lock); null when none can be had. A
+    // cached clip without a skeleton takes the given one. A miss on a source read from the pack, and a clip
+    // whose track count is not its skeleton's bone count + 1, are errors (logged) with null. The clip stays
+    // owned by the cache. Any thread.
+    const Animation* GetAnimation(std::string_view name, const Skeleton* skeleton, bool extractRootMotion,
+                                  uint32_t rootBoneIndex, const glm::bvec3& rootTranslationMask,
+                                  const glm::bvec3& rootRotationMask, bool discardRootMotion);
+    // Puts a clip in the cache under the key, replacing the one there (the pack reader and tests fill it so).
+    void SetAnimation(uint64_t key, std::unique_ptr<Animation> animation);
+
     std::vector<Submesh>& GetSubmeshes() { return m_Submeshes; }
     const std::vector<Submesh>& GetSubmeshes() const { return m_Submeshes; }
     const Ref<VertexBuffer>& GetVertexBuffer() const { return m_VertexBuffer; }
     // Null when the source has no bone influences.
     const Ref<VertexBuffer>& GetBoneInfluenceBuffer() const { return m_BoneInfluenceBuffer; }
     const Ref<IndexBuffer>& GetIndexBuffer() const { return m_IndexBuffer; }
+    void SetVertexBuffer(Ref<VertexBuffer> buffer) { m_VertexBuffer = std::move(buffer); }
+    void SetBoneInfluenceBuffer(Ref<VertexBuffer> buffer) { m_BoneInfluenceBuffer = std::move(buffer); }
+    void SetIndexBuffer(Ref<IndexBuffer> buffer) { m_IndexBuffer = std::move(buffer); }
     std::vector<Vertex>& GetVertices() { return m_Vertices; }
     const std::vector<Vertex>& GetVertices() const { return m_Vertices; }
     std::vector<Index>& GetIndices() { return m_Indices; }
@@ -139,6 +156,7 @@ public:
     const glm::mat4& GetSkeletonRootTransform() const { return m_SkeletonRootTransform; }
     void SetSkeletonRootTransform(const glm::mat4& transform) { m_SkeletonRootTransform = transform; }
     void SetAnimationNames(std::vector<std::string> names) { m_AnimationNames = std::move(names); }
+    // Not locked: read it only where no other thread asks for clips.
     const std::unordered_map<uint64_t, std::unique_ptr<Animation>>& GetAnimations() const { return m_Animations; }
     std::vector<AssetHandle>& GetMaterials() { return m_Materials; }
     const std::vector<AssetHandle>& GetMaterials() const { return m_Materials; }
@@ -163,6 +181,8 @@ private:
     glm::mat4 m_SkeletonRootTransform = glm::mat4(0.0f); // the nodes above the skeleton's first bone
     std::vector<std::string> m_AnimationNames;           // the clips of the model file
     std::unordered_map<uint64_t, std::unique_ptr<Animation>> m_Animations; // by MakeAnimationKey
+    std::unordered_set<uint64_t> m_ReportedMisses;                         // keys a pack miss was logged for
+    std::mutex m_AnimationMutex;                                           // guards the two above
     std::vector<AssetHandle> m_Materials;                                  // index = material slot
     std::unordered_map<uint32_t, std::vector<Triangle>> m_TriangleCache;  // by submesh index
     AABB m_BoundingBox;

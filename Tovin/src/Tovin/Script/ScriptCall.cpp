@@ -1,5 +1,10 @@
 #include "Tovin/Script/ScriptCall.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+
 #include <fmt/format.h>
 
 #include "Tovin/Core/Log.h"
@@ -13,51 +18,46 @@ namespace {
 // ResetReports, which tests call while no other thread makes calls.
 RepeatLimiter*& LimiterSlot()
 {
-    static RepeatLimiter* s_Limiter = new RepeatLimiter();
+    static RepeatLimiter* s_Limiter = new RepeatLimiter(&ScriptCall::ReportClock);
     return s_Limiter;
 }
 
 RepeatLimiter& Limiter() { return *LimiterSlot(); }
 
+// Raised by ResetReports, so that no thread keeps a key of the limiter it replaced.
+std::atomic<uint64_t> s_LimiterGeneration{1};
+
+// Each thread's keys of the calls it reported last, by where the call's name lies: a call that fails
+// every frame finds its key without the limiter's lock. The text is compared too, so a name from a
+// buffer that was reused for another name finds its own key.
+struct CachedKey {
+    const char* Name = nullptr;
+    uint64_t Generation = 0;
+    RepeatLimiter::Key* Key = nullptr;
+};
+constexpr size_t kCachedKeys = 64;
+thread_local std::array<CachedKey, kCachedKeys> t_Keys;
+
+RepeatLimiter::Key& KeyOf(std::string_view name)
+{
+    const uint64_t generation = s_LimiterGeneration.load(std::memory_order_relaxed);
+    CachedKey& cached = t_Keys[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kCachedKeys];
+    if (cached.Name == name.data() && cached.Generation == generation && cached.Key->Text() == name) [[likely]]
+        return *cached.Key;
+    RepeatLimiter::Key& key = Limiter().Intern(name);
+    cached = {name.data(), generation, &key};
+    return key;
+}
+
 } // namespace
 
-Scene* ScriptCall::SceneIfAny()
+void ScriptCall::ReportEntityNotInScene(UUID id)
 {
-    if (!m_SceneRead) {
-        m_Scene = ScriptEngine::GetInstance().GetSceneContext().Raw();
-        m_SceneRead = true;
-    }
-    return m_Scene;
-}
-
-Scene* ScriptCall::Scene()
-{
-    Tovin::Scene* scene = SceneIfAny();
-    if (!scene) [[unlikely]]
-        ReportBroken("no active scene");
-    return scene;
-}
-
-Entity ScriptCall::Entity(UUID id)
-{
-    Tovin::Scene* scene = Scene();
-    if (!scene) [[unlikely]]
-        return {};
-    Tovin::Entity entity = scene->TryGetEntityWithUUID(id);
-    if (!entity.IsValid()) [[unlikely]] {
-        uint64_t heldBack = 0;
-        if (Admit(heldBack))
-            Write(LogSeverity::Error, heldBack,
-                  fmt::format("{}: {}: entity {} is not in the active scene",
-                              Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name, uint64_t(id)));
-    }
-    return entity;
-}
-
-Entity ScriptCall::LenientEntity(UUID id)
-{
-    Tovin::Scene* scene = Scene();
-    return scene ? scene->TryGetEntityWithUUID(id) : Tovin::Entity();
+    uint64_t heldBack = 0;
+    if (Admit(heldBack))
+        Write(LogSeverity::Error, heldBack,
+              fmt::format("{}: {}: entity {} is not in the active scene",
+                          Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name, uint64_t(id)));
 }
 
 void ScriptCall::ReportMissingComponent(Tovin::Entity entity, std::string_view component)
@@ -117,7 +117,7 @@ void ScriptCall::ReportError(std::string_view problem)
 
 bool ScriptCall::Admit(uint64_t& heldBack)
 {
-    const RepeatLimiter::Verdict verdict = Limiter().Occur(m_Name);
+    const RepeatLimiter::Verdict verdict = Limiter().Occur(KeyOf(m_Name));
     // The count includes this occurrence, which is the one written.
     heldBack = verdict.Repeats > 1 ? verdict.Repeats - 1 : 0;
     return verdict.First || verdict.Repeats > 0;
@@ -135,7 +135,21 @@ void ScriptCall::ResetReports(RepeatLimiter::Clock clock)
 {
     RepeatLimiter* previous = LimiterSlot();
     LimiterSlot() = new RepeatLimiter(std::move(clock));
+    s_LimiterGeneration.fetch_add(1, std::memory_order_relaxed);
     delete previous;
+}
+
+std::chrono::steady_clock::time_point ScriptCall::ReportClock()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    // The steady clock's own source, read at the kernel's tick: a fraction of the cost, and finer than
+    // the one-second interval needs.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+#else
+    return std::chrono::steady_clock::now();
+#endif
 }
 
 } // namespace Tovin

@@ -17,6 +17,7 @@
 #include "Tovin/Core/UUID.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ComponentTypeName.h"
+#include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
 
@@ -47,13 +48,39 @@ public:
 
     // The active scene; null after the report. The script engine's own reference keeps it alive for the
     // call: nothing a call does replaces the scene context at once (scene switches wait for the frame).
-    Tovin::Scene* Scene();
+    Tovin::Scene* Scene()
+    {
+        Tovin::Scene* scene = SceneIfAny();
+        if (!scene) [[unlikely]]
+            ReportBroken("no active scene");
+        return scene;
+    }
     // The active scene or null, without a report: for calls to which no scene is no error.
-    Tovin::Scene* SceneIfAny();
+    Tovin::Scene* SceneIfAny()
+    {
+        if (!m_SceneRead) {
+            m_Scene = ScriptEngine::GetInstance().GetSceneContext().Raw();
+            m_SceneRead = true;
+        }
+        return m_Scene;
+    }
     // The entity of that ID in the active scene; the null Entity after the report.
-    Tovin::Entity Entity(UUID id);
+    Tovin::Entity Entity(UUID id)
+    {
+        Tovin::Scene* scene = Scene();
+        if (!scene) [[unlikely]]
+            return {};
+        Tovin::Entity entity = scene->TryGetEntityWithUUID(id);
+        if (!entity.IsValid()) [[unlikely]]
+            ReportEntityNotInScene(id);
+        return entity;
+    }
     // As Entity, but an ID not in the scene gives the null Entity without a report.
-    Tovin::Entity LenientEntity(UUID id);
+    Tovin::Entity LenientEntity(UUID id)
+    {
+        Tovin::Scene* scene = Scene();
+        return scene ? scene->TryGetEntityWithUUID(id) : Tovin::Entity();
+    }
 
     // The entity's T; null after the report.
     template <typename T>
@@ -61,14 +88,16 @@ public:
     {
         return Component<T>(Entity(id));
     }
-    // For an entity from Entity or LenientEntity: a null Entity gives null without a second report.
+    // For an entity from Entity or LenientEntity: a null or stale Entity gives null without a second
+    // report. The pool's probe matches the whole handle, so a record found proves the entity valid.
     template <typename T>
     T* Component(Tovin::Entity entity)
     {
-        if (!entity.IsValid()) [[unlikely]]
+        Tovin::Scene* scene = entity.GetScene();
+        if (!scene) [[unlikely]]
             return nullptr;
-        T* component = entity.TryGetComponent<T>();
-        if (!component) [[unlikely]]
+        T* component = scene->GetRegistry().TryGet<T>(entity.GetHandle());
+        if (!component && entity.IsValid()) [[unlikely]]
             ReportMissingComponent(entity, ComponentTypeName<T>());
         return component;
     }
@@ -108,7 +137,10 @@ public:
     void ReportError(std::string_view problem);
 
     // The repeat limit starts over, on that clock (tests).
-    static void ResetReports(RepeatLimiter::Clock clock = &std::chrono::steady_clock::now);
+    static void ResetReports(RepeatLimiter::Clock clock = &ReportClock);
+    // The repeat limit's own clock: the steady clock at a coarser grain, cheap enough to read at every
+    // failed call.
+    static std::chrono::steady_clock::time_point ReportClock();
 
     template <typename T>
     static bool IsFinite(const T& value)
@@ -129,6 +161,7 @@ public:
 private:
     void Warn(std::string_view role, std::string_view problem);
     bool CountIsUsable(int32_t count, bool hasData, std::string_view role);
+    void ReportEntityNotInScene(UUID id);
     void ReportMissingComponent(Tovin::Entity entity, std::string_view component);
     // The repeat limit's verdict on one more report of this call: whether to write a line, and how many
     // were held back before it. The text is formatted only for a line that is written.

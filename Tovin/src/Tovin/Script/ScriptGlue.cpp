@@ -132,6 +132,18 @@ Ref<MaterialAsset> ScriptGlue::GetMaterialTableEntry(std::string_view, UUID enti
     return nullptr;
 }
 
+namespace {
+
+// Whether a valid entity holds any of the components: the pools' own probes, with no check of the entity.
+template <typename... T>
+bool HoldsAny(Entity entity)
+{
+    const Registry& registry = entity.GetScene()->GetRegistry();
+    return (registry.Has<T>(entity.GetHandle()) || ...);
+}
+
+} // namespace
+
 template <typename T>
 void ScriptGlue::SyncTransformToMujoco(Entity entity, const T& component)
 {
@@ -151,6 +163,17 @@ void ScriptGlue::SyncTransformToMujoco(Entity entity, const T& component)
 }
 
 void ScriptGlue::SyncTransformToPhysics(Entity entity)
+{
+    // Most entities a script moves have no body: one pool probe per kind of body tells, and nothing
+    // more is read for them.
+    TV_CORE_VERIFY(entity.IsValid());
+    if (HoldsAny<RigidBodyComponent, CharacterControllerComponent, MujocoBodyComponent, MujocoBoxColliderComponent,
+                 MujocoSphereColliderComponent, MujocoCapsuleColliderComponent, MujocoCylinderColliderComponent,
+                 MujocoMeshColliderComponent>(entity))
+        SyncBodyTransform(entity);
+}
+
+void ScriptGlue::SyncBodyTransform(Entity entity)
 {
     const Ref<Scene>& context = ScriptEngine::GetInstance().GetSceneContext();
     const bool live = context && context->IsPlaying() && context->GetPhysicsScene();

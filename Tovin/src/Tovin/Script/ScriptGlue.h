@@ -48,6 +48,8 @@ public:
 
 private:
     static void RegisterComponentTypes(Brenn::ManagedAssembly& coreAssembly);
+    // SyncTransformToPhysics for an entity that holds a body component.
+    static void SyncBodyTransform(Entity entity);
 };
 
 } // namespace Tovin
