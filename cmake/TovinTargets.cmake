@@ -29,7 +29,8 @@ endfunction()
 # of its sources (Platform without its Linux layer; TovinApplication from Application/). Some areas still
 # call each other both ways (the pairs Tovin/src/Tovin/README.md lists, and the scene's members the systems
 # define), so executables link them as one rescanned group through the Tovin interface target, with the
-# base after it.
+# base after it; a test program that uses nothing above its area's floor links that floor's group instead
+# (TovinFloor<N>).
 function(tovin_add_areas SRC_ROOT)
   include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/AreaFloors.cmake) # stops the configure on an include above its floor
   tovin_add_core(${SRC_ROOT})
@@ -65,6 +66,51 @@ function(tovin_add_areas SRC_ROOT)
   target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinCore TovinDeps)
   # Every program of the engine installs the systems' scene parts at start-up.
   target_sources(Tovin INTERFACE $<TARGET_OBJECTS:TovinSceneStartUp>)
+  tovin_add_floor_groups("${AREA_TARGETS}")
+endfunction()
+
+# The highest floor whose areas link without the rest of the engine. Above it the asset and project floor
+# and the scene still call up into every system (the pairs Tovin/src/Tovin/README.md lists, and the scene's
+# members the systems define, such as the script component keys of the scene file), so a group of the
+# floors up to the scene or a system leaves symbols undefined: a program above it links the whole engine.
+set(TV_FLOOR_LINK_TOP 1)
+
+# TovinFloor<N> (N up to TV_FLOOR_LINK_TOP): the libraries of the areas on floor N and below
+# (cmake/AreaFloors.cmake, where each system has a floor of its own), as one rescanned group over the base,
+# for a program that uses nothing above floor N. Unlike Tovin it leaves out the systems' start-up, which
+# needs every system. The floor of an area is the global property TOVIN_FLOOR_OF_<Area>; the shader pack
+# format library sits on the renderer's.
+function(tovin_add_floor_groups AREA_TARGETS)
+  set(FLOOR 0)
+  foreach(AREAS ${TOVIN_AREA_FLOORS})
+    string(REPLACE " " ";" AREAS "${AREAS}")
+    foreach(AREA ${AREAS})
+      set_property(GLOBAL PROPERTY TOVIN_FLOOR_OF_${AREA} ${FLOOR})
+    endforeach()
+    set(TOP_FLOOR ${FLOOR})
+    math(EXPR FLOOR "${FLOOR} + 1")
+  endforeach()
+  set_property(GLOBAL PROPERTY TOVIN_TOP_FLOOR ${TOP_FLOOR})
+  foreach(TARGET_NAME ${AREA_TARGETS})
+    string(REGEX REPLACE "^Tovin" "" AREA "${TARGET_NAME}")
+    if(TARGET_NAME STREQUAL "TovinShaderPackFormat")
+      set(AREA Renderer)
+    endif()
+    get_property(AREA_FLOOR GLOBAL PROPERTY TOVIN_FLOOR_OF_${AREA})
+    if("${AREA_FLOOR}" STREQUAL "")
+      continue() # the libraries outside the areas only join the whole engine's group
+    endif()
+    foreach(N RANGE ${AREA_FLOOR} ${TOP_FLOOR})
+      list(APPEND FLOOR_${N} ${TARGET_NAME})
+    endforeach()
+  endforeach()
+  foreach(N RANGE 1 ${TV_FLOOR_LINK_TOP})
+    add_library(TovinFloor${N} INTERFACE)
+    list(JOIN FLOOR_${N} "," LIST)
+    target_link_libraries(TovinFloor${N} INTERFACE "$<LINK_GROUP:RESCAN,${LIST}>" TovinCore TovinDeps)
+  endforeach()
+  add_library(TovinFloor0 INTERFACE)
+  target_link_libraries(TovinFloor0 INTERFACE TovinCore)
 endfunction()
 
 # The systems' start-up (SceneRuntime/SceneSystems.cpp) runs from a static initializer, so it is linked into
@@ -152,7 +198,6 @@ endfunction()
 # tovin_tests_<NAME>(TARGET DIR LABEL), where there is one, adds what the program needs beyond that.
 function(tovin_add_test_program TARGET_NAME NAME DIR LABEL SOURCES LINK)
   add_executable(${TARGET_NAME} ${SOURCES})
-  target_link_libraries(${TARGET_NAME} PRIVATE ${LINK} GTest::gtest GTest::gmock)
   target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_DATA_DIR="${DIR}/data")
   if(LABEL STREQUAL "dotnet")
     tovin_test_dotnet_fixtures(${TARGET_NAME} ${NAME} ${DIR})
@@ -160,6 +205,10 @@ function(tovin_add_test_program TARGET_NAME NAME DIR LABEL SOURCES LINK)
   if(COMMAND tovin_tests_${NAME})
     cmake_language(CALL tovin_tests_${NAME} ${TARGET_NAME} ${DIR} "${LABEL}")
   endif()
+  if(LINK STREQUAL "FLOOR_OF;${NAME}")
+    tovin_test_floor_link(LINK ${TARGET_NAME} ${NAME})
+  endif()
+  target_link_libraries(${TARGET_NAME} PRIVATE ${LINK} GTest::gtest GTest::gmock)
   if(LABEL)
     add_dependencies(TovinTestsLabel_${LABEL} ${TARGET_NAME})
   endif()
@@ -168,9 +217,39 @@ function(tovin_add_test_program TARGET_NAME NAME DIR LABEL SOURCES LINK)
                        PROPERTIES ${TEST_PROPERTIES})
 endfunction()
 
+# tovin_test_floor_link(OUT_VAR TARGET AREA): what a test program of AREA links. If its sources and the
+# support they include use nothing above the area's floor, and that floor links on its own
+# (TV_FLOOR_LINK_TOP), that floor's group (TovinFloor<N>) after the support of those floors; otherwise
+# TovinTestSupport and the whole engine.
+function(tovin_test_floor_link OUT_VAR TARGET_NAME AREA)
+  get_property(AREA_FLOOR GLOBAL PROPERTY TOVIN_FLOOR_OF_${AREA})
+  set(LINK "")
+  if("${AREA_FLOOR}" STREQUAL "" AND TARGET ${AREA})
+    # A library outside the areas (the .NET host, Brenn) is tested over the base.
+    set(LINK ${AREA})
+    set(AREA_FLOOR 0)
+  endif()
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  tovin_floor_of_files(NEEDED ${SOURCES})
+  if("${AREA_FLOOR}" STREQUAL "" OR NEEDED GREATER AREA_FLOOR OR AREA_FLOOR GREATER TV_FLOOR_LINK_TOP)
+    set(${OUT_VAR} TovinTestSupport PARENT_SCOPE)
+    return()
+  endif()
+  set(SUPPORTS "")
+  get_property(SUPPORT_FLOORS GLOBAL PROPERTY TOVIN_TEST_SUPPORT_FLOORS)
+  foreach(FLOOR ${SUPPORT_FLOORS}) # from the top down, so each comes before what it uses
+    if(NOT FLOOR GREATER NEEDED)
+      get_property(SUPPORT GLOBAL PROPERTY TOVIN_TEST_SUPPORT_${FLOOR})
+      list(APPEND SUPPORTS ${SUPPORT})
+    endif()
+  endforeach()
+  set(${OUT_VAR} ${SUPPORTS} ${LINK} TovinFloor${AREA_FLOOR} PARENT_SCOPE)
+endfunction()
+
 # tovin_add_test_programs(NAME DIR LINK...): the test programs of one test folder. The files its
 # labels.cmake gives a label form the program TovinTests<NAME><Label> (TovinTestsRHIGpu), every other
-# source file of the folder the program TovinTests<NAME>; each links LINK.
+# source file of the folder the program TovinTests<NAME>; each links LINK, or with LINK "FLOOR_OF NAME"
+# what tovin_test_floor_link gives it.
 function(tovin_add_test_programs NAME DIR)
   file(GLOB_RECURSE UNLABELLED CONFIGURE_DEPENDS ${DIR}/*.cpp)
   set(LABELS_FILE ${DIR}/labels.cmake)
@@ -199,6 +278,48 @@ function(tovin_add_test_programs NAME DIR)
   endif()
 endfunction()
 
+# tovin_floor_of_files(OUT_VAR FILE...): the highest floor the files include, following the test-side
+# headers they include ("Support/...", or a header of their own folder) to what those include.
+function(tovin_floor_of_files OUT_VAR)
+  set(FLOOR 0)
+  set(SEEN "")
+  set(PENDING ${ARGN})
+  while(PENDING)
+    list(POP_FRONT PENDING FILE)
+    if(FILE IN_LIST SEEN)
+      continue()
+    endif()
+    list(APPEND SEEN ${FILE})
+    get_filename_component(FILE_DIR ${FILE} DIRECTORY)
+    file(STRINGS ${FILE} INCLUDES REGEX "^#include \"")
+    foreach(LINE ${INCLUDES})
+      string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" HEADER "${LINE}")
+      if(HEADER MATCHES "^Tovin/")
+        string(REGEX REPLACE "^Tovin/" "" HEADER "${HEADER}")
+        tovin_area_of(${HEADER} AREA)
+        get_property(AREA_FLOOR GLOBAL PROPERTY TOVIN_FLOOR_OF_${AREA})
+        if(NOT "${AREA_FLOOR}" STREQUAL "" AND AREA_FLOOR GREATER FLOOR)
+          set(FLOOR ${AREA_FLOOR})
+        endif()
+        continue()
+      endif()
+      foreach(BASE ${FILE_DIR} ${TV_TESTS_ROOT})
+        if(EXISTS ${BASE}/${HEADER})
+          get_filename_component(FOUND ${BASE}/${HEADER} ABSOLUTE)
+          list(APPEND PENDING ${FOUND})
+          # A support header's definitions are in the source beside it.
+          string(REGEX REPLACE "\\.h$" ".cpp" SOURCE ${FOUND})
+          if(FOUND MATCHES "/Support/" AND EXISTS ${SOURCE})
+            list(APPEND PENDING ${SOURCE})
+          endif()
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${OUT_VAR} ${FLOOR} PARENT_SCOPE)
+endfunction()
+
 # The test programs of every folder below Tovin/tests, which tests the source area of the same name
 # (Tovin/tests/Scene tests Tovin/src/Tovin/Scene; Tovin/tests/Brenn the .NET host library of vendor/Brenn).
 function(tovin_add_tests TESTS_ROOT)
@@ -222,7 +343,7 @@ function(tovin_add_tests TESTS_ROOT)
       # The graph value kit is tested alone: its library, the test main and the random values.
       tovin_add_test_programs(${AREA} ${AREA_DIR} TovinGraphValue TovinTestSupportBase)
     else()
-      tovin_add_test_programs(${AREA} ${AREA_DIR} Tovin TovinTestSupport)
+      tovin_add_test_programs(${AREA} ${AREA_DIR} FLOOR_OF ${AREA})
     endif()
   endforeach()
 endfunction()

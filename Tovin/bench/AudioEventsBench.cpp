@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -109,20 +110,23 @@ void AudioEventsUpdate_Baseline(benchmark::State& state)
     int32_t next = 0;
     handlers.PlayOnObject = [&next](UUID, Audio::EventID, const Ref<SoundConfig>&) { return next++; };
     std::vector<Audio::EventInfo> infos(TriggerCount);
+    std::optional<Audio::EventRegistry> registry;
     for (auto _ : state) {
         state.PauseTiming();
-        Audio::EventRegistry registry;
+        registry.reset(); // the previous iteration's events go outside the timed part
+        infos.assign(TriggerCount, {});
+        registry.emplace();
         for (Audio::EventInfo& info : infos) {
             Audio::TriggerCommand trigger;
             trigger.Actions = { { Audio::EActionType::Play, Target() } };
             info.Command = std::make_shared<Audio::Command>(std::move(trigger));
-            registry.AddEvent(info);
+            registry->AddEvent(info);
         }
         state.ResumeTiming();
         for (Audio::EventInfo& info : infos) {
             auto& action = std::get<Audio::TriggerCommand>(*info.Command).Actions[0];
             const int32_t source = handlers.PlayOnObject(info.ObjectID, info.ID, action.Target);
-            registry.AddSource(info.ID, uint32_t(source));
+            registry->AddSource(info.ID, uint32_t(source));
             action.Handled = true;
         }
     }
@@ -134,20 +138,22 @@ void AudioEventsUpdate_Subject(benchmark::State& state)
     Audio::AudioActionHandlers handlers;
     int32_t next = 0;
     handlers.PlayOnObject = [&next](UUID, Audio::EventID, const Ref<SoundConfig>&) { return next++; };
+    std::optional<Audio::AudioEventsManager> manager;
     for (auto _ : state) {
         state.PauseTiming();
-        Audio::AudioEventsManager manager;
-        manager.SetActionHandlers(handlers);
+        manager.reset(); // the previous iteration's events go outside the timed part, as in the baseline
+        manager.emplace();
+        manager->SetActionHandlers(handlers);
         for (int i = 0; i < TriggerCount; ++i) {
             Audio::TriggerCommand trigger;
             trigger.Actions = { { Audio::EActionType::Play, Target() } };
             Audio::EventInfo info;
             info.Command = std::make_shared<Audio::Command>(std::move(trigger));
-            manager.CreateEvent(info);
-            manager.QueueEvent(info);
+            manager->CreateEvent(info);
+            manager->QueueEvent(info);
         }
         state.ResumeTiming();
-        manager.Update();
+        manager->Update();
     }
     state.SetLabel("limit=1.5");
 }

@@ -184,10 +184,8 @@ TEST_F(EditorAssetManagerTest, MeshesReloadTheirSource)
     EXPECT_FALSE(m_Log.Contains("[AssetManager] RELOADING ASSET - Meshes/arm.tmesh"));
     // The mesh, told by its source, queued its own reload on the asset thread.
     EXPECT_EQ(Manager().GetMetadata(6).Status, AssetStatus::Loading);
-    ASSERT_TRUE(WaitUntil([&] {
-        Manager().SyncWithAssetThread();
-        return Manager().GetMetadata(6).Status == AssetStatus::Ready;
-    }));
+    ASSERT_TRUE(SyncUntilTaken(Manager(), 6));
+    EXPECT_EQ(Manager().GetMetadata(6).Status, AssetStatus::Ready);
 
     m_Project.Write("Meshes/arm.fbx", "F");
     EXPECT_FALSE(Manager().ReloadData(6));
@@ -237,10 +235,8 @@ TEST_F(EditorAssetManagerTest, AnimationsReloadTheirSources)
     Manager().RegisterDependency(7, idle);
     EXPECT_TRUE(Manager().ReloadData(7));
     EXPECT_EQ(Manager().GetMetadata(idle).Status, AssetStatus::Loading);
-    ASSERT_TRUE(WaitUntil([&] {
-        Manager().SyncWithAssetThread();
-        return Manager().GetMetadata(idle).Status == AssetStatus::Ready;
-    }));
+    ASSERT_TRUE(SyncUntilTaken(Manager(), idle));
+    EXPECT_EQ(Manager().GetMetadata(idle).Status, AssetStatus::Ready);
 }
 
 TEST_F(EditorAssetManagerTest, LoadedDependantsAreTold)

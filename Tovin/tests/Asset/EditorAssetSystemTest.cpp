@@ -35,14 +35,7 @@ protected:
     EditorAssetManager& Manager() { return *m_Editor->Manager(); }
     EditorAssetSystem& Thread() { return *Manager().GetAssetThread(); }
 
-    // Syncs until the record's status is no longer Loading.
-    bool SyncUntilTaken(AssetHandle handle)
-    {
-        return WaitUntil([&] {
-            Manager().SyncWithAssetThread();
-            return Manager().GetMetadata(handle).Status != AssetStatus::Loading;
-        });
-    }
+    bool SyncUntilTaken(AssetHandle handle) { return Testing::SyncUntilTaken(Manager(), handle); }
 
     bool LogShows(const std::string& text) { return m_Log.WaitFor(text); }
 
@@ -75,6 +68,19 @@ TEST_F(EditorAssetSystemTest, AsyncReloadQueuesOnceOnTheAssetThread)
     EXPECT_NE(reloaded, old);
     EXPECT_EQ(reloaded.As<TestAsset>()->Text, "second");
     EXPECT_EQ(Manager().GetMetadata(1).Status, AssetStatus::Ready);
+}
+
+// A finished load and a failed one each wake a waiting main thread; once synced, nothing is waiting.
+TEST_F(EditorAssetSystemTest, FiledResultsWakeTheWaitingThread)
+{
+    EXPECT_FALSE(Thread().WaitForResults(std::chrono::milliseconds(20)));
+    for (AssetHandle handle : { 1, 2 }) {
+        Manager().GetAssetAsync(handle);
+        EXPECT_TRUE(Thread().WaitForResults(std::chrono::seconds(2))) << handle;
+        Manager().SyncWithAssetThread();
+        EXPECT_NE(Manager().GetMetadata(handle).Status, AssetStatus::Loading) << handle;
+        EXPECT_FALSE(Thread().WaitForResults(std::chrono::milliseconds(0))) << handle;
+    }
 }
 
 TEST_F(EditorAssetSystemTest, ChangedFilesOfLoadedAssetsLoadAgain)

@@ -8,6 +8,7 @@
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Asset/EditorAssetSystem.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Mesh.h"
 
@@ -100,6 +101,17 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool SyncUntilTaken(EditorAssetManager& manager, AssetHandle handle)
+{
+    manager.SyncWithAssetThread();
+    while (manager.GetMetadata(handle).Status == AssetStatus::Loading) {
+        if (!manager.GetAssetThread()->WaitForResults(std::chrono::seconds(2)))
+            return false;
+        manager.SyncWithAssetThread();
     }
     return true;
 }

@@ -78,6 +78,10 @@ void InstallFileSerializers(SerializerLog& log, const std::vector<AssetType>& ty
 // Polls the condition until it holds, for at most the limit; whether it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(2));
 
+// Main thread: syncs the manager each time its asset thread files a result, until the record's status is
+// no longer Loading; false when two seconds pass without a result.
+bool SyncUntilTaken(EditorAssetManager& manager, AssetHandle handle);
+
 struct RegistryEntry {
     uint64_t Handle = 0;
     std::string FilePath;

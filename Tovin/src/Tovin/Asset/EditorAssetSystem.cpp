@@ -57,6 +57,12 @@ bool EditorAssetSystem::RetrieveReadyAssets(EditorAssetResults& results)
     return !results.Empty();
 }
 
+bool EditorAssetSystem::WaitForResults(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_ReadyMutex);
+    return m_ReadyCondition.wait_for(lock, timeout, [this] { return !m_ReadyAssets.Empty(); });
+}
+
 void EditorAssetSystem::UpdateLoadedAssetList(const AssetMap& loadedAssets)
 {
     AssetMap copy = loadedAssets; // copied outside the lock, so readers wait only for the swap
@@ -115,8 +121,11 @@ Ref<Asset> EditorAssetSystem::TryLoadData(AssetMetadata metadata)
     const uint64_t fileTime = FileSystem::GetLastWriteTime(m_AssetDirectory / metadata.FilePath);
     if (!loaded) {
         TV_CORE_ERROR_TAG("AssetSystem", "Failed to load asset {} ({})", uint64_t(metadata.Handle), path);
-        std::scoped_lock lock(m_ReadyMutex);
-        m_ReadyAssets.Failed.push_back({ metadata, fileTime });
+        {
+            std::scoped_lock lock(m_ReadyMutex);
+            m_ReadyAssets.Failed.push_back({ metadata, fileTime });
+        }
+        m_ReadyCondition.notify_all();
         return asset;
     }
 
@@ -129,6 +138,7 @@ Ref<Asset> EditorAssetSystem::TryLoadData(AssetMetadata metadata)
         if (const ApplicationSink* sink = ApplicationSink::Get())
             sink->Queue(std::make_shared<AssetReloadedEvent>(metadata.Handle));
     }
+    m_ReadyCondition.notify_all();
     TV_CORE_INFO_TAG("AssetSystem", "Finished loading asset {}", path);
     return asset;
 }

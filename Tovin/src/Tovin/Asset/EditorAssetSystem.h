@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -51,6 +53,9 @@ public:
     // Swaps the finished loads and failures out into `results`, which must be empty, and lets the
     // application deliver the events queued so far. True when any were there.
     bool RetrieveReadyAssets(EditorAssetResults& results);
+    // Blocks until a finished load or a failure is waiting to be retrieved, or the timeout passes; true
+    // when one is waiting.
+    bool WaitForResults(std::chrono::milliseconds timeout);
     // Replaces the copy of the manager's loaded table.
     void UpdateLoadedAssetList(const AssetMap& loadedAssets);
     // Enters (or replaces) these assets in the copy.
@@ -79,6 +84,7 @@ private:
     const std::filesystem::path m_AssetDirectory;
 
     std::mutex m_ReadyMutex;
+    std::condition_variable m_ReadyCondition; // notified whenever a result is filed
     EditorAssetResults m_ReadyAssets;
 
     std::mutex m_LoadedMutex;

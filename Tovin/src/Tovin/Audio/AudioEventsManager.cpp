@@ -62,13 +62,17 @@ void AudioEventsManager::QueueEvent(const EventInfo& info)
 
 void AudioEventsManager::Update()
 {
-    const size_t count = m_Queue.size();
-    for (size_t i = 0; i < count; ++i) {
-        EventInfo entry = std::move(m_Queue.front());
-        m_Queue.pop_front();
+    // The events queued before this update, in order; one queued while it runs, or one that must wait,
+    // goes behind them for the next update.
+    std::vector<EventInfo> pending;
+    pending.swap(m_Queue);
+    for (EventInfo& entry : pending) {
         if (!ProcessTriggerEvent(entry))
             m_Queue.push_back(std::move(entry));
     }
+    pending.clear();
+    if (m_Queue.empty())
+        m_Queue.swap(pending); // the buffer serves the next queueing
 }
 
 bool AudioEventsManager::ProcessTriggerEvent(EventInfo& info)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -72,7 +71,7 @@ namespace Audio {
         void FinishEvent(const EventInfo& info);
 
         MiniAudioEngine* m_Engine; // the owner, not owned
-        std::deque<EventInfo> m_Queue;
+        std::vector<EventInfo> m_Queue; // in queueing order
         EventRegistry m_Registry;
         EventFinishedHandler m_EventFinished;
         AudioActionHandlers m_Handlers;

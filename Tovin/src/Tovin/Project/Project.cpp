@@ -4,7 +4,6 @@
 
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
-#include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Project/ProjectServices.h"
 #include "Tovin/Asset/AssetPack.h"
 
@@ -18,6 +17,8 @@ namespace {
         std::vector<ProjectServices::StartFn> Starts;
         std::vector<ProjectServices::StopFn> Stops;
         std::vector<ProjectServices::StartFn> Configures;
+        std::vector<ProjectServices::CreateFn> Creates;
+        std::vector<ProjectServices::FileReadFn> FileReads;
     };
 
     ServiceLists& Services()
@@ -34,6 +35,8 @@ namespace {
 void ProjectServices::AddStart(StartFn start) { Services().Starts.push_back(start); }
 void ProjectServices::AddStop(StopFn stop) { Services().Stops.push_back(stop); }
 void ProjectServices::AddConfigure(StartFn configure) { Services().Configures.push_back(configure); }
+void ProjectServices::AddCreate(CreateFn create) { Services().Creates.push_back(create); }
+void ProjectServices::AddFileRead(FileReadFn read) { Services().FileReads.push_back(read); }
 
 void ProjectServices::Start(const Ref<Project>& project)
 {
@@ -53,7 +56,17 @@ void ProjectServices::Configure(const Ref<Project>& project)
         configure(project);
 }
 
-Project::Project() : AudioCommands(Ref<AudioCommandRegistry>::Create()) {}
+void ProjectServices::FileRead(const ProjectFile& file)
+{
+    for (FileReadFn read : Services().FileReads)
+        read(file);
+}
+
+Project::Project()
+{
+    for (ProjectServices::CreateFn create : Services().Creates)
+        create(*this);
+}
 
 Project::~Project() = default;
 

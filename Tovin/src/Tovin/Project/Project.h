@@ -9,7 +9,6 @@ namespace Tovin {
 
 class AssetManagerBase;
 class AssetPack;
-class AudioCommandRegistry;
 
 // An opened project. One is active at a time; the active project and its asset manager are main-thread
 // state, read by every user of project paths and by the asset-manager facade.
@@ -19,7 +18,10 @@ public:
     ~Project() override;
 
     ProjectConfig Config;
-    Ref<AudioCommandRegistry> AudioCommands; // created empty; the audio engine fills it
+    // The audio system's table of named commands (an AudioCommandRegistry, Audio/AudioCommandRegistry.h),
+    // made empty with the project by the audio system's creation hook (ProjectServices::AddCreate); the
+    // project only owns it. Null where no audio system is installed.
+    Ref<RefCounted> AudioCommands;
 
     static Ref<Project> GetActive();
     static Ref<AssetManagerBase> GetAssetManager();

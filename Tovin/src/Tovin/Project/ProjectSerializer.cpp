@@ -7,11 +7,11 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/PhysicsLayer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Project/ProjectServices.h"
 #include "Tovin/Serialization/BoundedReader.h"
 #include "Tovin/Serialization/FileStream.h"
 
@@ -193,7 +193,7 @@ void ProjectSerializer::Apply(const std::filesystem::path& filepath, const Proje
 {
     m_Project->Config.ProjectDirectory = filepath.parent_path();
     m_Project->Config.StartScene = file.StartScene;
-    MiniAudioEngine::SetStreamingThreshold(file.StreamingThreshold);
+    ProjectServices::FileRead(file); // the audio engine takes the streaming threshold
     PhysicsSettings::Get() = file.Physics;
 
     for (const ProjectFile::Layer& layer : file.Layers)

@@ -89,10 +89,21 @@ Entity PrefabManager::Instantiate(const Ref<Prefab>& prefab, Entity parent, cons
     std::unordered_map<UUID, UUID> copies;
     DrawCopyIDs(root, copies);
     const std::unordered_map<UUID, UUID>* outer = m_Copies;
+    const uint64_t outerTypes = m_SourceTypes;
     m_Copies = &copies;
+    m_SourceTypes = PrefabComponentCopy::SourceTypesOf(*prefab->Scene);
+    // Room for the whole tree at once: what every entity gets, and the types its copies may take.
+    Registry& registry = m_Scene->GetRegistry();
+    registry.ReserveMore<IDComponent>(copies.size());
+    registry.ReserveMore<DomainComponent>(copies.size());
+    registry.ReserveMore<TransformComponent>(copies.size());
+    registry.ReserveMore<RelationshipComponent>(copies.size());
+    registry.ReserveMore<PrefabComponent>(copies.size());
+    PrefabComponentCopy::ReserveMore(registry, m_SourceTypes, copies.size());
     const AssetHandle handle = prefab->Handle;
     Entity result = CreatePrefabEntity(root, parent, &handle, translation, rotation, scale);
     m_Copies = outer;
+    m_SourceTypes = outerTypes;
     return result;
 }
 
@@ -112,9 +123,10 @@ Entity PrefabManager::CreatePrefabEntity(Entity source, Entity parent, const Ass
     Scene& scene = *m_Scene;
     const UUID sourceID = source.GetUUID();
     const UUID drawn = CopyOf(sourceID);
-    Entity entity = scene.CreateEntityWithID(drawn != sourceID ? drawn : UUID(), EntityDomain::Client);
+    const UUID id = drawn != sourceID ? drawn : UUID();
+    Entity entity = scene.CreateEntityWithID(id, EntityDomain::Client);
 
-    PrefabComponentCopy copy{this, entity, source};
+    PrefabComponentCopy copy{this, entity, source, m_SourceTypes};
     copy.CopyAll();
     if (MeshTagComponent* tag = entity.TryGetComponent<MeshTagComponent>())
         tag->EntityID = CopyOf(tag->EntityID);
@@ -127,7 +139,7 @@ Entity PrefabManager::CreatePrefabEntity(Entity source, Entity parent, const Ass
         entity.SetParent(parent);
     else
         NameRoot(entity, *prefab);
-    LinkToPrefab(entity, source, parent, *prefab);
+    LinkToPrefab(entity, id, source, sourceID, parent, *prefab);
     ApplyOverrides(entity.GetComponent<TransformComponent>(), translation, rotation, scale);
     copy.CopyBodies();
 
@@ -175,10 +187,8 @@ void PrefabManager::NameRoot(Entity entity, AssetHandle prefab)
         entity.AddComponent<TagComponent>(stem);
 }
 
-void PrefabManager::LinkToPrefab(Entity entity, Entity source, Entity parent, AssetHandle prefab)
+void PrefabManager::LinkToPrefab(Entity entity, UUID id, Entity source, UUID sourceID, Entity parent, AssetHandle prefab)
 {
-    const UUID id = entity.GetUUID();
-    const UUID sourceID = source.GetUUID();
     PrefabComponent* existing = entity.TryGetComponent<PrefabComponent>();
     PrefabComponent& link = existing ? *existing : entity.AddComponent<PrefabComponent>();
     const PrefabComponent* sourceLink = source.TryGetComponent<PrefabComponent>();

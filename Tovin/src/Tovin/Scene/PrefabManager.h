@@ -47,13 +47,16 @@ public:
 
 private:
     void NameRoot(Entity entity, AssetHandle prefab);
-    void LinkToPrefab(Entity entity, Entity source, Entity parent, AssetHandle prefab);
+    void LinkToPrefab(Entity entity, UUID id, Entity source, UUID sourceID, Entity parent, AssetHandle prefab);
     void StartScript(Entity entity, Entity source);
 
     Scene* m_Scene;
     InstanceMap m_Instances;
     // Prefab entity -> the UUID drawn for its copy, for the tree Instantiate is making (null otherwise).
     const std::unordered_map<UUID, UUID>* m_Copies = nullptr;
+    // The copied types the prefab scene of that tree holds (PrefabComponentCopy::SourceTypesOf), so that
+    // its copies look up no others; every type otherwise.
+    uint64_t m_SourceTypes = ~uint64_t(0);
 };
 
 } // namespace Tovin

@@ -9,6 +9,7 @@
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Physics/ScenePhysicsHooks.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Project/ProjectServices.h"
 #include "Tovin/Recording/SceneRecording.h"
 #include "Tovin/Scene/SceneHooks.h"
@@ -29,16 +30,22 @@ void StartPhysics(const Ref<Project>&) { PhysicsSystem::Init(); }
 void StartAudio(const Ref<Project>& project)
 {
     MiniAudioEngine::OnProjectLoaded();
-    AudioCommandRegistry::Init(project->AudioCommands);
+    AudioCommandRegistry::Init(project->AudioCommands.As<AudioCommandRegistry>());
 }
 void StartScripts(const Ref<Project>& project) { ScriptEngine::GetMutable().InitializeRuntime(project); }
 void StopScripts() { ScriptEngine::GetMutable().ShutdownRuntime(); }
 void StopPhysics() { PhysicsSystem::Shutdown(); }
 void StopAudio() { AudioCommandRegistry::Shutdown(); }
+// Every project owns an empty command registry from its construction; its file's streaming threshold
+// goes to the audio engine as the file is read.
+void MakeAudioCommands(Project& project) { project.AudioCommands = Ref<AudioCommandRegistry>::Create(); }
+void TakeStreamingThreshold(const ProjectFile& file) { MiniAudioEngine::SetStreamingThreshold(file.StreamingThreshold); }
 void ChoosePhysicsBackend(const Ref<Project>& project) { PhysicsSystem::SetPhysicsAPIType(project->Config.PhysicsAPIType); }
 
 void InstallProjectServices()
 {
+    ProjectServices::AddCreate(MakeAudioCommands);
+    ProjectServices::AddFileRead(TakeStreamingThreshold);
     ProjectServices::AddConfigure(ChoosePhysicsBackend);
     ProjectServices::AddStart(StartPhysics);
     ProjectServices::AddStart(StartAudio);

@@ -166,6 +166,18 @@ public:
         return position == NullPosition ? nullptr : &m_Records[position];
     }
 
+    // Room for `count` more records without reallocation; the capacity at least doubles when it grows, so
+    // repeated calls stay amortised.
+    void ReserveMore(size_t count)
+    {
+        const size_t needed = m_Records.size() + count;
+        if (m_Records.capacity() >= needed)
+            return;
+        const size_t capacity = std::max(needed, 2 * m_Records.capacity());
+        m_Records.reserve(capacity);
+        m_Entities.reserve(capacity);
+    }
+
     T& RecordAt(size_t position) { return m_Records[position]; }
     const std::vector<T>& Records() const { return m_Records; }
 

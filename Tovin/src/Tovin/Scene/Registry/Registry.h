@@ -77,6 +77,14 @@ public:
         return type < MaxComponentTypes ? static_cast<Pool<T>*>(m_Pools[type].get()) : nullptr;
     }
 
+    // Room in T's pool for `count` more records (the pool is created when missing).
+    template <typename T>
+    void ReserveMore(size_t count)
+    {
+        TV_ASSERT_REGISTRY_OWNER();
+        Storage<T>().ReserveMore(count);
+    }
+
     template <typename T, typename... Args>
     T& Emplace(EntityHandle entity, Args&&... args)
     {
