@@ -8,7 +8,7 @@
 #include "Tovin/Core/StandIns/StandInRecorder.h"
 #include "Tovin/SoundGraph/SoundGraph.h"
 #include "Tovin/SoundGraph/SoundGraphAsset.h"
-#include "Tovin/SoundGraph/SoundGraphSource.h"
+#include "Tovin/Audio/SoundGraphSource.h"
 
 using namespace Tovin;
 using namespace Tovin::Audio;

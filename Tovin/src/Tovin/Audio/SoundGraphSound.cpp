@@ -11,7 +11,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/SoundGraph/SoundGraph.h"
 #include "Tovin/SoundGraph/SoundGraphAsset.h"
-#include "Tovin/SoundGraph/SoundGraphSource.h"
+#include "Tovin/Audio/SoundGraphSource.h"
 
 namespace Tovin::Audio {
 

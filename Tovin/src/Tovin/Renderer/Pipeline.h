@@ -88,7 +88,7 @@ public:
     const PipelineSpecification& GetSpecification() const { return m_Specification; }
     const Ref<Tovin::Shader>& GetShader() const { return m_Specification.Shader; }
     rhi::IGraphicsPipeline* GetHandle() const { return m_Handle.Get(); }
-    // Lines, line strips and wireframe take the specification's line width as dynamic state.
+    // Lines, line strips and wireframe take the line width of their `PipelineSpecification` as dynamic state.
     bool IsDynamicLineWidth() const;
     size_t GetVariantCount() const { return m_FramebufferVariants.size(); }
 

@@ -1,4 +1,4 @@
-#include "Tovin/SoundGraph/SoundGraphSource.h"
+#include "Tovin/Audio/SoundGraphSource.h"
 
 #include <fmt/format.h>
 
