@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Core/Events/ApplicationEvent.h"
 #include "Support/RecordingPhysics.h"
@@ -258,7 +259,8 @@ TEST_F(ApplicationLoopTest, DestructionStopsTheScriptEngineAfterTheLayersAndTheP
     // the project stops its runtime services before the script engine itself stops.
     EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> {
         "Window::RunGarbageCollection", "Probe::OnDetach", "PhysicsAPI::Shutdown", "Host::Stop", "Font::Shutdown",
-        "MiniAudioEngine::Shutdown", "Window::Shutdown" }));
+        "Window::Shutdown" }));
+    EXPECT_EQ(MiniAudioEngine::Get(), nullptr);
     EXPECT_FALSE(Project::GetActive());
     EXPECT_EQ(AssetImporter::GetSerializerCount(), 0u);
 }

@@ -24,8 +24,7 @@ using namespace Tovin::Testing;
 using Calls = std::vector<std::string>;
 
 namespace {
-    const Calls StartCalls = { "PhysicsAPI::Init", "MiniAudioEngine::OnProjectLoaded",
-                               "Managed::CreateAssemblyLoadContext TovinLoadContext",
+    const Calls StartCalls = { "PhysicsAPI::Init", "Managed::CreateAssemblyLoadContext TovinLoadContext",
                                "Managed::LoadAssembly Tovin-ScriptCore.dll", "Managed::SetInternalCalls" };
     const Calls StopCalls = { "Managed::UnloadAssemblyLoadContext", "PhysicsAPI::Shutdown" };
 

@@ -2,6 +2,7 @@
 # one label build as a program of their own; a file carries one label at most, the unlisted ones none.
 tovin_test_label(threads
   AudioCommandRegistryTest.cpp
+  AudioEngineFixture.cpp
   AudioEventsManagerTest.cpp
   AudioFiles.cpp
   AudioTestGraph.cpp
@@ -9,8 +10,10 @@ tovin_test_label(threads
   EffectBusTest.cpp
   EventRegistryTest.cpp
   GraphTest.cpp
+  MiniAudioEngineTest.cpp
   PassFiltersTest.cpp
   ReverbTest.cpp
+  SceneAudioTest.cpp
   SoundGraphSoundTest.cpp
   SoundPlaybackTest.cpp
   SoundTest.cpp

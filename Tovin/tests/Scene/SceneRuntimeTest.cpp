@@ -81,7 +81,7 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
     Entity body = m_Scene->CreateEntity("Body");
     body.AddComponent<RigidBody2DComponent>().BodyType = RigidBody2DComponent::Type::Dynamic;
     const std::vector<std::string> prefixes = {
-        "MiniAudioEngine::SetSceneContext", "PhysicsAPI::CreateScene", "SceneAudio::", "Managed::CreateObject",
+        "PhysicsAPI::CreateScene", "Managed::CreateObject",
         "Managed::DestroyObject", "Managed::InvokeMethod", "PhysicsScene::AddBodiesInBulk", "PhysicsScene::Destroy", "GrpcStepCapture::Reset"};
 
     LogCapture log;
@@ -97,9 +97,7 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
     const uint64_t instance = e.GetComponent<ScriptComponent>().ManagedInstance;
     ASSERT_NE(instance, 0u);
     const std::vector<std::string> started = {
-        "MiniAudioEngine::SetSceneContext",
         "PhysicsAPI::CreateScene",
-        "SceneAudio::OnRuntimePlaying " + std::to_string(uint64_t(m_Scene->GetUUID())),
         "Managed::CreateObject Script500 " + std::to_string(uint64_t(e.GetUUID())),
         "Managed::InvokeMethod " + std::to_string(uint64_t(e.GetUUID())) + " OnCreate",
         "PhysicsScene::AddBodiesInBulk 0",
@@ -116,7 +114,6 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
         "GrpcStepCapture::Reset",
         "Managed::InvokeMethod " + std::to_string(uint64_t(e.GetUUID())) + " OnDestroy",
         "Managed::DestroyObject Script500",
-        "SceneAudio::OnRuntimeStop",
         "PhysicsScene::Destroy",
     };
     EXPECT_EQ(CallsStartingWith(prefixes), stopped);

@@ -24,9 +24,9 @@ const TimeTaskSettings& AudioBlock(const SceneSettings& settings)
     return settings.UpdateAudioSceneSubsystemSettings;
 }
 
-void WriteBlock(YAML::Emitter& out, Scene& scene) { MiniAudioEngine::SerializeSceneSettings(out, &scene); }
+void WriteBlock(YAML::Emitter& out, Scene&) { MiniAudioEngine::SerializeSceneAudio(out); }
 
-void ReadBlock(const YAML::Node& block, Scene&) { MiniAudioEngine::DeserializeSceneSettings(block); }
+void ReadBlock(const YAML::Node& block, Scene&) { MiniAudioEngine::DeserializeSceneAudio(block); }
 
 bool SoundBankHolds(AssetHandle handle)
 {

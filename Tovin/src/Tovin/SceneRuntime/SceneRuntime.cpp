@@ -44,7 +44,7 @@ void Scene::OnRuntimeStart()
 
     OnPhysics2DStart();
     OnPhysicsStart();
-    SceneAudio::OnRuntimePlaying(m_SceneID);
+    SceneAudio::OnRuntimePlaying(*this);
 
     ScriptEngine::GetMutable().SetSceneContext(Ref<Scene>(this));
     SceneScripts::CreateInstances(*this);

@@ -10,6 +10,7 @@
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Hash.h"
+#include "Tovin/Math/JPLPosition.h"
 #include "Tovin/Scene/Components/SystemRef.h"
 #include "Tovin/Scene/GraphInstances.h"
 
@@ -52,8 +53,8 @@ struct AudioComponent {
     float VolumeMultiplier = 1.0f;
     float PitchMultiplier = 1.0f;
     bool AutoDestroy = false;
-    std::array<uint8_t, 32> PlaybackState{}; // audio engine runtime state, never stored
-    uint32_t PlaybackValue = 0;              // audio engine runtime state, never stored
+    // The last position the scene's audio pass sent for the entity; runtime state, never stored.
+    JPL::Position SourcePosition{glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
 struct AudioListenerComponent {
@@ -61,7 +62,8 @@ struct AudioListenerComponent {
     float ConeInnerAngleInRadians = 6.2831855f;
     float ConeOuterAngleInRadians = 6.2831855f;
     float ConeOuterGain = 0.0f;
-    std::array<uint8_t, 36> ListenerState{}; // audio engine runtime state, never stored
+    // The last position the scene's audio pass sent for the listener; runtime state, never stored.
+    JPL::Position ListenerPosition{glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
 };
 
 } // namespace Tovin

@@ -1,0 +1,465 @@
+#include <gtest/gtest.h>
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Audio/AudioEngineFixture.h"
+#include "Support/LogCapture.h"
+#include "Tovin/Audio/AudioThread.h"
+#include "Tovin/Audio/AudioVfs.h"
+#include "Tovin/Audio/DSP/Reverb.h"
+#include "Tovin/Audio/Sound.h"
+#include "Tovin/Audio/SoundObject.h"
+#include "Tovin/Scene/Components.h"
+#include "Tovin/Scene/Entity.h"
+#include "Tovin/Scene/Scene.h"
+#include "Tovin/Serialization/MemoryStreamReader.h"
+
+using namespace Tovin;
+using namespace Tovin::Audio;
+using namespace Tovin::Testing;
+
+namespace {
+
+// Records the name of every job posted while it lives; the jobs still run.
+class PostedJobs {
+public:
+    PostedJobs()
+    {
+        AudioThread::SetRefusalForTesting([this](const char* name) {
+            std::scoped_lock lock(m_Mutex);
+            m_Names.emplace_back(name);
+            return false;
+        });
+    }
+    ~PostedJobs() { AudioThread::SetRefusalForTesting(nullptr); }
+    std::vector<std::string> Names()
+    {
+        std::scoped_lock lock(m_Mutex);
+        std::vector<std::string> names;
+        for (const std::string& name : m_Names)
+            if (name != "AudioThreadFence" && name != "Test")
+                names.push_back(name);
+        return names;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Names;
+};
+
+std::vector<uint32_t> FreeIDs(MiniAudioEngine& engine)
+{
+    const auto& ids = engine.GetSourceManager().GetFreeSourceIDs();
+    return {ids.begin(), ids.end()};
+}
+
+} // namespace
+
+TEST(MiniAudioEngineLifecycle, AJobPostedRightAfterInitRunsAfterInitializationAndShutdownSaysSo)
+{
+    LogCapture log;
+    MiniAudioEngine::Init(Graph::DeviceKind::ManualNull);
+    bool initializedInJob = false;
+    AudioThread::AddTask([&] { initializedInJob = MiniAudioEngine::Get()->IsInitialized(); }, "Test");
+    {
+        AudioThreadFence fence;
+        fence.Begin();
+    }
+    EXPECT_TRUE(initializedInJob);
+    const std::string indent(20, ' ');
+    const std::string rule = indent + std::string(29, '-');
+    EXPECT_TRUE(log.Contains("Audio Engine: engine initialized.\n" + rule + "\n" + indent +
+                             "Endpoint Device Name:   Null Playback Device\n" + indent + "Sample Rate:            48000\n" +
+                             indent + "Channels:               2\n" + rule + "\n" + indent +
+                             "Number of Sources:      32\n" + rule))
+        << log.Text();
+
+    // A second Initialize changes nothing.
+    MiniAudioEngine& engine = *MiniAudioEngine::Get();
+    bool again = false;
+    AudioThread::AddTask([&] { again = engine.Initialize(); }, "Test");
+    {
+        AudioThreadFence fence;
+        fence.Begin();
+    }
+    EXPECT_TRUE(again);
+    EXPECT_EQ(engine.GetSlots().size(), 32u);
+    EXPECT_EQ(engine.GetSourceManager().GetFreeSourceIDs().size(), 32u);
+
+    MiniAudioEngine::Shutdown();
+    EXPECT_EQ(log.Count("Audio Engine: engine un-initialized."), 1u);
+    EXPECT_FALSE(AudioThread::IsRunning());
+    EXPECT_EQ(MiniAudioEngine::Get(), nullptr);
+}
+
+TEST(MiniAudioEngineLifecycle, ShutdownWithSoundsPlayingStopsTheThreadAndFreesTheSlots)
+{
+    AudioEngineFixture fixture;
+    Ref<SoundConfig> config = fixture.Config(301, true);
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(engine.StartSourceForObject(UUID(100 + i), 0, config), i);
+    });
+    fixture.Tick();
+    EXPECT_EQ(fixture.Engine().GetActiveList().size(), 5u);
+    LogCapture log;
+    MiniAudioEngine& engine = fixture.Engine();
+    engine.Uninitialize();
+    EXPECT_TRUE(log.Contains("Audio Engine: engine un-initialized."));
+    EXPECT_FALSE(AudioThread::IsRunning());
+    EXPECT_TRUE(engine.GetSlots().empty());
+    EXPECT_TRUE(engine.GetActiveSources().empty());
+    EXPECT_FALSE(engine.IsInitialized());
+}
+
+TEST(MiniAudioEngineLifecycle, AProjectWithoutASoundBankWarnsOnEveryLoadAndTheEngineStaysUsable)
+{
+    AudioEngineFixture fixture;
+    LogCapture log;
+    MiniAudioEngine::OnProjectLoaded();
+    MiniAudioEngine::OnProjectLoaded();
+    EXPECT_EQ(log.Count("Could not load SoundBank (this is not an error if you have no audio)"), 2u);
+    const CommandID play = fixture.AddTrigger("Play", {AudioEngineFixture::Play(fixture.Config(301))});
+    EXPECT_NE(MiniAudioEngine::PostTrigger(play, 55), 0u);
+    fixture.Tick();
+    fixture.Tick();
+    EXPECT_EQ(fixture.Engine().GetActiveList().size(), 1u);
+}
+
+TEST(MiniAudioEngineLifecycle, TheSceneFileBlockHoldsTheMasterReverbInOrderAndReadsItBack)
+{
+    AudioEngineFixture fixture;
+    DSP::Reverb& reverb = *fixture.Engine().GetMasterReverb();
+    YAML::Emitter out;
+    out << YAML::BeginMap;
+    MiniAudioEngine::SerializeSceneAudio(out);
+    out << YAML::EndMap;
+    const YAML::Node written = YAML::Load(out.c_str());
+    std::vector<std::string> keys;
+    for (const auto& entry : written["SceneAudio"]["MasterReverb"])
+        keys.push_back(entry.first.as<std::string>());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Pre-delay", "Room size", "Damping", "Width"}));
+
+    const std::array<float, 5> before{reverb.GetParameter(0), reverb.GetParameter(1), reverb.GetParameter(2),
+                                      reverb.GetParameter(3), reverb.GetParameter(4)};
+    MiniAudioEngine::DeserializeSceneAudio(YAML::Load("{}"));
+    for (uint32_t index = 0; index < 5; ++index)
+        EXPECT_EQ(reverb.GetParameter(index), before[index]) << index;
+
+    const YAML::Node partial = YAML::Load("MasterReverb: {Pre-delay: 10, Room size: 0.25, Damping: 0.75}");
+    try {
+        MiniAudioEngine::DeserializeSceneAudio(partial);
+        ADD_FAILURE() << "a missing Width must throw";
+    } catch (const YAML::Exception& error) {
+        EXPECT_NE(std::string(error.what()).find("Width"), std::string::npos) << error.what();
+    }
+    EXPECT_FLOAT_EQ(reverb.GetParameter(2), 0.25f);
+    EXPECT_FLOAT_EQ(reverb.GetParameter(3), 0.75f);
+    EXPECT_EQ(reverb.GetParameter(4), before[4]);
+}
+
+TEST(AudioVfs, ReadsSeeksAndRefusesAsTheGraphExpects)
+{
+    const std::vector<uint8_t> bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    AudioVfs vfs;
+    vfs.OpenReader = [&](const char* name) -> std::unique_ptr<JPL::StreamReader> {
+        if (std::string(name) != "42")
+            return nullptr;
+        return std::make_unique<JPL::StreamReader>(std::make_unique<MemoryStreamReader>(std::span<const uint8_t>(bytes)));
+    };
+    vfs.FileSize = [&](const char*) { return uint64_t(bytes.size()); };
+
+    Graph::VfsFile file = nullptr;
+    EXPECT_EQ(vfs.OnOpen(&vfs, "42", Graph::OpenWrite, &file), Graph::Result::NotImplemented);
+    EXPECT_EQ(vfs.OnOpen(&vfs, "7", Graph::OpenRead, &file), Graph::Result::Error);
+    EXPECT_EQ(vfs.OnOpen(&vfs, nullptr, Graph::OpenRead, &file), Graph::Result::InvalidArgs);
+    ASSERT_EQ(vfs.OnOpen(&vfs, "42", Graph::OpenRead, &file), Graph::Result::Success);
+
+    std::array<uint8_t, 10> out{};
+    size_t read = 0;
+    ASSERT_EQ(vfs.OnSeek(&vfs, file, 6, Graph::SeekOrigin::Start), Graph::Result::Success);
+    EXPECT_EQ(vfs.OnRead(&vfs, file, out.data(), 10, &read), Graph::Result::AtEnd);
+    EXPECT_EQ(read, 4u);
+    EXPECT_EQ(out[0], 6);
+    EXPECT_EQ(out[3], 9);
+
+    int64_t position = -1;
+    ASSERT_EQ(vfs.OnSeek(&vfs, file, 0, Graph::SeekOrigin::End), Graph::Result::Success);
+    ASSERT_EQ(vfs.OnTell(&vfs, file, &position), Graph::Result::Success);
+    EXPECT_EQ(position, 10);
+    ASSERT_EQ(vfs.OnSeek(&vfs, file, -3, Graph::SeekOrigin::Current), Graph::Result::Success);
+    EXPECT_EQ(vfs.OnRead(&vfs, file, out.data(), 2, &read), Graph::Result::Success);
+    EXPECT_EQ(out[0], 7);
+    Graph::FileInfo info;
+    EXPECT_EQ(vfs.OnInfo(&vfs, file, &info), Graph::Result::Success);
+    EXPECT_EQ(info.SizeInBytes, 10u);
+    EXPECT_EQ(vfs.OnRead(&vfs, nullptr, out.data(), 2, &read), Graph::Result::InvalidArgs);
+    EXPECT_EQ(vfs.OnClose(&vfs, file), Graph::Result::Success);
+}
+
+TEST(MiniAudioEngineVoices, SourceIDsComeInOrderAndAFreedOneOnlyAfterEveryOtherFreeOne)
+{
+    AudioEngineFixture fixture;
+    Ref<SoundConfig> config = fixture.Config(301, true);
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        for (int32_t expected = 0; expected < 3; ++expected)
+            EXPECT_EQ(engine.StartSourceForObject(UUID(7), 0, config), expected);
+    });
+    fixture.Tick();
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        engine.GetSlots()[0]->GetSound()->StopNow(true, true);
+        engine.ReleaseFinishedSources();
+        EXPECT_EQ(FreeIDs(engine).back(), 0u);
+        for (int32_t expected = 3; expected < 32; ++expected)
+            EXPECT_EQ(engine.StartSourceForObject(UUID(7), 0, config), expected);
+        EXPECT_EQ(engine.StartSourceForObject(UUID(7), 0, config), 0);
+    });
+}
+
+TEST(MiniAudioEngineVoices, AFullEngineStealsTheStoppingThenTheOrdinaryThenTheLoopingSource)
+{
+    AudioEngineFixture fixture;
+    Ref<SoundConfig> ordinary = fixture.Config(301);
+    Ref<SoundConfig> looping = fixture.Config(301, true);
+    // Sources 0..3 loop, 4..31 do not.
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        for (int i = 0; i < 32; ++i)
+            engine.StartSourceForObject(UUID(9), 0, i < 4 ? looping : ordinary);
+    });
+    fixture.Tick();
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        engine.GetSlots()[20]->GetSound()->Stop();
+        EXPECT_EQ(engine.StartSourceForObject(UUID(9), 0, ordinary), 20) << "the stopping source";
+        // Equal priorities and fractions: the earliest ordinary source in the active list.
+        EXPECT_EQ(engine.StartSourceForObject(UUID(9), 0, ordinary), 4) << "the first ordinary source";
+    });
+    fixture.Tick();
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        // Only looping sources left once every ordinary one is stopped at once and released.
+        for (int i = 4; i < 32; ++i)
+            engine.GetSlots()[i]->GetSound()->StopNow(true, true);
+        engine.ReleaseFinishedSources();
+        for (int i = 4; i < 32; ++i)
+            engine.StartSourceForObject(UUID(9), 0, looping);
+    });
+    fixture.Tick();
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        const std::vector<SoundObject*>& active = engine.GetActiveList();
+        ASSERT_EQ(active.size(), 32u);
+        EXPECT_EQ(engine.StartSourceForObject(UUID(9), 0, ordinary), active.front()->SlotIndex) << "a looping source";
+    });
+}
+
+TEST(MiniAudioEngineVoices, AmongEqualPrioritiesTheSourceThatPlayedFurthestIsStolen)
+{
+    AudioEngineFixture fixture;
+    Ref<SoundConfig> shortTone = fixture.Config(300); // 0.1 s
+    Ref<SoundConfig> longTone = fixture.Config(301);  // 1 s
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        for (int i = 0; i < 32; ++i)
+            engine.StartSourceForObject(UUID(9), 0, i == 10 ? shortTone : longTone);
+    });
+    fixture.Tick();
+    fixture.Render(0.05);
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        EXPECT_GT(engine.GetSlots()[10]->GetSound()->GetPlaybackPercentage(),
+                  engine.GetSlots()[0]->GetSound()->GetPlaybackPercentage());
+        EXPECT_EQ(engine.StartSourceForObject(UUID(9), 0, longTone), 10);
+    });
+}
+
+TEST(MiniAudioEngineVoices, FailedStartsGiveMinusOneAndGiveTheIDBack)
+{
+    AudioEngineFixture fixture;
+    Ref<SoundConfig> config = fixture.Config(301);
+    Ref<SoundConfig> missing = fixture.Config(999);
+    LogCapture log;
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        EXPECT_EQ(engine.StartSourceForObject(UUID(9), 0, missing), -1);
+        EXPECT_EQ(FreeIDs(engine).back(), 0u);
+        // Thirty-two started in one update: none active yet, so none can be stolen.
+        for (int i = 0; i < 32; ++i)
+            EXPECT_GE(engine.StartSourceForObject(UUID(9), 0, config), 0);
+        EXPECT_EQ(engine.StartSourceForObject(UUID(9), 0, config), -1);
+    });
+    EXPECT_TRUE(log.Contains("[Audio] Failed to initialize sound source!"));
+}
+
+TEST(MiniAudioEngineVoices, StopAllReleasesPendingStartsAndFinishesTheirEvents)
+{
+    AudioEngineFixture fixture;
+    const CommandID play = fixture.AddTrigger("Two", {AudioEngineFixture::Play(fixture.Config(301)),
+                                                      AudioEngineFixture::Play(fixture.Config(301))});
+    const EventID event = MiniAudioEngine::PostTrigger(play, 33);
+    ASSERT_NE(event, 0u);
+    // The trigger's job runs, then an update initialises both sources; the StopAll in the same tick drops them.
+    bool dropped = false;
+    for (int attempt = 0; attempt < 100 && !dropped; ++attempt) {
+        fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+            if (engine.GetPendingStarts().size() != 2)
+                return;
+            MiniAudioEngine::StopAll(false);
+            dropped = true;
+            EXPECT_TRUE(engine.GetPendingStarts().empty());
+            const std::vector<uint32_t> free = FreeIDs(engine);
+            ASSERT_EQ(free.size(), 32u);
+            EXPECT_EQ(std::vector<uint32_t>(free.end() - 2, free.end()), (std::vector<uint32_t>{0, 1}));
+            EXPECT_TRUE(engine.GetActiveSources().empty());
+            EXPECT_FALSE(engine.GetObjectEvents().contains(UUID(33)));
+        });
+    }
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(fixture.Engine().GetEventsManager().GetRegistry().GetNumSources(event), 0);
+    EXPECT_FALSE(MiniAudioEngine::IsSoundSourcePlaying(33));
+}
+
+TEST(MiniAudioEngineFacade, PostTriggerRefusesWhatItCannotPost)
+{
+    AudioEngineFixture fixture;
+    const CommandID play = fixture.AddTrigger("Play", {AudioEngineFixture::Play(fixture.Config(301))});
+    struct Case {
+        CommandID Command;
+        UUID Entity;
+        std::string Message;
+    };
+    const std::vector<Case> cases{
+        {CommandID(), 5, "[Audio] PostTrigger with empty triggerCommandID."},
+        {CommandID(1234u), 5, "[Audio] PostTrigger. Audio command with ID 1234 does not exist!"},
+        {play, 0, "[Audio] PostTrigger. Invalid entity ID 0."},
+    };
+    PostedJobs jobs;
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(MiniAudioEngine::PostTrigger(c.Command, c.Entity), 0u) << c.Message;
+        const std::string text = log.Text() + log.ConsoleText();
+        EXPECT_NE(text.find(c.Message), std::string::npos) << text;
+    }
+    EXPECT_TRUE(jobs.Names().empty());
+}
+
+TEST(MiniAudioEngineFacade, ATriggerPlaysAfterItsDataAndItsObjectPlaysUntilTheEventEnds)
+{
+    AudioEngineFixture fixture;
+    const CommandID play = fixture.AddTrigger("Play", {AudioEngineFixture::Play(fixture.Config(300))});
+    Ref<Scene> scene = Ref<Scene>::Create("Audio");
+    Entity speaker = scene->CreateEntity("Speaker");
+    speaker.AddComponent<AudioComponent>();
+    MiniAudioEngine::SetSceneContext(scene);
+    fixture.Sync();
+
+    PostedJobs jobs;
+    const EventID event = MiniAudioEngine::PostTrigger(play, speaker.GetUUID());
+    EXPECT_NE(event, 0u);
+    EXPECT_EQ(jobs.Names(), (std::vector<std::string>{"Update Positional Data", "Update Parameters Data", "Post Trigger"}));
+    fixture.Sync();
+    EXPECT_TRUE(MiniAudioEngine::IsSoundSourcePlaying(speaker.GetUUID()));
+    fixture.Tick();
+    fixture.Tick();
+    EXPECT_TRUE(MiniAudioEngine::IsSoundSourcePlaying(speaker.GetUUID()));
+    fixture.Render(0.2);
+    fixture.Tick();
+    fixture.Tick();
+    EXPECT_FALSE(MiniAudioEngine::IsSoundSourcePlaying(speaker.GetUUID()));
+    MiniAudioEngine::SetSceneContext(nullptr);
+    fixture.Sync();
+}
+
+TEST(MiniAudioEngineFacade, ResumeRestartsOnlyPausedSourcesUnderThePauseJobName)
+{
+    AudioEngineFixture fixture;
+    Ref<SoundConfig> config = fixture.Config(301, true);
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        engine.StartSourceForObject(UUID(1), 0, config);
+        engine.StartSourceForObject(UUID(1), 0, config);
+    });
+    fixture.Tick();
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        ISound& paused = *engine.GetSlots()[0]->GetSound();
+        paused.Pause();
+        for (int i = 0; i < 10 && paused.GetPlayState() != ESoundPlayState::Paused; ++i)
+            paused.Update(0.01f);
+        ASSERT_EQ(paused.GetPlayState(), ESoundPlayState::Paused);
+    });
+    PostedJobs jobs;
+    EXPECT_TRUE(MiniAudioEngine::ResumeActiveSoundSource(1));
+    fixture.Sync();
+    EXPECT_EQ(jobs.Names(), std::vector<std::string>{"PauseSound"});
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        EXPECT_NE(engine.GetSlots()[0]->GetSound()->GetPlayState(), ESoundPlayState::Paused);
+        EXPECT_EQ(engine.GetSlots()[1]->GetSound()->GetPlayState(), ESoundPlayState::Playing);
+    });
+}
+
+TEST(MiniAudioEngineFacade, BatchesKeepTheLastTransformAndSetMultipliersOnEverySource)
+{
+    AudioEngineFixture fixture;
+    Ref<SoundConfig> config = fixture.Config(301, true);
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        for (uint64_t object = 1; object <= 3; ++object)
+            engine.StartSourceForObject(UUID(object), 0, config);
+    });
+    fixture.Tick();
+    JPL::Position first;
+    first.Location = {1.0f, 0.0f, 0.0f};
+    JPL::Position second;
+    second.Location = {2.0f, 0.0f, 0.0f};
+    MiniAudioEngine::SubmitSourcePositionalData({{UUID(1), first, {}}, {UUID(1), second, {}}});
+    MiniAudioEngine::SubmitSourceParametersData({{UUID(2), 0.5f, 1.5f}});
+    fixture.Sync();
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        EXPECT_EQ(engine.GetObjectTransforms().at(UUID(1)).Position.Location, second.Location);
+        const auto& multipliers = engine.GetSourceMultipliers();
+        EXPECT_EQ(multipliers[1].Volume, 0.5f);
+        EXPECT_EQ(multipliers[1].Pitch, 1.5f);
+        EXPECT_EQ(multipliers[0].Volume, 1.0f);
+        EXPECT_EQ(multipliers[2].Pitch, 1.0f);
+        EXPECT_FLOAT_EQ(engine.GetSlots()[1]->GetSound()->GetPitch(), 1.5f);
+    });
+}
+
+TEST(MiniAudioEngineFacade, SceneContextAndSceneDestructionClearTheObjectTablesButANullSceneKeepsTheID)
+{
+    AudioEngineFixture fixture;
+    Ref<Scene> scene = Ref<Scene>::Create("Audio");
+    MiniAudioEngine::SetSceneContext(scene);
+    EXPECT_EQ(fixture.Engine().GetSceneID(), scene->GetUUID());
+    MiniAudioEngine::SetSceneContext(nullptr);
+    EXPECT_EQ(fixture.Engine().GetSceneID(), scene->GetUUID());
+    EXPECT_EQ(MiniAudioEngine::GetSceneContext(), nullptr);
+
+    Ref<SoundConfig> config = fixture.Config(301, true);
+    MiniAudioEngine::SubmitSourcePositionalData({{UUID(4), JPL::Position(), {}}});
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) { engine.StartSourceForObject(UUID(4), 0, config); });
+    MiniAudioEngine::OnSceneDestruct(UUID(12345));
+    fixture.Sync();
+    EXPECT_TRUE(fixture.Engine().GetObjectTransforms().empty());
+    EXPECT_TRUE(fixture.Engine().GetActiveSources().empty());
+}
+
+TEST(MiniAudioEngineFacade, APlayingQueryRacesNothingWhileSoundsStartAndStop)
+{
+    AudioEngineFixture fixture;
+    const CommandID play = fixture.AddTrigger("Play", {AudioEngineFixture::Play(fixture.Config(300))});
+    std::atomic<bool> done = false;
+    std::thread poller([&] {
+        while (!done)
+            (void)MiniAudioEngine::IsSoundSourcePlaying(UUID(8));
+    });
+    for (int i = 0; i < 200; ++i) {
+        MiniAudioEngine::PostTrigger(play, UUID(8 + i % 3));
+        if (i % 20 == 0) {
+            MiniAudioEngine::StopAll(true);
+            fixture.Tick();
+        }
+    }
+    fixture.Tick();
+    done = true;
+    poller.join();
+}
