@@ -19,6 +19,7 @@ tovin_test_label(asan
   ScriptStorageTest.cpp
   TransformCallsTest.cpp)
 tovin_test_label(dotnet
+  AudioCallsTest.cpp
   ContactMethodsTest.cpp
   EntityScriptTest.cpp
   GlueRuntimeTest.cpp
