@@ -20,6 +20,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata recordOnStart;
     recordOnStart.FullName = "Sandbox.RecordOnStart";
     FakeScripts::AddScript(Identifier("Sandbox.RecordOnStart").GetHash(), recordOnStart);
+    ScriptMetadata speakerProbe;
+    speakerProbe.FullName = "Sandbox.SpeakerProbe";
+    FakeScripts::AddScript(Identifier("Sandbox.SpeakerProbe").GetHash(), speakerProbe);
 }
 
 } // namespace Tovin::Testing
