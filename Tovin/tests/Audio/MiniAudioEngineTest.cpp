@@ -1,21 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Audio/AudioEngineFixture.h"
+#include "Support/AudioAnalysis.h"
+#include "Support/SoundFixtures.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Audio/AudioThread.h"
 #include "Tovin/Audio/AudioVfs.h"
 #include "Tovin/Audio/DSP/Reverb.h"
+#include "Tovin/Audio/Graph/Engine.h"
+#include "Tovin/Audio/Graph/Sound.h"
+#include "Tovin/Audio/Graph/SoundSources.h"
+#include "Tovin/Audio/MiniAudio/MiniAudioBinding.h"
 #include "Tovin/Audio/Sound.h"
+#include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Audio/SoundObject.h"
+#include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Scene/Components.h"
 #include "Tovin/Scene/Entity.h"
 #include "Tovin/Scene/Scene.h"
@@ -462,4 +472,43 @@ TEST(MiniAudioEngineFacade, APlayingQueryRacesNothingWhileSoundsStartAndStop)
     fixture.Tick();
     done = true;
     poller.join();
+}
+
+TEST(MiniAudioEngineVoices, AnEntryLongerThanTheThresholdStreamsFromTheBankThroughTheEnginesFiles)
+{
+    AudioEngineFixture fixture;
+    constexpr uint64_t Long = 310;
+    const std::vector<uint8_t> bytes =
+        WriteTone(fixture.Project.AssetDirectory() / "Twelve.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, 12 * 48000);
+    PackedBank({{{Long, 0, 0, 12.0, 48000, 16, 1, bytes.size()}, bytes}})
+        .WriteTo(fixture.Project.AssetDirectory() / "SoundBank.tsb");
+    const double threshold = MiniAudioEngine::GetStreamingThreshold();
+    MiniAudioEngine::SetStreamingThreshold(10.0);
+    MiniAudioEngine::OnProjectLoaded();
+    ASSERT_NE(MiniAudioEngine::GetSoundBank(), nullptr);
+
+    Ref<SoundConfig> config = fixture.Config(Long);
+    RuntimeMode::SetIsRuntime(true);
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) { EXPECT_EQ(engine.StartSourceForObject(UUID(3), 0, config), 0); });
+    RuntimeMode::SetIsRuntime(false);
+    fixture.Tick();
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        const auto* sound = dynamic_cast<const Sound*>(engine.GetSlots()[0]->GetSound());
+        ASSERT_NE(sound, nullptr);
+        EXPECT_NE(dynamic_cast<const Graph::StreamedSource*>(sound->GetPlayback()->GetSource()), nullptr);
+    });
+    // The stream thread decodes ahead of the device; what it hands over is the file's tone.
+    std::vector<float> mix;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::vector<float> block(4800 * 2);
+        fixture.Engine().GetBindingEngine().Get()->RenderFrames(block.data(), 4800);
+        if (std::any_of(block.begin(), block.end(), [](float sample) { return sample != 0.0f; }))
+            mix.insert(mix.end(), block.begin(), block.end());
+        if (mix.size() >= 9600 * 2)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(mix.size(), 9600u * 2);
+    EXPECT_NEAR(PeakFrequency(mix, 2, 0, 48000, 400, 480), 440.0, 1.0);
+    MiniAudioEngine::SetStreamingThreshold(threshold);
 }
