@@ -4,6 +4,7 @@
 #include "Support/FuzzArguments.h"
 #include "Support/FuzzScene.h"
 #include "Support/FuzzTarget.h"
+#include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/MessageQueue.h"
 #include "Tovin/Script/ScriptCall.h"
@@ -25,7 +26,8 @@ void Setup()
     ScriptCall::ResetReports([] { return std::chrono::steady_clock::time_point{}; });
 }
 
-// A scene of a parent with a child, a body-less entity and one destroyed, fresh for every input.
+// A scene of a parent with a child, a body-less entity and one destroyed, fresh for every input, with an
+// audio engine of its own for the audio calls (its thread must not outlive the input).
 void Run(std::span<const uint8_t> input)
 {
     Ref<Scene> scene = NewFuzzScene();
@@ -38,6 +40,8 @@ void Run(std::span<const uint8_t> input)
     const uint64_t goneID = gone.GetUUID();
     scene->DestroyEntity(gone);
     ScriptEngine::GetMutable().SetSceneContext(scene);
+    MiniAudioEngine::Init(Audio::Graph::DeviceKind::ManualNull);
+    MiniAudioEngine::SetSceneContext(scene);
 
     const std::span<const FuzzCall> calls = GetFuzzCalls();
     FuzzArguments arguments(input, {parent.GetUUID(), child.GetUUID(), untagged.GetUUID()}, goneID);
@@ -51,6 +55,7 @@ void Run(std::span<const uint8_t> input)
     }
 
     ScriptEngine::GetMutable().SetSceneContext(nullptr);
+    MiniAudioEngine::Shutdown();
     MessageQueue::Access([](std::vector<QueuedMessage>& messages) { messages.clear(); });
 }
 

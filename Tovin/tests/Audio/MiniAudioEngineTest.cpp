@@ -512,3 +512,32 @@ TEST(MiniAudioEngineVoices, AnEntryLongerThanTheThresholdStreamsFromTheBankThrou
     EXPECT_NEAR(PeakFrequency(mix, 2, 0, 48000, 400, 480), 440.0, 1.0);
     MiniAudioEngine::SetStreamingThreshold(threshold);
 }
+
+TEST(MiniAudioEngineVoices, AResumeWaitsWhileASourceIsPausingAndAnUnknownEventActionChangesNothing)
+{
+    AudioEngineFixture fixture;
+    Ref<SoundConfig> config = fixture.Config(301, true);
+    const CommandID play = fixture.AddTrigger("Play", {AudioEngineFixture::Play(config)});
+    const CommandID resume = fixture.AddTrigger(
+        "Resume", {"{Type: Resume, Target: " + std::to_string(uint64_t(config->Handle)) + "}"});
+    const EventID event = MiniAudioEngine::PostTrigger(play, 21);
+    ASSERT_NE(event, 0u);
+    fixture.Tick();
+    fixture.Tick();
+    fixture.OnAudioThread([&](MiniAudioEngine& engine) {
+        ASSERT_EQ(engine.GetActiveList().size(), 1u);
+        ISound& sound = *engine.GetActiveList().front()->GetSound();
+        ASSERT_EQ(sound.GetPlayState(), ESoundPlayState::Playing);
+        engine.GetEventsManager().ExecuteActionOnPlayingEvent(event, EActionTypeOnPlayingEvent::Break);
+        EXPECT_EQ(sound.GetPlayState(), ESoundPlayState::Playing);
+
+        sound.Pause();
+        ASSERT_EQ(sound.GetPlayState(), ESoundPlayState::Pausing);
+        EventInfo info;
+        info.ID = 999;
+        info.ObjectID = 21;
+        info.Command = std::make_shared<Command>(*AudioCommandRegistry::GetTrigger(resume));
+        EXPECT_FALSE(engine.GetEventsManager().ProcessTriggerEvent(info)) << "tried again next update";
+        EXPECT_EQ(sound.GetPlayState(), ESoundPlayState::Pausing);
+    });
+}

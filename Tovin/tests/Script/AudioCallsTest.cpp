@@ -140,6 +140,13 @@ TEST_F(AudioCallsTest, RefusedArgumentsChangeNothing)
     }
     {
         LogCapture log;
+        EXPECT_EQ(InternalCalls::AudioComponent_Play(silent.GetUUID()), 0) << "reported, not fatal";
+        EXPECT_TRUE(log.Contains("AudioComponent_Play: entity " + std::to_string(uint64_t(silent.GetUUID())) +
+                                 " (\"Silent\") has no AudioComponent"))
+            << log.Text();
+    }
+    {
+        LogCapture log;
         Call<void>("ParameterOnEntityZero");
         EXPECT_TRUE(log.Contains("error: [Audio] Invalid Entity ID 0!")) << log.Text();
     }
@@ -156,6 +163,7 @@ TEST_F(AudioCallsTest, RefusedArgumentsChangeNothing)
     const uint64_t id = speaker.GetUUID();
     Call<void>("Keep", id);
     m_Scene->DestroyEntity(speaker);
+    ScriptCall::ResetReports([] { return std::chrono::steady_clock::time_point{}; }); // Play reported above
     LogCapture log;
     EXPECT_EQ(Call<int32_t>("PlayKept"), 0);
     EXPECT_TRUE(log.Contains("AudioComponent_Play: entity " + std::to_string(id) + " is not in the active scene"))

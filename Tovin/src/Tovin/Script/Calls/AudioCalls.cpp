@@ -187,10 +187,11 @@ int32_t AudioComponent_IsPlaying(uint64_t entityID)
     return InScene(call, entityID) && AudioPlayback::IsPlaying(entityID) ? 1 : 0;
 }
 
+// The engine reads the start command from the component, so an entity without one is reported here.
 int32_t AudioComponent_Play(uint64_t entityID)
 {
     ScriptCall call("AudioComponent_Play");
-    return InScene(call, entityID) && AudioPlayback::Play(entityID) ? 1 : 0;
+    return call.Component<AudioComponent>(entityID) && AudioPlayback::Play(entityID) ? 1 : 0;
 }
 
 int32_t AudioComponent_Stop(uint64_t entityID)
