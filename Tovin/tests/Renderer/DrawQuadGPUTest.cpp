@@ -45,13 +45,8 @@ TEST_F(RendererOnLavapipe, ATexturePassQuadCopiesEachCheckerTexelOntoItsBlock)
     targetSpec.DebugName = "QuadTarget";
     Ref<Framebuffer> target = Framebuffer::Create(targetSpec);
 
-    PipelineSpecification pipelineSpec;
-    pipelineSpec.Shader = Renderer::GetShaderLibrary()->Get("TexturePass");
-    pipelineSpec.TargetFramebuffer = target;
-    pipelineSpec.Layout = { { ShaderDataType::Float3, "a_Position" }, { ShaderDataType::Float2, "a_TexCoord" } };
-    pipelineSpec.DebugName = "TexturePass";
-    Ref<Pipeline> pipeline = Pipeline::Create(pipelineSpec);
-    Ref<Material> material = Material::Create(pipelineSpec.Shader, "Quad");
+    Ref<Pipeline> pipeline = TexturePassPipeline(target);
+    Ref<Material> material = Material::Create(pipeline->GetShader(), "Quad");
     material->SetTexture("u_Texture", texture);
     material->Set("u_Sampler", Renderer::GetPointSampler()); // the program's sampler is not the texture's pair
     Ref<RenderPass> pass = RenderPass::Create({ target, "Quad" });

@@ -10,8 +10,11 @@
 #include "Renderer/ValidatedDevice.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
+#include "Tovin/Renderer/Framebuffer.h"
+#include "Tovin/Renderer/Pipeline.h"
 #include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
 
 namespace Tovin::Testing {
 
@@ -26,6 +29,17 @@ inline std::vector<uint8_t> ReadTightLevel(rhi::IDevice* device, rhi::ITexture* 
     for (uint32_t y = 0; y < height; y++)
         tight.insert(tight.end(), rows.begin() + y * pitch, rows.begin() + y * pitch + width * texelBytes);
     return tight;
+}
+
+// The runtime's "TexturePass" program (a texture copied onto the target with one quad) into a target.
+inline Ref<Pipeline> TexturePassPipeline(const Ref<Framebuffer>& target)
+{
+    PipelineSpecification specification;
+    specification.Shader = Renderer::GetShaderLibrary()->Get("TexturePass");
+    specification.TargetFramebuffer = target;
+    specification.Layout = { { ShaderDataType::Float3, "a_Position" }, { ShaderDataType::Float2, "a_TexCoord" } };
+    specification.DebugName = "TexturePass";
+    return Pipeline::Create(specification);
 }
 
 // The renderer on a validated lavapipe device with a shader pack (the build's, unless a derived fixture names

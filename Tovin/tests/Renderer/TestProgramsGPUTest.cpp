@@ -167,13 +167,8 @@ TEST_F(TestProgramsOnLavapipe, ADrawSamplesTheImageAComputeProgramWrote)
     targetSpec.Attachments = { ImageFormat::RGBA };
     targetSpec.DebugName = "Sampled";
     Ref<Framebuffer> target = Framebuffer::Create(targetSpec);
-    PipelineSpecification pipelineSpec;
-    pipelineSpec.Shader = Renderer::GetShaderLibrary()->Get("TexturePass");
-    pipelineSpec.TargetFramebuffer = target;
-    pipelineSpec.Layout = { { ShaderDataType::Float3, "a_Position" }, { ShaderDataType::Float2, "a_TexCoord" } };
-    pipelineSpec.DebugName = "TexturePass";
-    Ref<Pipeline> pipeline = Pipeline::Create(pipelineSpec);
-    Ref<Material> sampleMaterial = Material::Create(pipelineSpec.Shader, "Sample");
+    Ref<Pipeline> pipeline = TexturePassPipeline(target);
+    Ref<Material> sampleMaterial = Material::Create(pipeline->GetShader(), "Sample");
     sampleMaterial->SetImage("u_Texture", image);
     sampleMaterial->Set("u_Sampler", Renderer::GetPointSampler());
 
