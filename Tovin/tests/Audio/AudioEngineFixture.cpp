@@ -11,6 +11,32 @@
 
 namespace Tovin::Testing {
 
+PostedJobs::PostedJobs()
+{
+    AudioThread::SetRefusalForTesting([this](const char* name) {
+        const std::string text(name);
+        if (text != "AudioThreadFence" && text != "Test") {
+            std::scoped_lock lock(m_Mutex);
+            m_Names.push_back(text);
+        }
+        return false;
+    });
+}
+
+PostedJobs::~PostedJobs() { AudioThread::SetRefusalForTesting(nullptr); }
+
+std::vector<std::string> PostedJobs::Names()
+{
+    std::scoped_lock lock(m_Mutex);
+    return m_Names;
+}
+
+size_t PostedJobs::Count(const std::string& name)
+{
+    std::scoped_lock lock(m_Mutex);
+    return size_t(std::count(m_Names.begin(), m_Names.end(), name));
+}
+
 AudioEngineFixture::AudioEngineFixture()
 {
     std::filesystem::create_directories(Project.AssetDirectory());
@@ -19,7 +45,9 @@ AudioEngineFixture::AudioEngineFixture()
     WriteSoundFile(Project.AssetDirectory() / "Long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1,
                    Sine(440.0, 48000, 48000, 1));
     WriteBytes(Project.AssetDirectory() / "Wind.sound_graph", {});
-    Project.WriteRegistry({{300, "Short.wav", "Audio"}, {301, "Long.wav", "Audio"}, {302, "Wind.sound_graph", "SoundGraphSound"}});
+    Project.WriteRegistry({ { 300, "Short.wav", "Audio" },
+                            { 301, "Long.wav", "Audio" },
+                            { 302, "Wind.sound_graph", "SoundGraphSound" } });
     m_Active = std::make_unique<ActiveEditorProject>(Project);
     MiniAudioEngine::Init(Audio::Graph::DeviceKind::ManualNull);
     Sync();

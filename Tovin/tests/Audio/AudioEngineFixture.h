@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,20 @@
 #include "Tovin/Audio/MiniAudioEngine.h"
 
 namespace Tovin::Testing {
+
+// Records the name of every job posted to the audio thread while it lives (the jobs still run), leaving out
+// the fences and the fixture's own jobs.
+class PostedJobs {
+public:
+    PostedJobs();
+    ~PostedJobs();
+    std::vector<std::string> Names();
+    size_t Count(const std::string& name);
+
+private:
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Names;
+};
 
 // An editor project with two tones (handle 300: 0.1 s, 301: 1 s) and a sound-graph asset (302), and the
 // audio engine on the manual null device with its real audio thread, initialised before the fixture's

@@ -37,33 +37,6 @@ using namespace Tovin::Testing;
 
 namespace {
 
-// Records the name of every job posted while it lives; the jobs still run.
-class PostedJobs {
-public:
-    PostedJobs()
-    {
-        AudioThread::SetRefusalForTesting([this](const char* name) {
-            std::scoped_lock lock(m_Mutex);
-            m_Names.emplace_back(name);
-            return false;
-        });
-    }
-    ~PostedJobs() { AudioThread::SetRefusalForTesting(nullptr); }
-    std::vector<std::string> Names()
-    {
-        std::scoped_lock lock(m_Mutex);
-        std::vector<std::string> names;
-        for (const std::string& name : m_Names)
-            if (name != "AudioThreadFence" && name != "Test")
-                names.push_back(name);
-        return names;
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::vector<std::string> m_Names;
-};
-
 std::vector<uint32_t> FreeIDs(MiniAudioEngine& engine)
 {
     const auto& ids = engine.GetSourceManager().GetFreeSourceIDs();

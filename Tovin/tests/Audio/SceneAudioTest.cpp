@@ -19,29 +19,6 @@ using namespace Tovin::Testing;
 
 namespace {
 
-// Counts the jobs posted by name while it lives; the jobs still run.
-class JobCounter {
-public:
-    JobCounter()
-    {
-        AudioThread::SetRefusalForTesting([this](const char* name) {
-            std::scoped_lock lock(m_Mutex);
-            m_Names.emplace_back(name);
-            return false;
-        });
-    }
-    ~JobCounter() { AudioThread::SetRefusalForTesting(nullptr); }
-    size_t Count(const std::string& name)
-    {
-        std::scoped_lock lock(m_Mutex);
-        return size_t(std::count(m_Names.begin(), m_Names.end(), name));
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::vector<std::string> m_Names;
-};
-
 // The engine fixture with a scene as the engine's scene context.
 struct SceneAudioFixture : AudioEngineFixture {
     SceneAudioFixture()
@@ -70,7 +47,7 @@ TEST(SceneAudio, WithoutListenersThePrimaryCameraGetsOneAndIsSentAtStart)
     Entity camera = fixture.Scene->CreateEntity("Camera");
     camera.AddComponent<CameraComponent>();
     camera.GetComponent<TransformComponent>().Translation = {0.0f, 2.0f, 10.0f};
-    JobCounter jobs;
+    PostedJobs jobs;
     SceneAudio::OnRuntimePlaying(*fixture.Scene);
     fixture.Sync();
     ASSERT_TRUE(camera.HasComponent<AudioListenerComponent>());
@@ -88,7 +65,7 @@ TEST(SceneAudio, AStaticEntitySendsItsPositionOnceAndItsParametersEveryFrame)
 {
     SceneAudioFixture fixture;
     fixture.AudioEntity("Still", {1.0f, 0.0f, 0.0f});
-    JobCounter jobs;
+    PostedJobs jobs;
     SceneAudio::OnRuntimePlaying(*fixture.Scene);
     for (int frame = 0; frame < 10; ++frame)
         SceneAudio::Update(Timestep(0.016f), fixture.Scene.Raw());
@@ -135,7 +112,7 @@ TEST(AudioPlayback, EntityChecksComeFirstAndTheEngineReportsTheRest)
 {
     SceneAudioFixture fixture;
     const CommandID play = fixture.AddTrigger("Play", {AudioEngineFixture::Play(fixture.Config(301))});
-    JobCounter jobs;
+    PostedJobs jobs;
     struct Case {
         std::function<bool()> Call;
         std::string Message;

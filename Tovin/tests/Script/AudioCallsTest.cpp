@@ -26,28 +26,19 @@ namespace {
 
 Brenn::Type& Probe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.AudioProbe"); }
 
-template <typename Result>
-Result Call(const char* method)
+// A probe method of no argument or one entity ID, and its result.
+template <typename Result, typename... Id>
+Result Call(const char* method, Id... id)
 {
-    if constexpr (std::is_void_v<Result>) {
-        Probe().InvokeStaticMethodRaw(method, nullptr, nullptr, 0, nullptr);
-    } else {
-        Result result{};
-        Probe().InvokeStaticMethodRaw(method, nullptr, nullptr, 0, &result);
-        return result;
-    }
-}
-
-template <typename Result>
-Result Call(const char* method, uint64_t id)
-{
-    const void* arguments[] = {&id};
+    const uint64_t ids[] = {uint64_t(id)..., 0};
+    const void* arguments[] = {&ids[0]};
     const int32_t codes[] = {int32_t(TypeCode::UInt64)};
+    const int32_t count = int32_t(sizeof...(Id));
     if constexpr (std::is_void_v<Result>) {
-        Probe().InvokeStaticMethodRaw(method, arguments, codes, 1, nullptr);
+        Probe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, nullptr);
     } else {
         Result result{};
-        Probe().InvokeStaticMethodRaw(method, arguments, codes, 1, &result);
+        Probe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, &result);
         return result;
     }
 }

@@ -12,18 +12,18 @@ namespace Tovin {
 
 namespace {
 
-    bool TriggerExists(Audio::CommandID command)
-    {
-        return AudioCommandRegistry::DoesCommandExist(AudioCommandRegistry::Trigger, command);
-    }
+bool TriggerExists(Audio::CommandID command)
+{
+    return AudioCommandRegistry::DoesCommandExist(AudioCommandRegistry::Trigger, command);
+}
 
-    bool ValidEntity(UUID entity)
-    {
-        if (entity != 0)
-            return true;
-        TV_CORE_ERROR_TAG("Audio", "Invalid Entity ID {0}!", uint64_t(entity));
-        return false;
-    }
+bool ValidEntity(UUID entity)
+{
+    if (entity != 0)
+        return true;
+    TV_CORE_ERROR_TAG("Audio", "Invalid Entity ID {0}!", uint64_t(entity));
+    return false;
+}
 
 } // namespace
 

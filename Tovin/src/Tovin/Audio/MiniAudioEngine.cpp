@@ -22,20 +22,20 @@ MiniAudioEngine* MiniAudioEngine::s_Instance = nullptr;
 
 namespace {
 
-    std::mutex s_ThresholdMutex;
-    double s_StreamingThreshold = 30.0;
+std::mutex s_ThresholdMutex;
+double s_StreamingThreshold = 30.0;
 
-    void* HeapMalloc(size_t size, void*) { return std::malloc(size); }
-    void* HeapRealloc(void* pointer, size_t size, void*) { return std::realloc(pointer, size); }
-    void HeapFree(void* pointer, void*) { std::free(pointer); }
+void* HeapMalloc(size_t size, void*) { return std::malloc(size); }
+void* HeapRealloc(void* pointer, size_t size, void*) { return std::realloc(pointer, size); }
+void HeapFree(void* pointer, void*) { std::free(pointer); }
 
-    void PrintToConsole(const char* text) { TV_CONSOLE_LOG_TRACE("{}", text); }
+void PrintToConsole(const char* text) { TV_CONSOLE_LOG_TRACE("{}", text); }
 
-    MiniAudio::Engine& InstanceEngine()
-    {
-        MiniAudioEngine* engine = MiniAudioEngine::Get();
-        return engine ? engine->GetBindingEngine() : MiniAudio::DefaultEngine();
-    }
+MiniAudio::Engine& InstanceEngine()
+{
+    MiniAudioEngine* engine = MiniAudioEngine::Get();
+    return engine ? engine->GetBindingEngine() : MiniAudio::DefaultEngine();
+}
 
 } // namespace
 
@@ -116,7 +116,7 @@ bool MiniAudioEngine::Initialize()
     MiniAudio::Print = &PrintToConsole;
     MiniAudio::GetEngine = &InstanceEngine;
     Audio::Graph::AllocationCallbacks& allocation = MiniAudio::GetAllocationCallbacks();
-    allocation = {nullptr, &HeapMalloc, &HeapRealloc, &HeapFree};
+    allocation = { nullptr, &HeapMalloc, &HeapRealloc, &HeapFree };
     if (allocation.Free && (allocation.Malloc || allocation.Realloc))
         m_Vfs->Allocation = allocation;
 
@@ -133,10 +133,11 @@ bool MiniAudioEngine::Initialize()
     const Audio::Graph::Device* device = m_Engine->Get()->GetDevice();
     const std::string indent(20, ' ');
     const std::string rule = indent + std::string(29, '-');
-    TV_CORE_INFO_TAG("Audio",
-                     "Audio Engine: engine initialized.\n{0}\n{1}Endpoint Device Name:   {2}\n{1}Sample Rate:            {3}\n"
-                     "{1}Channels:               {4}\n{0}\n{1}Number of Sources:      {5}\n{0}",
-                     rule, indent, device->GetName(), device->GetSampleRate(), device->GetChannels(), m_NumSources);
+    TV_CORE_INFO_TAG(
+        "Audio",
+        "Audio Engine: engine initialized.\n{0}\n{1}Endpoint Device Name:   {2}\n{1}Sample Rate:            {3}\n"
+        "{1}Channels:               {4}\n{0}\n{1}Number of Sources:      {5}\n{0}",
+        rule, indent, device->GetName(), device->GetSampleRate(), device->GetChannels(), m_NumSources);
     m_Initialized = true;
     return true;
 }

@@ -34,16 +34,16 @@ class SoundConfig;
 struct AudioComponent;
 
 namespace MiniAudio {
-    class Engine;
+class Engine;
 }
 
 namespace Audio {
-    struct AudioVfs;
-    class ResourceManager;
-    class SoundObject;
-    namespace DSP {
-        class Reverb;
-    }
+struct AudioVfs;
+class ResourceManager;
+class SoundObject;
+namespace DSP {
+class Reverb;
+}
 } // namespace Audio
 
 // The process-wide audio engine: one instance between Init and Shutdown, reached through the static calls
@@ -162,7 +162,7 @@ public:
     };
     struct ObjectTransform {
         JPL::Position Position;
-        glm::vec3 Velocity{0.0f};
+        glm::vec3 Velocity { 0.0f };
     };
     struct SourceMultipliers {
         float Pitch = 1.0f;
@@ -223,14 +223,14 @@ private:
     std::unique_ptr<Audio::AudioEventsManager> m_Events;
 
     bool m_ListenerDirty = false;
-    glm::vec3 m_ListenerVelocity{0.0f};
+    glm::vec3 m_ListenerVelocity { 0.0f };
     JPL::Position m_ListenerPosition;
     float m_ListenerInnerAngle = 6.283185f; // 0x40C90FDA, radians
     float m_ListenerOuterAngle = 6.283185f;
     float m_ListenerOuterGain = 0.0f;
 
-    Ref<Scene> m_SceneContext;           // main thread only
-    std::atomic<uint64_t> m_SceneID;     // written on the main thread, read on the audio thread
+    Ref<Scene> m_SceneContext;       // main thread only
+    std::atomic<uint64_t> m_SceneID; // written on the main thread, read on the audio thread
     int32_t m_NumSources = 0;
 
     std::vector<Audio::SoundObject*> m_Active;        // started, in order of start

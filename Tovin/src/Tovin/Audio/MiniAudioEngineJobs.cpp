@@ -16,7 +16,10 @@ namespace Tovin {
 
 using Audio::EventID;
 
-void MiniAudioEngine::PostAudioJob(std::function<void()> job, const char* name) { AudioThread::AddTask(std::move(job), name); }
+void MiniAudioEngine::PostAudioJob(std::function<void()> job, const char* name)
+{
+    AudioThread::AddTask(std::move(job), name);
+}
 
 void MiniAudioEngine::ExecuteOnAudioThread(bool alwaysQueue, std::function<void()> job, const char* name)
 {
@@ -158,15 +161,15 @@ void MiniAudioEngine::ForEachEventSource(EventID event, Fn&& fn)
 
 namespace {
 
-    // The object's sources through the active-source records.
-    template <typename Fn>
-    void ForEachRecordOf(const std::vector<MiniAudioEngine::ActiveSource>& records,
-                         const Audio::SourceManager::SlotList& slots, UUID object, Fn&& fn)
-    {
-        for (const MiniAudioEngine::ActiveSource& record : records)
-            if (record.ObjectID == object && slots[record.SourceID]->GetSound())
-                fn(*slots[record.SourceID]->GetSound());
-    }
+// The object's sources through the active-source records.
+template <typename Fn>
+void ForEachRecordOf(const std::vector<MiniAudioEngine::ActiveSource>& records,
+                     const Audio::SourceManager::SlotList& slots, UUID object, Fn&& fn)
+{
+    for (const MiniAudioEngine::ActiveSource& record : records)
+        if (record.ObjectID == object && slots[record.SourceID]->GetSound())
+            fn(*slots[record.SourceID]->GetSound());
+}
 
 } // namespace
 
@@ -202,32 +205,32 @@ bool MiniAudioEngine::StopActiveSoundSource(UUID object)
 
 bool MiniAudioEngine::StopEvent(EventID event)
 {
-    return s_Instance &&
-           s_Instance->m_Events->ExecuteActionOnPlayingEvent(event, Audio::EActionTypeOnPlayingEvent::Stop);
+    return s_Instance
+        && s_Instance->m_Events->ExecuteActionOnPlayingEvent(event, Audio::EActionTypeOnPlayingEvent::Stop);
 }
 
 bool MiniAudioEngine::PauseEvent(EventID event)
 {
-    return s_Instance &&
-           s_Instance->m_Events->ExecuteActionOnPlayingEvent(event, Audio::EActionTypeOnPlayingEvent::Pause);
+    return s_Instance
+        && s_Instance->m_Events->ExecuteActionOnPlayingEvent(event, Audio::EActionTypeOnPlayingEvent::Pause);
 }
 
 bool MiniAudioEngine::ResumeEvent(EventID event)
 {
-    return s_Instance &&
-           s_Instance->m_Events->ExecuteActionOnPlayingEvent(event, Audio::EActionTypeOnPlayingEvent::Resume);
+    return s_Instance
+        && s_Instance->m_Events->ExecuteActionOnPlayingEvent(event, Audio::EActionTypeOnPlayingEvent::Resume);
 }
 
 namespace {
 
-    // Every active source whose slot names the object.
-    template <typename Fn>
-    void ForEachActiveOf(const std::vector<Audio::SoundObject*>& active, UUID object, Fn&& fn)
-    {
-        for (Audio::SoundObject* slot : active)
-            if (slot->ObjectID == object)
-                fn(*slot->GetSound());
-    }
+// Every active source whose slot names the object.
+template <typename Fn>
+void ForEachActiveOf(const std::vector<Audio::SoundObject*>& active, UUID object, Fn&& fn)
+{
+    for (Audio::SoundObject* slot : active)
+        if (slot->ObjectID == object)
+            fn(*slot->GetSound());
+}
 
 } // namespace
 
@@ -235,7 +238,8 @@ void MiniAudioEngine::SetParameterFloat(Audio::CommandID parameter, UUID object,
 {
     if (s_Instance)
         s_Instance->Run(false, "Set Sound Parameter", [=](MiniAudioEngine& self) {
-            ForEachActiveOf(self.m_Active, object, [&](Audio::ISound& sound) { sound.SetParameter(parameter.ID, value); });
+            ForEachActiveOf(self.m_Active, object,
+                            [&](Audio::ISound& sound) { sound.SetParameter(parameter.ID, value); });
         });
 }
 
@@ -243,7 +247,8 @@ void MiniAudioEngine::SetParameterInt(Audio::CommandID parameter, UUID object, i
 {
     if (s_Instance)
         s_Instance->Run(false, "Set Sound Parameter", [=](MiniAudioEngine& self) {
-            ForEachActiveOf(self.m_Active, object, [&](Audio::ISound& sound) { sound.SetParameter(parameter.ID, value); });
+            ForEachActiveOf(self.m_Active, object,
+                            [&](Audio::ISound& sound) { sound.SetParameter(parameter.ID, value); });
         });
 }
 
@@ -251,7 +256,8 @@ void MiniAudioEngine::SetParameterBool(Audio::CommandID parameter, UUID object, 
 {
     if (s_Instance)
         s_Instance->Run(false, "Set Sound Parameter", [=](MiniAudioEngine& self) {
-            ForEachActiveOf(self.m_Active, object, [&](Audio::ISound& sound) { sound.SetParameter(parameter.ID, value); });
+            ForEachActiveOf(self.m_Active, object,
+                            [&](Audio::ISound& sound) { sound.SetParameter(parameter.ID, value); });
         });
 }
 
@@ -306,8 +312,9 @@ void MiniAudioEngine::SetHighPassFilterValue(EventID event, float value)
 void MiniAudioEngine::SubmitSourcePositionalData(std::vector<SoundSourcePositionUpdate>&& updates)
 {
     if (s_Instance)
-        s_Instance->Run(true, "Update Positional Data",
-                        [updates = std::move(updates)](MiniAudioEngine& self) mutable { self.ApplyPositionalData(updates); });
+        s_Instance->Run(true, "Update Positional Data", [updates = std::move(updates)](MiniAudioEngine& self) mutable {
+            self.ApplyPositionalData(updates);
+        });
 }
 
 void MiniAudioEngine::ApplyPositionalData(std::vector<SoundSourcePositionUpdate>& updates)
@@ -316,7 +323,7 @@ void MiniAudioEngine::ApplyPositionalData(std::vector<SoundSourcePositionUpdate>
     std::unordered_map<UUID, const ObjectTransform*> updated;
     for (const SoundSourcePositionUpdate& update : m_PendingPositions) {
         ObjectTransform& transform = m_ObjectTransforms[update.ObjectID];
-        transform = {update.Position, update.Velocity};
+        transform = { update.Position, update.Velocity };
         updated[update.ObjectID] = &transform;
     }
     m_PendingPositions.clear();
@@ -326,15 +333,16 @@ void MiniAudioEngine::ApplyPositionalData(std::vector<SoundSourcePositionUpdate>
         const auto found = updated.find(source.ObjectID);
         if (found != updated.end())
             m_Sources->GetSpatializer().UpdateSourcePosition(int32_t(source.SourceID), found->second->Position,
-                                                            found->second->Velocity);
+                                                             found->second->Velocity);
     }
 }
 
 void MiniAudioEngine::SubmitSourceParametersData(std::vector<SoundSourceParametersUpdate>&& updates)
 {
     if (s_Instance)
-        s_Instance->Run(true, "Update Parameters Data",
-                        [updates = std::move(updates)](MiniAudioEngine& self) mutable { self.ApplyParametersData(updates); });
+        s_Instance->Run(true, "Update Parameters Data", [updates = std::move(updates)](MiniAudioEngine& self) mutable {
+            self.ApplyParametersData(updates);
+        });
 }
 
 void MiniAudioEngine::ApplyParametersData(std::vector<SoundSourceParametersUpdate>& updates)
@@ -343,7 +351,7 @@ void MiniAudioEngine::ApplyParametersData(std::vector<SoundSourceParametersUpdat
     for (const SoundSourceParametersUpdate& update : m_PendingParameters)
         for (const ActiveSource& source : m_ActiveSources)
             if (source.ObjectID == update.ObjectID)
-                m_Multipliers[source.SourceID] = {update.Pitch, update.Volume};
+                m_Multipliers[source.SourceID] = { update.Pitch, update.Volume };
     m_PendingParameters.clear();
     for (const ActiveSource& source : m_ActiveSources) {
         Audio::ISound* sound = m_Slots[source.SourceID]->GetSound();

@@ -10,8 +10,8 @@ namespace Tovin {
 
 namespace {
 
-    // The master reverb parameters the scene file keeps, in file order.
-    constexpr std::array<uint32_t, 4> SceneReverbParameters{0, 2, 3, 4};
+// The master reverb parameters the scene file keeps, in file order.
+constexpr std::array<uint32_t, 4> SceneReverbParameters { 0, 2, 3, 4 };
 
 } // namespace
 
@@ -22,7 +22,8 @@ void MiniAudioEngine::SerializeSceneAudio(YAML::Emitter& out)
     if (const Audio::DSP::Reverb* reverb = s_Instance ? s_Instance->m_MasterReverb.get() : nullptr) {
         out << YAML::Key << "MasterReverb" << YAML::Value << YAML::BeginMap;
         for (uint32_t index : SceneReverbParameters)
-            out << YAML::Key << Audio::DSP::Reverb::GetParameterName(index) << YAML::Value << reverb->GetParameter(index);
+            out << YAML::Key << Audio::DSP::Reverb::GetParameterName(index) << YAML::Value
+                << reverb->GetParameter(index);
         out << YAML::EndMap;
     }
     out << YAML::EndMap;

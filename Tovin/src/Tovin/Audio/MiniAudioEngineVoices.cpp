@@ -30,11 +30,12 @@ Audio::SoundObject* MiniAudioEngine::InitializeSource(UUID object, EventID event
         return nullptr;
     }
     slot.Config = config;
-    m_ActiveSources.push_back({id, object, event});
+    m_ActiveSources.push_back({ id, object, event });
     m_PlayingChanged = true;
     const auto transform = m_ObjectTransforms.find(object);
     if (transform != m_ObjectTransforms.end()) {
-        m_Sources->GetSpatializer().UpdateSourcePosition(int32_t(id), transform->second.Position, transform->second.Velocity);
+        m_Sources->GetSpatializer().UpdateSourcePosition(int32_t(id), transform->second.Position,
+                                                         transform->second.Velocity);
     } else {
         // Without a submitted transform the source would start from an undefined place.
         if (m_WarnedWithoutPosition.insert(object).second)
@@ -72,8 +73,8 @@ Audio::SoundObject* MiniAudioEngine::StealSource()
             ordinary = slot;
         } else {
             const float best = ordinary->GetSound()->GetPriority();
-            if (priority < best ||
-                (priority == best && sound.GetPlaybackPercentage() > ordinary->GetSound()->GetPlaybackPercentage()))
+            if (priority < best
+                || (priority == best && sound.GetPlaybackPercentage() > ordinary->GetSound()->GetPlaybackPercentage()))
                 ordinary = slot;
         }
     }
@@ -181,7 +182,9 @@ Audio::AudioActionHandlers MiniAudioEngine::MakeActionHandlers()
     auto pause = [](ISound& sound) { sound.Pause(); };
     auto stop = [](ISound& sound) { sound.Stop(); };
     Audio::AudioActionHandlers h;
-    h.PlayOnObject = [this](UUID object, EventID event, Target target) { return StartSourceForObject(object, event, target); };
+    h.PlayOnObject = [this](UUID object, EventID event, Target target) {
+        return StartSourceForObject(object, event, target);
+    };
     h.PauseOnObject = [this, pause](UUID object, Target target) { return ForEachActive(object, target.Raw(), pause); };
     h.PauseEverywhere = [this, pause](Target target) { ForEachActive(0, target.Raw(), pause); };
     h.ResumeOnObject = [this](UUID object, Target target) { return ResumeMatching(object, target.Raw()); };

@@ -16,43 +16,43 @@ namespace Tovin {
 
 namespace {
 
-    JPL::Position PositionOf(Scene& scene, Entity entity)
-    {
-        const TransformComponent world = scene.GetWorldSpaceTransform(entity);
-        const float length = glm::length(world.Rotation);
-        const glm::quat rotation = length > 0.0f ? world.Rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-        return {world.Translation, rotation * glm::vec3(0.0f, 1.0f, 0.0f), rotation * glm::vec3(0.0f, 0.0f, -1.0f)};
-    }
+JPL::Position PositionOf(Scene& scene, Entity entity)
+{
+    const TransformComponent world = scene.GetWorldSpaceTransform(entity);
+    const float length = glm::length(world.Rotation);
+    const glm::quat rotation = length > 0.0f ? world.Rotation / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return { world.Translation, rotation * glm::vec3(0.0f, 1.0f, 0.0f), rotation * glm::vec3(0.0f, 0.0f, -1.0f) };
+}
 
-    glm::vec3 VelocityOf(const PhysicsScene* physics, UUID entity)
-    {
-        if (!physics)
-            return glm::vec3(0.0f);
-        Ref<PhysicsBody> body = physics->GetEntityBodyByID(entity);
-        return body && body->IsDynamic() ? body->GetLinearVelocity() : glm::vec3(0.0f);
-    }
+glm::vec3 VelocityOf(const PhysicsScene* physics, UUID entity)
+{
+    if (!physics)
+        return glm::vec3(0.0f);
+    Ref<PhysicsBody> body = physics->GetEntityBodyByID(entity);
+    return body && body->IsDynamic() ? body->GetLinearVelocity() : glm::vec3(0.0f);
+}
 
-    void SubmitListener(Entity entity, AudioListenerComponent& listener, const JPL::Position& position,
-                        const PhysicsScene* physics, bool withVelocity)
-    {
-        listener.ListenerPosition = position;
-        MiniAudioEngine::UpdateListenerPosition(position);
-        MiniAudioEngine::UpdateListenerConeAttenuation(listener.ConeInnerAngleInRadians, listener.ConeOuterAngleInRadians,
-                                                       listener.ConeOuterGain);
-        if (!withVelocity || !physics)
-            return;
-        Ref<PhysicsBody> body = physics->GetEntityBodyByID(entity.GetUUID());
-        if (body && body->IsDynamic())
-            MiniAudioEngine::UpdateListenerVelocity(body->GetLinearVelocity());
-    }
+void SubmitListener(Entity entity, AudioListenerComponent& listener, const JPL::Position& position,
+                    const PhysicsScene* physics, bool withVelocity)
+{
+    listener.ListenerPosition = position;
+    MiniAudioEngine::UpdateListenerPosition(position);
+    MiniAudioEngine::UpdateListenerConeAttenuation(listener.ConeInnerAngleInRadians, listener.ConeOuterAngleInRadians,
+                                                   listener.ConeOuterGain);
+    if (!withVelocity || !physics)
+        return;
+    Ref<PhysicsBody> body = physics->GetEntityBodyByID(entity.GetUUID());
+    if (body && body->IsDynamic())
+        MiniAudioEngine::UpdateListenerVelocity(body->GetLinearVelocity());
+}
 
-    void Submit(std::vector<SoundSourcePositionUpdate>& positions, std::vector<SoundSourceParametersUpdate>& parameters)
-    {
-        if (!positions.empty())
-            MiniAudioEngine::SubmitSourcePositionalData(std::move(positions));
-        if (!parameters.empty())
-            MiniAudioEngine::SubmitSourceParametersData(std::move(parameters));
-    }
+void Submit(std::vector<SoundSourcePositionUpdate>& positions, std::vector<SoundSourceParametersUpdate>& parameters)
+{
+    if (!positions.empty())
+        MiniAudioEngine::SubmitSourcePositionalData(std::move(positions));
+    if (!parameters.empty())
+        MiniAudioEngine::SubmitSourceParametersData(std::move(parameters));
+}
 
 } // namespace
 
@@ -84,8 +84,8 @@ void SceneAudio::OnRuntimePlaying(Scene& scene)
         Entity entity(handle, &scene);
         audio.SourcePosition = PositionOf(scene, entity);
         const UUID id = entity.GetUUID();
-        parameters.push_back({id, audio.VolumeMultiplier, audio.PitchMultiplier});
-        positions.push_back({id, audio.SourcePosition, glm::vec3(0.0f)});
+        parameters.push_back({ id, audio.VolumeMultiplier, audio.PitchMultiplier });
+        positions.push_back({ id, audio.SourcePosition, glm::vec3(0.0f) });
     });
     Submit(positions, parameters);
     MiniAudioEngine::PlayOnAwakeEntities();
@@ -134,12 +134,12 @@ void SceneAudio::Update(Timestep, Scene* scene)
     registry.View<AudioComponent>().Each([&](EntityHandle handle, AudioComponent& audio) {
         Entity entity(handle, scene);
         const UUID id = entity.GetUUID();
-        parameters.push_back({id, audio.VolumeMultiplier, audio.PitchMultiplier});
+        parameters.push_back({ id, audio.VolumeMultiplier, audio.PitchMultiplier });
         const JPL::Position position = PositionOf(*scene, entity);
         if (position == audio.SourcePosition)
             return;
         audio.SourcePosition = position;
-        positions.push_back({id, position, VelocityOf(physics, id)});
+        positions.push_back({ id, position, VelocityOf(physics, id) });
     });
     Submit(positions, parameters);
 }
@@ -156,8 +156,8 @@ bool SceneAudio::SubmitEntitySourceData(Scene* scene, UUID id)
         return false;
     audio->SourcePosition = PositionOf(*scene, entity);
     Ref<PhysicsScene> physics = scene->GetPhysicsScene();
-    MiniAudioEngine::SubmitSourcePositionalData({{id, audio->SourcePosition, VelocityOf(physics.Raw(), id)}});
-    MiniAudioEngine::SubmitSourceParametersData({{id, audio->VolumeMultiplier, audio->PitchMultiplier}});
+    MiniAudioEngine::SubmitSourcePositionalData({ { id, audio->SourcePosition, VelocityOf(physics.Raw(), id) } });
+    MiniAudioEngine::SubmitSourceParametersData({ { id, audio->VolumeMultiplier, audio->PitchMultiplier } });
     return true;
 }
 

@@ -11,7 +11,7 @@ namespace Tovin {
 struct SoundSourcePositionUpdate {
     UUID ObjectID = 0;
     JPL::Position Position;
-    glm::vec3 Velocity{0.0f}; // metres per second
+    glm::vec3 Velocity { 0.0f }; // metres per second
 };
 
 // One audio object's multipliers, sent for every audio object every frame.

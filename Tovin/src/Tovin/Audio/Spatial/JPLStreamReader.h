@@ -10,7 +10,7 @@ namespace JPL {
 // The spatial layer's view of one of the engine's readers: positioned reads of raw bytes. Owns the reader.
 class StreamReader {
 public:
-    explicit StreamReader(std::unique_ptr<Tovin::StreamReader> reader) : m_Reader(std::move(reader)) {}
+    explicit StreamReader(std::unique_ptr<Tovin::StreamReader> reader) : m_Reader(std::move(reader)) { }
 
     // False when the reader failed, also on a short read.
     bool Read(void* destination, uint64_t bytes)

@@ -14,13 +14,22 @@ namespace Tovin::InternalCalls {
 
 namespace {
 
-    bool TriggerExists(uint32_t command)
-    {
-        return AudioCommandRegistry::DoesCommandExist(AudioCommandRegistry::Trigger, Audio::CommandID(command));
-    }
+bool TriggerExists(uint32_t command)
+{
+    return AudioCommandRegistry::DoesCommandExist(AudioCommandRegistry::Trigger, Audio::CommandID(command));
+}
 
-    // The entity in the active scene, or false after the report.
-    bool InScene(ScriptCall& call, uint64_t entityID) { return call.Entity(entityID).IsValid(); }
+// The entity in the active scene, or false after the report.
+bool InScene(ScriptCall& call, uint64_t entityID) { return call.Entity(entityID).IsValid(); }
+
+// Applies a float value that reaches the mixer's filter and reverb state, where a NaN would stay.
+template <typename Apply>
+void IfFinite(std::string_view name, float value, Apply&& apply)
+{
+    ScriptCall call(name);
+    if (call.Finite(value, "value"))
+        apply();
+}
 
 } // namespace
 
@@ -53,8 +62,8 @@ uint32_t Audio_PostEventAtLocation(uint32_t command, TransformRecord* location)
     ScriptCall call("Audio_PostEventAtLocation");
     if (!TriggerExists(command) || !call.NotNull(location, "location"))
         return 0;
-    if (!call.Finite(location->Translation, "location") || !call.Finite(location->Rotation, "location") ||
-        !call.Finite(location->Scale, "location"))
+    if (!call.Finite(location->Translation, "location") || !call.Finite(location->Rotation, "location")
+        || !call.Finite(location->Scale, "location"))
         return 0;
     return AudioPlayback::PostEventAtLocation(Audio::CommandID(command), location->Translation, location->Rotation,
                                               location->Scale);
@@ -88,9 +97,8 @@ uint64_t Audio_CreateAudioEntity(uint32_t command, uint64_t, float volume, float
 
 void Audio_SetParameterFloat(uint32_t parameter, uint64_t object, float value)
 {
-    ScriptCall call("Audio_SetParameterFloat");
-    if (call.Finite(value, "value"))
-        MiniAudioEngine::SetParameterFloat(Audio::CommandID(parameter), object, value);
+    IfFinite("Audio_SetParameterFloat", value,
+             [&] { MiniAudioEngine::SetParameterFloat(Audio::CommandID(parameter), object, value); });
 }
 
 void Audio_SetParameterInt(uint32_t parameter, uint64_t object, int32_t value)
@@ -105,9 +113,8 @@ void Audio_SetParameterBool(uint32_t parameter, uint64_t object, int32_t value)
 
 void Audio_SetParameterFloatForAC(uint32_t parameter, uint64_t entity, float value)
 {
-    ScriptCall call("Audio_SetParameterFloatForAC");
-    if (call.Finite(value, "value"))
-        AudioPlayback::SetParameterFloatForEntity(Audio::CommandID(parameter), entity, value);
+    IfFinite("Audio_SetParameterFloatForAC", value,
+             [&] { AudioPlayback::SetParameterFloatForEntity(Audio::CommandID(parameter), entity, value); });
 }
 
 void Audio_SetParameterIntForAC(uint32_t parameter, uint64_t entity, int32_t value)
@@ -122,9 +129,8 @@ void Audio_SetParameterBoolForAC(uint32_t parameter, uint64_t entity, int32_t va
 
 void Audio_SetParameterFloatForEvent(uint32_t parameter, uint32_t event, float value)
 {
-    ScriptCall call("Audio_SetParameterFloatForEvent");
-    if (call.Finite(value, "value"))
-        MiniAudioEngine::SetParameterFloatOnEvent(Audio::CommandID(parameter), event, value);
+    IfFinite("Audio_SetParameterFloatForEvent", value,
+             [&] { MiniAudioEngine::SetParameterFloatOnEvent(Audio::CommandID(parameter), event, value); });
 }
 
 void Audio_SetParameterIntForEvent(uint32_t parameter, uint32_t event, int32_t value)
@@ -141,44 +147,35 @@ void Audio_SetParameterBoolForEvent(uint32_t parameter, uint32_t event, int32_t 
 // do; only the event form reaches the high-pass filter.
 void Audio_SetLowPassFilterValue(uint64_t object, float value)
 {
-    ScriptCall call("Audio_SetLowPassFilterValue");
-    if (call.Finite(value, "value"))
-        MiniAudioEngine::SetLowPassFilterValueObj(object, value);
+    IfFinite("Audio_SetLowPassFilterValue", value, [&] { MiniAudioEngine::SetLowPassFilterValueObj(object, value); });
 }
 
 void Audio_SetHighPassFilterValue(uint64_t object, float value)
 {
-    ScriptCall call("Audio_SetHighPassFilterValue");
-    if (call.Finite(value, "value"))
-        MiniAudioEngine::SetLowPassFilterValueObj(object, value);
+    IfFinite("Audio_SetHighPassFilterValue", value, [&] { MiniAudioEngine::SetLowPassFilterValueObj(object, value); });
 }
 
 void Audio_SetLowPassFilterValue_Event(uint32_t event, float value)
 {
-    ScriptCall call("Audio_SetLowPassFilterValue_Event");
-    if (call.Finite(value, "value"))
-        MiniAudioEngine::SetLowPassFilterValue(event, value);
+    IfFinite("Audio_SetLowPassFilterValue_Event", value, [&] { MiniAudioEngine::SetLowPassFilterValue(event, value); });
 }
 
 void Audio_SetHighPassFilterValue_Event(uint32_t event, float value)
 {
-    ScriptCall call("Audio_SetHighPassFilterValue_Event");
-    if (call.Finite(value, "value"))
-        MiniAudioEngine::SetHighPassFilterValue(event, value);
+    IfFinite("Audio_SetHighPassFilterValue_Event", value,
+             [&] { MiniAudioEngine::SetHighPassFilterValue(event, value); });
 }
 
 void Audio_SetLowPassFilterValue_AC(uint64_t entity, float value)
 {
-    ScriptCall call("Audio_SetLowPassFilterValue_AC");
-    if (call.Finite(value, "value"))
-        AudioPlayback::SetLowPassFilterValueForEntity(entity, value);
+    IfFinite("Audio_SetLowPassFilterValue_AC", value,
+             [&] { AudioPlayback::SetLowPassFilterValueForEntity(entity, value); });
 }
 
 void Audio_SetHighPassFilterValue_AC(uint64_t entity, float value)
 {
-    ScriptCall call("Audio_SetHighPassFilterValue_AC");
-    if (call.Finite(value, "value"))
-        AudioPlayback::SetLowPassFilterValueForEntity(entity, value);
+    IfFinite("Audio_SetHighPassFilterValue_AC", value,
+             [&] { AudioPlayback::SetLowPassFilterValueForEntity(entity, value); });
 }
 
 int32_t AudioComponent_IsPlaying(uint64_t entityID)
