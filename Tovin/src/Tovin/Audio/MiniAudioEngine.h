@@ -150,7 +150,7 @@ public:
     // Stops the stopping, else the ordinary, else the looping source of lowest priority and frees its slot;
     // null when nothing is active.
     Audio::SoundObject* StealSource();
-    void ReleaseFinishedSources();
+    void ReleaseFinishedSources(bool scanActive = true);
     void OnEventFinished(Audio::EventID event, UUID object);
     // The audio thread's update hook; nothing until initialised.
     void Update(Timestep timestep);

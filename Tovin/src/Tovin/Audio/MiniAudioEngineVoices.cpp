@@ -110,15 +110,17 @@ void MiniAudioEngine::DropPendingStarts()
     }
 }
 
-void MiniAudioEngine::ReleaseFinishedSources()
+void MiniAudioEngine::ReleaseFinishedSources(bool scanActive)
 {
-    std::vector<SoundObject*> finished;
-    for (SoundObject* slot : m_Active)
-        if (slot->GetSound()->IsFinished())
-            finished.push_back(slot);
-    for (SoundObject* slot : finished) {
-        std::erase(m_Active, slot);
-        ReleaseSlot(*slot);
+    if (scanActive) {
+        std::vector<SoundObject*> finished;
+        for (SoundObject* slot : m_Active)
+            if (slot->GetSound()->IsFinished())
+                finished.push_back(slot);
+        for (SoundObject* slot : finished) {
+            std::erase(m_Active, slot);
+            ReleaseSlot(*slot);
+        }
     }
 
     std::vector<UUID> idle;
@@ -236,11 +238,19 @@ void MiniAudioEngine::Update(Timestep timestep)
         m_Active.push_back(slot);
     }
     m_PendingStarts.clear();
-    for (SoundObject* slot : m_Active)
-        slot->GetSound()->Update(timestep.GetSeconds());
-    m_Events->Update();
+    bool finished = false;
+    for (SoundObject* slot : m_Active) {
+        ISound* sound = slot->GetSound();
+        sound->Update(timestep.GetSeconds());
+        finished |= sound->IsFinished();
+    }
+    // An event may stop a voice outright, so a processed queue asks for the full scan too.
+    if (m_Events->GetQueuedCount() != 0) {
+        m_Events->Update();
+        finished = true;
+    }
     m_Sources->GetSpatializer().Update();
-    ReleaseFinishedSources();
+    ReleaseFinishedSources(finished);
     PublishPlayingObjects();
 }
 
