@@ -43,7 +43,9 @@ void MiniAudioEngine::Init(Audio::Graph::DeviceKind device)
 {
     if (s_Instance)
         return;
+    // The instance is published before its audio thread starts: the first job already reaches it.
     s_Instance = new MiniAudioEngine(device);
+    s_Instance->StartAudioThread();
 }
 
 void MiniAudioEngine::Shutdown()
@@ -85,7 +87,10 @@ MiniAudioEngine::MiniAudioEngine(Audio::Graph::DeviceKind device)
     m_Events = std::make_unique<Audio::AudioEventsManager>(this);
     m_Events->SetEventFinishedHandler([this](Audio::EventID event, UUID object) { OnEventFinished(event, object); });
     m_Events->SetActionHandlers(MakeActionHandlers());
+}
 
+void MiniAudioEngine::StartAudioThread()
+{
     AudioThread::SetUpdateHook(this, &MiniAudioEngine::UpdateHook);
     AudioThread::Start();
     AudioThread::AddTask([this] { Initialize(); }, "InitializeAudioEngine");

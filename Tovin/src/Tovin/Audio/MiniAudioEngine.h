@@ -189,6 +189,9 @@ public:
 
 private:
     static void UpdateHook(void* context, Timestep timestep);
+    // Main thread, once the instance is published: installs the update hook, starts the audio thread and
+    // posts "InitializeAudioEngine".
+    void StartAudioThread();
     // Runs the job at once on the audio thread (unless alwaysQueue) or posts it; the set of playing
     // objects is published again after it when it changed.
     void Run(bool alwaysQueue, const char* name, std::function<void(MiniAudioEngine&)> job);
