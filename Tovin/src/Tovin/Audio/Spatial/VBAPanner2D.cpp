@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "Tovin/Audio/Spatial/JPLTrace.h"
 
@@ -33,7 +34,7 @@ PanDirection2D PanDirection2D::FromAzimuth(float azimuth)
 
 bool VBAPanner2D::Initialize(ChannelMap target)
 {
-    m_Pairs.clear();
+    m_PairCount = 0;
     m_NumChannels = 0;
     m_Target = target;
     if (!target.IsValid()) {
@@ -87,7 +88,7 @@ bool VBAPanner2D::Initialize(ChannelMap target)
         } else {
             pair.Crossfade = true;
         }
-        m_Pairs.push_back(pair);
+        m_Pairs[m_PairCount++] = pair;
     }
     return true;
 }
@@ -96,7 +97,8 @@ void VBAPanner2D::PanDirection(const PanDirection2D& direction, float* gains) co
 {
     const float azimuth = direction.Azimuth;
     std::fill(gains, gains + m_NumChannels, 0.0f);
-    for (const Pair& pair : m_Pairs) {
+    for (uint32_t p = 0; p < m_PairCount; ++p) {
+        const Pair& pair = m_Pairs[p];
         const float offset = WrapPositive(azimuth - pair.Start);
         if (offset > pair.Arc)
             continue;
