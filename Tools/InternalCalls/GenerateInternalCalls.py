@@ -128,7 +128,7 @@ def parse_value(text, where, is_result):
         types = POINTERS[tokens[0]]
         rest = tokens[1:]
     elif tokens and tokens[0].endswith("*") and tokens[0][:-1] in RECORDS:
-        types = ("void*", "void*")
+        types = (tokens[0], tokens[0])
         rest = tokens[1:]
     else:
         raise ListError(f"{where}: unknown word '{tokens[0] if tokens else text}'")
@@ -265,9 +265,6 @@ def header(entries):
     lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/InternalCalls.list.",
              "#pragma once", "", '#include "Tovin/Script/InternalCallTypes.h"', "",
              "namespace Tovin::InternalCalls {", ""]
-    records = sorted({r for e in entries for cpp, _, _ in e.arguments for r in RECORDS if f"<{r}>" in cpp} |
-                     {r for e in entries if e.result for r in RECORDS if f"<{r}>" in e.result[0]})
-    lines += [f"struct {record};" for record in records] + [""]
     lines += [signature(entry, True) + ";" for entry in entries]
     lines += ["", "} // namespace Tovin::InternalCalls", ""]
     return "\n".join(lines)
@@ -445,13 +442,12 @@ def fuzz_argument(cpp, releases):
         return f"arguments.Text({'true' if releases else 'false'})"
     if cpp == "ObjectRecord":
         return "ObjectRecord{}"
-    if cpp == "void*":
-        return "arguments.Record()"
+    if cpp.endswith("*") and cpp[:-1] in RECORDS:
+        return f"arguments.Record<{cpp[:-1]}>()"
     if cpp.startswith("Brenn::InteropArray<"):
         element = cpp[len('Brenn::InteropArray<'):-2]
-        # Records are declared, not defined, in the calls' header: their arrays are passed as null.
         if element in RECORDS:
-            return f"static_cast<{cpp}>(nullptr)"
+            return f"arguments.RecordArray<{element}>()"
         return f"arguments.Array<{element}>()"
     if cpp.endswith("*"):
         return f"arguments.Pointer<{cpp[:-1]}>()"

@@ -6,6 +6,7 @@ tovin_test_label(asan
   ApplicationCallsTest.cpp
   CharacterCallsTest.cpp
   ColliderCallsTest.cpp
+  ColliderMaterialCallsTest.cpp
   EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp
