@@ -10,6 +10,7 @@ tovin_test_label(asan
   EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp
+  MujocoSceneCallsTest.cpp
   PhysicsQueryCallsTest.cpp
   RigidBody2DCallsTest.cpp
   RigidBodyCallsTest.cpp
