@@ -431,7 +431,8 @@ def fields_managed(entries):
 
 # The rows whose bodies free their String arguments, as the managed side hands them over: the fuzz calls
 # leave those buffers to the call.
-RELEASES_STRINGS = {"Log_LogMessage", "Message_Info", "Message_Warning", "Message_Error", "Message_Success"}
+RELEASES_STRINGS = {"Log_LogMessage", "Message_Info", "Message_Warning", "Message_Error", "Message_Success",
+                    "Observer_RegisterTask"}
 
 
 def fuzz_argument(cpp, releases):
@@ -467,6 +468,10 @@ def fuzz_calls(entries):
         lines.append(f"void Call_{entry.name}(FuzzArguments& arguments)")
         lines.append("{")
         names = []
+        # Caller memory of a count's elements: blocks of that count (the native side cannot measure them).
+        counted = any(cpp == "int32_t" and name == "count" for cpp, _, name in entry.arguments)
+        if counted:
+            lines.append("    const int32_t count = arguments.Count();")
         for index, (cpp, _, name) in enumerate(entry.arguments):
             # An entity is one of the fixture's, a destroyed one or any number; a handle any number or 0.
             word = entry.words[index]
@@ -475,6 +480,10 @@ def fuzz_calls(entries):
             # A native handle a script holds: one made in this input, a destroyed one or any number.
             if word == "uint64" and name == "handle":
                 expression = "arguments.ObjectHandle()"
+            if counted and name == "count":
+                expression = "count"
+            elif counted and cpp in ("uint32_t*", "int32_t*", "float*"):
+                expression = f"arguments.Block<{cpp[:-1]}>(count)"
             lines.append(f"    auto a{index} = {expression};")
             names.append(f"a{index}")
         call = f"{entry.name}({', '.join(names)})"

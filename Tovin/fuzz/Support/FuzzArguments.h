@@ -138,6 +138,26 @@ public:
         return reinterpret_cast<Brenn::InteropArray<T>*>(owned.Record);
     }
 
+    // The count of a pointer-and-count call: small, 0 or negative.
+    int32_t Count()
+    {
+        const uint8_t pick = Byte();
+        return pick % 5 == 0 ? -int32_t(Byte()) - 1 : int32_t(pick % 13);
+    }
+
+    // Caller memory of count elements, filled from the input; now and then null (a count without data).
+    template <typename T>
+    T* Block(int32_t count)
+    {
+        if (Byte() % 6 == 0)
+            return nullptr;
+        const size_t size = size_t(count > 0 ? count : 1);
+        auto& block = m_Blocks.emplace_back(std::make_unique<uint8_t[]>(sizeof(T) * size));
+        T* values = reinterpret_cast<T*>(block.get());
+        Fill(values, int32_t(size));
+        return values;
+    }
+
     // released: the call frees the text itself.
     Brenn::String Text(bool released)
     {

@@ -26,6 +26,7 @@ tovin_test_label(dotnet
   EntityScriptTest.cpp
   GlueRuntimeTest.cpp
   MetadataTest.cpp
+  PhysicsScriptsTest.cpp
   ScriptInstancesTest.cpp
   ScriptRuntimeSupport.cpp
   StartupTest.cpp)
