@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace Tovin
 {
@@ -37,15 +38,16 @@ namespace Tovin
         public unsafe float GetJointVelocity(uint index) => InternalCalls.MujocoSceneComponent_GetJointVelocity(Entity.ID, index);
 
         // values[i] := the value at indices[i] (0 past the end); values must hold at least indices.Length.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public unsafe void GetJointPositions(uint[] indices, float[] values) => ReadJoints(indices, values, false);
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public unsafe void GetJointVelocities(uint[] indices, float[] values) => ReadJoints(indices, values, true);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private unsafe void ReadJoints(uint[] indices, float[] values, bool velocities)
         {
-            if (indices == null)
-                throw new ArgumentNullException(nameof(indices));
-            if (values == null || values.Length < indices.Length)
-                throw new ArgumentException($"holds {values?.Length ?? 0} values for {indices.Length} indices", nameof(values));
+            if (indices == null || values == null || values.Length < indices.Length)
+                ThrowUnfit(indices, values);
             fixed (uint* from = indices)
             fixed (float* to = values)
             {
@@ -54,6 +56,13 @@ namespace Tovin
                 else
                     InternalCalls.MujocoSceneComponent_GetJointPositions(Entity.ID, from, indices.Length, to);
             }
+        }
+
+        private static void ThrowUnfit(uint[] indices, float[] values)
+        {
+            if (indices == null)
+                throw new ArgumentNullException(nameof(indices));
+            throw new ArgumentException($"holds {values?.Length ?? 0} values for {indices.Length} indices", nameof(values));
         }
 
         // The free joint's pose in the first keyframe, else in the model; MuJoCo frame.

@@ -124,7 +124,7 @@ double MujocoSceneComponent_Actuator_GetValue(uint64_t entityID, int32_t actuato
     const MujocoActuator* actuator = FindActuator(target, actuatorID, asset, missing);
     if (missing)
         ReportMissingActuator(actuatorID);
-    return actuator ? actuator->GetValue(target.Instance) : 0.0;
+    return actuator ? actuator->GetValue(Ref<MujocoSceneInstance>(target.Instance)) : 0.0;
 }
 
 void MujocoSceneComponent_Actuator_SetValue(uint64_t entityID, int32_t actuatorID, double value)
@@ -136,7 +136,7 @@ void MujocoSceneComponent_Actuator_SetValue(uint64_t entityID, int32_t actuatorI
     Ref<MujocoSceneAsset> asset;
     bool missing = false;
     if (const MujocoActuator* actuator = FindActuator(target, actuatorID, asset, missing))
-        actuator->SetValue(value, target.Instance);
+        actuator->SetValue(value, Ref<MujocoSceneInstance>(target.Instance));
 }
 
 void MujocoSceneComponent_Actuator_SetIK(uint64_t entityID, int32_t actuatorID, int32_t useIK)
@@ -148,7 +148,7 @@ void MujocoSceneComponent_Actuator_SetIK(uint64_t entityID, int32_t actuatorID, 
     Ref<MujocoSceneAsset> asset;
     bool missing = false;
     if (const MujocoActuator* actuator = FindActuator(target, actuatorID, asset, missing))
-        actuator->SetIK(useIK != 0, target.Instance);
+        actuator->SetIK(useIK != 0, Ref<MujocoSceneInstance>(target.Instance));
 }
 
 int32_t MujocoSceneComponent_Actuator_UsesIK(uint64_t entityID, int32_t actuatorID)
@@ -162,7 +162,7 @@ int32_t MujocoSceneComponent_Actuator_UsesIK(uint64_t entityID, int32_t actuator
     const MujocoActuator* actuator = FindActuator(target, actuatorID, asset, missing);
     if (missing)
         ReportMissingActuator(actuatorID);
-    return actuator && actuator->UsesIK(target.Instance) ? 1 : 0;
+    return actuator && actuator->UsesIK(Ref<MujocoSceneInstance>(target.Instance)) ? 1 : 0;
 }
 
 int32_t MujocoSceneComponent_GetBodyID(uint64_t entityID, Brenn::String name)

@@ -12,10 +12,11 @@ namespace Tovin::InternalCalls {
 // The MuJoCo scene component of a call's entity (reported when missing) and its live instance.
 struct MujocoSceneTarget {
     MujocoSceneComponent* Component = nullptr;
-    Ref<MujocoSceneInstance> Instance; // null when the component has none
+    // Null when the component has none; the component keeps it alive for the call.
+    MujocoSceneInstance* Instance = nullptr;
 
     // The instance with a compiled model and its data; null otherwise.
-    MujocoSceneInstance* Simulation() const { return Instance && Instance->HasSimulation() ? Instance.Raw() : nullptr; }
+    MujocoSceneInstance* Simulation() const { return Instance && Instance->HasSimulation() ? Instance : nullptr; }
 };
 
 inline MujocoSceneTarget FindMujocoScene(ScriptCall& call, uint64_t entityID)
@@ -23,7 +24,7 @@ inline MujocoSceneTarget FindMujocoScene(ScriptCall& call, uint64_t entityID)
     MujocoSceneTarget target;
     target.Component = call.Component<MujocoSceneComponent>(entityID);
     if (target.Component)
-        target.Instance = target.Component->Instance;
+        target.Instance = target.Component->Instance.Raw();
     return target;
 }
 
