@@ -232,15 +232,10 @@ private:
         material.Friction = Value<float>();
         material.Restitution = Value<float>();
     }
-    void FillRecord(InternalCalls::ScriptRayQuery& query)
-    {
-        Fill(&query.Origin, 1);
-        Fill(&query.Direction, 1);
-        query.MaxDistance = Value<float>();
-        query.RequiredComponents = ArrayValue<int32_t>();
-        query.ExcludedEntities = ArrayValue<uint64_t>();
-    }
-    void FillRecord(InternalCalls::ScriptShapeQuery& query)
+    // A ray or shape query; a shape query's managed shape stays the null object.
+    template <typename Query>
+        requires std::is_same_v<Query, InternalCalls::ScriptRayQuery> || std::is_same_v<Query, InternalCalls::ScriptShapeQuery>
+    void FillRecord(Query& query)
     {
         Fill(&query.Origin, 1);
         Fill(&query.Direction, 1);

@@ -67,6 +67,16 @@ bool ReadsQuery(ScriptCall& call, const Query* query)
            call.Finite(query->Direction, "Direction") && call.Finite(query->MaxDistance, "MaxDistance");
 }
 
+// Where a cast starts, where it goes and whom it passes by.
+template <typename Info, typename Query>
+void PlaceCast(Info& info, const Query& query)
+{
+    info.Origin = query.Origin;
+    info.Direction = query.Direction;
+    info.MaxDistance = query.MaxDistance;
+    info.ExcludedEntities = ExcludedIDs(query.ExcludedEntities);
+}
+
 void WriteEmptyHit(ScriptQueryHit& hit)
 {
     ReleaseObject(hit.HitCollider);
@@ -111,10 +121,7 @@ int32_t Physics_CastRay(ScriptRayQuery* query, ScriptQueryHit* hit)
     if (!physics)
         return 0;
     RayCastInfo info;
-    info.Origin = query->Origin;
-    info.Direction = query->Direction;
-    info.MaxDistance = query->MaxDistance;
-    info.ExcludedEntities = ExcludedIDs(query->ExcludedEntities);
+    PlaceCast(info, *query);
     SceneQueryHit result;
     const bool found = physics->CastRay(info, result);
     return FinishCast(call, *scene, found, result, query->RequiredComponents, Needs::AnyOf, *hit);
@@ -132,10 +139,7 @@ int32_t Physics_CastShape(ScriptShapeQuery* query, ScriptQueryHit* hit)
     Ref<PhysicsScene> physics = scene->GetPhysicsScene();
     if (!physics)
         return 0;
-    info.Origin = query->Origin;
-    info.Direction = query->Direction;
-    info.MaxDistance = query->MaxDistance;
-    info.ExcludedEntities = ExcludedIDs(query->ExcludedEntities);
+    PlaceCast(info, *query);
     SceneQueryHit result;
     const bool found = physics->CastShape(info, result);
     return FinishCast(call, *scene, found, result, query->RequiredComponents, Needs::AllOf, *hit);
