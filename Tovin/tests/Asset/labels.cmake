@@ -11,4 +11,9 @@ tovin_test_label(threads
   RuntimeAssetSystemTest.cpp
   RuntimeAssetTestSupport.cpp)
 tovin_test_label(asan
-  AnimationAssetSerializerTest.cpp)
+  AnimationAssetSerializerTest.cpp
+  AnimationImporterTest.cpp
+  AssimpMaterialsTest.cpp
+  AssimpMeshImporterTest.cpp
+  ModelFixtures.cpp
+  RootMotionTest.cpp)
