@@ -232,7 +232,7 @@ void WriteGlb(const std::filesystem::path& path, const GltfFixture& gltf)
     WriteBytes(path, bytes);
 }
 
-GltfFixture SkinnedTriangleGltf()
+GltfFixture SkinnedTriangleGltf(const glm::vec3& end)
 {
     BinaryBuilder bin;
     const size_t positions = bin.Add(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
@@ -243,7 +243,7 @@ GltfFixture SkinnedTriangleGltf()
     const size_t inverseBinds =
         bin.Add(std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -5, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -6, 0, 1});
     const size_t times = bin.Add(std::vector<float>{0, 1});
-    const size_t moves = bin.Add(std::vector<float>{0, 0, 0, 1, 0, 0});
+    const size_t moves = bin.Add(std::vector<float>{0, 0, 0, end.x, end.y, end.z});
     GltfFixture gltf;
     gltf.Json = fmt::format(
         "{{{},\"scene\":0,\"scenes\":[{{\"nodes\":[0]}}],"

@@ -53,8 +53,8 @@ void WriteGlb(const std::filesystem::path& path, const GltfFixture& gltf);
 
 // One triangle skinned to the bones Hips and Spine (Spine at (0, 1, 0) under Hips) under a node "Root" at
 // (0, 5, 0), and the clip "x|Walk" of 1 s (in milliseconds, as glTF clips import) moving Hips from (0, 0, 0)
-// to (1, 0, 0).
-GltfFixture SkinnedTriangleGltf();
+// to `end`.
+GltfFixture SkinnedTriangleGltf(const glm::vec3& end = {1.0f, 0.0f, 0.0f});
 // Three points with normals (primitive mode 0).
 GltfFixture PointsGltf();
 // A triangle whose material's base colour is the embedded PNG "*0".
