@@ -27,7 +27,9 @@ bool HasNormals(const aiMesh& mesh) { return mesh.mNormals && mesh.mNumVertices 
 // own, whose faces hold fewer than three indices.
 bool IsTriangleMesh(const aiMesh& mesh)
 {
-    if (mesh.mPrimitiveTypes != aiPrimitiveType_TRIANGLE || (mesh.mNumFaces > 0 && !mesh.mFaces))
+    // Triangulated polygons are flagged as such, and stay triangles.
+    const unsigned types = mesh.mPrimitiveTypes & ~unsigned(aiPrimitiveType_NGONEncodingFlag);
+    if (types != aiPrimitiveType_TRIANGLE || (mesh.mNumFaces > 0 && !mesh.mFaces))
         return false;
     for (unsigned f = 0; f < mesh.mNumFaces; f++) {
         const aiFace& face = mesh.mFaces[f];
