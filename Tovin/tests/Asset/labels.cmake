@@ -15,5 +15,6 @@ tovin_test_label(asan
   AnimationImporterTest.cpp
   AssimpMaterialsTest.cpp
   AssimpMeshImporterTest.cpp
+  MeshSourceSerializerTest.cpp
   ModelFixtures.cpp
   RootMotionTest.cpp)
