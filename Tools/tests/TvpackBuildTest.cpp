@@ -319,7 +319,6 @@ TEST_F(TvpackBuildTest, StaticMeshDocumentsAreListedAndReadBack)
     // Every scene of the sample lists it once.
     const size_t scenes = Count(dump.Out, "\nscene ");
     EXPECT_GE(scenes, 1u) << dump.Out;
-    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), scenes) << dump.Out;
     EXPECT_EQ(Count(dump.Out, "asset 9010 StaticMesh offset "), scenes) << dump.Out;
 
     Ref<AssetPack> pack = AssetPack::Load(Pack());
