@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Asset/ModelFixtures.h"
+#include "Asset/ModelImportScope.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Asset/AnimationImportTracks.h"
 #include "Tovin/Asset/AnimationImporter.h"

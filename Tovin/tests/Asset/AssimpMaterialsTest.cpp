@@ -6,6 +6,7 @@
 #include <assimp/material.h>
 
 #include "Asset/ModelFixtures.h"
+#include "Asset/ModelImportScope.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetManager.h"

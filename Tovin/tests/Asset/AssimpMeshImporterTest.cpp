@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Asset/ModelFixtures.h"
+#include "Asset/ModelImportScope.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssimpMeshImporter.h"

@@ -5,10 +5,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include <assimp/Exporter.hpp>
 #include <fmt/format.h>
 
-#include "Support/TestSupport.h"
 #include "Tovin/Renderer/ImageFiles.h"
 
 namespace Tovin::Testing {
@@ -331,42 +332,21 @@ void ExportScene(const aiScene& scene, const std::string& format, const std::fil
 
 std::vector<uint8_t> PngBytes(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
 {
-    TempDirectory directory;
-    const std::filesystem::path path = directory.Path() / "image.png";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tovin-model-fixture-" + std::to_string(::getpid()) + ".png");
     ImageFiles::WritePng(path, width, height, rgba.data(), width * 4);
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::remove(path);
+    return bytes;
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-} // namespace Tovin::Testing
-
-#include "Support/NullRenderer.h"
-#include "Tovin/Asset/AssetImporter.h"
-#include "Tovin/Asset/RuntimeAssetManager.h"
-#include "Tovin/Project/Project.h"
-
-namespace Tovin::Testing {
-
-struct ModelImportScope::State {
-    NullRendererScope Renderer;
-    Ref<RuntimeAssetManager> Manager = Ref<RuntimeAssetManager>::Create();
-};
-
-ModelImportScope::ModelImportScope() : m_State(std::make_unique<State>())
-{
-    Project::SetActiveAssetManager(m_State->Manager);
-}
-
-ModelImportScope::~ModelImportScope()
-{
-    Project::SetActiveAssetManager(nullptr);
-    m_State->Manager->Shutdown();
-    AssetImporter::Shutdown();
 }
 
 } // namespace Tovin::Testing

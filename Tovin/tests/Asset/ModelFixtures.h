@@ -11,8 +11,6 @@
 #include <assimp/scene.h>
 #include <glm/glm.hpp>
 
-#include "Support/TestSupport.h"
-
 namespace Tovin::Testing {
 
 // Hand-built model scenes, for what the file readers' post-processing would hide (no normals, five weights,
@@ -67,30 +65,5 @@ void ExportScene(const aiScene& scene, const std::string& format, const std::fil
 // PNG bytes of 8-bit RGBA rows.
 std::vector<uint8_t> PngBytes(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
-
-} // namespace Tovin::Testing
-
-namespace Tovin {
-class RuntimeAssetManager;
-}
-
-namespace Tovin::Testing {
-
-// What an import needs: the renderer on the null device (shaders, textures, buffers) and an active asset
-// manager that keeps the memory-only materials and textures; a folder for the model files.
-class ModelImportScope {
-public:
-    ModelImportScope();
-    ~ModelImportScope();
-    ModelImportScope(const ModelImportScope&) = delete;
-    ModelImportScope& operator=(const ModelImportScope&) = delete;
-
-    const std::filesystem::path& Directory() const { return m_Directory.Path(); }
-
-private:
-    struct State;
-    std::unique_ptr<State> m_State;
-    TempDirectory m_Directory;
-};
 
 } // namespace Tovin::Testing

@@ -17,4 +17,5 @@ tovin_test_label(asan
   AssimpMeshImporterTest.cpp
   MeshSourceSerializerTest.cpp
   ModelFixtures.cpp
+  ModelImportScope.cpp
   RootMotionTest.cpp)

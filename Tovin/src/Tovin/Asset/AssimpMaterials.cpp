@@ -95,9 +95,13 @@ void Invert(Buffer& pixels, const TextureSpecification& spec)
             bytes[i * 4 + c] = uint8_t(255 - bytes[i * 4 + c]);
 }
 
-// Takes the pixels over.
+// Takes the pixels over. A decoded image larger than a texture may be gives the error texture.
 Ref<Texture2D> TextureFromPixels(const TextureSpecification& spec, Buffer pixels)
 {
+    if (spec.Width == 0 || spec.Width > 65535 || spec.Height == 0 || spec.Height > 65535) {
+        pixels.Release();
+        return ErrorTexture(spec);
+    }
     Ref<Texture2D> texture = Ref<Texture2D>::Create(spec, pixels);
     pixels.Release();
     return texture;
