@@ -220,6 +220,8 @@ TEST_F(AssimpMeshImporterTest, ModelFilesOfEveryFormatImport)
     WriteGltf(dir / "skinned.gltf", SkinnedTriangleGltf());
     WriteGlb(dir / "skinned.glb", SkinnedTriangleGltf());
     WriteGlb(dir / "avatar.vrm", SkinnedTriangleGltf()); // a binary glTF under its own extension
+    WriteGlb(dir / "grid.glb", GridGltf(4));
+    WriteGltf(dir / "chain.gltf", ChainGltf(3, 5));
     // A quad, triangulated on import.
     std::ofstream(dir / "quad.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1 4//1\n";
 
@@ -230,7 +232,8 @@ TEST_F(AssimpMeshImporterTest, ModelFilesOfEveryFormatImport)
     } cases[] = {
         {"cube.obj", 24, 12, false},   {"cube.stl", 24, 12, false},   {"cube.fbx", 24, 12, false},
         {"cube.dae", 24, 12, false},   {"skinned.gltf", 3, 1, true}, {"skinned.glb", 3, 1, true},
-        {"avatar.vrm", 3, 1, true},    {"quad.obj", 4, 2, false},
+        {"avatar.vrm", 3, 1, true},    {"quad.obj", 4, 2, false},    {"grid.glb", 25, 32, false},
+        {"chain.gltf", 3, 1, true},
     };
     for (const Case& c : cases) {
         LogCapture log;

@@ -1,5 +1,6 @@
 #include "Asset/ModelFixtures.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -295,6 +296,88 @@ GltfFixture TexturedTriangleGltf(const std::vector<uint8_t>& png)
         "\"accessors\":[{},{},{}],{}}}",
         Asset, image, Accessor(positions, Float, 3, "VEC3", ",\"min\":[0,0,0],\"max\":[1,1,0]"),
         Accessor(normals, Float, 3, "VEC3"), Accessor(uvs, Float, 3, "VEC2"), bin.Views());
+    gltf.Binary = bin.Bytes();
+    return gltf;
+}
+
+GltfFixture GridGltf(uint32_t cells)
+{
+    std::vector<float> positions, normals, uvs;
+    std::vector<uint32_t> indices;
+    const uint32_t side = cells + 1;
+    for (uint32_t z = 0; z < side; z++) {
+        for (uint32_t x = 0; x < side; x++) {
+            positions.insert(positions.end(), {float(x), 0.0f, float(z)});
+            normals.insert(normals.end(), {0.0f, 1.0f, 0.0f});
+            uvs.insert(uvs.end(), {float(x) / float(cells), float(z) / float(cells)});
+        }
+    }
+    for (uint32_t z = 0; z < cells; z++) {
+        for (uint32_t x = 0; x < cells; x++) {
+            const uint32_t a = z * side + x, b = a + 1, c = a + side, d = c + 1;
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    }
+    BinaryBuilder bin;
+    const size_t p = bin.Add(positions), n = bin.Add(normals), t = bin.Add(uvs), i = bin.Add(indices);
+    const uint32_t vertices = side * side;
+    GltfFixture gltf;
+    gltf.Json = fmt::format(
+        "{{{},\"scene\":0,\"scenes\":[{{\"nodes\":[0]}}],\"nodes\":[{{\"name\":\"Grid\",\"mesh\":0}}],"
+        "\"meshes\":[{{\"name\":\"Grid\",\"primitives\":[{{\"attributes\":{{\"POSITION\":0,\"NORMAL\":1,"
+        "\"TEXCOORD_0\":2}},\"indices\":3}}]}}],\"accessors\":[{},{},{},{}],{}}}",
+        Asset, Accessor(p, Float, vertices, "VEC3", fmt::format(",\"min\":[0,0,0],\"max\":[{0},0,{0}]", cells)),
+        Accessor(n, Float, vertices, "VEC3"), Accessor(t, Float, vertices, "VEC2"),
+        Accessor(i, 5125, indices.size(), "SCALAR"), bin.Views());
+    gltf.Binary = bin.Bytes();
+    return gltf;
+}
+
+GltfFixture ChainGltf(uint32_t bones, uint32_t keys)
+{
+    BinaryBuilder bin;
+    const size_t positions = bin.Add(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
+    const size_t normals = bin.Add(std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1});
+    const size_t indices = bin.Add(std::vector<uint16_t>{0, 1, 2});
+    const size_t joints = bin.Add(std::vector<uint8_t>(12, 0));
+    const size_t weights = bin.Add(std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    std::vector<float> inverseBinds;
+    for (uint32_t b = 0; b < bones; b++)
+        inverseBinds.insert(inverseBinds.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -0.1f * float(b), 0, 1});
+    const size_t binds = bin.Add(inverseBinds);
+    std::vector<float> times;
+    for (uint32_t k = 0; k < keys; k++)
+        times.push_back(10.0f * float(k) / float(keys - 1));
+    const size_t timeView = bin.Add(times);
+    std::vector<std::string> nodes{fmt::format("{{\"name\":\"Root\",\"children\":[1,{}]}}", bones + 1)};
+    std::vector<std::string> accessors{Accessor(positions, Float, 3, "VEC3", ",\"min\":[0,0,0],\"max\":[1,1,0]"),
+                                       Accessor(normals, Float, 3, "VEC3"), Accessor(indices, UnsignedShort, 3, "SCALAR"),
+                                       Accessor(joints, UnsignedByte, 3, "VEC4"), Accessor(weights, Float, 3, "VEC4"),
+                                       Accessor(binds, Float, bones, "MAT4"),
+                                       Accessor(timeView, Float, keys, "SCALAR", fmt::format(",\"min\":[0],\"max\":[10]"))};
+    std::vector<std::string> jointList, channels, samplers;
+    for (uint32_t b = 0; b < bones; b++) {
+        nodes.push_back(b + 1 < bones ? fmt::format("{{\"name\":\"Bone{}\",\"translation\":[0,0.1,0],\"children\":[{}]}}", b, b + 2)
+                                      : fmt::format("{{\"name\":\"Bone{}\",\"translation\":[0,0.1,0]}}", b));
+        jointList.push_back(std::to_string(b + 1));
+        std::vector<float> rotations;
+        for (uint32_t k = 0; k < keys; k++) {
+            const float angle = 0.5f * std::sin(float(k) * 0.05f + float(b) * 0.3f);
+            rotations.insert(rotations.end(), {std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)});
+        }
+        accessors.push_back(Accessor(bin.Add(rotations), Float, keys, "VEC4"));
+        samplers.push_back(fmt::format("{{\"input\":6,\"output\":{},\"interpolation\":\"LINEAR\"}}", accessors.size() - 1));
+        channels.push_back(fmt::format("{{\"sampler\":{},\"target\":{{\"node\":{},\"path\":\"rotation\"}}}}", b, b + 1));
+    }
+    nodes.push_back("{\"name\":\"Body\",\"mesh\":0,\"skin\":0}");
+    GltfFixture gltf;
+    gltf.Json = fmt::format(
+        "{{{},\"scene\":0,\"scenes\":[{{\"nodes\":[0]}}],\"nodes\":[{}],"
+        "\"meshes\":[{{\"name\":\"Body\",\"primitives\":[{{\"attributes\":{{\"POSITION\":0,\"NORMAL\":1,\"JOINTS_0\":3,"
+        "\"WEIGHTS_0\":4}},\"indices\":2}}]}}],\"skins\":[{{\"joints\":[{}],\"inverseBindMatrices\":5}}],"
+        "\"animations\":[{{\"name\":\"Swing\",\"channels\":[{}],\"samplers\":[{}]}}],\"accessors\":[{}],{}}}",
+        Asset, fmt::join(nodes, ","), fmt::join(jointList, ","), fmt::join(channels, ","), fmt::join(samplers, ","),
+        fmt::join(accessors, ","), bin.Views());
     gltf.Binary = bin.Bytes();
     return gltf;
 }

@@ -57,6 +57,11 @@ GltfFixture SkinnedTriangleGltf(const glm::vec3& end = {1.0f, 0.0f, 0.0f});
 GltfFixture PointsGltf();
 // A triangle whose material's base colour is the embedded PNG "*0".
 GltfFixture TexturedTriangleGltf(const std::vector<uint8_t>& png);
+// A flat grid of cells x cells quads (2 cells^2 triangles) with normals and texture coordinates.
+GltfFixture GridGltf(uint32_t cells);
+// A chain of bones Bone0 > Bone1 > ... under "Root", a triangle skinned to Bone0, and the clip "Swing" of
+// `keys` rotation keys per bone over 10 s.
+GltfFixture ChainGltf(uint32_t bones, uint32_t keys);
 // A unit cube of 24 vertices and 12 triangles, one mesh under the root.
 std::unique_ptr<aiScene> CubeScene();
 // The scene exported by the model library in that format ("obj", "stl", "fbxa", "collada", "glb2").
