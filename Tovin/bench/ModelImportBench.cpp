@@ -18,17 +18,17 @@ using namespace Tovin;
 
 namespace {
 
-// The model files, written once per process: a 100,352-triangle grid and a 60-bone chain with a 300-key clip.
+// The model files, written once per process: a 100,352-triangle grid and a 60-bone chain with a 300-key clip, both glTF text.
 struct ModelFiles {
     std::filesystem::path Directory =
         std::filesystem::temp_directory_path() / ("tovin-model-bench-" + std::to_string(::getpid()));
     std::filesystem::path Grid = Directory / "grid.gltf";
-    std::filesystem::path Chain = Directory / "chain.glb";
+    std::filesystem::path Chain = Directory / "chain.gltf";
     ModelFiles()
     {
         std::filesystem::create_directories(Directory);
         Testing::WriteGltf(Grid, Testing::GridGltf(224));
-        Testing::WriteGlb(Chain, Testing::ChainGltf(60, 300));
+        Testing::WriteGltf(Chain, Testing::ChainGltf(60, 300));
     }
     ~ModelFiles() { std::filesystem::remove_all(Directory); }
 };

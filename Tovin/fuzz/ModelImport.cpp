@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "Asset/ModelFixtures.h"
+#include "Support/FuzzAssets.h"
 #include "Support/FuzzTarget.h"
 #include "Tovin/Asset/AnimationImporter.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssimpMeshImporter.h"
 #include "Tovin/Asset/AssimpSceneReading.h"
-#include "Tovin/Asset/RuntimeAssetManager.h"
-#include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Animation.h"
 #include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/MeshSource.h"
-#include "Tovin/Renderer/Renderer.h"
-#include "Tovin/Renderer/RendererConfig.h"
 
 namespace Tovin::Fuzzing {
 
@@ -45,14 +42,7 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
 
 void Setup()
 {
-    static bool s_Ready = false;
-    if (s_Ready)
-        return;
-    s_Ready = true;
-    Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
-    Renderer::GetShaderLibrary();
-    static Ref<RuntimeAssetManager> s_Manager = Ref<RuntimeAssetManager>::Create();
-    Project::SetActiveAssetManager(s_Manager);
+    UseShadersAndMemoryAssets();
     InstallAssimpLogStream();
 }
 

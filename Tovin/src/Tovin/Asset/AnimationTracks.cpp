@@ -87,9 +87,24 @@ glm::vec3 Mix(const glm::vec3& a, const glm::vec3& b, float f) { return a + (b -
 float Mix(float a, float b, float f) { return a + (b - a) * f; }
 glm::quat Mix(const glm::quat& a, const glm::quat& b, float f) { return Slerp(a, b, f); }
 
+// Normalised key times this close count as the same time: a key time converted from ticks and a sample time
+// computed in steps differ by rounding only.
+constexpr float KeyTimeTolerance = 1e-6f;
+
 template <typename Key>
 void ResampleList(std::vector<Key>& keys, uint32_t count, float step)
 {
+    // Keys already evenly spaced (to rounding) only take the exact sample times.
+    if (keys.size() == count) {
+        bool even = true;
+        for (uint32_t k = 1; k + 1 < count && even; k++)
+            even = std::abs(keys[k].Time - float(k) * step) <= KeyTimeTolerance;
+        if (even) {
+            for (uint32_t k = 1; k + 1 < count; k++)
+                keys[k].Time = float(k) * step;
+            return;
+        }
+    }
     std::vector<Key> resampled;
     resampled.reserve(count);
     resampled.push_back(keys.front());
@@ -101,7 +116,13 @@ void ResampleList(std::vector<Key>& keys, uint32_t count, float step)
         const size_t hi = std::min(j, keys.size() - 1), lo = hi - 1;
         const float span = keys[hi].Time - keys[lo].Time;
         const float f = span > 0.0f ? (t - keys[lo].Time) / span : 0.0f;
-        resampled.push_back({t, Mix(keys[lo].Value, keys[hi].Value, f)});
+        // A key on a sample time (to rounding) is taken as it is.
+        if (t - keys[lo].Time <= KeyTimeTolerance)
+            resampled.push_back({t, keys[lo].Value});
+        else if (keys[hi].Time - t <= KeyTimeTolerance)
+            resampled.push_back({t, keys[hi].Value});
+        else
+            resampled.push_back({t, Mix(keys[lo].Value, keys[hi].Value, f)});
     }
     resampled.push_back(keys.back());
     keys = std::move(resampled);

@@ -107,16 +107,23 @@ Ref<Texture2D> TextureFromPixels(const TextureSpecification& spec, Buffer pixels
     return texture;
 }
 
+// Raw embedded texels (a height other than 0), inverted for a smoothness map.
+Ref<Texture2D> RawTexture(const aiTexture& embedded, TextureSpecification spec, bool invert)
+{
+    Buffer pixels = RawTexels(embedded);
+    if (!pixels.Data)
+        return ErrorTexture(spec);
+    spec.Width = embedded.mWidth;
+    spec.Height = embedded.mHeight;
+    if (invert)
+        Invert(pixels, spec);
+    return TextureFromPixels(spec, pixels);
+}
+
 Ref<Texture2D> EmbeddedTexture(const aiTexture& embedded, TextureSpecification spec)
 {
-    if (embedded.mHeight != 0) {
-        Buffer pixels = RawTexels(embedded);
-        if (!pixels.Data)
-            return ErrorTexture(spec);
-        spec.Width = embedded.mWidth;
-        spec.Height = embedded.mHeight;
-        return TextureFromPixels(spec, pixels);
-    }
+    if (embedded.mHeight != 0)
+        return RawTexture(embedded, spec, false);
     if (IsEncodedHint(embedded)) {
         Buffer pixels = TextureImporter::ToBufferFromMemory(EncodedBytes(embedded), spec.Format, spec.Width, spec.Height);
         if (!pixels.Data)
@@ -131,16 +138,8 @@ Ref<Texture2D> EmbeddedTexture(const aiTexture& embedded, TextureSpecification s
 
 Ref<Texture2D> EmbeddedRoughness(const aiTexture& embedded, TextureSpecification spec, bool invert)
 {
-    if (embedded.mHeight != 0) {
-        Buffer pixels = RawTexels(embedded);
-        if (!pixels.Data)
-            return ErrorTexture(spec);
-        spec.Width = embedded.mWidth;
-        spec.Height = embedded.mHeight;
-        if (invert)
-            Invert(pixels, spec);
-        return TextureFromPixels(spec, pixels);
-    }
+    if (embedded.mHeight != 0)
+        return RawTexture(embedded, spec, invert);
     if (invert) {
         Buffer pixels = TextureImporter::ToBufferFromMemory(EncodedBytes(embedded), spec.Format, spec.Width, spec.Height);
         if (pixels.Data) {

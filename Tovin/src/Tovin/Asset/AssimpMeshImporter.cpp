@@ -174,6 +174,13 @@ Ref<MeshSource> AssimpMeshImporter::ConvertScene(const aiScene& scene)
         bounds = {glm::vec3(Largest), glm::vec3(-Largest)};
         std::vector<Submesh>& submeshes = source->GetSubmeshes();
         submeshes.reserve(scene.mNumMeshes);
+        size_t vertexTotal = 0, faceTotal = 0;
+        for (unsigned m = 0; m < scene.mNumMeshes; m++) {
+            vertexTotal += scene.mMeshes[m]->mNumVertices;
+            faceTotal += scene.mMeshes[m]->mNumFaces;
+        }
+        source->GetVertices().reserve(vertexTotal);
+        source->GetIndices().reserve(faceTotal);
         uint32_t vertexCount = 0, indexCount = 0;
         std::vector<bool> imported(scene.mNumMeshes, false);
         for (unsigned m = 0; m < scene.mNumMeshes; m++) {
