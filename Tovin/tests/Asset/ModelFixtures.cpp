@@ -125,14 +125,19 @@ aiAnimation* MakeAnimation(const std::string& name, double duration, double tick
     animation->mName = name;
     animation->mDuration = duration;
     animation->mTicksPerSecond = ticksPerSecond;
-    animation->mNumChannels = unsigned(channels.size());
-    animation->mChannels = new aiNodeAnim*[channels.size()];
-    std::copy(channels.begin(), channels.end(), animation->mChannels);
+    if (!channels.empty()) {
+        animation->mNumChannels = unsigned(channels.size());
+        animation->mChannels = new aiNodeAnim*[channels.size()];
+        std::copy(channels.begin(), channels.end(), animation->mChannels);
+    }
     return animation;
 }
 
 void SetAnimations(aiScene& scene, std::vector<aiAnimation*> animations)
 {
+    for (unsigned a = 0; a < scene.mNumAnimations; a++)
+        delete scene.mAnimations[a];
+    delete[] scene.mAnimations;
     scene.mNumAnimations = unsigned(animations.size());
     scene.mAnimations = new aiAnimation*[animations.size()];
     std::copy(animations.begin(), animations.end(), scene.mAnimations);

@@ -38,6 +38,7 @@ aiMaterial* MakeMaterial(const std::string& name);
 // A channel with position keys (time in ticks, value); rotation and scale keys are added by the caller.
 aiNodeAnim* MakeChannel(const std::string& node, const std::vector<std::pair<double, glm::vec3>>& positions);
 aiAnimation* MakeAnimation(const std::string& name, double duration, double ticksPerSecond, std::vector<aiNodeAnim*> channels);
+// Replaces the scene's clips.
 void SetAnimations(aiScene& scene, std::vector<aiAnimation*> animations);
 
 // A glTF document: its JSON names buffer 0, whose bytes are Binary (written as base64 into a ".gltf", as the
