@@ -10,6 +10,8 @@ endif()
 find_package(glm REQUIRED)
 # The window: the distribution's GLFW (3.3), without the title-bar extensions of some builds.
 find_package(glfw3 3.3 REQUIRED)
+# Font atlases (the renderer's text): FreeType 2.12, whose distance-field renderer takes a spread property.
+find_package(Freetype 2.12 REQUIRED)
 # Scenes' 2D physics; the body user data layout and the step results follow this release.
 find_package(box2d 2.4.1 CONFIG REQUIRED)
 if(NOT box2d_VERSION VERSION_GREATER_EQUAL 2.4 OR box2d_VERSION VERSION_GREATER_EQUAL 2.5)

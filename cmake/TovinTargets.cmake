@@ -394,6 +394,8 @@ function(tovin_area_Renderer TARGET_NAME)
   target_include_directories(TovinShaderPackFormat PUBLIC ${SRC_ROOT})
   target_link_libraries(TovinShaderPackFormat PUBLIC TovinCore)
   set(AREA_TARGETS ${AREA_TARGETS} TovinShaderPackFormat PARENT_SCOPE)
+  # Font atlases: glyph outlines and signed distances from FreeType.
+  target_link_libraries(${TARGET_NAME} PRIVATE Freetype::Freetype)
   # The vertex packer's frame loop is branch-free so that it runs several vertices per instruction. The
   # compiler only does so when a square root need not set errno and both sides of a select may be computed;
   # the packed values are the same either way.
