@@ -32,6 +32,8 @@ find_library(TINYXML2_LIBRARY tinyxml2 REQUIRED)
 
 # Rigid bodies: Bullet 3.24 in single precision (the physics layer passes floats straight through).
 find_package(PkgConfig REQUIRED)
+# The overlay UI: the distribution's Dear ImGui 1.86, a static library with its GLFW backend.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui=1.86)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet=3.24)
 if(BULLET_CFLAGS MATCHES "BT_USE_DOUBLE_PRECISION")
   message(FATAL_ERROR "Bullet 3.24 in single precision is required (found a double-precision build)")

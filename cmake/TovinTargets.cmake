@@ -476,6 +476,14 @@ function(tovin_tests_Application TARGET_NAME AREA_DIR LABEL)
   endif()
 endfunction()
 
+# The overlay UI draws with Dear ImGui; its platform backend runs on the window's GLFW.
+function(tovin_area_ImGui TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC PkgConfig::IMGUI glfw)
+endfunction()
+function(tovin_area_UI TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC PkgConfig::IMGUI)
+endfunction()
+
 function(tovin_area_Platform TARGET_NAME)
   target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
 endfunction()

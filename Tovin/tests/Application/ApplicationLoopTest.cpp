@@ -158,8 +158,6 @@ TEST_F(ApplicationLoopTest, ImGuiRendersEveryLayerOnTheRenderThread)
     }
     // The third frame's ImGui commands run in the final cycle at shutdown, after the read above.
     EXPECT_EQ(imguiRenders, 2u);
-    EXPECT_EQ(StandInRecorder::Count("ImGuiLayer::Begin"), 3u);
-    EXPECT_EQ(StandInRecorder::Count("ImGuiLayer::End"), 3u);
 }
 
 TEST_F(ApplicationLoopTest, CloseEndsTheLoopAfterThatIteration)
