@@ -43,4 +43,5 @@ tovin_test_label(gpu
   RenderTargetTest.cpp
   Renderer2DGPUTest.cpp
   RendererInitTest.cpp
-  ShaderPackGPUTest.cpp)
+  ShaderPackGPUTest.cpp
+  TestProgramsGPUTest.cpp)
