@@ -36,15 +36,23 @@ namespace {
     }
 
     // A default font has a handle of its own, so a text component can tell it from "no font".
-    Ref<Font> LoadDefault(const char* path)
+    Ref<Font> LoadDefault(const char* path, bool deferred)
     {
-        Ref<Font> font = Ref<Font>::Create(Renderer::ResolveResourcePath(path));
+        Ref<Font> font = Ref<Font>::Create(Renderer::ResolveResourcePath(path), deferred);
         font->Handle = AssetHandle();
         return font;
     }
 }
 
-Font::Font(const std::filesystem::path& path) : m_Name(path.stem().string())
+Font::Font(const std::filesystem::path& path, bool deferred) : m_Name(path.stem().string())
+{
+    if (deferred)
+        m_PendingPath = path;
+    else
+        LoadFile(path);
+}
+
+void Font::LoadFile(const std::filesystem::path& path)
 {
     Buffer data = FileSystem::ReadBytes(path);
     if (!data.Data)
@@ -105,8 +113,8 @@ void Font::CreateAtlas(const Buffer& fontData)
 
 void Font::Init()
 {
-    s_DefaultFont = LoadDefault(kDefaultFontPath);
-    s_DefaultMonospaceFont = LoadDefault(kDefaultMonospaceFontPath);
+    s_DefaultFont = LoadDefault(kDefaultFontPath, false);
+    s_DefaultMonospaceFont = LoadDefault(kDefaultMonospaceFontPath, false);
 }
 
 void Font::Shutdown()
@@ -118,14 +126,14 @@ void Font::Shutdown()
 Ref<Font> Font::GetDefaultFont()
 {
     if (!s_DefaultFont)
-        s_DefaultFont = LoadDefault(kDefaultFontPath);
+        s_DefaultFont = LoadDefault(kDefaultFontPath, true);
     return s_DefaultFont;
 }
 
 Ref<Font> Font::GetDefaultMonospaceFont()
 {
     if (!s_DefaultMonospaceFont)
-        s_DefaultMonospaceFont = LoadDefault(kDefaultMonospaceFontPath);
+        s_DefaultMonospaceFont = LoadDefault(kDefaultMonospaceFontPath, true);
     return s_DefaultMonospaceFont;
 }
 

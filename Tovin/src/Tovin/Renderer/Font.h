@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "Tovin/Asset/Asset.h"
@@ -27,8 +28,9 @@ public:
         uint32_t Height = 0;
     };
 
-    // From a font file; its name is the file's stem.
-    explicit Font(const std::filesystem::path& path);
+    // From a font file; its name is the file's stem. A deferred font reads the file and makes its atlas on
+    // the first use of its glyphs or atlas (a tool that only needs the handle never reads it).
+    explicit Font(const std::filesystem::path& path, bool deferred = false);
     // From bytes in memory; takes the buffer over and releases it once the atlas is made.
     Font(const std::string& name, Buffer fontData);
     // Already laid out glyphs over an atlas (text layout without a font file).
@@ -42,8 +44,16 @@ public:
 
     const std::string& GetName() const { return m_Name; }
     // Null when the font bytes could not be read as a font.
-    const Ref<Texture2D>& GetAtlasTexture() const { return m_AtlasTexture; }
-    const FontGlyphSet& GetGlyphSet() const { return m_GlyphSet; }
+    const Ref<Texture2D>& GetAtlasTexture() const
+    {
+        EnsureLoaded();
+        return m_AtlasTexture;
+    }
+    const FontGlyphSet& GetGlyphSet() const
+    {
+        EnsureLoaded();
+        return m_GlyphSet;
+    }
 
     // The cache file of a font name and glyph size, inside the cache directory: the name keeps letters,
     // digits, '.', '_' and '-' (others become '_'); empty when the result would leave the directory.
@@ -59,7 +69,7 @@ public:
     static bool ReadCachedAtlas(const Buffer& bytes, AtlasHeader& header, const float*& texels);
 
     // The default fonts, made by Init (main thread, after the renderer) and released by Shutdown. Before
-    // Init the first call makes them.
+    // Init the first call makes them, deferred.
     static void Init();
     static void Shutdown();
     static Ref<Font> GetDefaultFont();
@@ -69,6 +79,15 @@ public:
 
 private:
     void CreateAtlas(const Buffer& fontData);
+    void LoadFile(const std::filesystem::path& path);
+    void EnsureLoaded() const
+    {
+        if (!m_PendingPath.empty())
+            std::call_once(m_LoadOnce, [this] { const_cast<Font*>(this)->LoadFile(m_PendingPath); });
+    }
+
+    std::filesystem::path m_PendingPath;
+    mutable std::once_flag m_LoadOnce;
 
     std::string m_Name;
     Ref<Texture2D> m_AtlasTexture;
