@@ -17,38 +17,21 @@
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Renderer/Texture2D.h"
-#include "ValidatedDevice.h"
+#include "Renderer/LavapipeRenderer.h"
 
 namespace Tovin::Testing {
 namespace {
 
 // Renderer2D on a validated lavapipe device, every submission run at once, drawing into an RGBA16F target
 // with y up (row 0 of the picture is the bottom).
-class Renderer2DOnLavapipe : public testing::Test {
+class Renderer2DOnLavapipe : public RendererOnLavapipe {
 protected:
-    void SetUp() override
-    {
-        m_Manager = CreateValidatedHeadlessDevice();
-        ASSERT_NE(m_Manager, nullptr);
-        Renderer::InstallDevice(m_Manager->GetDevice());
-        Renderer::SetConfig(TestRendererConfig());
-        Renderer::Init();
-        Renderer::BeginInlineSubmission();
-        RenderCommandScope scope;
-        Renderer::GetRenderCommandQueue().Execute();
-    }
-
     void TearDown() override
     {
         m_Renderer = nullptr;
         m_Target = nullptr;
         Font::Shutdown();
-        Renderer::EndInlineSubmission();
-        Renderer::Shutdown();
-        Renderer::InstallDevice(nullptr);
-        if (m_Manager)
-            m_Manager->Shutdown();
-        EXPECT_FALSE(m_Log.Contains("[Vulkan: location=")) << m_Log.Text();
+        RendererOnLavapipe::TearDown();
     }
 
     // A black target of the size and a Renderer2D drawing into it in pixels.
@@ -80,12 +63,11 @@ protected:
     std::vector<glm::vec4> ReadTarget() const
     {
         Renderer::GetDevice()->waitForIdle();
-        const std::vector<uint8_t> rows = ReadTextureLayer(Renderer::GetDevice(), m_Target->GetImage(0)->GetTexture());
-        const size_t pitch = rows.size() / m_Height;
+        const std::vector<uint8_t> rows = ReadTightLevel(Renderer::GetDevice(), m_Target->GetImage(0)->GetTexture(), 0, 0, 8);
         std::vector<glm::vec4> texels(m_Width * m_Height);
         for (uint32_t y = 0; y < m_Height; y++)
             for (uint32_t x = 0; x < m_Width; x++) {
-                const auto* halves = reinterpret_cast<const uint16_t*>(rows.data() + y * pitch + x * 8);
+                const auto* halves = reinterpret_cast<const uint16_t*>(rows.data() + (y * m_Width + x) * 8);
                 for (int c = 0; c < 4; c++)
                     texels[(m_Height - 1 - y) * m_Width + x][c] = glm::unpackHalf1x16(halves[c]);
             }
@@ -103,8 +85,6 @@ protected:
         EXPECT_TRUE(ImageFiles::WritePng(output / name, m_Width, m_Height, picture.data(), m_Width * 4));
     }
 
-    LogCapture m_Log;
-    std::unique_ptr<DeviceManager> m_Manager;
     Ref<Framebuffer> m_Target;
     Ref<Renderer2D> m_Renderer;
     uint32_t m_Width = 0, m_Height = 0;
