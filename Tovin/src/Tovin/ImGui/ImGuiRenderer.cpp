@@ -206,14 +206,12 @@ void ImGuiRenderer::UpdateTextures(rhi::ICommandList& list)
     desc.format = rhi::Format::RGBA8_UNORM;
     desc.debugName = "ImGui texture";
     desc.isShaderResource = true;
-    desc.initialState = rhi::ResourceStates::Common;
+    desc.initialState = rhi::ResourceStates::ShaderResource; // the layout it is made in and sampled from
+    desc.keepInitialState = true;
     rhi::TextureHandle texture = Renderer::GetDevice()->createTexture(desc);
     if (!texture)
         return; // tried again next frame
-    list.beginTrackingTextureState(texture, rhi::AllSubresourceSet, rhi::ResourceStates::Common);
     list.writeTexture(texture, 0, 0, pixels, size_t(width) * 4, 0);
-    list.setPermanentTextureState(texture, rhi::ResourceStates::ShaderResource);
-    list.commitBarriers();
     m_FontAtlas = texture;
     ReplaceTexture(kFontAtlasID, texture);
     atlas->SetTexID(ImTextureID(kFontAtlasID));
