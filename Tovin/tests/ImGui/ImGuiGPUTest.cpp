@@ -15,10 +15,10 @@
 namespace Tovin::Testing {
 namespace {
 
-// The overlay layer attached over the validated lavapipe renderer, drawing into a 64x32 RGBA8 target.
+// The overlay layer attached over the validated lavapipe renderer, drawing into a 256x128 RGBA8 target.
 class ImGuiOnLavapipe : public RendererOnLavapipe {
 protected:
-    static constexpr uint32_t kWidth = 64, kHeight = 32;
+    static constexpr uint32_t kWidth = 256, kHeight = 128;
 
     void SetUp() override
     {
@@ -48,8 +48,8 @@ TEST_F(ImGuiOnLavapipe, AWindowWithARectangleAndText)
 {
     m_Layer.Begin();
     ImGui::SetNextWindowPos(ImVec2(4.0f, 4.0f));
-    ImGui::SetNextWindowSize(ImVec2(56.0f, 24.0f));
-    ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::SetNextWindowSize(ImVec2(120.0f, 60.0f));
+    ImGui::Begin("Test", nullptr, ImGuiWindowFlags_NoDecoration);
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(8.0f, 8.0f), ImVec2(20.0f, 20.0f), IM_COL32(255, 0, 0, 255));
     ImGui::SetCursorScreenPos(ImVec2(24.0f, 8.0f));
     ImGui::TextUnformatted("Hi");
@@ -69,11 +69,12 @@ TEST_F(ImGuiOnLavapipe, AWindowWithARectangleAndText)
     EXPECT_TRUE(ImageFiles::WritePng(output / "imgui.png", kWidth, kHeight, bytes.data(), kWidth * 4));
 
     EXPECT_EQ(at(1, 1), glm::ivec4(0, 0, 0, 255)) << "cleared to opaque black outside the window";
+    EXPECT_EQ(at(200, 100), glm::ivec4(0, 0, 0, 255));
     for (uint32_t y = 9; y < 19; y++)
         for (uint32_t x = 9; x < 19; x++)
             EXPECT_EQ(at(x, y), glm::ivec4(255, 0, 0, 255)) << x << ", " << y;
-    const glm::ivec4 background = at(50, 25);
-    EXPECT_GT(background.r, 0) << "the window's background";
+    const glm::ivec4 background = at(100, 50);
+    EXPECT_EQ(background, glm::ivec4(38, 38, 38, 255)) << "the window's background, 0.15 grey";
     uint32_t brighter = 0;
     for (uint32_t y = 8; y < 24; y++)
         for (uint32_t x = 24; x < 40; x++)

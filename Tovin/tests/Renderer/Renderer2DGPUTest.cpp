@@ -138,7 +138,7 @@ TEST_F(Renderer2DOnLavapipe, FortyTexturesEachDrawTheirColour)
         TextureSpecification specification;
         specification.GenerateMips = false;
         const glm::u8vec4 texel = colour(i);
-        textures.push_back(Ref<Texture2D>::Create(specification, Buffer::Copy(&texel, 4)));
+        textures.push_back(Ref<Texture2D>::Create(specification, Buffer(&texel, 4)));
     }
     Begin();
     for (uint32_t i = 0; i < 40; i++) {

@@ -25,7 +25,7 @@ protected:
     {
         TextureSpecification specification;
         specification.GenerateMips = false;
-        return Ref<Texture2D>::Create(specification, Buffer::Copy(&rgba, 4));
+        return Ref<Texture2D>::Create(specification, Buffer(&rgba, 4));
     }
     const Renderer2DBatchSet& Quads() const { return m_Renderer->GetBatchSet(Renderer2DBatchKind::Quad); }
 

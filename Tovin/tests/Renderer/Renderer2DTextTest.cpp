@@ -36,7 +36,7 @@ Ref<Font> MakeFont(const std::string& name, double kerningAB = 0.0)
     TextureSpecification specification;
     specification.GenerateMips = false;
     const uint32_t white = 0xFFFFFFFFu;
-    return Ref<Font>::Create(name, std::move(glyphs), Ref<Texture2D>::Create(specification, Buffer::Copy(&white, 4)));
+    return Ref<Font>::Create(name, std::move(glyphs), Ref<Texture2D>::Create(specification, Buffer(&white, 4)));
 }
 
 class Renderer2DTextTest : public testing::Test {

@@ -39,6 +39,7 @@ void Renderer2DBatchSet::Reset(uint32_t frame, const Ref<Texture2D>& slotZero)
 {
     m_IndexCount = 0;
     m_WriteBatch = 0;
+    m_WriteBatchEnd = 0;
     m_SlotZero = slotZero;
     for (Renderer2DBatch& batch : m_Batches) {
         batch.WritePointer = batch.Staging[frame < batch.Staging.size() ? frame : 0].Data;
@@ -57,6 +58,7 @@ Renderer2DBatch& Renderer2DBatchSet::SelectWriteBatch(uint32_t framesInFlight, u
         if (addedBytes)
             *addedBytes += bytes;
     }
+    m_WriteBatchEnd = (m_WriteBatch + 1) * m_IndicesPerBatch;
     return m_Batches[m_WriteBatch];
 }
 

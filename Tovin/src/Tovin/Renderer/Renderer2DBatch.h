@@ -43,6 +43,8 @@ public:
     void Reset(uint32_t frame, const Ref<Texture2D>& slotZero);
     // The batch the next primitive goes to, added when needed; *addedBytes grows by the new buffers' size.
     Renderer2DBatch& SelectWriteBatch(uint32_t framesInFlight, uint32_t frame, uint64_t* addedBytes);
+    // The batch last selected while it has room for another primitive; null when one must be selected.
+    Renderer2DBatch* CurrentWriteBatch() { return m_IndexCount < m_WriteBatchEnd ? &m_Batches[m_WriteBatch] : nullptr; }
     // Moves the index count to the next batch boundary, so the next primitive opens a fresh batch.
     void SkipToNextBatch();
     void CountPrimitive() { m_IndexCount += m_IndicesPerPrimitive; }
@@ -84,6 +86,7 @@ private:
     Ref<Texture2D> m_SlotZero; // what every batch's slot 0 holds this scene
     uint32_t m_IndexCount = 0;
     uint32_t m_WriteBatch = 0;
+    uint32_t m_WriteBatchEnd = 0; // the index count at which the selected batch is full; 0 after a reset
 };
 
 } // namespace Tovin

@@ -11,18 +11,35 @@ namespace {
     constexpr glm::vec4 kQuadVertexPositions[4] = { { -0.5f, -0.5f, 0.0f, 1.0f }, { -0.5f, 0.5f, 0.0f, 1.0f },
                                                     { 0.5f, 0.5f, 0.0f, 1.0f }, { 0.5f, -0.5f, 0.0f, 1.0f } };
     constexpr glm::vec2 kQuadTexCoords[4] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f } };
+
+    // transform x kQuadVertexPositions[i] without the full products: the corners are the translation plus or
+    // minus half the x and y axes, summed in the product's order (the z term adds 0), so the results are the same.
+    void QuadCorners(const glm::mat4& transform, glm::vec3 (&corners)[4])
+    {
+        const glm::vec3 x = glm::vec3(transform[0]) * 0.5f, y = glm::vec3(transform[1]) * 0.5f;
+        const glm::vec3 t = glm::vec3(transform[3]);
+        corners[0] = (-x - y) + t;
+        corners[1] = (-x + y) + t;
+        corners[2] = (x + y) + t;
+        corners[3] = (x - y) + t;
+    }
 }
 
 Renderer2DBatch& Renderer2D::WriteBatch(Renderer2DBatchKind kind)
 {
-    return Set(kind).SelectWriteBatch(m_FramesInFlight, Renderer::GetCurrentFrameIndex(), &m_GpuBufferBytes);
+    Renderer2DBatchSet& set = Set(kind);
+    if (Renderer2DBatch* batch = set.CurrentWriteBatch())
+        return *batch;
+    return set.SelectWriteBatch(m_FramesInFlight, Renderer::GetCurrentFrameIndex(), &m_GpuBufferBytes);
 }
 
 void Renderer2D::DrawQuad(const glm::mat4& transform, const glm::vec4& color)
 {
+    glm::vec3 corners[4];
+    QuadCorners(transform, corners);
     QuadVertex* vertices = WriteVertices<QuadVertex>(WriteBatch(Renderer2DBatchKind::Quad), 4);
     for (int i = 0; i < 4; i++)
-        vertices[i] = { glm::vec3(transform * kQuadVertexPositions[i]), color, kQuadTexCoords[i], 0.0f, 1.0f };
+        vertices[i] = { corners[i], color, kQuadTexCoords[i], 0.0f, 1.0f };
     Set(Renderer2DBatchKind::Quad).CountPrimitive();
     m_Statistics.QuadCount++;
 }
@@ -44,9 +61,11 @@ void Renderer2D::DrawTexturedQuad(const glm::mat4& transform, const Ref<Texture2
         slot = Renderer2DBatchSet::FindOrTakeSlot(*batch, texture, set.GetFirstSlot(), sameImage);
     }
     const glm::vec2 texCoords[4] = { { uv0.x, uv0.y }, { uv1.x, uv0.y }, { uv1.x, uv1.y }, { uv0.x, uv1.y } };
+    glm::vec3 corners[4];
+    QuadCorners(transform, corners);
     QuadVertex* vertices = WriteVertices<QuadVertex>(*batch, 4);
     for (int i = 0; i < 4; i++)
-        vertices[i] = { glm::vec3(transform * kQuadVertexPositions[i]), tintColor, texCoords[i], float(slot), tilingFactor };
+        vertices[i] = { corners[i], tintColor, texCoords[i], float(slot), tilingFactor };
     set.CountPrimitive();
     m_Statistics.QuadCount++;
 }
