@@ -75,7 +75,7 @@ void Renderer2DQuads_DrawQuad(benchmark::State& state)
     }
     if (scene.Renderer->GetStatistics().QuadCount != uint32_t(QuadCount))
         state.SkipWithError("the quads were not counted");
-    state.SetLabel("limit=2");
+    state.SetLabel("limit=1.5");
 }
 BENCHMARK(Renderer2DQuads_DrawQuad)->Name("Renderer2DQuads/DrawQuad")->Unit(benchmark::kMicrosecond);
 
