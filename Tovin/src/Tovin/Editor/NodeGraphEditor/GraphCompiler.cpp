@@ -231,7 +231,8 @@ GraphValidationResult ValidateGraph(NodeEditorModel& model)
         bool outputSeen = false;
         for (const Node* node : nodes) {
             ValidateNode(context, node);
-            if (node->Name != "Output")
+            // A graph output's node is named "Output" too; only the graph's own result node is counted.
+            if (node->Name != "Output" || node->Category == "Output")
                 continue;
             if (outputSeen)
                 result.Errors.push_back(owner ? fmt::format("{}{}' must have only one 'Output' node", texts.SubgraphFor, ownerName)
