@@ -269,14 +269,14 @@ TEST(GraphCompileLoad, AFailedSaveKeepsTheOldFile)
     Ref<Asset> asset;
     ASSERT_TRUE(serializer.TryLoadData(files.Metadata(1600), asset));
     const std::filesystem::path path = files.Project().AssetDirectory() / "Graphs" / "Rest.tmograph";
-    std::filesystem::create_directory(path.string() + ".tmp"); // the temporary file cannot be made
+    std::filesystem::create_directory(path.string() + ".saving"); // the temporary file cannot be made
     LogCapture log;
     serializer.Serialize(files.Metadata(1600), asset);
     EXPECT_NE(log.ConsoleText().find("Failed to open motion graph asset file for writing: " + path.string()), std::string::npos)
         << log.ConsoleText();
     EXPECT_EQ(ReadTextFile(path), RestPoseDocument);
 
-    std::filesystem::remove(path.string() + ".tmp");
+    std::filesystem::remove(path.string() + ".saving");
     serializer.Serialize(files.Metadata(1600), asset);
     Ref<MotionGraphAsset> reread;
     ASSERT_TRUE(DeserializeFromYAML(ReadTextFile(path), "Rest.tmograph", reread));

@@ -1,13 +1,10 @@
 #include "Tovin/Editor/NodeGraphEditor/GraphAssetFileRoad.h"
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/NodeEditorModel.h"
@@ -28,46 +25,18 @@ namespace {
 std::optional<std::string> ReadFile(const AssetMetadata& metadata, std::string& name)
 {
     const std::optional<std::filesystem::path> path = FileSystemPath(metadata);
-    if (!path)
-        return std::nullopt;
-    std::ifstream file(*path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::stringstream text;
-    text << file.rdbuf();
-    name = path->filename().string();
-    return text.str();
+    std::optional<std::string> text = path ? ReadNonEmptyFile(*path) : std::nullopt;
+    if (text)
+        name = path->filename().string();
+    return text;
 }
 
 void WriteFile(const AssetMetadata& metadata, const std::string& text, std::string_view failedMessage)
 {
     const std::optional<std::filesystem::path> path = FileSystemPath(metadata);
-    auto fail = [&](const std::string& where, const std::string& why) {
-        TV_CONSOLE_LOG_ERROR(fmt::runtime(failedMessage), fmt::format("{} ({})", where, why));
-    };
-    if (!path) {
-        fail(metadata.FilePath.string(), "no such asset file");
-        return;
-    }
-    std::filesystem::path temporary = *path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (file)
-            file << text;
-        if (!file) {
-            fail(path->string(), std::strerror(errno));
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, *path, error);
-    if (error) {
-        fail(path->string(), error.message());
-        std::filesystem::remove(temporary, error);
-    }
+    std::string error = "no such asset file";
+    if (!path || !WriteFileReplacing(*path, text, error))
+        TV_CONSOLE_LOG_ERROR(fmt::runtime(failedMessage), fmt::format("{} ({})", path ? path->string() : metadata.FilePath.string(), error));
 }
 
 void CompileOnLoad(NodeEditorModel& model)

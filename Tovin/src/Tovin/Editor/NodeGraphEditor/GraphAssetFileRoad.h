@@ -15,7 +15,7 @@ class NodeEditorModel;
 // The loose-file road of animation and motion graph assets, shared by their serializers. Paths come from the
 // active editor asset manager, which confines them to the asset directory.
 namespace GraphAssetFileRoad {
-    // The whole file; nothing when there is no editor manager or the file cannot be read.
+    // The whole file; nothing when there is no editor manager or the file cannot be read or is empty.
     std::optional<std::string> ReadFile(const AssetMetadata& metadata, std::string& name);
     // Through a temporary file renamed over the old one, so a failed save keeps it; a failure is logged on the
     // console log as `failedMessage` ("{}": the path and the reason).
