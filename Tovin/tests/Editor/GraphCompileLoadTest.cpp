@@ -40,7 +40,7 @@ namespace {
         GraphFiles(std::initializer_list<std::pair<std::string, std::string>> graphs)
         {
             std::vector<RegistryEntry> entries = { { 1501, "Mujoco/TwoLinkArm.xml", "MujocoScene" } };
-            m_Project.Write("Mujoco/TwoLinkArm.xml", Fixture("TwoLinkArm.xml"));
+            m_Project.Write("Mujoco/TwoLinkArm.xml", Fixture("../../MotionGraph/data/TwoLinkArm.xml"));
             uint64_t handle = 1600;
             for (const auto& [path, text] : graphs) {
                 m_Project.Write(path, text);

@@ -147,6 +147,16 @@ TEST(GraphCompile, GraphRulesReportEveryProblem)
           { "Node 'Transition': Node 'Transition': transition will never occur.",
             "Node 'State': Node 'State': sub-graph has not been defined", "Node 'State Machine': Node 'Walker': error" },
           {} },
+        { "a repeated node ID makes a sub-graph contain itself",
+          [](MotionDesign& d) {
+              Node* machine = nullptr;
+              const UUID graph = AddStateMachine(d, "Loop", &machine);
+              Node* state = d.Make("State", {}, {}, graph, "StateMachine");
+              state->Type = NodeType::Subroutine;
+              state->ID = machine->ID;
+              d.Make("State", {}, {}, graph, "StateMachine");
+          },
+          { "Node 'State': Node 'State': sub-graph contains itself", "Node 'State Machine': Node 'Loop': error" }, {} },
     };
     for (const Case& c : cases) {
         MotionDesign design = RestPoseDesign();

@@ -78,15 +78,26 @@ namespace {
         return {};
     }
 
-    std::string CheckSubGraph(NodeEditorModel& model, const Node& node)
+    std::string NodeError(NodeEditorModel& model, const Node* node, std::vector<UUID>& path);
+
+    // `path`: the graphs being checked, outermost first. A sub-graph among them (node IDs repeated across
+    // graphs, or a node numbered 0) would be checked without end.
+    std::string CheckSubGraph(NodeEditorModel& model, const Node& node, std::vector<UUID>& path)
     {
         if (std::string error = SubGraphError(model, node); !error.empty())
             return error;
         const std::string& label = Label(node);
+        if (std::find(path.begin(), path.end(), node.ID) != path.end())
+            return fmt::format("Node '{}': sub-graph contains itself", label);
         CurrentGraphScope scope(model, node.ID);
-        for (const Node* inner : model.GetNodes())
-            if (!GetNodeError(model, inner).empty())
+        path.push_back(node.ID);
+        for (const Node* inner : model.GetNodes()) {
+            if (!NodeError(model, inner, path).empty()) {
+                path.pop_back();
                 return fmt::format("Node '{}': error", label);
+            }
+        }
+        path.pop_back();
         const int32_t kind = node.GetNodeKind();
         if (kind != StateKind && kind != TransitionKind)
             return {};
@@ -148,10 +159,18 @@ std::string JoinStrings(const std::vector<std::string>& strings, std::string_vie
 
 std::string GetNodeError(NodeEditorModel& model, const Node* node)
 {
+    std::vector<UUID> path { model.GetCurrentGraphID() };
+    return NodeError(model, node, path);
+}
+
+namespace {
+
+std::string NodeError(NodeEditorModel& model, const Node* node, std::vector<UUID>& path)
+{
     if (!node)
         return "node is null";
     if (node->Type == NodeType::Subroutine)
-        if (std::string error = CheckSubGraph(model, *node); !error.empty())
+        if (std::string error = CheckSubGraph(model, *node, path); !error.empty())
             return error;
     const GraphKindTexts& texts = model.GetTexts();
     const std::string& label = Label(*node);
@@ -186,6 +205,8 @@ std::string GetNodeError(NodeEditorModel& model, const Node* node)
     }
     return {};
 }
+
+} // namespace
 
 void ValidateNode(ValidationContext& context, const Node* node)
 {
