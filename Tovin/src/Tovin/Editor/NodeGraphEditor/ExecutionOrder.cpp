@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "Tovin/Editor/NodeGraphEditor/NodeEditorModel.h"
@@ -14,32 +16,75 @@ namespace Tovin {
 namespace {
     constexpr int32_t StateMachineKind = 1;
 
+    // FindNodeLinkedToPin over the open graph, with its pins, links and nodes looked up in tables made once
+    // (the first match of each, as the model's linear look-ups find it); the graph must not change meanwhile.
+    class LinkedNodes {
+    public:
+        explicit LinkedNodes(const NodeEditorModel& model)
+        {
+            const std::vector<Node*>& nodes = model.GetNodes();
+            for (Node* node : nodes) {
+                m_Nodes.emplace(node->ID, node);
+                for (const std::vector<Pin*>* pins : { &node->Inputs, &node->Outputs })
+                    for (Pin* pin : *pins)
+                        if (pin->ID != UUID(0))
+                            m_Pins.emplace(pin->ID, pin);
+            }
+            for (const Link& link : model.GetLinks())
+                for (UUID end : { link.StartPinID, link.EndPinID })
+                    if (end != UUID(0))
+                        m_Links.emplace(end, &link);
+        }
+
+        Node* Find(UUID pinId) const
+        {
+            const Pin* pin = Lookup(m_Pins, pinId);
+            const Link* link = pin ? Lookup(m_Links, pin->ID) : nullptr;
+            if (!link)
+                return nullptr;
+            const Pin* other = Lookup(m_Pins, pin->Kind == EPinKind::Input ? link->StartPinID : link->EndPinID);
+            return other ? Lookup(m_Nodes, other->NodeID) : nullptr;
+        }
+
+    private:
+        template <typename T>
+        static T* Lookup(const std::unordered_map<UUID, T*>& table, UUID id)
+        {
+            auto found = table.find(id);
+            return found != table.end() ? found->second : nullptr;
+        }
+
+        std::unordered_map<UUID, Node*> m_Nodes;
+        std::unordered_map<UUID, Pin*> m_Pins;
+        std::unordered_map<UUID, const Link*> m_Links;
+    };
+
     class OrderWalk {
     public:
-        OrderWalk(NodeEditorModel& model, size_t nodeCount) : m_Model(model) { m_Path.reserve(nodeCount); }
+        OrderWalk(NodeEditorModel& model, size_t nodeCount) : m_Model(model), m_Linked(model) { m_OnPath.reserve(nodeCount); }
 
         void Start(Node* node)
         {
-            m_Path.clear();
+            m_OnPath.clear();
             node->ExecutionOrder = m_Counter++;
             VisitNode(node, nullptr);
         }
 
     private:
-        bool OnPath(const Node* node) const { return std::find(m_Path.begin(), m_Path.end(), node) != m_Path.end(); }
+        bool OnPath(const Node* node) const { return m_OnPath.contains(node); }
 
         // A linked node is entered only while unnumbered and not already on the walk path, so a cycle through
         // first input links ends; each node of such a cycle is numbered when its own visit ends.
         void VisitLinked(const Pin* pin, const Node* from, Node* self)
         {
-            Node* linked = m_Model.FindNodeLinkedToPin(pin->ID);
+            Node* linked = m_Linked.Find(pin->ID);
             if (linked && linked != from && linked->ExecutionOrder == -1 && !OnPath(linked))
                 VisitNode(linked, self);
         }
 
         void VisitNode(Node* node, const Node* from)
         {
-            m_Path.push_back(node);
+            const bool entered = m_OnPath.insert(node).second;
             if (NodeEditorModel::IsLocalVariableNode(node))
                 VisitVariable(node, from);
             else {
@@ -50,7 +95,8 @@ namespace {
                 for (const Pin* pin : node->Outputs)
                     VisitLinked(pin, from, node);
             }
-            m_Path.pop_back();
+            if (entered)
+                m_OnPath.erase(node);
         }
 
         // A variable's setter and getters share one number, after what feeds the setter; what the getters
@@ -64,7 +110,7 @@ namespace {
                     group.push_back(other);
             auto setter = std::find_if(group.begin(), group.end(), [](const Node* member) { return member->Inputs.size() == 1; });
             if (setter != group.end()) {
-                Node* source = m_Model.FindNodeLinkedToPin((*setter)->Inputs[0]->ID);
+                Node* source = m_Linked.Find((*setter)->Inputs[0]->ID);
                 if (!source) {
                     if ((*setter)->ExecutionOrder == -1)
                         order = (*setter)->ExecutionOrder = m_Counter++;
@@ -91,7 +137,8 @@ namespace {
         }
 
         NodeEditorModel& m_Model;
-        std::vector<Node*> m_Path;
+        LinkedNodes m_Linked;
+        std::unordered_set<const Node*> m_OnPath; // the nodes being visited
         int32_t m_Counter = 0;
     };
 
@@ -138,13 +185,19 @@ namespace {
         if (owner && owner->GetNodeKind() == StateMachineKind)
             return;
         OpenGraph(model, id);
+        // A pin's key is the position of the first node holding it (as FindNodeByPin finds it), pins of no node
+        // last; each key is found once, before sorting.
         const std::vector<Node*>& nodes = model.GetNodes();
+        std::unordered_map<UUID, uint64_t> positions;
+        for (size_t i = 0; i < nodes.size(); i++)
+            for (const std::vector<Pin*>* pins : { &nodes[i]->Inputs, &nodes[i]->Outputs })
+                for (const Pin* pin : *pins)
+                    if (pin->ID != UUID(0))
+                        positions.emplace(pin->ID, uint64_t(i));
         auto positionOf = [&](UUID pin) -> uint64_t {
-            const Node* node = model.FindNodeByPin(pin);
-            auto found = std::find(nodes.begin(), nodes.end(), node);
-            return node && found != nodes.end() ? uint64_t(found - nodes.begin()) : std::numeric_limits<uint64_t>::max();
+            auto found = positions.find(pin);
+            return found != positions.end() ? found->second : std::numeric_limits<uint64_t>::max();
         };
-        // Each key is found once, before sorting.
         std::vector<std::pair<std::pair<uint64_t, uint64_t>, size_t>> keys;
         const std::vector<Link>& links = model.GetLinks();
         keys.reserve(links.size());
