@@ -29,14 +29,6 @@ namespace {
         return design;
     }
 
-    size_t CountIn(const std::string& text, const std::string& part)
-    {
-        size_t count = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            count++;
-        return count;
-    }
-
     bool Has(const std::vector<std::string>& errors, const std::string& text)
     {
         return std::find(errors.begin(), errors.end(), text) != errors.end();
@@ -70,7 +62,7 @@ TEST(GraphCompile, AFailedCompileLogsOneJoinedMessage)
     model.CompileGraph();
     EXPECT_TRUE(log.Contains("[Animation] Compiling graph...")) << log.Text();
     const std::string console = log.ConsoleText();
-    EXPECT_EQ(CountIn(console, "Failed to construct Animation Graph Prototype! "), 1u) << console;
+    EXPECT_EQ(log.ConsoleCount("Failed to construct Animation Graph Prototype! "), 1u) << console;
     EXPECT_NE(console.find("Failed to construct Animation Graph Prototype! Graph is invalid.\nAnimation graph must have a mesh "
                            "assigned\nAnimation graph must have an 'Output' node\n"),
               std::string::npos)
@@ -187,7 +179,7 @@ TEST(GraphCompile, ADegenerateBlendSpaceWarnsAndStillCompiles)
     }
     LogCapture log;
     EXPECT_TRUE(GraphCompiler::CompileAsset(*design.Model, *design.Asset)) << log.ConsoleText();
-    EXPECT_EQ(CountIn(log.ConsoleText(), "Motion Blend Space 'Gait' has degenerate triangles!"), 1u) << log.ConsoleText();
+    EXPECT_EQ(log.ConsoleCount("Motion Blend Space 'Gait' has degenerate triangles!"), 1u) << log.ConsoleText();
     ASSERT_TRUE(design.Asset->Prototype);
     EXPECT_EQ(design.Asset->Prototype->DebugName, "") << "an asset without a handle";
 }
