@@ -45,6 +45,17 @@ find_library(TV_SHADERC_COMBINED libshaderc_combined.a REQUIRED)
 find_package(glslang REQUIRED)
 find_package(spirv_cross_c_shared REQUIRED)
 
+# Model import (the editor's asset manager and tvpack only): the distribution's assimp 5.2.5, whose CMake
+# config reports 5.2.4. Its headers stay inside the asset area's importer sources.
+find_package(assimp 5.2 REQUIRED)
+function(tovin_area_Asset TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
+endfunction()
+# The importer tests build assimp scenes by hand and write their model fixtures with its exporter.
+function(tovin_tests_Asset TARGET_NAME AREA_DIR LABEL)
+  target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
+endfunction()
+
 # Vulkan: headers only. The loader is opened at run time, so nothing links libvulkan; every file that
 # includes vulkan.hpp (RHI/Vulkan and Platform/Vulkan sources only) shares the one dynamic dispatcher.
 find_path(VULKAN_INCLUDE_DIR vulkan/vulkan.hpp REQUIRED)
