@@ -164,8 +164,10 @@ function(tovin_onnx_models TARGET_NAME SOURCE_DIR OUT_DIR)
   add_dependencies(${TARGET_NAME} ${TARGET_NAME}Models)
 endfunction()
 
-# The robotics tests that run sessions (label onnx) find their models in TV_TEST_MODEL_DIR.
+# The robotics tests that run sessions (label onnx) find their models in TV_TEST_MODEL_DIR; the others call
+# the policy command bodies.
 function(tovin_tests_Robotics TARGET_NAME AREA_DIR LABEL)
+  tovin_use_internal_calls(${TARGET_NAME})
   if(LABEL STREQUAL "onnx")
     set(MODEL_DIR ${CMAKE_BINARY_DIR}/test-models/Robotics)
     tovin_onnx_models(${TARGET_NAME} ${AREA_DIR}/data ${MODEL_DIR})

@@ -198,3 +198,28 @@ TEST_F(PolicyTest, ModelConfigMergesIntoTheDescriptor)
     EXPECT_FALSE(fresh.LoadModelConfig(Assets() / "Policies/absent.json"));
     EXPECT_TRUE(m_Log.Contains("error: PolicyInferenceNode: model_config.json not found at '")) << m_Log.Text();
 }
+
+// A whole descriptor and its model configuration as a trained policy ships them.
+TEST_F(PolicyTest, ShippedDescriptorAndConfigLoad)
+{
+    const std::filesystem::path data = TV_TEST_DATA_DIR;
+    std::filesystem::create_directories(Assets() / "Policies");
+    for (const char* name : {"walk.json", "model_config.json"})
+        std::filesystem::copy_file(data / name, Assets() / "Policies" / name);
+    std::filesystem::copy_file(data / "PolicyRegistry.yaml", m_Dir.Path() / "PolicyRegistry.yaml");
+    Node node(UUID(1), 0, 0);
+    ASSERT_TRUE(node.LoadDescriptor("walk"));
+    EXPECT_EQ(node.m_PolicyId, "walk");
+    EXPECT_EQ(node.m_SettleControlTicks, 3);
+    EXPECT_FALSE(node.m_FreezeArms) << "an explicit false stands against the empty freeze list";
+    EXPECT_FALSE(m_Log.Contains("raw scan"));
+    EXPECT_EQ(node.m_ObservationTerms.size(), 7u);
+    ASSERT_TRUE(node.LoadModelConfig(node.m_ModelConfigPath));
+    EXPECT_EQ(node.m_ActuatedJoints.size(), 12u) << "the descriptor's joints win";
+    EXPECT_EQ(node.m_DefaultJointPos.at("left_knee"), 0.2f) << "the configuration wins joint by joint";
+    EXPECT_EQ(node.m_DefaultJointPos.at("right_knee"), 0.1f);
+    EXPECT_EQ(node.m_DefaultJointPos.at("x"), 0.0f);
+    EXPECT_EQ(node.m_ActionScales.at("left_knee"), 1.0f);
+    EXPECT_EQ(node.ObservationWidth(), 46);
+    EXPECT_EQ(node.m_JointEffort.at("left_knee"), 5.0f);
+}
