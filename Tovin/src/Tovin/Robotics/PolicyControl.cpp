@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -120,6 +121,17 @@ void PolicyInferenceNode::MapJoints()
         policyJoints.push_back(id);
     }
     SetJointIndices(std::move(policyJoints));
+    m_UndrivenJoints.clear();
+    for (int i = 0; i < m->nu; i++) {
+        if (m->actuator_trntype[i] != mjTRN_JOINT)
+            continue;
+        const int j = m->actuator_trnid[2 * i];
+        if (j < 0 || j >= m->njnt || m->jnt_type[j] == mjJNT_FREE || DrivesJoint(j))
+            continue;
+        const int dof = m->jnt_dofadr[j];
+        if (dof >= 0 && dof < m->nv)
+            m_UndrivenJoints.emplace_back(j, dof);
+    }
 
     if (m_FreezeJoints.empty() && m_FreezeArms)
         for (const std::string& name : m_ActuatedJoints)
@@ -188,41 +200,84 @@ bool PolicyInferenceNode::ApplyActions(const float* actions)
     return true;
 }
 
+void PolicyInferenceNode::ReportTorqueFault(const char* kind, size_t joint, int32_t dof, float q, float qd,
+                                            float target, float kp, float kd, float lim, const float* tau)
+{
+    m_TorqueFaultReported = true;
+    const char* name = joint < m_ActuatedJoints.size() ? m_ActuatedJoints[joint].c_str() : "<unknown>";
+    if (tau)
+        TV_CORE_ERROR("PolicyInferenceNode: torque fault({}) joint='{}' dof={} qpos={} qvel={} target={} kp={} kd={} "
+                      "lim={} tau={}", kind, name, dof, q, qd, target, kp, kd, lim, *tau);
+    else
+        TV_CORE_ERROR("PolicyInferenceNode: torque fault({}) joint='{}' dof={} qpos={} qvel={} target={} kp={} kd={} "
+                      "lim={}", kind, name, dof, q, qd, target, kp, kd, lim);
+}
+
 void PolicyInferenceNode::ApplyTorques(mjData_* d)
 {
     const mjModel* m = m_Model;
+    const size_t n = m_ActuatedJoints.size();
+    // A table shorter than the joint list reads as 0 (an address as -1) past its end.
+    for (std::vector<float>* values : {&m_Targets, &m_KpValues, &m_KdValues, &m_EffortLimits})
+        if (values->size() < n) [[unlikely]]
+            values->resize(n, 0.0f);
+    for (std::vector<int32_t>* addresses : {&m_QposAdr, &m_DofAdr, &m_JointIds})
+        if (addresses->size() < n) [[unlikely]]
+            addresses->resize(n, -1);
+    const float* targets = m_Targets.data();
+    const float* kps = m_KpValues.data();
+    const float* kds = m_KdValues.data();
+    const float* limits = m_EffortLimits.data();
+    const int32_t* qposAdr = m_QposAdr.data();
+    const int32_t* dofAdr = m_DofAdr.data();
+    const double* qpos = d->qpos;
+    const double* qvel = d->qvel;
+    double* applied = d->qfrc_applied;
     const bool askOverlay = OverlayMayOwnJoints(m);
-    for (size_t i = 0; i < m_ActuatedJoints.size(); i++) {
-        const int32_t a = i < m_QposAdr.size() ? m_QposAdr[i] : -1;
-        const int32_t dof = i < m_DofAdr.size() ? m_DofAdr[i] : -1;
+    // The usual step: every torque finite and below its reporting threshold, with finite limits. A finite
+    // torque needs finite inputs, so one comparison per joint finds every case the guarded pass handles.
+    if (!askOverlay) {
+        bool guarded = false;
+        for (size_t i = 0; i < n; i++) {
+            const int32_t a = qposAdr[i];
+            const int32_t dof = dofAdr[i];
+            if (a < 0 || dof < 0)
+                continue;
+            const float lim = limits[i];
+            const float tau = (targets[i] - float(qpos[a])) * kps[i] - kds[i] * float(qvel[dof]);
+            const float extreme = lim > 0.0f ? ExtremeTorqueFactor * lim : ExtremeTorqueWithoutLimit;
+            guarded |= !(std::abs(tau) <= extreme) | !(std::abs(lim) <= std::numeric_limits<float>::max());
+            const float bound = lim > 0.0f ? lim : TorqueBoundWithoutLimit;
+            applied[dof] = double(std::clamp(tau, -bound, bound));
+        }
+        if (!guarded)
+            return;
+    }
+    for (size_t i = 0; i < n; i++) {
+        const int32_t a = qposAdr[i];
+        const int32_t dof = dofAdr[i];
         if (a < 0 || dof < 0 || (askOverlay && JointIsIKOwned(m, m_JointIds[i])))
             continue;
-        const float target = At(m_Targets, i), kp = At(m_KpValues, i), kd = At(m_KdValues, i), lim = At(m_EffortLimits, i);
+        const float target = targets[i], kp = kps[i], kd = kds[i], lim = limits[i];
         const float q = float(d->qpos[a]);
         const float qd = float(d->qvel[dof]);
-        const std::string& name = m_ActuatedJoints[i];
         if (!std::isfinite(q) || !std::isfinite(qd) || !std::isfinite(target) || !std::isfinite(kp) ||
-            !std::isfinite(kd) || !std::isfinite(lim)) {
-            if (!std::exchange(m_TorqueFaultReported, true))
-                TV_CORE_ERROR("PolicyInferenceNode: torque fault(non-finite) joint='{}' dof={} qpos={} qvel={} target={} "
-                              "kp={} kd={} lim={}", name, dof, q, qd, target, kp, kd, lim);
+            !std::isfinite(kd) || !std::isfinite(lim)) [[unlikely]] {
+            if (!m_TorqueFaultReported)
+                ReportTorqueFault("non-finite", i, dof, q, qd, target, kp, kd, lim, nullptr);
             d->qfrc_applied[dof] = 0.0;
             continue;
         }
-        float tau = (target - q) * kp - kd * qd;
-        if (!std::isfinite(tau)) {
-            if (!std::exchange(m_TorqueFaultReported, true))
-                TV_CORE_ERROR("PolicyInferenceNode: torque fault(non-finite tau) joint='{}' dof={} qpos={} qvel={} "
-                              "target={} kp={} kd={} lim={} tau={}", name, dof, q, qd, target, kp, kd, lim, tau);
+        const float tau = (target - q) * kp - kd * qd;
+        if (!std::isfinite(tau)) [[unlikely]] {
+            if (!m_TorqueFaultReported)
+                ReportTorqueFault("non-finite tau", i, dof, q, qd, target, kp, kd, lim, &tau);
             d->qfrc_applied[dof] = 0.0;
             continue;
         }
         const float extreme = lim > 0.0f ? ExtremeTorqueFactor * lim : ExtremeTorqueWithoutLimit;
-        if (!m_TorqueFaultReported && std::abs(tau) > extreme) {
-            m_TorqueFaultReported = true;
-            TV_CORE_ERROR("PolicyInferenceNode: torque fault(extreme tau) joint='{}' dof={} qpos={} qvel={} target={} "
-                          "kp={} kd={} lim={} tau={}", name, dof, q, qd, target, kp, kd, lim, tau);
-        }
+        if (std::abs(tau) > extreme && !m_TorqueFaultReported) [[unlikely]]
+            ReportTorqueFault("extreme tau", i, dof, q, qd, target, kp, kd, lim, &tau);
         const float bound = lim > 0.0f ? lim : TorqueBoundWithoutLimit;
         d->qfrc_applied[dof] = double(std::clamp(tau, -bound, bound));
     }
@@ -231,21 +286,11 @@ void PolicyInferenceNode::ApplyTorques(mjData_* d)
 // Joints no ready policy drives are held against gravity and the velocity-dependent forces.
 void PolicyInferenceNode::CompensateUndrivenJoints(mjData_* d)
 {
-    const mjModel* m = m_Model;
-    const PolicyInferenceNode* overlay = GetOverlayNode();
-    for (int i = 0; i < m->nu; i++) {
-        if (m->actuator_trntype[i] != mjTRN_JOINT)
-            continue;
-        const int j = m->actuator_trnid[2 * i];
-        if (j < 0 || j >= m->njnt || m->jnt_type[j] == mjJNT_FREE)
-            continue;
-        const int dof = m->jnt_dofadr[j];
-        if (dof < 0 || dof >= m->nv)
-            continue;
-        if ((IsReady() && DrivesJoint(j)) || (overlay && overlay->IsReady() && overlay->DrivesJoint(j)))
-            continue;
-        d->qfrc_applied[dof] = d->qfrc_bias[dof];
-    }
+    const ::Tovin::PolicyInferenceNode* overlay = GetOverlay();
+    const bool overlayDrives = overlay && overlay->IsActive();
+    for (const auto& [joint, dof] : m_UndrivenJoints)
+        if (!overlayDrives || !overlay->DrivesJoint(joint))
+            d->qfrc_applied[dof] = d->qfrc_bias[dof];
 }
 
 } // namespace Tovin::MotionGraph

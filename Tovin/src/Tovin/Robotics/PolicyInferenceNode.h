@@ -62,6 +62,8 @@ public:
     void BuildJointGains();
     void MapJoints();
     std::vector<float> BuildObservation() const;
+    // The same into out (cleared first), without allocating once out has grown.
+    void BuildObservation(std::vector<float>& out) const;
     // The observation width the terms produce with the current joint list.
     int32_t ObservationWidth() const;
 
@@ -152,6 +154,15 @@ private:
     bool ApplyActions(const float* actions);
     void ApplyTorques(mjData_* data);
     void CompensateUndrivenJoints(mjData_* data);
+    [[gnu::cold]] void ReportTorqueFault(const char* kind, size_t joint, int32_t dof, float q, float qd, float target,
+                                         float kp, float kd, float lim, const float* tau);
+
+    // Per load: the joints with an actuator that this node does not drive, with their velocity address,
+    // whose bias forces the primary node cancels (the overlay's joints are skipped at each step).
+    std::vector<std::pair<int32_t, int32_t>> m_UndrivenJoints;
+    // Per step, reused: the observation and its joint columns.
+    std::vector<float> m_Observation;
+    mutable std::vector<float> m_RelativePositions, m_Velocities;
 
     static inline std::string s_RequestedPolicyId;
     static inline std::string s_RequestedOverlayPolicyId;

@@ -225,7 +225,8 @@ void PolicyInferenceNode::OnPolicyLoaded()
 
 bool PolicyInferenceNode::RunInference()
 {
-    std::vector<float> obs = BuildObservation();
+    std::vector<float>& obs = m_Observation;
+    BuildObservation(obs);
     if (obs.empty())
         return false;
     for (const float value : obs) {

@@ -58,14 +58,26 @@ int32_t PolicyInferenceNode::ObservationWidth() const
 
 std::vector<float> PolicyInferenceNode::BuildObservation() const
 {
+    std::vector<float> obs;
+    obs.reserve(128);
+    BuildObservation(obs);
+    return obs;
+}
+
+void PolicyInferenceNode::BuildObservation(std::vector<float>& obs) const
+{
+    obs.clear();
     const size_t n = m_ActuatedJoints.size();
     if (m_ObservationTerms.empty() || !m_Model || !m_Data || n == 0)
-        return {};
+        return;
     const BaseState base = ReadBaseState(m_Model, m_Data, m_BaseFound, m_BaseQposAdr, m_BaseDofAdr);
     const std::array<float, 3> linear = RotateIntoBase(base.Rotation, base.LinearVelocity);
     const std::array<float, 3> gravity = RotateIntoBase(base.Rotation, {0.0f, 0.0f, -1.0f});
 
-    std::vector<float> relative(n, 0.0f), velocity(n, 0.0f);
+    std::vector<float>& relative = m_RelativePositions;
+    std::vector<float>& velocity = m_Velocities;
+    relative.assign(n, 0.0f);
+    velocity.assign(n, 0.0f);
     for (size_t i = 0; i < n; i++) {
         const int32_t a = i < m_QposAdr.size() ? m_QposAdr[i] : -1;
         const int32_t d = i < m_DofAdr.size() ? m_DofAdr[i] : -1;
@@ -77,8 +89,6 @@ std::vector<float> PolicyInferenceNode::BuildObservation() const
         if (k >= 0 && size_t(k) < n)
             relative[size_t(k)] = velocity[size_t(k)] = 0.0f;
 
-    std::vector<float> obs;
-    obs.reserve(128);
     for (const ObservationTerm& term : m_ObservationTerms) {
         switch (term.Type) {
         case ObservationTermType::BaseLinVelBase: obs.insert(obs.end(), linear.begin(), linear.end()); break;
@@ -97,7 +107,6 @@ std::vector<float> PolicyInferenceNode::BuildObservation() const
         case ObservationTermType::Const: obs.push_back(term.Value); break;
         }
     }
-    return obs;
 }
 
 } // namespace Tovin::MotionGraph
