@@ -82,7 +82,13 @@ void PolicyInferenceTick_Baseline(benchmark::State& state)
     OnnxCheck(api.SetIntraOpNumThreads(options, 1));
     OnnxCheck(api.SetSessionGraphOptimizationLevel(options, ORT_ENABLE_ALL));
     OnnxCheck(api.CreateSession(env, PolicyBenchScene::ModelPath().c_str(), options, &session));
-    std::vector<float> obs(45, 0.125f);
+    // The observation the node builds on the same scene.
+    PolicyBenchScene scene;
+    std::vector<float> obs = scene.Node->BuildObservation();
+    if (obs.size() != 45) {
+        state.SkipWithError("the observation is not 45 wide");
+        return;
+    }
     const int64_t shape[2] = {1, 45};
     const char* in = "observation";
     const char* out = "action";
@@ -134,7 +140,8 @@ void PolicyPdStep_Baseline(benchmark::State& state)
             const float qd = float(d->qvel[node.m_DofAdr[i]]);
             const float tau = (node.m_Targets[i] - q) * node.m_KpValues[i] - node.m_KdValues[i] * qd;
             const float lim = node.m_EffortLimits[i];
-            d->qfrc_applied[node.m_DofAdr[i]] = double(std::clamp(tau, -lim, lim));
+            const float bound = lim > 0.0f ? lim : 300.0f; // the step's bound for a joint without a limit
+            d->qfrc_applied[node.m_DofAdr[i]] = double(std::clamp(tau, -bound, bound));
         }
         benchmark::DoNotOptimize(d->qfrc_applied[6]);
     }

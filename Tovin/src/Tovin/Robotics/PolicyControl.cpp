@@ -36,7 +36,8 @@ bool IsArmJoint(const std::string& name)
 // An instance of this model on which the IK overlay may own actuators; only then is each joint asked.
 bool OverlayMayOwnJoints(const mjModel* model)
 {
-    for (const MujocoSceneInstance* instance : MujocoSceneInstance::GetLiveInstances())
+    static const std::vector<MujocoSceneInstance*>& live = MujocoSceneInstance::GetLiveInstances();
+    for (const MujocoSceneInstance* instance : live)
         if (instance->GetModel() == model && instance->IKOverlayEnabled &&
             (instance->OwnershipDirty || !instance->IKOverlayActuatorList.empty()))
             return true;
@@ -83,6 +84,21 @@ void PolicyInferenceNode::BuildJointGains()
             if (auto it = map->find(name); it != map->end())
                 (*into)[i] = it->second;
     }
+    // The step's usual pass reads each joint's addresses, gains, bound and reporting threshold from one
+    // record; a joint missing from the model has none, and a limit that is not finite always takes the
+    // guarded pass.
+    m_PdJoints.clear();
+    for (size_t i = 0; i < n; i++) {
+        const int32_t a = i < m_QposAdr.size() ? m_QposAdr[i] : -1;
+        const int32_t dof = i < m_DofAdr.size() ? m_DofAdr[i] : -1;
+        if (a < 0 || dof < 0)
+            continue;
+        const float lim = m_EffortLimits[i];
+        const float bound = lim > 0.0f ? lim : TorqueBoundWithoutLimit;
+        const float reportAbove = !std::isfinite(lim) ? -1.0f : lim > 0.0f ? ExtremeTorqueFactor * lim : ExtremeTorqueWithoutLimit;
+        m_PdJoints.push_back({uint32_t(i), a, dof, m_KpValues[i], m_KdValues[i], bound, reportAbove});
+    }
+    m_PdJointsFor = n;
 }
 
 void PolicyInferenceNode::MapJoints()
@@ -146,6 +162,30 @@ void PolicyInferenceNode::MapJoints()
                      m_FrozenIndices.front(), m_FrozenIndices.back());
 }
 
+[[gnu::always_inline]] inline void PolicyInferenceNode::ApplyTorques(mjData_* d)
+{
+    const mjModel* m = m_Model;
+    const size_t n = m_ActuatedJoints.size();
+    const bool askOverlay = OverlayMayOwnJoints(m);
+    // The usual step: every torque finite and below its reporting threshold. A finite torque needs finite
+    // inputs, so one comparison per joint finds every case the guarded pass below handles.
+    if (!askOverlay && m_PdJointsFor == n && m_Targets.size() == n) {
+        const float* targets = m_Targets.data();
+        const double* qpos = d->qpos;
+        const double* qvel = d->qvel;
+        double* applied = d->qfrc_applied;
+        bool guarded = false;
+        for (const PdJoint& joint : m_PdJoints) {
+            const float tau = (targets[joint.Index] - float(qpos[joint.Qpos])) * joint.Kp - joint.Kd * float(qvel[joint.Dof]);
+            guarded |= !(std::abs(tau) <= joint.ReportAbove);
+            applied[joint.Dof] = double(std::clamp(tau, -joint.Bound, joint.Bound));
+        }
+        if (!guarded)
+            return;
+    }
+    ApplyGuardedTorques(d, askOverlay);
+}
+
 void PolicyInferenceNode::Step(mjData_* data)
 {
     if (!m_Model || !data || !IsReady() || !m_Session)
@@ -164,7 +204,7 @@ void PolicyInferenceNode::Step(mjData_* data)
         }
     }
     ApplyTorques(data);
-    if (!m_IsOverlay)
+    if (!m_IsOverlay && !m_UndrivenJoints.empty())
         CompensateUndrivenJoints(data);
 }
 
@@ -213,16 +253,16 @@ void PolicyInferenceNode::ReportTorqueFault(const char* kind, size_t joint, int3
                       "lim={}", kind, name, dof, q, qd, target, kp, kd, lim);
 }
 
-void PolicyInferenceNode::ApplyTorques(mjData_* d)
+void PolicyInferenceNode::ApplyGuardedTorques(mjData_* d, bool askOverlay)
 {
     const mjModel* m = m_Model;
     const size_t n = m_ActuatedJoints.size();
     // A table shorter than the joint list reads as 0 (an address as -1) past its end.
     for (std::vector<float>* values : {&m_Targets, &m_KpValues, &m_KdValues, &m_EffortLimits})
-        if (values->size() < n) [[unlikely]]
+        if (values->size() < n)
             values->resize(n, 0.0f);
     for (std::vector<int32_t>* addresses : {&m_QposAdr, &m_DofAdr, &m_JointIds})
-        if (addresses->size() < n) [[unlikely]]
+        if (addresses->size() < n)
             addresses->resize(n, -1);
     const float* targets = m_Targets.data();
     const float* kps = m_KpValues.data();
@@ -230,29 +270,6 @@ void PolicyInferenceNode::ApplyTorques(mjData_* d)
     const float* limits = m_EffortLimits.data();
     const int32_t* qposAdr = m_QposAdr.data();
     const int32_t* dofAdr = m_DofAdr.data();
-    const double* qpos = d->qpos;
-    const double* qvel = d->qvel;
-    double* applied = d->qfrc_applied;
-    const bool askOverlay = OverlayMayOwnJoints(m);
-    // The usual step: every torque finite and below its reporting threshold, with finite limits. A finite
-    // torque needs finite inputs, so one comparison per joint finds every case the guarded pass handles.
-    if (!askOverlay) {
-        bool guarded = false;
-        for (size_t i = 0; i < n; i++) {
-            const int32_t a = qposAdr[i];
-            const int32_t dof = dofAdr[i];
-            if (a < 0 || dof < 0)
-                continue;
-            const float lim = limits[i];
-            const float tau = (targets[i] - float(qpos[a])) * kps[i] - kds[i] * float(qvel[dof]);
-            const float extreme = lim > 0.0f ? ExtremeTorqueFactor * lim : ExtremeTorqueWithoutLimit;
-            guarded |= !(std::abs(tau) <= extreme) | !(std::abs(lim) <= std::numeric_limits<float>::max());
-            const float bound = lim > 0.0f ? lim : TorqueBoundWithoutLimit;
-            applied[dof] = double(std::clamp(tau, -bound, bound));
-        }
-        if (!guarded)
-            return;
-    }
     for (size_t i = 0; i < n; i++) {
         const int32_t a = qposAdr[i];
         const int32_t dof = dofAdr[i];

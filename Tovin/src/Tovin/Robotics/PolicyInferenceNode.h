@@ -153,6 +153,8 @@ private:
     // Sanitized actions to targets (n values).
     bool ApplyActions(const float* actions);
     void ApplyTorques(mjData_* data);
+    // Every check of the PD law, for a step with a torque out of bounds or joints the IK overlay may own.
+    void ApplyGuardedTorques(mjData_* data, bool askOverlay);
     void CompensateUndrivenJoints(mjData_* data);
     [[gnu::cold]] void ReportTorqueFault(const char* kind, size_t joint, int32_t dof, float q, float qd, float target,
                                          float kp, float kd, float lim, const float* tau);
@@ -160,6 +162,14 @@ private:
     // Per load: the joints with an actuator that this node does not drive, with their velocity address,
     // whose bias forces the primary node cancels (the overlay's joints are skipped at each step).
     std::vector<std::pair<int32_t, int32_t>> m_UndrivenJoints;
+    // Per load (BuildJointGains, after MapJoints): what the step's usual pass reads of each joint in the model.
+    struct PdJoint {
+        uint32_t Index; // in m_ActuatedJoints
+        int32_t Qpos, Dof;
+        float Kp, Kd, Bound, ReportAbove;
+    };
+    std::vector<PdJoint> m_PdJoints;
+    size_t m_PdJointsFor = 0; // the joint count they were made for
     // Per step, reused: the observation and its joint columns.
     std::vector<float> m_Observation;
     mutable std::vector<float> m_RelativePositions, m_Velocities;

@@ -246,9 +246,14 @@ bool PolicyInferenceNode::RunInference()
     try {
         const OrtApi& api = Onnx();
         OnnxScratch scratch;
-        OnnxCheck(api.CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &scratch.Memory));
+        // The CPU memory description is the same for every run of the process.
+        static OrtMemoryInfo* memory = [&api] {
+            OrtMemoryInfo* info = nullptr;
+            OnnxCheck(api.CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &info));
+            return info;
+        }();
         const int64_t shape[2] = {1, int64_t(obs.size())};
-        OnnxCheck(api.CreateTensorWithDataAsOrtValue(scratch.Memory, obs.data(), obs.size() * sizeof(float), shape, 2,
+        OnnxCheck(api.CreateTensorWithDataAsOrtValue(memory, obs.data(), obs.size() * sizeof(float), shape, 2,
                                                      ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &scratch.Input));
         const char* inputName = m_InputName.c_str();
         const char* outputName = m_OutputName.c_str();
