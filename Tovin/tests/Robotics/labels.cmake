@@ -2,3 +2,5 @@
 # one label build as a program of their own; a file carries one label at most, the unlisted ones none.
 tovin_test_label(onnx
   PolicyRuntimeTest.cpp)
+tovin_test_label(asan
+  PolicyDescriptorTest.cpp)

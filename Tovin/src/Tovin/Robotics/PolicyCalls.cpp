@@ -1,3 +1,5 @@
+#include <array>
+#include <optional>
 #include <string>
 
 #include "InternalCalls.g.h"
@@ -15,6 +17,15 @@ namespace {
 
 std::string Text(const Brenn::String& text) { return text.IsNull() ? std::string() : std::string(text); }
 
+// The command's name, or nothing after the call's report of a null one.
+std::optional<std::string> CommandName(const char* callName, const Brenn::String& name)
+{
+    ScriptCall call(callName);
+    if (!call.NotNull(name, "name"))
+        return std::nullopt;
+    return std::string(name);
+}
+
 } // namespace
 
 void Command_Policy(Brenn::String policy) { Node::RequestPolicy(Text(policy)); }
@@ -31,112 +42,108 @@ void Command_SetCommandTarget(Brenn::String node) { Node::SetCommandTarget(Text(
 
 void Command_SendFloat(Brenn::String name, float value)
 {
-    ScriptCall call("Command_SendFloat");
-    if (call.NotNull(name, "name"))
-        Node::SendCommandFloat(std::string(name), value);
+    if (const auto key = CommandName("Command_SendFloat", name))
+        Node::SendCommandFloat(*key, value);
 }
 
 void Command_SendBool(Brenn::String name, int32_t value)
 {
-    ScriptCall call("Command_SendBool");
-    if (call.NotNull(name, "name"))
-        Node::SendCommandBool(std::string(name), value != 0);
+    if (const auto key = CommandName("Command_SendBool", name))
+        Node::SendCommandBool(*key, value != 0);
 }
 
 void Command_SendInt(Brenn::String name, int32_t value)
 {
-    ScriptCall call("Command_SendInt");
-    if (call.NotNull(name, "name"))
-        Node::SendCommandInt(std::string(name), value);
+    if (const auto key = CommandName("Command_SendInt", name))
+        Node::SendCommandInt(*key, value);
 }
 
 void Command_SendUInt(Brenn::String name, uint32_t value)
 {
-    ScriptCall call("Command_SendUInt");
-    if (call.NotNull(name, "name"))
-        Node::SendCommandUInt(std::string(name), value);
+    if (const auto key = CommandName("Command_SendUInt", name))
+        Node::SendCommandUInt(*key, value);
 }
 
 void Command_SendVector2(Brenn::String name, glm::vec2* value)
 {
-    ScriptCall call("Command_SendVector2");
-    if (value && call.NotNull(name, "name"))
-        Node::SendCommandVector2(std::string(name), {value->x, value->y});
+    if (!value)
+        return;
+    if (const auto key = CommandName("Command_SendVector2", name))
+        Node::SendCommandVector2(*key, {value->x, value->y});
 }
 
 void Command_SendVector3(Brenn::String name, glm::vec3* value)
 {
-    ScriptCall call("Command_SendVector3");
-    if (value && call.NotNull(name, "name"))
-        Node::SendCommandVector3(std::string(name), {value->x, value->y, value->z});
+    if (!value)
+        return;
+    if (const auto key = CommandName("Command_SendVector3", name))
+        Node::SendCommandVector3(*key, {value->x, value->y, value->z});
 }
 
 void Command_SendVector4(Brenn::String name, glm::vec4* value)
 {
-    ScriptCall call("Command_SendVector4");
-    if (value && call.NotNull(name, "name"))
-        Node::SendCommandVector4(std::string(name), {value->x, value->y, value->z, value->w});
+    if (!value)
+        return;
+    if (const auto key = CommandName("Command_SendVector4", name))
+        Node::SendCommandVector4(*key, {value->x, value->y, value->z, value->w});
 }
 
 void Command_SendString(Brenn::String name, Brenn::String value)
 {
-    ScriptCall call("Command_SendString");
-    if (call.NotNull(name, "name"))
-        Node::SendCommandString(std::string(name), Text(value));
+    if (const auto key = CommandName("Command_SendString", name))
+        Node::SendCommandString(*key, Text(value));
 }
 
 int32_t Command_GetBool(Brenn::String name)
 {
-    ScriptCall call("Command_GetBool");
-    return call.NotNull(name, "name") && Node::GetCommandBool(std::string(name)) ? 1 : 0;
+    const auto key = CommandName("Command_GetBool", name);
+    return key && Node::GetCommandBool(*key) ? 1 : 0;
 }
 
 float Command_GetFloat(Brenn::String name)
 {
-    ScriptCall call("Command_GetFloat");
-    return call.NotNull(name, "name") ? Node::GetCommandFloat(std::string(name)) : 0.0f;
+    const auto key = CommandName("Command_GetFloat", name);
+    return key ? Node::GetCommandFloat(*key) : 0.0f;
 }
 
 int32_t Command_GetInt(Brenn::String name)
 {
-    ScriptCall call("Command_GetInt");
-    return call.NotNull(name, "name") ? Node::GetCommandInt(std::string(name)) : 0;
+    const auto key = CommandName("Command_GetInt", name);
+    return key ? Node::GetCommandInt(*key) : 0;
 }
 
 uint32_t Command_GetUInt(Brenn::String name)
 {
-    ScriptCall call("Command_GetUInt");
-    return call.NotNull(name, "name") ? Node::GetCommandUInt(std::string(name)) : 0u;
+    const auto key = CommandName("Command_GetUInt", name);
+    return key ? Node::GetCommandUInt(*key) : 0u;
 }
 
 void Command_GetVector2(Brenn::String name, glm::vec2* value)
 {
-    ScriptCall call("Command_GetVector2");
     if (!value)
         return;
     *value = glm::vec2(0.0f);
-    if (call.NotNull(name, "name")) {
-        const std::array<float, 2> read = Node::GetCommandVector2(std::string(name));
+    if (const auto key = CommandName("Command_GetVector2", name)) {
+        const std::array<float, 2> read = Node::GetCommandVector2(*key);
         *value = {read[0], read[1]};
     }
 }
 
 void Command_GetVector3(Brenn::String name, glm::vec3* value)
 {
-    ScriptCall call("Command_GetVector3");
     if (!value)
         return;
     *value = glm::vec3(0.0f);
-    if (call.NotNull(name, "name")) {
-        const std::array<float, 3> read = Node::GetCommandVector3(std::string(name));
+    if (const auto key = CommandName("Command_GetVector3", name)) {
+        const std::array<float, 3> read = Node::GetCommandVector3(*key);
         *value = {read[0], read[1], read[2]};
     }
 }
 
 Brenn::String Command_GetString(Brenn::String name)
 {
-    ScriptCall call("Command_GetString");
-    return Brenn::String::New(call.NotNull(name, "name") ? Node::GetCommandString(std::string(name)) : std::string());
+    const auto key = CommandName("Command_GetString", name);
+    return Brenn::String::New(key ? Node::GetCommandString(*key) : std::string());
 }
 
 } // namespace Tovin::InternalCalls
