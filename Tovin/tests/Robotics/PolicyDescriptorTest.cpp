@@ -65,6 +65,11 @@ TEST_F(PolicyTest, DescriptorTextsLoadLeniently)
         {"empty object", "{}", false},
         {"empty file", "", false},
         {"invalid utf-8", "{\"joints\": {\"actuated\": [\"\xFF\"]}}", false},
+        // Broken after readable keys: the parser gives up on the document there, so none of it counts.
+        {"unquoted key", text.substr(0, text.size() - 1) + R"(, "observation": {projected_gravity}}})", false},
+        {"missing colon", R"({"joints": {"actuated": ["a"]}, "pd" {"kp_default": 50}})", false},
+        {"unclosed", R"({"joints": {"actuated": ["a"]}, "aliases": {"x": "y")", false},
+        {"key in a list", R"({"joints": {"actuated": ["a", "b": ["c"]}, "d"], "default_pos": {"a": 1}}})", false},
     };
     for (const Case& c : cases) {
         Node node(UUID(1), 0, 0);
@@ -195,6 +200,9 @@ TEST_F(PolicyTest, ModelConfigMergesIntoTheDescriptor)
     EXPECT_TRUE(m_Log.Contains("error: PolicyInferenceNode: joint_names empty in '")) << m_Log.Text();
     fresh.m_ActuatedJoints = {"z"};
     EXPECT_TRUE(fresh.LoadModelConfig(Assets() / "Policies/none.json")) << "joints known: nothing to merge";
+    WriteAsset("Policies/broken.json", R"({"default_joint_pos": {"z": 1}, "action_scales": {z: 2}})");
+    EXPECT_TRUE(fresh.LoadModelConfig(Assets() / "Policies/broken.json"));
+    EXPECT_TRUE(fresh.m_DefaultJointPos.empty()) << "a text broken anywhere merges nothing";
     EXPECT_FALSE(fresh.LoadModelConfig(Assets() / "Policies/absent.json"));
     EXPECT_TRUE(m_Log.Contains("error: PolicyInferenceNode: model_config.json not found at '")) << m_Log.Text();
 }

@@ -85,10 +85,10 @@ bool PolicyInferenceNode::LoadDescriptor(std::string_view policyId)
     m_ObservationTerms.clear();
     m_ModelConfigPath.clear();
 
-    // A text the parser rejects as a whole reads as a document without keys.
+    // A text the parser rejects, as a whole or anywhere in its structure, reads as a document without keys.
     simdjson::ondemand::parser parser;
     simdjson::ondemand::document document;
-    const bool parsed = !parser.iterate(text->Json()).get(document);
+    const bool parsed = Json::OpenObject(parser, text->Json(), document);
     auto root = [&](std::string_view key) { return parsed ? Json::Field(document, key) : std::nullopt; };
     auto member = [](std::optional<value> object, std::string_view key) {
         return object ? Json::Field(*object, key) : std::nullopt;

@@ -30,6 +30,17 @@ simdjson::padded_string_view PaddedJsonFile::Json() const
 
 namespace Json {
 
+    bool OpenObject(simdjson::ondemand::parser& parser, simdjson::padded_string_view json,
+                    simdjson::ondemand::document& document)
+    {
+        // The on-demand reads do not check what they skip, so the whole text is parsed once first.
+        simdjson::dom::parser whole;
+        simdjson::dom::object root;
+        if (whole.parse(json.data(), json.length(), false).get(root))
+            return false;
+        return !parser.iterate(json).get(document);
+    }
+
     std::optional<simdjson::ondemand::value> Field(simdjson::ondemand::value& object, std::string_view key)
     {
         simdjson::ondemand::value member;

@@ -27,6 +27,11 @@ private:
 
 // Lenient reads of on-demand values: a missing key or a value of another kind gives the fallback.
 namespace Json {
+    // Opens the text as a document with an object at its root that the parser accepts as a whole; false
+    // otherwise. After a structural error met part-way the on-demand parser gives up on the document and must
+    // not be asked again, so a text broken anywhere (a malformed number included) reads as one without keys.
+    bool OpenObject(simdjson::ondemand::parser& parser, simdjson::padded_string_view json,
+                    simdjson::ondemand::document& document);
     std::optional<simdjson::ondemand::value> Field(simdjson::ondemand::value& object, std::string_view key);
     std::optional<simdjson::ondemand::value> Field(simdjson::ondemand::document& document, std::string_view key);
     bool IsKind(simdjson::ondemand::value& value, simdjson::ondemand::json_type kind);

@@ -18,11 +18,11 @@ bool PolicyInferenceNode::LoadModelConfig(const std::filesystem::path& path)
         TV_CORE_ERROR("PolicyInferenceNode: model_config.json not found at '{}'", path.string());
         return false;
     }
-    // An unreadable file, or a text that is no JSON object, yields no values.
+    // An unreadable file, or a text that is no well-formed JSON object, yields no values.
     std::optional<PaddedJsonFile> text = PaddedJsonFile::Read(path);
     simdjson::ondemand::parser parser;
     simdjson::ondemand::document document;
-    const bool parsed = text && !parser.iterate(text->Json()).get(document);
+    const bool parsed = text && Json::OpenObject(parser, text->Json(), document);
     auto field = [&](std::string_view key) { return parsed ? Json::Field(document, key) : std::nullopt; };
 
     if (m_ActuatedJoints.empty()) {
