@@ -410,12 +410,34 @@ function(tovin_add_shaders TARGET_NAME SOURCE_DIR DEFINE)
   target_compile_definitions(${TARGET_NAME} PRIVATE ${DEFINE}="${SHADER_DIR}")
 endfunction()
 
-# The renderer's GPU tests run the shader pack's programs on the RHI GPU tests' lavapipe fixture.
+# tovin_add_test_shader_pack(TARGET SOURCE_DIR): the runtime's shader pack with the programs SOURCE_DIR's
+# Manifest.txt names added, built by tvshaderpack as the runtime's pack is; the program finds it at
+# TV_TEST_SHADER_PACK_PATH.
+function(tovin_add_test_shader_pack TARGET_NAME SOURCE_DIR)
+  set(WORK_DIR ${CMAKE_CURRENT_BINARY_DIR}/${TARGET_NAME}-shader-pack)
+  set(PACK ${WORK_DIR}/TestShaderPack.tsp)
+  file(GLOB_RECURSE RUNTIME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Resources/Shaders/*)
+  file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${SOURCE_DIR}/*)
+  add_custom_command(OUTPUT ${PACK}
+    COMMAND ${CMAKE_COMMAND} -DRUNTIME_DIR=${CMAKE_SOURCE_DIR}/Resources/Shaders -DTEST_DIR=${SOURCE_DIR}
+            -DOUT_DIR=${WORK_DIR}/sources -P ${CMAKE_SOURCE_DIR}/cmake/TestShaderSources.cmake
+    COMMAND tvshaderpack build ${WORK_DIR}/sources/Manifest.txt ${PACK}
+    DEPENDS ${RUNTIME_SOURCES} ${TEST_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/TestShaderSources.cmake tvshaderpack
+    COMMENT "Building the shader pack of ${TARGET_NAME}"
+    VERBATIM)
+  add_custom_target(${TARGET_NAME}ShaderPack DEPENDS ${PACK})
+  add_dependencies(${TARGET_NAME} ${TARGET_NAME}ShaderPack)
+  target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_SHADER_PACK_PATH="${PACK}")
+endfunction()
+
+# The renderer's GPU tests run the shader pack's programs, and programs of their own, on the RHI GPU tests'
+# lavapipe fixture.
 function(tovin_tests_Renderer TARGET_NAME AREA_DIR LABEL)
   if(LABEL STREQUAL "gpu")
     target_sources(${TARGET_NAME} PRIVATE ${AREA_DIR}/../RHI/GpuFixture.cpp)
     target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_SHADER_DIR="")
     target_compile_options(${TARGET_NAME} PRIVATE -Wno-missing-field-initializers)
+    tovin_add_test_shader_pack(${TARGET_NAME} ${AREA_DIR}/shaders)
   endif()
 endfunction()
 

@@ -23,6 +23,21 @@ bench_environment() {
   fi
 }
 
+# bench_launcher PROGRAM: the words that start a benchmark program, in the array LAUNCHER: the window
+# benchmarks (TovinWindowBench) run on a virtual X server of their own. Returns 1, saying so, when the program
+# cannot run here (no Xvfb).
+bench_launcher() {
+  LAUNCHER=()
+  if [ "$1" != TovinWindowBench ]; then
+    return 0
+  fi
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "$(basename "$0"): $1 skipped: its window benchmarks need Xvfb (xvfb-run), which is not installed" >&2
+    return 1
+  fi
+  LAUNCHER=(xvfb-run -a)
+}
+
 # install_packages PACKAGE...: installs those dpkg reports missing, with a single apt-get update before them.
 # Waits for another install holding the package lock instead of failing at once.
 install_packages() {

@@ -143,6 +143,33 @@ TEST_F(DescriptorSetManagerTest, UpdatesFollowRecreatedImagesOnly)
     EXPECT_EQ(WithoutTrace(m_Log.Text()), "");
 }
 
+// A re-made buffer of one frame leaves the other frames' checks quiet and is found on its own frame, however
+// many frames checked in between.
+TEST_F(DescriptorSetManagerTest, AReMadeFrameBufferIsFoundOnItsOwnFrame)
+{
+    ASSERT_GE(Renderer::GetConfig().FramesInFlight, 2u);
+    Ref<VulkanShader> shader = MakeTestShader("Frames", { { 1, 0, ShaderInputType::StorageBuffer, "Lights" } });
+    Ref<StorageBufferSet> buffers = Ref<StorageBufferSet>::Create(StorageBufferSpecification {}, 64u);
+    DescriptorSetManager manager = PassManager(shader);
+    manager.SetInput("Lights", buffers);
+    manager.Bake();
+    for (uint32_t frame : { 0u, 1u })
+        Renderer::RT_SetCurrentFrameIndex(frame), manager.InvalidateAndUpdate();
+
+    buffers->GetAtFrame(1)->Resize(128);
+    m_Log.Clear();
+    Renderer::RT_SetCurrentFrameIndex(0);
+    manager.InvalidateAndUpdate();
+    manager.InvalidateAndUpdate();
+    EXPECT_EQ(WithoutTrace(m_Log.Text()), "");
+    Renderer::RT_SetCurrentFrameIndex(1);
+    manager.InvalidateAndUpdate();
+    Renderer::RT_SetCurrentFrameIndex(0);
+    EXPECT_EQ(WithoutTrace(m_Log.Text()),
+              "info: [Renderer] DescriptorSetManager::InvalidateAndUpdate (P) - updating 1 descriptors (frameIndex=1)\n");
+    EXPECT_EQ(manager.GetBindingSets(1)[1]->getDesc().bindings[0].resourceHandle, buffers->GetAtFrame(1)->GetHandle());
+}
+
 TEST_F(DescriptorSetManagerTest, BindingSetsStartAtSetZeroAndSurviveAFailedBake)
 {
     Ref<VulkanShader> shader = MakeTestShader("Gaps", { { 1, 0, ShaderInputType::UniformBuffer, "Camera" },

@@ -6,67 +6,21 @@
 #include <glm/gtc/packing.hpp>
 #include <gtest/gtest.h>
 
-#include "Support/LogCapture.h"
-#include "Support/NullRenderer.h"
+#include "Renderer/LavapipeRenderer.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/ImageFiles.h"
 #include "Tovin/Renderer/Material.h"
 #include "Tovin/Renderer/MaterialPass.h"
 #include "Tovin/Renderer/Pipeline.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
-#include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/RenderPass.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
 #include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Renderer/TextureCube.h"
-#include "ValidatedDevice.h"
 
 namespace Tovin::Testing {
 namespace {
-
-// The rows of one level of a texture layer, without row padding.
-std::vector<uint8_t> ReadTightLevel(rhi::IDevice* device, rhi::ITexture* texture, uint32_t layer, uint32_t mip, uint32_t texelBytes)
-{
-    const uint32_t width = std::max(texture->getDesc().width >> mip, 1u), height = std::max(texture->getDesc().height >> mip, 1u);
-    const std::vector<uint8_t> rows = ReadTextureLayer(device, texture, layer, mip);
-    const size_t pitch = rows.size() / height;
-    std::vector<uint8_t> tight;
-    for (uint32_t y = 0; y < height; y++)
-        tight.insert(tight.end(), rows.begin() + y * pitch, rows.begin() + y * pitch + width * texelBytes);
-    return tight;
-}
-
-// The renderer on a validated lavapipe device, every submission run at once on the test's thread.
-class RendererOnLavapipe : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_Manager = CreateValidatedHeadlessDevice();
-        ASSERT_NE(m_Manager, nullptr);
-        Renderer::InstallDevice(m_Manager->GetDevice());
-        Renderer::SetConfig(TestRendererConfig());
-        Renderer::Init();
-        Renderer::BeginInlineSubmission();
-        RenderCommandScope scope;
-        Renderer::GetRenderCommandQueue().Execute();
-    }
-
-    void TearDown() override
-    {
-        Renderer::EndInlineSubmission();
-        Renderer::Shutdown();
-        Renderer::InstallDevice(nullptr);
-        if (m_Manager)
-            m_Manager->Shutdown();
-        EXPECT_FALSE(m_Log.Contains("[Vulkan: location=")) << m_Log.Text();
-    }
-
-    rhi::IDevice* Device() const { return m_Manager->GetDevice(); }
-
-    LogCapture m_Log;
-    std::unique_ptr<DeviceManager> m_Manager;
-};
 
 TEST_F(RendererOnLavapipe, ATexturePassQuadCopiesEachCheckerTexelOntoItsBlock)
 {
@@ -91,13 +45,8 @@ TEST_F(RendererOnLavapipe, ATexturePassQuadCopiesEachCheckerTexelOntoItsBlock)
     targetSpec.DebugName = "QuadTarget";
     Ref<Framebuffer> target = Framebuffer::Create(targetSpec);
 
-    PipelineSpecification pipelineSpec;
-    pipelineSpec.Shader = Renderer::GetShaderLibrary()->Get("TexturePass");
-    pipelineSpec.TargetFramebuffer = target;
-    pipelineSpec.Layout = { { ShaderDataType::Float3, "a_Position" }, { ShaderDataType::Float2, "a_TexCoord" } };
-    pipelineSpec.DebugName = "TexturePass";
-    Ref<Pipeline> pipeline = Pipeline::Create(pipelineSpec);
-    Ref<Material> material = Material::Create(pipelineSpec.Shader, "Quad");
+    Ref<Pipeline> pipeline = TexturePassPipeline(target);
+    Ref<Material> material = Material::Create(pipeline->GetShader(), "Quad");
     material->SetTexture("u_Texture", texture);
     material->Set("u_Sampler", Renderer::GetPointSampler()); // the program's sampler is not the texture's pair
     Ref<RenderPass> pass = RenderPass::Create({ target, "Quad" });

@@ -39,4 +39,5 @@ tovin_test_label(gpu
   OffscreenCaptureTest.cpp
   RenderTargetTest.cpp
   RendererInitTest.cpp
-  ShaderPackGPUTest.cpp)
+  ShaderPackGPUTest.cpp
+  TestProgramsGPUTest.cpp)

@@ -6,6 +6,7 @@
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Renderer/ResourceGeneration.h"
 #include "Tovin/Renderer/StorageBuffer.h"
 #include "Tovin/Renderer/StorageBufferSet.h"
 #include "Tovin/Renderer/Texture2D.h"
@@ -485,6 +486,7 @@ const DescriptorSetManager::Handles& DescriptorSetManager::RecordedHandles(uint3
 void DescriptorSetManager::BuildInputChecks()
 {
     const uint32_t frames = std::max<uint32_t>(1, uint32_t(m_RecordedHandles.size()));
+    m_InputChecks.CheckedGeneration.fill(0);
     for (uint32_t f = 0; f < MaxFrames; f++) {
         std::vector<InputCheck>& checks = m_InputChecks.Frames[f];
         checks.clear();
@@ -529,9 +531,17 @@ void DescriptorSetManager::InvalidateAndUpdate()
     if (m_UpdateState == UpdateState::Clean)
         return;
     const uint32_t frame = Renderer::RT_GetCurrentFrameIndex();
+    // Read before the check, so that a re-creation during it is looked at again next time.
+    const uint64_t generation = ResourceGeneration::Get();
+    // Most calls come after no GPU object was re-made and find nothing deferred by the last bake: one compare.
+    // After a re-creation, one pass over the flat lists; the maps only once something did change.
+    if (m_InputChecks.Valid && frame < MaxFrames && m_InputChecks.CheckedGeneration[frame] == generation &&
+        m_InvalidatedInputResources.empty()) {
+        if (!m_Specification.AlwaysCheckInputs)
+            m_UpdateState = UpdateState::Clean;
+        return;
+    }
     const uint32_t recordedFrame = m_RecordedHandles.empty() ? 0 : std::min<uint32_t>(frame, uint32_t(m_RecordedHandles.size()) - 1);
-    // Most calls find nothing changed and nothing deferred by the last bake: one pass over the flat lists, the
-    // maps only once something did change.
     if (!m_InputChecks.Valid)
         BuildInputChecks();
     if (!m_InvalidatedInputResources.empty() || AnyInputChanged(recordedFrame, frame)) {
@@ -543,6 +553,8 @@ void DescriptorSetManager::InvalidateAndUpdate()
                          m_Specification.DebugName, m_InvalidatedInputResources.size(), frame);
         Bake();
         m_InvalidatedInputResources.clear();
+    } else if (frame < MaxFrames) {
+        m_InputChecks.CheckedGeneration[frame] = generation;
     }
     if (!m_Specification.AlwaysCheckInputs)
         m_UpdateState = UpdateState::Clean;

@@ -113,7 +113,9 @@ private:
     // Each input beside the handles a frame's binding sets were built from: pointers into the input and record
     // maps, so the lists are rebuilt after anything that changes either, and a copy starts without them. An image
     // element is compared straight: its live descriptor record's texture (Live) with the handle recorded for it
-    // (RecordedElement), either null when there is none. Any other input goes through HasChanged.
+    // (RecordedElement), either null when there is none. Any other input goes through HasChanged. A frame whose
+    // last check found nothing changed keeps the resource generation it read then: while the generation stays
+    // the same, no GPU object was re-made and the frame is not checked again.
     struct InputCheck {
         const DescriptorInput* Input = nullptr; // null for an image element
         const Handles* Recorded = nullptr;
@@ -122,6 +124,7 @@ private:
     };
     struct InputChecks {
         std::array<std::vector<InputCheck>, MaxFrames> Frames;
+        std::array<uint64_t, MaxFrames> CheckedGeneration {}; // 0: not checked since the lists were built
         bool Valid = false;
         InputChecks() = default;
         InputChecks(const InputChecks&) {}

@@ -7,6 +7,7 @@
 #include "Tovin/RHI/Device.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/ResourceGeneration.h"
 
 namespace Tovin {
 
@@ -120,6 +121,7 @@ void Image2D::RT_Invalidate()
 
     rhi::IDevice* device = Device("Image2D::RT_Invalidate");
     m_Info.Texture = desc.format == rhi::Format::UNKNOWN ? nullptr : device->createTexture(desc);
+    ResourceGeneration::Advance();
     if (!m_Info.Texture) {
         TV_CORE_ERROR("Image2D::RT_Invalidate - Failed to create GPU texture '{}'  ({}x{}, format {})", spec.DebugName, spec.Width,
                       spec.Height, uint32_t(spec.Format));
@@ -232,6 +234,7 @@ void Sampler::Invalidate()
     desc.setAllAddressModes(m_Specification.AddressMode);
     desc.reductionType = m_Specification.ReductionType;
     m_Info.Sampler = Device("Sampler::Invalidate")->createSampler(desc);
+    ResourceGeneration::Advance();
 }
 
 } // namespace Tovin

@@ -8,6 +8,7 @@
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Renderer/ResourceGeneration.h"
 #include "Tovin/Renderer/StorageBufferSet.h"
 #include "Tovin/Renderer/UniformBufferSet.h"
 
@@ -85,7 +86,11 @@ StorageBuffer::StorageBuffer(uint32_t size, const StorageBufferSpecification& sp
     Invalidate();
 }
 
-void StorageBuffer::Invalidate() { m_Handle = CreateBuffer(m_Description); }
+void StorageBuffer::Invalidate()
+{
+    m_Handle = CreateBuffer(m_Description);
+    ResourceGeneration::Advance();
+}
 
 void StorageBuffer::Resize(uint32_t size)
 {

@@ -4,6 +4,7 @@
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/ResourceGeneration.h"
 #include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Renderer/TextureCube.h"
 #include "Tovin/Renderer/TextureImporter.h"
@@ -244,6 +245,7 @@ void TextureCube::Release()
     if (m_Image->GetTexture())
         s_LiveTextureCubes.erase(m_Image->GetTexture());
     m_Image = nullptr;
+    ResourceGeneration::Advance();
 }
 
 } // namespace Tovin
