@@ -67,7 +67,8 @@ TEST_F(EntityScriptTest, TransformsParentsAndTags)
           "TagComponent_SetTag: argument 'tag' is null", "Probe untagged True",
           fmt::format("TagComponent_GetTag: entity {} has no TagComponent", uint64_t(m_U.GetUUID()))})
         EXPECT_TRUE(log.Contains(expected)) << expected << "\n" << log.Text();
-    EXPECT_FALSE(log.Contains("424242")) << "Scale is lenient";
+    // The entities above have random UUIDs that show in the log, so look for the stale one as a whole word.
+    EXPECT_FALSE(log.Contains("entity 424242 ")) << "Scale is lenient";
 }
 
 TEST_F(EntityScriptTest, ScenesAndStaleEntities)

@@ -5,6 +5,9 @@ namespace Tovin {
 RepeatLimiter::RepeatLimiter(Clock clock, std::chrono::steady_clock::duration interval)
     : m_Clock(std::move(clock)), m_Interval(interval)
 {
+    using Function = std::chrono::steady_clock::time_point (*)();
+    if (const Function* function = m_Clock.target<Function>())
+        m_ClockFunction = *function;
 }
 
 RepeatLimiter::Key& RepeatLimiter::Intern(std::string_view key)
@@ -19,7 +22,7 @@ RepeatLimiter::Key& RepeatLimiter::Intern(std::string_view key)
 
 RepeatLimiter::Verdict RepeatLimiter::Occur(Key& key)
 {
-    const int64_t now = m_Clock().time_since_epoch().count();
+    const int64_t now = (m_ClockFunction ? m_ClockFunction() : m_Clock()).time_since_epoch().count();
     const int64_t interval = m_Interval.count();
     // Held back: only the count grows. A line is decided under the lock, where a second thread that saw
     // the interval end at the same time finds the line already written.

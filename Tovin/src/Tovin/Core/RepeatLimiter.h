@@ -67,6 +67,8 @@ private:
     };
 
     Clock m_Clock;
+    // The clock's function when it is a plain one (the default is): called without the std::function.
+    std::chrono::steady_clock::time_point (*m_ClockFunction)() = nullptr;
     std::chrono::steady_clock::duration m_Interval;
     std::mutex m_Mutex;
     // Nodes never move, so a Key stays where Intern found it.

@@ -12,9 +12,7 @@ Entity Entity::GetParent() const
     const UUID parentID = GetComponent<RelationshipComponent>().ParentHandle;
     if (parentID == 0) // no parent, even when an entity's own UUID is 0
         return {};
-    const std::unordered_map<UUID, Entity>& entities = m_Scene->m_EntityIDMap;
-    auto it = entities.find(parentID);
-    return it != entities.end() ? it->second : Entity();
+    return m_Scene->m_EntityIDMap.Get(parentID);
 }
 
 UUID Entity::GetSceneUUID() const

@@ -15,6 +15,7 @@
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Scene/Components.h"
 #include "Tovin/Scene/Entity.h"
+#include "Tovin/Scene/EntityIDMap.h"
 #include "Tovin/Scene/LightEnvironment.h"
 #include "Tovin/Scene/PrefabManager.h"
 #include "Tovin/Scene/Registry/Registry.h"
@@ -126,7 +127,7 @@ public:
 
     // Fatal for a UUID the scene does not know.
     Entity GetEntityWithUUID(UUID id) const;
-    Entity TryGetEntityWithUUID(UUID id) const;
+    Entity TryGetEntityWithUUID(UUID id) const { return m_EntityIDMap.Get(id); }
     // The last entity of the tag pool with exactly this tag, or null.
     Entity FindEntityByTag(const std::string& tag);
     // Depth first, the entity itself before its children.
@@ -277,12 +278,12 @@ public:
     // The scripts' field values, kept in the script system's record of the scene (Script/SceneScripts.cpp).
     ScriptStorage& GetScriptStorage();
     // Writing through this makes the next SortEntities check every identity against the map.
-    std::unordered_map<UUID, Entity>& GetEntityMap()
+    EntityIDMap& GetEntityMap()
     {
         m_EntityMapDiverged = true;
         return m_EntityIDMap;
     }
-    const std::unordered_map<UUID, Entity>& GetEntityMap() const { return m_EntityIDMap; }
+    const EntityIDMap& GetEntityMap() const { return m_EntityIDMap; }
     std::vector<MujocoInstanceRecord>& GetMujocoSceneInstances() { return m_MujocoSceneInstances; }
     LightEnvironment& GetLightEnvironment() { return m_LightEnvironment; }
     // A system's record of this scene, by the slot SceneHooks::AddRecordMaker gave it.
@@ -338,7 +339,7 @@ private:
     uint32_t m_ViewportLeft = 0;
     uint32_t m_ViewportRight = 0;
     uint32_t m_ViewportBottom = 0;
-    std::unordered_map<UUID, Entity> m_EntityIDMap;
+    EntityIDMap m_EntityIDMap;
     LightEnvironment m_LightEnvironment;
     std::vector<std::function<void()>> m_PostUpdateQueue;
     bool m_IsPlaying = false;

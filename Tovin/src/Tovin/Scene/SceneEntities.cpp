@@ -150,12 +150,6 @@ void Scene::RunPostUpdateQueue()
         function();
 }
 
-Entity Scene::TryGetEntityWithUUID(UUID id) const
-{
-    auto it = m_EntityIDMap.find(id);
-    return it != m_EntityIDMap.end() ? it->second : Entity();
-}
-
 Entity Scene::FindEntityByTag(const std::string& tag)
 {
     if (Pool<TagComponent>* tags = m_Registry.FindStorage<TagComponent>())

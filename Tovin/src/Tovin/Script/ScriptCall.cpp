@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -38,11 +39,30 @@ struct CachedKey {
 constexpr size_t kCachedKeys = 64;
 thread_local std::array<CachedKey, kCachedKeys> t_Keys;
 
+// Call names are a few dozen bytes: compared in place, eight at a time, rather than through memcmp.
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < a.size(); i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 RepeatLimiter::Key& KeyOf(std::string_view name)
 {
     const uint64_t generation = s_LimiterGeneration.load(std::memory_order_relaxed);
     CachedKey& cached = t_Keys[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kCachedKeys];
-    if (cached.Name == name.data() && cached.Generation == generation && cached.Key->Text() == name) [[likely]]
+    if (cached.Name == name.data() && cached.Generation == generation && SameText(cached.Key->Text(), name)) [[likely]]
         return *cached.Key;
     RepeatLimiter::Key& key = Limiter().Intern(name);
     cached = {name.data(), generation, &key};

@@ -71,7 +71,7 @@ public:
         if (!scene) [[unlikely]]
             return {};
         Tovin::Entity entity = scene->TryGetEntityWithUUID(id);
-        if (!entity.IsValid()) [[unlikely]]
+        if (!IsLive(entity)) [[unlikely]]
             ReportEntityNotInScene(id);
         return entity;
     }
@@ -93,10 +93,16 @@ public:
     template <typename T>
     T* Component(Tovin::Entity entity)
     {
+        // The pool of the scene already at hand, read before the entity is known; the entity's own scene's
+        // when it is another (or the call read none).
+        Pool<T>* pool = m_Scene ? m_Scene->GetRegistry().FindStorage<T>() : nullptr;
         Tovin::Scene* scene = entity.GetScene();
-        if (!scene) [[unlikely]]
-            return nullptr;
-        T* component = scene->GetRegistry().TryGet<T>(entity.GetHandle());
+        if (scene != m_Scene) [[unlikely]] {
+            if (!scene)
+                return nullptr;
+            pool = scene->GetRegistry().FindStorage<T>();
+        }
+        T* component = pool ? pool->TryGet(entity.GetHandle()) : nullptr;
         if (!component && entity.IsValid()) [[unlikely]]
             ReportMissingComponent(entity, ComponentTypeName<T>());
         return component;
@@ -159,6 +165,14 @@ public:
     }
 
 private:
+    // Entity::IsValid, reading the registry of the call's scene, already at hand, for an entity of it.
+    bool IsLive(Tovin::Entity entity) const
+    {
+        if (entity.GetScene() != m_Scene || !m_Scene) [[unlikely]]
+            return entity.IsValid();
+        return EntityIndex(entity.GetHandle()) != NullEntityIndex && m_Scene->GetRegistry().Valid(entity.GetHandle());
+    }
+
     void Warn(std::string_view role, std::string_view problem);
     bool CountIsUsable(int32_t count, bool hasData, std::string_view role);
     void ReportEntityNotInScene(UUID id);

@@ -41,9 +41,7 @@ Entity ScriptGlue::GetEntity(UUID entityID)
     const Ref<Scene>& scene = ScriptEngine::GetInstance().GetSceneContext();
     TV_CORE_VERIFY(scene, "No active scene!");
     // The scene's map read here, as TryGetEntityWithUUID does: every entity call of a script comes this way.
-    const std::unordered_map<UUID, Entity>& entities = std::as_const(*scene).GetEntityMap();
-    auto it = entities.find(entityID);
-    return it != entities.end() ? it->second : Entity();
+    return std::as_const(*scene).GetEntityMap().Get(entityID);
 }
 
 Ref<PhysicsScene> ScriptGlue::GetPhysicsScene()

@@ -234,23 +234,22 @@ void Spatializer::PublishGains(SourceData& source, const JPL::SpatialManager::Ev
     const float distanceGain = evaluation.Attenuations.empty() ? 1.0f : evaluation.Attenuations[0];
     const float gain = distanceGain * (1.0f + (source.ConeOuterGain - 1.0f) * evaluation.ConeFactor);
 
-    GainMatrix& working = node.BeginWrite();
-    const size_t rows = std::min(working.size(), panning->size());
+    GainMatrix& working = node.BeginWrite(panning->Rows(), panning->Columns());
+    const size_t rows = std::min<size_t>(working.size(), panning->Rows());
     for (size_t row = 0; row < rows; ++row) {
-        const std::vector<float>& gains = (*panning)[row];
+        const float* from = panning->Row(uint32_t(row));
         GainRow& written = working[row];
-        const size_t columns = std::min(written.size(), gains.size());
+        const size_t columns = std::min<size_t>(written.size(), panning->Columns());
         float* to = written.data();
-        const float* from = gains.data();
         for (size_t column = 0; column < columns; ++column)
             to[column] = from[column] * gain;
     }
     node.Publish();
 
     if (!source.Started) {
-        for (size_t row = 0; row < node.Current.size() && row < panning->size(); ++row) {
-            const std::vector<float>& gains = (*panning)[row];
-            for (size_t column = 0; column < node.Current[row].size() && column < gains.size(); ++column) {
+        for (size_t row = 0; row < node.Current.size() && row < panning->Rows(); ++row) {
+            const float* gains = panning->Row(uint32_t(row));
+            for (size_t column = 0; column < node.Current[row].size() && column < panning->Columns(); ++column) {
                 node.Current[row][column] = gains[column];
                 node.Target[row][column] = gains[column];
             }

@@ -69,6 +69,24 @@ GainMatrix& spatializer_node::BeginWrite()
     return *Working;
 }
 
+GainMatrix& spatializer_node::BeginWrite(size_t rows, size_t columns)
+{
+    std::unique_lock lock(WriteMutex);
+    const GainMatrix& published = *Published;
+    const bool covered = rows >= published.size() && (published.size() == 0 || columns >= published[0].size());
+    // Working keeps the shape it was published with, which SizeGains may since have changed.
+    const bool sameShape = Working && Working->size() == published.size() &&
+                           (published.size() == 0 || (*Working)[0].size() == published[0].size());
+    if (!covered || !sameShape) {
+        if (Working)
+            *Working = published;
+        else
+            Working = std::make_unique<GainMatrix>(published);
+    }
+    lock.release(); // Publish unlocks
+    return *Working;
+}
+
 void spatializer_node::Publish()
 {
     GainMatrix* expected = Published.get();

@@ -38,6 +38,9 @@ struct spatializer_node : Graph::Node {
     // Audio thread. BeginWrite locks the exchange and returns a copy of the published matrix to fill;
     // Publish installs it and unlocks; the matrix it replaced becomes the next working copy.
     GainMatrix& BeginWrite();
+    // As BeginWrite, for a writer about to set the first rows x columns gains. When they cover the whole
+    // matrix the published gains are not copied first: the working matrix then holds older gains.
+    GainMatrix& BeginWrite(size_t rows, size_t columns);
     void Publish();
     void SizeGains(uint32_t sourceChannels, uint32_t outputChannels);
 

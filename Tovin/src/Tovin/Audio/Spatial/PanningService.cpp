@@ -85,7 +85,7 @@ const PanningGains* PanningService::GetPanningGains(int32_t source, ChannelMap t
         return nullptr;
     for (const Target& t : entry->Targets)
         if (t.Mask == target.GetMask())
-            return t.Gains.empty() ? nullptr : &t.Gains;
+            return t.Gains.Empty() ? nullptr : &t.Gains;
     return nullptr;
 }
 

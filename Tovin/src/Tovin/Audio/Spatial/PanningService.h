@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "Tovin/Audio/Spatial/PanningGains.h"
 #include "Tovin/Audio/Spatial/SourceLayout.h"
 #include "Tovin/Audio/Spatial/VBAPanner2D.h"
 
 namespace JPL {
-
-using PanningGains = std::vector<std::vector<float>>; // [source channel][target channel]
 
 // Panners per target layout and source layouts per (source, target) pair, made on first use and kept;
 // and per source its panning entry: the gains of each of its targets. Failures are traced with the tag

@@ -27,22 +27,23 @@ bool SourceLayout::Initialize(ChannelMap source, const VBAPanner2D& panner)
     return true;
 }
 
-void SourceLayout::Pan(const PanDirection2D& direction, float spread, float focus,
-                       std::vector<std::vector<float>>& rows) const
+void SourceLayout::Pan(const PanDirection2D& direction, float spread, float focus, PanningGains& gains) const
 {
     const uint32_t targets = m_Panner->GetNumChannels();
     const float pull = 1.0f - std::clamp(focus, 0.0f, 1.0f);
-    rows.resize(m_Azimuths.size());
-    for (size_t c = 0; c < m_Azimuths.size(); ++c) {
-        rows[c].resize(targets);
+    gains.Resize(uint32_t(m_Azimuths.size()), targets);
+    for (uint32_t c = 0; c < m_Azimuths.size(); ++c) {
+        float* row = gains.Row(c);
         // Full focus points every channel the same way.
-        if (c > 0 && pull == 0.0f)
+        if (c > 0 && pull == 0.0f) {
+            const float* first = gains.Row(0);
             for (uint32_t t = 0; t < targets; ++t)
-                rows[c][t] = rows[0][t];
+                row[t] = first[t];
+        }
         else if (const float offset = pull * m_Azimuths[c]; offset == 0.0f)
-            m_Panner->PanSpread(direction, spread, rows[c].data());
+            m_Panner->PanSpread(direction, spread, row);
         else
-            m_Panner->PanSpread(PanDirection2D::FromAzimuth(direction.Azimuth + offset), spread, rows[c].data());
+            m_Panner->PanSpread(PanDirection2D::FromAzimuth(direction.Azimuth + offset), spread, row);
     }
 }
 

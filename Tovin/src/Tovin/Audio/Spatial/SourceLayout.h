@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Tovin/Audio/Spatial/ChannelMap.h"
+#include "Tovin/Audio/Spatial/PanningGains.h"
 
 namespace JPL {
 
@@ -20,8 +21,8 @@ public:
     const VBAPanner2D* GetPanner() const { return m_Panner; }
     uint32_t GetNumSourceChannels() const { return uint32_t(m_Azimuths.size()); }
 
-    // rows: one per source channel, each the target's channel count of gains.
-    void Pan(const PanDirection2D& direction, float spread, float focus, std::vector<std::vector<float>>& rows) const;
+    // gains: one row per source channel, each the target's channel count of gains.
+    void Pan(const PanDirection2D& direction, float spread, float focus, PanningGains& gains) const;
 
 private:
     ChannelMap m_Source;

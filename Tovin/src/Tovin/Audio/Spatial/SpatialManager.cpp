@@ -19,9 +19,9 @@ void SpatialManager::SetListenerTransform(ListenerId listener, const Position& t
     if (listener < 0 || size_t(listener) >= m_Listeners.size())
         return;
     m_Listeners[size_t(listener)] = transform;
-    for (auto& source : m_Sources)
-        if (source && source->Parameters.Listener == listener)
-            source->Marked = true;
+    for (Source& source : m_Sources)
+        if (source.Live && source.Parameters.Listener == listener)
+            source.Marked = true;
 }
 
 SourceId SpatialManager::CreateSource(const SourceInitParameters& parameters)
@@ -29,16 +29,17 @@ SourceId SpatialManager::CreateSource(const SourceInitParameters& parameters)
     if (!GetListenerTransform(parameters.Listener))
         return InvalidSource;
     size_t slot = 0;
-    while (slot < m_Sources.size() && m_Sources[slot])
+    while (slot < m_Sources.size() && m_Sources[slot].Live)
         ++slot;
     if (slot == m_Sources.size())
         m_Sources.emplace_back();
-    auto source = std::make_unique<Source>();
-    source->Parameters = parameters;
-    source->AttenuationValues.assign(parameters.Attenuations.size(), 1.0f);
-    source->ConeInnerCos = std::cos(parameters.Cone.InnerAngle * 0.5f);
-    source->ConeOuterCos = std::cos(parameters.Cone.OuterAngle * 0.5f);
-    m_Sources[slot] = std::move(source);
+    Source& source = m_Sources[slot];
+    source = Source{};
+    source.Live = true;
+    source.Parameters = parameters;
+    source.AttenuationValues.Resize(parameters.Attenuations.size(), 1.0f);
+    source.ConeInnerCos = std::cos(parameters.Cone.InnerAngle * 0.5f);
+    source.ConeOuterCos = std::cos(parameters.Cone.OuterAngle * 0.5f);
     const SourceId id = SourceId(slot);
     m_Panning.CreatePanningEntry(id, parameters.SourceMap, parameters.TargetMap);
     return id;
@@ -49,13 +50,14 @@ bool SpatialManager::ReleaseSource(SourceId source)
     if (!Find(source))
         return false;
     m_Panning.ReleasePanningEntry(source);
-    m_Sources[size_t(source)].reset();
+    m_Sources[size_t(source)] = Source{};
     return true;
 }
 
 const SpatialManager::Source* SpatialManager::Find(SourceId source) const
 {
-    return source >= 0 && size_t(source) < m_Sources.size() ? m_Sources[size_t(source)].get() : nullptr;
+    return source >= 0 && size_t(source) < m_Sources.size() && m_Sources[size_t(source)].Live ? &m_Sources[size_t(source)]
+                                                                                                 : nullptr;
 }
 
 const Position* SpatialManager::GetSourceTransform(SourceId source) const
@@ -76,26 +78,31 @@ const std::vector<SourceId>& SpatialManager::EvaluateDirtySources(EvaluatedCallb
 {
     m_Evaluated.clear();
     m_Skipped.clear();
+    m_Frames.resize(m_Listeners.size());
+    for (size_t l = 0; l < m_Listeners.size(); ++l) {
+        const Position& listener = m_Listeners[l];
+        const glm::vec3 back = -listener.Forward;
+        m_Frames[l] = {listener.Location, glm::cross(listener.Up, back), listener.Up, back};
+    }
     for (size_t i = 0; i < m_Sources.size(); ++i) {
-        Source* source = m_Sources[i].get();
-        if (!source || !source->Marked)
+        Source& source = m_Sources[i];
+        if (!source.Live || !source.Marked)
             continue;
-        source->Marked = false;
-        if (Evaluate(SourceId(i), *source)) {
+        source.Marked = false;
+        if (Evaluate(SourceId(i), source, m_Frames[size_t(source.Parameters.Listener)])) {
             m_Evaluated.push_back(SourceId(i));
             if (onEvaluated)
-                onEvaluated(context, SourceId(i), EvaluationOf(SourceId(i), *source));
+                onEvaluated(context, SourceId(i), EvaluationOf(SourceId(i), source));
         } else
             m_Skipped.push_back(SourceId(i));
     }
     return m_Evaluated;
 }
 
-bool SpatialManager::Evaluate(SourceId id, Source& source)
+bool SpatialManager::Evaluate(SourceId id, Source& source, const Frame& listener)
 {
-    const Position& listener = m_Listeners[size_t(source.Parameters.Listener)];
-    const glm::vec3 back = -listener.Forward;
-    const glm::vec3 right = glm::cross(listener.Up, back);
+    const glm::vec3& back = listener.Back;
+    const glm::vec3& right = listener.Right;
     const glm::vec3 relative = source.Transform.Location - listener.Location;
     glm::vec3 local(glm::dot(relative, right), glm::dot(relative, listener.Up), glm::dot(relative, back));
     if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.z))
@@ -157,7 +164,8 @@ std::optional<float> SpatialManager::GetAttenuationValue(SourceId source, const 
 
 SpatialManager::Evaluation SpatialManager::EvaluationOf(SourceId id, const Source& source) const
 {
-    return {m_Panning.GetPanningGains(id, source.Parameters.TargetMap), source.AttenuationValues, source.ConeFactor};
+    return {m_Panning.GetPanningGains(id, source.Parameters.TargetMap),
+            std::span<const float>(source.AttenuationValues.data(), source.AttenuationValues.size()), source.ConeFactor};
 }
 
 bool SpatialManager::GetEvaluation(SourceId source, Evaluation& evaluation) const

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Tovin/Audio/DSP/InlineVector.h"
 #include "Tovin/Audio/Spatial/Attenuation.h"
 #include "Tovin/Audio/Spatial/PanningService.h"
 #include "Tovin/Math/JPLPosition.h"
@@ -88,23 +89,29 @@ public:
 
 private:
     struct Source {
-        SourceInitParameters Parameters;
-        Position Transform;
+        bool Live = false; // false: a free handle
         bool Marked = false;
-        std::vector<float> AttenuationValues;
         bool Evaluated = false;
+        Position Transform;
         float ConeFactor = 1.0f;
         float Spread = 0.0f;
         float ConeInnerCos = -1.0f, ConeOuterCos = -1.0f; // of the half angles
+        Tovin::Audio::DSP::InlineVector<float, 2> AttenuationValues;
+        SourceInitParameters Parameters;
+    };
+    // A listener's axes (right = up x back, back = -forward), made once per evaluation.
+    struct Frame {
+        glm::vec3 Location, Right, Up, Back;
     };
 
     const Source* Find(SourceId source) const;
     Source* Find(SourceId source) { return const_cast<Source*>(std::as_const(*this).Find(source)); }
-    bool Evaluate(SourceId id, Source& source);
+    bool Evaluate(SourceId id, Source& source, const Frame& listener);
     Evaluation EvaluationOf(SourceId id, const Source& source) const;
 
     std::vector<Position> m_Listeners;
-    std::vector<std::unique_ptr<Source>> m_Sources; // by handle; null: free
+    std::vector<Frame> m_Frames;    // by listener, during an evaluation
+    std::vector<Source> m_Sources; // by handle, in one block
     std::vector<SourceId> m_Evaluated;
     std::vector<SourceId> m_Skipped;
     PanningService m_Panning;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "Tovin/Audio/Spatial/JPLTrace.h"
 
@@ -33,7 +34,7 @@ PanDirection2D PanDirection2D::FromAzimuth(float azimuth)
 
 bool VBAPanner2D::Initialize(ChannelMap target)
 {
-    m_Pairs.clear();
+    m_PairCount = 0;
     m_NumChannels = 0;
     m_Target = target;
     if (!target.IsValid()) {
@@ -87,7 +88,7 @@ bool VBAPanner2D::Initialize(ChannelMap target)
         } else {
             pair.Crossfade = true;
         }
-        m_Pairs.push_back(pair);
+        m_Pairs[m_PairCount++] = pair;
     }
     return true;
 }
@@ -95,12 +96,13 @@ bool VBAPanner2D::Initialize(ChannelMap target)
 void VBAPanner2D::PanDirection(const PanDirection2D& direction, float* gains) const
 {
     const float azimuth = direction.Azimuth;
-    std::fill(gains, gains + m_NumChannels, 0.0f);
-    for (const Pair& pair : m_Pairs) {
+    uint32_t first = m_NumChannels, second = m_NumChannels; // none: every gain 0
+    float g1 = 0.0f, g2 = 0.0f;
+    for (uint32_t p = 0; p < m_PairCount; ++p) {
+        const Pair& pair = m_Pairs[p];
         const float offset = WrapPositive(azimuth - pair.Start);
         if (offset > pair.Arc)
             continue;
-        float g1, g2;
         if (pair.Crossfade) {
             const float t = offset / pair.Arc * (Pi * 0.5f);
             g1 = std::cos(t);
@@ -115,10 +117,13 @@ void VBAPanner2D::PanDirection(const PanDirection2D& direction, float* gains) co
                 g2 /= norm;
             }
         }
-        gains[pair.First] = g1;
-        gains[pair.Second] = g2;
-        return;
+        first = pair.First;
+        second = pair.Second;
+        break;
     }
+    // One pass that writes the pair's two gains and zeroes the rest (a handful of channels: no call).
+    for (uint32_t c = 0; c < m_NumChannels; ++c)
+        gains[c] = c == first ? g1 : (c == second ? g2 : 0.0f);
 }
 
 void VBAPanner2D::PanSpread(const PanDirection2D& direction, float spread, float* gains) const

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "Tovin/Audio/Spatial/ChannelMap.h"
 
@@ -41,9 +41,14 @@ private:
         float Inverse[4];       // of [sin a1, sin a2; cos a1, cos a2], row-major
     };
 
+    // One pair per loudspeaker: the channels below the top ones, less the low-frequency one.
+    static constexpr uint32_t MaxPairs = 12;
+    static_assert(TopCenter == 1u << 13, "12 loudspeakers lie below the top channels, less the low-frequency one");
+
     ChannelMap m_Target;
     uint32_t m_NumChannels = 0;
-    std::vector<Pair> m_Pairs;
+    std::array<Pair, MaxPairs> m_Pairs{}; // inline: a pan reads them beside the panner
+    uint32_t m_PairCount = 0;
 };
 
 } // namespace JPL

@@ -12,12 +12,13 @@
 
 namespace Tovin {
 
-// Sparse set of entities of one component type: a dense entity array and paged sparse indices
-// from entity slot index to dense position. Type-independent part of every pool.
+// Sparse set of entities of one component type: a dense entity array and one flat sparse index from
+// entity slot index to dense position, so a probe is two dependent reads. Type-independent part of every
+// pool.
 class PoolBase {
 public:
-    // 4 KiB of positions per page: a scene of a few dozen entities (a prefab's copy) allocates and clears 4 KiB
-    // per component type, not 32.
+    // The sparse index grows to the highest slot index held, a page of 4 KiB of positions at a time: a scene
+    // of a few dozen entities (a prefab's copy) allocates and clears 4 KiB per component type.
     static constexpr uint32_t PageSize = 1024;
     static constexpr uint32_t NullPosition = 0xFFFFFFFF;
 
@@ -30,10 +31,9 @@ public:
     uint32_t Find(EntityHandle entity) const
     {
         const uint32_t index = EntityIndex(entity);
-        const uint32_t page = index / PageSize;
-        if (page >= m_Sparse.size() || !m_Sparse[page])
+        if (index >= m_Sparse.size())
             return NullPosition;
-        const uint32_t position = m_Sparse[page][index % PageSize];
+        const uint32_t position = m_Sparse[index];
         return position != NullPosition && m_Entities[position] == entity ? position : NullPosition;
     }
     bool Contains(EntityHandle entity) const { return Find(entity) != NullPosition; }
@@ -69,21 +69,15 @@ protected:
     void Append(EntityHandle entity)
     {
         const uint32_t index = EntityIndex(entity);
-        const uint32_t page = index / PageSize;
-        if (page >= m_Sparse.size())
-            m_Sparse.resize(page + 1);
-        if (!m_Sparse[page]) {
-            m_Sparse[page] = std::make_unique<uint32_t[]>(PageSize);
-            std::fill_n(m_Sparse[page].get(), PageSize, NullPosition);
-        }
-        m_Sparse[page][index % PageSize] = uint32_t(m_Entities.size());
+        if (index >= m_Sparse.size())
+            m_Sparse.resize((index / PageSize + 1) * PageSize, NullPosition);
+        m_Sparse[index] = uint32_t(m_Entities.size());
         m_Entities.push_back(entity);
     }
 
     void SetPosition(EntityHandle entity, uint32_t position)
     {
-        const uint32_t index = EntityIndex(entity);
-        m_Sparse[index / PageSize][index % PageSize] = position;
+        m_Sparse[EntityIndex(entity)] = position;
     }
 
     virtual void MoveRecord(uint32_t from, uint32_t to) = 0;
@@ -105,7 +99,7 @@ protected:
 
     Registry& m_Owner;
     std::vector<EntityHandle> m_Entities;
-    std::vector<std::unique_ptr<uint32_t[]>> m_Sparse;
+    std::vector<uint32_t> m_Sparse; // by entity slot index; NullPosition: not held
     ComponentSignal m_OnConstruct;
     ComponentSignal m_OnDestroy;
     ComponentSignal m_OnUpdate;
