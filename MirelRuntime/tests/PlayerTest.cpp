@@ -134,6 +134,8 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     ASSERT_NE(movedAt, std::string::npos) << app;
     EXPECT_EQ(app.find("[error]", movedAt), std::string::npos) << app;
     EXPECT_EQ(log.find("[Scripting]"), std::string::npos) << log;
+    // The Prober reached the 3D world and the MuJoCo scene from its first update.
+    EXPECT_NE(app.find("Prober ray hit Ground3D, crate moving True, hinge at 0"), std::string::npos) << app;
 #endif
 }
 
