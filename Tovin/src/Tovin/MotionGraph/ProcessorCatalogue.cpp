@@ -45,6 +45,7 @@ std::pair<const Identifier, Factory::Creator> Whole(const char* keyText)
 // In the order of the node types' catalogue; the clip, blend, state-machine, limb IK and policy types join
 // with their classes. Read through the const Factory::Registry; only the tests' hook adds to it.
 std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
+    {Identifier(Utils::MakeDisplayName("PolicyInferenceNode")), &Factory::CreatePolicyInferenceNode},
     Whole<Get<int64_t>>("Get (Motion)"),
     Whole<GetRandom<int64_t>>("Get Random (Motion)"),
     Entry<Get<float>>("Get<float>"),
