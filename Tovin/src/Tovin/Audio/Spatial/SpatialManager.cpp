@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "Tovin/Audio/Spatial/PanMath.h"
+
 namespace JPL {
 
 SpatialManager::SpatialManager() : m_Listeners(1) {}
@@ -121,8 +123,11 @@ bool SpatialManager::Evaluate(SourceId id, Source& source, const Frame& listener
     // The cosine between the source's forward vector and its direction to the listener, in the listener's frame.
     const glm::vec3& forward = source.Transform.Forward;
     const glm::vec3 localForward(glm::dot(forward, right), glm::dot(forward, listener.Up), glm::dot(forward, back));
-    const float forwardLength = glm::length(localForward);
-    const float c = forwardLength > 0.0f ? -glm::dot(localForward, local) / (forwardLength * distance) : 1.0f;
+    // One square root and one division for both lengths: |f| |l| = sqrt(|f|^2 |l|^2).
+    const float forwardSquared = glm::dot(localForward, localForward);
+    const float c = forwardSquared > 0.0f
+                        ? -glm::dot(localForward, local) / std::sqrt(forwardSquared * glm::dot(local, local))
+                        : 1.0f;
     const float ci = source.ConeInnerCos;
     const float co = source.ConeOuterCos;
     if (c > ci)
@@ -140,7 +145,7 @@ bool SpatialManager::Evaluate(SourceId id, Source& source, const Frame& listener
 
     // The direction's sine and cosine come from the vector itself (the nudge keeps its length above 0).
     const float horizontal = 1.0f / std::sqrt(local.x * local.x + local.z * local.z);
-    const PanDirection2D direction{std::atan2(local.x, -local.z), local.x * horizontal, -local.z * horizontal};
+    const PanDirection2D direction{Atan2(local.x, -local.z), local.x * horizontal, -local.z * horizontal};
     m_Panning.EvaluatePanning(id, direction, source.Spread, source.Parameters.Panning.Focus);
     source.Evaluated = true;
     return true;
