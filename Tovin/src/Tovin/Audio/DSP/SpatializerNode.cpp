@@ -50,49 +50,39 @@ void ResizeGainMatrix(GainMatrix& matrix, uint32_t rows, uint32_t columns)
 void spatializer_node::SizeGains(uint32_t sourceChannels, uint32_t outputChannels)
 {
     std::lock_guard lock(WriteMutex);
-    auto published = std::make_unique<GainMatrix>();
-    ResizeGainMatrix(*published, sourceChannels, outputChannels);
+    for (GainMatrix& gains : Gains)
+        ResizeGainMatrix(gains, sourceChannels, outputChannels);
     ResizeGainMatrix(Current, sourceChannels, outputChannels);
     ResizeGainMatrix(Target, sourceChannels, outputChannels);
     // Only the stopped node's writer runs here, so the slot is not held by the callback.
-    Reader.store(published.get());
-    Published = std::move(published);
+    Published = &Gains[0];
+    Working = &Gains[1];
+    Reader.store(Published);
 }
 
 GainMatrix& spatializer_node::BeginWrite()
 {
     WriteMutex.lock();
-    if (Working)
-        *Working = *Published; // the matrix the last publish replaced: same size, so no allocation
-    else
-        Working = std::make_unique<GainMatrix>(*Published);
+    *Working = *Published; // both have the shape SizeGains gave: no allocation
     return *Working;
 }
 
 GainMatrix& spatializer_node::BeginWrite(size_t rows, size_t columns)
 {
-    std::unique_lock lock(WriteMutex);
+    WriteMutex.lock(); // Publish unlocks
     const GainMatrix& published = *Published;
     const bool covered = rows >= published.size() && (published.size() == 0 || columns >= published[0].size());
-    // Working keeps the shape it was published with, which SizeGains may since have changed.
-    const bool sameShape = Working && Working->size() == published.size() &&
-                           (published.size() == 0 || (*Working)[0].size() == published[0].size());
-    if (!covered || !sameShape) {
-        if (Working)
-            *Working = published;
-        else
-            Working = std::make_unique<GainMatrix>(published);
-    }
-    lock.release(); // Publish unlocks
+    if (!covered)
+        *Working = published;
     return *Working;
 }
 
 void spatializer_node::Publish()
 {
-    GainMatrix* expected = Published.get();
+    GainMatrix* expected = Published;
     // Fails while the callback holds the matrix: the slot is null then.
-    while (!Reader.compare_exchange_weak(expected, Working.get(), std::memory_order_acq_rel)) {
-        expected = Published.get();
+    while (!Reader.compare_exchange_weak(expected, Working, std::memory_order_acq_rel)) {
+        expected = Published;
         std::this_thread::yield();
     }
     // The reader slot now holds the new matrix, so the callback can no longer reach the old one: it is kept

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Tovin/Audio/DSP/InlineVector.h"
+#include "Tovin/Audio/DSP/SpatializerWriteLock.h"
 #include "Tovin/Audio/MiniAudio/MiniAudioBinding.h"
 
 namespace Tovin::Audio::DSP {
@@ -24,11 +25,13 @@ struct spatializer_node : Graph::Node {
     std::atomic<float> DopplerPitch{0.0f};
     uint32_t OutputChannelMap = 0;
 
-    // The gain exchange. Reader is the published matrix, or null while the callback copies from it.
-    std::unique_ptr<GainMatrix> Published;
+    // The gain exchange between the two matrices of Gains, both null until SizeGains. Reader is the
+    // published matrix, or null while the callback copies from it.
+    GainMatrix* Published = nullptr;
     std::atomic<GainMatrix*> Reader{nullptr};
-    std::mutex WriteMutex;
-    std::unique_ptr<GainMatrix> Working; // between BeginWrite and Publish; the spare matrix otherwise
+    SpatializerWriteLock WriteMutex;
+    GainMatrix* Working = nullptr; // between BeginWrite and Publish; the spare matrix otherwise
+    GainMatrix Gains[2];           // inline, beside the exchange that swaps them
 
     GainMatrix* Taken = nullptr; // device thread
     GainMatrix Current;          // device thread once started
