@@ -40,6 +40,9 @@ SourceId SpatialManager::CreateSource(const SourceInitParameters& parameters)
     source.Live = true;
     source.Parameters = parameters;
     source.AttenuationValues.Resize(parameters.Attenuations.size(), 1.0f);
+    source.BaseModels.Resize(parameters.Attenuations.size(), nullptr);
+    for (size_t i = 0; i < parameters.Attenuations.size(); ++i)
+        source.BaseModels[i] = dynamic_cast<const AttenuationBaseModel*>(parameters.Attenuations[i].get());
     source.ConeInnerCos = std::cos(parameters.Cone.InnerAngle * 0.5f);
     source.ConeOuterCos = std::cos(parameters.Cone.OuterAngle * 0.5f);
     const SourceId id = SourceId(slot);
@@ -71,6 +74,14 @@ const Position* SpatialManager::GetSourceTransform(SourceId source) const
 void SpatialManager::SetSourceTransform(SourceId source, const Position& transform)
 {
     if (Source* found = Find(source)) {
+        found->Transform = transform;
+        found->Marked = true;
+    }
+}
+
+void SpatialManager::MoveSource(SourceId source, const Position& transform)
+{
+    if (Source* found = Find(source); found && !(found->Transform == transform)) {
         found->Transform = transform;
         found->Marked = true;
     }
@@ -117,8 +128,9 @@ bool SpatialManager::Evaluate(SourceId id, Source& source, const Frame& listener
         distance = glm::length(local);
     }
 
-    for (size_t i = 0; i < source.Parameters.Attenuations.size(); ++i)
-        source.AttenuationValues[i] = source.Parameters.Attenuations[i]->Evaluate(distance);
+    for (size_t i = 0; i < source.BaseModels.size(); ++i)
+        source.AttenuationValues[i] = source.BaseModels[i] ? source.BaseModels[i]->EvaluateModel(distance)
+                                                           : source.Parameters.Attenuations[i]->Evaluate(distance);
 
     // The cosine between the source's forward vector and its direction to the listener, in the listener's frame.
     const glm::vec3& forward = source.Transform.Forward;

@@ -15,16 +15,17 @@ constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float TwoPi = 2.0f * Pi;
 constexpr uint32_t SpreadDirections = 8;
 
-// Into [0, 2 pi).
+// Into [0, 2 pi). A difference of two azimuths lies within one turn either way, so it takes at most one
+// step, which compiles to selects rather than branches.
 float WrapPositive(float angle)
 {
-    if (angle < -2.0f * TwoPi || angle >= 2.0f * TwoPi)
+    if (angle < -TwoPi || angle >= 2.0f * TwoPi) [[unlikely]] {
         angle = std::fmod(angle, TwoPi);
-    while (angle < 0.0f)
-        angle += TwoPi;
-    while (angle >= TwoPi)
-        angle -= TwoPi;
-    return angle;
+        while (angle < 0.0f)
+            angle += TwoPi;
+    }
+    angle = angle < 0.0f ? angle + TwoPi : angle;
+    return angle >= TwoPi ? angle - TwoPi : angle;
 }
 } // namespace
 
