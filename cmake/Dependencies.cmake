@@ -10,6 +10,8 @@ endif()
 find_package(glm REQUIRED)
 # The window: the distribution's GLFW (3.3), without the title-bar extensions of some builds.
 find_package(glfw3 3.3 REQUIRED)
+# Font atlases (the renderer's text): FreeType 2.12, whose distance-field renderer takes a spread property.
+find_package(Freetype 2.12 REQUIRED)
 # Scenes' 2D physics; the body user data layout and the step results follow this release.
 find_package(box2d 2.4.1 CONFIG REQUIRED)
 if(NOT box2d_VERSION VERSION_GREATER_EQUAL 2.4 OR box2d_VERSION VERSION_GREATER_EQUAL 2.5)
@@ -30,6 +32,8 @@ find_library(TINYXML2_LIBRARY tinyxml2 REQUIRED)
 
 # Rigid bodies: Bullet 3.24 in single precision (the physics layer passes floats straight through).
 find_package(PkgConfig REQUIRED)
+# The overlay UI: the distribution's Dear ImGui 1.86, a static library with its GLFW backend.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui=1.86)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet=3.24)
 if(BULLET_CFLAGS MATCHES "BT_USE_DOUBLE_PRECISION")
   message(FATAL_ERROR "Bullet 3.24 in single precision is required (found a double-precision build)")
@@ -44,6 +48,17 @@ endfunction()
 find_library(TV_SHADERC_COMBINED libshaderc_combined.a REQUIRED)
 find_package(glslang REQUIRED)
 find_package(spirv_cross_c_shared REQUIRED)
+
+# Model import (the editor's asset manager and tvpack only): the distribution's assimp 5.2.5, whose CMake
+# config reports 5.2.4. Its headers stay inside the asset area's importer sources.
+find_package(assimp 5.2 REQUIRED)
+function(tovin_area_Asset TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
+endfunction()
+# The importer tests build assimp scenes by hand and write their model fixtures with its exporter.
+function(tovin_tests_Asset TARGET_NAME AREA_DIR LABEL)
+  target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
+endfunction()
 
 # Vulkan: headers only. The loader is opened at run time, so nothing links libvulkan; every file that
 # includes vulkan.hpp (RHI/Vulkan and Platform/Vulkan sources only) shares the one dynamic dispatcher.

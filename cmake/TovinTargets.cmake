@@ -416,6 +416,8 @@ function(tovin_area_Renderer TARGET_NAME)
   target_include_directories(TovinShaderPackFormat PUBLIC ${SRC_ROOT})
   target_link_libraries(TovinShaderPackFormat PUBLIC TovinCore)
   set(AREA_TARGETS ${AREA_TARGETS} TovinShaderPackFormat PARENT_SCOPE)
+  # Font atlases: glyph outlines and signed distances from FreeType.
+  target_link_libraries(${TARGET_NAME} PRIVATE Freetype::Freetype)
   # The vertex packer's frame loop is branch-free so that it runs several vertices per instruction. The
   # compiler only does so when a square root need not set errno and both sides of a select may be computed;
   # the packed values are the same either way.
@@ -500,6 +502,14 @@ function(tovin_tests_Application TARGET_NAME AREA_DIR LABEL)
   if(LABEL STREQUAL "gpu")
     set_target_properties(${TARGET_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "xvfb-run;-a")
   endif()
+endfunction()
+
+# The overlay UI draws with Dear ImGui; its platform backend runs on the window's GLFW.
+function(tovin_area_ImGui TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC PkgConfig::IMGUI glfw)
+endfunction()
+function(tovin_area_UI TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC PkgConfig::IMGUI)
 endfunction()
 
 function(tovin_area_Platform TARGET_NAME)

@@ -5,6 +5,7 @@
 #include "RuntimeTestSupport.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Core/TimeManager.h"
+#include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/Scene.h"
 
@@ -18,6 +19,8 @@ struct PlayerProbe {
     std::vector<uint32_t> BeginScenes; // scene-renderer frames begun, per update
     std::vector<size_t> Quads;         // sprite quads drawn, per update
     std::vector<uint32_t> Box2DTicks;  // ticks of the 2D physics runner, per update
+    std::vector<size_t> StaticMeshes;  // static meshes submitted, per update
+    std::vector<std::pair<size_t, size_t>> StaticMeshSources; // vertices and triangles of each submitted source
     uint32_t Ticks = 0;
     bool TaskAdded = false;
     float CrateBottom = 0.0f;
@@ -50,9 +53,14 @@ public:
         const uint32_t begun = GetSceneRenderer()->GetRecordedFrame().BeginSceneCount;
         RuntimeLayer::OnUpdate(ts);
         m_Probe.Box2DTicks.push_back(m_Probe.Ticks - ticks);
-        // The 2D recorder starts afresh with every scene begun, so what it holds now is this frame's.
-        m_Probe.Quads.push_back(GetSceneRenderer()->GetRenderer2D()->GetRecordedCalls(Renderer2D::RecordedCall::Kind::Quad).size());
+        // Every scene begun starts the staging blocks afresh, so what they hold now is this frame's.
+        m_Probe.Quads.push_back(Testing::StagedQuads(*GetSceneRenderer()->GetRenderer2D()).size() / 4);
         m_Probe.BeginScenes.push_back(GetSceneRenderer()->GetRecordedFrame().BeginSceneCount - begun);
+        const auto& submitted = GetSceneRenderer()->GetRecordedFrame().StaticMeshes;
+        m_Probe.StaticMeshes.push_back(submitted.size());
+        for (const auto& submission : submitted)
+            m_Probe.StaticMeshSources.emplace_back(submission.Source ? submission.Source->GetVertices().size() : 0,
+                                                   submission.Source ? submission.Source->GetIndices().size() : 0);
 
         Scene& scene = *GetScene();
         Entity crate = scene.FindEntityByTag("Crate");
@@ -111,6 +119,12 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
         EXPECT_EQ(probe.BeginScenes[frame], 1u) << frame;
         EXPECT_EQ(probe.Quads[frame], 1u) << frame;
         EXPECT_EQ(probe.Box2DTicks[frame], 1u) << frame;
+        // The ground and the crate, each a box read from the pack.
+        EXPECT_EQ(probe.StaticMeshes[frame], 2u) << frame;
+    }
+    for (const auto& [vertices, triangles] : probe.StaticMeshSources) {
+        EXPECT_EQ(vertices, 24u);
+        EXPECT_EQ(triangles, 12u);
     }
     EXPECT_NEAR(probe.CrateBottom, probe.GroundTop, 1e-3f);
     EXPECT_NE(log.find("[Scene] Starting scene Sandbox"), std::string::npos);
@@ -134,6 +148,8 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     ASSERT_NE(movedAt, std::string::npos) << app;
     EXPECT_EQ(app.find("[error]", movedAt), std::string::npos) << app;
     EXPECT_EQ(log.find("[Scripting]"), std::string::npos) << log;
+    // The Prober reached the 3D world and the MuJoCo scene from its first update.
+    EXPECT_NE(app.find("Prober ray hit Ground3D, crate moving True, hinge at 0"), std::string::npos) << app;
 #endif
 }
 

@@ -128,7 +128,7 @@ def parse_value(text, where, is_result):
         types = POINTERS[tokens[0]]
         rest = tokens[1:]
     elif tokens and tokens[0].endswith("*") and tokens[0][:-1] in RECORDS:
-        types = ("void*", "void*")
+        types = (tokens[0], tokens[0])
         rest = tokens[1:]
     else:
         raise ListError(f"{where}: unknown word '{tokens[0] if tokens else text}'")
@@ -265,9 +265,6 @@ def header(entries):
     lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/InternalCalls.list.",
              "#pragma once", "", '#include "Tovin/Script/InternalCallTypes.h"', "",
              "namespace Tovin::InternalCalls {", ""]
-    records = sorted({r for e in entries for cpp, _, _ in e.arguments for r in RECORDS if f"<{r}>" in cpp} |
-                     {r for e in entries if e.result for r in RECORDS if f"<{r}>" in e.result[0]})
-    lines += [f"struct {record};" for record in records] + [""]
     lines += [signature(entry, True) + ";" for entry in entries]
     lines += ["", "} // namespace Tovin::InternalCalls", ""]
     return "\n".join(lines)
@@ -434,7 +431,8 @@ def fields_managed(entries):
 
 # The rows whose bodies free their String arguments, as the managed side hands them over: the fuzz calls
 # leave those buffers to the call.
-RELEASES_STRINGS = {"Log_LogMessage", "Message_Info", "Message_Warning", "Message_Error", "Message_Success"}
+RELEASES_STRINGS = {"Log_LogMessage", "Message_Info", "Message_Warning", "Message_Error", "Message_Success",
+                    "Observer_RegisterTask"}
 
 
 def fuzz_argument(cpp, releases):
@@ -445,13 +443,12 @@ def fuzz_argument(cpp, releases):
         return f"arguments.Text({'true' if releases else 'false'})"
     if cpp == "ObjectRecord":
         return "ObjectRecord{}"
-    if cpp == "void*":
-        return "arguments.Record()"
+    if cpp.endswith("*") and cpp[:-1] in RECORDS:
+        return f"arguments.Record<{cpp[:-1]}>()"
     if cpp.startswith("Brenn::InteropArray<"):
         element = cpp[len('Brenn::InteropArray<'):-2]
-        # Records are declared, not defined, in the calls' header: their arrays are passed as null.
         if element in RECORDS:
-            return f"static_cast<{cpp}>(nullptr)"
+            return f"arguments.RecordArray<{element}>()"
         return f"arguments.Array<{element}>()"
     if cpp.endswith("*"):
         return f"arguments.Pointer<{cpp[:-1]}>()"
@@ -471,6 +468,10 @@ def fuzz_calls(entries):
         lines.append(f"void Call_{entry.name}(FuzzArguments& arguments)")
         lines.append("{")
         names = []
+        # Caller memory of a count's elements: blocks of that count (the native side cannot measure them).
+        counted = any(cpp == "int32_t" and name == "count" for cpp, _, name in entry.arguments)
+        if counted:
+            lines.append("    const int32_t count = arguments.Count();")
         for index, (cpp, _, name) in enumerate(entry.arguments):
             # An entity is one of the fixture's, a destroyed one or any number; a handle any number or 0.
             word = entry.words[index]
@@ -479,6 +480,10 @@ def fuzz_calls(entries):
             # A native handle a script holds: one made in this input, a destroyed one or any number.
             if word == "uint64" and name == "handle":
                 expression = "arguments.ObjectHandle()"
+            if counted and name == "count":
+                expression = "count"
+            elif counted and cpp in ("uint32_t*", "int32_t*", "float*"):
+                expression = f"arguments.Block<{cpp[:-1]}>(count)"
             lines.append(f"    auto a{index} = {expression};")
             names.append(f"a{index}")
         call = f"{entry.name}({', '.join(names)})"

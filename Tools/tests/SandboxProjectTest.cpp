@@ -16,18 +16,21 @@ namespace {
     const std::filesystem::path kSandbox = TV_SANDBOX_DIR;
 
     // Keeps the memory-only assets (the default font) so they are written as 0, and knows the MuJoCo scenes
-    // of the pendulum (handle 1500) and the arm (1501) as the registry does.
+    // of the pendulum (handle 1500) and the arm (1501), the static meshes of the ground (1711) and the crate
+    // (1710) and their materials (1300, 1301) as the registry does.
     class MemoryManager : public StubAssetManager<> {
     public:
         void AddMemoryOnlyAsset(Ref<Asset> asset) override { m_Memory.insert(asset->Handle); }
         bool IsMemoryAsset(AssetHandle handle) override { return m_Memory.contains(handle); }
-        bool IsAssetHandleValid(AssetHandle handle) override
-        {
-            return handle == AssetHandle(1500) || handle == AssetHandle(1501);
-        }
+        bool IsAssetHandleValid(AssetHandle handle) override { return GetAssetType(handle) != AssetType::None; }
         AssetType GetAssetType(AssetHandle handle) override
         {
-            return IsAssetHandleValid(handle) ? AssetType::MujocoScene : AssetType::None;
+            switch (uint64_t(handle)) {
+            case 1500: case 1501: return AssetType::MujocoScene;
+            case 1710: case 1711: return AssetType::StaticMesh;
+            case 1300: case 1301: return AssetType::Material;
+            default: return AssetType::None;
+            }
         }
 
     private:

@@ -20,6 +20,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata recordOnStart;
     recordOnStart.FullName = "Sandbox.RecordOnStart";
     FakeScripts::AddScript(Identifier("Sandbox.RecordOnStart").GetHash(), recordOnStart);
+    ScriptMetadata prober;
+    prober.FullName = "Sandbox.Prober";
+    FakeScripts::AddScript(Identifier("Sandbox.Prober").GetHash(), prober);
 }
 
 } // namespace Tovin::Testing

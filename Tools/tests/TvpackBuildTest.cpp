@@ -104,8 +104,12 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
     EXPECT_NE(dump.Out.find("app-binary offset "), std::string::npos) << dump.Out;
     EXPECT_NE(dump.Out.find("scene 1100 "), std::string::npos) << dump.Out;
     EXPECT_NE(dump.Out.find(" assets " + std::to_string(assets) + "\n"), std::string::npos) << dump.Out;
-    for (const char* type : { " Prefab ", " Material ", " MeshCollider " })
+    for (const char* type : { " Prefab ", " Material ", " MeshCollider ", " MeshSource ", " StaticMesh " })
         EXPECT_NE(dump.Out.find(type), std::string::npos) << type;
+    // The ground's and the crate's boxes, imported from their OBJ files, under every scene.
+    const size_t scenes = Count(dump.Out, "\nscene ");
+    EXPECT_EQ(Count(dump.Out, " MeshSource offset "), 2 * scenes) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), 2 * scenes) << dump.Out;
 
     TvpackResult file = Tvpack({ "dump", (Dir() / "Project.tdat").string() });
     ASSERT_EQ(file.Code, 0) << file.Err;
@@ -315,7 +319,6 @@ TEST_F(TvpackBuildTest, StaticMeshDocumentsAreListedAndReadBack)
     // Every scene of the sample lists it once.
     const size_t scenes = Count(dump.Out, "\nscene ");
     EXPECT_GE(scenes, 1u) << dump.Out;
-    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), scenes) << dump.Out;
     EXPECT_EQ(Count(dump.Out, "asset 9010 StaticMesh offset "), scenes) << dump.Out;
 
     Ref<AssetPack> pack = AssetPack::Load(Pack());

@@ -64,4 +64,63 @@ namespace Tovin
         public IntPtr Handle;
         public IntPtr Type;
     }
+
+    // A collider's surface (8 bytes).
+    [StructLayout(LayoutKind.Sequential)]
+    public struct ColliderMaterial
+    {
+        public float Friction;
+        public float Restitution;
+        public ColliderMaterial(float friction, float restitution) { Friction = friction; Restitution = restitution; }
+    }
+
+    // The query records as the engine reads and writes them; Physics fills them from its own types.
+    [StructLayout(LayoutKind.Explicit, Size = 96)]
+    internal struct ScriptRayQuery
+    {
+        [FieldOffset(0)] public Vector3 Origin;
+        [FieldOffset(12)] public Vector3 Direction;
+        [FieldOffset(24)] public float MaxDistance;
+        [FieldOffset(32)] public NativeArray RequiredComponents;
+        [FieldOffset(64)] public NativeArray ExcludedEntities;
+    }
+
+    [StructLayout(LayoutKind.Explicit, Size = 112)]
+    internal struct ScriptShapeQuery
+    {
+        [FieldOffset(0)] public Vector3 Origin;
+        [FieldOffset(12)] public Vector3 Direction;
+        [FieldOffset(24)] public float MaxDistance;
+        [FieldOffset(32)] public NativeObject Shape;
+        [FieldOffset(48)] public NativeArray RequiredComponents;
+        [FieldOffset(80)] public NativeArray ExcludedEntities;
+    }
+
+    [StructLayout(LayoutKind.Explicit, Size = 56)]
+    internal struct ScriptQueryHit
+    {
+        [FieldOffset(0)] public ulong HitEntity;
+        [FieldOffset(8)] public Vector3 Position;
+        [FieldOffset(20)] public Vector3 Normal;
+        [FieldOffset(32)] public float Distance;
+        [FieldOffset(40)] public NativeObject HitCollider;
+    }
+
+    [StructLayout(LayoutKind.Explicit, Size = 20)]
+    internal struct ScriptRaycast2DQuery
+    {
+        [FieldOffset(0)] public Vector2 Origin;
+        [FieldOffset(8)] public Vector2 Direction;
+        [FieldOffset(16)] public float MaxDistance;
+    }
+
+    // One fixture a 2D ray cast crossed (32 bytes, as the engine writes it).
+    [StructLayout(LayoutKind.Explicit, Size = 32)]
+    public struct RaycastHit2D
+    {
+        [FieldOffset(0)] public ulong EntityID;
+        [FieldOffset(8)] public Vector2 Point;
+        [FieldOffset(16)] public Vector2 Normal;
+        [FieldOffset(24)] public float Distance;
+    }
 }

@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace Tovin
 {
     // How a pushed vector acts on a body: a force over the step, an impulse (divided by the mass), a change of
@@ -37,14 +39,18 @@ namespace Tovin
 
         public unsafe Vector3 LinearVelocity
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get { Vector3 value = default; InternalCalls.RigidBodyComponent_GetLinearVelocity(Entity.ID, &value); return value; }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set => InternalCalls.RigidBodyComponent_SetLinearVelocity(Entity.ID, &value);
         }
 
         // Radians per second, world space.
         public unsafe Vector3 AngularVelocity
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get { Vector3 value = default; InternalCalls.RigidBodyComponent_GetAngularVelocity(Entity.ID, &value); return value; }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set => InternalCalls.RigidBodyComponent_SetAngularVelocity(Entity.ID, &value);
         }
 

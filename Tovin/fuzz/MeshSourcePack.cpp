@@ -2,18 +2,16 @@
 #include <vector>
 
 #include "Support/ClipFixtures.h"
+#include "Support/FuzzAssets.h"
 #include "Support/FuzzTarget.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetPackFile.h"
-#include "Tovin/Asset/RuntimeAssetManager.h"
-#include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/AnimationKey.h"
 #include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/Material.h"
 #include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Renderer/MeshSourcePack.h"
 #include "Tovin/Renderer/Renderer.h"
-#include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 
@@ -27,17 +25,7 @@ struct NoWrites : TrackWriter {
 
 } // namespace
 
-void Setup()
-{
-    static bool s_Ready = false;
-    if (s_Ready)
-        return;
-    s_Ready = true;
-    Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
-    Renderer::GetShaderLibrary();
-    static Ref<RuntimeAssetManager> s_Manager = Ref<RuntimeAssetManager>::Create();
-    Project::SetActiveAssetManager(s_Manager);
-}
+void Setup() { UseShadersAndMemoryAssets(); }
 
 void Run(std::span<const uint8_t> input)
 {

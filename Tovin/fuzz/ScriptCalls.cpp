@@ -1,9 +1,20 @@
 // The internal calls scripts make, with the arguments a script could pass: every row with a body is called
 // on a fixture scene with arguments decoded from the input (Support/FuzzArguments.h). An input is a
 // sequence of calls: a byte picks the row, the bytes after it its arguments.
+#include <fstream>
+
+#include "Scene/SceneTestSupport.h"
 #include "Support/FuzzArguments.h"
 #include "Support/FuzzScene.h"
 #include "Support/FuzzTarget.h"
+#include "Support/PhysicsFixtures.h"
+#include "Support/StubAssetManager.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
+#include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
+#include "Tovin/Physics/PhysicsScene.h"
+#include "Tovin/Physics/PhysicsSystem.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Components.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/MessageQueue.h"
 #include "Tovin/Script/ScriptCall.h"
@@ -16,16 +27,87 @@ namespace {
 // Calls per input, so one input stays quick.
 constexpr int MaxCalls = 64;
 
+// The MuJoCo scene of the fixture: a free body with a hinged link over a floor, an actuator on the hinge
+// and a site, so every MuJoCo row has something to read and write.
+constexpr AssetHandle RobotScene = 701;
+constexpr const char* RobotXml = R"(<mujoco><worldbody><geom name="floor" type="plane" size="5 5 0.1"/>
+  <body name="base" pos="0 0 1"><freejoint/><geom name="torso" type="box" size="0.1 0.1 0.1"/><site name="edge"/>
+    <body name="link" pos="0 0 -0.1"><joint name="hinge" type="hinge" axis="0 1 0"/>
+      <geom name="foot" type="sphere" pos="0 0 -0.3" size="0.04"/></body></body></worldbody>
+  <actuator><motor name="motor" joint="hinge"/></actuator></mujoco>)";
+
+// Answers the robot scene alone; every other handle is unknown.
+class ScriptCallAssets : public Testing::StubAssetManager<> {
+public:
+    AssetType GetAssetType(AssetHandle handle) override
+    {
+        return handle == RobotScene ? AssetType::MujocoScene : AssetType::None;
+    }
+    bool IsAssetHandleValid(AssetHandle handle) override { return handle == RobotScene; }
+    Ref<Asset> GetAsset(AssetHandle handle) override { return handle == RobotScene ? Ref<Asset>(m_Robot) : nullptr; }
+
+    Ref<MujocoSceneAsset> m_Robot;
+};
+
+// Kept to the end of the process: the active project holds it too, and static destruction follows no order.
+ScriptCallAssets* s_Assets = nullptr;
+
+// The scene's playing worlds: Bullet with a ground and a dynamic box, Box2D with a dynamic body, and a
+// MuJoCo instance of the robot; the IDs of the entities that carry them.
+std::vector<uint64_t> MakeWorlds(Scene& scene, Ref<PhysicsScene>& physics)
+{
+    Entity ground = scene.CreateEntity("Ground");
+    ground.AddComponent<BoxColliderComponent>().HalfSize = {5.0f, 0.5f, 5.0f};
+    ground.AddComponent<RigidBodyComponent>();
+    Entity box = scene.CreateEntity("Box");
+    box.GetComponent<TransformComponent>().Translation = {0.0f, 2.0f, 0.0f};
+    box.AddComponent<BoxColliderComponent>();
+    box.AddComponent<SphereColliderComponent>();
+    box.AddComponent<RigidBodyComponent>().BodyType = 1;
+    Entity flat = scene.CreateEntity("Flat");
+    flat.AddComponent<RigidBody2DComponent>().BodyType = RigidBody2DComponent::Type::Dynamic;
+    flat.AddComponent<BoxCollider2DComponent>();
+    Entity robot = scene.CreateEntity("Robot");
+    robot.AddComponent<MujocoSceneComponent>() = {
+        RobotScene, Ref<MujocoSceneInstance>::Create(RobotScene, &scene, glm::mat4(1.0f))};
+
+    SceneTestAccess::SetPlaying(scene, true);
+    physics = PhysicsSystem::CreatePhysicsScene(&scene);
+    scene.GetSceneEntity().AddComponent<PhysicsSceneComponent>(physics);
+    StepContext context;
+    context.StepNanoseconds = 16666667;
+    physics->AddBodiesInBulk(context);
+    scene.OnPhysics2DStart();
+    return {ground.GetUUID(), box.GetUUID(), flat.GetUUID(), robot.GetUUID()};
+}
+
+void StopWorlds(Scene& scene, Ref<PhysicsScene>& physics)
+{
+    scene.OnPhysics2DStop();
+    physics->Destroy();
+    scene.GetSceneEntity().RemoveComponentIfExists<PhysicsSceneComponent>();
+    physics = nullptr;
+    SceneTestAccess::SetPlaying(scene, false);
+}
+
 } // namespace
 
 void Setup()
 {
     SetUpSceneReads();
+    Testing::StartBulletPhysics();
+    const std::filesystem::path robot = ScratchDirectory() / "Robot.xml";
+    std::ofstream(robot) << RobotXml;
+    s_Assets = new ScriptCallAssets();
+    s_Assets->IncRefCount();
+    s_Assets->m_Robot = Ref<MujocoSceneAsset>::Create(robot);
+    Project::SetActiveAssetManager(Ref<ScriptCallAssets>(s_Assets));
     // Reports are limited per call name; a steady clock that never moves keeps the log short.
     ScriptCall::ResetReports([] { return std::chrono::steady_clock::time_point{}; });
 }
 
-// A scene of a parent with a child, a body-less entity and one destroyed, fresh for every input.
+// A scene of a parent with a child, a body-less entity, one destroyed and the playing worlds of
+// MakeWorlds, fresh for every input.
 void Run(std::span<const uint8_t> input)
 {
     Ref<Scene> scene = NewFuzzScene();
@@ -37,10 +119,13 @@ void Run(std::span<const uint8_t> input)
     Entity gone = scene->CreateEntity("Gone");
     const uint64_t goneID = gone.GetUUID();
     scene->DestroyEntity(gone);
+    Ref<PhysicsScene> physics;
+    std::vector<uint64_t> live = MakeWorlds(*scene, physics);
+    live.insert(live.end(), {parent.GetUUID(), child.GetUUID(), untagged.GetUUID()});
     ScriptEngine::GetMutable().SetSceneContext(scene);
 
     const std::span<const FuzzCall> calls = GetFuzzCalls();
-    FuzzArguments arguments(input, {parent.GetUUID(), child.GetUUID(), untagged.GetUUID()}, goneID);
+    FuzzArguments arguments(input, live, goneID);
     for (int i = 0; i < MaxCalls && !arguments.Empty(); i++) {
         const uint8_t pick = arguments.Byte();
         // Without a scene now and then: every call must hold up without one too.
@@ -51,6 +136,7 @@ void Run(std::span<const uint8_t> input)
     }
 
     ScriptEngine::GetMutable().SetSceneContext(nullptr);
+    StopWorlds(*scene, physics);
     MessageQueue::Access([](std::vector<QueuedMessage>& messages) { messages.clear(); });
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <new>
@@ -36,6 +37,11 @@ public:
             text.Free();
         for (const auto& [handle, destroy] : m_Made)
             destroy(handle);
+        for (RecordArrayRecord& owned : m_RecordArrays) {
+            auto* array = reinterpret_cast<Brenn::InteropArray<uint8_t>*>(owned.Record);
+            if (array->m_Elements && array->m_Elements != owned.OwnBlock)
+                Brenn::Memory::FreeHGlobal(array->m_Elements);
+        }
     }
 
     // A native object a call made for the script, and the call that destroys it. Destroying one twice or
@@ -106,15 +112,50 @@ public:
         return value;
     }
 
-    // A record the row names without a size here: null or 256 bytes from the input.
-    void* Record()
+    // Null, or a record of T: plain fields from the input (floats through Value), the arrays inside it
+    // with honest, zero or negative counts or a count without data, managed objects null (no managed side
+    // runs here), out records zero.
+    template <typename T>
+    T* Record()
     {
-        if (Byte() % 2 == 0)
+        if (Byte() % 4 == 0)
             return nullptr;
-        auto& block = m_Blocks.emplace_back(std::make_unique<uint8_t[]>(256));
-        for (size_t i = 0; i < 256; i++)
-            block[i] = Byte();
-        return block.get();
+        auto& block = m_Blocks.emplace_back(std::make_unique<uint8_t[]>(sizeof(T)));
+        T* record = new (block.get()) T{};
+        FillRecord(*record);
+        return record;
+    }
+
+    // An array of records a call writes into: as Array, its elements zero. A call may replace the caller's
+    // block by one of its own, which is freed here.
+    template <typename T>
+    Brenn::InteropArray<T>* RecordArray()
+    {
+        auto& owned = m_RecordArrays.emplace_back();
+        Brenn::InteropArray<T> array = ArrayValue<T>();
+        std::memcpy(owned.Record, &array, sizeof(array));
+        owned.OwnBlock = array.m_Elements;
+        return reinterpret_cast<Brenn::InteropArray<T>*>(owned.Record);
+    }
+
+    // The count of a pointer-and-count call: small, 0 or negative.
+    int32_t Count()
+    {
+        const uint8_t pick = Byte();
+        return pick % 5 == 0 ? -int32_t(Byte()) - 1 : int32_t(pick % 13);
+    }
+
+    // Caller memory of count elements, filled from the input; now and then null (a count without data).
+    template <typename T>
+    T* Block(int32_t count)
+    {
+        if (Byte() % 6 == 0)
+            return nullptr;
+        const size_t size = size_t(count > 0 ? count : 1);
+        auto& block = m_Blocks.emplace_back(std::make_unique<uint8_t[]>(sizeof(T) * size));
+        T* values = reinterpret_cast<T*>(block.get());
+        Fill(values, int32_t(size));
+        return values;
     }
 
     // released: the call frees the text itself.
@@ -159,6 +200,57 @@ public:
     }
 
 private:
+    struct RecordArrayRecord {
+        alignas(8) uint8_t Record[32] = {};
+        void* OwnBlock = nullptr;
+    };
+
+    // As Array, by value: the empty array for null; elements zero for records.
+    template <typename T>
+    Brenn::InteropArray<T> ArrayValue()
+    {
+        const uint8_t pick = Byte();
+        Brenn::InteropArray<T> array;
+        switch (pick % 4) {
+        case 0: array.m_Length = -int32_t(Byte()) - 1; break;
+        case 1: array.m_Length = int32_t(Byte() % 8) + 1; break; // a count without data
+        case 2: break;                                           // empty
+        default: {
+            const int32_t count = Byte() % 12 + 1;
+            auto& block = m_Blocks.emplace_back(std::make_unique<uint8_t[]>(sizeof(T) * size_t(count)));
+            array.m_Elements = reinterpret_cast<T*>(block.get());
+            array.m_Length = count;
+            if constexpr (std::is_arithmetic_v<T>)
+                Fill(array.m_Elements, count);
+        }
+        }
+        return array;
+    }
+
+    void FillRecord(InternalCalls::ColliderMaterial& material)
+    {
+        material.Friction = Value<float>();
+        material.Restitution = Value<float>();
+    }
+    // A ray or shape query; a shape query's managed shape stays the null object.
+    template <typename Query>
+        requires std::is_same_v<Query, InternalCalls::ScriptRayQuery> || std::is_same_v<Query, InternalCalls::ScriptShapeQuery>
+    void FillRecord(Query& query)
+    {
+        Fill(&query.Origin, 1);
+        Fill(&query.Direction, 1);
+        query.MaxDistance = Value<float>();
+        query.RequiredComponents = ArrayValue<int32_t>();
+        query.ExcludedEntities = ArrayValue<uint64_t>();
+    }
+    void FillRecord(InternalCalls::ScriptRaycast2DQuery& query)
+    {
+        Fill(&query.Origin, 1);
+        Fill(&query.Direction, 1);
+        query.MaxDistance = Value<float>();
+    }
+    void FillRecord(InternalCalls::ScriptQueryHit&) {}
+
     template <typename T>
     void Fill(T* values, int32_t count)
     {
@@ -180,6 +272,7 @@ private:
     uint64_t m_DestroyedID;
     std::vector<std::unique_ptr<uint8_t[]>> m_Blocks;
     std::vector<std::unique_ptr<uint8_t[]>> m_Arrays;
+    std::deque<RecordArrayRecord> m_RecordArrays; // stable addresses
     std::vector<Brenn::String> m_Texts;
     std::vector<std::pair<uint64_t, void (*)(uint64_t)>> m_Made;
 };

@@ -40,7 +40,7 @@ TEST_F(ApplicationStartupTest, ServicesStartInOrderBeforeOnInit)
     StandInRecorder::SetObserver(nullptr);
     EXPECT_EQ(progress, (std::vector<float> { 0.1f, 0.2f, 0.3f }));
 
-    EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> { "Host::Start", "MiniAudioEngine::Init", "Font::Init", "OnInit" }));
+    EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> { "Host::Start", "MiniAudioEngine::Init", "OnInit" }));
     EXPECT_TRUE(log.Contains(std::string("info: [Physics] MuJoCo version ") + mj_versionString() + "\n"));
     EXPECT_FALSE(log.Contains("Built-in plugins:"));
 }

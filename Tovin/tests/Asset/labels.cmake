@@ -11,4 +11,11 @@ tovin_test_label(threads
   RuntimeAssetSystemTest.cpp
   RuntimeAssetTestSupport.cpp)
 tovin_test_label(asan
-  AnimationAssetSerializerTest.cpp)
+  AnimationAssetSerializerTest.cpp
+  AnimationImporterTest.cpp
+  AssimpMaterialsTest.cpp
+  AssimpMeshImporterTest.cpp
+  MeshSourceSerializerTest.cpp
+  ModelFixtures.cpp
+  ModelImportScope.cpp
+  RootMotionTest.cpp)

@@ -119,7 +119,7 @@ TEST(InternalCallTableTest, GeneratedTypesFollowTheWords)
         {"<ulong, int, int> Entity_HasComponent;", "int32_t Entity_HasComponent(uint64_t entityID, int32_t typeID);"},
         {"<ulong, Vector3*, void> TransformComponent_GetTranslation;", "void TransformComponent_GetTranslation(uint64_t entityID, glm::vec3* translation);"},
         {"<ulong, NativeArray> Entity_GetChildren;", "Brenn::InteropArray<uint64_t> Entity_GetChildren(uint64_t entityID);"},
-        {"<void*, NativeArray*, int> Physics_OverlapShape;", "int32_t Physics_OverlapShape(void* query, Brenn::InteropArray<ScriptQueryHit>* hits);"},
+        {"<ScriptShapeQuery*, NativeArray*, int> Physics_OverlapShape;", "int32_t Physics_OverlapShape(ScriptShapeQuery* query, Brenn::InteropArray<ScriptQueryHit>* hits);"},
         {"<uint, Transform*, uint> Audio_PostEventAtLocation;", "uint32_t Audio_PostEventAtLocation(uint32_t command, TransformRecord* location);"},
         {"<uint, ulong, float, float, ulong> Audio_CreateAudioEntity;", "uint64_t Audio_CreateAudioEntity(uint32_t command, uint64_t unused, float volume, float pitch);"},
         {"<ulong, NativeObject> ScriptComponent_GetInstance;", "ObjectRecord ScriptComponent_GetInstance(uint64_t entityID);"},

@@ -111,6 +111,19 @@ TEST_F(RigidBody2DCallsTest, MassChangesKeepTheInertiaAboutTheCentre)
     EXPECT_FLOAT_EQ(m_Q.GetComponent<RigidBody2DComponent>().Mass, 3.0f);
     EXPECT_NEAR(InertiaAboutCentre(q), inertia, 1e-4f);
 
+    // Masses Box2D would stop the process on: not positive (taken as 1), and too large for the inertia.
+    RigidBody2DComponent_SetMass(Q(), -2.0f);
+    EXPECT_FLOAT_EQ(q.GetMass(), 1.0f);
+    EXPECT_NEAR(InertiaAboutCentre(q), inertia, 1e-4f);
+    RigidBody2DComponent_SetMass(Q(), 3e38f);
+    EXPECT_FLOAT_EQ(q.GetMass(), 1.0f) << "refused";
+    m_Q.GetComponent<RigidBody2DComponent>().FixedRotation = true;
+    q.SetFixedRotation(true);
+    RigidBody2DComponent_SetMass(Q(), 4.0f);
+    EXPECT_FLOAT_EQ(q.GetMass(), 4.0f);
+    EXPECT_NEAR(InertiaAboutCentre(q), 0.0f, 1e-4f) << "a fixed rotation keeps none";
+    q.SetFixedRotation(false);
+
     q.SetAwake(false);
     glm::vec2 zero{0.0f, 0.0f};
     RigidBody2DComponent_SetLinearVelocity(Q(), &zero);

@@ -6,9 +6,12 @@ tovin_test_label(asan
   ApplicationCallsTest.cpp
   CharacterCallsTest.cpp
   ColliderCallsTest.cpp
+  ColliderMaterialCallsTest.cpp
   EntityCallsTest.cpp
   InternalCallTableTest.cpp
   MessageQueueTest.cpp
+  MujocoSceneCallsTest.cpp
+  PhysicsQueryCallsTest.cpp
   RigidBody2DCallsTest.cpp
   RigidBodyCallsTest.cpp
   RobotControllerCallsTest.cpp
@@ -23,6 +26,7 @@ tovin_test_label(dotnet
   EntityScriptTest.cpp
   GlueRuntimeTest.cpp
   MetadataTest.cpp
+  PhysicsScriptsTest.cpp
   ScriptInstancesTest.cpp
   ScriptRuntimeSupport.cpp
   StartupTest.cpp)

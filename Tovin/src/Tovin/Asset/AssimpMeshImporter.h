@@ -3,18 +3,38 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "Tovin/Asset/Asset.h"
+#include "Tovin/Core/Ref.h"
+
+struct aiScene;
+struct aiNode;
+struct aiString;
 
 namespace Tovin {
 
 class Animation;
+class MeshSource;
 class Skeleton;
 
-// Turns a model file into mesh data; on demand it reads the file again and builds one compressed clip for a
-// given skeleton.
+// Turns a model file (".fbx", ".gltf", ".glb", ".obj", ".dae", ".stl", ".vrm") into a mesh source; on demand
+// it reads the file again and builds one compressed clip for a given skeleton. Each call reads the file with
+// an importer of its own and keeps nothing. The first importer of the process routes the model library's
+// log into the engine log (tag "Assimp"). Any thread, through the asset manager's memory-only table.
 class AssimpMeshImporter {
 public:
-    explicit AssimpMeshImporter(std::filesystem::path path) : m_Path(std::move(path)) {}
+    explicit AssimpMeshImporter(std::filesystem::path path);
+
+    // The file's source, complete with GPU buffers and its memory-only materials and textures; null (logged)
+    // when the file cannot be read. The handle stays 0.
+    Ref<MeshSource> ImportToMeshSource();
+    // The conversion of a scene already read: skeleton, geometry, nodes, bounds, bone influences, materials
+    // and buffers. Textures the scene names as files are looked up beside GetPath().
+    Ref<MeshSource> ConvertScene(const aiScene& scene);
 
     // True when the file holds a clip of that name: `animation` then holds the new clip (null when none could
     // be built; a clip held before is destroyed). False when the file cannot be read or has no such clip;
@@ -26,6 +46,16 @@ public:
     const std::filesystem::path& GetPath() const { return m_Path; }
 
 private:
+    void TraverseNodes(const Ref<MeshSource>& source, const aiNode* node, uint32_t nodeIndex,
+                       const glm::mat4& parentTransform, uint32_t depth);
+    void ImportBoneInfluences(const aiScene& scene, MeshSource& source) const;
+    void ImportMaterials(const aiScene& scene, MeshSource& source);
+    AssetHandle LoadMaterialTexture(const aiScene& scene, const aiString& texturePath);
+    AssetHandle LoadRoughnessTexture(const aiScene& scene, const aiString& texturePath, bool invert);
+    // The file a texture path names, beside the model; a path that would leave the project's assets (or,
+    // without a project, the model's folder) is replaced by its file name beside the model, with a warning.
+    std::filesystem::path ResolveTextureFile(const std::string& texturePath) const;
+
     std::filesystem::path m_Path;
 };
 

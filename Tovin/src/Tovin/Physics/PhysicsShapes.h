@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "Tovin/Core/Ref.h"
+#include "Tovin/Physics/ColliderMaterial.h"
 #include "Tovin/Scene/Entity.h"
 
 class btCollisionShape;
@@ -19,11 +20,6 @@ enum class ShapeType : uint32_t {
     TriangleMesh = 4,
     ImmutableCompound = 5,
     MutableCompound = 6,
-};
-
-struct ColliderMaterial {
-    float Friction = 0.5f;
-    float Restitution = 0.15f;
 };
 
 // One collision shape built from a collider component of an entity, in world units (the entity's world

@@ -161,7 +161,9 @@ public:
     std::vector<AssetHandle>& GetMaterials() { return m_Materials; }
     const std::vector<AssetHandle>& GetMaterials() const { return m_Materials; }
     // The triangles of each submesh, with full vertex copies; an absent submesh has none cached.
+    std::unordered_map<uint32_t, std::vector<Triangle>>& GetTriangleCache() { return m_TriangleCache; }
     const std::unordered_map<uint32_t, std::vector<Triangle>>& GetTriangleCache() const { return m_TriangleCache; }
+    AABB& GetBoundingBox() { return m_BoundingBox; }
     const AABB& GetBoundingBox() const { return m_BoundingBox; }
     std::vector<MeshNode>& GetNodes() { return m_Nodes; }
     const std::vector<MeshNode>& GetNodes() const { return m_Nodes; }

@@ -125,13 +125,15 @@ public:
     void U16(uint16_t value) { Append(&value, 2); }
     void Bytes(const void* data, size_t size) { Append(data, size); }
     void PadTo(size_t alignment) { m_Data.resize(RoundUp(m_Data.size(), alignment), 0); }
-    const std::vector<uint8_t>& Data() const { return m_Data; }
+    void Reserve(size_t size) { m_Data.reserve(size); }
+    std::vector<uint8_t> Take() { return std::move(m_Data); }
 
 private:
     void Append(const void* data, size_t size)
     {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        m_Data.insert(m_Data.end(), bytes, bytes + size);
+        const size_t at = m_Data.size();
+        m_Data.resize(at + size);
+        std::memcpy(m_Data.data() + at, data, size);
     }
     std::vector<uint8_t> m_Data;
 };
@@ -144,8 +146,8 @@ void WriteChannel(ByteWriter& out, ChannelType type, const std::vector<glm::vec4
         return std::all_of(values.begin(), values.end(),
                            [&](const glm::vec4& v) { return WithinThreshold(type, v, reference, threshold); });
     };
-    if (all(defaultValue) || all(values.front())) {
-        const bool isDefault = all(defaultValue);
+    const bool isDefault = all(defaultValue);
+    if (isDefault || all(values.front())) {
         const glm::vec4& value = isDefault ? defaultValue : values.front();
         out.U32(isDefault ? KindDefault : KindConstant);
         for (uint32_t c = 0; c < components; c++)
@@ -226,6 +228,8 @@ std::vector<uint8_t> EncodePayload(const std::vector<TransformTrack>& tracks, co
 {
     const uint32_t samples = uint32_t(tracks.front().Samples.size());
     ByteWriter out;
+    // Room for every channel raw, the largest a channel is written: the payload then grows without copies.
+    out.Reserve(20 + tracks.size() * (8 + 3 * (4 + 16 * size_t(samples))));
     out.Bytes(Magic, 4);
     out.U32(CodecVersion);
     out.U32(uint32_t(tracks.size()));
@@ -249,7 +253,7 @@ std::vector<uint8_t> EncodePayload(const std::vector<TransformTrack>& tracks, co
         WriteChannel(out, ChannelType::Scale, values, glm::vec4(defaults.Scale, 0.0f), track.ConstantScaleThreshold,
                      track.Precision, track.ShellDistance);
     }
-    return out.Data();
+    return out.Take();
 }
 
 template <typename T>

@@ -1,3 +1,6 @@
+#include <cmath>
+
+#include <fmt/format.h>
 #include <box2d/b2_body.h>
 
 #include "InternalCalls.g.h"
@@ -84,7 +87,9 @@ float RigidBody2DComponent_GetMass(uint64_t entityID)
 }
 
 // The mass changes; the inertia about the centre of mass stays (Box2D's mass data holds it about the
-// body origin).
+// body origin). Box2D takes a mass that is not positive as 1, and stops the process on an inertia about
+// the centre that is not positive: a mass so large that the origin's inertia swallows the centre's is
+// refused.
 void RigidBody2DComponent_SetMass(uint64_t entityID, float mass)
 {
     ScriptCall call("RigidBody2DComponent_SetMass");
@@ -93,9 +98,16 @@ void RigidBody2DComponent_SetMass(uint64_t entityID, float mass)
         return;
     b2MassData data;
     target.Body->GetMassData(&data);
-    const float aboutCentre = data.I - data.mass * b2Dot(data.center, data.center);
+    const float offset = b2Dot(data.center, data.center);
+    const float aboutCentre = data.I - data.mass * offset;
+    const float taken = mass > 0.0f ? mass : 1.0f;
     data.mass = mass;
-    data.I = aboutCentre + mass * b2Dot(data.center, data.center);
+    // A body without rotational inertia (fixed rotation, no fixture area) keeps none.
+    data.I = aboutCentre > 0.0f ? aboutCentre + taken * offset : 0.0f;
+    if (aboutCentre > 0.0f && !(std::isfinite(data.I) && data.I - taken * offset > 0.0f)) {
+        call.ReportWarning(fmt::format("mass {} leaves the body no rotational inertia", mass));
+        return;
+    }
     target.Body->SetMassData(&data);
     target.Component->Mass = mass;
 }
