@@ -416,7 +416,7 @@ TEST(SpatializerNode, OnlyTheLastPublishedMatrixReachesTheCallback)
 TEST(SpatializerNode, ABlockRenderedWhileAWriterHoldsTheGainsKeepsTheOldOnesUntilThePublish)
 {
     SpatialRig rig;
-    rig.Start(std::vector<float>(2400, 1.0f));
+    rig.Start(std::vector<float>(1440, 1.0f));
     rig.Place(Facing(At(0, 1)));
     rig.Engine.Render(480);
     const float c45 = std::cos(Radians(45.0f));
@@ -426,16 +426,14 @@ TEST(SpatializerNode, ABlockRenderedWhileAWriterHoldsTheGainsKeepsTheOldOnesUnti
     working[0][1] = 0.2f;
     node.NewGains.store(0); // as if gains were waiting: the callback looks, finds the slot taken
     const std::vector<float> held = rig.Engine.Render(480);
+    for (float gain : held)
+        ASSERT_NEAR(gain, c45, 1e-6f);
     node.Publish();
     node.NewGains.store(0);
-    rig.Engine.Render(480);
-    const std::vector<float> settled = rig.Engine.Render(480);
-    for (size_t i = 0; i < held.size(); i += 2) {
-        ASSERT_NEAR(held[i], c45, 1e-6f) << i;
-        ASSERT_NEAR(held[i + 1], c45, 1e-6f) << i;
-    }
-    EXPECT_NEAR(settled[0], 0.1f, 1e-6f);
-    EXPECT_NEAR(settled[1], 0.2f, 1e-6f);
+    // The next block ramps there: its last frame is one step short.
+    const std::vector<float> ramp = rig.Engine.Render(480);
+    EXPECT_NEAR(ramp[2 * 479], 0.1f + (c45 - 0.1f) / 480.0f, 1e-5f);
+    EXPECT_NEAR(ramp[2 * 479 + 1], 0.2f + (c45 - 0.2f) / 480.0f, 1e-5f);
 }
 
 TEST(SpatializerNode, ASecondWriterWaitsForTheFirstToPublish)
