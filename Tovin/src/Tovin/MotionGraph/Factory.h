@@ -26,7 +26,7 @@ namespace Factory {
 
     // Every node type a prototype may name, keyed by the Identifier of its display name. Filled during static
     // initialisation and never changed after.
-    extern const std::unordered_map<Identifier, Creator> Registry;
+    extern const std::unordered_map<Identifier, Creator>& Registry;
 
     bool Contains(Identifier typeID);
 
