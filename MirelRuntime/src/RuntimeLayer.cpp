@@ -415,7 +415,7 @@ void RuntimeLayer::DrawNetworkStatus()
 void RuntimeLayer::DrawOverlayText(const std::string& text, const glm::vec2& position, const glm::vec4& color, float size,
                                    bool dropShadow)
 {
-    const Ref<Font> font = Font::GetDefaultMonospacedFont();
+    const Ref<Font> font = Font::GetDefaultMonospaceFont();
     auto transform = [size](float x, float y, float z) {
         return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)), glm::vec3(size));
     };

@@ -53,8 +53,8 @@ public:
         const uint32_t begun = GetSceneRenderer()->GetRecordedFrame().BeginSceneCount;
         RuntimeLayer::OnUpdate(ts);
         m_Probe.Box2DTicks.push_back(m_Probe.Ticks - ticks);
-        // The 2D recorder starts afresh with every scene begun, so what it holds now is this frame's.
-        m_Probe.Quads.push_back(GetSceneRenderer()->GetRenderer2D()->GetRecordedCalls(Renderer2D::RecordedCall::Kind::Quad).size());
+        // Every scene begun starts the staging blocks afresh, so what they hold now is this frame's.
+        m_Probe.Quads.push_back(Testing::StagedQuads(*GetSceneRenderer()->GetRenderer2D()).size() / 4);
         m_Probe.BeginScenes.push_back(GetSceneRenderer()->GetRecordedFrame().BeginSceneCount - begun);
         const auto& submitted = GetSceneRenderer()->GetRecordedFrame().StaticMeshes;
         m_Probe.StaticMeshes.push_back(submitted.size());

@@ -167,8 +167,9 @@ TEST_F(RuntimeTest, FrameUpdatesDrawsCompositesAndClearsWithoutAnImage)
     layer.GetSceneRenderer()->SetFinalImageAvailable(false);
     Frame();
     trace = RunRenderCommands();
-    EXPECT_NE(trace.find("beginMarker \"RuntimeSwapchainComposite\"\nclearTextureFloat"), std::string::npos) << trace;
-    EXPECT_EQ(trace.find("drawIndexed"), std::string::npos) << trace;
+    const size_t cleared = trace.find("beginMarker \"RuntimeSwapchainComposite\"\nclearTextureFloat");
+    ASSERT_NE(cleared, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("drawIndexed", cleared), std::string::npos) << "no composite quad: " << trace;
 }
 
 TEST_F(RuntimeTest, TransitionsRunAtTheEndOfTheUpdateInOrder)

@@ -3,23 +3,33 @@
 #include "RuntimeTestSupport.h"
 #include "Tovin/Core/Events/KeyEvent.h"
 #include "Tovin/Core/KeyCodes.h"
-#include "Tovin/Core/StringUtils.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SceneRenderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Tovin::Testing {
 namespace {
 
-using Kind = Renderer2D::RecordedCall::Kind;
-
-glm::vec3 Position(const Renderer2D::RecordedCall& call) { return glm::vec3(call.Transform[3]); }
-
-const Renderer2D::RecordedCall* FindText(const std::vector<Renderer2D::RecordedCall>& texts, const std::string& text,
-                                         float z = -0.21f)
+// The overlay's text transform: size `size` at (x, y) and depth z.
+glm::mat4 TextTransform(float x, float y, float z, float size)
 {
-    for (const Renderer2D::RecordedCall& call : texts)
-        if (call.Text == text && call.Transform[3].z == z)
-            return &call;
-    return nullptr;
+    return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)), glm::vec3(size));
+}
+
+// The index of the glyph quad that a text starting with `c` would begin with under the transform, or -1.
+int FindText(const std::vector<TextVertex>& glyphs, uint32_t c, const glm::mat4& transform)
+{
+    const FontGlyphSet& set = Font::GetDefaultMonospaceFont()->GetGlyphSet();
+    const double fsScale = 1.0 / (set.Metrics.AscenderY - set.Metrics.DescenderY);
+    const FontGlyph* glyph = set.Find(c);
+    if (!glyph)
+        return -1;
+    const glm::vec3 corner(transform * glm::vec4(float(fsScale * glyph->PlaneLeft), float(fsScale * glyph->PlaneBottom), 0.0f, 1.0f));
+    for (size_t quad = 0; quad * 4 < glyphs.size(); quad++)
+        if (glm::all(glm::lessThan(glm::abs(glyphs[quad * 4].Position - corner), glm::vec3(1e-3f))))
+            return int(quad);
+    return -1;
 }
 
 class RuntimeOverlayTest : public RuntimeTest {
@@ -38,11 +48,11 @@ protected:
         EXPECT_FALSE(event.Handled);
     }
 
-    // One update with the overlay's recorded calls cleared first.
+    // One update with the overlay's statistics cleared first.
     void OverlayFrame(float time)
     {
         m_Layer->Time = time;
-        m_Layer->GetRenderer2D()->ClearRecordedCalls();
+        m_Layer->GetRenderer2D()->ResetStats();
         Frame();
     }
 };
@@ -55,18 +65,14 @@ TEST_F(RuntimeOverlayTest, VersionLineFadesOutAfterEightSeconds)
     } cases[] = {{0.0f, 0.5f}, {6.0f, 0.5f}, {7.5f, 0.25f}};
     for (const auto& test : cases) {
         OverlayFrame(test.Time);
-        const std::vector<Renderer2D::RecordedCall> texts = OverlayTexts();
-        ASSERT_EQ(texts.size(), 1u) << test.Time;
-        EXPECT_EQ(texts[0].Text, "1.0.0.0 (AP 7)");
-        EXPECT_EQ(Position(texts[0]), glm::vec3(20.0f, 20.0f, -0.21f));
-        EXPECT_FLOAT_EQ(texts[0].Transform[0][0], 30.0f);
-        EXPECT_FLOAT_EQ(texts[0].Transform[2][2], 30.0f);
-        EXPECT_EQ(texts[0].TextFont, Font::GetDefaultMonospacedFont());
-        EXPECT_FLOAT_EQ(texts[0].Value, 1000.0f);
-        EXPECT_FLOAT_EQ(texts[0].Color.a, test.Alpha) << test.Time;
+        const std::vector<TextVertex> glyphs = OverlayGlyphs();
+        ASSERT_EQ(glyphs.size(), std::string("1.0.0.0 (AP 7)").size() * 4) << test.Time;
+        EXPECT_EQ(FindText(glyphs, '1', TextTransform(20.0f, 20.0f, -0.21f, 30.0f)), 0) << test.Time;
+        EXPECT_FLOAT_EQ(glyphs[0].Color.a, test.Alpha) << test.Time;
+        EXPECT_EQ(m_Layer->GetRenderer2D()->GetStatistics().DrawCalls, 1u);
     }
     OverlayFrame(8.0f);
-    EXPECT_TRUE(m_Layer->GetRenderer2D()->GetRecordedCalls(Kind::BeginScene).empty());
+    EXPECT_EQ(m_Layer->GetRenderer2D()->GetStatistics().DrawCalls, 0u) << "nothing drawn after 8 s";
 }
 
 TEST_F(RuntimeOverlayTest, ControlF2FlipsTheStatisticsOncePerPress)
@@ -87,40 +93,26 @@ TEST_F(RuntimeOverlayTest, StatisticsAndNetworkBlocks)
     m_Layer->Timers.RenderThreadGPUWaitTime = 0.0f;
     PressF2(0, true);
     OverlayFrame(9.0f);
-    ASSERT_EQ(m_Layer->GetRenderer2D()->GetRecordedCalls(Kind::BeginScene).size(), 1u) << "shown again after 8 s";
+    ASSERT_GT(m_Layer->GetRenderer2D()->GetStatistics().DrawCalls, 0u) << "shown again after 8 s";
 
-    const std::vector<Renderer2D::RecordedCall> texts = OverlayTexts();
-    const Renderer2D::RecordedCall* gpuWait = FindText(texts, "GPU wait 0.00 ms");
-    const Renderer2D::RecordedCall* shadow = FindText(texts, "GPU wait 0.00 ms", -0.2f);
-    ASSERT_TRUE(gpuWait && shadow);
-    EXPECT_LT(shadow, gpuWait) << "the shadow is drawn first";
-    EXPECT_EQ(Position(*gpuWait), glm::vec3(20.0f, 80.0f, -0.21f));
-    EXPECT_NEAR(Position(*shadow).x, 20.8f, 1e-5f);
-    EXPECT_NEAR(Position(*shadow).y, 79.2f, 1e-5f);
-    EXPECT_EQ(shadow->Color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_FLOAT_EQ(gpuWait->Transform[0][0], 25.0f);
-    EXPECT_TRUE(FindText(texts, "CPU-Only 4.00 ms"));
-    EXPECT_TRUE(FindText(texts, "Render Thread 4.00 ms"));
-    EXPECT_TRUE(FindText(texts, "1 entities"));
-    EXPECT_TRUE(FindText(texts, "AssetPack 7"));
-    EXPECT_TRUE(FindText(texts, "Mirel Engine 2026.1 (Windows Dist)"));
-    EXPECT_FALSE(FindText(texts, "1.0.0.0 (AP 7)"));
+    const std::vector<TextVertex> glyphs = OverlayGlyphs();
+    // "GPU wait 0.00 ms" at (20, 80), size 25, its shadow drawn first, 0.8 right and down.
+    const int gpuWait = FindText(glyphs, 'G', TextTransform(20.0f, 80.0f, -0.21f, 25.0f));
+    const int shadow = FindText(glyphs, 'G', TextTransform(20.8f, 79.2f, -0.2f, 25.0f));
+    ASSERT_GE(gpuWait, 0);
+    ASSERT_GE(shadow, 0);
+    EXPECT_EQ(gpuWait, shadow + int(std::string("GPU wait 0.00 ms").size())) << "the shadow is drawn first";
+    EXPECT_EQ(glyphs[shadow * 4].Color, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(glyphs[gpuWait * 4].Color, glm::vec4(1.0f));
+    EXPECT_GE(FindText(glyphs, '6', TextTransform(20.0f, 290.0f, -0.21f, 30.0f)), 0) << "62 fps";
+    EXPECT_LT(FindText(glyphs, '1', TextTransform(20.0f, 20.0f, -0.21f, 30.0f)), 0) << "no version line";
 
-    const Renderer2D::RecordedCall* fps = FindText(texts, "62 fps");
-    ASSERT_TRUE(fps);
-    EXPECT_EQ(Position(*fps).x, 20.0f);
-    const Renderer2D::RecordedCall* networkFps = nullptr;
-    for (const Renderer2D::RecordedCall& call : texts)
-        if (call.Text == "62 fps" && call.Transform[3].z == -0.21f && Position(call).x != 20.0f)
-            networkFps = &call;
-    ASSERT_TRUE(networkFps);
-    EXPECT_EQ(Position(*networkFps), glm::vec3(1670.0f, 1040.0f, -0.21f));
-    EXPECT_EQ(networkFps->Color, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
-    const GPUMemoryStats memory = Renderer::GetGPUMemoryStats();
-    EXPECT_EQ(memory.Reserved, 0u);
-    EXPECT_TRUE(FindText(texts, Utils::BytesToString(memory.TotalBytes) + "/0.00 bytes GPU"));
-    EXPECT_EQ(texts.back().Text, "Connection Status: Null");
-    EXPECT_EQ(Position(texts.back()), glm::vec3(1550.0f, 842.0f, -0.21f));
+    const int networkFps = FindText(glyphs, '6', TextTransform(1670.0f, 1040.0f, -0.21f, 20.0f));
+    ASSERT_GE(networkFps, 0);
+    EXPECT_EQ(glyphs[networkFps * 4].Color, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+    const int status = FindText(glyphs, 'C', TextTransform(1550.0f, 842.0f, -0.21f, 20.0f));
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(size_t(status) + std::string("Connection Status: Null").size(), glyphs.size() / 4) << "the last line";
 }
 
 TEST_F(RuntimeOverlayTest, ScreenProjectionCoversTheWindowInPixels)
@@ -134,11 +126,7 @@ TEST_F(RuntimeOverlayTest, ScreenProjectionCoversTheWindowInPixels)
     expected[3][1] = -1.0f;
     expected[3][3] = 1.0f;
     EXPECT_EQ(m_Layer->GetScreenProjection(), expected);
-    const std::vector<Renderer2D::RecordedCall> begun = m_Layer->GetRenderer2D()->GetRecordedCalls(Kind::BeginScene);
-    ASSERT_FALSE(begun.empty());
-    EXPECT_EQ(begun.back().Transform, expected);
-    EXPECT_EQ(begun.back().View, glm::mat4(1.0f));
-    EXPECT_TRUE(begun.back().Flag);
+    EXPECT_EQ(m_Layer->GetRenderer2D()->GetTargetFramebuffer(), m_Layer->GetSceneRenderer()->GetExternalCompositeFramebuffer());
 }
 
 } // namespace

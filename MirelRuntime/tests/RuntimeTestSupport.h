@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PackTools/PackWriter.h"
+#include "Support/Renderer2DReader.h"
 #include "Support/FakeScripts.h"
 #include "PackTools/ProjectFileWriter.h"
 #include "RuntimeApplication.h"
@@ -123,11 +124,8 @@ protected:
         return device ? rhi::null::ToText(device->takeTrace()) : "(not the null device)";
     }
 
-    // The texts drawn by the overlay's 2D renderer since the last clear.
-    std::vector<Renderer2D::RecordedCall> OverlayTexts() const
-    {
-        return m_Layer->GetRenderer2D()->GetRecordedCalls(Renderer2D::RecordedCall::Kind::Text);
-    }
+    // The glyph quads the overlay's 2D renderer holds since its last scene began, four vertices each.
+    std::vector<TextVertex> OverlayGlyphs() const { return StagedGlyphs(*m_Layer->GetRenderer2D()); }
 
     ScopedCore m_Core;
     std::filesystem::path m_ProjectDirectory;

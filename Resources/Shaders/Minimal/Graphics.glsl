@@ -1,7 +1,7 @@
 #version 450
 
-// The grid, the sky, the 2D batches, the outline's jump flood and the full-screen composites (minimal body
-// until the scene and 2D renderers draw with them).
+// The grid, the sky, the outline's jump flood and the full-screen composites (minimal body
+// until the scene renderer draws with them).
 #pragma stage vertex
 #include "Include/PositionOnly.glslh"
 

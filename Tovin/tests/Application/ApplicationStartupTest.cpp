@@ -33,16 +33,19 @@ TEST_F(ApplicationStartupTest, ServicesStartInOrderBeforeOnInit)
     };
     StandInRecorder::Reset();
     std::vector<float> progress;
+    bool audioBeforeInit = false;
     StandInRecorder::SetObserver([&](const std::string& call) {
-        if (call == "Host::Start" || call == "Font::Init" || call == "OnInit")
+        if (call == "Host::Start" || call == "OnInit")
             progress.push_back(splash.GetProgress());
+        if (call == "OnInit")
+            audioBeforeInit = MiniAudioEngine::Get() != nullptr;
     });
     app.Startup(&splash);
     StandInRecorder::SetObserver(nullptr);
-    EXPECT_EQ(progress, (std::vector<float> { 0.1f, 0.2f, 0.3f }));
+    EXPECT_EQ(progress, (std::vector<float> { 0.1f, 0.3f }));
 
-    EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> { "Host::Start", "Font::Init", "OnInit" }));
-    EXPECT_NE(MiniAudioEngine::Get(), nullptr) << "the audio engine starts before the fonts";
+    EXPECT_EQ(StandInRecorder::GetCalls(), (std::vector<std::string> { "Host::Start", "OnInit" }));
+    EXPECT_TRUE(audioBeforeInit);
     EXPECT_TRUE(log.Contains(std::string("info: [Physics] MuJoCo version ") + mj_versionString() + "\n"));
     EXPECT_FALSE(log.Contains("Built-in plugins:"));
 }

@@ -21,6 +21,7 @@ tovin_test_label(threads
 tovin_test_label(asan
   AnimationTest.cpp
   DescriptorSetManagerTest.cpp
+  FontTest.cpp
   MaterialTest.cpp
   MeshFactoryTest.cpp
   MeshSourcePackTest.cpp
@@ -28,6 +29,8 @@ tovin_test_label(asan
   PipelineTest.cpp
   PoseTest.cpp
   RenderCommandsTest.cpp
+  Renderer2DTest.cpp
+  Renderer2DTextTest.cpp
   RetargetingTest.cpp
   SkeletonTest.cpp
   TextureMipsTest.cpp
@@ -38,6 +41,7 @@ tovin_test_label(gpu
   DrawQuadGPUTest.cpp
   OffscreenCaptureTest.cpp
   RenderTargetTest.cpp
+  Renderer2DGPUTest.cpp
   RendererInitTest.cpp
   ShaderPackGPUTest.cpp
   TestProgramsGPUTest.cpp)

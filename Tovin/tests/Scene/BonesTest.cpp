@@ -6,6 +6,8 @@
 
 #include "SceneTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
+#include "Support/Renderer2DReader.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/SelectionManager.h"
@@ -153,13 +155,15 @@ TEST_F(BonesTest, ModelSpaceBoneTransforms)
                           "matrix stays zero\n");
 }
 
-// The lines the debug renderer's queued commands draw.
-std::vector<Renderer2D::RecordedCall> QueuedLines(SceneRenderer& renderer)
+// The line vertices the debug renderer's queued commands draw, two a line.
+std::vector<LineVertex> QueuedLines(SceneRenderer& renderer)
 {
+    Testing::NullRendererScope rendererCore;
     Ref<Renderer2D> renderer2D = Ref<Renderer2D>::Create();
-    for (const DebugRenderer::Command& command : renderer.GetDebugRenderer().GetCommands())
+    renderer2D->BeginScene(glm::mat4(1.0f), glm::mat4(1.0f));
+    for (const auto& command : renderer.GetDebugRenderer().GetRenderQueue())
         command(renderer2D);
-    return renderer2D->GetRecordedCalls(Renderer2D::RecordedCall::Kind::Line);
+    return Testing::StagedLines(*renderer2D);
 }
 
 TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
@@ -168,23 +172,23 @@ TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
     m_Scene->BuildBoneEntityIds(Model);
     SelectionManager::Select(m_Scene->GetUUID(), Head.GetUUID());
     m_Scene->DrawSelectedSkeletons(renderer);
-    EXPECT_TRUE(renderer->GetDebugRenderer().GetCommands().empty()) << "option off";
+    EXPECT_TRUE(renderer->GetDebugRenderer().GetRenderQueue().empty()) << "option off";
 
     renderer->GetOptions().ShowSelectionSkeleton = true;
     m_Scene->DrawSelectedSkeletons(renderer);
-    const std::vector<Renderer2D::RecordedCall> lines = QueuedLines(*renderer);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].Transform[0], glm::vec4(0.0f, 3.0f, 0.0f, 1.0f)); // Spine, under the doubled armature
-    EXPECT_EQ(lines[0].Transform[1], glm::vec4(0.0f, 2.0f, 0.0f, 1.0f));
-    EXPECT_EQ(lines[1].Color, glm::vec4(0.0f, 1.0f, 1.0f, 1.0f));
+    const std::vector<LineVertex> lines = QueuedLines(*renderer);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].Position, glm::vec3(0.0f, 3.0f, 0.0f)); // Spine, under the doubled armature
+    EXPECT_EQ(lines[1].Position, glm::vec3(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(lines[2].Color, glm::vec4(0.0f, 1.0f, 1.0f, 1.0f));
 
     // Short lists, zero UUIDs and unresolved parents draw nothing and read nothing past the list.
-    renderer->GetDebugRenderer().ClearCommands();
+    renderer->GetDebugRenderer().ClearRenderQueue();
     for (std::vector<UUID> bones : {std::vector<UUID>{}, {Hips.GetUUID()}, {0, Spine.GetUUID(), 0}, {12345, Spine.GetUUID(), 0}}) {
         Body.GetComponent<SubmeshComponent>().BoneEntityIds = bones;
         EXPECT_TRUE(m_Scene->DrawSkeletonBones(renderer, Body, {}));
     }
-    EXPECT_TRUE(renderer->GetDebugRenderer().GetCommands().empty());
+    EXPECT_TRUE(renderer->GetDebugRenderer().GetRenderQueue().empty());
     EXPECT_FALSE(m_Scene->DrawSkeletonBones(renderer, Armature, {}));
 }
 

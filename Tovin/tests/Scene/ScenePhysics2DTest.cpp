@@ -11,6 +11,8 @@
 
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
+#include "Support/Renderer2DReader.h"
 #include "Tovin/Scene/SelectionManager.h"
 #include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Scene/Scene.h"
@@ -182,24 +184,28 @@ TEST_F(ScenePhysics2DTest, CollidersAreDrawnForTheSelectionOrForAll)
     Entity other = m_Scene->CreateEntity("Other");
     other.AddComponent<CircleCollider2DComponent>().Radius = 2.0f;
 
+    NullRendererScope rendererCore;
     auto renderer = Ref<SceneRenderer>::Create();
     renderer->GetOptions().ShowPhysicsColliders = true;
     auto renderer2D = Ref<Renderer2D>::Create();
+    renderer2D->BeginScene(glm::mat4(1.0f), glm::mat4(1.0f));
     m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
-    EXPECT_TRUE(renderer2D->GetRecordedCalls().empty()) << "nothing selected";
+    EXPECT_EQ(renderer2D->GetStatistics().LineCount, 0u) << "nothing selected";
 
     SelectionManager::Select(m_Scene->GetUUID(), selected.GetUUID());
     m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
-    ASSERT_EQ(renderer2D->GetRecordedCalls().size(), 1u);
-    const Renderer2D::RecordedCall& rect = renderer2D->GetRecordedCalls()[0];
-    EXPECT_EQ(rect.Call, Renderer2D::RecordedCall::Kind::Rect);
-    EXPECT_EQ(rect.Position, glm::vec3(1.5f, 2.0f, 0.0f));
-    EXPECT_EQ(rect.Size, glm::vec2(4.0f, 12.0f));
-    EXPECT_EQ(rect.Color, glm::vec4(0.25f, 0.6f, 1.0f, 1.0f));
+    // The selected box: a 4 x 12 outline about (1.5, 2), from its lower left corner up.
+    std::vector<LineVertex> lines = StagedLines(*renderer2D);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0].Position, glm::vec3(-0.5f, -4.0f, 0.0f));
+    EXPECT_EQ(lines[1].Position, glm::vec3(-0.5f, 8.0f, 0.0f));
+    EXPECT_EQ(lines[4].Position, glm::vec3(3.5f, 8.0f, 0.0f));
+    EXPECT_EQ(lines[0].Color, glm::vec4(0.25f, 0.6f, 1.0f, 1.0f));
 
     renderer->GetOptions().PhysicsCollidersView = 1;
     m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
-    ASSERT_EQ(renderer2D->GetRecordedCalls().size(), 3u);
-    EXPECT_EQ(renderer2D->GetRecordedCalls()[2].Call, Renderer2D::RecordedCall::Kind::Circle);
-    EXPECT_FLOAT_EQ(renderer2D->GetRecordedCalls()[2].Size.x, 2.0f);
+    EXPECT_EQ(renderer2D->GetStatistics().LineCount, 4u + 4u + 32u) << "both colliders: a box and a circle";
+    lines = StagedLines(*renderer2D);
+    EXPECT_NEAR(lines[16].Position.x, 2.0f, 1e-6f) << "the circle of radius 2 starts at (2, 0)";
+    EXPECT_NEAR(lines[16].Position.y, 0.0f, 1e-6f);
 }

@@ -7,9 +7,11 @@
 #include "SceneTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
+#include "Support/Renderer2DReader.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/SceneRenderer.h"
@@ -19,7 +21,6 @@
 namespace Tovin {
 namespace {
 
-using Kind = Renderer2D::RecordedCall::Kind;
 using StandIns::StandInRecorder;
 
 class SceneRenderingTest : public testing::Test {
@@ -35,10 +36,13 @@ protected:
 
     void Render() { m_Scene->OnRenderRuntime(m_Renderer); }
     const SceneRenderer::RecordedFrame& Frame() const { return m_Renderer->GetRecordedFrame(); }
-    std::vector<Renderer2D::RecordedCall> WorldCalls(Kind kind) const { return m_Renderer->GetRenderer2D()->GetRecordedCalls(kind); }
-    std::vector<Renderer2D::RecordedCall> ScreenCalls(Kind kind) const
+    // Where the first glyph quad of a text starting with `c` begins, under the transform.
+    static glm::vec3 FirstGlyphCorner(const Ref<Font>& font, uint32_t c, const glm::mat4& transform)
     {
-        return m_Renderer->GetScreenSpaceRenderer2D()->GetRecordedCalls(kind);
+        const FontGlyphSet& glyphs = font->GetGlyphSet();
+        const double fsScale = 1.0 / (glyphs.Metrics.AscenderY - glyphs.Metrics.DescenderY);
+        const FontGlyph& glyph = *glyphs.Find(c);
+        return glm::vec3(transform * glm::vec4(float(fsScale * glyph.PlaneLeft), float(fsScale * glyph.PlaneBottom), 0.0f, 1.0f));
     }
 
     template <typename Light>
@@ -112,7 +116,8 @@ TEST_F(SceneRenderingTest, DirectionalLightsFillFourSlotsAndReportTheFifth)
         m_Scene->CreateEntity("Extra").AddComponent<DirectionalLightComponent>();
     Testing::LogCapture log;
     Render();
-    EXPECT_EQ(log.Text(), "error: [Scene] More than 4 directional lights in scene!\n") << "once per frame";
+    EXPECT_EQ(log.Count("error: "), 1u) << log.Text();
+    EXPECT_EQ(log.Count("error: [Scene] More than 4 directional lights in scene!\n"), 1u) << "once per frame";
     EXPECT_FLOAT_EQ(Frame().DirectionalLights[0].Intensity, 1.0f) << "the newest light comes first";
     EXPECT_FLOAT_EQ(Frame().DirectionalLights[3].Intensity, 2.0f);
 }
@@ -284,20 +289,21 @@ TEST_F(SceneRenderingTest, SpritesAndTextsDrawIntoTheTwo2DRenderers)
     m_Renderer->GetDebugRenderer().DrawLine({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
 
     Render();
-    const std::vector<Renderer2D::RecordedCall> quads = WorldCalls(Kind::Quad);
-    ASSERT_EQ(quads.size(), 1u) << "a texture handle that names no asset draws nothing";
-    EXPECT_EQ(quads[0].Transform, glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 0.0f)));
+    const Renderer2D& world = *m_Renderer->GetRenderer2D();
+    const std::vector<QuadVertex> quads = Testing::StagedQuads(world);
+    ASSERT_EQ(quads.size(), 4u) << "a texture handle that names no asset draws nothing";
+    EXPECT_EQ(quads[0].Position, glm::vec3(0.5f, 1.5f, 0.0f));
     EXPECT_EQ(quads[0].Color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_TRUE(WorldCalls(Kind::TexturedQuad).empty());
-    ASSERT_EQ(WorldCalls(Kind::Text).size(), 1u);
-    EXPECT_EQ(WorldCalls(Kind::Text)[0].TextFont, Font::GetDefaultFont());
-    EXPECT_EQ(WorldCalls(Kind::Line).size(), 1u) << "the debug queue is replayed";
-    EXPECT_TRUE(m_Renderer->GetDebugRenderer().GetCommands().empty());
-    const std::vector<Renderer2D::RecordedCall> begun = WorldCalls(Kind::BeginScene);
-    ASSERT_EQ(begun.size(), 1u);
-    EXPECT_EQ(begun[0].View, glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -10.0f)));
-    EXPECT_EQ(begun[0].Transform, m_Camera.GetComponent<CameraComponent>().Camera.GetProjectionMatrix() * begun[0].View);
-    EXPECT_TRUE(m_Renderer->GetScreenSpaceRenderer2D()->GetRecordedCalls().empty()) << "no screen-space item";
+    EXPECT_EQ(quads[0].TexIndex, 0.0f);
+    const std::vector<TextVertex> glyphs = Testing::StagedGlyphs(world);
+    ASSERT_EQ(glyphs.size(), 5u * 4u) << "one quad a letter of \"world\", in the default font";
+    EXPECT_EQ(world.GetBatchSet(Renderer2DBatchKind::Text).GetBatches()[0].Slots[0], Font::GetDefaultFont()->GetAtlasTexture());
+    EXPECT_EQ(Testing::StagedLines(world).size(), 2u) << "the debug queue is replayed";
+    EXPECT_TRUE(m_Renderer->GetDebugRenderer().GetRenderQueue().empty());
+    EXPECT_EQ(world.GetStatistics().DrawCalls, 3u) << "quads, text and lines";
+    EXPECT_EQ(world.GetTargetFramebuffer(), m_Renderer->GetExternalCompositeFramebuffer());
+    EXPECT_EQ(m_Renderer->GetExternalCompositeFramebuffer()->GetImage(0), m_Renderer->GetFinalPassImage());
+    EXPECT_EQ(m_Renderer->GetScreenSpaceRenderer2D()->GetStatistics().QuadCount, 0u) << "no screen-space item";
 
     // A rotated screen-space text: its shadow is offset on screen and unrotated.
     TransformComponent& transform = label.GetComponent<TransformComponent>();
@@ -309,21 +315,23 @@ TEST_F(SceneRenderingTest, SpritesAndTextsDrawIntoTheTwo2DRenderers)
     text.DropShadow = true;
     text.ShadowDistance = 4.0f;
     Render();
-    const std::vector<Renderer2D::RecordedCall> texts = ScreenCalls(Kind::Text);
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].Transform, glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(104.0f, 196.0f, 0.51f)),
-                                             glm::vec3(2.0f, 3.0f, 1.0f)));
+    const std::vector<TextVertex> texts = Testing::StagedGlyphs(*m_Renderer->GetScreenSpaceRenderer2D());
+    ASSERT_EQ(texts.size(), 2u * 5u * 4u);
+    const glm::mat4 shadow = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(104.0f, 196.0f, 0.51f)), glm::vec3(2.0f, 3.0f, 1.0f));
+    const glm::vec3 corner = FirstGlyphCorner(Font::GetDefaultFont(), 'w', shadow);
+    EXPECT_NEAR(texts[0].Position.x, corner.x, 1e-4f);
+    EXPECT_NEAR(texts[0].Position.y, corner.y, 1e-4f);
+    EXPECT_NEAR(texts[0].Position.z, corner.z, 1e-6f);
     EXPECT_EQ(texts[0].Color, text.ShadowColor);
-    EXPECT_EQ(texts[1].Color, text.Color);
-    EXPECT_NE(texts[1].Transform[0][1], 0.0f) << "the text itself is rotated";
-    EXPECT_EQ(ScreenCalls(Kind::BeginScene).size(), 1u);
-    EXPECT_EQ(ScreenCalls(Kind::BeginScene)[0].Transform, m_Renderer->GetScreenSpaceProjectionMatrix());
+    EXPECT_EQ(texts[20].Color, text.Color);
+    EXPECT_NE(texts[20].Position.z - texts[0].Position.z, 0.0f) << "the text itself lies under the shadow";
+    EXPECT_EQ(Testing::StagedGlyphs(*m_Renderer->GetRenderer2D()).size(), 0u) << "nothing in world space now";
 
     // Without a final image nothing 2D is drawn.
-    m_Renderer->GetRenderer2D()->ClearRecordedCalls();
+    m_Renderer->GetRenderer2D()->ResetStats();
     m_Renderer->SetFinalImageAvailable(false);
     Render();
-    EXPECT_TRUE(m_Renderer->GetRenderer2D()->GetRecordedCalls().empty());
+    EXPECT_EQ(m_Renderer->GetRenderer2D()->GetStatistics().DrawCalls, 0u);
 }
 
 TEST_F(SceneRenderingTest, DeferredReleasesOutliveTheFramesInFlight)

@@ -4,6 +4,7 @@
 
 #include "Tovin/RHI/CommandList.h"
 #include "Tovin/RHI/Null/NullDevice.h"
+#include "Tovin/Renderer/Font.h"
 #include "Tovin/Renderer/Renderer.h"
 
 namespace Tovin::Testing {
@@ -25,6 +26,7 @@ RendererConfig TestRendererConfig()
 {
     RendererConfig config;
     config.ShaderPackPath = ShaderPackPath();
+    config.ResourceRoot = ShaderPackPath().parent_path().parent_path(); // the player's directory
     return config;
 }
 
@@ -36,6 +38,7 @@ NullRendererScope::NullRendererScope()
 
 NullRendererScope::~NullRendererScope()
 {
+    Font::Shutdown(); // the default fonts' atlases are the renderer's
     Renderer::Shutdown();
     Renderer::SetConfig(RendererConfig {});
 }

@@ -10,8 +10,8 @@ namespace Tovin::Testing {
 
 // The shader pack the build wrote beside the player.
 std::filesystem::path ShaderPackPath();
-// The default renderer configuration with the build's shader pack, which every test that starts the
-// renderer (or an application) uses.
+// The default renderer configuration with the build's shader pack and the player's directory as the
+// resource root (its fonts), which every test that starts the renderer (or an application) uses.
 RendererConfig TestRendererConfig();
 
 // Points the renderer's configuration at the build's shader pack for its lifetime, so the shader library

@@ -15,6 +15,9 @@
 #include "Tovin/Core/Platform.h"
 #include "Tovin/Core/RuntimeMode.h"
 #include "Tovin/Application/ProcessLifetime.h"
+#include <GLFW/glfw3.h>
+
+#include "Tovin/Application/GLFWWindow.h"
 #include "Tovin/Application/SplashScreen.h"
 #include "Tovin/ImGui/SplashScreenLayer.h"
 #include "Tovin/Asset/AssetImporter.h"
@@ -136,7 +139,18 @@ Application::Application(const ApplicationSpecification& specification)
     m_Window->SetResizable(m_Specification.Resizable);
 
     if (m_Specification.EnableImGui) {
-        m_ImGuiLayer = new ImGuiLayer();
+        ImGuiLayerWindow window;
+        window.ContentScale = m_Window->GetContentScale();
+        window.Width = m_Window->GetWidth();
+        window.Height = m_Window->GetHeight();
+        window.FramebufferWidth = window.Width;
+        if (auto* glfw = dynamic_cast<GLFWWindow*>(m_Window.Raw())) {
+            window.GlfwWindow = glfw->GetNativeWindow();
+            int framebufferWidth = 0, framebufferHeight = 0;
+            glfwGetFramebufferSize(glfw->GetNativeWindow(), &framebufferWidth, &framebufferHeight);
+            window.FramebufferWidth = uint32_t(framebufferWidth);
+        }
+        m_ImGuiLayer = new ImGuiLayer(window);
         PushOverlay(m_ImGuiLayer);
         m_RenderThread.Pump();
     }
@@ -279,7 +293,9 @@ void Application::RunStartupSplash()
 {
     m_SplashScreen->SetProgress(0.0f);
     m_SplashScreen->SetStatus("Initializing...");
-    std::unique_ptr<SplashScreenLayer> splashLayer(SplashScreenLayer::Create(m_SplashScreen.get()));
+    SplashScreen* splash = m_SplashScreen.get();
+    std::unique_ptr<SplashScreenLayer> splashLayer(
+        SplashScreenLayer::Create([splash] { return splash->GetStatus(); }, [splash] { return splash->GetProgress(); }));
 
     std::atomic<bool> done = false;
     std::exception_ptr exception;

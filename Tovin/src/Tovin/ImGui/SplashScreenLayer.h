@@ -1,23 +1,36 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "Tovin/Core/Layer.h"
 
 namespace Tovin {
 
-class SplashScreen;
-
-// The start-up window's layer. Until the overlay exists it records each draw instead of drawing the splash
-// screen's state.
+// The start-up window's layer: a 960 x 480 borderless window (times the DPI scale) with the product name,
+// the version, the start-up status and a progress bar. It reads the state through the two functions (the
+// application's splash screen, copied under its lock); a negative progress hides the bar. Main thread,
+// between the ImGui layer's Begin and End.
 class SplashScreenLayer : public Layer {
 public:
-    static SplashScreenLayer* Create(SplashScreen* splashScreen) { return new SplashScreenLayer(splashScreen); }
+    using StatusFn = std::function<std::string()>;
+    using ProgressFn = std::function<float()>;
+
+    static SplashScreenLayer* Create(StatusFn status, ProgressFn progress)
+    {
+        return new SplashScreenLayer(std::move(status), std::move(progress));
+    }
 
     void OnImGuiRender() override;
 
 private:
-    explicit SplashScreenLayer(SplashScreen* splashScreen) : Layer("SplashScreen"), m_SplashScreen(splashScreen) {}
+    SplashScreenLayer(StatusFn status, ProgressFn progress)
+        : Layer("SplashScreen"), m_Status(std::move(status)), m_Progress(std::move(progress))
+    {
+    }
 
-    SplashScreen* m_SplashScreen; // not owned
+    StatusFn m_Status;
+    ProgressFn m_Progress;
 };
 
 } // namespace Tovin

@@ -21,6 +21,8 @@ class Material;
 class MaterialTable;
 class Mesh;
 class MeshSource;
+class RenderCommandBuffer;
+class RenderPass;
 class Scene;
 class StaticMesh;
 
@@ -171,6 +173,8 @@ private:
     bool m_FinalImageAvailable = true;
     Ref<Image2D> m_FinalImage;
     Ref<Framebuffer> m_CompositeFramebuffer;
+    Ref<RenderPass> m_ClearPass;
+    Ref<RenderCommandBuffer> m_CommandBuffer;
     RecordedFrame m_Frame;
 };
 

@@ -303,15 +303,15 @@ WorldPass DrawWorldPass(Scene& scene, const Ref<SceneRenderer>& renderer, const 
             pass.ScreenSpaceTexts = true;
             return;
         }
-        worldRenderer->DrawString(text.TextString, Font::GetFontAssetForTextComponent(text), WorldMatrix(scene, entity),
+        worldRenderer->DrawString(text.TextString, Font::ResolveTextComponentFont(text), WorldMatrix(scene, entity),
                                   text.MaxWidth, text.Color, text.LineSpacing, text.Kerning);
     });
 
     pass.LineWidth = worldRenderer->GetLineWidth();
     DebugRenderer& debugRenderer = renderer->GetDebugRenderer();
-    for (const DebugRenderer::Command& command : debugRenderer.GetCommands())
+    for (const auto& command : debugRenderer.GetRenderQueue())
         command(worldRenderer);
-    debugRenderer.ClearCommands();
+    debugRenderer.ClearRenderQueue();
     SceneDebugDraw::DrawPhysics2DColliders(scene, renderer, worldRenderer);
     worldRenderer->EndScene();
     return pass;
@@ -321,7 +321,7 @@ WorldPass DrawWorldPass(Scene& scene, const Ref<SceneRenderer>& renderer, const 
 void DrawScreenText(Scene& scene, Renderer2D& renderer2D, EntityHandle entity, const TextComponent& text)
 {
     const TransformTRS world = TransformHierarchy::GetWorldTRS(scene, Entity(entity, &scene));
-    const Ref<Font> font = Font::GetFontAssetForTextComponent(text);
+    const Ref<Font> font = Font::ResolveTextComponentFont(text);
     if (text.DropShadow) {
         const glm::vec3 shadowPosition = world.Translation + glm::vec3(text.ShadowDistance, -text.ShadowDistance, 0.01f);
         const glm::mat4 shadow = glm::scale(glm::translate(glm::mat4(1.0f), shadowPosition), world.Scale);

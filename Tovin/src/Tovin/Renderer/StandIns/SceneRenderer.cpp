@@ -11,12 +11,17 @@
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
+#include "Tovin/Renderer/RenderPass.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
 #include "Tovin/Scene/Scene.h"
 
 // The scene renderer's passes are not built yet: this body keeps what each call hands over (the light
 // buffers byte for byte, the draw lists of the frame), records the frame calls (StandInRecorder) and draws
-// nothing. Its final image is a 1 x 1 image that nothing writes.
+// no 3D. Its final image is colour 0 of a framebuffer at the viewport size, cleared every frame, that its
+// two Renderer2D draw into; without a started renderer there is none.
 namespace Tovin {
 
 using StandIns::StandInRecorder;
@@ -42,8 +47,11 @@ void FillLightBuffer(std::vector<uint8_t>& buffer, const std::vector<Light>& lig
 SceneRenderer::SceneRenderer(const Ref<Scene>& scene, const SceneRendererSpecification& specification)
     : m_Scene(scene), m_Specification(specification)
 {
-    m_Renderer2D = Ref<Renderer2D>::Create();
-    m_ScreenSpaceRenderer2D = Ref<Renderer2D>::Create();
+    if (Renderer::IsInitialized()) {
+        m_Renderer2D = Ref<Renderer2D>::Create();
+        m_ScreenSpaceRenderer2D = Ref<Renderer2D>::Create();
+        m_CommandBuffer = RenderCommandBuffer::Create(0, "SceneRenderer");
+    }
     m_ViewportWidth = uint32_t(float(specification.ViewportWidth) * specification.RenderScale);
     m_ViewportHeight = uint32_t(float(specification.ViewportHeight) * specification.RenderScale);
 }
@@ -107,6 +115,28 @@ void SceneRenderer::EndScene()
 {
     StandInRecorder::Record("SceneRenderer::EndScene");
     m_Frame.EndSceneCount++;
+    if (!m_CommandBuffer || !m_FinalImageAvailable)
+        return;
+    const uint32_t width = std::max(m_ViewportWidth, 1u), height = std::max(m_ViewportHeight, 1u);
+    if (!m_CompositeFramebuffer || m_CompositeFramebuffer->GetWidth() != width || m_CompositeFramebuffer->GetHeight() != height) {
+        // Cleared once here; the 2D passes that follow load what is there.
+        FramebufferSpecification specification;
+        specification.Width = width;
+        specification.Height = height;
+        specification.Attachments = {ImageFormat::RGBA16F, ImageFormat::DEPTH32FSTENCIL8UINT};
+        specification.ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+        specification.ClearColorOnLoad = false;
+        specification.ClearDepthOnLoad = false;
+        specification.DebugName = "SceneRenderer-Composite";
+        m_CompositeFramebuffer = Framebuffer::Create(specification);
+        m_ClearPass = RenderPass::Create({m_CompositeFramebuffer, "SceneRenderer-Clear"});
+        m_FinalImage = m_CompositeFramebuffer->GetImage(0);
+    }
+    m_CommandBuffer->Begin();
+    Renderer::BeginRenderPass(m_CommandBuffer, m_ClearPass, true);
+    Renderer::EndRenderPass(m_CommandBuffer);
+    m_CommandBuffer->End();
+    m_CommandBuffer->Submit();
 }
 
 void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
@@ -139,12 +169,8 @@ Ref<Image2D> SceneRenderer::GetFinalPassImage()
         TV_CORE_WARN_TAG("Renderer", "No Resources Created");
         return nullptr;
     }
-    if (!m_FinalImage) {
-        ImageSpecification specification;
-        specification.DebugName = "SceneRenderer-FinalImage";
-        specification.Usage = ImageUsage::Attachment;
-        m_FinalImage = Ref<Image2D>::Create(specification);
-    }
+    if (!m_FinalImage)
+        TV_CORE_WARN_TAG("Renderer", "No Resources Created");
     return m_FinalImage;
 }
 
