@@ -145,7 +145,8 @@ constexpr size_t TextLength = 10000;
 // 10,000 code points of prose, some of them two-byte sequences, drawn in lines wrapped at 40 em.
 std::string BenchText()
 {
-    const std::string sentence = "The quick brown fox jumps over the lazy dog, caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9. ";
+    const std::string sentence =
+        "The quick brown fox jumps over the lazy dog, caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9. ";
     std::string text;
     std::u32string decoded;
     while (true) {

@@ -93,7 +93,8 @@ void Renderer2D::DrawString(const std::string& text, const Ref<Font>& font, cons
     const double texelWidth = glyphs.AtlasWidth ? 1.0 / glyphs.AtlasWidth : 0.0;
     const double texelHeight = glyphs.AtlasHeight ? 1.0 / glyphs.AtlasHeight : 0.0;
     // transform x (px, py, 0, 1) from the transform's axes: the z term adds 0, so the results are the product's.
-    const glm::vec3 axisX = glm::vec3(transform[0]), axisY = glm::vec3(transform[1]), origin = glm::vec3(transform[3]);
+    const glm::vec3 axisX = glm::vec3(transform[0]), axisY = glm::vec3(transform[1]);
+    const glm::vec3 origin = glm::vec3(transform[3]);
     double x = 0.0, y = 0.0;
     size_t nextBreak = 0;
     for (size_t j = 0; j < utf32.size(); j++) {
