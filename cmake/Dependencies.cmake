@@ -93,3 +93,31 @@ endif()
 if(TV_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
+
+# Policy descriptors and model configurations: simdjson's on-demand parser.
+find_package(simdjson 3.0 REQUIRED)
+
+# Policy inference: ONNX Runtime 1.31.1, restored by scripts/setup from its NuGet package into the global
+# packages folder. Its library's SONAME is libonnxruntime.so.1, a file the package does not hold, so the
+# build copies it under that name with a .so link beside it and points the build RPATH there.
+set(TV_ONNXRUNTIME_VERSION 1.31.1)
+if(DEFINED ENV{NUGET_PACKAGES})
+  set(TV_NUGET_PACKAGES $ENV{NUGET_PACKAGES})
+else()
+  set(TV_NUGET_PACKAGES $ENV{HOME}/.nuget/packages)
+endif()
+set(TV_ONNXRUNTIME_DIR ${TV_NUGET_PACKAGES}/microsoft.ml.onnxruntime/${TV_ONNXRUNTIME_VERSION})
+set(TV_ONNXRUNTIME_HEADER ${TV_ONNXRUNTIME_DIR}/build/native/include/onnxruntime_c_api.h)
+set(TV_ONNXRUNTIME_PACKAGE_LIBRARY ${TV_ONNXRUNTIME_DIR}/runtimes/linux-x64/native/libonnxruntime.so)
+if(NOT EXISTS ${TV_ONNXRUNTIME_HEADER} OR NOT EXISTS ${TV_ONNXRUNTIME_PACKAGE_LIBRARY})
+  message(FATAL_ERROR "ONNX Runtime ${TV_ONNXRUNTIME_VERSION} not found under ${TV_ONNXRUNTIME_DIR}; run scripts/setup")
+endif()
+set(TV_ONNXRUNTIME_LIBRARY_DIR ${CMAKE_BINARY_DIR}/onnxruntime/lib)
+file(MAKE_DIRECTORY ${TV_ONNXRUNTIME_LIBRARY_DIR})
+file(COPY_FILE ${TV_ONNXRUNTIME_PACKAGE_LIBRARY} ${TV_ONNXRUNTIME_LIBRARY_DIR}/libonnxruntime.so.1 ONLY_IF_DIFFERENT)
+file(CREATE_LINK libonnxruntime.so.1 ${TV_ONNXRUNTIME_LIBRARY_DIR}/libonnxruntime.so SYMBOLIC)
+add_library(onnxruntime::onnxruntime SHARED IMPORTED GLOBAL)
+set_target_properties(onnxruntime::onnxruntime PROPERTIES
+  IMPORTED_LOCATION ${TV_ONNXRUNTIME_LIBRARY_DIR}/libonnxruntime.so.1
+  IMPORTED_SONAME libonnxruntime.so.1
+  INTERFACE_INCLUDE_DIRECTORIES ${TV_ONNXRUNTIME_DIR}/build/native/include)

@@ -132,16 +132,60 @@ function(tovin_area_Script TARGET_NAME)
   add_dependencies(${TARGET_NAME} TovinInternalCalls)
 endfunction()
 
+# Policies and robot agents: ONNX Runtime sessions, simdjson for the policy files, and the script calls they
+# give bodies to.
+function(tovin_area_Robotics TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC onnxruntime::onnxruntime simdjson::simdjson)
+  target_include_directories(${TARGET_NAME} PRIVATE ${TV_INTERNAL_CALLS_DIR})
+  add_dependencies(${TARGET_NAME} TovinInternalCalls)
+endfunction()
+
+# ONNX models written at build time into OUT_DIR: each .onnxtxt text of SOURCE_DIR as <name>.onnx, and the
+# seeded MLP mlp_45_256_256_12.onnx (Tools/onnxtext, under the distribution's python3 and its onnx package;
+# the same bytes every build). TARGET depends on them.
+set(TV_ONNXTEXT ${CMAKE_SOURCE_DIR}/Tools/onnxtext/onnxtext.py)
+function(tovin_onnx_models TARGET_NAME SOURCE_DIR OUT_DIR)
+  file(GLOB TEXTS CONFIGURE_DEPENDS ${SOURCE_DIR}/*.onnxtxt)
+  set(OUTPUTS "")
+  foreach(TEXT ${TEXTS})
+    get_filename_component(NAME ${TEXT} NAME_WE)
+    add_custom_command(OUTPUT ${OUT_DIR}/${NAME}.onnx
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${OUT_DIR}
+      COMMAND /usr/bin/python3 ${TV_ONNXTEXT} text ${TEXT} ${OUT_DIR}/${NAME}.onnx
+      DEPENDS ${TEXT} ${TV_ONNXTEXT} VERBATIM)
+    list(APPEND OUTPUTS ${OUT_DIR}/${NAME}.onnx)
+  endforeach()
+  add_custom_command(OUTPUT ${OUT_DIR}/mlp_45_256_256_12.onnx
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${OUT_DIR}
+    COMMAND /usr/bin/python3 ${TV_ONNXTEXT} mlp 7 45,256,256,12 ${OUT_DIR}/mlp_45_256_256_12.onnx
+    DEPENDS ${TV_ONNXTEXT} VERBATIM)
+  list(APPEND OUTPUTS ${OUT_DIR}/mlp_45_256_256_12.onnx)
+  add_custom_target(${TARGET_NAME}Models DEPENDS ${OUTPUTS})
+  add_dependencies(${TARGET_NAME} ${TARGET_NAME}Models)
+endfunction()
+
+# The robotics tests that run sessions (label onnx) find their models in TV_TEST_MODEL_DIR; the others call
+# the policy command bodies.
+function(tovin_tests_Robotics TARGET_NAME AREA_DIR LABEL)
+  tovin_use_internal_calls(${TARGET_NAME})
+  if(LABEL STREQUAL "onnx")
+    set(MODEL_DIR ${CMAKE_BINARY_DIR}/test-models/Robotics)
+    tovin_onnx_models(${TARGET_NAME} ${AREA_DIR}/data ${MODEL_DIR})
+    target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_MODEL_DIR="${MODEL_DIR}")
+  endif()
+endfunction()
+
 # Where tests write files meant to be looked at after the run (images, reports): TV_TEST_OUTPUT_DIR.
 set(TV_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 
 # The labels a test file may carry, listed per file in its folder's labels.cmake: threads (run again under
 # the thread sanitizer), asan (the address and undefined-behaviour pass), reader (reads what it wrote
 # through the independent Parquet reader), gpu (one GPU test at a time, on the lavapipe driver), dotnet
-# (starts the .NET runtime; left out of sanitizer runs), sox (reads what the engine wrote with the sox tool;
+# (starts the .NET runtime; left out of sanitizer runs), onnx (runs ONNX Runtime sessions on the test models),
+# sox (reads what the engine wrote with the sox tool;
 # skipped where it is not installed). Building TovinTestsLabel_<label> builds the
 # programs of that label and only what they link (scripts/test -L).
-set(TV_TEST_LABELS threads asan reader gpu dotnet sox)
+set(TV_TEST_LABELS threads asan reader gpu dotnet sox onnx)
 
 # The CTest properties of a test program's tests, for its label (empty for none). Tests without the gpu
 # label run their windows on the recording null device; dotnet tests find the runtime through DOTNET_ROOT.

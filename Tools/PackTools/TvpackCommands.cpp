@@ -87,12 +87,12 @@ std::optional<uint64_t> ParseUnsigned(const std::string& text)
 // then) and ends after the project is closed.
 class ActiveProject {
 public:
-    ActiveProject(const std::filesystem::path& directory, std::ostream& err, bool withScripts = false)
+    ActiveProject(const std::filesystem::path& directory, std::ostream& err, bool withScripts = false, std::ostream* progress = nullptr)
     {
         m_OwnsCore = !Log::GetCoreLogger();
         if (m_OwnsCore)
             InitializeCore();
-        m_Errors.emplace(err, spdlog::level::warn);
+        m_Errors.emplace(err, spdlog::level::warn, progress);
         m_OwnsScripts = withScripts && !ScriptEngine::GetInstance().GetHost();
         if (m_OwnsScripts)
             ScriptEngine::GetMutable().Initialize();
@@ -255,7 +255,7 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
 
     const bool withScripts = arguments->Find("--app-binary") != nullptr;
     const std::map<AssetHandle, std::string> writtenSounds = RegisteredSounds(*directory);
-    ActiveProject project(*directory, err, withScripts);
+    ActiveProject project(*directory, err, withScripts, &out);
     if (withScripts && !LoadAppBinary(appBinary)) {
         err << fmt::format("tvpack: app binary '{}' is not a script assembly\n", *arguments->Find("--app-binary"));
         return 1;

@@ -103,8 +103,8 @@ TEST_F(SandboxRecordingTest, TheRecordingSceneRecordsOneEpisodeOfItsArm)
               json::parse(R"([{"e": "0", "length": "100", "success": false}])"));
 }
 
-// The start scene's pendulum has no actuator: its rows are narrower than the arm's, so every batch is refused
-// whole, naming both roots, and no data file is written.
+// The start scene's pendulum has no actuator: its rows are narrower than the two arms' (2013, and the GraphArm
+// 2015), so every batch is refused whole, naming the pendulum and an arm, and no data file is written.
 TEST_F(SandboxRecordingTest, TheStartScenesRootsOfTwoWidthsAreRefused)
 {
     Ref<Scene> scene = Load("Sandbox.tscene");
@@ -118,11 +118,13 @@ TEST_F(SandboxRecordingTest, TheStartScenesRootsOfTwoWidthsAreRefused)
         scene->GetTimeManager().Tick();
     observer.StopRecording();
     scene->OnRuntimeStop();
-    EXPECT_TRUE(log.Contains("error: ParquetWriter: Batch of 100 rows refused: entity 2013 has 2 action and 2 state "
-                             "values, entity 2012 has 0 and 0") ||
-                log.Contains("error: ParquetWriter: Batch of 100 rows refused: entity 2012 has 0 action and 0 state "
-                             "values, entity 2013 has 2 and 2"))
-        << log.Text();
+    bool refused = false;
+    for (const char* arm : {"2013", "2015"}) {
+        const std::string batch = "error: ParquetWriter: Batch of 150 rows refused: entity ";
+        refused = refused || log.Contains(batch + arm + " has 2 action and 2 state values, entity 2012 has 0 and 0") ||
+                  log.Contains(batch + "2012 has 0 action and 0 state values, entity " + arm + " has 2 and 2");
+    }
+    EXPECT_TRUE(refused) << log.Text();
     EXPECT_EQ(log.Count("rows refused"), 2u) << "the full batch and the partial one";
     EXPECT_FALSE(std::filesystem::exists(Session() / "data/chunk-000"));
 }

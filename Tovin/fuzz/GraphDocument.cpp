@@ -1,20 +1,24 @@
 // The graph documents: the first byte picks the reader (0 animation graph, 1 motion graph, 2 sound graph),
 // the rest is the document. No input may raise out of a reader, and what one reads is written and must
-// read again.
+// read again. An animation or motion graph read is then repaired and compiled as a load does, where only a
+// std::exception may come out (the load logs it).
 #include <cstdlib>
 #include <memory>
 
 #include "Support/FuzzTarget.h"
 #include "Tovin/SoundGraph/SoundGraphSerializer.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphDocument.h"
+#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphNodeEditorModel.h"
+#include "Tovin/Editor/NodeGraphEditor/GraphAssetFileRoad.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphDocument.h"
+#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphNodeEditorModel.h"
 
 namespace Tovin::Fuzzing {
 
 namespace {
     std::unique_ptr<SoundGraphGraphSerializer> s_Sound;
 
-    template <typename TAsset>
+    template <typename TAsset, typename TModel>
     void ReadGraph(const std::string& text)
     {
         Ref<TAsset> asset;
@@ -23,6 +27,11 @@ namespace {
         Ref<TAsset> again;
         if (!DeserializeFromYAML(SerializeToYAML(asset), "fuzz", again))
             std::abort();
+        try {
+            TModel model(asset);
+            GraphAssetFileRoad::CompileOnLoad(model);
+        } catch (const std::exception&) {
+        }
     }
 
     void ReadSound(const std::string& text)
@@ -46,8 +55,8 @@ void Run(std::span<const uint8_t> input)
         return;
     const std::string text(AsText(input.subspan(1)));
     switch (input[0] % 3) {
-    case 0: ReadGraph<AnimationGraphAsset>(text); break;
-    case 1: ReadGraph<MotionGraphAsset>(text); break;
+    case 0: ReadGraph<AnimationGraphAsset, AnimationGraphNodeEditorModel>(text); break;
+    case 1: ReadGraph<MotionGraphAsset, MotionGraphNodeEditorModel>(text); break;
     default: ReadSound(text); break;
     }
 }
@@ -57,6 +66,8 @@ void WriteSeeds(SeedWriter& seeds)
     const std::string nodes = ReadFixture("Tovin/tests/NodeGraph/data/NodeFormat.yaml");
     seeds.Add("motion-nodes.yaml", WithSelector(1, nodes));
     seeds.Add("animation-nodes.yaml", WithSelector(0, "Mesh: 5\n" + nodes));
+    seeds.Add("speed-arm.yaml", WithSelector(1, ReadFixture("Tovin/tests/Editor/data/SpeedArm.tmograph")));
+    seeds.Add("cycle.yaml", WithSelector(1, ReadFixture("Tovin/tests/Editor/data/Cycle.tmograph")));
     seeds.Add("sound.yaml", WithSelector(2, ReadFixture("Tovin/tests/SoundGraph/data/Walk.sound_graph")));
     seeds.Add("motion-graphs.yaml",
               WithSelector(1, "Model: 3\n0:\n  Nodes:\n    - {ID: 1, Category: Motion, Name: State Machine, Inputs: [], Outputs: [{ID: 2, "

@@ -13,6 +13,7 @@
 #include "Tovin/MotionGraph/Nodes/PoseSources.h"
 #include "Tovin/MotionGraph/Nodes/SelectionNodes.h"
 #include "Tovin/MotionGraph/Nodes/VectorNodes.h"
+#include "Tovin/Robotics/PolicyInferenceNode.h"
 
 using namespace Tovin;
 using namespace Tovin::MotionGraph;
@@ -36,7 +37,7 @@ Row Of(const char* key)
 TEST(ProcessorCatalogue, EachKeyMakesItsClass)
 {
     const std::vector<Row> rows = {
-        Of<Get<int64_t>>("Get (Motion)"), Of<GetRandom<int64_t>>("Get Random (Motion)"),
+        Of<MotionGraph::PolicyInferenceNode>("Policy Inference Node"), Of<Get<int64_t>>("Get (Motion)"), Of<GetRandom<int64_t>>("Get Random (Motion)"),
         Of<Get<float>>("Get (Float)"), Of<Get<int32_t>>("Get (Int)"), Of<And>("And"),
         Of<CheckEqual<float>>("Check Equal (Float)"), Of<CheckEqual<int32_t>>("Check Equal (Int)"),
         Of<CheckGreater<float>>("Check Greater (Float)"), Of<CheckGreater<int32_t>>("Check Greater (Int)"),
@@ -55,7 +56,7 @@ TEST(ProcessorCatalogue, EachKeyMakesItsClass)
         Of<Subtract<int32_t>>("Subtract (Int)"), Of<CurrentPose>("Current Pose"), Of<RestPose>("Rest Pose"),
         Of<StoredPose>("Stored Pose"),
     };
-    ASSERT_EQ(rows.size(), 44u);
+    ASSERT_EQ(rows.size(), 45u);
     EXPECT_EQ(Factory::Registry.size(), rows.size());
     for (const Row& row : rows) {
         ASSERT_TRUE(Factory::Contains(Identifier(row.Key))) << row.Key;

@@ -8,4 +8,5 @@ tovin_test_label(asan
   PinTest.cpp
   PropertySetTest.cpp
   StreamTablesTest.cpp
+  TriangulationTest.cpp
   UnsignedListYAMLTest.cpp)

@@ -65,6 +65,7 @@ public:
     using PolicyInferenceNode::SetActive;
     using PolicyInferenceNode::SetEnabled;
     using PolicyInferenceNode::SetJointIndices;
+    using PolicyInferenceNode::SetModel;
     void Step(const mjModel_* model, mjData_* data) override
     {
         Steps++;
@@ -95,6 +96,8 @@ protected:
         const AssetHandle asset = AssetManager::AddMemoryOnlyAsset(Ref<MujocoSceneAsset>::Create(path));
         Ref<MujocoSceneInstance> instance = Ref<MujocoSceneInstance>::Create(asset, nullptr, glm::mat4(1.0f));
         EXPECT_TRUE(instance->HasSimulation());
+        if (!m_FirstModel)
+            m_FirstModel = instance->GetModel();
         return instance;
     }
     static MotionGraph::JointStates Targets(const std::vector<double>& positions, const std::vector<double>& velocities)
@@ -103,9 +106,10 @@ protected:
         states.Assign(positions, velocities);
         return states;
     }
-    // An active, enabled primary policy driving those joints.
+    // An active, enabled primary policy driving those joints, loaded for the first instance's model.
     FakePolicy& StartPolicy(std::vector<int32_t> joints)
     {
+        m_Policy.SetModel(m_FirstModel);
         m_Policy.SetJointIndices(std::move(joints));
         m_Policy.SetActive(true);
         PolicyInferenceNode::SetPrimary(&m_Policy);
@@ -116,6 +120,7 @@ protected:
     FakePolicy m_Policy;
     TempDirectory m_Dir;
     int m_Count = 0;
+    const mjModel* m_FirstModel = nullptr;
     ScopedRuntimeAssets m_Assets;
     LogCapture m_Log;
 };

@@ -167,3 +167,31 @@ TEST_F(MujocoControlTest, PolicyJointsAreNeutralisedAndRestored)
     EXPECT_EQ(policy.Steps, 4);
     EXPECT_EQ(model->actuator_gainprm[0], gains[0]);
 }
+
+// A policy loaded for the arm's model leaves another instance alone: its gains and controls stay, it is
+// not stepped there, and its gravity is compensated as without a policy.
+TEST_F(MujocoControlTest, APolicyDrivesOnlyItsOwnModel)
+{
+    Ref<MujocoSceneInstance> arm = Build(ArmXml());
+    Ref<MujocoSceneInstance> pendulum = Build(PendulumXml);
+    FakePolicy& policy = StartPolicy({0});
+    mjModel* model = pendulum->GetModel();
+    mjData* data = pendulum->GetData();
+    const double gain = model->actuator_gainprm[0];
+    EXPECT_FALSE(MujocoSceneInstance::IsPolicyActive(model));
+    EXPECT_FALSE(MujocoSceneInstance::IsPolicyJoint(0, model));
+    EXPECT_FALSE(pendulum->IsPolicyDriven());
+    pendulum->PreStep(m_Step);
+    pendulum->ApplyControl(m_Step);
+    EXPECT_EQ(policy.Steps, 0);
+    EXPECT_EQ(model->actuator_gainprm[0], gain);
+    EXPECT_FALSE(m_Log.Contains("excluding non-policy joints")) << "not held: " << m_Log.Text();
+    EXPECT_EQ(data->qfrc_applied[0], data->qfrc_bias[0]) << "gravity compensated";
+    EXPECT_NE(data->qfrc_applied[0], 0.0);
+    pendulum->SimulatePhysics(m_Step);
+
+    arm->PreStep(m_Step);
+    arm->ApplyControl(m_Step);
+    EXPECT_EQ(policy.Steps, 1) << "stepped on its own model";
+    EXPECT_EQ(arm->GetModel()->actuator_gainprm[0], 0.0);
+}

@@ -90,14 +90,19 @@ LogCapture::~LogCapture()
 
 std::string LogCapture::Text() const { return m_State->Sink->Text(); }
 
-size_t LogCapture::Count(const std::string& text) const
-{
-    const std::string all = Text();
-    size_t count = 0;
-    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-        count++;
-    return count;
+namespace {
+    size_t CountOccurrences(const std::string& all, const std::string& text)
+    {
+        size_t count = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            count++;
+        return count;
+    }
 }
+
+size_t LogCapture::Count(const std::string& text) const { return CountOccurrences(Text(), text); }
+
+size_t LogCapture::ConsoleCount(const std::string& text) const { return CountOccurrences(ConsoleText(), text); }
 
 bool LogCapture::WaitFor(const std::string& text, std::chrono::milliseconds limit) const
 {

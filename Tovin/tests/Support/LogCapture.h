@@ -26,6 +26,7 @@ public:
     size_t Count(const std::string& text) const;
     // What the console twins (user-facing messages) received, in the same form.
     std::string ConsoleText() const;
+    size_t ConsoleCount(const std::string& text) const;
     void Clear();
 
 private:

@@ -26,9 +26,13 @@ namespace Factory {
 
     // Every node type a prototype may name, keyed by the Identifier of its display name. Filled during static
     // initialisation and never changed after.
-    extern const std::unordered_map<Identifier, Creator> Registry;
+    extern const std::unordered_map<Identifier, Creator>& Registry;
 
     bool Contains(Identifier typeID);
+
+    // The policy inference node's creator. The node runs policies of the robotics area, which stands above
+    // the motion graph and defines it.
+    NodeProcessor* CreatePolicyInferenceNode(UUID id, uint32_t nq, uint32_t nv);
 
     // A graph of the prototype on the model, not yet initialised; null without model or data, or when Create
     // fails. Exceptions of Create (an endpoint a processor never registered, a wrong special value) pass.

@@ -43,8 +43,9 @@ std::pair<const Identifier, Factory::Creator> Whole(const char* keyText)
 } // namespace
 
 // In the order of the node types' catalogue; the clip, blend, state-machine, limb IK and policy types join
-// with their classes.
-const std::unordered_map<Identifier, Factory::Creator> Factory::Registry = {
+// with their classes. Read through the const Factory::Registry; only the tests' hook adds to it.
+std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
+    {Identifier(Utils::MakeDisplayName("PolicyInferenceNode")), &Factory::CreatePolicyInferenceNode},
     Whole<Get<int64_t>>("Get (Motion)"),
     Whole<GetRandom<int64_t>>("Get Random (Motion)"),
     Entry<Get<float>>("Get<float>"),
@@ -90,5 +91,7 @@ const std::unordered_map<Identifier, Factory::Creator> Factory::Registry = {
     Entry<RestPose>("RestPose"),
     Entry<StoredPose>("StoredPose"),
 };
+
+const std::unordered_map<Identifier, Factory::Creator>& Factory::Registry = RegistryEntries;
 
 } // namespace Tovin::MotionGraph

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetSerializer.h"
 #include "Tovin/NodeGraph/GraphAsset.h"
 
@@ -20,31 +19,5 @@ namespace GraphAssetPackRecord {
     // prototype. False, after logging `failedMessage` on the console log, when the record does not read.
     bool Read(StreamReader& stream, const AssetPackAssetInfo& info, GraphAssetBase& asset, std::string_view failedMessage);
 }
-
-// The serializer of one graph asset kind on the pack road: the compiled prototype only. TTexts names the
-// kind and gives its two messages. The file road (reading, compiling and writing the graph document) comes
-// with the graph compiler; until then loading from a file fails.
-template <typename TAsset, typename TTexts>
-class GraphAssetSerializer : public AssetSerializer {
-public:
-    void Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const override {}
-    bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const override { return false; }
-
-    bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override
-    {
-        // The type is checked here: the facade's cast is not.
-        Ref<Asset> asset = AssetManager::GetAsset<Asset>(handle);
-        const auto* graph = asset && asset->GetAssetType() == TAsset::GetStaticType() ? static_cast<const TAsset*>(asset.Raw()) : nullptr;
-        return GraphAssetPackRecord::Write(graph, handle, TTexts::Kind, TTexts::NotCompiled, stream, info);
-    }
-
-    Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override
-    {
-        Ref<TAsset> asset = Ref<TAsset>::Create();
-        if (!GraphAssetPackRecord::Read(stream, info, *asset, TTexts::ReadFailed))
-            return nullptr;
-        return asset;
-    }
-};
 
 } // namespace Tovin

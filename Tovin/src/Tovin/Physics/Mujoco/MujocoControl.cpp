@@ -65,7 +65,7 @@ void MujocoSceneInstance::CompensateGravity(const double* bias)
 void MujocoSceneInstance::PrepareStep()
 {
     SanitizeJointState();
-    if (IsPolicyActive()) {
+    if (IsPolicyActive(m_Model)) {
         ApplyPolicyJointMask();
         HoldNonPolicyJoints();
     }
@@ -80,7 +80,7 @@ void MujocoSceneInstance::RunControlPhase(bool afterStep1)
     ApplyJointStateTargets();
     const bool overlayActive = ApplyIKOverlay();
     const bool policyRan = RunPolicyControl();
-    if ((!policyRan && !overlayActive) || !IsPolicyActive()) {
+    if ((!policyRan && !overlayActive) || !IsPolicyActive(m_Model)) {
         if (afterStep1 && !m_StateRepaired)
             CompensateGravity(m_Data->qfrc_bias);
         else

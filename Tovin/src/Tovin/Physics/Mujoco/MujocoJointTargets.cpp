@@ -64,7 +64,7 @@ void MujocoSceneInstance::ValidateIncomingJointStates(const MotionGraph::JointSt
 {
     if (!HasSimulation())
         return;
-    if (IsPolicyActive() && !IsOverlayWithActivePolicy()) {
+    if (IsPolicyActive(m_Model) && !IsOverlayWithActivePolicy()) {
         ClearJointStateTargets();
         return;
     }
@@ -181,7 +181,7 @@ void MujocoSceneInstance::RepairRunawayJoint(const MujocoActuatorJoint& link)
 
 void MujocoSceneInstance::ApplyJointStateTargets()
 {
-    if (!HasSimulation() || IsPolicyActive() || ControlledManually)
+    if (!HasSimulation() || IsPolicyActive(m_Model) || ControlledManually)
         return;
     const mjModel* m = m_Model;
     mjData* data = m_Data;
@@ -278,16 +278,16 @@ void MujocoSceneInstance::SanitizeJointState()
         return;
     const mjModel* m = m_Model;
     mjData* data = m_Data;
-    const bool policy = IsPolicyActive();
+    const bool policy = IsPolicyActive(m_Model);
     const PolicyInferenceNode* primary = PolicyInferenceNode::GetPrimary();
     const PolicyInferenceNode* overlay = PolicyInferenceNode::GetOverlay();
-    const bool policyJoints = (primary && primary->IsActive()) || (overlay && overlay->IsActive());
+    const bool policyJoints = PolicyInferenceNode::RunsOn(primary, m) || PolicyInferenceNode::RunsOn(overlay, m);
     if (m_ActuatorJoints.size() != size_t(m->nu))
         BuildActuatorJoints();
     for (int i = 0; i < m->nu; i++) {
         const MujocoActuatorJoint& link = m_ActuatorJoints[size_t(i)];
         const int j = link.Joint;
-        if (j < 0 || !link.ValidQpos || !link.ValidDof || (policyJoints && IsPolicyJoint(j)))
+        if (j < 0 || !link.ValidQpos || !link.ValidDof || (policyJoints && IsPolicyJoint(j, m)))
             continue;
         const int a = link.QposAddress;
         const int d = link.DofAddress;

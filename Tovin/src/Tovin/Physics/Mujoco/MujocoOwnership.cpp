@@ -19,10 +19,11 @@ std::unordered_set<std::string> s_IKChains;
 
 constexpr double OverlayVelocityLimit = 100.0;
 
-bool PrimaryRuns()
+// The primary policy runs (on that model, or on any for null).
+bool PrimaryRuns(const mjModel* model = nullptr)
 {
     const PolicyInferenceNode* primary = PolicyInferenceNode::GetPrimary();
-    return primary && primary->IsActive();
+    return primary && primary->IsActive() && (!model || primary->GetModel() == model);
 }
 
 bool Entry(const std::vector<uint8_t>& table, int index, bool beyond)
@@ -32,16 +33,16 @@ bool Entry(const std::vector<uint8_t>& table, int index, bool beyond)
 
 } // namespace
 
-bool MujocoSceneInstance::IsOverlayWithActivePolicy() const { return IKOverlayEnabled && PrimaryRuns(); }
+bool MujocoSceneInstance::IsOverlayWithActivePolicy() const { return IKOverlayEnabled && PrimaryRuns(m_Model); }
 
-bool MujocoSceneInstance::IsPolicyDriven() const { return IsPolicyActive() && !IKOverlayEnabled; }
+bool MujocoSceneInstance::IsPolicyDriven() const { return IsPolicyActive(m_Model) && !IKOverlayEnabled; }
 
-bool MujocoSceneInstance::IsPolicyJoint(int32_t joint)
+bool MujocoSceneInstance::IsPolicyJoint(int32_t joint, const mjModel_* model)
 {
     if (joint < 0)
         return false;
     for (const PolicyInferenceNode* node : {PolicyInferenceNode::GetPrimary(), PolicyInferenceNode::GetOverlay()})
-        if (node && node->IsActive() && node->DrivesJoint(joint))
+        if (node && node->IsActive() && (!model || node->GetModel() == model) && node->DrivesJoint(joint))
             return true;
     return false;
 }
@@ -50,8 +51,9 @@ bool MujocoSceneInstance::IsActuatorIKOwned(int32_t actuator)
 {
     if (actuator < 0 || !PrimaryRuns())
         return false;
+    const mjModel* model = PolicyInferenceNode::GetPrimary()->GetModel();
     for (MujocoSceneInstance* instance : GetLiveInstances()) {
-        if (!instance->IKOverlayEnabled)
+        if (!instance->IKOverlayEnabled || instance->m_Model != model)
             continue;
         if (instance->OwnershipDirty && instance->HasSimulation())
             instance->RebuildOwnership();
@@ -197,8 +199,8 @@ bool MujocoSceneInstance::RunPolicyControl()
 {
     if (!HasSimulation())
         return false;
-    if (PrimaryRuns()) {
-        if (IsPolicyActive()) {
+    if (PrimaryRuns(m_Model)) {
+        if (IsPolicyActive(m_Model)) {
             ApplyPolicyJointMask();
             HoldNonPolicyJoints();
         }
@@ -240,7 +242,7 @@ void MujocoSceneInstance::ApplyPolicyJointMask()
         }
         m_SavedGainsValid = true;
     }
-    const bool overlay = IKOverlayEnabled && PrimaryRuns();
+    const bool overlay = IKOverlayEnabled && PrimaryRuns(m_Model);
     if (overlay && OwnershipDirty)
         RebuildOwnership();
     for (int i = 0; i < m->nu; i++) {
@@ -255,7 +257,7 @@ void MujocoSceneInstance::ApplyPolicyJointMask()
         const int j = ActuatorJoint(m, i);
         if (j < 0) {
             m_Data->ctrl[i] = 0.0;
-        } else if (IsPolicyJoint(j)) {
+        } else if (IsPolicyJoint(j, m_Model)) {
             // The policy drives this joint with its own torques: the actuator exerts nothing.
             gain[0] = 0.0;
             bias[0] = bias[1] = bias[2] = 0.0;
@@ -271,14 +273,14 @@ void MujocoSceneInstance::HoldNonPolicyJoints()
         return;
     const mjModel* m = m_Model;
     mjData* data = m_Data;
-    const bool overlay = IKOverlayEnabled && PrimaryRuns();
+    const bool overlay = IKOverlayEnabled && PrimaryRuns(m_Model);
     for (int i = 0; i < m->nu; i++) {
         if (m->actuator_trntype[i] != mjTRN_JOINT) {
             data->ctrl[i] = 0.0;
             continue;
         }
         const int j = ActuatorJoint(m, i);
-        if (j < 0 || IsPolicyJoint(j) || !Entry(FollowsJointStates, i, true) || (overlay && Entry(IKOverlayActuators, i, false)))
+        if (j < 0 || IsPolicyJoint(j, m_Model) || !Entry(FollowsJointStates, i, true) || (overlay && Entry(IKOverlayActuators, i, false)))
             continue;
         const int a = m->jnt_qposadr[j];
         const int d = m->jnt_dofadr[j];

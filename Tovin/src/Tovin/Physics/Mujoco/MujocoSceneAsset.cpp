@@ -79,12 +79,20 @@ void MujocoSceneAsset::LoadNames(const char* suffix)
 void MujocoSceneAsset::BuildNameList(const mjModel_* model)
 {
     BodyAndSiteNames.clear();
-    for (int i = 1; i < model->nbody; i++)
-        if (const char* name = mj_id2name(model, mjOBJ_BODY, i); name && *name)
+    BodyAndSiteIndices.clear();
+    // Unnamed bodies are left out of the names, so a name's position is not its id: the ids are kept beside.
+    for (int i = 1; i < model->nbody; i++) {
+        if (const char* name = mj_id2name(model, mjOBJ_BODY, i); name && *name) {
             BodyAndSiteNames.emplace_back(name);
-    for (int i = 0; i < model->nsite; i++)
-        if (const char* name = mj_id2name(model, mjOBJ_SITE, i); name && *name)
+            BodyAndSiteIndices.push_back(i);
+        }
+    }
+    for (int i = 0; i < model->nsite; i++) {
+        if (const char* name = mj_id2name(model, mjOBJ_SITE, i); name && *name) {
             BodyAndSiteNames.emplace_back(name);
+            BodyAndSiteIndices.push_back(model->nbody + i);
+        }
+    }
 }
 
 void MujocoSceneAsset::BuildActuatorList(const mjModel_* model)
@@ -116,6 +124,12 @@ int32_t MujocoSceneAsset::FindBodyOrSiteIndex(const std::string& name) const
         if (BodyAndSiteNames[i] == name)
             return int32_t(i);
     return -1;
+}
+
+int32_t MujocoSceneAsset::FindBodyOrSiteRuntimeIndex(const std::string& name) const
+{
+    const int32_t index = FindBodyOrSiteIndex(name);
+    return index < 0 || size_t(index) >= BodyAndSiteIndices.size() ? -1 : BodyAndSiteIndices[size_t(index)];
 }
 
 Ref<MujocoSceneAsset> MujocoSceneAsset::Find(AssetHandle handle)

@@ -57,6 +57,8 @@ public:
     const MujocoActuator* FindActuator(const std::string& name) const;
     // Index in BodyAndSiteNames, else -1.
     int32_t FindBodyOrSiteIndex(const std::string& name) const;
+    // The runtime index of the first body or site of that name (its BodyAndSiteIndices entry), else -1.
+    int32_t FindBodyOrSiteRuntimeIndex(const std::string& name) const;
     // The root file's stem, naming the scene in messages.
     std::string GetName() const;
     bool IsPacked() const { return !PackedFiles.empty(); }
@@ -72,6 +74,7 @@ public:
     Buffer PackedBlob;                         // owned
     std::filesystem::path Path;                // disk path, or the root's name among the packed files
     std::vector<std::string> BodyAndSiteNames; // named bodies but the world, then named sites
+    std::vector<int32_t> BodyAndSiteIndices;   // per name: the body id, or the body count + the site id
     std::vector<MujocoActuator> Actuators;
 
     // The engine is Y-up and MuJoCo Z-up: engine +Y is MuJoCo +Z.

@@ -196,19 +196,20 @@ public:
     static void ResetControlReports();
 
     // ---- Ownership: IK chains, the IK overlay and policy control ----
-    // The primary policy exists, runs and is enabled.
-    static bool IsPolicyActive()
+    // The primary policy exists, runs on that model and is enabled (on any model for null). A policy loaded
+    // for another instance's model leaves this one alone.
+    static bool IsPolicyActive(const mjModel_* model = nullptr)
     {
         const PolicyInferenceNode* primary = PolicyInferenceNode::GetPrimary();
-        return primary && primary->IsActive() && primary->IsEnabled();
+        return primary && primary->IsActive() && primary->IsEnabled() && (!model || primary->GetModel() == model);
     }
     // The overlay may run here and the primary policy runs.
     bool IsOverlayWithActivePolicy() const;
     // A policy drives the robot and the overlay is off here: its controller's graph is not processed.
     virtual bool IsPolicyDriven() const;
-    // An active policy node drives that joint.
-    static bool IsPolicyJoint(int32_t joint);
-    // The overlay owns that actuator on some live instance while the primary policy runs.
+    // An active policy node loaded for that model (any model for null) drives that joint.
+    static bool IsPolicyJoint(int32_t joint, const mjModel_* model = nullptr);
+    // The overlay owns that actuator on some live instance of the primary policy's model while it runs.
     static bool IsActuatorIKOwned(int32_t actuator);
     // Process-wide chain set and overlay switch, applied to every live instance (and to later rebuilds).
     static void AddIKChain(const std::string& name);

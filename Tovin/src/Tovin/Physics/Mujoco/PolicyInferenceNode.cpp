@@ -26,8 +26,9 @@ void PolicyInferenceNode::SetJointIndices(std::vector<int32_t> joints)
 
 void PolicyInferenceNode::StepPolicies(const mjModel_* model, mjData_* data)
 {
-    if (s_Primary)
-        s_Primary->Step(model, data);
+    if (!RunsOn(s_Primary, model))
+        return;
+    s_Primary->Step(model, data);
     if (s_Overlay)
         s_Overlay->Step(model, data);
 }

@@ -26,6 +26,14 @@ public:
     // The MuJoCo joint indices the policy drives, ascending, each once.
     const std::vector<int32_t>& GetJointIndices() const { return m_Joints; }
     bool DrivesJoint(int32_t joint) const;
+    // The model the policy was loaded for; null when none. The simulation asks the node about an instance's
+    // joints, and steps it, only when this is the instance's own model.
+    const mjModel_* GetModel() const { return m_Model; }
+    // The node runs on that model: it exists, is active, and was loaded for it.
+    static bool RunsOn(const PolicyInferenceNode* node, const mjModel_* model)
+    {
+        return node && node->IsActive() && node->m_Model == model;
+    }
 
     // One control step: writes the policy's controls and torques into the data.
     virtual void Step(const mjModel_* model, mjData_* data) = 0;
@@ -35,13 +43,14 @@ public:
     static PolicyInferenceNode* GetOverlay() { return s_Overlay; }
     static void SetPrimary(PolicyInferenceNode* node) { s_Primary = node; }
     static void SetOverlay(PolicyInferenceNode* node) { s_Overlay = node; }
-    // Steps the primary node, then the overlay node, those that exist.
+    // Steps the primary node, then the overlay node when it exists, while the primary node runs on that model.
     static void StepPolicies(const mjModel_* model, mjData_* data);
 
 protected:
     void SetActive(bool active) { m_Active = active; }
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
     void SetJointIndices(std::vector<int32_t> joints);
+    void SetModel(const mjModel_* model) { m_Model = model; }
 
 private:
     static inline PolicyInferenceNode* s_Primary = nullptr;
@@ -49,6 +58,7 @@ private:
 
     bool m_Active = false;
     bool m_Enabled = true;
+    const mjModel_* m_Model = nullptr;
     std::vector<int32_t> m_Joints;
 };
 
