@@ -23,6 +23,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata prober;
     prober.FullName = "Sandbox.Prober";
     FakeScripts::AddScript(Identifier("Sandbox.Prober").GetHash(), prober);
+    ScriptMetadata policyArm;
+    policyArm.FullName = "Sandbox.PolicyArm";
+    FakeScripts::AddScript(Identifier("Sandbox.PolicyArm").GetHash(), policyArm);
 }
 
 } // namespace Tovin::Testing
