@@ -530,6 +530,12 @@ function(tovin_area_Audio TARGET_NAME)
   target_include_directories(TovinAudioGraph PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(TovinAudioGraph PUBLIC TovinCore PkgConfig::TV_AUDIO_LIBS)
   target_link_libraries(${TARGET_NAME} PUBLIC TovinAudioGraph)
+  # The spatializer's per-source math (square roots, divisions, selects) runs inline only when a square root
+  # need not set errno and both sides of a select may be computed; the gains are the same either way.
+  file(GLOB SPATIAL_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/Audio/Spatial/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/Audio/DSP/Spatializer*.cpp)
+  set_source_files_properties(${SPATIAL_SOURCES} TARGET_DIRECTORY ${TARGET_NAME}
+                              PROPERTIES COMPILE_OPTIONS "-fno-math-errno;-fno-trapping-math")
 endfunction()
 
 function(tovin_area_Application TARGET_NAME)

@@ -413,6 +413,57 @@ TEST(SpatializerNode, OnlyTheLastPublishedMatrixReachesTheCallback)
     EXPECT_NEAR(settled[1], 0.3f, 1e-6f);
 }
 
+TEST(SpatializerNode, ABlockRenderedWhileAWriterHoldsTheGainsKeepsTheOldOnesUntilThePublish)
+{
+    SpatialRig rig;
+    rig.Start(std::vector<float>(1440, 1.0f));
+    rig.Place(Facing(At(0, 1)));
+    rig.Engine.Render(480);
+    const float c45 = std::cos(Radians(45.0f));
+    DSP::spatializer_node& node = rig.Node();
+    DSP::GainMatrix& working = node.BeginWrite();
+    working[0][0] = 0.1f;
+    working[0][1] = 0.2f;
+    node.NewGains.store(0); // as if gains were waiting: the callback looks, finds the slot taken
+    const std::vector<float> held = rig.Engine.Render(480);
+    for (float gain : held)
+        ASSERT_NEAR(gain, c45, 1e-6f);
+    node.Publish();
+    node.NewGains.store(0);
+    // The next block ramps there: its last frame is one step short.
+    const std::vector<float> ramp = rig.Engine.Render(480);
+    EXPECT_NEAR(ramp[2 * 479], 0.1f + (c45 - 0.1f) / 480.0f, 1e-5f);
+    EXPECT_NEAR(ramp[2 * 479 + 1], 0.2f + (c45 - 0.2f) / 480.0f, 1e-5f);
+}
+
+TEST(SpatializerNode, ASecondWriterWaitsForTheFirstToPublish)
+{
+    SpatialRig rig;
+    rig.Start(std::vector<float>(480, 1.0f));
+    rig.Place(Facing(At(0, 1)));
+    DSP::spatializer_node& node = rig.Node();
+    DSP::GainMatrix& first = node.BeginWrite();
+    std::atomic<bool> written{false};
+    std::thread second([&] {
+        DSP::GainMatrix& gains = node.BeginWrite();
+        gains[0][0] = 0.3f;
+        gains[0][1] = 0.4f;
+        node.Publish();
+        written = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(written.load());
+    first[0][0] = 0.1f;
+    first[0][1] = 0.2f;
+    node.Publish();
+    second.join();
+    EXPECT_EQ(rig.Published(), (std::vector<float>{0.3f, 0.4f}));
+    // The second writer started from the first one's gains, and each publish kept the matrix it replaced.
+    DSP::GainMatrix& again = node.BeginWrite();
+    EXPECT_EQ(std::vector<float>(again[0].begin(), again[0].end()), (std::vector<float>{0.3f, 0.4f}));
+    node.Publish();
+}
+
 TEST(SpatializerNode, ReleasingASourceWaitsWhileTheCallbackHoldsTheGains)
 {
     SpatialRig rig;

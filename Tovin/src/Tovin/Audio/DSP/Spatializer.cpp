@@ -179,9 +179,7 @@ void Spatializer::UpdateSourcePosition(int32_t sourceID, const JPL::Position& tr
         Log::PrintVerifyMessage(Log::Type::Core, "Ensure Failed");
         FatalError();
     }
-    if (const JPL::Position* stored = m_Manager->GetSourceTransform(source.SpatialHandle);
-        !stored || !(*stored == transform))
-        m_Manager->SetSourceTransform(source.SpatialHandle, transform);
+    m_Manager->MoveSource(source.SpatialHandle, transform);
     source.Velocity = velocity;
 
     float pitch = 1.0f;

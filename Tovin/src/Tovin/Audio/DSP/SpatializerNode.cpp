@@ -47,58 +47,55 @@ void ResizeGainMatrix(GainMatrix& matrix, uint32_t rows, uint32_t columns)
     matrix.Resize(rows, row);
 }
 
+namespace {
+// Empties the reader slot and returns the published matrix it held, waiting while it is empty.
+GainMatrix* TakeSlot(std::atomic<GainMatrix*>& slot)
+{
+    for (;;) {
+        GainMatrix* published = slot.load(std::memory_order_relaxed);
+        if (published && slot.compare_exchange_weak(published, nullptr, std::memory_order_acquire,
+                                                    std::memory_order_relaxed))
+            return published;
+        if (!published)
+            std::this_thread::yield();
+    }
+}
+} // namespace
+
 void spatializer_node::SizeGains(uint32_t sourceChannels, uint32_t outputChannels)
 {
-    std::lock_guard lock(WriteMutex);
-    auto published = std::make_unique<GainMatrix>();
-    ResizeGainMatrix(*published, sourceChannels, outputChannels);
+    // A node sized before is stopped, so only another writer can hold the slot.
+    if (Published)
+        TakeSlot(Reader);
+    for (GainMatrix& gains : Gains)
+        ResizeGainMatrix(gains, sourceChannels, outputChannels);
     ResizeGainMatrix(Current, sourceChannels, outputChannels);
     ResizeGainMatrix(Target, sourceChannels, outputChannels);
-    // Only the stopped node's writer runs here, so the slot is not held by the callback.
-    Reader.store(published.get());
-    Published = std::move(published);
+    Published = &Gains[0];
+    Working = &Gains[1];
+    Reader.store(Published, std::memory_order_release);
 }
 
 GainMatrix& spatializer_node::BeginWrite()
 {
-    WriteMutex.lock();
-    if (Working)
-        *Working = *Published; // the matrix the last publish replaced: same size, so no allocation
-    else
-        Working = std::make_unique<GainMatrix>(*Published);
+    *Working = *TakeSlot(Reader); // both have the shape SizeGains gave: no allocation
     return *Working;
 }
 
 GainMatrix& spatializer_node::BeginWrite(size_t rows, size_t columns)
 {
-    std::unique_lock lock(WriteMutex);
-    const GainMatrix& published = *Published;
+    const GainMatrix& published = *TakeSlot(Reader);
     const bool covered = rows >= published.size() && (published.size() == 0 || columns >= published[0].size());
-    // Working keeps the shape it was published with, which SizeGains may since have changed.
-    const bool sameShape = Working && Working->size() == published.size() &&
-                           (published.size() == 0 || (*Working)[0].size() == published[0].size());
-    if (!covered || !sameShape) {
-        if (Working)
-            *Working = published;
-        else
-            Working = std::make_unique<GainMatrix>(published);
-    }
-    lock.release(); // Publish unlocks
+    if (!covered)
+        *Working = published;
     return *Working;
 }
 
 void spatializer_node::Publish()
 {
-    GainMatrix* expected = Published.get();
-    // Fails while the callback holds the matrix: the slot is null then.
-    while (!Reader.compare_exchange_weak(expected, Working.get(), std::memory_order_acq_rel)) {
-        expected = Published.get();
-        std::this_thread::yield();
-    }
-    // The reader slot now holds the new matrix, so the callback can no longer reach the old one: it is kept
-    // as the next working copy.
+    // The slot is empty: nothing else reaches either matrix until the store hands the new one over.
     std::swap(Published, Working);
-    WriteMutex.unlock();
+    Reader.store(Published, std::memory_order_release);
 }
 
 namespace {
@@ -219,8 +216,6 @@ void DestroySpatializerNode(SpatializerNodeResource& holder)
         return;
     while (node->Published && node->Reader.load(std::memory_order_acquire) == nullptr)
         std::this_thread::yield();
-    node->WriteMutex.lock();
-    node->WriteMutex.unlock();
     // The matrices go with the node, once the device thread has finished every period that could see it.
     holder.Release();
 }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "Tovin/Audio/DSP/InlineVector.h"
 #include "Tovin/Audio/MiniAudio/MiniAudioBinding.h"
@@ -24,19 +23,23 @@ struct spatializer_node : Graph::Node {
     std::atomic<float> DopplerPitch{0.0f};
     uint32_t OutputChannelMap = 0;
 
-    // The gain exchange. Reader is the published matrix, or null while the callback copies from it.
-    std::unique_ptr<GainMatrix> Published;
+    // The gain exchange between the two matrices of Gains, both null until SizeGains. Reader is the
+    // published matrix, or null while the callback copies from it or a writer holds it; whoever empties
+    // the slot owns the matrices until it stores one back.
+    GainMatrix* Published = nullptr;
     std::atomic<GainMatrix*> Reader{nullptr};
-    std::mutex WriteMutex;
-    std::unique_ptr<GainMatrix> Working; // between BeginWrite and Publish; the spare matrix otherwise
+    GainMatrix* Working = nullptr; // between BeginWrite and Publish; the spare matrix otherwise
+    GainMatrix Gains[2];           // inline, beside the exchange that swaps them
 
     GainMatrix* Taken = nullptr; // device thread
     GainMatrix Current;          // device thread once started
     GainMatrix Target;
     std::atomic<uint32_t> NewGains{1}; // the writer stores 0 after publishing; the callback exchanges in 1
 
-    // Audio thread. BeginWrite locks the exchange and returns a copy of the published matrix to fill;
-    // Publish installs it and unlocks; the matrix it replaced becomes the next working copy.
+    // Audio thread. BeginWrite takes the slot (waiting while the callback or another writer holds it) and
+    // returns a copy of the published matrix to fill; Publish stores it back as the published one, and the
+    // matrix it replaced becomes the next working copy. A callback that finds the slot taken keeps its
+    // gains for that block; the writer's NewGains store after Publish brings the new ones in the next.
     GainMatrix& BeginWrite();
     // As BeginWrite, for a writer about to set the first rows x columns gains. When they cover the whole
     // matrix the published gains are not copied first: the working matrix then holds older gains.
@@ -56,8 +59,8 @@ using SpatializerNodeResource = MiniAudio::Resource<spatializer_node>;
 // Made stopped, with one input bus of the source channels and one output bus of the output channels; a
 // node the holder had is destroyed first. False without an engine or when the layer refuses the node.
 bool CreateSpatializerNode(SpatializerNodeResource& holder, uint32_t sourceChannels, uint32_t outputChannels);
-// Detaches the node, waits until the callback no longer holds the published matrix and hands the node to
-// the engine for freeing. Nothing for an empty holder.
+// Detaches the node, waits until neither the callback nor a writer holds the published matrix and hands
+// the node to the engine for freeing. Nothing for an empty holder.
 void DestroySpatializerNode(SpatializerNodeResource& holder);
 
 } // namespace Tovin::Audio::DSP

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace JPL {
@@ -13,7 +15,7 @@ public:
 
 // The clamped inverse, linear and exponential distance models (distance clamped to [min, max]). No model,
 // or a minimum not below the maximum, gives 1.
-class AttenuationBaseModel : public AttenuationFunction {
+class AttenuationBaseModel final : public AttenuationFunction {
 public:
     enum class EModel : uint8_t { None = 0, Inverse = 1, Linear = 2, Exponential = 3 };
 
@@ -22,7 +24,24 @@ public:
     {
     }
 
-    float Evaluate(float distance) const override;
+    float Evaluate(float distance) const override { return EvaluateModel(distance); }
+    // The same, for a caller that knows the type: no virtual call.
+    float EvaluateModel(float distance) const
+    {
+        if (m_Model == EModel::None || !(m_MinDistance < m_MaxDistance))
+            return 1.0f;
+        const float d = std::clamp(distance, m_MinDistance, m_MaxDistance);
+        switch (m_Model) {
+        case EModel::Inverse:
+            return m_MinDistance / (m_MinDistance + m_Rolloff * (d - m_MinDistance));
+        case EModel::Linear:
+            return 1.0f - m_Rolloff * (d - m_MinDistance) / (m_MaxDistance - m_MinDistance);
+        case EModel::Exponential:
+            return std::pow(d / m_MinDistance, -m_Rolloff);
+        default:
+            return 1.0f;
+        }
+    }
     EModel GetModel() const { return m_Model; }
 
 private:

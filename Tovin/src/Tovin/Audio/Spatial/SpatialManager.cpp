@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "Tovin/Audio/Spatial/PanMath.h"
+
 namespace JPL {
 
 SpatialManager::SpatialManager() : m_Listeners(1) {}
@@ -38,6 +40,9 @@ SourceId SpatialManager::CreateSource(const SourceInitParameters& parameters)
     source.Live = true;
     source.Parameters = parameters;
     source.AttenuationValues.Resize(parameters.Attenuations.size(), 1.0f);
+    source.BaseModels.Resize(parameters.Attenuations.size(), nullptr);
+    for (size_t i = 0; i < parameters.Attenuations.size(); ++i)
+        source.BaseModels[i] = dynamic_cast<const AttenuationBaseModel*>(parameters.Attenuations[i].get());
     source.ConeInnerCos = std::cos(parameters.Cone.InnerAngle * 0.5f);
     source.ConeOuterCos = std::cos(parameters.Cone.OuterAngle * 0.5f);
     const SourceId id = SourceId(slot);
@@ -69,6 +74,14 @@ const Position* SpatialManager::GetSourceTransform(SourceId source) const
 void SpatialManager::SetSourceTransform(SourceId source, const Position& transform)
 {
     if (Source* found = Find(source)) {
+        found->Transform = transform;
+        found->Marked = true;
+    }
+}
+
+void SpatialManager::MoveSource(SourceId source, const Position& transform)
+{
+    if (Source* found = Find(source); found && !(found->Transform == transform)) {
         found->Transform = transform;
         found->Marked = true;
     }
@@ -115,14 +128,18 @@ bool SpatialManager::Evaluate(SourceId id, Source& source, const Frame& listener
         distance = glm::length(local);
     }
 
-    for (size_t i = 0; i < source.Parameters.Attenuations.size(); ++i)
-        source.AttenuationValues[i] = source.Parameters.Attenuations[i]->Evaluate(distance);
+    for (size_t i = 0; i < source.BaseModels.size(); ++i)
+        source.AttenuationValues[i] = source.BaseModels[i] ? source.BaseModels[i]->EvaluateModel(distance)
+                                                           : source.Parameters.Attenuations[i]->Evaluate(distance);
 
     // The cosine between the source's forward vector and its direction to the listener, in the listener's frame.
     const glm::vec3& forward = source.Transform.Forward;
     const glm::vec3 localForward(glm::dot(forward, right), glm::dot(forward, listener.Up), glm::dot(forward, back));
-    const float forwardLength = glm::length(localForward);
-    const float c = forwardLength > 0.0f ? -glm::dot(localForward, local) / (forwardLength * distance) : 1.0f;
+    // One square root and one division for both lengths: |f| |l| = sqrt(|f|^2 |l|^2).
+    const float forwardSquared = glm::dot(localForward, localForward);
+    const float c = forwardSquared > 0.0f
+                        ? -glm::dot(localForward, local) / std::sqrt(forwardSquared * glm::dot(local, local))
+                        : 1.0f;
     const float ci = source.ConeInnerCos;
     const float co = source.ConeOuterCos;
     if (c > ci)
@@ -140,7 +157,7 @@ bool SpatialManager::Evaluate(SourceId id, Source& source, const Frame& listener
 
     // The direction's sine and cosine come from the vector itself (the nudge keeps its length above 0).
     const float horizontal = 1.0f / std::sqrt(local.x * local.x + local.z * local.z);
-    const PanDirection2D direction{std::atan2(local.x, -local.z), local.x * horizontal, -local.z * horizontal};
+    const PanDirection2D direction{Atan2(local.x, -local.z), local.x * horizontal, -local.z * horizontal};
     m_Panning.EvaluatePanning(id, direction, source.Spread, source.Parameters.Panning.Focus);
     source.Evaluated = true;
     return true;

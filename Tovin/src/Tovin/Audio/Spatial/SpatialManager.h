@@ -66,6 +66,8 @@ public:
     const Position* GetSourceTransform(SourceId source) const;
     // Stores the transform and marks the source.
     void SetSourceTransform(SourceId source, const Position& transform);
+    // As SetSourceTransform, for a transform that differs from the stored one; nothing otherwise.
+    void MoveSource(SourceId source, const Position& transform);
 
     // Evaluates the marked sources, clears every mark and returns the evaluated ones. A marked source whose
     // position relative to its listener is not finite is left as it was and listed in GetSkippedSources.
@@ -97,6 +99,8 @@ private:
         float Spread = 0.0f;
         float ConeInnerCos = -1.0f, ConeOuterCos = -1.0f; // of the half angles
         Tovin::Audio::DSP::InlineVector<float, 2> AttenuationValues;
+        // Per attenuation function, the base model it is (evaluated without a virtual call), or null.
+        Tovin::Audio::DSP::InlineVector<const AttenuationBaseModel*, 2> BaseModels;
         SourceInitParameters Parameters;
     };
     // A listener's axes (right = up x back, back = -forward), made once per evaluation.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tovin/Audio/Spatial/JPLTrace.h"
+#include "Tovin/Audio/Spatial/PanMath.h"
 
 namespace JPL {
 
@@ -14,16 +15,17 @@ constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float TwoPi = 2.0f * Pi;
 constexpr uint32_t SpreadDirections = 8;
 
-// Into [0, 2 pi).
+// Into [0, 2 pi). A difference of two azimuths lies within one turn either way, so it takes at most one
+// step, which compiles to selects rather than branches.
 float WrapPositive(float angle)
 {
-    if (angle < -2.0f * TwoPi || angle >= 2.0f * TwoPi)
+    if (angle < -TwoPi || angle >= 2.0f * TwoPi) [[unlikely]] {
         angle = std::fmod(angle, TwoPi);
-    while (angle < 0.0f)
-        angle += TwoPi;
-    while (angle >= TwoPi)
-        angle -= TwoPi;
-    return angle;
+        while (angle < 0.0f)
+            angle += TwoPi;
+    }
+    angle = angle < 0.0f ? angle + TwoPi : angle;
+    return angle >= TwoPi ? angle - TwoPi : angle;
 }
 } // namespace
 
@@ -76,6 +78,7 @@ bool VBAPanner2D::Initialize(ChannelMap target)
         pair.Arc = WrapPositive(b.Azimuth - a.Azimuth);
         if (pair.Arc == 0.0f)
             pair.Arc = TwoPi;
+        pair.QuarterPerArc = Pi * 0.5f / pair.Arc;
         pair.Crossfade = pair.Arc > Pi;
         const float m00 = std::sin(a.Azimuth), m01 = std::sin(b.Azimuth);
         const float m10 = std::cos(a.Azimuth), m11 = std::cos(b.Azimuth);
@@ -104,17 +107,16 @@ void VBAPanner2D::PanDirection(const PanDirection2D& direction, float* gains) co
         if (offset > pair.Arc)
             continue;
         if (pair.Crossfade) {
-            const float t = offset / pair.Arc * (Pi * 0.5f);
-            g1 = std::cos(t);
-            g2 = std::sin(t);
+            QuarterSinCos(offset * pair.QuarterPerArc, g2, g1);
         } else {
             const float px = direction.Sine, py = direction.Cosine;
             g1 = std::max(0.0f, pair.Inverse[0] * px + pair.Inverse[1] * py);
             g2 = std::max(0.0f, pair.Inverse[2] * px + pair.Inverse[3] * py);
             const float norm = std::sqrt(g1 * g1 + g2 * g2);
             if (norm > 0.0f) {
-                g1 /= norm;
-                g2 /= norm;
+                const float scale = 1.0f / norm;
+                g1 *= scale;
+                g2 *= scale;
             }
         }
         first = pair.First;

@@ -37,6 +37,7 @@ private:
     struct Pair {
         uint32_t First, Second; // channel indices
         float Start, Arc;       // radians; the arc runs from Start to Start + Arc
+        float QuarterPerArc;    // (pi / 2) / Arc: an offset into the arc times this is the crossfade angle
         bool Crossfade;         // wider than 180 degrees: a cos/sin crossfade over the arc
         float Inverse[4];       // of [sin a1, sin a2; cos a1, cos a2], row-major
     };
