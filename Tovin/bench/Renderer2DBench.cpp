@@ -11,6 +11,7 @@
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Renderer/Font.h"
 #include "Tovin/Renderer/Renderer2D.h"
+#include "Tovin/Renderer/Utf8.h"
 
 using namespace Tovin;
 
@@ -134,5 +135,88 @@ void FontAtlas_CacheHit(benchmark::State& state)
     state.SetLabel("limit=0.2");
 }
 BENCHMARK(FontAtlas_CacheHit)->Name("FontAtlas/CacheHit")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+constexpr size_t TextLength = 10000;
+
+// 10,000 code points of prose, some of them two-byte sequences, drawn in lines wrapped at 40 em.
+std::string BenchText()
+{
+    const std::string sentence =
+        "The quick brown fox jumps over the lazy dog, caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9. ";
+    std::string text;
+    std::u32string decoded;
+    while (true) {
+        DecodeUtf8(text + sentence, decoded);
+        if (decoded.size() > TextLength)
+            break;
+        text += sentence;
+    }
+    for (size_t i = 0; decoded.size() < TextLength; i++) {
+        text += sentence[i];
+        DecodeUtf8(text, decoded);
+    }
+    return text;
+}
+constexpr float WrapWidth = 40.0f;
+
+// A 2D renderer on the null device and the bench font, its atlas made once.
+struct TextScene {
+    Bench::RendererSession Session;
+    FontCacheSession Fonts;
+    Ref<Font> TextFont = Fonts.FontBytes.Data ? Fonts.Load() : nullptr;
+    Ref<Renderer2D> Renderer = Ref<Renderer2D>::Create();
+    std::string Text = BenchText();
+};
+
+// The text converted to UTF-32 and each character's glyph looked up.
+void Renderer2DText_Baseline(benchmark::State& state)
+{
+    TextScene scene;
+    if (!scene.TextFont) {
+        state.SkipWithError("no font file");
+        return;
+    }
+    const FontGlyphSet& glyphs = scene.TextFont->GetGlyphSet();
+    for (auto _ : state) {
+        std::u32string utf32;
+        DecodeUtf8(scene.Text, utf32);
+        size_t found = 0;
+        for (char32_t c : utf32)
+            found += glyphs.Find(uint32_t(c)) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(Renderer2DText_Baseline)->Name("Renderer2DText/Baseline")->Unit(benchmark::kMicrosecond);
+
+// The same text drawn in one scene (its upload and draws, made between the timed parts, not counted).
+void Renderer2DText_DrawString(benchmark::State& state)
+{
+    TextScene scene;
+    if (!scene.TextFont) {
+        state.SkipWithError("no font file");
+        return;
+    }
+    for (auto _ : state) {
+        scene.Renderer->ResetStats();
+        scene.Renderer->BeginScene(glm::mat4(1.0f), glm::mat4(1.0f));
+        scene.Renderer->DrawString(scene.Text, scene.TextFont, glm::mat4(1.0f), WrapWidth);
+        state.PauseTiming();
+        scene.Renderer->EndScene();
+        {
+            RenderCommandScope scope;
+            Renderer::GetRenderCommandQueue().Execute();
+        }
+        state.ResumeTiming();
+    }
+    // Each line break takes the place of one space.
+    if (scene.Renderer->GetStatistics().QuadCount < uint32_t(TextLength * 9 / 10))
+        state.SkipWithError("the glyphs were not drawn");
+    state.SetLabel("limit=4");
+}
+BENCHMARK(Renderer2DText_DrawString)->Name("Renderer2DText/DrawString")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,3 +1,8 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -15,6 +20,7 @@
 #include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/UI/UI.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -130,6 +136,25 @@ TEST_F(ImGuiLayerTest, AFrameUploadsTheFontAtlasOnceAndDrawsItsWindows)
     }
 }
 
+TEST_F(ImGuiLayerTest, AnImageDrawsItsTextureThroughTheFrame)
+{
+    Ref<Texture2D> white = Renderer::GetWhiteTexture();
+    m_Layer.Begin();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(48.0f, 24.0f));
+    ImGui::Begin("Panel");
+    UI::Image(white, glm::vec2(8.0f, 8.0f));
+    ImGui::End();
+    m_Layer.End(true);
+    const uint64_t id = UI::GetTextureID(white);
+    EXPECT_GE(id & 0xFFFFFFFFu, ImGuiRenderer::FirstFrameTextureID) << "named in this frame";
+    EXPECT_EQ(m_Layer.GetRenderer()->ResolveTexture(id), white->GetImage()->GetTexture());
+
+    const std::string trace = Render(ImGui::GetDrawData());
+    EXPECT_GE(Occurrences(trace, "drawIndexed"), 2u) << trace;
+    EXPECT_EQ(m_Layer.GetRenderer()->GetBindingSetCacheSize(), 2u) << "the font atlas and the image";
+}
+
 // One hand-made draw list of a quad per command, each command with its texture and clip rectangle.
 class HandMadeDrawData {
 public:
@@ -217,6 +242,35 @@ TEST_F(ImGuiLayerTest, BuffersGrowWithHeadroomAndIdleBindingSetsAreDropped)
     EXPECT_EQ(renderer.GetBindingSetCacheSize(), 1u) << "used two draws ago";
     Render(large.Get());
     EXPECT_EQ(renderer.GetBindingSetCacheSize(), 0u) << "idle for three draws";
+}
+
+// A layout saved at another scale, found in the working directory when the layer attaches.
+TEST(ImGuiLayerStartupTest, ALayoutSavedAtAnotherScaleIsRescaledWhenLoaded)
+{
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("tovin-imgui-ini-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    std::ofstream(directory / "imgui.ini")
+        << "[Window][Panel]\nPos=10,20\nSize=100,50\n\n[DpiScale][Config]\nScale=1.0000\n";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    {
+        NullRendererScope core;
+        ImGuiLayer layer { ImGuiLayerWindow { nullptr, 2.0f, 64, 32, 64 } };
+        layer.OnAttach();
+        const ImGuiWindowSettings* panel = ImGui::FindWindowSettings(ImHashStr("Panel"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->Size.x, 200);
+        EXPECT_EQ(panel->Size.y, 100);
+        EXPECT_EQ(panel->Pos.x, 10) << "positions stay";
+        layer.OnDetach(); // saves the layout
+    }
+    std::filesystem::current_path(previous);
+    std::stringstream saved;
+    saved << std::ifstream(directory / "imgui.ini").rdbuf();
+    std::filesystem::remove_all(directory);
+    EXPECT_NE(saved.str().find("Size=200,100"), std::string::npos) << saved.str();
+    EXPECT_NE(saved.str().find("[DpiScale][Config]\nScale=2.0000\n"), std::string::npos) << saved.str();
 }
 
 } // namespace

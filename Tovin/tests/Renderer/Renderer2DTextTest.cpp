@@ -138,6 +138,17 @@ TEST_F(Renderer2DTextTest, KerningOffsetsAndPairsAddToEveryAdvance)
     EXPECT_NEAR(Corners()[3].x, 0.1, 1e-5) << "a new string starts at 0";
 }
 
+TEST_F(Renderer2DTextTest, ARepeatedGlyphKernsOnlyBeforeItsPartner)
+{
+    Ref<Font> kerned = MakeFont("K", -0.1);
+    m_Renderer->DrawString("abaca", kerned, glm::mat4(1.0f), 1000.0f);
+    const std::vector<glm::vec3> corners = Corners();
+    ASSERT_EQ(corners.size(), 5u);
+    const double advances[] = { kAdvance - 0.1, kAdvance, kAdvance, kAdvance }; // a-b, b-a, a-c, c-a
+    for (size_t i = 0; i < 4; i++)
+        EXPECT_NEAR(corners[i + 1].x - corners[i].x, advances[i], 1e-5) << "pair " << i;
+}
+
 TEST_F(Renderer2DTextTest, TheGlyphAfterAFullBatchOpensTheNextWithItsOwnAtlasSlot)
 {
     m_Renderer->DrawString(std::string(5001, 'a'), m_Font, glm::mat4(1.0f), 1.0e9f);

@@ -64,8 +64,11 @@ public:
     uint64_t GetIndexBufferSize() const { return m_IndexBuffer ? m_IndexBuffer->getDesc().byteSize : 0; }
     size_t GetBindingSetCacheSize() const { return m_BindingSets.size(); }
 
-private:
+    // Writes every list's vertices and indices, one after the other, into the geometry buffers (grown when
+    // short); false when a buffer could not be made or the totals do not cover the lists.
     bool UpdateGeometry(rhi::ICommandList& list, ImDrawData* drawData);
+
+private:
     bool EnsureBuffer(rhi::BufferHandle& buffer, uint64_t required, uint64_t newSize, bool isIndex);
     void UpdateTextures(rhi::ICommandList& list);
     rhi::IBindingSet* GetTextureBindingSet(rhi::ITexture* texture);

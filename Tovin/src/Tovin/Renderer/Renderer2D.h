@@ -183,6 +183,15 @@ private:
     bool m_DepthTest = true;
     float m_LineWidth = 1.0f;
     std::vector<uint32_t> m_ReportedLineWidths; // bit patterns of the widths already warned about
+    // DrawString's scratch, kept between calls so that text allocates only when it is longer than before:
+    // the code points, each one's glyph (null when not drawn) and scaled advance, the wrapping spaces.
+    struct TextCharacter {
+        const FontGlyph* Glyph = nullptr;
+        double Advance = 0.0;
+    };
+    std::u32string m_TextCodePoints;
+    std::vector<TextCharacter> m_TextCharacters;
+    std::vector<size_t> m_TextBreaks;
     Statistics m_Statistics;
     uint64_t m_GpuBufferBytes = 0;
 };

@@ -12,16 +12,19 @@ namespace {
                                                     { 0.5f, 0.5f, 0.0f, 1.0f }, { 0.5f, -0.5f, 0.0f, 1.0f } };
     constexpr glm::vec2 kQuadTexCoords[4] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 1.0f } };
 
-    // transform x kQuadVertexPositions[i] without the full products: the corners are the translation plus or
-    // minus half the x and y axes, summed in the product's order (the z term adds 0), so the results are the same.
-    void QuadCorners(const glm::mat4& transform, glm::vec3 (&corners)[4])
+    // The quad's four vertices at transform x kQuadVertexPositions[i], without the full products: the corners
+    // are the translation plus or minus half the x and y axes, summed in the product's order (the z term adds
+    // 0), so the results are the same. Each vertex is written whole from registers.
+    [[gnu::always_inline]] inline void WriteQuad(QuadVertex* vertices, const glm::mat4& transform,
+                                                 const glm::vec4& color, const glm::vec2 (&texCoords)[4],
+                                                 float texIndex, float tilingFactor)
     {
         const glm::vec3 x = glm::vec3(transform[0]) * 0.5f, y = glm::vec3(transform[1]) * 0.5f;
         const glm::vec3 t = glm::vec3(transform[3]);
-        corners[0] = (-x - y) + t;
-        corners[1] = (-x + y) + t;
-        corners[2] = (x + y) + t;
-        corners[3] = (x - y) + t;
+        vertices[0] = { (-x - y) + t, color, texCoords[0], texIndex, tilingFactor };
+        vertices[1] = { (-x + y) + t, color, texCoords[1], texIndex, tilingFactor };
+        vertices[2] = { (x + y) + t, color, texCoords[2], texIndex, tilingFactor };
+        vertices[3] = { (x - y) + t, color, texCoords[3], texIndex, tilingFactor };
     }
 }
 
@@ -35,11 +38,8 @@ Renderer2DBatch& Renderer2D::WriteBatch(Renderer2DBatchKind kind)
 
 void Renderer2D::DrawQuad(const glm::mat4& transform, const glm::vec4& color)
 {
-    glm::vec3 corners[4];
-    QuadCorners(transform, corners);
     QuadVertex* vertices = WriteVertices<QuadVertex>(WriteBatch(Renderer2DBatchKind::Quad), 4);
-    for (int i = 0; i < 4; i++)
-        vertices[i] = { corners[i], color, kQuadTexCoords[i], 0.0f, 1.0f };
+    WriteQuad(vertices, transform, color, kQuadTexCoords, 0.0f, 1.0f);
     Set(Renderer2DBatchKind::Quad).CountPrimitive();
     m_Statistics.QuadCount++;
 }
@@ -61,11 +61,7 @@ void Renderer2D::DrawTexturedQuad(const glm::mat4& transform, const Ref<Texture2
         slot = Renderer2DBatchSet::FindOrTakeSlot(*batch, texture, set.GetFirstSlot(), sameImage);
     }
     const glm::vec2 texCoords[4] = { { uv0.x, uv0.y }, { uv1.x, uv0.y }, { uv1.x, uv1.y }, { uv0.x, uv1.y } };
-    glm::vec3 corners[4];
-    QuadCorners(transform, corners);
-    QuadVertex* vertices = WriteVertices<QuadVertex>(*batch, 4);
-    for (int i = 0; i < 4; i++)
-        vertices[i] = { corners[i], tintColor, texCoords[i], float(slot), tilingFactor };
+    WriteQuad(WriteVertices<QuadVertex>(*batch, 4), transform, tintColor, texCoords, float(slot), tilingFactor);
     set.CountPrimitive();
     m_Statistics.QuadCount++;
 }

@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Tovin/Renderer/Renderer.h"
@@ -13,17 +13,46 @@ void Renderer2D::DrawString(const std::string& text, const Ref<Font>& font, cons
 {
     if (text.empty() || !font)
         return;
-    std::u32string utf32;
+    std::u32string& utf32 = m_TextCodePoints;
     DecodeUtf8(text, utf32);
     const FontGlyphSet& glyphs = font->GetGlyphSet();
     const FontMetrics& metrics = glyphs.Metrics;
     const Ref<Texture2D>& atlas = font->GetAtlasTexture();
     const double height = metrics.AscenderY - metrics.DescenderY;
     const double fsScale = height != 0.0 ? 1.0 / height : 1.0;
-    const auto next = [&](size_t j) { return j + 1 < utf32.size() ? uint32_t(utf32[j + 1]) : 0u; };
 
-    // Break pass: where lines wrap at the last space before a glyph that overflows maxWidth.
-    std::vector<size_t> breaks;
+    // Each character's glyph (null for a line feed or a code point the font lacks) and its scaled advance,
+    // looked up once for both passes. Text repeats its character pairs, so the two hash lookups of a pair
+    // are remembered in a small direct-mapped table.
+    struct PairEntry {
+        uint64_t Key = ~uint64_t(0); // no pair of code points has it
+        const FontGlyph* Glyph = nullptr;
+        double Advance = 0.0;
+    };
+    constexpr size_t PairEntries = 512;
+    std::array<PairEntry, PairEntries> pairs;
+    std::vector<TextCharacter>& characters = m_TextCharacters;
+    characters.resize(utf32.size());
+    for (size_t j = 0; j < utf32.size(); j++) {
+        const uint32_t c = utf32[j];
+        if (c == '\n') {
+            characters[j] = {};
+            continue;
+        }
+        const uint32_t next = j + 1 < utf32.size() ? uint32_t(utf32[j + 1]) : 0u;
+        const uint64_t key = uint64_t(c) << 32 | next;
+        PairEntry& entry = pairs[(c * 0x9E3779B1u ^ next * 0x85EBCA77u) >> 23];
+        if (entry.Key != key) {
+            entry.Key = key;
+            entry.Glyph = glyphs.Find(c);
+            entry.Advance = entry.Glyph ? fsScale * glyphs.Advance(*entry.Glyph, c, next) : 0.0;
+        }
+        characters[j] = { entry.Glyph, entry.Advance };
+    }
+
+    // Break pass: where lines wrap at the last space before a glyph that overflows maxWidth (ascending).
+    std::vector<size_t>& breaks = m_TextBreaks;
+    breaks.clear();
     {
         double x = 0.0;
         ptrdiff_t lastSpace = -1;
@@ -35,7 +64,7 @@ void Renderer2D::DrawString(const std::string& text, const Ref<Font>& font, cons
             }
             if (c == '\r')
                 continue;
-            const FontGlyph* glyph = glyphs.Find(c);
+            const FontGlyph* glyph = characters[j].Glyph;
             if (!glyph)
                 continue;
             if (c == ' ') {
@@ -46,7 +75,7 @@ void Renderer2D::DrawString(const std::string& text, const Ref<Font>& font, cons
                 lastSpace = -1;
                 x = 0.0;
             }
-            x += fsScale * glyphs.Advance(*glyph, c, next(j)) + kerningOffset;
+            x += characters[j].Advance + kerningOffset;
         }
     }
 
@@ -63,15 +92,22 @@ void Renderer2D::DrawString(const std::string& text, const Ref<Font>& font, cons
 
     const double texelWidth = glyphs.AtlasWidth ? 1.0 / glyphs.AtlasWidth : 0.0;
     const double texelHeight = glyphs.AtlasHeight ? 1.0 / glyphs.AtlasHeight : 0.0;
+    // transform x (px, py, 0, 1) from the transform's axes: the z term adds 0, so the results are the product's.
+    const glm::vec3 axisX = glm::vec3(transform[0]), axisY = glm::vec3(transform[1]);
+    const glm::vec3 origin = glm::vec3(transform[3]);
     double x = 0.0, y = 0.0;
+    size_t nextBreak = 0;
     for (size_t j = 0; j < utf32.size(); j++) {
         const uint32_t c = utf32[j];
-        if (c == '\n' || std::find(breaks.begin(), breaks.end(), j) != breaks.end()) {
+        const bool wrapHere = nextBreak < breaks.size() && breaks[nextBreak] == j;
+        if (wrapHere)
+            nextBreak++;
+        if (c == '\n' || wrapHere) {
             y -= fsScale * metrics.LineHeight + lineHeightOffset;
             x = 0.0;
             continue;
         }
-        const FontGlyph* glyph = glyphs.Find(c);
+        const FontGlyph* glyph = characters[j].Glyph;
         if (!glyph)
             continue;
         const double pl = fsScale * glyph->PlaneLeft + x, pr = fsScale * glyph->PlaneRight + x;
@@ -80,21 +116,24 @@ void Renderer2D::DrawString(const std::string& text, const Ref<Font>& font, cons
         const double ab = glyph->AtlasBottom * texelHeight, at = glyph->AtlasTop * texelHeight;
 
         // A batch whose glyph quads are full continues in the next one, which needs the atlas in its table.
-        Renderer2DBatch& target = WriteBatch(Renderer2DBatchKind::Text);
+        Renderer2DBatch* current = set.CurrentWriteBatch();
+        Renderer2DBatch& target = current ? *current : WriteBatch(Renderer2DBatchKind::Text);
         if (&target != batch) {
             batch = &target;
             slot = Renderer2DBatchSet::FindOrTakeSlot(*batch, atlas, 0, sameAtlas);
         }
         TextVertex* vertices = WriteVertices<TextVertex>(*batch, 4);
         const float slotIndex = float(slot);
-        vertices[0] = { glm::vec3(transform * glm::vec4(float(pl), float(pb), 0.0f, 1.0f)), color, { float(al), float(ab) }, slotIndex };
-        vertices[1] = { glm::vec3(transform * glm::vec4(float(pl), float(pt), 0.0f, 1.0f)), color, { float(al), float(at) }, slotIndex };
-        vertices[2] = { glm::vec3(transform * glm::vec4(float(pr), float(pt), 0.0f, 1.0f)), color, { float(ar), float(at) }, slotIndex };
-        vertices[3] = { glm::vec3(transform * glm::vec4(float(pr), float(pb), 0.0f, 1.0f)), color, { float(ar), float(ab) }, slotIndex };
+        const glm::vec3 left = axisX * float(pl), right = axisX * float(pr);
+        const glm::vec3 bottom = axisY * float(pb), top = axisY * float(pt);
+        vertices[0] = { (left + bottom) + origin, color, { float(al), float(ab) }, slotIndex };
+        vertices[1] = { (left + top) + origin, color, { float(al), float(at) }, slotIndex };
+        vertices[2] = { (right + top) + origin, color, { float(ar), float(at) }, slotIndex };
+        vertices[3] = { (right + bottom) + origin, color, { float(ar), float(ab) }, slotIndex };
         set.CountPrimitive();
         m_Statistics.QuadCount++;
 
-        x += fsScale * glyphs.Advance(*glyph, c, next(j)) + kerningOffset;
+        x += characters[j].Advance + kerningOffset;
     }
 }
 
