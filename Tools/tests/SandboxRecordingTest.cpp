@@ -103,8 +103,9 @@ TEST_F(SandboxRecordingTest, TheRecordingSceneRecordsOneEpisodeOfItsArm)
               json::parse(R"([{"e": "0", "length": "100", "success": false}])"));
 }
 
-// The start scene's pendulum has no actuator: its rows are narrower than the two arms' (2013, and the GraphArm
-// 2015), so every batch is refused whole, naming the pendulum and an arm, and no data file is written.
+// The start scene's pendulum has no actuator: its rows are narrower than the three arms' (2013, the GraphArm
+// 2015 and the PolicyArm 2016), so every batch is refused whole, naming the pendulum and an arm, and no data
+// file is written.
 TEST_F(SandboxRecordingTest, TheStartScenesRootsOfTwoWidthsAreRefused)
 {
     Ref<Scene> scene = Load("Sandbox.tscene");
@@ -119,8 +120,8 @@ TEST_F(SandboxRecordingTest, TheStartScenesRootsOfTwoWidthsAreRefused)
     observer.StopRecording();
     scene->OnRuntimeStop();
     bool refused = false;
-    for (const char* arm : {"2013", "2015"}) {
-        const std::string batch = "error: ParquetWriter: Batch of 150 rows refused: entity ";
+    for (const char* arm : {"2013", "2015", "2016"}) {
+        const std::string batch = "error: ParquetWriter: Batch of 200 rows refused: entity ";
         refused = refused || log.Contains(batch + arm + " has 2 action and 2 state values, entity 2012 has 0 and 0") ||
                   log.Contains(batch + "2012 has 0 action and 0 state values, entity " + arm + " has 2 and 2");
     }

@@ -33,7 +33,7 @@ namespace {
     {
         size_t count = 0;
         for (const YAML::Node& entry : YAML::LoadFile(registry.string())["Assets"])
-            count += entry["Type"].as<std::string>() != "Scene";
+            count += entry["Type"].as<std::string>() != "Scene" && entry["Type"].as<std::string>() != "OnnxModel";
         return count;
     }
 
@@ -134,6 +134,12 @@ TEST_F(TvpackBuildTest, EveryPackedRecordReadsBack)
     for (const auto& [handle, info] : scene.Assets) {
         FileStreamReader reader(Pack());
         Ref<Asset> asset = AssetImporter::DeserializeFromAssetPack(reader, info);
+        // A motion (a policy descriptor the node reads as a file) has an empty record: no asset.
+        if (info.Type == AssetType::Motion) {
+            EXPECT_EQ(info.PackedSize, 0u) << uint64_t(handle);
+            EXPECT_FALSE(asset) << uint64_t(handle);
+            continue;
+        }
         ASSERT_TRUE(asset) << uint64_t(handle);
         EXPECT_EQ(asset->GetAssetType(), info.Type) << uint64_t(handle);
     }
