@@ -120,6 +120,7 @@ TEST(PolicyArmTest, TheSamplesPolicyArmHoldsItsDefaultPose)
     std::string log, app;
     {
         ScopedCore core;
+        Application::SetIsRuntime(true); // as the player's start-up does: sounds come from the pack's bank
         ApplicationSpecification specification = MakeRuntimeSpecification();
         specification.MaxFrames = 250;
         {
