@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <system_error>
+
 #include "Tovin/Platform/Linux/LinuxThread.h"
 
 namespace Tovin {
@@ -22,8 +24,13 @@ void Thread::SetName(const std::string& name)
 
 void Thread::Join()
 {
-    if (m_Thread.joinable())
-        m_Thread.join();
+    if (!m_Thread.joinable())
+        return;
+    // A thread joining itself is refused here rather than by the system's join, which another thread may be
+    // waiting in for the same thread at that moment.
+    if (m_Thread.get_id() == std::this_thread::get_id())
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur), "Thread::Join");
+    m_Thread.join();
 }
 
 void SetCurrentThreadName(const std::string& name)
