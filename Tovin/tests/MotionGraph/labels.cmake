@@ -5,4 +5,5 @@ tovin_test_label(threads
 tovin_test_label(asan
   MathNodesTest.cpp
   SelectionNodesTest.cpp
-  MinJerkCurveTest.cpp)
+  MinJerkCurveTest.cpp
+  MotionTracksTest.cpp)

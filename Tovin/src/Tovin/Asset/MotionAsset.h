@@ -9,7 +9,8 @@
 
 namespace Tovin {
 
-// A compressed motion: joint tracks in the motion players' compressed format, not interpreted here.
+// A compressed motion: joint tracks in the motion players' compressed format (MotionGraph/Tracks/MotionTracks.h
+// describes it and checks it before any sample is read).
 struct CompressedMotion {
     std::vector<uint8_t> Tracks;
     float Duration = 0.0f; // seconds

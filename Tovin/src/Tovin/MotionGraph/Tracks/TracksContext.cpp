@@ -1,0 +1,98 @@
+#include "Tovin/MotionGraph/Tracks/TracksContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Tovin::MotionTracks {
+
+namespace {
+
+template <typename T>
+T ReadAt(const uint8_t* bytes, size_t offset)
+{
+    T value;
+    std::memcpy(&value, bytes + offset, sizeof(T));
+    return value;
+}
+
+} // namespace
+
+bool TracksContext::Initialize(std::span<const uint8_t> buffer)
+{
+    Reset();
+    if (buffer.size() < HeaderBytes || std::memcmp(buffer.data(), Tag, sizeof(Tag)) != 0)
+        return false;
+    const uint8_t* bytes = buffer.data();
+    Header header;
+    header.Version = ReadAt<uint32_t>(bytes, 4);
+    header.SampleCount = ReadAt<uint32_t>(bytes, 8);
+    header.SampleRate = ReadAt<float>(bytes, 12);
+    header.TrackCount = ReadAt<uint32_t>(bytes, 16);
+    const auto type = ReadAt<uint8_t>(bytes, 20);
+    const auto wrap = ReadAt<uint8_t>(bytes, 21);
+    if (header.Version < MinVersion || header.Version > MaxVersion)
+        return false;
+    if (type != uint8_t(TrackType::Float2f) || wrap > 1)
+        return false;
+    if (header.SampleCount == 0 || !std::isfinite(header.SampleRate) || !(header.SampleRate > 0.0f))
+        return false;
+    // 64-bit: both counts are u32, so the product of them and 8 cannot overflow.
+    const uint64_t sampleBytes = uint64_t(header.SampleCount) * uint64_t(header.TrackCount) * 8;
+    if (sampleBytes > buffer.size() - HeaderBytes)
+        return false;
+    header.Type = TrackType::Float2f;
+    header.Wrap = wrap == 1;
+    m_Header = header;
+    m_Samples = bytes + HeaderBytes;
+    return true;
+}
+
+void TracksContext::Reset()
+{
+    m_Header = {};
+    m_Samples = nullptr;
+    m_Key0 = m_Key1 = 0;
+    m_Fraction = 0.0f;
+}
+
+float TracksContext::GetDuration() const
+{
+    return IsBound() ? ClipDuration(m_Header.SampleCount, m_Header.SampleRate, m_Header.Wrap) : 0.0f;
+}
+
+void TracksContext::Seek(float seconds)
+{
+    if (!IsBound())
+        return;
+    const uint32_t samples = m_Header.SampleCount;
+    const double duration = double(GetDuration());
+    const double time = std::isnan(seconds) ? 0.0 : std::clamp(double(seconds), 0.0, duration);
+    const double position = time * double(m_Header.SampleRate);
+    const double key = std::floor(position);
+    m_Fraction = float(std::clamp(position - key, 0.0, 1.0));
+    m_Key0 = uint32_t(std::min(key, double(samples)));
+    if (m_Key0 >= samples) {
+        // At the very end: the first sample again for a wrapping clip, the last one otherwise.
+        m_Key0 = m_Header.Wrap ? 0 : samples - 1;
+        m_Fraction = 0.0f;
+    }
+    m_Key1 = m_Key0 + 1;
+    if (m_Key1 >= samples)
+        m_Key1 = m_Header.Wrap ? 0 : samples - 1;
+}
+
+Float2 TracksContext::Read(uint32_t sample, uint32_t track) const
+{
+    const size_t offset = (size_t(sample) * m_Header.TrackCount + track) * 8;
+    return { ReadAt<float>(m_Samples, offset), ReadAt<float>(m_Samples, offset + 4) };
+}
+
+Float2 TracksContext::Interpolate(uint32_t track) const
+{
+    const Float2 a = Read(m_Key0, track);
+    const Float2 b = Read(m_Key1, track);
+    return { a.X + (b.X - a.X) * m_Fraction, a.Y + (b.Y - a.Y) * m_Fraction };
+}
+
+} // namespace Tovin::MotionTracks
