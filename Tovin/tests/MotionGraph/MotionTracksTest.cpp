@@ -150,7 +150,8 @@ TEST(MotionClipTracks, WriterPlacesTracksAtItsOffsetsWithinTheTarget)
     };
     const Case cases[] = {
         { "arm, from index 0", 2, 2, 2, 0, 0, { 0.1, 0.2, 0.1, 0.2 } },
-        { "free joint kept", 9, 8, 2, 7, 6, { -1, -1, -1, -1, -1, -1, -1, 0.1, 0.2, -1, -1, -1, -1, -1, -1, 0.1, 0.2 } },
+        { "free joint kept", 9, 8, 2, 7, 6,
+          { -1, -1, -1, -1, -1, -1, -1, 0.1, 0.2, /* velocities */ -1, -1, -1, -1, -1, -1, 0.1, 0.2 } },
         { "tracks past the target", 2, 1, 3, 0, 0, { 0.1, 0.2, 0.1 } },
     };
     for (const auto& c : cases) {

@@ -9,11 +9,12 @@ namespace Tovin::MotionTracks {
 
 namespace {
 
+// Writes `value` at `offset` and returns the offset after it.
 template <typename T>
-void Append(std::vector<uint8_t>& bytes, T value)
+size_t Put(std::vector<uint8_t>& bytes, size_t offset, T value)
 {
-    const auto* raw = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), raw, raw + sizeof(T));
+    std::memcpy(bytes.data() + offset, &value, sizeof(T));
+    return offset + sizeof(T);
 }
 
 } // namespace
@@ -29,23 +30,25 @@ std::unique_ptr<CompressedMotion> Encode(std::span<const Float2> samples, uint32
                                          bool wrap)
 {
     TV_CORE_VERIFY(trackCount > 0 && samples.size() % trackCount == 0 && !samples.empty(),
-                   "MotionTracks::Encode: {} values do not make whole samples of {} tracks", samples.size(), trackCount);
+                   "MotionTracks::Encode: {} values do not make whole samples of {} tracks", samples.size(),
+                   trackCount);
     TV_CORE_VERIFY(std::isfinite(sampleRate) && sampleRate > 0.0f, "MotionTracks::Encode: sample rate {}", sampleRate);
     const auto sampleCount = uint32_t(samples.size() / trackCount);
 
     auto motion = std::make_unique<CompressedMotion>();
     auto& bytes = motion->Tracks;
-    bytes.reserve(HeaderBytes + samples.size() * 8);
-    bytes.insert(bytes.end(), std::begin(Tag), std::end(Tag));
-    Append(bytes, EncoderVersion);
-    Append(bytes, sampleCount);
-    Append(bytes, sampleRate);
-    Append(bytes, trackCount);
-    Append(bytes, uint8_t(TrackType::Float2f));
-    Append(bytes, uint8_t(wrap ? 1 : 0));
+    bytes.resize(HeaderBytes + samples.size() * 8);
+    std::memcpy(bytes.data(), Tag, sizeof(Tag));
+    size_t offset = sizeof(Tag);
+    offset = Put(bytes, offset, EncoderVersion);
+    offset = Put(bytes, offset, sampleCount);
+    offset = Put(bytes, offset, sampleRate);
+    offset = Put(bytes, offset, trackCount);
+    offset = Put(bytes, offset, uint8_t(TrackType::Float2f));
+    offset = Put(bytes, offset, uint8_t(wrap ? 1 : 0));
     for (const Float2& value : samples) {
-        Append(bytes, value.X);
-        Append(bytes, value.Y);
+        offset = Put(bytes, offset, value.X);
+        offset = Put(bytes, offset, value.Y);
     }
     motion->Duration = ClipDuration(sampleCount, sampleRate, wrap);
     motion->TrackCount = trackCount;
