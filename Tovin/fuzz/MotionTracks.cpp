@@ -1,8 +1,6 @@
 // The compressed-tracks reader of motion clips: binding a buffer, seeking it and writing its tracks into a
 // joint-state value, as a motion player does each frame.
-#include <cstring>
-#include <vector>
-
+#include "MotionGraph/MotionClipFixtures.h"
 #include "Support/FuzzTarget.h"
 #include "Tovin/MotionGraph/Tracks/JointStatesTrackWriter.h"
 #include "Tovin/MotionGraph/Tracks/TracksContext.h"
@@ -38,13 +36,8 @@ void WriteSeeds(SeedWriter& seeds)
         { "loop.tracks", 3, 10, true },
         { "single-sample.tracks", 4, 1, false },
     };
-    for (const auto& clip : clips) {
-        std::vector<MotionTracks::Float2> values;
-        for (uint32_t s = 0; s < clip.Samples; s++)
-            for (uint32_t i = 0; i < clip.Tracks; i++)
-                values.push_back({ 0.1f * float(i + 1) * float(s) / 30.0f, 0.1f * float(i + 1) });
-        seeds.Add(clip.Name, MotionTracks::Encode(values, clip.Tracks, 30.0f, clip.Wrap)->Tracks);
-    }
+    for (const auto& clip : clips)
+        seeds.Add(clip.Name, Testing::RampClip(clip.Tracks, clip.Samples, 30.0f, clip.Wrap)->Tracks);
 }
 
 } // namespace Tovin::Fuzzing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <mujoco/mujoco.h>
 
+#include "MotionGraph/MotionClipFixtures.h"
 #include "MotionGraph/MotionGraphTestSupport.h"
 #include "Support/AssetFixtures.h"
 #include "Support/LogCapture.h"
@@ -14,14 +15,9 @@ using namespace Tovin::Testing;
 
 namespace {
 
-// Track i (from 0) follows q(t) = 0.1 (i + 1) t with velocity 0.1 (i + 1), at 30 Hz.
 std::unique_ptr<CompressedMotion> Ramp(uint32_t tracks, float seconds)
 {
-    std::vector<MotionTracks::Float2> values;
-    for (int s = 0; s <= int(seconds * 30.0f + 0.5f); s++)
-        for (uint32_t i = 0; i < tracks; i++)
-            values.push_back({ 0.1f * float(i + 1) * float(s) / 30.0f, 0.1f * float(i + 1) });
-    return MotionTracks::Encode(values, tracks, 30.0f);
+    return RampClip(tracks, uint32_t(seconds * 30.0f + 0.5f) + 1);
 }
 
 AssetHandle AddMotion(AssetHandle handle, std::unique_ptr<CompressedMotion> motion)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MotionGraph/MotionClipFixtures.h"
 #include "Tovin/MotionGraph/Tracks/JointStatesTrackWriter.h"
 #include "Tovin/MotionGraph/Tracks/MotionTracks.h"
 #include "Tovin/MotionGraph/Tracks/TracksContext.h"
@@ -13,15 +14,10 @@ using namespace Tovin::MotionTracks;
 
 namespace {
 
-// Track i (from 0) follows q(t) = 0.1 (i + 1) t with velocity 0.1 (i + 1), sampled at `rate` for `seconds`.
+// A clip of `seconds` at `rate` Hz (whole samples; a wrapping clip's last sample leads back to the first).
 std::unique_ptr<CompressedMotion> Ramp(uint32_t tracks, float seconds, float rate = 30.0f, bool wrap = false)
 {
-    const auto samples = uint32_t(std::lround(seconds * rate)) + (wrap ? 0 : 1);
-    std::vector<Float2> values;
-    for (uint32_t s = 0; s < samples; s++)
-        for (uint32_t i = 0; i < tracks; i++)
-            values.push_back({ 0.1f * float(i + 1) * float(s) / rate, 0.1f * float(i + 1) });
-    return Encode(values, tracks, rate, wrap);
+    return Testing::RampClip(tracks, uint32_t(std::lround(seconds * rate)) + (wrap ? 0 : 1), rate, wrap);
 }
 
 struct Recorder {
