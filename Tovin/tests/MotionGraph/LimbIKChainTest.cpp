@@ -6,44 +6,15 @@
 #include <gtest/gtest.h>
 #include <mujoco/mujoco.h>
 
-#include "Support/TestSupport.h"
+#include "MotionGraph/TextModel.h"
 #include "Tovin/MotionGraph/IK/JointChain.h"
 #include "Tovin/MotionGraph/IK/ModelFrame.h"
 
 using namespace Tovin;
 using MotionGraph::JointChain;
+using Testing::TextModel;
 
 namespace {
-
-// A model compiled from MJCF text, with its data.
-class TextModel {
-public:
-    explicit TextModel(const std::string& xml)
-    {
-        const auto path = m_Dir.Path() / "model.xml";
-        Testing::WriteTextFile(path, xml);
-        char error[512] = "";
-        Model = mj_loadXML(path.c_str(), nullptr, error, sizeof(error));
-        EXPECT_NE(Model, nullptr) << error;
-    }
-    ~TextModel()
-    {
-        if (Model)
-            mj_deleteModel(Model);
-    }
-    TextModel(const TextModel&) = delete;
-    TextModel& operator=(const TextModel&) = delete;
-
-    int Body(const char* name) const { return mj_name2id(Model, mjOBJ_BODY, name); }
-    int Joint(const char* name) const { return mj_name2id(Model, mjOBJ_JOINT, name); }
-    // The body-or-site index of a site.
-    int Site(const char* name) const { return Model->nbody + mj_name2id(Model, mjOBJ_SITE, name); }
-
-    mjModel* Model = nullptr;
-
-private:
-    Testing::TempDirectory m_Dir;
-};
 
 // A planar arm of three hinges about y (links 0.3, 0.3, 0.2 m) with position servos and a tip site, optionally
 // on a free-joint base; "side" hangs off the world beside it.
