@@ -7,6 +7,7 @@
 #include <mujoco/mujoco.h>
 
 #include "MotionGraph/TextModel.h"
+#include "Tovin/MotionGraph/IK/IKErrors.h"
 #include "Tovin/MotionGraph/IK/JointChain.h"
 #include "Tovin/MotionGraph/IK/ModelFrame.h"
 
@@ -207,4 +208,78 @@ TEST(LimbIKFrame, TargetsAreTakenRelativeToTheRobotOriginAndTurnedToZUp)
     EXPECT_NEAR(axis.x, std::cos(std::numbers::pi / 6.0), 1e-6);
     EXPECT_NEAR(axis.y, std::sin(std::numbers::pi / 6.0), 1e-6);
     EXPECT_NEAR(axis.z, 0.0, 1e-6);
+}
+
+TEST(LimbIKErrors, MeasurePositionOrientationAndPoleAgainstTheTarget)
+{
+    TextModel arm(ArmXml(false));
+    ASSERT_TRUE(arm.Model && arm.Data);
+    JointChain chain;
+    chain.Build(arm.Model, arm.Site("tip"), -1);
+    const double pi = std::numbers::pi;
+    std::vector<double> e;
+
+    // Straight along +x: the tip at (0.8, 0, 0).
+    mj_fwdPosition(arm.Model, arm.Data);
+    MotionGraph::IKTarget target;
+    target.Position = {1.0, 0.0, 0.0};
+    MotionGraph::IKErrors errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, {}, 0.0f, e);
+    EXPECT_NEAR(errors.Position, 0.04, 1e-12);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_NEAR(e[0], 0.2, 1e-12);
+    EXPECT_EQ(errors.Orientation, 0.0);
+    EXPECT_EQ(errors.PoleAngle, 0.0);
+
+    // Orientation: the same frame gives nothing; a quarter turn about z gives (pi/2)^2 about z.
+    errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, true, {}, 0.0f, e);
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(errors.Orientation, 0.0);
+    target.Rotation = glm::angleAxis(pi / 2.0, glm::dvec3(0.0, 0.0, 1.0));
+    errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, true, {}, 0.0f, e);
+    EXPECT_NEAR(errors.Orientation, pi * pi / 4.0, 1e-9);
+    EXPECT_NEAR(e[5], pi / 2.0, 1e-9);
+
+    // A frame with a negative trace (the arm swung half a turn about y) is read through its largest diagonal.
+    const int shoulder = arm.Model->jnt_qposadr[arm.Joint("shoulder")];
+    for (double turn : {pi, pi * 0.75}) {
+        arm.Data->qpos[shoulder] = turn;
+        mj_fwdPosition(arm.Model, arm.Data);
+        target.Rotation = glm::angleAxis(turn, glm::dvec3(0.0, 1.0, 0.0));
+        errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, true, {}, 0.0f, e);
+        EXPECT_NEAR(errors.Orientation, 0.0, 1e-12) << turn;
+        target.Rotation = glm::dquat(1.0, 0.0, 0.0, 0.0);
+        errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, true, {}, 0.0f, e);
+        EXPECT_NEAR(errors.Orientation, turn * turn, 1e-9) << turn;
+    }
+    arm.Data->qpos[shoulder] = 0.0;
+    mj_fwdPosition(arm.Model, arm.Data);
+
+    // A straight arm has no middle direction to turn: the pole row is there but zero.
+    errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, {0.0, 1.0, 0.0}, 0.5f, e);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[3], 0.0);
+    EXPECT_EQ(errors.PoleAngle, 0.0);
+
+    // Bent at the elbow (about y) the middle body lies off the root-to-tip axis; a pole a quarter turn around
+    // that axis (along y) gives a signed angle of pi/2, the pole on the middle body's own side none.
+    arm.Data->qpos[arm.Model->jnt_qposadr[arm.Joint("elbow")]] = 1.0;
+    mj_fwdPosition(arm.Model, arm.Data);
+    struct Case {
+        glm::dvec3 Pole;
+        double Angle;
+    };
+    const glm::dvec3 lower = {arm.Data->xpos[3 * chain.MidBody], arm.Data->xpos[3 * chain.MidBody + 1], arm.Data->xpos[3 * chain.MidBody + 2]};
+    const Case cases[] = {{{0.0, 1.0, 0.0}, pi / 2.0}, {{0.0, -1.0, 0.0}, -pi / 2.0}, {lower * 2.0, 0.0}};
+    for (const Case& c : cases) {
+        errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, c.Pole, 0.5f, e);
+        ASSERT_EQ(e.size(), 4u);
+        EXPECT_NEAR(std::abs(e[3]), 0.5 * std::abs(c.Angle), 1e-9) << c.Pole.y;
+        EXPECT_NEAR(errors.PoleAngle, c.Angle * c.Angle, 1e-9) << c.Pole.y;
+    }
+    // The two sides turn opposite ways.
+    std::vector<double> other;
+    MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, {0.0, 1.0, 0.0}, 0.5f, e);
+    MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, {0.0, -1.0, 0.0}, 0.5f, other);
+    EXPECT_NEAR(e[3], -other[3], 1e-12);
+    EXPECT_NE(e[3], 0.0);
 }
