@@ -12,6 +12,7 @@
 #include "Tovin/MotionGraph/Nodes/MinJerkCurve.h"
 #include "Tovin/MotionGraph/Nodes/PoseSources.h"
 #include "Tovin/MotionGraph/Nodes/SelectionNodes.h"
+#include "Tovin/MotionGraph/Nodes/SetJointRotation.h"
 #include "Tovin/MotionGraph/Nodes/VectorNodes.h"
 #include "Tovin/Robotics/PolicyInferenceNode.h"
 
@@ -54,9 +55,9 @@ TEST(ProcessorCatalogue, EachKeyMakesItsClass)
         Of<Multiply<float>>("Multiply (Float)"), Of<Multiply<int32_t>>("Multiply (Int)"), Of<Power>("Power"),
         Of<SplitVec3>("Split Vec3"), Of<MakeVec3>("Make Vec3"), Of<Subtract<float>>("Subtract (Float)"),
         Of<Subtract<int32_t>>("Subtract (Int)"), Of<CurrentPose>("Current Pose"), Of<RestPose>("Rest Pose"),
-        Of<StoredPose>("Stored Pose"),
+        Of<StoredPose>("Stored Pose"), Of<SetJointRotation>("Set Joint Rotation"),
     };
-    ASSERT_EQ(rows.size(), 45u);
+    ASSERT_EQ(rows.size(), 46u);
     EXPECT_EQ(Factory::Registry.size(), rows.size());
     for (const Row& row : rows) {
         ASSERT_TRUE(Factory::Contains(Identifier(row.Key))) << row.Key;

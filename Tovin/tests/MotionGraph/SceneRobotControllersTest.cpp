@@ -12,6 +12,7 @@
 #include "Support/RecordingPhysics.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Tovin/MotionGraph/IK/ModelFrame.h"
 #include "Tovin/MotionGraph/MotionGraph.h"
 #include "Tovin/MotionGraph/Nodes/NodeBase.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
@@ -100,7 +101,7 @@ TEST_F(SceneRobotControllersTest, ControllersProcessAndRouteTheirEvents)
     m_Scene->UpdateRobotControllers(Step, true, nullptr);
     EXPECT_EQ(FramesOf(scripted), 1);
     EXPECT_FLOAT_EQ(static_cast<CountingNode&>(*GraphOf(scripted).Nodes[0]).LastTimestep, 0.02f);
-    EXPECT_EQ(MotionGraph::RobotRootPosition(), glm::vec3(3.0f, 4.0f, 5.0f));
+    EXPECT_EQ(MotionGraph::RobotOrigin(), glm::vec3(3.0f, 4.0f, 5.0f));
     EXPECT_EQ(Testing::StandInArguments("MujocoSceneInstance::ValidateIncomingJointStates"),
               std::vector<std::string>{"77 1 1"});
     EXPECT_EQ(Testing::StandInArguments("Managed::InvokeMethod"),

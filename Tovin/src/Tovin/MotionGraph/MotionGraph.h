@@ -11,13 +11,6 @@ namespace Tovin::MotionGraph {
 
 inline constexpr Identifier JointStatesOutput = Identifier("JointStates");
 
-// The world position of the robot controller being processed; limb IK nodes read it. Main thread.
-inline glm::vec3& RobotRootPosition()
-{
-    static glm::vec3 s_Position = {0.0f, 0.0f, 0.0f};
-    return s_Position;
-}
-
 // A live motion graph on one MuJoCo model and its data (neither owned). Its "JointStates" output is the
 // robot's target each frame; the events that reach its output event "Event" wait in OutgoingEvents until the
 // host drains them. Main thread, except that one other thread may drain the queue.

@@ -10,6 +10,7 @@
 #include "Tovin/MotionGraph/Nodes/MinJerkCurve.h"
 #include "Tovin/MotionGraph/Nodes/PoseSources.h"
 #include "Tovin/MotionGraph/Nodes/SelectionNodes.h"
+#include "Tovin/MotionGraph/Nodes/SetJointRotation.h"
 #include "Tovin/MotionGraph/Nodes/VectorNodes.h"
 
 namespace Tovin::MotionGraph {
@@ -90,6 +91,7 @@ std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
     Entry<CurrentPose>("CurrentPose"),
     Entry<RestPose>("RestPose"),
     Entry<StoredPose>("StoredPose"),
+    Entry<SetJointRotation>("SetJointRotation"),
 };
 
 const std::unordered_map<Identifier, Factory::Creator>& Factory::Registry = RegistryEntries;

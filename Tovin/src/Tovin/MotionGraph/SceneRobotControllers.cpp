@@ -3,6 +3,7 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Math/Math.h"
+#include "Tovin/MotionGraph/IK/ModelFrame.h"
 #include "Tovin/MotionGraph/MotionGraph.h"
 #include "Tovin/MotionGraph/RobotControllerHooks.h"
 #include "Tovin/NodeGraph/SceneGraphHooks.h"
@@ -104,7 +105,7 @@ void Scene::UpdateRobotControllers(const StepContext& context, bool runtime, con
         glm::vec3 translation, scale;
         glm::quat rotation;
         if (Math::DecomposeTransform(GetWorldSpaceTransformMatrix(entity), translation, rotation, scale))
-            MotionGraph::RobotRootPosition() = translation;
+            MotionGraph::SetRobotOrigin(translation);
         graph->Process(timestep);
         // A graph built by the factory always has its "JointStates" output, and Initialize gave it a record.
         const MotionGraph::JointStates* states = graph->GetJointStates();

@@ -2,22 +2,10 @@
 
 #include <algorithm>
 
+#include "Tovin/MotionGraph/Nodes/JointStatesCopy.h"
 #include "Tovin/Physics/Mujoco/MujocoJointStates.h"
 
 namespace Tovin::MotionGraph {
-
-namespace {
-
-// As many positions and velocities as both records hold.
-void CopyJointStates(const JointStates* from, JointStates& to)
-{
-    if (!from || !from->FitsItsData() || !to.FitsItsData())
-        return;
-    std::copy_n(from->Positions(), std::min(from->NQ, to.NQ), to.Positions());
-    std::copy_n(from->Velocities(), std::min(from->NV, to.NV), to.Velocities());
-}
-
-} // namespace
 
 RestPose::RestPose(UUID id, uint32_t nq, uint32_t nv)
     : NodeProcessor(id), out_JointStates(JointStates::CreateValue(int32_t(nq), int32_t(nv)))

@@ -1,0 +1,102 @@
+#include "Tovin/MotionGraph/IK/IKErrors.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <mujoco/mujoco.h>
+
+namespace Tovin::MotionGraph {
+
+namespace {
+
+constexpr double DegenerateLength2 = 1e-8;
+constexpr double NoRotationW = 0.99999999;
+
+glm::dvec3 At(const mjtNum* v) { return glm::dvec3(v[0], v[1], v[2]); }
+
+// A row-major rotation matrix as a unit quaternion, by the trace or the largest diagonal element.
+glm::dquat FromMatrix(const mjtNum* m)
+{
+    const double trace = m[0] + m[4] + m[8];
+    glm::dquat q;
+    if (trace > 0.0) {
+        const double s = 0.5 / std::sqrt(trace + 1.0);
+        q = glm::dquat(0.25 / s, (m[7] - m[5]) * s, (m[2] - m[6]) * s, (m[3] - m[1]) * s);
+    } else if (m[0] > m[4] && m[0] > m[8]) {
+        const double s = 2.0 * std::sqrt(1.0 + m[0] - m[4] - m[8]);
+        q = glm::dquat((m[7] - m[5]) / s, 0.25 * s, (m[1] + m[3]) / s, (m[2] + m[6]) / s);
+    } else if (m[4] > m[8]) {
+        const double s = 2.0 * std::sqrt(1.0 + m[4] - m[0] - m[8]);
+        q = glm::dquat((m[2] - m[6]) / s, (m[1] + m[3]) / s, 0.25 * s, (m[5] + m[7]) / s);
+    } else {
+        const double s = 2.0 * std::sqrt(1.0 + m[8] - m[0] - m[4]);
+        q = glm::dquat((m[3] - m[1]) / s, (m[2] + m[6]) / s, (m[5] + m[7]) / s, 0.25 * s);
+    }
+    const double norm2 = glm::dot(q, q);
+    return norm2 > 0.0 ? q / std::sqrt(norm2) : q;
+}
+
+// The vector of v at right angles to the unit axis.
+glm::dvec3 Across(const glm::dvec3& v, const glm::dvec3& axis) { return v - axis * glm::dot(v, axis); }
+
+} // namespace
+
+IKErrors EvaluateIKErrors(const mjData_* data, const JointChain& chain, const IKTarget& target, bool solveOrientation,
+    const glm::dvec3& polePoint, float poleWeight, std::vector<double>& errorVector)
+{
+    const bool usePole = poleWeight > 0.0f && chain.MidBody > 0;
+    errorVector.assign(size_t(3 + (solveOrientation ? 3 : 0) + (usePole ? 1 : 0)), 0.0);
+    IKErrors errors;
+
+    const mjtNum* endPos = chain.EndIsSite ? data->site_xpos + 3 * chain.EndId : data->xpos + 3 * chain.EndId;
+    const mjtNum* endMat = chain.EndIsSite ? data->site_xmat + 9 * chain.EndId : data->xmat + 9 * chain.EndId;
+    const glm::dvec3 end = At(endPos);
+    const glm::dvec3 offset = target.Position - end;
+    errorVector[0] = offset.x;
+    errorVector[1] = offset.y;
+    errorVector[2] = offset.z;
+    errors.Position = glm::dot(offset, offset);
+
+    if (solveOrientation) {
+        glm::dquat q = target.Rotation * glm::conjugate(FromMatrix(endMat));
+        if (q.w < 0.0)
+            q = -q;
+        const double norm2 = glm::dot(q, q);
+        if (norm2 > 0.0)
+            q = q / std::sqrt(norm2);
+        glm::dvec3 rotation(0.0);
+        if (std::abs(q.w) <= NoRotationW) {
+            const glm::dvec3 v(q.x, q.y, q.z);
+            const double length = glm::length(v);
+            const double angle = 2.0 * std::atan2(length, std::abs(q.w));
+            if (length > 0.0)
+                rotation = v / length * angle;
+        }
+        errorVector[3] = rotation.x;
+        errorVector[4] = rotation.y;
+        errorVector[5] = rotation.z;
+        errors.Orientation = glm::dot(rotation, rotation);
+    }
+
+    if (usePole) {
+        const int32_t rootBody = chain.RootBody > 0 ? chain.RootBody : chain.Bodies.front();
+        const glm::dvec3 root = At(data->xpos + 3 * rootBody);
+        const glm::dvec3 a = end - root;
+        double angle = 0.0;
+        if (glm::dot(a, a) > DegenerateLength2) {
+            const glm::dvec3 axis = glm::normalize(a);
+            const glm::dvec3 mid = Across(At(data->xpos + 3 * chain.MidBody) - root, axis);
+            const glm::dvec3 pole = Across(polePoint - root, axis);
+            if (glm::dot(mid, mid) > DegenerateLength2 && glm::dot(pole, pole) > DegenerateLength2) {
+                const glm::dvec3 m = glm::normalize(mid), p = glm::normalize(pole);
+                angle = std::atan2(glm::dot(axis, glm::cross(m, p)), glm::dot(m, p));
+            }
+        }
+        errorVector.back() = double(poleWeight) * angle;
+        errors.PoleAngle = angle * angle;
+    }
+    return errors;
+}
+
+} // namespace Tovin::MotionGraph

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <algorithm>
+
+#include "Tovin/Scene/JointStates.h"
+
+namespace Tovin::MotionGraph {
+
+// Copies as many positions and velocities as both records hold; nothing when either does not fit its data.
+inline void CopyJointStates(const JointStates* from, JointStates& to)
+{
+    if (!from || !from->FitsItsData() || !to.FitsItsData())
+        return;
+    std::copy_n(from->Positions(), std::min(from->NQ, to.NQ), to.Positions());
+    std::copy_n(from->Velocities(), std::min(from->NV, to.NV), to.Velocities());
+}
+
+} // namespace Tovin::MotionGraph
