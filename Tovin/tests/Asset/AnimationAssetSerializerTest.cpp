@@ -19,18 +19,8 @@ using namespace Tovin::Testing;
 
 namespace {
 
-class AnimationManager : public StubAssetManager<> {
+class AnimationManager : public HoldingAssetManager {
 public:
-    std::map<uint64_t, Ref<Asset>> Assets;
-    std::set<uint64_t> Memory;
-    std::vector<std::string> Calls;
-
-    Ref<Asset> GetAsset(AssetHandle handle) override
-    {
-        auto it = Assets.find(handle);
-        return it != Assets.end() ? it->second : nullptr;
-    }
-    bool IsMemoryAsset(AssetHandle handle) override { return Memory.contains(handle); }
     std::unordered_set<AssetHandle> GetAllAssetsWithType(AssetType type) override
     {
         std::unordered_set<AssetHandle> handles;
@@ -39,11 +29,6 @@ public:
                 handles.insert(handle);
         return handles;
     }
-    void RegisterDependency(AssetHandle dependency, AssetHandle handle) override
-    {
-        Calls.push_back("+" + std::to_string(uint64_t(dependency)) + ">" + std::to_string(uint64_t(handle)));
-    }
-    void DeregisterDependencies(AssetHandle handle) override { Calls.push_back("clear " + std::to_string(uint64_t(handle))); }
 };
 
 class AnimationAssetSerializerTest : public testing::Test {

@@ -25,26 +25,13 @@ using namespace Tovin::Testing;
 namespace {
 
 // Holds textures by handle and records the dependency calls, "+dep>dependent", "-dep>dependent", "clear dependent".
-class TextureManager : public StubAssetManager<> {
+class TextureManager : public HoldingAssetManager {
 public:
-    std::map<uint64_t, Ref<Asset>> Assets;
-    std::vector<std::string> Calls;
-
-    Ref<Asset> GetAsset(AssetHandle handle) override
-    {
-        auto it = Assets.find(handle);
-        return it != Assets.end() ? it->second : nullptr;
-    }
     bool IsAssetHandleValid(AssetHandle handle) override { return Assets.contains(handle); }
-    void RegisterDependency(AssetHandle dependency, AssetHandle handle) override
-    {
-        Calls.push_back("+" + std::to_string(uint64_t(dependency)) + ">" + std::to_string(uint64_t(handle)));
-    }
     void DeregisterDependency(AssetHandle dependency, AssetHandle handle) override
     {
         Calls.push_back("-" + std::to_string(uint64_t(dependency)) + ">" + std::to_string(uint64_t(handle)));
     }
-    void DeregisterDependencies(AssetHandle handle) override { Calls.push_back("clear " + std::to_string(uint64_t(handle))); }
 };
 
 class MaterialAssetTest : public testing::Test {

@@ -18,25 +18,7 @@ using namespace Tovin::Testing;
 
 namespace {
 
-// Holds assets by handle and records the dependency calls, "+dep>dependent" and "clear dependent".
-class MeshManager : public StubAssetManager<> {
-public:
-    std::map<uint64_t, Ref<Asset>> Assets;
-    std::set<uint64_t> Memory;
-    std::vector<std::string> Calls;
-
-    Ref<Asset> GetAsset(AssetHandle handle) override
-    {
-        auto it = Assets.find(handle);
-        return it != Assets.end() ? it->second : nullptr;
-    }
-    bool IsMemoryAsset(AssetHandle handle) override { return Memory.contains(handle); }
-    void RegisterDependency(AssetHandle dependency, AssetHandle handle) override
-    {
-        Calls.push_back("+" + std::to_string(uint64_t(dependency)) + ">" + std::to_string(uint64_t(handle)));
-    }
-    void DeregisterDependencies(AssetHandle handle) override { Calls.push_back("clear " + std::to_string(uint64_t(handle))); }
-};
+using MeshManager = HoldingAssetManager;
 
 class MeshSerializerTest : public testing::Test {
 protected:

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "Tovin/Asset/AssetManagerBase.h"
 
 namespace Tovin::Testing {
@@ -36,6 +41,27 @@ public:
 
 private:
     AssetMap m_Loaded;
+};
+
+// Holds assets by handle (those in Memory count as memory assets) and records the dependency calls,
+// "+dep>dependent" and "clear dependent".
+class HoldingAssetManager : public StubAssetManager<> {
+public:
+    std::map<uint64_t, Ref<Asset>> Assets;
+    std::set<uint64_t> Memory;
+    std::vector<std::string> Calls;
+
+    Ref<Asset> GetAsset(AssetHandle handle) override
+    {
+        auto it = Assets.find(handle);
+        return it != Assets.end() ? it->second : nullptr;
+    }
+    bool IsMemoryAsset(AssetHandle handle) override { return Memory.contains(handle); }
+    void RegisterDependency(AssetHandle dependency, AssetHandle handle) override
+    {
+        Calls.push_back("+" + std::to_string(uint64_t(dependency)) + ">" + std::to_string(uint64_t(handle)));
+    }
+    void DeregisterDependencies(AssetHandle handle) override { Calls.push_back("clear " + std::to_string(uint64_t(handle))); }
 };
 
 } // namespace Tovin::Testing
