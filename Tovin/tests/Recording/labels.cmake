@@ -3,6 +3,7 @@
 tovin_test_label(asan
   ParquetBatchTest.cpp)
 tovin_test_label(threads
+  FFmpegPipeTest.cpp
   ParquetWriterTest.cpp)
 tovin_test_label(reader
   DatasetMetadataTest.cpp
