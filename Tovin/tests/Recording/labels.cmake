@@ -4,6 +4,7 @@ tovin_test_label(asan
   ParquetBatchTest.cpp)
 tovin_test_label(threads
   FFmpegPipeTest.cpp
+  FFmpegWriterTest.cpp
   ParquetWriterTest.cpp)
 tovin_test_label(reader
   DatasetMetadataTest.cpp

@@ -274,7 +274,8 @@ void FFmpegWriter::ReadbackLoop()
     while (true) {
         std::unique_lock lock(m_RequestMutex);
         m_RequestCondition.wait(lock, [this] { return !m_RequestQueue.empty() || !m_Running || m_FlushRequested; });
-        if (!m_Running)
+        // Requests still queued at the stop are carried out: each one is counted into its file.
+        if (m_RequestQueue.empty() && !m_Running)
             break;
         if (m_FlushRequested && m_RequestQueue.empty()) {
             lock.unlock();
