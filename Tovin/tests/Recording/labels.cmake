@@ -10,4 +10,5 @@ tovin_test_label(threads
 tovin_test_label(reader
   DatasetMetadataTest.cpp
   RecordingDataTest.cpp
-  RecordingKillTest.cpp)
+  RecordingKillTest.cpp
+  VideoDatasetTest.cpp)
