@@ -12,3 +12,5 @@ tovin_test_label(reader
   RecordingDataTest.cpp
   RecordingKillTest.cpp
   VideoDatasetTest.cpp)
+tovin_test_label(gpu
+  FFmpegWriterGpuTest.cpp)
