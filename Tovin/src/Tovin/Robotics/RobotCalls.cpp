@@ -166,8 +166,9 @@ void Policy_BatchInference(Brenn::String name, float* observations, int32_t obse
         TV_ERROR("[Policy] '{}' inference buffers are null (batch={})", policy, batch);
         return;
     }
-    // As unsigned values: a negative count or need never passes.
-    if (uint64_t(int64_t(observationCount)) < uint64_t(needObs) || uint64_t(int64_t(actionCount)) < uint64_t(needAct)) {
+    // A negative count never passes, and neither does a negative need (a negative size at load).
+    if (observationCount < 0 || actionCount < 0 || needObs < 0 || needAct < 0 || observationCount < needObs ||
+        actionCount < needAct) {
         TV_ERROR("[Policy] '{}' buffer size mismatch (batch={}) | need obs={} act={} | got obs={} act={}", policy, batch,
                  needObs, needAct, observationCount, actionCount);
         return;
