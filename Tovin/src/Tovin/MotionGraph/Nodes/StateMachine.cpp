@@ -171,18 +171,29 @@ void QuickState::SetTime(float time)
         Sampler.SampleAt(time * Sampler.GetDuration());
 }
 
-float QuickState::Advance(float timestep)
+void QuickState::RefreshMotion()
 {
     const AssetHandle motion = AssetHandle(uint64_t(*in_Motion));
-    if (motion != Sampler.CachedMotion) {
-        Sampler.Resolve(motion, Model);
-        if (Sampler.Clip) {
-            out_jointStatesA.MotionDuration = Sampler.GetDuration();
-            Sampler.SampleAt(out_jointStatesA.MotionDuration * Time);
-        }
-        Time = PreviousTime = 0.0f;
-        Sampler.CachedMotion = motion;
+    if (motion == Sampler.CachedMotion)
+        return;
+    Sampler.Resolve(motion, Model);
+    if (Sampler.Clip) {
+        out_jointStatesA.MotionDuration = Sampler.GetDuration();
+        Sampler.SampleAt(out_jointStatesA.MotionDuration * Time);
     }
+    Time = PreviousTime = 0.0f;
+    Sampler.CachedMotion = motion;
+}
+
+float QuickState::Process(float timestep)
+{
+    RefreshMotion();
+    return StateBase::Process(timestep);
+}
+
+float QuickState::Advance(float timestep)
+{
+    RefreshMotion();
     if (Sampler.Clip) {
         const float t = AdvanceNormalised(Time, timestep, Sampler.GetDuration());
         Time = t - std::floor(t);

@@ -99,10 +99,15 @@ class QuickState : public StateBase {
 public:
     QuickState(UUID id, uint32_t nq, uint32_t nv);
     void Init(const mjModel_* model, const mjData_* data) override;
+    // The clip is looked up before the transitions are checked, so that an automatic transition out of a
+    // state that has not run yet (the entry state in Init) measures the clip rather than no clip.
+    float Process(float timestep) override;
     float GetMotionDuration() override { return Sampler.Clip ? Sampler.GetDuration() : 0.0f; }
     float GetMotionTime() override { return Time; }
     void SetTime(float time) override;
     float Advance(float timestep) override;
+    // Resolves the motion when its handle changed: the clip from its start.
+    void RefreshMotion();
 
     const int64_t* in_Motion = &s_NoMotion;
     MotionSampler Sampler;
