@@ -5,11 +5,11 @@ namespace Tovin {
 SceneRendererSpecification MakeRecordingSpecification(uint32_t width, uint32_t height)
 {
     SceneRendererSpecification specification;
-    specification.ShadowCascades = 4;
-    specification.JumpFloodComposite = true;
+    specification.NumShadowCascades = 4;
+    specification.EnableJumpFlood = true;
     specification.ViewportWidth = width;
     specification.ViewportHeight = height;
-    specification.Option6 = true; // inline submission
+    specification.Immediate = true;
     return specification;
 }
 
