@@ -24,13 +24,7 @@ struct CameraVideoSession {
     {
         Entity camera = Scene->CreateEntity("Camera");
         camera.AddComponent<CameraComponent>();
-        RecordingCamera front;
-        front.EntityID = camera.GetUUID();
-        front.Entity = camera;
-        front.CameraName = "front";
-        front.VideoWidth = 64;
-        front.VideoHeight = 48;
-        Config.Cameras = {front};
+        Config.Cameras = {RecordedCamera(camera, "front", 64, 48)};
         State.Scene = Scene.Raw();
         State.SessionDirectory = session;
     }

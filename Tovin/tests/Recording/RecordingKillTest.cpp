@@ -166,12 +166,7 @@ TEST(RecordingKillChild, RecordUntilKilled)
         camera.AddComponent<CameraComponent>();
         rec.Scene->GetSettings().UpdateDataCameraRecorderSettings.Enabled = true;
         rec.Config().EnableRecordVideo = true;
-        RecordingCamera front;
-        front.EntityID = camera.GetUUID();
-        front.CameraName = "front";
-        front.VideoWidth = 64;
-        front.VideoHeight = 48;
-        rec.Config().Cameras = {front};
+        rec.Config().Cameras = {RecordedCamera(camera, "front", 64, 48)};
     }
     rec.Observer().StartRecording();
     StepContext step20;

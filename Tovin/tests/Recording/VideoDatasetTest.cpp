@@ -32,12 +32,7 @@ protected:
         ObserverConfig& config = m_Rec.Config();
         config.EnableRecordVideo = true;
         config.VideoFramerate = 50.0;
-        RecordingCamera front;
-        front.EntityID = camera.GetUUID();
-        front.CameraName = "front";
-        front.VideoWidth = 64;
-        front.VideoHeight = 48;
-        config.Cameras = {front};
+        config.Cameras = {RecordedCamera(camera, "front", 64, 48)};
         config.TotalEpisodes = 2;
     }
     void TearDown() override
