@@ -195,7 +195,9 @@ private:
     float GetCameraExposure() const;
     bool BloomResultWritten() const { return false; }
     void DrawCascadeCasters(uint32_t cascade, bool rigged);
-    void DrawSpotCasters(uint32_t candidate);
+    // Non-rigged casters (static, then dynamic) or the rigged ones of one spot candidate's list.
+    void DrawSpotCasters(uint32_t candidate, bool rigged);
+    bool HasRiggedSpotCasters(uint32_t candidate) const;
     void DrawDepthOnly(bool rigged);
     void DrawSelected(bool rigged);
     void DrawGeometry(GeometrySweep sweep);

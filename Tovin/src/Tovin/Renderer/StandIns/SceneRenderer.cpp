@@ -130,7 +130,8 @@ float SceneRenderer::GetCameraExposure() const { return m_Frame.Camera.Camera.Ge
 
 // No draw lists yet: the mesh passes draw nothing.
 void SceneRenderer::DrawCascadeCasters(uint32_t, bool) {}
-void SceneRenderer::DrawSpotCasters(uint32_t) {}
+void SceneRenderer::DrawSpotCasters(uint32_t, bool) {}
+bool SceneRenderer::HasRiggedSpotCasters(uint32_t) const { return false; }
 void SceneRenderer::DrawDepthOnly(bool) {}
 void SceneRenderer::DrawSelected(bool) {}
 void SceneRenderer::DrawGeometry(GeometrySweep) {}
