@@ -56,10 +56,12 @@ protected:
 
 TEST_F(SceneRendererSetupTest, RuntimeSpecificationBuildsTwoCascadesWithoutTheOutlineComposite)
 {
+    LogCapture log;
     SceneRendererSpecification specification = TestSceneRendererSpecification(1920, 1080);
     specification.ShadowResolution = 3;
     Ref<SceneRenderer> renderer = CreateReadySceneRenderer(specification);
     const SceneRendererResources& r = renderer->GetResources();
+    EXPECT_FALSE(log.Contains("[MaterialPass (")) << "every input its programs declare is bound, by its name:\n" << log.Text();
 
     ASSERT_EQ(r.DirShadowFramebuffers.size(), 2u);
     ASSERT_EQ(r.DirShadowAnimFramebuffers.size(), 2u);
