@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "RHI/GpuFixture.h"
 #include "Support/NullRenderer.h"
@@ -153,6 +157,166 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         EXPECT_TRUE(m_Device->createComputePipeline(desc));
         EXPECT_EQ(TakeReports(), std::vector<std::string> {});
     }
+}
+
+// Light culling over a 64 x 32 depth image whose left half is a wall at view depth 5 and whose right half nothing
+// covers, seen by a camera at the origin looking down -Z (90 degrees high, reversed depth): 5 x 3 tiles, the last
+// column and row past the image.
+class LightCullingGPUTest : public SceneRendererProgramsGPUTest {
+protected:
+    static constexpr uint32_t kWidth = 64, kHeight = 32, kTilesX = 5, kTilesY = 3;
+
+    struct PointLight {
+        glm::vec3 Position;
+        float Intensity = 1;
+        glm::vec3 Radiance { 1 };
+        float MinRadius = 0, Radius = 1, Falloff = 1, LightSize = 0;
+        uint32_t CastShadows = 0;
+    };
+    struct SpotLight {
+        glm::vec3 Position;
+        float Intensity = 1;
+        glm::vec3 Direction;
+        float AngleAttenuation = 1;
+        glm::vec3 Radiance { 1 };
+        float Range = 10, Angle = 30, Falloff = 1;
+        int32_t ShadowIndex = -1;
+        uint32_t Flags = 0, ShadowCandidate = 0;
+        float AtlasX = 0, AtlasY = 0, AtlasScale = 1;
+    };
+
+    // The tile lists, tile by tile in row order.
+    std::vector<std::vector<uint16_t>> Cull(const std::vector<PointLight>& points, const std::vector<SpotLight>& spots)
+    {
+        Ref<VulkanShader> shader = m_Pack->LoadShader("Resources/Shaders/LightCulling.glsl").As<VulkanShader>();
+        EXPECT_TRUE(shader);
+        if (!shader)
+            return {};
+        // The scene camera's reversed perspective projection, near 0.1, far 100.
+        const float n = 0.1f, f = 100.0f;
+        glm::mat4 projection(0.0f);
+        projection[0][0] = float(kHeight) / float(kWidth);
+        projection[1][1] = 1.0f;
+        projection[2][3] = -1.0f;
+        projection[2][2] = n / (f - n);
+        projection[3][2] = -(n * f) / (n - f);
+        struct {
+            glm::mat4 Matrices[6];
+            glm::vec2 Pairs[4];
+        } camera {};
+        camera.Matrices[0] = projection;
+        camera.Matrices[1] = glm::inverse(projection);
+        camera.Matrices[2] = projection;
+        camera.Matrices[3] = glm::inverse(projection);
+        camera.Matrices[4] = camera.Matrices[5] = glm::mat4(1.0f);
+        const glm::vec2 screen[4] = { { 1.0f / kWidth, 1.0f / kHeight }, { kWidth, kHeight }, { 2.0f / kWidth, 2.0f / kHeight },
+                                      { kWidth / 2, kHeight / 2 } };
+        const glm::vec4 wall = projection * glm::vec4(0, 0, -5, 1);
+        std::vector<float> depth(kWidth * kHeight, 0.0f);
+        for (uint32_t y = 0; y < kHeight; y++)
+            for (uint32_t x = 0; x < kWidth / 2; x++)
+                depth[y * kWidth + x] = wall.z / wall.w;
+        std::vector<uint8_t> pointBytes(16 + 1024 * sizeof(PointLight)), spotBytes(16 + 1024 * sizeof(SpotLight));
+        const uint32_t pointCount = uint32_t(points.size()), spotCount = uint32_t(spots.size());
+        std::memcpy(pointBytes.data(), &pointCount, 4);
+        std::memcpy(pointBytes.data() + 16, points.data(), points.size() * sizeof(PointLight));
+        std::memcpy(spotBytes.data(), &spotCount, 4);
+        std::memcpy(spotBytes.data() + 16, spots.data(), spots.size() * sizeof(SpotLight));
+
+        auto buffer = [&](size_t size, const char* name, bool constant, bool read) {
+            rhi::BufferDesc desc;
+            desc.byteSize = size;
+            desc.debugName = name;
+            desc.isConstantBuffer = constant;
+            desc.canHaveUAVs = desc.canHaveRawViews = !constant;
+            desc.cpuAccess = read ? rhi::CpuAccessMode::Read : rhi::CpuAccessMode::None;
+            return m_Device->createBuffer(desc);
+        };
+        const size_t listBytes = kTilesX * kTilesY * 66;
+        rhi::BufferHandle cameraBuffer = buffer(sizeof(camera), "Camera", true, false);
+        rhi::BufferHandle screenBuffer = buffer(sizeof(screen), "ScreenData", true, false);
+        rhi::BufferHandle pointBuffer = buffer(pointBytes.size(), "PointLightData", false, false);
+        rhi::BufferHandle spotBuffer = buffer(spotBytes.size(), "SpotLightData", false, false);
+        rhi::BufferHandle boneBuffer = buffer(64, "BoneTransforms", false, false);
+        rhi::BufferHandle lists = buffer(listBytes, "VisibleLightIndices", false, true);
+        rhi::TextureHandle depthImage = MakeTexture(rhi::Format::R32_FLOAT, kWidth, kHeight, "PreDepth");
+        const auto& layouts = shader->GetBindingLayouts();
+        EXPECT_EQ(layouts.size(), 2u);
+        rhi::BindingSetHandle frame = m_Device->createBindingSet(
+            rhi::BindingSetDesc()
+                .addItem(rhi::BindingSetItem::ConstantBuffer(0, cameraBuffer))
+                .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
+                .addItem(rhi::BindingSetItem::RawBuffer_SRV(5, pointBuffer))
+                .addItem(rhi::BindingSetItem::RawBuffer_SRV(6, spotBuffer))
+                .addItem(rhi::BindingSetItem::RawBuffer_UAV(8, lists))
+                .addItem(rhi::BindingSetItem::RawBuffer_SRV(11, boneBuffer))
+                .addItem(rhi::BindingSetItem::Texture_SRV(16, depthImage)),
+            layouts[1]);
+        rhi::BindingSetHandle empty = m_Device->createBindingSet(rhi::BindingSetDesc(), layouts[0]);
+        rhi::ComputePipelineDesc desc;
+        desc.CS = shader->GetShaderHandle();
+        for (const rhi::BindingLayoutHandle& layout : layouts)
+            desc.bindingLayouts.push_back(layout);
+        rhi::ComputePipelineHandle pipeline = m_Device->createComputePipeline(desc);
+        EXPECT_TRUE(frame && empty && pipeline);
+        if (!frame || !empty || !pipeline)
+            return {};
+        Run([&](rhi::ICommandList* list) {
+            list->writeBuffer(cameraBuffer, &camera, sizeof(camera));
+            list->writeBuffer(screenBuffer, screen, sizeof(screen));
+            list->writeBuffer(pointBuffer, pointBytes.data(), pointBytes.size());
+            list->writeBuffer(spotBuffer, spotBytes.data(), spotBytes.size());
+            list->writeTexture(depthImage, 0, 0, depth.data(), 0);
+            rhi::ComputeState state;
+            state.pipeline = pipeline;
+            state.bindings.push_back(empty);
+            state.bindings.push_back(frame);
+            list->setComputeState(state);
+            list->dispatch(kTilesX, kTilesY);
+        });
+        const auto* words = static_cast<const uint16_t*>(m_Device->mapBuffer(lists, rhi::CpuAccessMode::Read));
+        std::vector<std::vector<uint16_t>> tiles;
+        for (uint32_t t = 0; t < kTilesX * kTilesY; t++)
+            tiles.emplace_back(words + t * 33 + 1, words + t * 33 + 1 + std::min<uint16_t>(words[t * 33], 33));
+        m_Device->unmapBuffer(lists);
+        return tiles;
+    }
+
+    static bool Has(const std::vector<uint16_t>& tile, uint16_t entry) { return std::find(tile.begin(), tile.end(), entry) != tile.end(); }
+    static uint32_t Tile(uint32_t x, uint32_t y) { return y * kTilesX + x; }
+};
+
+TEST_F(LightCullingGPUTest, FilesTheLightsThatReachEachTilesDepthRange)
+{
+    // 0 just in front of the wall over tile column 1, rows 0 and 1; 1 far behind it; 2 where nothing is drawn;
+    // spot 0 above column 0, its cone opening along -Z into the wall.
+    const std::vector<PointLight> points = { { .Position = { -2.5f, 0, -5 } }, { .Position = { -2.5f, 0, -50 } },
+                                             { .Position = { 5, 0, -5 } } };
+    const std::vector<SpotLight> spots = { { .Position = { -7.5f, 0, -2 }, .Direction = { 0, 0, 1 } } };
+    const std::vector<std::vector<uint16_t>> tiles = Cull(points, spots);
+    ASSERT_EQ(tiles.size(), size_t(kTilesX * kTilesY));
+    const uint16_t spot = 0x8000;
+    EXPECT_EQ(tiles[Tile(0, 0)], std::vector<uint16_t> { spot });
+    EXPECT_EQ(tiles[Tile(0, 1)], std::vector<uint16_t> { spot });
+    for (uint32_t y : { 0u, 1u }) {
+        EXPECT_TRUE(Has(tiles[Tile(1, y)], 0)) << y;
+        EXPECT_FALSE(Has(tiles[Tile(1, y)], 1)) << y;
+    }
+    for (uint32_t y = 0; y < kTilesY; y++)
+        for (uint32_t x = 0; x < kTilesX; x++)
+            if (x >= 2 || y == 2)
+                EXPECT_TRUE(tiles[Tile(x, y)].empty()) << x << "," << y << ": nothing drawn there";
+}
+
+TEST_F(LightCullingGPUTest, KeepsTheFirst32LightsOfATile)
+{
+    const std::vector<PointLight> points(40, PointLight { .Position = { -2.5f, 0, -5 } });
+    const std::vector<std::vector<uint16_t>> tiles = Cull(points, {});
+    ASSERT_EQ(tiles.size(), size_t(kTilesX * kTilesY));
+    EXPECT_EQ(tiles[Tile(1, 0)].size(), 32u);
+    for (uint16_t entry : tiles[Tile(1, 0)])
+        EXPECT_LT(entry, 40u);
+    EXPECT_TRUE(tiles[Tile(0, 0)].empty());
 }
 
 } // namespace
