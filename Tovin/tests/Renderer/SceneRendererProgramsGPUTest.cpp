@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
 
 #include "RHI/GpuFixture.h"
 #include "Support/NullRenderer.h"
@@ -317,6 +320,228 @@ TEST_F(LightCullingGPUTest, KeepsTheFirst32LightsOfATile)
     for (uint16_t entry : tiles[Tile(1, 0)])
         EXPECT_LT(entry, 40u);
     EXPECT_TRUE(tiles[Tile(0, 0)].empty());
+}
+
+// One quad facing a camera at (0, 0, 3), drawn as the frame draws it: the depth pre-pass, then the geometry pass
+// with depth Equal, lit by a sun behind the camera whose one cascade sees the quad. The shadow map holds `shadow`
+// everywhere: 1 (cleared, nothing casts) or 0 (an occluder in front of everything).
+class MeshPassesGPUTest : public SceneRendererProgramsGPUTest {
+protected:
+    static constexpr uint32_t kSize = 16;
+
+    rhi::BufferHandle Buffer(const void* data, size_t size, const char* name, bool constant, std::vector<std::function<void(rhi::ICommandList*)>>& writes)
+    {
+        rhi::BufferDesc desc;
+        desc.byteSize = size;
+        desc.debugName = name;
+        desc.isConstantBuffer = constant;
+        desc.canHaveUAVs = desc.canHaveRawViews = !constant;
+        rhi::BufferHandle buffer = m_Device->createBuffer(desc);
+        std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        writes.push_back([buffer, bytes](rhi::ICommandList* list) { list->writeBuffer(buffer, bytes.data(), bytes.size()); });
+        return buffer;
+    }
+
+    // The scene colour (red channel) at the quad's centre and at a corner nothing covers.
+    std::pair<float, float> Draw(float shadow)
+    {
+        Ref<VulkanShader> depthShader = m_Pack->LoadShader("Resources/Shaders/PreDepth.glsl").As<VulkanShader>();
+        Ref<VulkanShader> pbrShader = m_Pack->LoadShader("Resources/Shaders/TovinPBR_Static.glsl").As<VulkanShader>();
+        EXPECT_TRUE(depthShader && pbrShader);
+        if (!depthShader || !pbrShader)
+            return {};
+        std::vector<std::function<void(rhi::ICommandList*)>> writes;
+
+        // The quad's four vertices (28 bytes: position, tangent frame quaternion as 16-bit snorm, uv).
+        struct Vertex {
+            float Position[3];
+            int16_t Frame[4];
+            float TexCoord[2];
+        };
+        const Vertex vertices[] = { { { -1, -1, 0 }, { 0, 0, 0, 32767 }, { 0, 1 } }, { { 1, -1, 0 }, { 0, 0, 0, 32767 }, { 1, 1 } },
+                                    { { 1, 1, 0 }, { 0, 0, 0, 32767 }, { 1, 0 } },   { { -1, 1, 0 }, { 0, 0, 0, 32767 }, { 0, 0 } } };
+        const uint32_t indices[] = { 0, 1, 2, 2, 3, 0 };
+        rhi::BufferHandle vertexBuffer = MakeBuffer(vertices, sizeof(vertices), "Quad", true, false);
+        rhi::BufferHandle indexBuffer = MakeBuffer(indices, sizeof(indices), "QuadIndices", false, true);
+
+        glm::mat4 projection(0.0f);
+        const float n = 0.1f, f = 100.0f;
+        projection[0][0] = projection[1][1] = 1.0f;
+        projection[2][3] = -1.0f;
+        projection[2][2] = n / (f - n);
+        projection[3][2] = -(n * f) / (n - f);
+        const glm::mat4 view = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -3));
+        struct {
+            glm::mat4 Matrices[6];
+            glm::vec2 Pairs[4];
+        } camera {};
+        camera.Matrices[0] = projection * view;
+        camera.Matrices[1] = glm::inverse(camera.Matrices[0]);
+        camera.Matrices[2] = projection;
+        camera.Matrices[3] = glm::inverse(projection);
+        camera.Matrices[4] = view;
+        camera.Matrices[5] = glm::inverse(view);
+        struct {
+            glm::vec3 Direction;
+            float ShadowAmount;
+            glm::vec3 Radiance;
+            float Intensity;
+            glm::vec3 CameraPosition;
+            float EnvironmentIntensity;
+        } scene { { 0, 0, 1 }, 1, { 1, 1, 1 }, 3, { 0, 0, 3 }, 0 };
+        struct {
+            glm::vec4 Splits;
+            uint32_t Values[11];
+        } renderer { glm::vec4(-1000.0f), {} };
+        glm::mat4 cascades[4];
+        for (glm::mat4& cascade : cascades)
+            cascade = glm::orthoRH_ZO(-2.f, 2.f, -2.f, 2.f, 0.1f, 10.f) * glm::lookAt(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0));
+        std::vector<uint8_t> lights(16 + 1024 * 80, 0), spotShadows(65536, 0), tiles(66, 0);
+        const float rows[12] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0 };
+        const uint32_t objects[1] = { 0 };
+        const rhi::BufferHandle cameraBuffer = Buffer(&camera, sizeof(camera), "Camera", true, writes);
+        const rhi::BufferHandle sceneBuffer = Buffer(&scene, sizeof(scene), "SceneData", true, writes);
+        const rhi::BufferHandle rendererBuffer = Buffer(&renderer, 60, "RendererData", true, writes);
+        const rhi::BufferHandle shadowBuffer = Buffer(cascades, sizeof(cascades), "ShadowData", true, writes);
+        const rhi::BufferHandle pointBuffer = Buffer(lights.data(), 49168, "PointLightData", false, writes);
+        const rhi::BufferHandle spotBuffer = Buffer(lights.data(), lights.size(), "SpotLightData", false, writes);
+        const rhi::BufferHandle spotShadowBuffer = Buffer(spotShadows.data(), spotShadows.size(), "SpotShadowData", false, writes);
+        const rhi::BufferHandle tileBuffer = Buffer(tiles.data(), tiles.size(), "VisibleLightIndices", false, writes);
+        const rhi::BufferHandle instanceBuffer = Buffer(rows, sizeof(rows), "InstanceTransforms", false, writes);
+        const rhi::BufferHandle objectBuffer = Buffer(objects, sizeof(objects), "ObjectIndexes", false, writes);
+
+        auto texture = [&](rhi::Format format, rhi::TextureDimension dimension, uint32_t size, uint32_t layers, const char* name) {
+            rhi::TextureDesc desc;
+            desc.width = desc.height = size;
+            desc.arraySize = layers;
+            desc.format = format;
+            desc.dimension = dimension;
+            desc.debugName = name;
+            desc.isRenderTarget = format == rhi::Format::D32;
+            return m_Textures.emplace_back(m_Device->createTexture(desc));
+        };
+        rhi::ITexture* white = texture(rhi::Format::RGBA8_UNORM, rhi::TextureDimension::Texture2D, 1, 1, "White");
+        rhi::ITexture* cube = texture(rhi::Format::RGBA8_UNORM, rhi::TextureDimension::TextureCube, 1, 6, "Environment");
+        rhi::ITexture* cascadeImage = texture(rhi::Format::D32, rhi::TextureDimension::Texture2DArray, 8, 2, "ShadowCascades");
+        rhi::ITexture* atlas = texture(rhi::Format::D32, rhi::TextureDimension::Texture2D, 8, 1, "SpotShadowAtlas");
+        rhi::SamplerHandle linear = m_Device->createSampler(rhi::SamplerDesc().setAllFilters(true));
+        rhi::SamplerDesc comparison = rhi::SamplerDesc().setAllFilters(true);
+        comparison.reductionType = rhi::SamplerReductionType::Comparison;
+        rhi::SamplerHandle shadowSampler = m_Device->createSampler(comparison);
+
+        rhi::BindingSetDesc material;
+        material.addItem(rhi::BindingSetItem::PushConstants(0, 64));
+        for (uint32_t binding = 0; binding < 4; binding++)
+            material.addItem(rhi::BindingSetItem::Texture_SRV(binding, white)).addItem(rhi::BindingSetItem::Sampler(binding + 4, linear));
+        rhi::BindingSetDesc pass;
+        pass.addItem(rhi::BindingSetItem::ConstantBuffer(0, cameraBuffer))
+            .addItem(rhi::BindingSetItem::ConstantBuffer(2, sceneBuffer))
+            .addItem(rhi::BindingSetItem::ConstantBuffer(3, rendererBuffer))
+            .addItem(rhi::BindingSetItem::ConstantBuffer(4, shadowBuffer))
+            .addItem(rhi::BindingSetItem::RawBuffer_SRV(5, pointBuffer))
+            .addItem(rhi::BindingSetItem::RawBuffer_SRV(6, spotBuffer))
+            .addItem(rhi::BindingSetItem::RawBuffer_SRV(7, spotShadowBuffer))
+            .addItem(rhi::BindingSetItem::RawBuffer_SRV(8, tileBuffer))
+            .addItem(rhi::BindingSetItem::RawBuffer_SRV(9, instanceBuffer))
+            .addItem(rhi::BindingSetItem::RawBuffer_SRV(10, objectBuffer))
+            .addItem(rhi::BindingSetItem::Texture_SRV(16, cube, rhi::Format::UNKNOWN, rhi::AllSubresourceSet, rhi::TextureDimension::TextureCube))
+            .addItem(rhi::BindingSetItem::Texture_SRV(17, cube, rhi::Format::UNKNOWN, rhi::AllSubresourceSet, rhi::TextureDimension::TextureCube))
+            .addItem(rhi::BindingSetItem::Texture_SRV(18, white))
+            .addItem(rhi::BindingSetItem::Texture_SRV(19, cascadeImage, rhi::Format::UNKNOWN, rhi::AllSubresourceSet,
+                                                      rhi::TextureDimension::Texture2DArray))
+            .addItem(rhi::BindingSetItem::Texture_SRV(20, atlas))
+            .addItem(rhi::BindingSetItem::Sampler(21, shadowSampler))
+            .addItem(rhi::BindingSetItem::Sampler(22, linear));
+        rhi::BindingSetHandle materialSet = m_Device->createBindingSet(material, pbrShader->GetBindingLayouts()[0]);
+        rhi::BindingSetHandle passSet = m_Device->createBindingSet(pass, pbrShader->GetBindingLayouts()[1]);
+        rhi::BindingSetHandle depthPush = m_Device->createBindingSet(rhi::BindingSetDesc().addItem(rhi::BindingSetItem::PushConstants(0, 16)),
+                                                                     depthShader->GetBindingLayouts()[0]);
+        rhi::BindingSetHandle depthPass = m_Device->createBindingSet(rhi::BindingSetDesc()
+                                                                         .addItem(rhi::BindingSetItem::ConstantBuffer(0, cameraBuffer))
+                                                                         .addItem(rhi::BindingSetItem::RawBuffer_SRV(9, instanceBuffer))
+                                                                         .addItem(rhi::BindingSetItem::RawBuffer_SRV(10, objectBuffer)),
+                                                                     depthShader->GetBindingLayouts()[1]);
+
+        rhi::ITexture* depth = m_Textures.emplace_back(MakeTexture(rhi::Format::D32S8, kSize, kSize, "PreDepth", true));
+        rhi::ITexture* color = m_Textures.emplace_back(MakeTexture(rhi::Format::RGBA16_FLOAT, kSize, kSize, "Geometry", true));
+        rhi::ITexture* normals = m_Textures.emplace_back(MakeTexture(rhi::Format::RGBA16_FLOAT, kSize, kSize, "Normals", true));
+        rhi::ITexture* surface = m_Textures.emplace_back(MakeTexture(rhi::Format::RGBA8_UNORM, kSize, kSize, "Surface", true));
+        rhi::FramebufferHandle depthTarget = m_Device->createFramebuffer(rhi::FramebufferDesc().setDepthAttachment(depth));
+        rhi::FramebufferHandle geometryTarget = m_Device->createFramebuffer(
+            rhi::FramebufferDesc().addColorAttachment(color).addColorAttachment(normals).addColorAttachment(surface).setDepthAttachment(depth));
+
+        auto pipeline = [&](const Ref<VulkanShader>& shader, rhi::ComparisonFunc test, bool write, rhi::IFramebuffer* target) {
+            rhi::GraphicsPipelineDesc desc;
+            desc.VS = shader->GetShaderHandle(rhi::ShaderType::Vertex);
+            desc.PS = shader->GetShaderHandle(rhi::ShaderType::Pixel);
+            const std::vector<rhi::VertexAttributeDesc> attributes = Attributes(Layout::Mesh);
+            desc.inputLayout = m_Device->createInputLayout(attributes.data(), uint32_t(attributes.size()), desc.VS);
+            desc.renderState.rasterState.frontCounterClockwise = true; // as the scene renderer's pipelines
+            desc.renderState.depthStencilState.depthFunc = test;
+            desc.renderState.depthStencilState.depthWriteEnable = write;
+            for (const rhi::BindingLayoutHandle& layout : shader->GetBindingLayouts())
+                desc.bindingLayouts.push_back(layout);
+            return m_Device->createGraphicsPipeline(desc, target);
+        };
+        rhi::GraphicsPipelineHandle depthPipeline = pipeline(depthShader, rhi::ComparisonFunc::GreaterOrEqual, true, depthTarget);
+        rhi::GraphicsPipelineHandle pbrPipeline = pipeline(pbrShader, rhi::ComparisonFunc::Equal, false, geometryTarget);
+        EXPECT_TRUE(materialSet && passSet && depthPush && depthPass && depthPipeline && pbrPipeline);
+        if (!materialSet || !passSet || !depthPush || !depthPass || !depthPipeline || !pbrPipeline)
+            return {};
+
+        const uint8_t whiteTexel[4] = { 255, 255, 255, 255 };
+        struct {
+            uint32_t Draw[4];
+            glm::vec3 Albedo;
+            uint32_t UseNormalMap;
+            float Metalness, Roughness, Emission, Transparency;
+            glm::vec2 UVScale, UVOffset;
+        } push { { 0, 0xFFFFFFFFu, 0, 0 }, glm::vec3(0.5f), 0, 0.0f, 0.5f, 0.0f, 0.0f, glm::vec2(1.0f), glm::vec2(0.0f) };
+        Run([&](rhi::ICommandList* list) {
+            for (auto& write : writes)
+                write(list);
+            list->writeTexture(white, 0, 0, whiteTexel, 0);
+            for (uint32_t face = 0; face < 6; face++)
+                list->writeTexture(cube, face, 0, whiteTexel, 0);
+            list->clearDepthStencilTexture(cascadeImage, rhi::AllSubresourceSet, true, shadow, false, 0);
+            list->clearDepthStencilTexture(atlas, rhi::AllSubresourceSet, true, 1.0f, false, 0);
+            list->clearDepthStencilTexture(depth, rhi::AllSubresourceSet, true, 0.0f, true, 0);
+            for (rhi::ITexture* target : { color, normals, surface })
+                list->clearTextureFloat(target, rhi::AllSubresourceSet, rhi::Color { 0.f, 0.f, 0.f, 0.f });
+            rhi::GraphicsState state;
+            state.vertexBuffers.push_back({ vertexBuffer, 0, 0 });
+            state.indexBuffer = { indexBuffer, rhi::Format::R32_UINT, 0 };
+            state.viewport.addViewportAndScissorRect(rhi::Viewport { 0, float(kSize), 0, float(kSize), 0, 1 });
+            state.pipeline = depthPipeline;
+            state.framebuffer = depthTarget;
+            state.bindings = { depthPush, depthPass };
+            list->setGraphicsState(state);
+            list->setPushConstants(&push, 16);
+            list->drawIndexed({ .vertexCount = 6 });
+            state.pipeline = pbrPipeline;
+            state.framebuffer = geometryTarget;
+            state.bindings = { materialSet, passSet };
+            list->setGraphicsState(state);
+            list->setPushConstants(&push, sizeof(push));
+            list->drawIndexed({ .vertexCount = 6 });
+        });
+        const std::vector<uint8_t> image = ReadBack(color);
+        auto red = [&](uint32_t x, uint32_t y) {
+            uint16_t half = 0;
+            std::memcpy(&half, image.data() + (y * kSize + x) * 8, 2);
+            return glm::unpackHalf1x16(half);
+        };
+        return { red(kSize / 2, kSize / 2), red(0, 0) };
+    }
+};
+
+TEST_F(MeshPassesGPUTest, TheGeometryPassLightsWhatThePrePassDrewAndHonoursTheCascade)
+{
+    const auto [lit, background] = Draw(1.0f);
+    EXPECT_GT(lit, 0.3f) << "the sun straight on a half-grey quad";
+    EXPECT_EQ(background, 0.0f);
+    const auto [shadowed, unused] = Draw(0.0f);
+    EXPECT_LT(shadowed, 0.01f) << "every texel of the cascade is in front of the quad";
 }
 
 } // namespace
