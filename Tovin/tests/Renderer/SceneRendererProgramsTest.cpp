@@ -197,6 +197,42 @@ TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesB
     }
 }
 
+// The material values the scene renderer writes by name: a name the program lacks is dropped without a word.
+TEST_F(SceneRendererProgramsTest, EveryMaterialValueTheRendererSetsIsDeclared)
+{
+    struct Value {
+        const char* Program;
+        const char* Name;
+        ShaderDataType Type;
+    };
+    const Value values[] = {
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.Exposure", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.BloomIntensity", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.BloomDirtIntensity", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.Opacity", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.Time", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.AODebugView", ShaderDataType::Int },
+        { "Skybox.glsl", "u_Uniforms.TextureLod", ShaderDataType::Float },
+        { "Skybox.glsl", "u_Uniforms.Intensity", ShaderDataType::Float },
+        { "Grid.glsl", "u_Settings.Transform", ShaderDataType::Mat4 },
+        { "Grid.glsl", "u_Settings.Scale", ShaderDataType::Float },
+        { "Grid.glsl", "u_Settings.Size", ShaderDataType::Float },
+        { "Wireframe.glsl", "u_MaterialUniforms.Color", ShaderDataType::Float4 },
+        { "PostProcessing/DOF.glsl", "u_Uniforms.DOFParams", ShaderDataType::Float2 },
+        { "PostProcessing/AO-Composite.glsl", "u_Uniforms.HalfRes", ShaderDataType::Int },
+        { "PostProcessing/AO-Composite.glsl", "u_Uniforms.DepthSigma", ShaderDataType::Float },
+    };
+    for (const Value& value : values) {
+        SCOPED_TRACE(std::string(value.Program) + " " + value.Name);
+        Ref<VulkanShader> shader = Load((std::string("Resources/Shaders/") + value.Program).c_str());
+        ASSERT_TRUE(shader);
+        ASSERT_EQ(shader->GetShaderBuffers().size(), 1u);
+        const auto& uniforms = shader->GetShaderBuffers().begin()->second.Uniforms;
+        ASSERT_TRUE(uniforms.contains(value.Name));
+        EXPECT_EQ(uniforms.at(value.Name).Type, uint32_t(value.Type));
+    }
+}
+
 // The members of the named structs of a SPIR-V module, with their byte offsets, and the array strides.
 struct ModuleLayout {
     std::map<std::string, std::map<std::string, uint32_t>> Offsets; // struct name -> member name -> offset
