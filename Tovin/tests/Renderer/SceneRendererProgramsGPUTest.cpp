@@ -9,12 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/packing.hpp>
 
-#include "RHI/GpuFixture.h"
-#include "Support/NullRenderer.h"
+#include "Renderer/ShaderPackGpuFixture.h"
 #include "Tovin/RHI/Pipeline.h"
-#include "Tovin/Renderer/Renderer.h"
-#include "Tovin/Renderer/ShaderPack.h"
-#include "Tovin/Renderer/VulkanShader.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -51,25 +47,13 @@ const Target kColor { { rhi::Format::RGBA16_FLOAT }, false };
 // every pipeline the scene renderer makes on it, each compute program as a compute pipeline. A vertex input the
 // layout lacks, an attribute the program does not take, a colour output without an attachment, or a capability
 // the device does not enable is a report, and fails the test.
-class SceneRendererProgramsGPUTest : public GpuTest {
+class SceneRendererProgramsGPUTest : public ShaderPackGpuTest {
 protected:
-    void SetUp() override
-    {
-        GpuTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Renderer::InstallDevice(m_Device);
-        m_Pack = Ref<ShaderPack>::Create(ShaderPackPath());
-        ASSERT_TRUE(m_Pack->IsLoaded());
-    }
-
     void TearDown() override
     {
         m_Framebuffers.clear();
         m_Textures.clear();
-        m_Pack = nullptr;
-        Renderer::InstallDevice(nullptr);
-        GpuTest::TearDown();
+        ShaderPackGpuTest::TearDown();
     }
 
     rhi::IFramebuffer* Framebuffer(const Target& target)
@@ -85,7 +69,6 @@ protected:
         return m_Framebuffers[key] = m_Device->createFramebuffer(desc);
     }
 
-    Ref<ShaderPack> m_Pack;
     std::vector<rhi::TextureHandle> m_Textures;
     std::map<std::string, rhi::FramebufferHandle> m_Framebuffers;
 };
@@ -133,7 +116,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
     };
     for (const Graphics& g : graphics) {
         SCOPED_TRACE(g.Program);
-        Ref<VulkanShader> shader = m_Pack->LoadShader(pathOf(g.Program)).As<VulkanShader>();
+        Ref<VulkanShader> shader = Load(pathOf(g.Program));
         ASSERT_TRUE(shader);
         rhi::GraphicsPipelineDesc desc;
         desc.VS = shader->GetShaderHandle(rhi::ShaderType::Vertex);
@@ -151,7 +134,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
                                  "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-Denoise.glsl", "PostProcessing/SMAA-EdgeDetection.glsl",
                                  "PostProcessing/SMAA-BlendAndResolve.glsl" }) {
         SCOPED_TRACE(program);
-        Ref<VulkanShader> shader = m_Pack->LoadShader(std::string("Resources/Shaders/") + program).As<VulkanShader>();
+        Ref<VulkanShader> shader = Load(std::string("Resources/Shaders/") + program);
         ASSERT_TRUE(shader);
         rhi::ComputePipelineDesc desc;
         desc.CS = shader->GetShaderHandle();
@@ -191,7 +174,7 @@ protected:
     // The tile lists, tile by tile in row order.
     std::vector<std::vector<uint16_t>> Cull(const std::vector<PointLight>& points, const std::vector<SpotLight>& spots)
     {
-        Ref<VulkanShader> shader = m_Pack->LoadShader("Resources/Shaders/LightCulling.glsl").As<VulkanShader>();
+        Ref<VulkanShader> shader = Load("Resources/Shaders/LightCulling.glsl");
         EXPECT_TRUE(shader);
         if (!shader)
             return {};
@@ -345,8 +328,8 @@ protected:
     // The scene colour (red channel) at the quad's centre and at a corner nothing covers.
     std::pair<float, float> Draw(float shadow)
     {
-        Ref<VulkanShader> depthShader = m_Pack->LoadShader("Resources/Shaders/PreDepth.glsl").As<VulkanShader>();
-        Ref<VulkanShader> pbrShader = m_Pack->LoadShader("Resources/Shaders/TovinPBR_Static.glsl").As<VulkanShader>();
+        Ref<VulkanShader> depthShader = Load("Resources/Shaders/PreDepth.glsl");
+        Ref<VulkanShader> pbrShader = Load("Resources/Shaders/TovinPBR_Static.glsl");
         EXPECT_TRUE(depthShader && pbrShader);
         if (!depthShader || !pbrShader)
             return {};
