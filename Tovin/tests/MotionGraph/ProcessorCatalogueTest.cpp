@@ -7,6 +7,7 @@
 
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/MotionGraph/Factory.h"
+#include "Tovin/MotionGraph/Nodes/LimbIK.h"
 #include "Tovin/MotionGraph/Nodes/BlendNodes.h"
 #include "Tovin/MotionGraph/Nodes/BlendSpace.h"
 #include "Tovin/MotionGraph/Nodes/LogicNodes.h"
@@ -43,7 +44,7 @@ TEST(ProcessorCatalogue, EachKeyMakesItsClass)
 {
     const std::vector<Row> rows = {
         Of<MotionGraph::PolicyInferenceNode>("Policy Inference Node"), Of<Get<int64_t>>("Get (Motion)"), Of<GetRandom<int64_t>>("Get Random (Motion)"),
-        Of<Get<float>>("Get (Float)"), Of<Get<int32_t>>("Get (Int)"), Of<BlendSpace>("Blend Space"),
+        Of<Get<float>>("Get (Float)"), Of<Get<int32_t>>("Get (Int)"), Of<LimbIK>("LimbIK"), Of<BlendSpace>("Blend Space"),
         Of<BlendSpaceVertex>("Blend Space Vertex"), Of<ConditionalBlend>("Conditional Blend"), Of<OneShot>("One Shot"),
         Of<JointStatesBlend>("Joint States Blend"), Of<RangedBlend>("Ranged Blend"), Of<And>("And"),
         Of<CheckEqual<float>>("Check Equal (Float)"), Of<CheckEqual<int32_t>>("Check Equal (Int)"),
@@ -65,7 +66,7 @@ TEST(ProcessorCatalogue, EachKeyMakesItsClass)
         Of<QuickState>("Quick State"), Of<State>("State"), Of<StateMachine>("State Machine"),
         Of<TransitionNode>("Transition"), Of<BoolTrigger>("Bool Trigger"), Of<SetJointRotation>("Set Joint Rotation"),
     };
-    ASSERT_EQ(rows.size(), 59u);
+    ASSERT_EQ(rows.size(), 60u);
     EXPECT_EQ(Factory::Registry.size(), rows.size());
     for (const Row& row : rows) {
         ASSERT_TRUE(Factory::Contains(Identifier(row.Key))) << row.Key;

@@ -5,6 +5,7 @@
 
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/MotionGraph/Factory.h"
+#include "Tovin/MotionGraph/Nodes/LimbIK.h"
 #include "Tovin/MotionGraph/Nodes/BlendNodes.h"
 #include "Tovin/MotionGraph/Nodes/BlendSpace.h"
 #include "Tovin/MotionGraph/Nodes/LogicNodes.h"
@@ -55,6 +56,7 @@ const std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
     Whole<GetRandom<int64_t>>("Get Random (Motion)"),
     Entry<Get<float>>("Get<float>"),
     Entry<Get<int32_t>>("Get<int>"),
+    Entry<LimbIK>("LimbIK"),
     Entry<BlendSpace>("BlendSpace"),
     Entry<BlendSpaceVertex>("BlendSpaceVertex"),
     Entry<ConditionalBlend>("ConditionalBlend"),
