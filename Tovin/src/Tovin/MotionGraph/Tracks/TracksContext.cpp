@@ -65,8 +65,9 @@ void TracksContext::Seek(float seconds)
     const uint32_t samples = m_Header.SampleCount;
     const double duration = double(m_Duration);
     const double time = std::isnan(seconds) ? 0.0 : std::clamp(double(seconds), 0.0, duration);
-    const double position = time * double(m_Header.SampleRate);
-    // The position is at least 0 and at most the sample count (a u32), so truncation is the floor.
+    // At most the sample count, also for a rate so small that the clip's length is infinite; from 0 up,
+    // truncation is the floor.
+    const double position = std::min(time * double(m_Header.SampleRate), double(samples));
     const uint64_t key = uint64_t(position);
     m_Fraction = float(position - double(key));
     m_Key0 = uint32_t(std::min<uint64_t>(key, samples));
