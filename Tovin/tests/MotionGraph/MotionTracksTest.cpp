@@ -116,6 +116,13 @@ TEST(MotionClipTracks, RefusedBuffersLeaveTheContextUnbound)
         { "zero rate", patched(12, &zeroRate, 4) },
         { "rate not a number", patched(12, &nanRate, 4) },
         { "more tracks than bytes", patched(16, &manyTracks, 4) },
+        // 2^31 samples of 2^31 tracks: their bytes (2^65) wrap to 0 in 64 bits.
+        { "counts whose bytes overflow",
+          [&] {
+              auto bytes = patched(16, &manyTracks, 4);
+              std::memcpy(bytes.data() + 8, &manyTracks, 4);
+              return bytes;
+          }() },
         { "other track type", patched(20, &otherType, 1) },
         { "wrap flag 2", patched(21, &wrapTwo, 1) },
         { "empty", {} },

@@ -37,9 +37,10 @@ bool TracksContext::Initialize(std::span<const uint8_t> buffer)
         return false;
     if (header.SampleCount == 0 || !std::isfinite(header.SampleRate) || !(header.SampleRate > 0.0f))
         return false;
-    // 64-bit: both counts are u32, so the product of them and 8 cannot overflow.
-    const uint64_t sampleBytes = uint64_t(header.SampleCount) * uint64_t(header.TrackCount) * 8;
-    if (sampleBytes > buffer.size() - HeaderBytes)
+    // The two u32 counts multiply within 64 bits; their bytes (eight per value pair) may not, so the pairs
+    // are compared with the room for them.
+    const uint64_t pairs = uint64_t(header.SampleCount) * uint64_t(header.TrackCount);
+    if (pairs > (buffer.size() - HeaderBytes) / 8)
         return false;
     header.Type = TrackType::Float2f;
     header.Wrap = wrap == 1;
