@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -145,6 +146,13 @@ TEST_F(PolicyNetworkTest, BatchRowsEqualARawRunAndTheLinearMap)
             }
     }
     EXPECT_EQ(m_Log.Text(), "info: Loaded Policy: " + BatchLinear() + "\n");
+
+    // The same arrays again, with new observations: the run reads them anew.
+    std::vector<float> again = Observations(2), out(24);
+    network.BatchInference(again.data(), out.data(), 2);
+    std::reverse(again.begin(), again.end());
+    network.BatchInference(again.data(), out.data(), 2);
+    EXPECT_EQ(out, RawRun(again, 2));
 
     // Nothing for batch 0 or a name never loaded.
     std::vector<float> obs = Observations(1), act(12, -1.0f);
