@@ -7,6 +7,7 @@
 
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/MotionGraph/Factory.h"
+#include "Tovin/MotionGraph/Nodes/LimbIK.h"
 #include "Tovin/MotionGraph/Nodes/LogicNodes.h"
 #include "Tovin/MotionGraph/Nodes/MathNodes.h"
 #include "Tovin/MotionGraph/Nodes/MinJerkCurve.h"
@@ -39,7 +40,7 @@ TEST(ProcessorCatalogue, EachKeyMakesItsClass)
 {
     const std::vector<Row> rows = {
         Of<MotionGraph::PolicyInferenceNode>("Policy Inference Node"), Of<Get<int64_t>>("Get (Motion)"), Of<GetRandom<int64_t>>("Get Random (Motion)"),
-        Of<Get<float>>("Get (Float)"), Of<Get<int32_t>>("Get (Int)"), Of<And>("And"),
+        Of<Get<float>>("Get (Float)"), Of<Get<int32_t>>("Get (Int)"), Of<LimbIK>("LimbIK"), Of<And>("And"),
         Of<CheckEqual<float>>("Check Equal (Float)"), Of<CheckEqual<int32_t>>("Check Equal (Int)"),
         Of<CheckGreater<float>>("Check Greater (Float)"), Of<CheckGreater<int32_t>>("Check Greater (Int)"),
         Of<CheckGreaterEqual<float>>("Check Greater Equal (Float)"),
@@ -57,7 +58,7 @@ TEST(ProcessorCatalogue, EachKeyMakesItsClass)
         Of<Subtract<int32_t>>("Subtract (Int)"), Of<CurrentPose>("Current Pose"), Of<RestPose>("Rest Pose"),
         Of<StoredPose>("Stored Pose"), Of<SetJointRotation>("Set Joint Rotation"),
     };
-    ASSERT_EQ(rows.size(), 46u);
+    ASSERT_EQ(rows.size(), 47u);
     EXPECT_EQ(Factory::Registry.size(), rows.size());
     for (const Row& row : rows) {
         ASSERT_TRUE(Factory::Contains(Identifier(row.Key))) << row.Key;

@@ -5,6 +5,7 @@
 
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/MotionGraph/Factory.h"
+#include "Tovin/MotionGraph/Nodes/LimbIK.h"
 #include "Tovin/MotionGraph/Nodes/LogicNodes.h"
 #include "Tovin/MotionGraph/Nodes/MathNodes.h"
 #include "Tovin/MotionGraph/Nodes/MinJerkCurve.h"
@@ -51,6 +52,7 @@ std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
     Whole<GetRandom<int64_t>>("Get Random (Motion)"),
     Entry<Get<float>>("Get<float>"),
     Entry<Get<int32_t>>("Get<int>"),
+    Entry<LimbIK>("LimbIK"),
     Entry<And>("And"),
     Entry<CheckEqual<float>>("CheckEqual<float>"),
     Entry<CheckEqual<int32_t>>("CheckEqual<int>"),
