@@ -11,19 +11,17 @@
 #include <fmt/format.h>
 #include <mujoco/mujoco.h>
 
+#include "Robotics/RawOnnxRun.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Project/Project.h"
-#include "Tovin/Robotics/OnnxStatus.h"
 #include "Tovin/Robotics/PolicyNetwork.h"
 #include "Tovin/Robotics/RobotAgent.h"
 #include "Tovin/Robotics/RobotEnv.h"
 
 using namespace Tovin;
-using Tovin::Robotics::Onnx;
-using Tovin::Robotics::OnnxCheck;
 using Tovin::Robotics::RobotEnv;
 
 namespace {
@@ -62,41 +60,13 @@ void RobotBatchInference_Subject(benchmark::State& state)
 // The session the network makes, run by hand over two tensors made once.
 void RobotBatchInference_Baseline(benchmark::State& state)
 {
-    const OrtApi& api = Onnx();
-    OrtEnv* env = nullptr;
-    OrtSessionOptions* options = nullptr;
-    OrtSession* session = nullptr;
-    OrtMemoryInfo* memory = nullptr;
-    OrtValue* input = nullptr;
-    OrtValue* output = nullptr;
-    OnnxCheck(api.CreateEnv(ORT_LOGGING_LEVEL_WARNING, "bench", &env));
-    OnnxCheck(api.CreateSessionOptions(&options));
-    OnnxCheck(api.SetIntraOpNumThreads(options, 1));
-    OnnxCheck(api.SetSessionGraphOptimizationLevel(options, ORT_DISABLE_ALL));
-    OnnxCheck(api.DisableCpuMemArena(options));
-    OnnxCheck(api.DisableMemPattern(options));
-    OnnxCheck(api.SetSessionExecutionMode(options, ORT_SEQUENTIAL));
-    OnnxCheck(api.CreateSession(env, BatchModel().c_str(), options, &session));
-    OnnxCheck(api.CreateCpuMemoryInfo(OrtDeviceAllocator, OrtMemTypeDefault, &memory));
     std::vector<float> obs = BatchObservations();
     std::vector<float> act(size_t(Batch) * 12);
-    const int64_t in[2] = {Batch, 45}, out[2] = {Batch, 12};
-    OnnxCheck(api.CreateTensorWithDataAsOrtValue(memory, obs.data(), obs.size() * 4, in, 2,
-                                                 ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &input));
-    OnnxCheck(api.CreateTensorWithDataAsOrtValue(memory, act.data(), act.size() * 4, out, 2,
-                                                 ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &output));
-    const char* inName = "obs";
-    const char* outName = "act";
+    Testing::RawOnnxRun raw(BatchModel(), "obs", "act", obs, act, Batch, true);
     for (auto _ : state) {
-        OnnxCheck(api.Run(session, nullptr, &inName, &input, 1, &outName, 1, &output));
+        raw.Run();
         benchmark::DoNotOptimize(act[0]);
     }
-    api.ReleaseValue(output);
-    api.ReleaseValue(input);
-    api.ReleaseMemoryInfo(memory);
-    api.ReleaseSession(session);
-    api.ReleaseSessionOptions(options);
-    api.ReleaseEnv(env);
 }
 
 // A scene instance of MJCF text written to the temp folder, under its own asset manager.

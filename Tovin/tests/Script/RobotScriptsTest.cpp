@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <unistd.h>
 
 #include <mujoco/mujoco.h>
 
-#include "Brenn/Type.h"
-#include "Brenn/TypeCode.h"
 #include "Robotics/RobotFixtures.h"
 #include "ScriptRuntimeSupport.h"
 #include "Tovin/Robotics/PolicyNetwork.h"
@@ -21,26 +18,16 @@
 
 using namespace Tovin;
 using namespace Tovin::Testing;
-using Brenn::TypeCode;
 
 namespace {
 
 Brenn::Type& Probe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.RobotProbe"); }
 
-// A probe method of no argument or one argument of the given code, and its result.
-template <typename Result, typename Argument = uint64_t>
-Result Call(const char* method, std::optional<Argument> argument = std::nullopt, TypeCode code = TypeCode::UInt64)
+// A probe method of no argument or one 64-bit unsigned one, and its result.
+template <typename Result, typename... Id>
+Result Call(const char* method, Id... id)
 {
-    const void* arguments[] = {argument ? &*argument : nullptr};
-    const int32_t codes[] = {int32_t(code)};
-    const int32_t count = argument ? 1 : 0;
-    if constexpr (std::is_void_v<Result>) {
-        Probe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, nullptr);
-    } else {
-        Result result{};
-        Probe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, &result);
-        return result;
-    }
+    return CallStatic<Result>(Probe(), method, id...);
 }
 
 // The free arms under a scene root that is the scripts' scene, and the batch model where the probe looks.
@@ -76,13 +63,13 @@ protected:
 
 TEST_F(RobotScriptsTest, AScriptDrivesTwoArmsWithABatchPolicy)
 {
-    ASSERT_EQ(Call<int32_t>("Drive", std::optional<uint64_t>(m_Root)), 1) << m_Log.Text();
+    ASSERT_EQ(Call<int32_t>("Drive", m_Root), 1) << m_Log.Text();
     const mjModel* m = m_Arms->GetModel();
     const double* ctrl = m_Arms->GetData()->ctrl;
     const int32_t actions[] = {0, 1, 12, 13};
     bool clamped = false, beyondRange = false;
     for (int i = 0; i < 4; i++) {
-        const double action = Call<float, int32_t>("Action", actions[i], TypeCode::Int32);
+        const double action = Call<float>("Action", uint64_t(actions[i]));
         const double expected = m->actuator_ctrllimited[i] ? std::clamp(action, -3.0, 3.0) : action;
         EXPECT_EQ(ctrl[i], expected) << "actuator " << i;
         clamped |= expected != action;
@@ -90,7 +77,7 @@ TEST_F(RobotScriptsTest, AScriptDrivesTwoArmsWithABatchPolicy)
     }
     EXPECT_TRUE(clamped && beyondRange) << "the fixture's actions reach past [-3, 3] on both kinds of actuator";
 
-    Call<void>("ResetShort", std::optional<uint64_t>(m_Root));
+    Call<void>("ResetShort", m_Root);
     EXPECT_TRUE(m_Log.Contains("error: RobotEnv::Reset: agent 1 needs values 2..3 but the joint arrays hold 3"))
         << m_Log.Text();
     EXPECT_FLOAT_EQ(float(m_Arms->GetData()->qpos[8]), 0.25f) << "agent 0 is reset";

@@ -39,7 +39,7 @@ namespace Game
             return 1;
         }
 
-        public static float Action(int index) => s_Actions[index];
+        public static float Action(ulong index) => s_Actions[index];
 
         // Agent 1's joint values would start at 2 and need two, of three given.
         public static void ResetShort(ulong sceneRoot)
