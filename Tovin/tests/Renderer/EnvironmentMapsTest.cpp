@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -9,6 +10,7 @@
 #include "Renderer/EnvironmentFixtures.h"
 #include "Renderer/RenderingFixtures.h"
 #include "Support/LogCapture.h"
+#include "Support/NullRenderer.h"
 #include "Tovin/Renderer/EnvironmentMaps.h"
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
@@ -196,12 +198,13 @@ Ref<Image2D> MakeImage(const std::string& name, uint32_t width, uint32_t height,
 TEST_F(EnvironmentMapsTest, CopyImageCopiesEqualImagesAndRefusesOthersNamingBoth)
 {
     Ref<RenderCommandBuffer> commandBuffer = RenderCommandBuffer::Create(1, "Copy");
-    Ref<Image2D> source = MakeImage("DOF-Result", 8, 4, ImageFormat::RGBA16F);
-    Ref<Image2D> target = MakeImage("Composite", 8, 4, ImageFormat::RGBA16F);
-    const Ref<Image2D> others[] = {MakeImage("Narrow", 4, 4, ImageFormat::RGBA16F), MakeImage("Bytes", 8, 4, ImageFormat::RGBA)};
+    Ref<Image2D> source = MakeImage("DOF-Result", 8, 4, ImageFormat::RGBA);
+    Ref<Image2D> target = MakeImage("Composite", 8, 4, ImageFormat::RGBA);
+    const Ref<Image2D> others[] = {MakeImage("Narrow", 4, 4, ImageFormat::RGBA), MakeImage("Halves", 8, 4, ImageFormat::RGBA16F)};
     TakeTraceText();
     LogCapture log;
     commandBuffer->Begin();
+    Renderer::ClearImage(commandBuffer, source, {0.25f, 0.5f, 1.0f, 1.0f});
     Renderer::CopyImage(commandBuffer, source, target);
     for (const Ref<Image2D>& other : others)
         Renderer::CopyImage(commandBuffer, source, other);
@@ -209,10 +212,13 @@ TEST_F(EnvironmentMapsTest, CopyImageCopiesEqualImagesAndRefusesOthersNamingBoth
     commandBuffer->Submit();
     const std::string trace = TakeTraceText();
     EXPECT_EQ(Lines(trace, "copyTexture"), std::vector<std::string>{"copyTexture 'DOF-Result' mip 0 slice 0 to 'Composite'"}) << trace;
-    for (const char* other : {"'Narrow' (4 x 4", "'Bytes' (8 x 4, RGBA,"})
-        EXPECT_TRUE(log.Contains(fmt::format("error: [Renderer] CopyImage: 'DOF-Result' (8 x 4, RGBA16F, 1 layers, 1 mips) and {}", other)))
+    for (const char* other : {"'Narrow' (4 x 4", "'Halves' (8 x 4, RGBA16F,"})
+        EXPECT_TRUE(log.Contains(fmt::format("error: [Renderer] CopyImage: 'DOF-Result' (8 x 4, RGBA, 1 layers, 1 mips) and {}", other)))
             << log.Text();
     EXPECT_EQ(log.Count("nothing copied"), 2u) << log.Text();
+    const std::vector<uint8_t> cleared = ReadTextureLayer(Renderer::GetDevice(), source->GetTexture());
+    EXPECT_NE(std::count(cleared.begin(), cleared.end(), uint8_t(0)), std::ptrdiff_t(cleared.size()));
+    EXPECT_EQ(ReadTextureLayer(Renderer::GetDevice(), target->GetTexture()), cleared);
 }
 
 } // namespace
