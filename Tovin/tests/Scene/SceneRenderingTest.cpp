@@ -167,7 +167,6 @@ TEST_F(SceneRenderingTest, PointAndSpotRecordsAreCopiedByteForByte)
     expectedSpot.Range = 10.0f;
     expectedSpot.Angle = 30.0f;
     expectedSpot.Falloff = 1.0f;
-    expectedSpot.SoftShadows = 1;
     expectedSpot.CastsShadows = true;
     EXPECT_EQ(std::memcmp(Frame().SpotLightData.data() + 16, &expectedSpot, sizeof(SpotLight)), 0);
     uint32_t shadowFlag = 0;
@@ -355,7 +354,7 @@ TEST_F(SceneRenderingTest, DeferredReleasesOutliveTheFramesInFlight)
     m_Scene->CreateEntity("Box").AddComponent<BoxColliderComponent>();
     m_Scene->DrawPhysicsColliders(m_Renderer);
     m_Renderer->GetOptions().ShowPhysicsColliders = true;
-    m_Renderer->GetOptions().PhysicsCollidersView = 1;
+    m_Renderer->GetOptions().PhysicsColliderView = 1;
     m_Scene->DrawPhysicsColliders(m_Renderer);
     EXPECT_EQ(m_Renderer->GetRecordedFrame().PhysicsDebugSubmissions, 0u) << "no unit meshes in the player";
 }
