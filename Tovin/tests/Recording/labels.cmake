@@ -3,8 +3,14 @@
 tovin_test_label(asan
   ParquetBatchTest.cpp)
 tovin_test_label(threads
+  FFmpegPipeTest.cpp
+  FFmpegWriterTest.cpp
+  MaskImageWriterTest.cpp
   ParquetWriterTest.cpp)
 tovin_test_label(reader
   DatasetMetadataTest.cpp
   RecordingDataTest.cpp
-  RecordingKillTest.cpp)
+  RecordingKillTest.cpp
+  VideoDatasetTest.cpp)
+tovin_test_label(gpu
+  FFmpegWriterGpuTest.cpp)

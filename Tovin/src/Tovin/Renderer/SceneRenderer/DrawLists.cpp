@@ -214,6 +214,22 @@ void SceneDrawLists::WarnOverflow() const
                          m_BoneMatrixCount);
 }
 
+SceneDrawLists::DrawCounts SceneDrawLists::CountCameraDraws() const
+{
+    DrawCounts counts;
+    auto count = [&](const auto& list) {
+        for (const auto& [key, entry] : list) {
+            counts.Draws++;
+            counts.Instances += entry.InstanceCount;
+        }
+    };
+    count(StaticSelected);
+    count(StaticOpaque);
+    count(Selected);
+    count(Opaque);
+    return counts;
+}
+
 void SceneDrawLists::Clear()
 {
     for (auto* list : {&Opaque, &Transparent, &Selected, &Shadow, &Collider})

@@ -9,19 +9,15 @@
 
 #include "Tovin/Asset/AssetTypes.h"
 #include "Tovin/Core/Ref.h"
+#include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/SceneRenderer/FrameBlocks.h"
 #include "Tovin/Renderer/SceneRenderer/Frustum.h"
 
 namespace Tovin {
 
-class Material;
-class MaterialTable;
-class Mesh;
-class MeshSource;
-class StaticMesh;
 struct ShadowCasterVolume;
 struct SpotShadowCandidate;
-struct Submesh;
 
 // The key of every draw list: instances that share it are one instanced draw. Ordered by mesh, then submesh,
 // then material, then selection (unsigned), so every pass visits the lists in this order.
@@ -128,6 +124,14 @@ public:
     // One "Renderer" warning per kind that did not fit this frame, e.g. "SceneRenderer: 102500 instances,
     // 102400 drawn".
     void WarnOverflow() const;
+
+    // The camera draws the statistics count: the static selected, static opaque, selected and opaque
+    // entries, each one draw of its instances. Shadow, transparent and collider lists are not counted.
+    struct DrawCounts {
+        uint32_t Draws = 0;
+        uint32_t Instances = 0;
+    };
+    DrawCounts CountCameraDraws() const;
 
     // Empties every list, map and array; the vectors keep their room.
     void Clear();
