@@ -74,3 +74,31 @@ TEST(FrameDataTest, LightBlocksHoldTheirCapacityAndWarnOncePerKind)
     EXPECT_EQ(SpotLightBlock::UsedSize(spotBlock->LightCount), 256u);
     EXPECT_EQ(log.Count("spot lights"), 0u);
 }
+
+TEST(FrameDataTest, AmbientOcclusionFrameConstantsFollowTheOptions)
+{
+    SceneRendererOptions options;
+    options.GTAONoisePerFrame = true;
+    options.GTAOQuality = 7;
+    options.GTAOFlag = true;
+    CameraBlock camera;
+    camera.NdcToViewScale = {2.0f, -4.0f};
+    const ScreenBlock screen = ComputeScreenBlock(100, 50);
+    GTAOConstants constants;
+    for (int frame = 1; frame <= 65; frame++) {
+        UpdateGTAOFrameConstants(constants, options, camera, screen, 500.0f);
+        EXPECT_EQ(constants.NoiseIndex, frame % 64);
+    }
+    EXPECT_EQ(constants.Quality, 3u);
+    EXPECT_EQ(constants.Flag, 1u);
+    EXPECT_EQ(constants.FarPlane, 500.0f);
+    EXPECT_EQ(constants.ViewPixelScale, glm::vec2(2.0f / 100.0f, -4.0f / 50.0f));
+
+    options.GTAONoisePerFrame = false;
+    options.GTAOQuality = 0;
+    constants.HalfRes = 1;
+    UpdateGTAOFrameConstants(constants, options, camera, screen, 500.0f);
+    EXPECT_EQ(constants.NoiseIndex, 0);
+    EXPECT_EQ(constants.Quality, 1u);
+    EXPECT_EQ(constants.ViewPixelScale, glm::vec2(4.0f / 100.0f, -8.0f / 50.0f));
+}
