@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "SceneTestSupport.h"
+#include "Support/SceneRendererFixtures.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Support/Renderer2DReader.h"
@@ -168,7 +169,7 @@ std::vector<LineVertex> QueuedLines(SceneRenderer& renderer)
 
 TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
 {
-    Ref<SceneRenderer> renderer = Ref<SceneRenderer>::Create();
+    Ref<SceneRenderer> renderer = Testing::CreateReadySceneRenderer();
     m_Scene->BuildBoneEntityIds(Model);
     SelectionManager::Select(m_Scene->GetUUID(), Head.GetUUID());
     m_Scene->DrawSelectedSkeletons(renderer);
