@@ -121,7 +121,7 @@ void StaticMeshGather_Subject(benchmark::State& state)
     MeshScene scene;
     for (auto _ : state) {
         scene.Render();
-        benchmark::DoNotOptimize(scene.Renderer->GetRecordedFrame().StaticMeshes.data());
+        benchmark::DoNotOptimize(scene.Renderer->GetStatistics().InstanceCount);
     }
     state.SetLabel("limit=2");
 }

@@ -32,16 +32,13 @@ TEST(FrameDataTest, CameraBlockFromTheProjection)
     EXPECT_NEAR(glm::length(glm::vec3(block.InverseView[3]) - glm::vec3(1.0f, 2.0f, 3.0f)), 0.0f, 1e-5f);
 }
 
-TEST(FrameDataTest, ScreenBlockAndProjectionFromTheRenderSize)
+TEST(FrameDataTest, ScreenBlockFromTheRenderSize)
 {
     const ScreenBlock block = ComputeScreenBlock(1921, 1081);
     EXPECT_EQ(block.FullSize, glm::vec2(1921.0f, 1081.0f));
     EXPECT_EQ(block.HalfSize, glm::vec2(960.0f, 540.0f)); // integer halves
     EXPECT_EQ(block.InvFullSize, glm::vec2(1.0f / 1921.0f, 1.0f / 1081.0f));
     EXPECT_EQ(block.InvHalfSize, glm::vec2(2.0f / 1921.0f, 2.0f / 1081.0f));
-    const glm::mat4 projection = ComputeScreenProjection(200, 100);
-    EXPECT_EQ(projection * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), glm::vec4(-1.0f, -1.0f, 0.0f, 1.0f));
-    EXPECT_EQ(projection * glm::vec4(200.0f, 100.0f, 0.0f, 1.0f), glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
 }
 
 TEST(FrameDataTest, SceneBlockWithoutAMainLight)

@@ -46,18 +46,6 @@ ScreenBlock ComputeScreenBlock(uint32_t width, uint32_t height)
     return {{1.0f / w, 1.0f / h}, {w, h}, {2.0f / w, 2.0f / h}, {float(width / 2), float(height / 2)}};
 }
 
-glm::mat4 ComputeScreenProjection(uint32_t width, uint32_t height)
-{
-    glm::mat4 projection(0.0f);
-    projection[0][0] = 2.0f / float(width);
-    projection[1][1] = 2.0f / float(height);
-    projection[2][2] = -1.0f;
-    projection[3][0] = -1.0f;
-    projection[3][1] = -1.0f;
-    projection[3][3] = 1.0f;
-    return projection;
-}
-
 SceneBlock ComputeSceneBlock(const DirectionalLightRecord& mainLight, const glm::mat4& inverseView, float environmentIntensity)
 {
     SceneBlock block;

@@ -23,8 +23,6 @@ CameraBlock ComputeCameraBlock(const glm::mat4& projection, const glm::mat4& vie
 
 // From the render size w x h (both non-zero).
 ScreenBlock ComputeScreenBlock(uint32_t width, uint32_t height);
-// The 2D orthographic matrix over (0, 0) to (w, h).
-glm::mat4 ComputeScreenProjection(uint32_t width, uint32_t height);
 
 SceneBlock ComputeSceneBlock(const DirectionalLightRecord& mainLight, const glm::mat4& inverseView, float environmentIntensity);
 
@@ -71,7 +69,6 @@ struct SceneFrameData {
 
     Tovin::CameraBlock CameraBlock;
     Tovin::ScreenBlock ScreenBlock;
-    glm::mat4 ScreenProjection = glm::mat4(1.0f);
     Tovin::SceneBlock SceneBlock;
     Tovin::RendererBlock RendererBlock;
     Tovin::ShadowBlock ShadowBlock;
