@@ -253,5 +253,45 @@ TEST_F(SceneRendererSetupTest, ResizeSizesTheMipChainsTilesAndDispatches)
     EXPECT_TRUE(r.BloomDownsampleMaterials.empty());
 }
 
+TEST_F(SceneRendererSetupTest, AFrameRecordsThePassesInOrder)
+{
+    Ref<SceneRenderer> renderer = CreateReadySceneRenderer(); // 320 x 180: 21 x 12 light tiles
+    Frame(*renderer);
+    const std::string trace = Frame(*renderer);
+    // Without a shadow-casting light or spot candidates the shadow targets are only cleared.
+    const std::vector<std::string> order = {
+        "beginMarker \"PreDepth\"\nclearDepthStencilTexture 'PreDepth-Opaque-DepthAttachment0'",
+        "beginMarker \"SceneComposite\"\nclearTextureFloat 'SceneComposite-ColorAttachment0'",
+        "beginMarker \"DirShadowMapPass\"",
+        "clearDepthStencilTexture 'ShadowCascades' mips 0+1 slices 0+1 depth 1",
+        "clearDepthStencilTexture 'ShadowCascades' mips 0+1 slices 1+1 depth 1",
+        "beginMarker \"SpotShadowMap\"\nclearDepthStencilTexture 'SpotShadowAtlas'",
+        "beginMarker \"DepthPrePass\"",
+        "beginMarker \"LightCullingPass\"",
+        "dispatch 21 12 1",
+        "setBufferState 'VisibleLightIndices' state 0x20",
+        "beginMarker \"Skybox\"",
+        "beginMarker \"GeometryPass\"",
+        "beginMarker \"SelectedGeometry\"",
+        "beginMarker \"GeometryScene\"\nbeginMarker \"Static Meshes\"",
+        "beginMarker \"Dynamic Meshes\"",
+        "beginMarker \"CompositePass\"",
+        "beginMarker \"Composite\"",
+        "drawIndexed 6 1 0 0 0",
+        "beginMarker \"Compositing\"\nbeginMarker \"Grid\"",
+    };
+    size_t at = 0;
+    for (const std::string& step : order) {
+        const size_t found = trace.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "'" << step << "' after offset " << at << " in\n" << trace;
+        at = found + step.size();
+    }
+    EXPECT_EQ(trace.find("\"SpotShadowMapPass\""), std::string::npos) << "no timer without candidates";
+    EXPECT_EQ(trace.find("\"JumpFlood"), std::string::npos);
+
+    renderer->GetOptions().ShowGrid = false;
+    EXPECT_EQ(Frame(*renderer).find("\"Grid\""), std::string::npos);
+}
+
 } // namespace
 } // namespace Tovin::Testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,6 +16,7 @@
 #include "Tovin/Scene/SelectionManager.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/Prefab.h"
 
@@ -159,7 +162,9 @@ TEST_F(BonesTest, ModelSpaceBoneTransforms)
 // The line vertices the debug renderer's queued commands draw, two a line.
 std::vector<LineVertex> QueuedLines(SceneRenderer& renderer)
 {
-    Testing::NullRendererScope rendererCore;
+    std::optional<Testing::NullRendererScope> rendererCore;
+    if (!Renderer::IsInitialized())
+        rendererCore.emplace();
     Ref<Renderer2D> renderer2D = Ref<Renderer2D>::Create();
     renderer2D->BeginScene(glm::mat4(1.0f), glm::mat4(1.0f));
     for (const auto& command : renderer.GetDebugRenderer().GetRenderQueue())
@@ -169,6 +174,7 @@ std::vector<LineVertex> QueuedLines(SceneRenderer& renderer)
 
 TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
 {
+    Testing::NullRendererScope rendererCore;
     Ref<SceneRenderer> renderer = Testing::CreateReadySceneRenderer();
     m_Scene->BuildBoneEntityIds(Model);
     SelectionManager::Select(m_Scene->GetUUID(), Head.GetUUID());

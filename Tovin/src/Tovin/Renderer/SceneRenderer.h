@@ -176,7 +176,9 @@ private:
     float GetCameraExposure() const;
     bool BloomResultWritten() const { return false; }
     void DrawCascadeCasters(uint32_t cascade, bool rigged);
-    void DrawSpotCasters(uint32_t candidate);
+    // Non-rigged casters (static, then dynamic) or the rigged ones of one spot candidate's list.
+    void DrawSpotCasters(uint32_t candidate, bool rigged);
+    bool HasRiggedSpotCasters(uint32_t candidate) const;
     void DrawDepthOnly(bool rigged);
     void DrawSelected(bool rigged);
     void DrawGeometry(GeometrySweep sweep);
@@ -219,6 +221,7 @@ private:
 
     // Per-frame data and draw lists (SceneRendererFrame.cpp, SceneRendererSubmit.cpp, SceneRendererDraws.cpp).
     ShadowCulling GetShadowCulling() const;
+    const InstanceList* SpotCasterList(const DrawKey& key, uint32_t candidate) const;
     SceneFrameData m_FrameData;
     SceneDrawLists m_DrawLists;
     std::vector<uint32_t> m_ObjectIndexes;  // the upload's, moved into its command

@@ -1,7 +1,6 @@
 #include "Tovin/Renderer/SceneRenderer.h"
 
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Renderer/MaterialPass.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
@@ -72,46 +71,50 @@ void SceneRenderer::DrawCascadeCasters(uint32_t cascade, bool rigged)
     }
 }
 
-void SceneRenderer::DrawSpotCasters(uint32_t candidate)
+// The key's spot list of the candidate when it holds any caster.
+const InstanceList* SceneRenderer::SpotCasterList(const DrawKey& key, uint32_t candidate) const
+{
+    const auto it = m_DrawLists.ShadowLists.find(key);
+    if (it == m_DrawLists.ShadowLists.end() || it->second.Spots[candidate].Indices.empty())
+        return nullptr;
+    return &it->second.Spots[candidate];
+}
+
+bool SceneRenderer::HasRiggedSpotCasters(uint32_t candidate) const
+{
+    for (const auto& [key, entry] : m_DrawLists.Shadow)
+        if (entry.IsRigged && SpotCasterList(key, candidate))
+            return true;
+    return false;
+}
+
+// Static and non-rigged dynamic casters draw what the candidate's spot list holds; rigged casters that reach
+// the candidate draw their whole camera run (their bone matrices follow that run).
+void SceneRenderer::DrawSpotCasters(uint32_t candidate, bool rigged)
 {
     const SceneRendererResources& r = m_Resources;
-    auto spotList = [&](const DrawKey& key) -> const InstanceList* {
-        const auto it = m_DrawLists.ShadowLists.find(key);
-        if (it == m_DrawLists.ShadowLists.end() || it->second.Spots[candidate].Indices.empty())
-            return nullptr;
-        return &it->second.Spots[candidate];
-    };
-    auto draw = [&](const Ref<MeshSource>& source, uint32_t submesh, const InstanceList& list) {
-        Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.SpotShadowPipeline,
-                                         RunOf(source, submesh, list.Offset, uint32_t(list.Indices.size())), r.SpotShadowMaterial,
-                                         candidate);
+    if (rigged) {
+        for (const auto& [key, entry] : m_DrawLists.Shadow) {
+            if (!entry.IsRigged || !SpotCasterList(key, candidate))
+                continue;
+            const InstanceList& run = Require(m_DrawLists.InstanceLists, key, "instance list");
+            MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset, uint32_t(run.Indices.size()));
+            AddBones(params, Require(m_DrawLists.BoneBlocks, key, "bone block"));
+            Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.SpotShadowAnimPipeline, params, r.SpotShadowMaterial, candidate);
+        }
+        return;
+    }
+    auto draw = [&](const DrawKey& key, const Ref<MeshSource>& source, uint32_t submesh) {
+        if (const InstanceList* list = SpotCasterList(key, candidate))
+            Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.SpotShadowPipeline,
+                                             RunOf(source, submesh, list->Offset, uint32_t(list->Indices.size())),
+                                             r.SpotShadowMaterial, candidate);
     };
     for (const auto& [key, entry] : m_DrawLists.StaticShadow)
-        if (const InstanceList* list = spotList(key))
-            draw(entry.MeshSource, entry.SubmeshIndex, *list);
-    bool anyRigged = false;
-    for (const auto& [key, entry] : m_DrawLists.Shadow) {
-        const InstanceList* list = spotList(key);
-        if (!list)
-            continue;
-        if (entry.IsRigged)
-            anyRigged = true;
-        else
-            draw(entry.MeshSource, entry.SubmeshIndex, *list);
-    }
-    if (!anyRigged)
-        return;
-    // Rigged casters under the skinned program's pass, then the static pass again for the next tile.
-    Renderer::BindPassPipeline(r.CommandBuffer, r.SpotShadowAnimMaterialPass);
-    for (const auto& [key, entry] : m_DrawLists.Shadow) {
-        if (!entry.IsRigged || !spotList(key))
-            continue;
-        const InstanceList& run = Require(m_DrawLists.InstanceLists, key, "instance list");
-        MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset, uint32_t(run.Indices.size()));
-        AddBones(params, Require(m_DrawLists.BoneBlocks, key, "bone block"));
-        Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.SpotShadowAnimPipeline, params, r.SpotShadowMaterial, candidate);
-    }
-    Renderer::BindPassPipeline(r.CommandBuffer, r.SpotShadowMaterialPass);
+        draw(key, entry.MeshSource, entry.SubmeshIndex);
+    for (const auto& [key, entry] : m_DrawLists.Shadow)
+        if (!entry.IsRigged)
+            draw(key, entry.MeshSource, entry.SubmeshIndex);
 }
 
 void SceneRenderer::DrawDepthOnly(bool rigged)

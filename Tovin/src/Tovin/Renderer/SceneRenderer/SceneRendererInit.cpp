@@ -239,7 +239,9 @@ void SceneRenderer::InitDepthAndGeometry()
     animState.BoneInfluenceLayout = &r.BoneInfluenceLayout;
     r.PreDepthPipeline = MakePipeline("PreDepth-Opaque", "PreDepth", preDepthClear, r.StaticVertexLayout);
     r.PreDepthAnimPipeline = MakePipeline("PreDepth-Anim", "PreDepth_Anim", preDepthLoad, r.StaticVertexLayout, animState);
-    r.PreDepthTransparentPipeline = MakePipeline("PreDepth-Transparent", "PreDepth", preDepthLoad, r.StaticVertexLayout, animState);
+    // Never drawn (transparent entries are collected only); its program reads the static vertex alone, so the
+    // bone-influence buffer is left out of its layout.
+    r.PreDepthTransparentPipeline = MakePipeline("PreDepth-Transparent", "PreDepth", preDepthLoad, r.StaticVertexLayout);
     r.PreDepthMaterial = Material::Create(GetShader("PreDepth"), "PreDepth-Opaque");
     r.PreDepthMaterialPass = MakeMaterialPass("PreDepth-Opaque", r.PreDepthPipeline);
     bindMeshInputs(r.PreDepthMaterialPass, false);

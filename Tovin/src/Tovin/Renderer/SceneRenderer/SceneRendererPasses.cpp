@@ -91,12 +91,17 @@ void SceneRenderer::SpotShadowMapPass()
     }
     Renderer::BeginTimerQuery(commandBuffer, "SpotShadowMapPass");
     Renderer::BeginRenderPass(commandBuffer, r.SpotShadowRenderPass);
-    Renderer::BindPassPipeline(commandBuffer, r.SpotShadowMaterialPass);
     for (uint32_t candidate = 0; candidate < candidates; candidate++) {
         const glm::uvec3 tile = SpotShadowTile(candidate);
         Renderer::SetViewport(commandBuffer, tile.x, tile.y, tile.z, tile.z);
         Renderer::SetScissor(commandBuffer, tile.x, tile.y, tile.z, tile.z);
-        DrawSpotCasters(candidate);
+        Renderer::BindPassPipeline(commandBuffer, r.SpotShadowMaterialPass);
+        DrawSpotCasters(candidate, false);
+        // Rigged casters need the skinned program's inputs, bone matrices among them.
+        if (HasRiggedSpotCasters(candidate)) {
+            Renderer::BindPassPipeline(commandBuffer, r.SpotShadowAnimMaterialPass);
+            DrawSpotCasters(candidate, true);
+        }
     }
     Renderer::EndRenderPass(commandBuffer);
     Renderer::EndTimerQuery(commandBuffer);
