@@ -121,7 +121,7 @@ void StaticMeshGather_Subject(benchmark::State& state)
     MeshScene scene;
     for (auto _ : state) {
         scene.Render();
-        benchmark::DoNotOptimize(scene.Renderer->GetRecordedFrame().StaticMeshes.data());
+        benchmark::DoNotOptimize(scene.Renderer->GetStatistics().InstanceCount);
     }
     state.SetLabel("limit=2");
 }
@@ -179,7 +179,6 @@ void LightGather_Baseline(benchmark::State& state)
             record.Range = light.Range;
             record.Angle = light.Angle;
             record.Falloff = light.Falloff;
-            record.SoftShadows = light.SoftShadows ? 1u : 0u;
             record.CastsShadows = light.CastsShadows;
         }
         scene.Renderer->SetScene(scene.Owner);
