@@ -231,7 +231,7 @@ TEST_F(SceneRendererSetupTest, ResizeSizesTheMipChainsTilesAndDispatches)
 
     EXPECT_EQ(r.LightTileCount, glm::uvec2(121, 68)) << "one tile more than 1920 / 16";
     EXPECT_EQ(r.LightCullingWorkGroups, glm::uvec3(121, 68, 1));
-    EXPECT_EQ(r.VisibleLightIndexBuffer->Get()->GetSize(), 543048u);
+    EXPECT_EQ(r.VisibleLightIndexBuffer->GetAtFrame(0)->GetSize(), 543048u);
 
     EXPECT_EQ(r.BloomTextures[0]->GetSize(), glm::uvec2(964, 544));
     EXPECT_EQ(r.BloomTextures[2]->GetMipLevelCount(), 10u);
