@@ -56,10 +56,12 @@ protected:
 
 TEST_F(SceneRendererSetupTest, RuntimeSpecificationBuildsTwoCascadesWithoutTheOutlineComposite)
 {
+    LogCapture log;
     SceneRendererSpecification specification = TestSceneRendererSpecification(1920, 1080);
     specification.ShadowResolution = 3;
     Ref<SceneRenderer> renderer = CreateReadySceneRenderer(specification);
     const SceneRendererResources& r = renderer->GetResources();
+    EXPECT_FALSE(log.Contains("[MaterialPass (")) << "every input its programs declare is bound, by its name:\n" << log.Text();
 
     ASSERT_EQ(r.DirShadowFramebuffers.size(), 2u);
     ASSERT_EQ(r.DirShadowAnimFramebuffers.size(), 2u);
@@ -229,7 +231,7 @@ TEST_F(SceneRendererSetupTest, ResizeSizesTheMipChainsTilesAndDispatches)
 
     EXPECT_EQ(r.LightTileCount, glm::uvec2(121, 68)) << "one tile more than 1920 / 16";
     EXPECT_EQ(r.LightCullingWorkGroups, glm::uvec3(121, 68, 1));
-    EXPECT_EQ(r.VisibleLightIndexBuffer->Get()->GetSize(), 543048u);
+    EXPECT_EQ(r.VisibleLightIndexBuffer->GetAtFrame(0)->GetSize(), 543048u);
 
     EXPECT_EQ(r.BloomTextures[0]->GetSize(), glm::uvec2(964, 544));
     EXPECT_EQ(r.BloomTextures[2]->GetMipLevelCount(), 10u);

@@ -77,6 +77,10 @@ LimbIK::SolveResult LimbIK::Solve(const mjModel_* model, mjData_* data, const Jo
     std::vector<mjtNum> translational(jacobianSize), rotational(jacobianSize), midJacobian(jacobianSize);
     std::vector<mjtNum> saved(static_cast<size_t>(nq)), velocity(static_cast<size_t>(nv));
     std::vector<double> e, trialE;
+    // Sized once: each iteration refills them, so the decomposition reuses its storage.
+    Eigen::MatrixXd J(rows, n);
+    Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, n, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    Eigen::VectorXd inverted, dq(n), centring(n);
 
     auto forward = [&]() {
         mj_fwdPosition(model, data);
@@ -94,7 +98,6 @@ LimbIK::SolveResult LimbIK::Solve(const mjModel_* model, mjData_* data, const Jo
             mj_jacSite(model, data, translational.data(), rotational.data(), chain.EndId);
         else
             mj_jacBody(model, data, translational.data(), rotational.data(), chain.EndId);
-        Eigen::MatrixXd J(rows, n);
         for (Eigen::Index k = 0; k < n; k++) {
             const int dof = chain.DofAddresses[size_t(k)];
             for (int r = 0; r < 3; r++) {
@@ -106,7 +109,7 @@ LimbIK::SolveResult LimbIK::Solve(const mjModel_* model, mjData_* data, const Jo
         if (usePole)
             FillPoleRow(model, data, chain, poleWeight, J, rows - 1, midJacobian);
 
-        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(J, Eigen::ComputeThinU | Eigen::ComputeThinV);
+        svd.compute(J, Eigen::ComputeThinU | Eigen::ComputeThinV);
         const Eigen::VectorXd& sigma = svd.singularValues();
         const double sigmaMin = sigma.size() > 0 ? sigma[sigma.size() - 1] : 0.0;
         double damping = 0.0;
@@ -114,13 +117,16 @@ LimbIK::SolveResult LimbIK::Solve(const mjModel_* model, mjData_* data, const Jo
             damping = 1e-12;
         else if (sigmaMin < TinySingularValue)
             damping = (1.0 - (sigmaMin / TinySingularValue) * (sigmaMin / TinySingularValue)) * MaxDamping;
-        const Eigen::VectorXd inverted = sigma.array() / (sigma.array().square() + damping);
-        const Eigen::MatrixXd pseudoInverse = svd.matrixV() * inverted.asDiagonal() * svd.matrixU().transpose();
-        Eigen::VectorXd dq = pseudoInverse * Eigen::Map<const Eigen::VectorXd>(e.data(), rows);
+        // The damped pseudo-inverse V diag(s / (s^2 + damping)) U^T, applied as its factors.
+        inverted = sigma.array() / (sigma.array().square() + damping);
+        const auto pseudoInverse = [&](const Eigen::VectorXd& v) -> Eigen::VectorXd {
+            return svd.matrixV() * inverted.cwiseProduct(svd.matrixU().transpose() * v);
+        };
+        dq = pseudoInverse(Eigen::Map<const Eigen::VectorXd>(e.data(), rows));
 
         // Without a pole, limited hinges and slides drift towards the middle of their ranges where the task
         // leaves them free.
-        Eigen::VectorXd centring = Eigen::VectorXd::Zero(n);
+        centring.setZero();
         const double gain = usePole ? 0.0 : CentringGain;
         for (Eigen::Index k = 0; k < n; k++) {
             const int joint = model->dof_jntid[chain.DofAddresses[size_t(k)]];
@@ -129,7 +135,8 @@ LimbIK::SolveResult LimbIK::Solve(const mjModel_* model, mjData_* data, const Jo
             const double middle = (model->jnt_range[2 * joint] + model->jnt_range[2 * joint + 1]) / 2.0;
             centring[k] = (middle - data->qpos[model->jnt_qposadr[joint]]) * gain;
         }
-        dq += (Eigen::MatrixXd::Identity(n, n) - pseudoInverse * J) * centring;
+        // Its projection onto the null space, (I - J+ J) z.
+        dq += centring - pseudoInverse(J * centring);
 
         std::copy_n(data->qpos, nq, saved.begin());
         double scale = 1.0;

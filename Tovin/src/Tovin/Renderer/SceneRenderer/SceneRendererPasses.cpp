@@ -209,7 +209,9 @@ void SceneRenderer::CompositePass()
 void SceneRenderer::FlushDrawList()
 {
     SceneRendererResources& r = m_Resources;
-    if (m_Specification.Immediate)
+    // A caller that already runs its commands inline keeps doing so after the flush.
+    const bool inline_ = m_Specification.Immediate && !RendererDetail::t_InlineSubmission;
+    if (inline_)
         Renderer::BeginInlineSubmission();
     r.CommandBuffer->Begin();
     if (m_ResourcesCreated && m_Width != 0 && m_Height != 0) {
@@ -221,7 +223,7 @@ void SceneRenderer::FlushDrawList()
     }
     r.CommandBuffer->End();
     r.CommandBuffer->Submit();
-    if (m_Specification.Immediate)
+    if (inline_)
         Renderer::EndInlineSubmission();
     UpdateStatistics();
     m_Statistics.GpuTimeMs = r.CommandBuffer->GetExecutionGPUTime(Renderer::GetCurrentFrameIndex());
