@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <memory>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,7 +14,6 @@
 #include "Tovin/Scene/SelectionManager.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Renderer/Mesh.h"
-#include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/Prefab.h"
 
@@ -162,9 +159,6 @@ TEST_F(BonesTest, ModelSpaceBoneTransforms)
 // The line vertices the debug renderer's queued commands draw, two a line.
 std::vector<LineVertex> QueuedLines(SceneRenderer& renderer)
 {
-    std::optional<Testing::NullRendererScope> rendererCore;
-    if (!Renderer::IsInitialized())
-        rendererCore.emplace();
     Ref<Renderer2D> renderer2D = Ref<Renderer2D>::Create();
     renderer2D->BeginScene(glm::mat4(1.0f), glm::mat4(1.0f));
     for (const auto& command : renderer.GetDebugRenderer().GetRenderQueue())

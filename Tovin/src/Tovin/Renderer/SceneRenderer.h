@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <cstdint>
 #include <vector>
@@ -226,6 +227,7 @@ private:
     SceneDrawLists m_DrawLists;
     std::vector<uint32_t> m_ObjectIndexes;  // the upload's, moved into its command
     std::vector<glm::mat4> m_BoneStaging;   // the upload's, moved into its command
+    std::shared_ptr<UploadStaging> m_UploadStaging = std::make_shared<UploadStaging>(); // where they come back
     std::vector<glm::mat4> m_SubmitBones;   // one submission's skinning matrices
 };
 

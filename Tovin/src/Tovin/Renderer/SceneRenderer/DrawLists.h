@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -182,6 +183,41 @@ private:
     uint32_t m_BoneMatrixCount = 0;
     uint32_t m_DroppedInstances = 0;
     uint32_t m_DroppedBoneMatrices = 0;
+};
+
+// Vectors a frame hands to the render thread come back here empty with their room, so that a steady frame
+// fills the same memory again instead of growing new vectors. Taken and given back from either thread.
+template <typename T>
+class RecycledVectors {
+public:
+    std::vector<T> Take()
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_Free.empty())
+            return {};
+        std::vector<T> vector = std::move(m_Free.back());
+        m_Free.pop_back();
+        return vector;
+    }
+    void GiveBack(std::vector<T>&& vector)
+    {
+        vector.clear();
+        std::lock_guard lock(m_Mutex);
+        if (m_Free.size() < MaxKept)
+            m_Free.push_back(std::move(vector));
+    }
+
+private:
+    static constexpr size_t MaxKept = 4; // frames in flight and then some
+    std::mutex m_Mutex;
+    std::vector<std::vector<T>> m_Free;
+};
+
+// The upload's vectors, recycled between the main and the render thread.
+struct UploadStaging {
+    RecycledVectors<InstanceTransform> Transforms;
+    RecycledVectors<uint32_t> ObjectIndexes;
+    RecycledVectors<glm::mat4> BoneMatrices;
 };
 
 } // namespace Tovin

@@ -122,21 +122,25 @@ void SceneRenderer::UploadFrameData()
     m_DrawLists.BuildObjectIndexes(uint32_t(m_FrameData.SpotCandidates.size()), m_ObjectIndexes);
     if (!m_DrawLists.Transforms.empty()) {
         Renderer::Submit([self, commandBuffer = r.CommandBuffer, transformSet = r.InstanceTransformBuffer,
-                          indexSet = r.ObjectIndexBuffer, transforms = std::move(m_DrawLists.Transforms),
-                          indexes = std::move(m_ObjectIndexes)]() {
+                          indexSet = r.ObjectIndexBuffer, staging = m_UploadStaging, transforms = std::move(m_DrawLists.Transforms),
+                          indexes = std::move(m_ObjectIndexes)]() mutable {
             transformSet->Get()->SetData(commandBuffer, transforms.data(), uint32_t(transforms.size() * sizeof(InstanceTransform)));
             indexSet->Get()->SetData(commandBuffer, indexes.data(), uint32_t(indexes.size() * sizeof(uint32_t)));
+            staging->Transforms.GiveBack(std::move(transforms));
+            staging->ObjectIndexes.GiveBack(std::move(indexes));
         });
-        m_DrawLists.Transforms.clear();
-        m_ObjectIndexes.clear();
+        m_DrawLists.Transforms = m_UploadStaging->Transforms.Take();
+        m_ObjectIndexes = m_UploadStaging->ObjectIndexes.Take();
     }
 
     m_DrawLists.BuildBoneMatrices(m_BoneStaging);
     if (!m_BoneStaging.empty()) {
-        Renderer::Submit([self, commandBuffer = r.CommandBuffer, set = r.BoneTransformBuffer, bones = std::move(m_BoneStaging)]() {
+        Renderer::Submit([self, commandBuffer = r.CommandBuffer, set = r.BoneTransformBuffer, staging = m_UploadStaging,
+                          bones = std::move(m_BoneStaging)]() mutable {
             set->Get()->SetData(commandBuffer, bones.data(), uint32_t(bones.size() * sizeof(glm::mat4)));
+            staging->BoneMatrices.GiveBack(std::move(bones));
         });
-        m_BoneStaging.clear();
+        m_BoneStaging = m_UploadStaging->BoneMatrices.Take();
     }
 }
 
