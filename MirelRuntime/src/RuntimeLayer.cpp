@@ -44,23 +44,23 @@ SceneRendererSpecification RuntimeSceneRendererSpecification()
 {
     SceneRendererSpecification specification;
     specification.RenderScale = 1.0f;
-    specification.Option0 = false;
-    specification.Option1 = true;
-    specification.Option2 = true;
-    specification.Mode = 2;
-    specification.ShadowResolutionTier = 3;
-    specification.Option3 = true;
-    specification.Value0 = 1;
-    specification.AmbientOcclusionMode = 2;
-    specification.SecondEffectMode = 0;
-    specification.Option4 = true;
-    specification.Option5 = true;
-    specification.ShadowCascades = 2;
-    specification.EdgeDetection = false;
-    specification.JumpFloodComposite = false;
+    specification.ReservedFlag0 = false;
+    specification.ReservedFlag1 = true;
+    specification.ReservedFlag2 = true;
+    specification.RendererFlagMode = 2;
+    specification.ShadowResolution = 3;
+    specification.AOOverride = true;
+    specification.AOOverrideMode = 1;
+    specification.AOMode = 2;
+    specification.SSRMode = 0;
+    specification.ReservedFlag3 = true;
+    specification.EnableSMAA = true;
+    specification.NumShadowCascades = 2;
+    specification.EnableEdgeDetection = false;
+    specification.EnableJumpFlood = false;
     specification.ViewportWidth = 0;
     specification.ViewportHeight = 0;
-    specification.Option6 = false;
+    specification.Immediate = false;
     return specification;
 }
 
@@ -83,9 +83,9 @@ void RuntimeLayer::OnAttach()
     m_SceneRenderer = Ref<SceneRenderer>::Create(m_Scene, RuntimeSceneRendererSpecification());
     m_SceneRenderer->GetOptions().ShowGrid = false;
     m_SceneRenderer->CascadeSplitLambda = 0.92f;
-    m_SceneRenderer->CascadeNearPlaneOffset = -5.0f;
-    m_SceneRenderer->CascadeFarPlaneOffset = 5.0f;
-    m_SceneRenderer->CascadeBlendFactor = 0.0f;
+    m_SceneRenderer->CascadeNearOffset = -5.0f;
+    m_SceneRenderer->CascadeFarOffset = 5.0f;
+    m_SceneRenderer->CascadeOriginBlend = 0.0f;
 
     Renderer2DSpecification renderer2DSpecification;
     renderer2DSpecification.SwapChainTarget = false;

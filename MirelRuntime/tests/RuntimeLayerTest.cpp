@@ -113,11 +113,11 @@ TEST_F(RuntimeTest, AttachOpensTheProjectAndSetsUpTheRenderers)
     SceneRenderer& renderer = *layer.GetSceneRenderer();
     EXPECT_FALSE(renderer.GetOptions().ShowGrid);
     EXPECT_FLOAT_EQ(renderer.CascadeSplitLambda, 0.92f);
-    EXPECT_FLOAT_EQ(renderer.CascadeNearPlaneOffset, -5.0f);
-    EXPECT_FLOAT_EQ(renderer.CascadeFarPlaneOffset, 5.0f);
-    EXPECT_FLOAT_EQ(renderer.CascadeBlendFactor, 0.0f);
-    EXPECT_EQ(renderer.GetSpecification().ShadowResolutionTier, 3u);
-    EXPECT_EQ(renderer.GetSpecification().ShadowCascades, 2u);
+    EXPECT_FLOAT_EQ(renderer.CascadeNearOffset, -5.0f);
+    EXPECT_FLOAT_EQ(renderer.CascadeFarOffset, 5.0f);
+    EXPECT_FLOAT_EQ(renderer.CascadeOriginBlend, 0.0f);
+    EXPECT_EQ(renderer.GetSpecification().ShadowResolution, 3u);
+    EXPECT_EQ(renderer.GetSpecification().NumShadowCascades, 2u);
     EXPECT_FLOAT_EQ(renderer.GetSpecification().RenderScale, 1.0f);
 
     const Renderer2D& overlay = *layer.GetRenderer2D();

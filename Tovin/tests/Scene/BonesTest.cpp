@@ -174,7 +174,7 @@ TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
     m_Scene->DrawSelectedSkeletons(renderer);
     EXPECT_TRUE(renderer->GetDebugRenderer().GetRenderQueue().empty()) << "option off";
 
-    renderer->GetOptions().ShowSelectionSkeleton = true;
+    renderer->GetOptions().ShowAnimationDebug = true;
     m_Scene->DrawSelectedSkeletons(renderer);
     const std::vector<LineVertex> lines = QueuedLines(*renderer);
     ASSERT_EQ(lines.size(), 4u);

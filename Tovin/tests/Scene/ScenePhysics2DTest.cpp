@@ -202,7 +202,7 @@ TEST_F(ScenePhysics2DTest, CollidersAreDrawnForTheSelectionOrForAll)
     EXPECT_EQ(lines[4].Position, glm::vec3(3.5f, 8.0f, 0.0f));
     EXPECT_EQ(lines[0].Color, glm::vec4(0.25f, 0.6f, 1.0f, 1.0f));
 
-    renderer->GetOptions().PhysicsCollidersView = 1;
+    renderer->GetOptions().PhysicsColliderView = 1;
     m_Scene->DrawPhysics2DColliders(renderer, renderer2D);
     EXPECT_EQ(renderer2D->GetStatistics().LineCount, 4u + 4u + 32u) << "both colliders: a box and a circle";
     lines = StagedLines(*renderer2D);

@@ -355,7 +355,7 @@ TEST_F(SceneRenderingTest, DeferredReleasesOutliveTheFramesInFlight)
     m_Scene->CreateEntity("Box").AddComponent<BoxColliderComponent>();
     m_Scene->DrawPhysicsColliders(m_Renderer);
     m_Renderer->GetOptions().ShowPhysicsColliders = true;
-    m_Renderer->GetOptions().PhysicsCollidersView = 1;
+    m_Renderer->GetOptions().PhysicsColliderView = 1;
     m_Scene->DrawPhysicsColliders(m_Renderer);
     EXPECT_EQ(m_Renderer->GetRecordedFrame().PhysicsDebugSubmissions, 0u) << "no unit meshes in the player";
 }

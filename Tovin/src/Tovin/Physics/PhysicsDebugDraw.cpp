@@ -105,10 +105,10 @@ void DrawColliders(Scene& scene, const Ref<SceneRenderer>& renderer) { scene.Dra
 
 void Scene::DrawPhysicsColliders(const Ref<SceneRenderer>& renderer)
 {
-    const SceneRenderer::Options& options = renderer->GetOptions();
+    const SceneRendererOptions& options = renderer->GetOptions();
     if (!options.ShowPhysicsColliders)
         return;
-    if (options.PhysicsCollidersView != 0) {
+    if (options.PhysicsColliderView != 0) {
         DrawPrimitiveColliderPool<BoxColliderComponent>(*this, *renderer, s_JoltBoxMesh);
         DrawPrimitiveColliderPool<SphereColliderComponent>(*this, *renderer, s_JoltSphereMesh);
         DrawPrimitiveColliderPool<CapsuleColliderComponent>(*this, *renderer, s_JoltCapsuleMesh);

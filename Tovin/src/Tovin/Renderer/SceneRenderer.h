@@ -11,6 +11,7 @@
 #include "Tovin/Renderer/DebugRenderer.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/Renderer2D.h"
+#include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
 #include "Tovin/Scene/LightEnvironment.h"
 
 namespace Tovin {
@@ -25,28 +26,6 @@ class RenderCommandBuffer;
 class RenderPass;
 class Scene;
 class StaticMesh;
-
-// How a scene renderer is set up, field by field in this order.
-struct SceneRendererSpecification {
-    float RenderScale = 1.0f; // viewport sizes are multiplied by it
-    bool Option0 = false;
-    bool Option1 = true;
-    bool Option2 = true;
-    uint32_t Mode = 2;
-    uint32_t ShadowResolutionTier = 3; // 1: 1024, 2: 2048, 3: 4096 texels
-    bool Option3 = true;
-    uint32_t Value0 = 1;
-    uint32_t AmbientOcclusionMode = 2; // 0 off, 1 and 2 on
-    uint32_t SecondEffectMode = 0;     // 0 off
-    bool Option4 = true;
-    bool Option5 = true;
-    uint32_t ShadowCascades = 2;
-    bool EdgeDetection = false;
-    bool JumpFloodComposite = false;
-    uint32_t ViewportWidth = 0;
-    uint32_t ViewportHeight = 0;
-    bool Option6 = false;
-};
 
 // What BeginScene draws from: the scene camera's projections and exposure, the view matrix and the
 // perspective parameters (FOV in radians).
@@ -65,15 +44,6 @@ struct SceneRendererCamera {
 // submission lists) and draws nothing; its GPU time is 0.
 class SceneRenderer : public RefCounted {
 public:
-    struct Options {
-        bool ShowGrid = true;
-        bool ShowPhysicsColliders = false;
-        uint32_t PhysicsCollidersView = 0; // 0: selected entities only, else all
-        bool ShowMujocoColliders = false;
-        uint32_t MujocoCollidersView = 1;
-        bool ShowSelectionSkeleton = false;
-    };
-
     // Each light buffer has room for this many lights after its 16-byte head.
     static constexpr uint32_t MaxLights = 1024;
 
@@ -83,12 +53,21 @@ public:
 
     // Shadow-cascade settings, written directly by the owner.
     float CascadeSplitLambda = 0.99f; // weight of the logarithmic against the uniform split
-    float CascadeFarPlaneOffset = 0.0f;
-    float CascadeNearPlaneOffset = -50.0f;
-    float CascadeBlendFactor = 0.0f;
+    float CascadeFarOffset = 0.0f;    // added to each cascade's far plane
+    float CascadeNearOffset = 0.0f;   // each cascade's near plane
+    float CascadeOriginBlend = 0.0f;  // blend of the camera translation towards the origin before the split
 
     const SceneRendererSpecification& GetSpecification() const { return m_Specification; }
-    Options& GetOptions() { return m_Options; }
+    SceneRendererOptions& GetOptions() { return m_Options; }
+    // Settings records; callers change fields directly (scripts read and write them by name).
+    BloomSettings& GetBloomSettings() { return m_BloomSettings; }
+    DOFSettings& GetDOFSettings() { return m_DOFSettings; }
+    SMAASettings& GetSMAASettings() { return m_SMAASettings; }
+    GTAOConstants& GetGTAOConstants() { return m_GTAOConstants; }
+    SSRParams& GetSSRParams() { return m_SSRParams; }
+    float GetOpacity() const { return m_Opacity; }
+    void SetOpacity(float opacity) { m_Opacity = opacity; }
+    const DrawStatistics& GetStatistics() const { return m_Statistics; }
     DebugRenderer& GetDebugRenderer() { return m_DebugRenderer; }
     const Ref<Renderer2D>& GetRenderer2D() const { return m_Renderer2D; }
     const Ref<Renderer2D>& GetScreenSpaceRenderer2D() const { return m_ScreenSpaceRenderer2D; }
@@ -162,7 +141,14 @@ public:
 private:
     Ref<Scene> m_Scene;
     SceneRendererSpecification m_Specification;
-    Options m_Options;
+    SceneRendererOptions m_Options;
+    SSRParams m_SSRParams;
+    GTAOConstants m_GTAOConstants;
+    BloomSettings m_BloomSettings;
+    DOFSettings m_DOFSettings;
+    SMAASettings m_SMAASettings;
+    float m_Opacity = 1.0f;
+    DrawStatistics m_Statistics;
     DebugRenderer m_DebugRenderer;
     Ref<Renderer2D> m_Renderer2D;
     Ref<Renderer2D> m_ScreenSpaceRenderer2D;

@@ -33,7 +33,7 @@ void DrawCircleOutline(Renderer2D& renderer2D, const TransformComponent& world, 
 
 void SceneDebugDraw::DrawSelectedSkeletons(Scene& scene, const Ref<SceneRenderer>& renderer)
 {
-    if (!renderer->GetOptions().ShowSelectionSkeleton)
+    if (!renderer->GetOptions().ShowAnimationDebug)
         return;
     const std::vector<UUID> selections = SelectionManager::GetSelections(scene.GetUUID());
     for (UUID id : selections) {
@@ -88,11 +88,11 @@ bool SceneDebugDraw::DrawSkeletonBones(Scene& scene, const Ref<SceneRenderer>& r
 void SceneDebugDraw::DrawPhysics2DColliders(Scene& scene, const Ref<SceneRenderer>& renderer,
                                             const Ref<Renderer2D>& renderer2D)
 {
-    const SceneRenderer::Options& options = renderer->GetOptions();
+    const SceneRendererOptions& options = renderer->GetOptions();
     if (!options.ShowPhysicsColliders)
         return;
     Registry& registry = scene.GetRegistry();
-    if (options.PhysicsCollidersView != 0) {
+    if (options.PhysicsColliderView != 0) {
         if (Pool<BoxCollider2DComponent>* boxes = registry.FindStorage<BoxCollider2DComponent>()) {
             for (size_t i = boxes->Size(); i > 0; i--) {
                 Entity entity(boxes->At(i - 1), &scene);
