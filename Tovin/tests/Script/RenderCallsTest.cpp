@@ -260,6 +260,8 @@ TEST_F(RenderCallsTest, TexturesAreMadeMeasuredAndFilled)
 
     EXPECT_EQ(Call<uint64_t>("CreateTexture", uint32_t(0), uint32_t(2)), 0u);
     EXPECT_TRUE(log.Contains("Texture2D_Create: width and height must not be 0")) << log.Text();
+    EXPECT_EQ(Call<uint64_t>("CreateTexture", uint32_t(4), uint32_t(65536)), 0u);
+    EXPECT_TRUE(log.Contains("Texture2D_Create: width and height must not exceed 65535")) << log.Text();
     const AssetHandle material = AssetManager::AddMemoryOnlyAsset(Ref<MaterialAsset>::Create(false));
     uint32_t width = 11, height = 12;
     InternalCalls::Texture2D_GetSize(material, &width, &height);

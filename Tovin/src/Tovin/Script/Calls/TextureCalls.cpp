@@ -15,6 +15,8 @@ namespace Tovin::InternalCalls {
 
 namespace {
 
+constexpr uint32_t MaxTextureSide = 65535;
+
 // The texture of that handle; null, silently, for no asset, and after the warning for another type.
 Ref<Texture2D> FindTexture(ScriptCall& call, uint64_t handle)
 {
@@ -50,6 +52,11 @@ int32_t Texture2D_Create(uint32_t width, uint32_t height, int32_t wrap, int32_t 
         return 0;
     if (width == 0 || height == 0) {
         call.ReportWarning("width and height must not be 0");
+        return 0;
+    }
+    // Larger sides are a broken invariant of the texture itself; a script's are refused here.
+    if (width > MaxTextureSide || height > MaxTextureSide) {
+        call.ReportWarning(fmt::format("width and height must not exceed {}", MaxTextureSide));
         return 0;
     }
     TextureSpecification specification;
