@@ -260,6 +260,7 @@ TEST_F(RenderCallsTest, TexturesAreMadeMeasuredAndFilled)
 
     EXPECT_EQ(Call<uint64_t>("CreateTexture", uint32_t(0), uint32_t(2)), 0u);
     EXPECT_TRUE(log.Contains("Texture2D_Create: width and height must not be 0")) << log.Text();
+    ScriptCall::ResetReports([] { return std::chrono::steady_clock::time_point{}; }); // one line a call name
     EXPECT_EQ(Call<uint64_t>("CreateTexture", uint32_t(4), uint32_t(65536)), 0u);
     EXPECT_TRUE(log.Contains("Texture2D_Create: width and height must not exceed 65535")) << log.Text();
     const AssetHandle material = AssetManager::AddMemoryOnlyAsset(Ref<MaterialAsset>::Create(false));
