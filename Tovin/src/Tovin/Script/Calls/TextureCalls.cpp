@@ -1,12 +1,9 @@
-#include <cmath>
-#include <cstring>
-#include <limits>
-
 #include <fmt/format.h>
 
 #include "InternalCalls.g.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/Script/Calls/PixelBytes.h"
 #include "Tovin/Script/ScriptCall.h"
 
 // Textures a script makes and fills at run time. A handle of another asset type is refused by name; a
@@ -30,17 +27,6 @@ Ref<Texture2D> FindTexture(ScriptCall& call, uint64_t handle)
         return nullptr;
     }
     return asset.As<Texture2D>();
-}
-
-// The low byte of the integer part of 255 x the channel, truncated toward zero (1.2 gives 306, stored 50);
-// a channel that is not finite, or whose product leaves the int range, gives 0.
-uint8_t ChannelByte(float channel)
-{
-    const float scaled = 255.0f * channel;
-    if (!std::isfinite(scaled) || scaled <= float(std::numeric_limits<int32_t>::min()) ||
-        scaled >= float(std::numeric_limits<int32_t>::max()))
-        return 0;
-    return uint8_t(uint32_t(int32_t(scaled)) & 0xFFu);
 }
 
 } // namespace
@@ -107,12 +93,7 @@ void Texture2D_SetData(uint64_t handle, Brenn::InteropArray<glm::vec4>* pixels)
         call.ReportBroken(fmt::format("argument 'pixels' has {} elements, the texture holds {}", given, buffer.Size / 4));
         return;
     }
-    auto* bytes = static_cast<uint8_t*>(buffer.Data);
-    for (uint64_t i = 0; i < needed; i++) {
-        const glm::vec4& pixel = pixels->m_Elements[i];
-        for (int channel = 0; channel < 4; channel++)
-            bytes[i * 4 + channel] = ChannelByte(pixel[channel]);
-    }
+    PixelsToRGBA8(pixels->m_Elements, needed, static_cast<uint8_t*>(buffer.Data));
     texture->EndPixelWrite();
 }
 
