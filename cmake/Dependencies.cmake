@@ -94,6 +94,13 @@ if(TV_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
+# The limb IK's solver: Eigen's dense matrices and singular value decomposition, private to the motion graph
+# area so that no other area's headers reach it.
+find_package(Eigen3 3.4 REQUIRED NO_MODULE)
+function(tovin_area_MotionGraph TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PRIVATE Eigen3::Eigen)
+endfunction()
+
 # Policy descriptors and model configurations: simdjson's on-demand parser.
 find_package(simdjson 3.0 REQUIRED)
 

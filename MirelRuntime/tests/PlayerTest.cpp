@@ -119,13 +119,15 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
         EXPECT_EQ(probe.BeginScenes[frame], 1u) << frame;
         EXPECT_EQ(probe.Quads[frame], 1u) << frame;
         EXPECT_EQ(probe.Box2DTicks[frame], 1u) << frame;
-        // The ground and the crate, each a box read from the pack.
-        EXPECT_EQ(probe.StaticMeshes[frame], 2u) << frame;
+        // The ground and the crate, each a box read from the pack, and the seven visual geoms of the pendulum and
+        // the three arms.
+        EXPECT_EQ(probe.StaticMeshes[frame], 9u) << frame;
     }
-    for (const auto& [vertices, triangles] : probe.StaticMeshSources) {
-        EXPECT_EQ(vertices, 24u);
-        EXPECT_EQ(triangles, 12u);
-    }
+    // Two boxes (24 vertices, 12 triangles) per frame; the geoms are the model's own shapes.
+    size_t boxes = 0;
+    for (const auto& [vertices, triangles] : probe.StaticMeshSources)
+        boxes += vertices == 24u && triangles == 12u;
+    EXPECT_EQ(boxes, 2u * 120u);
     EXPECT_NEAR(probe.CrateBottom, probe.GroundTop, 1e-3f);
     EXPECT_NE(log.find("[Scene] Starting scene Sandbox"), std::string::npos);
     EXPECT_EQ(log.find("has no active camera"), std::string::npos);

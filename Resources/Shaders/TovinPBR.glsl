@@ -1,16 +1,12 @@
 #version 450
 
-// Opaque meshes with a physically based material, static and skinned (minimal body, no lighting yet, until the
-// scene renderer draws with it).
+// Opaque meshes with a physically based material, static and unskinned: the sun with its cascaded shadows, the
+// tile's point and spot lights, the environment and the emission. Drawn with depth Equal against the pre-pass.
 #include "Include/PBRMaterial.glslh"
+#include "Include/PBR/PassInputs.glslh"
 
 #pragma stage vertex
-#include "Include/PositionOnly.glslh"
+#include "Include/PBR/Vertex.glslh"
 
 #pragma stage fragment
-layout(location = 0) out vec4 o_Color;
-
-void main()
-{
-    o_Color = vec4(u_MaterialUniforms.AlbedoColor, 1.0);
-}
+#include "Include/PBR/Fragment.glslh"

@@ -51,7 +51,7 @@ POINTERS = {
 RECORDS = {"ColliderMaterial", "ScriptQueryHit", "ScriptShapeQuery", "ScriptRayQuery", "ScriptRaycast2DQuery",
            "ScriptRaycast2DHit"}
 ELEMENTS = {"uint8": "uint8_t", "int32": "int32_t", "uint32": "uint32_t", "uint64": "uint64_t", "float": "float",
-            "vec4": "glm::vec4"}
+            "vec3": "glm::vec3", "vec4": "glm::vec4", "quat": "glm::quat"}
 CPP_KEYWORDS = {"default", "new", "delete", "class", "register", "template", "this", "operator", "auto", "char",
                 "short", "long", "int", "signed", "unsigned", "union", "struct", "enum", "switch", "case", "do",
                 "for", "while", "if", "else", "return", "break", "continue", "static", "const", "volatile",
@@ -551,15 +551,26 @@ def fuzz_calls(entries):
         counted = any(cpp == "int32_t" and name == "count" for cpp, _, name in entry.arguments)
         if counted:
             lines.append("    const int32_t count = arguments.Count();")
+        # A pointer followed by its own count ("defaults, defaultCount"): a block of that count.
+        paired = {}
+        for index, (cpp, _, name) in enumerate(entry.arguments[:-1]):
+            next_cpp, _, next_name = entry.arguments[index + 1]
+            if cpp in ("uint32_t*", "int32_t*", "float*") and next_cpp == "int32_t" and next_name.endswith("Count"):
+                paired[index] = f"count{index + 1}"
+                lines.append(f"    const int32_t count{index + 1} = arguments.Count();")
         for index, (cpp, _, name) in enumerate(entry.arguments):
             # An entity is one of the fixture's, a destroyed one or any number; a handle any number or 0.
             word = entry.words[index]
             expression = {"entity": "arguments.EntityID()", "AssetHandle": "arguments.Handle()"}.get(
                 word, fuzz_argument(cpp, releases))
             # A native handle a script holds: one made in this input, a destroyed one or any number.
-            if word == "uint64" and name == "handle":
+            if word == "uint64" and name in ("handle", "manager"):
                 expression = "arguments.ObjectHandle()"
-            if counted and name == "count":
+            if index in paired:
+                expression = f"arguments.Block<{cpp[:-1]}>({paired[index]})"
+            elif index - 1 in paired:
+                expression = paired[index - 1]
+            elif counted and name == "count":
                 expression = "count"
             elif counted and cpp in ("uint32_t*", "int32_t*", "float*"):
                 expression = f"arguments.Block<{cpp[:-1]}>(count)"
@@ -567,8 +578,8 @@ def fuzz_calls(entries):
             names.append(f"a{index}")
         call = f"{entry.name}({', '.join(names)})"
         group = entry.name.rsplit("_", 1)[0]
-        destructor = f"{group}_Destructor"
-        if entry.name.endswith("_Constructor") and entry.result and destructor in bodied_names:
+        destructor = f"{group}_Destructor" if entry.name.endswith("_Constructor") else f"{group}_Destroy"
+        if entry.name.endswith(("_Constructor", "_Create")) and entry.result and destructor in bodied_names:
             # An object the script owns until it destroys it: destroyed when the input ends, if not before.
             lines.append(f"    arguments.Made({call}, &{destructor});")
         elif entry.result and (entry.result[0] == "Brenn::String" or entry.result[0].startswith("Brenn::InteropArray<")):

@@ -12,6 +12,8 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+#include "Tovin/Renderer/Mesh.h"
 #include "Tovin/MotionGraph/MotionGraph.h"
 #include "Tovin/MotionGraph/Nodes/NodeBase.h"
 #include "Tovin/Scene/Scene.h"
@@ -154,4 +156,35 @@ TEST_F(SandboxMujocoTest, TheArmHoldsAndTracksItsControllersTarget)
             << log.Text();
         scene->OnRuntimeStop();
     }
+}
+
+// The sample's geoms collide with nothing, so each is shown rather than kept as a collider, in the colour of the
+// MJCF material it names.
+TEST_F(SandboxMujocoTest, EveryGeomIsShownInItsMaterialsColour)
+{
+    LogCapture log;
+    Ref<Scene> scene = LoadSandbox();
+    scene->OnRuntimeStart();
+    struct Geom {
+        const char* Name;
+        glm::vec3 Colour;
+    };
+    for (const Geom& geom : {Geom{"rod", {0.8f, 0.3f, 0.2f}}, Geom{"upper_link", {0.3f, 0.5f, 0.8f}},
+                             Geom{"lower_link", {0.8f, 0.6f, 0.2f}}}) {
+        SCOPED_TRACE(geom.Name);
+        EXPECT_FALSE(scene->FindEntityByTag(std::string(geom.Name) + " (collider)").IsValid());
+        Entity entity = scene->FindEntityByTag(geom.Name);
+        ASSERT_TRUE(entity.IsValid()) << log.Text();
+        const StaticMeshComponent& mesh = entity.GetComponent<StaticMeshComponent>();
+        EXPECT_TRUE(mesh.Visible);
+        Ref<StaticMesh> staticMesh = AssetManager::GetAsset<StaticMesh>(mesh.AssetID);
+        ASSERT_TRUE(staticMesh);
+        Ref<MaterialAsset> material = AssetManager::GetAsset<MaterialAsset>(staticMesh->GetMaterials()->GetMaterial(0));
+        ASSERT_TRUE(material);
+        const glm::vec3 colour = material->GetAlbedoColor();
+        EXPECT_NEAR(colour.r, geom.Colour.r, 1e-6f);
+        EXPECT_NEAR(colour.g, geom.Colour.g, 1e-6f);
+        EXPECT_NEAR(colour.b, geom.Colour.b, 1e-6f);
+    }
+    scene->OnRuntimeStop();
 }

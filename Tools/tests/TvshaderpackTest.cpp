@@ -173,7 +173,7 @@ TEST_F(TvshaderpackTest, RefusesWhatTheDevicesCannotRunAndWritesNoPack)
 
     // The manifest names every built-in path exactly once.
     const std::string manifest = ReadAll(kShaderSources / "Manifest.txt");
-    const std::string line = "Resources/Shaders/Grid.glsl Minimal/Graphics.glsl glsl\n";
+    const std::string line = "Resources/Shaders/Grid.glsl Grid.glsl glsl\n";
     ASSERT_NE(manifest.find(line), std::string::npos);
     struct ManifestCase {
         std::string Text;

@@ -4,6 +4,7 @@
 #include <mujoco/mujoco.h>
 
 #include "Editor/GraphDesign.h"
+#include "MotionGraph/MotionClipAssets.h"
 #include "Support/AssetFixtures.h"
 #include "Support/Deadline.h"
 #include "Support/LogCapture.h"
@@ -14,6 +15,10 @@
 #include "Tovin/Editor/NodeGraphEditor/GraphIdentifier.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAssetSerializer.h"
 #include "Tovin/MotionGraph/MotionGraph.h"
+#include "Tovin/MotionGraph/Nodes/MotionSampler.h"
+#include "Tovin/MotionGraph/Nodes/StateMachine.h"
+#include "Tovin/NodeGraph/PropertyNodes.h"
+#include "Tovin/Physics/Mujoco/MujocoJointStates.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Scene/JointStates.h"
@@ -331,4 +336,101 @@ TEST(GraphCompileEndToEnd, AFileGraphRunsOnTheArmFromItsPackRecord)
         EXPECT_GT(cycleInfo.PackedSize, 0u);
     }
     EXPECT_FALSE(log.Contains("error")) << log.Text();
+}
+
+namespace {
+    // A state-machine node of the design with a "Transition" pin on that side, added to the graph.
+    Node* WithTransitionPin(MotionDesign& design, Node* node, EPinKind side, UUID graph)
+    {
+        (side == EPinKind::Input ? node->Inputs : node->Outputs).push_back(MotionGraph::CreatePinOfType(Pins::Flow, "Transition"));
+        return design.Add(node, graph);
+    }
+
+    // The clip's joint states at that time, on the arm.
+    MotionGraph::JointStates ClipAt(const mjModel* model, AssetHandle clip, float seconds)
+    {
+        MotionGraph::JointStates states = MotionGraph::JointStates::CreateValue(model->nq, model->nv);
+        MotionGraph::MotionSampler sampler(states);
+        sampler.Resolve(clip, model);
+        sampler.SampleAt(seconds);
+        return states;
+    }
+}
+
+// A saved design with a machine of two quick states, the transition between them fired by the graph input
+// event "Go", read back and compiled by the file road, cross-fades the arm from clip A to clip B.
+TEST(MotionStateMachineEndToEnd, TheArmCrossFadesBetweenTwoClipsAfterTheEvent)
+{
+    GraphFiles files({ { "Graphs/TwoStates.tmograph", "Model: 1501\n0: {Nodes: [], Links: []}\n" } });
+    const AssetHandle clipA = AddMotion(700, LinearClip(2, 2.0f, 0.1f, 0.0f));
+    const AssetHandle clipB = AddMotion(701, LinearClip(2, 2.0f, -0.2f, 1.0f));
+
+    MotionDesign design;
+    design.Asset->Handle = 1600;
+    design.Asset->GraphInputs.SetValue("Go", GraphValue::CreateObject("TFlow"));
+    Node* machine = design.Main("Motion", "State Machine");
+    design.Connect(machine, design.Main("Motion", "Output"));
+    const UUID states = design.SubGraph(machine);
+    const Nodes::NodeCatalogue& stateNodes = MotionGraph::NodeCatalogues::StateMachine();
+    Node* a = WithTransitionPin(design, Nodes::SpawnNodeStatic(stateNodes, "StateMachine", "Quick State"), EPinKind::Output, states);
+    Node* b = WithTransitionPin(design, Nodes::SpawnNodeStatic(stateNodes, "StateMachine", "Quick State"), EPinKind::Input, states);
+    a->Inputs[0]->Value = MotionAssetValue(700);
+    b->Inputs[0]->Value = MotionAssetValue(701);
+    Node* transition = MotionGraph::CreateStateTransitionNode();
+    transition->Category = "StateMachine";
+    transition->Inputs.push_back(MotionGraph::CreatePinOfType(Pins::Flow, "Transition"));
+    WithTransitionPin(design, transition, EPinKind::Output, states);
+    design.Connect(a->Outputs.back(), transition->Inputs.back(), states);
+    design.Connect(transition->Outputs.back(), b->Inputs.back(), states);
+    const UUID inside = design.SubGraph(transition);
+    Node* decision = design.Spawn(MotionGraph::NodeCatalogues::Transition(), "Transition", "Output", inside);
+    decision->Inputs[0]->Value = GraphValue::Value(false);
+    decision->Inputs[2]->Value = GraphValue::Value(false);
+    decision->Inputs[3]->Value = GraphValue::Value(0.5f);
+    Node* go = design.Add(MotionGraph::SpawnGraphPropertyNode(*design.Asset, "Go", PropertyKind::Input), inside);
+    design.Connect(go->Outputs[0], decision->Inputs[1], inside);
+
+    MotionGraphAssetSerializer serializer;
+    LogCapture log;
+    serializer.Serialize(files.Metadata(1600), design.Asset);
+    Ref<Asset> loaded;
+    ASSERT_TRUE(serializer.TryLoadData(files.Metadata(1600), loaded)) << log.ConsoleText();
+    auto graphAsset = loaded.As<MotionGraphAsset>();
+    ASSERT_TRUE(graphAsset->Prototype) << log.ConsoleText();
+
+    char error[512] = "";
+    mjModel* model = mj_loadXML((files.Project().AssetDirectory() / "Mujoco" / "TwoLinkArm.xml").c_str(), nullptr, error, sizeof(error));
+    ASSERT_TRUE(model) << error;
+    mjData* data = mj_makeData(model);
+    {
+        Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, model, data, nullptr);
+        ASSERT_TRUE(graph) << log.Text();
+        auto& machineNode = dynamic_cast<MotionGraph::StateMachine&>(*graph->Nodes.at(0));
+        auto positions = [&graph] { return std::vector<double>(graph->GetJointStates()->Values.begin(), graph->GetJointStates()->Values.begin() + 2); };
+        auto of = [](const MotionGraph::JointStates& states) { return std::vector<double>(states.Values.begin(), states.Values.begin() + 2); };
+        auto near = [](const std::vector<double>& x, const std::vector<double>& y) {
+            return x.size() == y.size() && std::abs(x[0] - y[0]) < 1e-5 && std::abs(x[1] - y[1]) < 1e-5;
+        };
+        constexpr float frame = 0.05f;
+        for (int i = 0; i < 4; i++)
+            graph->Process(frame);
+        EXPECT_TRUE(near(positions(), of(ClipAt(model, clipA, 0.2f)))) << "clip A before the event";
+
+        ASSERT_TRUE(graph->FireInputEvent(Identifier("Go")));
+        for (int i = 1; i <= 10; i++) {
+            graph->Process(frame);
+            if (i == 5) {
+                MotionGraph::JointStates blend = MotionGraph::JointStates::CreateValue(2, 2);
+                MujocoJointStates::Lerp(ClipAt(model, clipA, 0.45f), ClipAt(model, clipB, 0.25f), 0.5f, blend);
+                EXPECT_TRUE(near(positions(), of(blend))) << positions()[0] << " " << of(blend)[0];
+            }
+        }
+        EXPECT_EQ(machineNode.Current, machineNode.States[1].get());
+        // B ran through the nine frames of the blend, and the tenth ended it.
+        EXPECT_TRUE(near(positions(), of(ClipAt(model, clipB, 0.45f)))) << "clip B alone from the tenth frame";
+        graph->Process(frame);
+        EXPECT_TRUE(near(positions(), of(ClipAt(model, clipB, 0.5f))));
+    }
+    mj_deleteData(data);
+    mj_deleteModel(model);
 }

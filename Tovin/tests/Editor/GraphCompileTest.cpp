@@ -6,19 +6,11 @@
 #include "Support/LogCapture.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphNodeEditorModel.h"
 #include "Tovin/Editor/NodeGraphEditor/GraphCompiler.h"
-#include "Tovin/MotionGraph/StandIns/RegistryTestHook.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
 
 namespace {
-    // The structural node types the motion clips work registers with their processors.
-    void RegisterStructuralTypes()
-    {
-        for (const char* type : { "State Machine", "State", "Transition", "Blend Space", "Blend Space Vertex", "Quick State" })
-            MotionGraph::StandIns::RegisterTypeForTests(type);
-    }
-
     // A valid root: Rest Pose into the graph's Output.
     MotionDesign RestPoseDesign()
     {
@@ -83,7 +75,6 @@ TEST(GraphCompile, AFailedCompileLogsOneJoinedMessage)
 
 TEST(GraphCompile, GraphRulesReportEveryProblem)
 {
-    RegisterStructuralTypes();
     struct Case {
         const char* Name;
         void (*Build)(MotionDesign&);
@@ -164,7 +155,6 @@ TEST(GraphCompile, GraphRulesReportEveryProblem)
 
 TEST(GraphCompile, ADegenerateBlendSpaceWarnsAndStillCompiles)
 {
-    RegisterStructuralTypes();
     ActiveDesignAssets assets;
     assets->Valid.insert(77);
     MotionDesign design;

@@ -6,38 +6,18 @@
 #include <gtest/gtest.h>
 #include <mujoco/mujoco.h>
 
+#include "MotionGraph/LimbFixtures.h"
 #include "MotionGraph/TextModel.h"
-#include "Tovin/MotionGraph/IK/IKErrors.h"
 #include "Tovin/MotionGraph/IK/JointChain.h"
 #include "Tovin/MotionGraph/IK/ModelFrame.h"
+#include "Tovin/MotionGraph/Nodes/LimbIK.h"
 
 using namespace Tovin;
 using MotionGraph::JointChain;
+using Testing::ArmXml;
 using Testing::TextModel;
 
 namespace {
-
-// A planar arm of three hinges about y (links 0.3, 0.3, 0.2 m) with position servos and a tip site, optionally
-// on a free-joint base; "side" hangs off the world beside it.
-std::string ArmXml(bool freeBase)
-{
-    const std::string links = R"(
-      <body name="upper"><joint name="shoulder" axis="0 1 0" range="-2.5 2.5" limited="true"/>
-        <geom type="capsule" fromto="0 0 0 0.3 0 0" size="0.02"/>
-        <body name="lower" pos="0.3 0 0"><joint name="elbow" axis="0 1 0" range="-2.5 2.5" limited="true"/>
-          <geom type="capsule" fromto="0 0 0 0.3 0 0" size="0.02"/><site name="elbowsite"/>
-          <body name="hand" pos="0.3 0 0"><joint name="wrist" axis="0 1 0" range="-2.5 2.5" limited="true"/>
-            <geom type="capsule" fromto="0 0 0 0.2 0 0" size="0.02"/><site name="tip" pos="0.2 0 0"/>
-          </body>
-        </body>
-      </body>)";
-    return std::string(R"(<mujoco><compiler angle="radian"/><worldbody>
-      <body name="side" pos="1 0 0"><geom type="sphere" size="0.05"/></body>)") +
-        (freeBase ? R"(<body name="base" pos="0 0 1"><freejoint name="free"/><geom type="box" size="0.1 0.1 0.1"/>)" + links + "</body>" : links) +
-        R"(</worldbody><actuator>
-      <position joint="shoulder" kp="100"/><position joint="elbow" kp="100"/><position joint="wrist" kp="100"/>
-    </actuator></mujoco>)";
-}
 
 // Bodies and joints for each kind of drive.
 const char* DrivesXml = R"(<mujoco><compiler angle="radian"/><worldbody>
@@ -223,7 +203,7 @@ TEST(LimbIKErrors, MeasurePositionOrientationAndPoleAgainstTheTarget)
     mj_fwdPosition(arm.Model, arm.Data);
     MotionGraph::IKTarget target;
     target.Position = {1.0, 0.0, 0.0};
-    MotionGraph::IKErrors errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, {}, 0.0f, e);
+    MotionGraph::IKErrors errors = MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, false, {}, 0.0f, e);
     EXPECT_NEAR(errors.Position, 0.04, 1e-12);
     ASSERT_EQ(e.size(), 3u);
     EXPECT_NEAR(e[0], 0.2, 1e-12);
@@ -231,11 +211,11 @@ TEST(LimbIKErrors, MeasurePositionOrientationAndPoleAgainstTheTarget)
     EXPECT_EQ(errors.PoleAngle, 0.0);
 
     // Orientation: the same frame gives nothing; a quarter turn about z gives (pi/2)^2 about z.
-    errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, true, {}, 0.0f, e);
+    errors = MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, true, {}, 0.0f, e);
     ASSERT_EQ(e.size(), 6u);
     EXPECT_EQ(errors.Orientation, 0.0);
     target.Rotation = glm::angleAxis(pi / 2.0, glm::dvec3(0.0, 0.0, 1.0));
-    errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, true, {}, 0.0f, e);
+    errors = MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, true, {}, 0.0f, e);
     EXPECT_NEAR(errors.Orientation, pi * pi / 4.0, 1e-9);
     EXPECT_NEAR(e[5], pi / 2.0, 1e-9);
 
@@ -245,17 +225,17 @@ TEST(LimbIKErrors, MeasurePositionOrientationAndPoleAgainstTheTarget)
         arm.Data->qpos[shoulder] = turn;
         mj_fwdPosition(arm.Model, arm.Data);
         target.Rotation = glm::angleAxis(turn, glm::dvec3(0.0, 1.0, 0.0));
-        errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, true, {}, 0.0f, e);
+        errors = MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, true, {}, 0.0f, e);
         EXPECT_NEAR(errors.Orientation, 0.0, 1e-12) << turn;
         target.Rotation = glm::dquat(1.0, 0.0, 0.0, 0.0);
-        errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, true, {}, 0.0f, e);
+        errors = MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, true, {}, 0.0f, e);
         EXPECT_NEAR(errors.Orientation, turn * turn, 1e-9) << turn;
     }
     arm.Data->qpos[shoulder] = 0.0;
     mj_fwdPosition(arm.Model, arm.Data);
 
     // A straight arm has no middle direction to turn: the pole row is there but zero.
-    errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, {0.0, 1.0, 0.0}, 0.5f, e);
+    errors = MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, false, {0.0, 1.0, 0.0}, 0.5f, e);
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[3], 0.0);
     EXPECT_EQ(errors.PoleAngle, 0.0);
@@ -271,15 +251,15 @@ TEST(LimbIKErrors, MeasurePositionOrientationAndPoleAgainstTheTarget)
     const glm::dvec3 lower = {arm.Data->xpos[3 * chain.MidBody], arm.Data->xpos[3 * chain.MidBody + 1], arm.Data->xpos[3 * chain.MidBody + 2]};
     const Case cases[] = {{{0.0, 1.0, 0.0}, pi / 2.0}, {{0.0, -1.0, 0.0}, -pi / 2.0}, {lower * 2.0, 0.0}};
     for (const Case& c : cases) {
-        errors = MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, c.Pole, 0.5f, e);
+        errors = MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, false, c.Pole, 0.5f, e);
         ASSERT_EQ(e.size(), 4u);
         EXPECT_NEAR(std::abs(e[3]), 0.5 * std::abs(c.Angle), 1e-9) << c.Pole.y;
         EXPECT_NEAR(errors.PoleAngle, c.Angle * c.Angle, 1e-9) << c.Pole.y;
     }
     // The two sides turn opposite ways.
     std::vector<double> other;
-    MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, {0.0, 1.0, 0.0}, 0.5f, e);
-    MotionGraph::EvaluateIKErrors(arm.Data, chain, target, false, {0.0, -1.0, 0.0}, 0.5f, other);
+    MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, false, {0.0, 1.0, 0.0}, 0.5f, e);
+    MotionGraph::LimbIK::EvaluateErrors(arm.Data, chain, target, false, {0.0, -1.0, 0.0}, 0.5f, other);
     EXPECT_NEAR(e[3], -other[3], 1e-12);
     EXPECT_NE(e[3], 0.0);
 }

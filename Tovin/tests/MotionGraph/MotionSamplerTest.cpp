@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <mujoco/mujoco.h>
 
+#include "MotionGraph/MotionClipAssets.h"
 #include "MotionGraph/MotionClipFixtures.h"
 #include "MotionGraph/MotionGraphTestSupport.h"
 #include "Support/AssetFixtures.h"
@@ -20,17 +21,9 @@ std::unique_ptr<CompressedMotion> Ramp(uint32_t tracks, float seconds)
     return RampClip(tracks, uint32_t(seconds * 30.0f + 0.5f) + 1);
 }
 
-AssetHandle AddMotion(AssetHandle handle, std::unique_ptr<CompressedMotion> motion)
-{
-    auto asset = Ref<MotionAsset>::Create(0, "", std::move(motion));
-    asset->Handle = handle;
-    return AssetManager::AddMemoryOnlyAsset(asset);
-}
-
 class MotionClipSampler : public ::testing::Test {
 protected:
-    TestProject m_Project;
-    ActiveEditorProject m_Active { m_Project };
+    MotionClipProject m_Project;
 };
 
 } // namespace

@@ -7,12 +7,17 @@
 
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/MotionGraph/Factory.h"
+#include "Tovin/MotionGraph/Nodes/LimbIK.h"
+#include "Tovin/MotionGraph/Nodes/BlendNodes.h"
+#include "Tovin/MotionGraph/Nodes/BlendSpace.h"
 #include "Tovin/MotionGraph/Nodes/LogicNodes.h"
 #include "Tovin/MotionGraph/Nodes/MathNodes.h"
 #include "Tovin/MotionGraph/Nodes/MinJerkCurve.h"
+#include "Tovin/MotionGraph/Nodes/MotionPlayer.h"
 #include "Tovin/MotionGraph/Nodes/PoseSources.h"
 #include "Tovin/MotionGraph/Nodes/SelectionNodes.h"
 #include "Tovin/MotionGraph/Nodes/SetJointRotation.h"
+#include "Tovin/MotionGraph/Nodes/StateMachine.h"
 #include "Tovin/MotionGraph/Nodes/VectorNodes.h"
 #include "Tovin/Robotics/PolicyInferenceNode.h"
 
@@ -39,7 +44,9 @@ TEST(ProcessorCatalogue, EachKeyMakesItsClass)
 {
     const std::vector<Row> rows = {
         Of<MotionGraph::PolicyInferenceNode>("Policy Inference Node"), Of<Get<int64_t>>("Get (Motion)"), Of<GetRandom<int64_t>>("Get Random (Motion)"),
-        Of<Get<float>>("Get (Float)"), Of<Get<int32_t>>("Get (Int)"), Of<And>("And"),
+        Of<Get<float>>("Get (Float)"), Of<Get<int32_t>>("Get (Int)"), Of<LimbIK>("LimbIK"), Of<BlendSpace>("Blend Space"),
+        Of<BlendSpaceVertex>("Blend Space Vertex"), Of<ConditionalBlend>("Conditional Blend"), Of<OneShot>("One Shot"),
+        Of<JointStatesBlend>("Joint States Blend"), Of<RangedBlend>("Ranged Blend"), Of<And>("And"),
         Of<CheckEqual<float>>("Check Equal (Float)"), Of<CheckEqual<int32_t>>("Check Equal (Int)"),
         Of<CheckGreater<float>>("Check Greater (Float)"), Of<CheckGreater<int32_t>>("Check Greater (Int)"),
         Of<CheckGreaterEqual<float>>("Check Greater Equal (Float)"),
@@ -54,10 +61,12 @@ TEST(ProcessorCatalogue, EachKeyMakesItsClass)
         Of<Min<int32_t>>("Min (Int)"), Of<MinJerkCurve>("Min Jerk Curve"), Of<Modulo>("Modulo"),
         Of<Multiply<float>>("Multiply (Float)"), Of<Multiply<int32_t>>("Multiply (Int)"), Of<Power>("Power"),
         Of<SplitVec3>("Split Vec3"), Of<MakeVec3>("Make Vec3"), Of<Subtract<float>>("Subtract (Float)"),
-        Of<Subtract<int32_t>>("Subtract (Int)"), Of<CurrentPose>("Current Pose"), Of<RestPose>("Rest Pose"),
-        Of<StoredPose>("Stored Pose"), Of<SetJointRotation>("Set Joint Rotation"),
+        Of<Subtract<int32_t>>("Subtract (Int)"), Of<CurrentPose>("Current Pose"), Of<MotionPlayer>("Motion Player"),
+        Of<RestPose>("Rest Pose"), Of<SampleMotion>("Sample Motion"), Of<StoredPose>("Stored Pose"),
+        Of<QuickState>("Quick State"), Of<State>("State"), Of<StateMachine>("State Machine"),
+        Of<TransitionNode>("Transition"), Of<BoolTrigger>("Bool Trigger"), Of<SetJointRotation>("Set Joint Rotation"),
     };
-    ASSERT_EQ(rows.size(), 46u);
+    ASSERT_EQ(rows.size(), 60u);
     EXPECT_EQ(Factory::Registry.size(), rows.size());
     for (const Row& row : rows) {
         ASSERT_TRUE(Factory::Contains(Identifier(row.Key))) << row.Key;

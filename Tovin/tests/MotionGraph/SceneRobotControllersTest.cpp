@@ -186,3 +186,16 @@ TEST_F(SceneRobotControllersTest, JointChecksWarnOncePerProcess)
     EXPECT_FALSE(log.Contains("MotionGraph produced")) << log.Text();
 }
 
+
+// The robot origin is the controller's world translation only: a root yawed a quarter turn offsets its graph's
+// targets without turning them.
+TEST_F(SceneRobotControllersTest, AYawedRootOffsetsTargetsWithoutTurningThem)
+{
+    Entity robot = MakeRobot("Yawed", {0.5}, {1.0});
+    TransformComponent& transform = robot.GetComponent<TransformComponent>();
+    transform.Translation = {3.0f, 4.0f, 5.0f};
+    transform.SetRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+    m_Scene->UpdateRobotControllers(Step, true, nullptr);
+    EXPECT_EQ(MotionGraph::RobotOrigin(), glm::vec3(3.0f, 4.0f, 5.0f));
+    EXPECT_EQ(MotionGraph::ToModelFrame({3.5f, 4.0f, 5.0f}, glm::vec3(0.0f)).Position, glm::dvec3(0.5, 0.0, 0.0));
+}

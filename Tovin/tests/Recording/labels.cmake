@@ -3,6 +3,9 @@
 tovin_test_label(asan
   ParquetBatchTest.cpp)
 tovin_test_label(threads
+  FFmpegPipeTest.cpp
+  FFmpegWriterTest.cpp
+  MaskImageWriterTest.cpp
   ParquetWriterTest.cpp)
 tovin_test_label(reader
   DatasetMetadataTest.cpp

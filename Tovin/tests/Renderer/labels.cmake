@@ -43,5 +43,6 @@ tovin_test_label(gpu
   RenderTargetTest.cpp
   Renderer2DGPUTest.cpp
   RendererInitTest.cpp
+  SceneRendererProgramsGPUTest.cpp
   ShaderPackGPUTest.cpp
   TestProgramsGPUTest.cpp)

@@ -1,6 +1,9 @@
 # The ctest labels of this folder's source files (tovin_test_label, cmake/TovinTargets.cmake): the files of
 # one label build as a program of their own; a file carries one label at most, the unlisted ones none.
 tovin_test_label(onnx
+  PolicyNetworkTest.cpp
   PolicyRuntimeTest.cpp)
 tovin_test_label(asan
-  PolicyDescriptorTest.cpp)
+  PolicyDescriptorTest.cpp
+  RobotAgentTest.cpp
+  RobotEnvTest.cpp)

@@ -167,7 +167,6 @@ TEST_F(SceneRenderingTest, PointAndSpotRecordsAreCopiedByteForByte)
     expectedSpot.Range = 10.0f;
     expectedSpot.Angle = 30.0f;
     expectedSpot.Falloff = 1.0f;
-    expectedSpot.SoftShadows = 1;
     expectedSpot.CastsShadows = true;
     EXPECT_EQ(std::memcmp(Frame().SpotLightData.data() + 16, &expectedSpot, sizeof(SpotLight)), 0);
     uint32_t shadowFlag = 0;

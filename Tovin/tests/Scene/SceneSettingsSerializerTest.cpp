@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         SceneYAMLTest::SetUp();
-        FFmpegLocator::SetSearchForTesting([] { return true; });
+        FFmpegLocator::SetSearchForTesting([] { return std::filesystem::path("/usr/bin/ffmpeg"); });
         m_Scene = Ref<Scene>::Create("Settings", false, false);
     }
     void TearDown() override
@@ -113,7 +113,7 @@ TEST_F(SceneSettingsSerializerTest, ObserverEnumerationsWarnOnlyWhenAbsent)
     ASSERT_TRUE(Read("  StrictUIHz: 60\n"));
     EXPECT_EQ(log.Text().find("not specified"), std::string::npos);
 
-    FFmpegLocator::SetSearchForTesting([] { return false; });
+    FFmpegLocator::SetSearchForTesting([] { return std::filesystem::path(); });
     ASSERT_TRUE(Read("  ObserverConfig: {PixelFormat: RGBA, DataRecordMode: RobotArm, DataWriteMode: Parquet, "
                      "VideoCodec: H264, VideoMethod: RawRGBA, EnableRecordVideo: true}\n"));
     EXPECT_TRUE(log.Contains("FFmpeg is required for video recording and was not found."));

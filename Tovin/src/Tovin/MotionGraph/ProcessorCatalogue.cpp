@@ -5,12 +5,17 @@
 
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/MotionGraph/Factory.h"
+#include "Tovin/MotionGraph/Nodes/LimbIK.h"
+#include "Tovin/MotionGraph/Nodes/BlendNodes.h"
+#include "Tovin/MotionGraph/Nodes/BlendSpace.h"
 #include "Tovin/MotionGraph/Nodes/LogicNodes.h"
 #include "Tovin/MotionGraph/Nodes/MathNodes.h"
 #include "Tovin/MotionGraph/Nodes/MinJerkCurve.h"
+#include "Tovin/MotionGraph/Nodes/MotionPlayer.h"
 #include "Tovin/MotionGraph/Nodes/PoseSources.h"
 #include "Tovin/MotionGraph/Nodes/SelectionNodes.h"
 #include "Tovin/MotionGraph/Nodes/SetJointRotation.h"
+#include "Tovin/MotionGraph/Nodes/StateMachine.h"
 #include "Tovin/MotionGraph/Nodes/VectorNodes.h"
 
 namespace Tovin::MotionGraph {
@@ -43,14 +48,21 @@ std::pair<const Identifier, Factory::Creator> Whole(const char* keyText)
 
 } // namespace
 
-// In the order of the node types' catalogue; the clip, blend, state-machine, limb IK and policy types join
-// with their classes. Read through the const Factory::Registry; only the tests' hook adds to it.
-std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
+// In the order of the node types' catalogue; the limb IK type joins with its class. Never changed after
+// static initialisation.
+const std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
     {Identifier(Utils::MakeDisplayName("PolicyInferenceNode")), &Factory::CreatePolicyInferenceNode},
     Whole<Get<int64_t>>("Get (Motion)"),
     Whole<GetRandom<int64_t>>("Get Random (Motion)"),
     Entry<Get<float>>("Get<float>"),
     Entry<Get<int32_t>>("Get<int>"),
+    Entry<LimbIK>("LimbIK"),
+    Entry<BlendSpace>("BlendSpace"),
+    Entry<BlendSpaceVertex>("BlendSpaceVertex"),
+    Entry<ConditionalBlend>("ConditionalBlend"),
+    Entry<OneShot>("OneShot"),
+    Entry<JointStatesBlend>("JointStatesBlend"),
+    Entry<RangedBlend>("RangedBlend"),
     Entry<And>("And"),
     Entry<CheckEqual<float>>("CheckEqual<float>"),
     Entry<CheckEqual<int32_t>>("CheckEqual<int>"),
@@ -89,8 +101,15 @@ std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
     Entry<Subtract<float>>("Subtract<float>"),
     Entry<Subtract<int32_t>>("Subtract<int>"),
     Entry<CurrentPose>("CurrentPose"),
+    Entry<MotionPlayer>("MotionPlayer"),
     Entry<RestPose>("RestPose"),
+    Entry<SampleMotion>("SampleMotion"),
     Entry<StoredPose>("StoredPose"),
+    Entry<QuickState>("QuickState"),
+    Entry<State>("State"),
+    Entry<StateMachine>("StateMachine"),
+    Whole<TransitionNode>("Transition"),
+    Entry<BoolTrigger>("BoolTrigger"),
     Entry<SetJointRotation>("SetJointRotation"),
 };
 

@@ -42,14 +42,13 @@ struct SpotLight {
     float Range = 0.0f;
     float Angle = 0.0f; // degrees
     float Falloff = 0.0f;
-    uint32_t SoftShadows = 0;
+    int32_t ShadowIndex = -1; // slot in the spot shadow matrices and the atlas; written by the scene renderer
     uint8_t Reserved = 0;
     bool CastsShadows = false;
     uint8_t Padding[2] = {0, 0};
-    uint32_t PrepareShadow = 1; // the scene renderer prepares a shadow projection when non-zero
-    float Reserved1 = 0.0f;
-    float Reserved2 = 0.0f;
-    float Reserved3 = 0.5f;
+    uint32_t ShadowCandidate = 1; // non-zero: the light may receive a shadow slot
+    glm::vec2 ShadowAtlasOffset = {0.0f, 0.0f}; // the light's atlas tile, in units of the atlas width
+    float ShadowAtlasScale = 0.5f;              // tile size in units of the atlas width; 1 without a tile
 };
 static_assert(sizeof(SpotLight) == 80);
 

@@ -1,4 +1,5 @@
 #include "Tovin/MotionGraph/IK/IKErrors.h"
+#include "Tovin/MotionGraph/Nodes/LimbIK.h"
 
 #include <cmath>
 
@@ -6,14 +7,13 @@
 #include <glm/gtc/quaternion.hpp>
 #include <mujoco/mujoco.h>
 
+#include "Tovin/MotionGraph/IK/PoleFrame.h"
+
 namespace Tovin::MotionGraph {
 
 namespace {
 
-constexpr double DegenerateLength2 = 1e-8;
 constexpr double NoRotationW = 0.99999999;
-
-glm::dvec3 At(const mjtNum* v) { return glm::dvec3(v[0], v[1], v[2]); }
 
 // A row-major rotation matrix as a unit quaternion, by the trace or the largest diagonal element.
 glm::dquat FromMatrix(const mjtNum* m)
@@ -37,13 +37,10 @@ glm::dquat FromMatrix(const mjtNum* m)
     return norm2 > 0.0 ? q / std::sqrt(norm2) : q;
 }
 
-// The vector of v at right angles to the unit axis.
-glm::dvec3 Across(const glm::dvec3& v, const glm::dvec3& axis) { return v - axis * glm::dot(v, axis); }
-
 } // namespace
 
-IKErrors EvaluateIKErrors(const mjData_* data, const JointChain& chain, const IKTarget& target, bool solveOrientation,
-    const glm::dvec3& polePoint, float poleWeight, std::vector<double>& errorVector)
+IKErrors LimbIK::EvaluateErrors(const mjData_* data, const JointChain& chain, const IKTarget& target,
+    bool solveOrientation, const glm::dvec3& polePoint, float poleWeight, std::vector<double>& errorVector)
 {
     const bool usePole = poleWeight > 0.0f && chain.MidBody > 0;
     errorVector.assign(size_t(3 + (solveOrientation ? 3 : 0) + (usePole ? 1 : 0)), 0.0);
@@ -51,7 +48,7 @@ IKErrors EvaluateIKErrors(const mjData_* data, const JointChain& chain, const IK
 
     const mjtNum* endPos = chain.EndIsSite ? data->site_xpos + 3 * chain.EndId : data->xpos + 3 * chain.EndId;
     const mjtNum* endMat = chain.EndIsSite ? data->site_xmat + 9 * chain.EndId : data->xmat + 9 * chain.EndId;
-    const glm::dvec3 end = At(endPos);
+    const glm::dvec3 end = PointAt(endPos);
     const glm::dvec3 offset = target.Position - end;
     errorVector[0] = offset.x;
     errorVector[1] = offset.y;
@@ -80,17 +77,13 @@ IKErrors EvaluateIKErrors(const mjData_* data, const JointChain& chain, const IK
     }
 
     if (usePole) {
-        const int32_t rootBody = chain.RootBody > 0 ? chain.RootBody : chain.Bodies.front();
-        const glm::dvec3 root = At(data->xpos + 3 * rootBody);
-        const glm::dvec3 a = end - root;
+        const PoleFrame frame(data, chain, end);
         double angle = 0.0;
-        if (glm::dot(a, a) > DegenerateLength2) {
-            const glm::dvec3 axis = glm::normalize(a);
-            const glm::dvec3 mid = Across(At(data->xpos + 3 * chain.MidBody) - root, axis);
-            const glm::dvec3 pole = Across(polePoint - root, axis);
-            if (glm::dot(mid, mid) > DegenerateLength2 && glm::dot(pole, pole) > DegenerateLength2) {
-                const glm::dvec3 m = glm::normalize(mid), p = glm::normalize(pole);
-                angle = std::atan2(glm::dot(axis, glm::cross(m, p)), glm::dot(m, p));
+        if (frame.HasMid) {
+            const glm::dvec3 pole = Across(polePoint - frame.Root, frame.Axis);
+            if (glm::dot(pole, pole) > PoleDegenerateLength2) {
+                const glm::dvec3 m = glm::normalize(frame.MidAcross), p = glm::normalize(pole);
+                angle = std::atan2(glm::dot(frame.Axis, glm::cross(m, p)), glm::dot(m, p));
             }
         }
         errorVector.back() = double(poleWeight) * angle;

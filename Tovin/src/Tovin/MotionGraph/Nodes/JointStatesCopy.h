@@ -15,4 +15,14 @@ inline void CopyJointStates(const JointStates* from, JointStates& to)
     std::copy_n(from->Velocities(), std::min(from->NV, to.NV), to.Velocities());
 }
 
+// The same, with the motion's duration and time.
+inline void CopyJointStatesAndTimes(const JointStates* from, JointStates& to)
+{
+    if (!from)
+        return;
+    to.MotionDuration = from->MotionDuration;
+    to.MotionTimePos = from->MotionTimePos;
+    CopyJointStates(from, to);
+}
+
 } // namespace Tovin::MotionGraph

@@ -25,7 +25,7 @@ inline GraphValue::ValueView JointStatesView(JointStates& states)
 inline const JointStates* BindJointStatesInput(NodeProcessor& node, std::string_view memberName)
 {
     const GraphValue::ValueView& view = node.Streams.InStreams.at(NodeGraph::MakeEndpointKey(memberName));
-    return view.IsObjectWithClassName("JointStates") ? reinterpret_cast<const JointStates*>(view.GetRawData())
+    return view.GetRawData() && view.IsObjectWithClassName("JointStates") ? reinterpret_cast<const JointStates*>(view.GetRawData())
                                                      : nullptr;
 }
 
@@ -55,6 +55,16 @@ void BindScalarInput(NodeProcessor& node, const T*& member, std::string_view mem
     const GraphValue::ValueView& view = node.Streams.InStreams.at(NodeGraph::MakeEndpointKey(memberName));
     const bool fits = view.GetRawData() && view.GetType().GetValueDataSize() >= sizeof(T);
     member = fits ? reinterpret_cast<const T*>(view.GetRawData()) : &s_Zero;
+}
+
+// Binds a scalar input, or leaves it at the node's own default when nothing of that size is bound.
+template <typename T>
+void BindScalarInputOr(NodeProcessor& node, const T*& member, std::string_view memberName, const T* fallback)
+{
+    BindScalarInput(node, member, memberName);
+    const GraphValue::ValueView& view = node.Streams.InStreams.at(NodeGraph::MakeEndpointKey(memberName));
+    if (!view.GetRawData() || view.GetType().GetValueDataSize() < sizeof(T))
+        member = fallback;
 }
 
 } // namespace Tovin::MotionGraph

@@ -67,6 +67,10 @@ private:
     }
 };
 
+// The random generator's step: a Lehmer step whose product wraps to 32 bits before the remainder, which keeps
+// the dividend's sign, so the state can be negative.
+inline int32_t NextRandomState(int32_t state) { return int32_t(uint32_t(state) * 48271u) % 2147483647; }
+
 // An element drawn at random on "Next", the sequence restarted from Seed on "Reset"; between draws the
 // chosen index is kept and its element re-read.
 template <typename T>
@@ -117,13 +121,12 @@ public:
 private:
     static constexpr int32_t s_DefaultSeed = -1;
 
-    // A Lehmer step whose product wraps to 32 bits before the remainder.
     void Draw()
     {
         const uint32_t n = ArrayCount<T>(*this);
         m_ElementCount = n;
         if (int32_t(n - 1) > 0) {
-            m_RandomState = int32_t(uint32_t(m_RandomState) * 48271u) % 2147483647;
+            m_RandomState = NextRandomState(m_RandomState);
             m_RandomIndex = int32_t(uint32_t(m_RandomState) / (4294967295u / n + 1));
         } else {
             m_RandomIndex = 0;

@@ -45,6 +45,7 @@ bool TracksContext::Initialize(std::span<const uint8_t> buffer)
     header.Wrap = wrap == 1;
     m_Header = header;
     m_Samples = bytes + HeaderBytes;
+    m_Duration = ClipDuration(header.SampleCount, header.SampleRate, header.Wrap);
     return true;
 }
 
@@ -54,11 +55,7 @@ void TracksContext::Reset()
     m_Samples = nullptr;
     m_Key0 = m_Key1 = 0;
     m_Fraction = 0.0f;
-}
-
-float TracksContext::GetDuration() const
-{
-    return IsBound() ? ClipDuration(m_Header.SampleCount, m_Header.SampleRate, m_Header.Wrap) : 0.0f;
+    m_Duration = 0.0f;
 }
 
 void TracksContext::Seek(float seconds)
@@ -66,12 +63,13 @@ void TracksContext::Seek(float seconds)
     if (!IsBound())
         return;
     const uint32_t samples = m_Header.SampleCount;
-    const double duration = double(GetDuration());
+    const double duration = double(m_Duration);
     const double time = std::isnan(seconds) ? 0.0 : std::clamp(double(seconds), 0.0, duration);
     const double position = time * double(m_Header.SampleRate);
-    const double key = std::floor(position);
-    m_Fraction = float(std::clamp(position - key, 0.0, 1.0));
-    m_Key0 = uint32_t(std::min(key, double(samples)));
+    // The position is at least 0 and at most the sample count (a u32), so truncation is the floor.
+    const uint64_t key = uint64_t(position);
+    m_Fraction = float(position - double(key));
+    m_Key0 = uint32_t(std::min<uint64_t>(key, samples));
     if (m_Key0 >= samples) {
         // At the very end: the first sample again for a wrapping clip, the last one otherwise.
         m_Key0 = m_Header.Wrap ? 0 : samples - 1;
@@ -80,19 +78,6 @@ void TracksContext::Seek(float seconds)
     m_Key1 = m_Key0 + 1;
     if (m_Key1 >= samples)
         m_Key1 = m_Header.Wrap ? 0 : samples - 1;
-}
-
-Float2 TracksContext::Read(uint32_t sample, uint32_t track) const
-{
-    const size_t offset = (size_t(sample) * m_Header.TrackCount + track) * 8;
-    return { ReadAt<float>(m_Samples, offset), ReadAt<float>(m_Samples, offset + 4) };
-}
-
-Float2 TracksContext::Interpolate(uint32_t track) const
-{
-    const Float2 a = Read(m_Key0, track);
-    const Float2 b = Read(m_Key1, track);
-    return { a.X + (b.X - a.X) * m_Fraction, a.Y + (b.Y - a.Y) * m_Fraction };
 }
 
 } // namespace Tovin::MotionTracks

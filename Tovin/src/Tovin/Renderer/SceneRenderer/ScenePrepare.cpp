@@ -110,7 +110,6 @@ void GatherSpotLights(Scene& scene, LightEnvironment& lights)
         record.Range = light.Range;
         record.Angle = light.Angle;
         record.Falloff = light.Falloff;
-        record.SoftShadows = light.SoftShadows ? 1u : 0u;
         record.CastsShadows = light.CastsShadows;
     });
     lights.SpotLights.resize(count);

@@ -127,6 +127,7 @@ void SceneRenderer::EndScene()
         specification.ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
         specification.ClearColorOnLoad = false;
         specification.ClearDepthOnLoad = false;
+        specification.Transfer = true; // the recording tests paint it
         specification.DebugName = "SceneRenderer-Composite";
         m_CompositeFramebuffer = Framebuffer::Create(specification);
         m_ClearPass = RenderPass::Create({m_CompositeFramebuffer, "SceneRenderer-Clear"});

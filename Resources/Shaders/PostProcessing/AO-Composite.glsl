@@ -1,0 +1,26 @@
+#version 450
+
+// Darkens the scene colour by the ambient-occlusion term (interface only: draws nothing until the occlusion is written).
+#include "Include/Frame/Camera.glslh"
+#include "Include/Frame/ScreenData.glslh"
+
+layout(set = 1, binding = 16) uniform utexture2D u_GTAOTex;
+layout(set = 1, binding = 17) uniform texture2D u_WorkingDepth;
+
+layout(push_constant) uniform Uniforms
+{
+    int HalfRes;
+    float DepthSigma;
+} u_Uniforms;
+
+#pragma stage vertex
+#include "Include/Quad.glslh"
+
+#pragma stage fragment
+layout(location = 0) in vec2 v_TexCoord;
+layout(location = 0) out vec4 o_Color;
+
+void main()
+{
+    discard; // draws nothing until its body is written
+}

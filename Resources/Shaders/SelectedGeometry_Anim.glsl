@@ -1,0 +1,22 @@
+#version 450
+
+// The selection mask of skinned meshes: 1 where a selected mesh is nearest.
+#define TV_SKINNED
+#include "Include/Mesh/DepthProgram.glslh"
+#include "Include/Frame/Camera.glslh"
+
+#pragma stage vertex
+#include "Include/Mesh/Vertex.glslh"
+
+void main()
+{
+    gl_Position = MeshClipPosition(u_Camera.ViewProjection, MeshWorldPosition(MeshMatrix()));
+}
+
+#pragma stage fragment
+layout(location = 0) out vec4 o_Mask;
+
+void main()
+{
+    o_Mask = vec4(1.0);
+}

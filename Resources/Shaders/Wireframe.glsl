@@ -1,0 +1,21 @@
+#version 450
+
+// Wireframes of static and unskinned meshes (selection, colliders, bones) in the material's colour.
+#include "Include/Mesh/ColorMaterial.glslh"
+#include "Include/Frame/Camera.glslh"
+
+#pragma stage vertex
+#include "Include/Mesh/Vertex.glslh"
+
+void main()
+{
+    gl_Position = MeshClipPosition(u_Camera.ViewProjection, MeshWorldPosition(MeshMatrix()));
+}
+
+#pragma stage fragment
+layout(location = 0) out vec4 o_Color;
+
+void main()
+{
+    o_Color = u_MaterialUniforms.Color;
+}

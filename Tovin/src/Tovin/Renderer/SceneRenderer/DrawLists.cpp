@@ -1,0 +1,249 @@
+#include "Tovin/Renderer/SceneRenderer/DrawLists.h"
+
+#include <algorithm>
+
+#include "Tovin/Core/Log.h"
+#include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
+#include "Tovin/Renderer/SceneRenderer/SpotShadows.h"
+
+namespace Tovin {
+
+namespace {
+
+// The fields every submission sets on its entry (the last submission of a key wins).
+template <typename Entry>
+Entry& UpdateEntry(DrawList<Entry>& list, const DrawKey& key, const Entry& fields, bool* created = nullptr)
+{
+    auto [it, inserted] = list.try_emplace(key);
+    Entry& entry = it->second;
+    entry.Mesh = fields.Mesh;
+    entry.MeshSource = fields.MeshSource;
+    entry.SubmeshIndex = fields.SubmeshIndex;
+    entry.MaterialTable = fields.MaterialTable;
+    entry.OverrideMaterial = fields.OverrideMaterial;
+    if (created)
+        *created = inserted;
+    return entry;
+}
+
+} // namespace
+
+bool DrawKey::operator<(const DrawKey& other) const
+{
+    if (MeshHandle != other.MeshHandle)
+        return MeshHandle < other.MeshHandle;
+    if (SubmeshIndex != other.SubmeshIndex)
+        return SubmeshIndex < other.SubmeshIndex;
+    if (MaterialHandle != other.MaterialHandle)
+        return MaterialHandle < other.MaterialHandle;
+    return !Selected && other.Selected;
+}
+
+InstanceTransform InstanceTransform::FromMatrix(const glm::mat4& m)
+{
+    InstanceTransform result;
+    for (int r = 0; r < 3; r++)
+        result.Rows[r] = {m[0][r], m[1][r], m[2][r], m[3][r]};
+    return result;
+}
+
+bool SceneDrawLists::ReserveInstance()
+{
+    if (Transforms.size() < MaxInstanceTransforms && m_ObjectIndexCount < MaxObjectIndexes)
+        return true;
+    m_DroppedInstances++;
+    return false;
+}
+
+uint32_t SceneDrawLists::AppendTransform(const glm::mat4& matrix)
+{
+    const uint32_t index = uint32_t(Transforms.size());
+    Transforms.push_back(InstanceTransform::FromMatrix(matrix));
+    return index;
+}
+
+bool SceneDrawLists::FileShadowCaster(const DrawKey& key, uint32_t index, const BoundingSphere& sphere,
+                                      const ShadowCulling& culling)
+{
+    ShadowInstanceLists* lists = nullptr;
+    bool reached = false;
+    auto file = [&](InstanceList& (*select)(ShadowInstanceLists&, size_t), size_t slot) {
+        if (m_ObjectIndexCount >= MaxObjectIndexes)
+            return;
+        if (!lists)
+            lists = &ShadowLists[key];
+        select(*lists, slot).Indices.push_back(index);
+        m_ObjectIndexCount++;
+        reached = true;
+    };
+    const size_t cascades = std::min<size_t>(culling.Cascades.size(), ShadowCascadeCount);
+    for (size_t c = 0; c < cascades; c++)
+        if (!culling.Enabled || culling.Cascades[c].ContainsSphere(sphere.Centre, sphere.Radius))
+            file([](ShadowInstanceLists& l, size_t i) -> InstanceList& { return l.Cascades[i]; }, c);
+    const size_t spots = std::min<size_t>(culling.Spots.size(), MaxSpotShadows);
+    for (size_t s = 0; s < spots; s++)
+        if (!culling.Enabled || SphereInsideFrustum(culling.Spots[s].Planes, sphere.Centre, sphere.Radius))
+            file([](ShadowInstanceLists& l, size_t i) -> InstanceList& { return l.Spots[i]; }, s);
+    return reached;
+}
+
+bool SceneDrawLists::AddMesh(const DrawKey& key, const MeshDrawEntry& fields, const SubmeshMaterial& material,
+                             const glm::mat4& transform, const BoundingSphere& worldSphere, std::span<const glm::mat4> bones,
+                             const ShadowCulling& culling)
+{
+    const uint32_t boneCount = fields.IsRigged ? uint32_t(bones.size()) : 0;
+    if (boneCount && m_BoneMatrixCount + boneCount > MaxBoneMatrices) {
+        m_DroppedBoneMatrices += boneCount;
+        m_DroppedInstances++;
+        return false;
+    }
+    if (!ReserveInstance())
+        return false;
+
+    const uint32_t index = AppendTransform(transform);
+    InstanceLists[key].Indices.push_back(index);
+    m_ObjectIndexCount++;
+
+    if (fields.IsRigged) {
+        BoneTransformBlock& block = BoneBlocks[key];
+        block.BoneCount = boneCount;
+        block.Matrices.insert(block.Matrices.end(), bones.begin(), bones.end());
+        m_BoneMatrixCount += boneCount;
+    }
+
+    MeshDrawEntry& entry = UpdateEntry(material.Transparent ? Transparent : Opaque, key, fields);
+    const uint32_t instance = entry.InstanceCount++;
+    entry.IsRigged = fields.IsRigged;
+
+    if (key.Selected) {
+        bool created = false;
+        MeshDrawEntry& selected = UpdateEntry(Selected, key, fields, &created);
+        selected.InstanceCount++;
+        selected.IsRigged = fields.IsRigged;
+        if (created)
+            selected.InstanceOffset = instance;
+    }
+
+    if (material.CastsShadows && FileShadowCaster(key, index, worldSphere, culling)) {
+        MeshDrawEntry& shadow = UpdateEntry(Shadow, key, fields);
+        shadow.InstanceCount++;
+        shadow.IsRigged = fields.IsRigged;
+    }
+    return true;
+}
+
+bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                                   const glm::mat4& world, const BoundingSphere& worldSphere, bool visible,
+                                   const ShadowCulling& culling)
+{
+    if (!ReserveInstance())
+        return false;
+    // A culled instance keeps its slot: it may still cast a shadow.
+    const uint32_t index = AppendTransform(world);
+    if (visible) {
+        InstanceLists[key].Indices.push_back(index);
+        m_ObjectIndexCount++;
+        UpdateEntry(material.Transparent ? StaticTransparent : StaticOpaque, key, fields).InstanceCount++;
+        if (key.Selected)
+            UpdateEntry(StaticSelected, key, fields).InstanceCount++;
+    }
+    if (material.CastsShadows && FileShadowCaster(key, index, worldSphere, culling))
+        UpdateEntry(StaticShadow, key, fields).InstanceCount++;
+    return true;
+}
+
+bool SceneDrawLists::AddCollider(const DrawKey& key, const MeshDrawEntry& fields, const glm::mat4& transform)
+{
+    if (!ReserveInstance())
+        return false;
+    InstanceLists[key].Indices.push_back(AppendTransform(transform));
+    m_ObjectIndexCount++;
+    UpdateEntry(Collider, key, fields).InstanceCount++;
+    return true;
+}
+
+bool SceneDrawLists::AddStaticCollider(const DrawKey& key, const StaticDrawEntry& fields, const glm::mat4& world)
+{
+    if (!ReserveInstance())
+        return false;
+    InstanceLists[key].Indices.push_back(AppendTransform(world));
+    m_ObjectIndexCount++;
+    UpdateEntry(StaticCollider, key, fields).InstanceCount++;
+    return true;
+}
+
+void SceneDrawLists::BuildObjectIndexes(uint32_t spotCount, std::vector<uint32_t>& objectIndexes)
+{
+    objectIndexes.clear();
+    objectIndexes.reserve(m_ObjectIndexCount);
+    auto append = [&](InstanceList& list) {
+        list.Offset = uint32_t(objectIndexes.size());
+        for (uint32_t index : list.Indices)
+            objectIndexes.push_back(index * 3);
+    };
+    for (auto& [key, list] : InstanceLists)
+        append(list);
+    spotCount = std::min(spotCount, MaxSpotShadows);
+    for (auto& [key, lists] : ShadowLists) {
+        for (InstanceList& list : lists.Cascades)
+            append(list);
+        for (uint32_t s = 0; s < spotCount; s++)
+            append(lists.Spots[s]);
+    }
+}
+
+void SceneDrawLists::BuildBoneMatrices(std::vector<glm::mat4>& bones)
+{
+    bones.clear();
+    bones.reserve(m_BoneMatrixCount);
+    for (auto& [key, block] : BoneBlocks) {
+        block.Offset = uint32_t(bones.size());
+        bones.insert(bones.end(), block.Matrices.begin(), block.Matrices.end());
+    }
+}
+
+void SceneDrawLists::WarnOverflow() const
+{
+    if (m_DroppedInstances)
+        TV_CORE_WARN_TAG("Renderer", "SceneRenderer: {} instances, {} drawn", Transforms.size() + m_DroppedInstances,
+                         Transforms.size());
+    if (m_DroppedBoneMatrices)
+        TV_CORE_WARN_TAG("Renderer", "SceneRenderer: {} bone matrices, {} drawn", m_BoneMatrixCount + m_DroppedBoneMatrices,
+                         m_BoneMatrixCount);
+}
+
+SceneDrawLists::DrawCounts SceneDrawLists::CountCameraDraws() const
+{
+    DrawCounts counts;
+    auto count = [&](const auto& list) {
+        for (const auto& [key, entry] : list) {
+            counts.Draws++;
+            counts.Instances += entry.InstanceCount;
+        }
+    };
+    count(StaticSelected);
+    count(StaticOpaque);
+    count(Selected);
+    count(Opaque);
+    return counts;
+}
+
+void SceneDrawLists::Clear()
+{
+    for (auto* list : {&Opaque, &Transparent, &Selected, &Shadow, &Collider})
+        list->clear();
+    for (auto* list : {&StaticOpaque, &StaticTransparent, &StaticSelected, &StaticShadow, &StaticCollider, &SecondStaticCollider})
+        list->clear();
+    Transforms.clear();
+    InstanceLists.clear();
+    ShadowLists.clear();
+    BoneBlocks.clear();
+    m_ObjectIndexCount = 0;
+    m_BoneMatrixCount = 0;
+    m_DroppedInstances = 0;
+    m_DroppedBoneMatrices = 0;
+}
+
+} // namespace Tovin

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Tovin/Asset/AssetTypes.h"
+#include "Tovin/Core/Ref.h"
+#include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/SceneRenderer/FrameBlocks.h"
+#include "Tovin/Renderer/SceneRenderer/Frustum.h"
+
+namespace Tovin {
+
+struct ShadowCasterVolume;
+struct SpotShadowCandidate;
+
+// The key of every draw list: instances that share it are one instanced draw. Ordered by mesh, then submesh,
+// then material, then selection (unsigned), so every pass visits the lists in this order.
+struct DrawKey {
+    uint64_t MeshHandle = 0;
+    uint64_t MaterialHandle = 0; // dynamic colliders use 5, static colliders the material object's address
+    uint32_t SubmeshIndex = 0;
+    bool Selected = false;
+
+    bool operator<(const DrawKey& other) const;
+    bool operator==(const DrawKey& other) const = default;
+};
+
+constexpr uint64_t DynamicColliderMaterialKey = 5;
+
+// An instance's world matrix as its first three rows; the fourth is (0, 0, 0, 1).
+struct InstanceTransform {
+    glm::vec4 Rows[3] = {};
+
+    static InstanceTransform FromMatrix(const glm::mat4& matrix);
+};
+static_assert(sizeof(InstanceTransform) == 48);
+
+// Transform indices of one key in submission order; Offset is the first entry's place in "ObjectIndexes",
+// assigned by the upload.
+struct InstanceList {
+    std::vector<uint32_t> Indices;
+    uint32_t Offset = 0;
+};
+
+// The instances of one key that may cast into each cascade and each spot shadow.
+struct ShadowInstanceLists {
+    InstanceList Cascades[ShadowCascadeCount];
+    InstanceList Spots[MaxSpotShadows];
+};
+
+// Bone matrices of one rigged key: BoneCount per instance, instances in submission order. Offset is the
+// first matrix's index in "BoneTransforms", assigned by the upload.
+struct BoneTransformBlock {
+    std::vector<glm::mat4> Matrices;
+    uint32_t Offset = 0;
+    uint32_t BoneCount = 0;
+};
+
+struct MeshDrawEntry {
+    Ref<Tovin::Mesh> Mesh;
+    Ref<Tovin::MeshSource> MeshSource;
+    uint32_t SubmeshIndex = 0;
+    Ref<Tovin::MaterialTable> MaterialTable; // may be null
+    Ref<Material> OverrideMaterial;          // may be null; collider entries hold the collider material
+    uint32_t InstanceCount = 0;
+    uint32_t InstanceOffset = 0; // selected list: the first selected instance's place in the key's InstanceList
+    bool IsRigged = false;
+};
+
+struct StaticDrawEntry {
+    Ref<StaticMesh> Mesh;
+    Ref<Tovin::MeshSource> MeshSource;
+    uint32_t SubmeshIndex = 0;
+    Ref<Tovin::MaterialTable> MaterialTable;
+    Ref<Material> OverrideMaterial;
+    uint32_t InstanceCount = 0;
+};
+
+template <typename Entry>
+using DrawList = std::map<DrawKey, Entry>;
+
+// What a submission's material decides.
+struct SubmeshMaterial {
+    AssetHandle Handle = 0;
+    bool Transparent = false;
+    bool CastsShadows = true; // the material's flag 16 clears it
+};
+
+// Where this frame's shadow casters are culled: the cascades' caster volumes and the spot candidates' planes.
+struct ShadowCulling {
+    std::span<const ShadowCasterVolume> Cascades;
+    std::span<const SpotShadowCandidate> Spots;
+    bool Enabled = true; // off: every caster lands in every list
+};
+
+// The frame's draw lists: filled by the submissions, turned into the object-index and bone arrays by the
+// upload, read by the passes in key order, and cleared by the flush. Main thread; no locks.
+class SceneDrawLists {
+public:
+    // A submesh instance of a dynamic mesh; bones holds one matrix per bone info of the source (identity
+    // matrices when the submesh is rigged and none were given). Returns false when the frame's buffers are full.
+    bool AddMesh(const DrawKey& key, const MeshDrawEntry& fields, const SubmeshMaterial& material, const glm::mat4& transform,
+                 const BoundingSphere& worldSphere, std::span<const glm::mat4> bones, const ShadowCulling& culling);
+    // A submesh instance of a static mesh at world matrix W: filed for the camera when visible, for the shadows
+    // whether visible or not.
+    bool AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material, const glm::mat4& world,
+                       const BoundingSphere& worldSphere, bool visible, const ShadowCulling& culling);
+    bool AddCollider(const DrawKey& key, const MeshDrawEntry& fields, const glm::mat4& transform);
+    bool AddStaticCollider(const DrawKey& key, const StaticDrawEntry& fields, const glm::mat4& world);
+
+    // The upload contract: every InstanceList in key order, then every ShadowInstanceLists record in key order
+    // (its cascades, then its first spotCount spot lists), each given its Offset, each transform index t
+    // appended as 3 t (the first row of its InstanceTransform).
+    void BuildObjectIndexes(uint32_t spotCount, std::vector<uint32_t>& objectIndexes);
+    // Each bone block, in key order, gets its Offset and is copied into bones.
+    void BuildBoneMatrices(std::vector<glm::mat4>& bones);
+
+    // One "Renderer" warning per kind that did not fit this frame, e.g. "SceneRenderer: 102500 instances,
+    // 102400 drawn".
+    void WarnOverflow() const;
+
+    // The camera draws the statistics count: the static selected, static opaque, selected and opaque
+    // entries, each one draw of its instances. Shadow, transparent and collider lists are not counted.
+    struct DrawCounts {
+        uint32_t Draws = 0;
+        uint32_t Instances = 0;
+    };
+    DrawCounts CountCameraDraws() const;
+
+    // Empties every list, map and array; the vectors keep their room.
+    void Clear();
+
+    uint32_t GetDroppedInstanceCount() const { return m_DroppedInstances; }
+
+    DrawList<MeshDrawEntry> Opaque, Transparent, Selected, Shadow, Collider;
+    DrawList<StaticDrawEntry> StaticOpaque, StaticTransparent, StaticSelected, StaticShadow, StaticCollider;
+    DrawList<StaticDrawEntry> SecondStaticCollider; // no submission fills it
+
+    std::vector<InstanceTransform> Transforms; // one per filed instance, in submission order
+    std::map<DrawKey, InstanceList> InstanceLists;
+    std::map<DrawKey, ShadowInstanceLists> ShadowLists;
+    std::map<DrawKey, BoneTransformBlock> BoneBlocks;
+
+private:
+    // Room in the instance buffers for one more instance and its camera index.
+    bool ReserveInstance();
+    uint32_t AppendTransform(const glm::mat4& matrix);
+    // Files the index in the shadow lists the sphere reaches; true when it reached any.
+    bool FileShadowCaster(const DrawKey& key, uint32_t index, const BoundingSphere& sphere, const ShadowCulling& culling);
+
+    uint32_t m_ObjectIndexCount = 0; // indices filed in InstanceLists and ShadowLists
+    uint32_t m_BoneMatrixCount = 0;
+    uint32_t m_DroppedInstances = 0;
+    uint32_t m_DroppedBoneMatrices = 0;
+};
+
+} // namespace Tovin

@@ -1,0 +1,265 @@
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Recording/RecordingTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Tovin/Recording/HalfToRgba8.h"
+#include "Tovin/Recording/Writers/FFmpegWriter.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Scene/Components/RenderComponents.h"
+#include "VideoTestSupport.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+
+// One camera "front" of 64 x 48 at 30 fps over a scene with nothing to draw; the painter gives the pixels.
+class FFmpegWriterTest : public RecordingTest {
+protected:
+    void SetUp() override
+    {
+        if (!HasRealFFmpeg())
+            GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
+        FFmpegLocator::ResetForTesting();
+        // The renderer's stand-in creates its image through the render queue: run it at once here.
+        Renderer::BeginInlineSubmission();
+        Entity camera = m_Scene->CreateEntity("Camera");
+        camera.AddComponent<CameraComponent>();
+        RecordingCamera front;
+        front.EntityID = camera.GetUUID();
+        front.Entity = camera;
+        front.CameraName = "front";
+        front.VideoWidth = 64;
+        front.VideoHeight = 48;
+        m_Config.Cameras = {front};
+        m_State.Scene = m_Scene.Raw();
+        m_State.SessionDirectory = m_Dir.Path() / "session";
+    }
+    void TearDown() override
+    {
+        Renderer::EndInlineSubmission();
+        FFmpegLocator::ResetForTesting();
+    }
+
+    // Episodes of the given frame counts (each index as given); the infos of their ends.
+    std::vector<Data::EpisodeVideoInfo> Record(const std::vector<std::pair<uint32_t, uint32_t>>& episodes)
+    {
+        Data::FFmpegWriter writer(false);
+        EXPECT_TRUE(writer.Initialize(&m_State, m_Config, 0));
+        std::vector<Data::EpisodeVideoInfo> infos;
+        uint32_t frame = 0;
+        for (size_t e = 0; e < episodes.size(); ++e) {
+            writer.BeginEpisode(episodes[e].first);
+            if (e == 0)
+                writer.StartSession();
+            for (uint32_t i = 0; i < episodes[e].second; ++i) {
+                while (writer.IsBacklogged())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                EXPECT_TRUE(writer.WriteFrame({}, frame++));
+            }
+            writer.EndEpisode(true);
+            infos.push_back(writer.GetEpisodeVideoInfo());
+        }
+        writer.StopSession();
+        return infos;
+    }
+
+    std::filesystem::path File(int chunk, int file) const
+    {
+        return m_State.SessionDirectory / "videos/observation.images.front" / fmt::format("chunk-{:03d}", chunk) /
+               fmt::format("file-{:03d}.mp4", file);
+    }
+    static std::string Frames(const std::filesystem::path& file)
+    {
+        const std::map<std::string, std::string> probe = ProbeVideo(file);
+        return probe.count("nb_read_frames") ? probe.at("nb_read_frames") : "(none)";
+    }
+    // The largest channel difference of each decoded frame from the painted colour of the given frame.
+    static int WorstDifference(const std::vector<uint8_t>& rgb, size_t frame, uint32_t paintedFrame)
+    {
+        const std::array<float, 4> colour = PaintedColour(paintedFrame);
+        const size_t bytes = 64 * 48 * 3;
+        int worst = 0;
+        for (size_t i = 0; i < bytes; ++i) {
+            const int expected = int(std::trunc(colour[i % 3] * 255.99f));
+            worst = std::max(worst, std::abs(int(rgb[frame * bytes + i]) - expected));
+        }
+        return worst;
+    }
+
+    Ref<Scene> m_Scene = Ref<Scene>::Create("Video");
+    TempDirectory m_Dir;
+    ObserverConfig m_Config;
+    DataState m_State;
+};
+
+} // namespace
+
+TEST_F(FFmpegWriterTest, EachPaintedFrameReachesItsEpisodesFileInOrder)
+{
+    ScopedFramePainter painter;
+    LogCapture log;
+    const std::vector<Data::EpisodeVideoInfo> one = Record({{0, 45}});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].Key, "front");
+    EXPECT_EQ(one[0].ChunkIndex, 0);
+    EXPECT_EQ(one[0].FileIndex, 0);
+    EXPECT_EQ(one[0].FromTimestamp, 0.0);
+    EXPECT_EQ(one[0].ToTimestamp, 1.5);
+    const std::map<std::string, std::string> expected {{"codec_name", "h264"}, {"width", "64"}, {"height", "48"},
+                                                       {"pix_fmt", "yuv420p"}, {"r_frame_rate", "30/1"}, {"nb_read_frames", "45"}};
+    EXPECT_EQ(ProbeVideo(File(0, 0)), expected) << log.ConsoleText();
+    const std::vector<uint8_t> rgb = DecodeRgb(File(0, 0));
+    ASSERT_EQ(rgb.size(), size_t(45) * 64 * 48 * 3);
+    for (uint32_t k = 0; k < 45; ++k)
+        EXPECT_LE(WorstDifference(rgb, k, k), 4) << "frame " << k;
+    EXPECT_FALSE(std::filesystem::exists(File(0, 0).string() + ".partial"));
+
+    // Two episodes a file: the second follows the first in the same file.
+    m_Config.EpisodesPerFile = 2;
+    m_State.SessionDirectory = m_Dir.Path() / "shared";
+    const std::vector<Data::EpisodeVideoInfo> shared = Record({{0, 30}, {1, 15}});
+    EXPECT_EQ(Frames(File(0, 0)), "45");
+    EXPECT_EQ(shared[1].FileIndex, 0);
+    EXPECT_EQ(shared[1].FromTimestamp, 1.0);
+    EXPECT_EQ(shared[1].ToTimestamp, 1.5);
+
+    // One a file: the next file starts with the next episode's first frame.
+    m_Config.EpisodesPerFile = 1;
+    m_State.SessionDirectory = m_Dir.Path() / "apart";
+    Record({{0, 10}, {1, 5}});
+    EXPECT_EQ(Frames(File(0, 0)), "10");
+    const std::vector<uint8_t> second = DecodeRgb(File(0, 1));
+    ASSERT_EQ(second.size(), size_t(5) * 64 * 48 * 3);
+    EXPECT_LE(WorstDifference(second, 0, 10), 4) << "no frame of episode 0 in episode 1's file";
+}
+
+TEST_F(FFmpegWriterTest, FilesAreNumberedByChunkAndRetriesRewriteTheirFile)
+{
+    ScopedFramePainter painter;
+    m_Config.FilesPerChunk = 40;
+    const std::vector<Data::EpisodeVideoInfo> late = Record({{41, 3}});
+    EXPECT_EQ(late[0].ChunkIndex, 1);
+    EXPECT_EQ(late[0].FileIndex, 1);
+    EXPECT_EQ(Frames(File(1, 1)), "3");
+
+    m_State.SessionDirectory = m_Dir.Path() / "retry";
+    Record({{0, 10}, {0, 4}});
+    EXPECT_EQ(Frames(File(0, 0)), "4") << "the retry's frames replace the failed attempt's";
+
+    m_State.SessionDirectory = m_Dir.Path() / "tail";
+    LogCapture log;
+    {
+        Data::FFmpegWriter writer(false);
+        ASSERT_TRUE(writer.Initialize(&m_State, m_Config, 0));
+        writer.BeginEpisode(0);
+        writer.StartSession();
+        writer.WriteFrame({}, 0);
+        writer.StopSession();
+    }
+    EXPECT_TRUE(log.Contains("FFmpegWriter: Flushing pipeline tail from frame 0 to 0")) << log.Text();
+    EXPECT_EQ(Frames(File(0, 0)), "1");
+}
+
+TEST_F(FFmpegWriterTest, ALostImageIsReplacedByThePreviousFrameSoTheCountHolds)
+{
+    ScopedFramePainter painter({3});
+    LogCapture log;
+    const std::vector<Data::EpisodeVideoInfo> infos = Record({{0, 45}});
+    EXPECT_TRUE(log.Contains("FFmpegWriter: finalImage is null for frame 3!")) << log.Text();
+    EXPECT_EQ(infos[0].ToTimestamp, 1.5);
+    const std::vector<uint8_t> rgb = DecodeRgb(File(0, 0));
+    ASSERT_EQ(rgb.size(), size_t(45) * 64 * 48 * 3);
+    EXPECT_LE(WorstDifference(rgb, 3, 2), 4) << "frame 3 repeats frame 2";
+    EXPECT_LE(WorstDifference(rgb, 4, 4), 4);
+}
+
+TEST_F(FFmpegWriterTest, ASlowEncoderHoldsTheCallerBackWithoutLosingFrames)
+{
+    ScopedFFmpeg fake(FakeFFmpeg("reads-slowly"));
+    ScopedEnvironment frameBytes("TV_FAKE_FRAME_BYTES", std::to_string(64 * 48 * 4));
+    ScopedFramePainter painter;
+    Data::FFmpegWriter writer(false);
+    ASSERT_TRUE(writer.Initialize(&m_State, m_Config, 0));
+    writer.BeginEpisode(0);
+    writer.StartSession();
+    bool backlogged = false;
+    for (uint32_t k = 0; k < 20; ++k) {
+        while (writer.IsBacklogged()) {
+            backlogged = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        writer.WriteFrame({}, k);
+    }
+    writer.EndEpisode(true);
+    writer.StopSession();
+    EXPECT_TRUE(backlogged);
+    EXPECT_EQ(ReadTextFile(File(0, 0)), "20\n");
+}
+
+TEST_F(FFmpegWriterTest, BadSettingsAndMissingPiecesAreReportedAndNothingIsCounted)
+{
+    ScopedFramePainter painter;
+    {
+        LogCapture log;
+        m_Config.VideoFramerate = 0.0;
+        const std::vector<Data::EpisodeVideoInfo> infos = Record({{0, 15}});
+        EXPECT_TRUE(log.Contains("warning: [FFmpegWriter] VideoFramerate 0 is not positive; using 30")) << log.Text();
+        EXPECT_EQ(infos[0].ToTimestamp, 0.5);
+        EXPECT_EQ(ProbeVideo(File(0, 0))["r_frame_rate"], "30/1");
+        m_Config.VideoFramerate = 30.0;
+    }
+    {
+        LogCapture log;
+        WriteTextFile(m_Dir.Path() / "blocked", "a file where the session directory should be");
+        m_State.SessionDirectory = m_Dir.Path() / "blocked";
+        Record({{0, 5}});
+        EXPECT_TRUE(log.Contains("error: [FFmpegWriter] Failed to create video directory " +
+                                 (m_Dir.Path() / "blocked/videos/observation.images.front/chunk-000").string()))
+            << log.Text();
+    }
+    {
+        LogCapture log;
+        Data::FFmpegWriter writer(false);
+        EXPECT_FALSE(writer.Initialize(&m_State, m_Config, 1));
+        EXPECT_TRUE(log.Contains("Camera index 1 is out of bounds (1 cameras configured)"));
+        ASSERT_TRUE(writer.Initialize(&m_State, m_Config, 0));
+        writer.BeginEpisode(0);
+        EXPECT_FALSE(writer.WriteFrame({}, 0));
+        EXPECT_TRUE(log.ConsoleText().find("FFmpeg Write Frame called while m_Running is [False]") != std::string::npos);
+        EXPECT_EQ(writer.GetFramesInFile(), 0) << "a frame never queued is not counted";
+    }
+}
+
+TEST(HalfToRgba8Test, HalvesBecomeClampedTruncatedBytesAlsoInPlace)
+{
+    struct Case {
+        uint16_t Half;
+        uint8_t Byte;
+    };
+    const Case cases[] = {
+        {0x4000, 255}, // 2.0
+        {0xB800, 0},   // -0.5
+        {0x3800, 127}, // 0.5
+        {0x3C00, 255}, // 1.0
+        {0x7E00, 0},   // NaN
+        {0x7C00, 255}, // +inf
+        {0xFC00, 0},   // -inf
+        {0x0001, 0},   // the smallest subnormal
+        {0x2C00, 15},  // 0.0625
+    };
+    std::vector<uint16_t> halves;
+    for (const Case& test : cases) {
+        EXPECT_EQ(HalfToByte(test.Half), test.Byte) << std::hex << test.Half;
+        halves.insert(halves.end(), 4, test.Half);
+    }
+    HalfToRgba8(halves.data(), halves.data(), std::size(cases));
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(halves.data());
+    for (size_t i = 0; i < std::size(cases) * 4; ++i)
+        EXPECT_EQ(bytes[i], cases[i / 4].Byte) << "byte " << i;
+}

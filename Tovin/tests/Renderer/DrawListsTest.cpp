@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Support/LogCapture.h"
+#include "Tovin/Renderer/SceneRenderer/DrawLists.h"
+#include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
+#include "Tovin/Renderer/SceneRenderer/SpotShadows.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+
+namespace {
+
+constexpr uint64_t MeshA = 100, MeshB = 200;
+constexpr SubmeshMaterial Plain{7, false, true};
+constexpr SubmeshMaterial NoShadow{8, false, false};
+
+glm::mat4 At(float x) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, 0.0f)); }
+BoundingSphere SphereAt(float x) { return {{x, 0.0f, 0.0f}, 0.5f}; }
+
+// Cascade volumes that hold everything except cascade 1, which holds only x >= 10; two spot frusta that hold
+// x <= 5 and everything.
+class DrawListsTest : public testing::Test {
+protected:
+    DrawListsTest()
+    {
+        m_Cascades[1].Planes[0] = {1.0f, 0.0f, 0.0f, -10.0f};
+        m_Cascades[1].PlaneCount = 1;
+        m_Spots[0].Planes.fill(glm::vec4(0.0f));
+        m_Spots[0].Planes[0] = {-1.0f, 0.0f, 0.0f, 5.0f};
+        m_Spots[1].Planes.fill(glm::vec4(0.0f));
+    }
+
+    ShadowCulling Culling(bool enabled = true) const { return {m_Cascades, m_Spots, enabled}; }
+
+    bool Add(uint64_t mesh, uint32_t submesh, const SubmeshMaterial& material, float x, bool selected = false)
+    {
+        MeshDrawEntry fields;
+        fields.SubmeshIndex = submesh;
+        return m_Lists.AddMesh({mesh, material.Handle, submesh, selected}, fields, material, At(x), SphereAt(x), {}, Culling());
+    }
+
+    std::array<ShadowCasterVolume, 4> m_Cascades{};
+    std::array<SpotShadowCandidate, 2> m_Spots{};
+    SceneDrawLists m_Lists;
+};
+
+} // namespace
+
+TEST_F(DrawListsTest, InstancesOfOneKeyShareAnEntryInSubmissionOrder)
+{
+    Add(MeshA, 0, Plain, 1.0f);
+    Add(MeshA, 0, Plain, 2.0f);
+    Add(MeshA, 0, {9, false, true}, 3.0f);
+    Add(MeshA, 0, Plain, 4.0f, true);
+
+    ASSERT_EQ(m_Lists.Opaque.size(), 3u);
+    const DrawKey plain{MeshA, 7, 0, false}, selected{MeshA, 7, 0, true};
+    EXPECT_EQ(m_Lists.Opaque.at(plain).InstanceCount, 2u);
+    EXPECT_EQ(m_Lists.InstanceLists.at(plain).Indices, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(m_Lists.Opaque.at({MeshA, 9, 0, false}).InstanceCount, 1u);
+    // Selected and plain are two keys; the selected list has only the selected one.
+    ASSERT_EQ(m_Lists.Selected.size(), 1u);
+    EXPECT_EQ(m_Lists.Selected.begin()->first, selected);
+    EXPECT_EQ(m_Lists.Selected.at(selected).InstanceOffset, 0u);
+    EXPECT_EQ(m_Lists.InstanceLists.at(selected).Indices, (std::vector<uint32_t>{3}));
+    ASSERT_EQ(m_Lists.Transforms.size(), 4u);
+    EXPECT_EQ(m_Lists.Transforms[2].Rows[0], glm::vec4(1.0f, 0.0f, 0.0f, 3.0f));
+    EXPECT_EQ(m_Lists.Transforms[2].Rows[2], glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+
+    const auto counts = m_Lists.CountCameraDraws();
+    EXPECT_EQ(counts.Draws, 4u); // three opaque entries and one selected
+    EXPECT_EQ(counts.Instances, 5u);
+}
+
+TEST_F(DrawListsTest, KeysOrderBySubmeshBeforeMaterial)
+{
+    const std::vector<DrawKey> ordered = {
+        {MeshA, 900, 0, false}, {MeshA, 900, 0, true}, {MeshA, 3, 1, false}, {MeshA, 4, 1, false}, {MeshB, 1, 0, false}};
+    for (size_t i = 0; i + 1 < ordered.size(); i++) {
+        EXPECT_TRUE(ordered[i] < ordered[i + 1]) << i;
+        EXPECT_FALSE(ordered[i + 1] < ordered[i]) << i;
+    }
+    EXPECT_FALSE(ordered[0] < ordered[0]);
+}
+
+TEST_F(DrawListsTest, ShadowListsFollowTheCullingVolumes)
+{
+    Add(MeshA, 0, Plain, 1.0f);    // cascades 0, 2, 3 and both spots
+    Add(MeshA, 0, Plain, 20.0f);   // every cascade, spot 1 only
+    Add(MeshB, 0, NoShadow, 1.0f); // casts nothing
+
+    const ShadowInstanceLists& lists = m_Lists.ShadowLists.at({MeshA, 7, 0, false});
+    EXPECT_EQ(lists.Cascades[0].Indices, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(lists.Cascades[1].Indices, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(lists.Spots[0].Indices, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(lists.Spots[1].Indices, (std::vector<uint32_t>{0, 1}));
+    EXPECT_TRUE(lists.Spots[2].Indices.empty());
+    EXPECT_EQ(m_Lists.Shadow.at({MeshA, 7, 0, false}).InstanceCount, 2u);
+    // A material that casts no shadow has no shadow entry and no shadow record.
+    EXPECT_EQ(m_Lists.ShadowLists.count({MeshB, 8, 0, false}), 0u);
+    EXPECT_EQ(m_Lists.Shadow.count({MeshB, 8, 0, false}), 0u);
+
+    // With shadow culling off every caster lands in every list.
+    SceneDrawLists unculled;
+    unculled.AddMesh({MeshA, 7, 0, false}, {}, Plain, At(20.0f), SphereAt(20.0f), {}, Culling(false));
+    const ShadowInstanceLists& all = unculled.ShadowLists.begin()->second;
+    for (const InstanceList& list : all.Cascades)
+        EXPECT_EQ(list.Indices.size(), 1u);
+    EXPECT_EQ(all.Spots[0].Indices.size(), 1u);
+    EXPECT_EQ(all.Spots[1].Indices.size(), 1u);
+}
+
+TEST_F(DrawListsTest, CulledStaticInstancesKeepTheirSlotAndStillCast)
+{
+    StaticDrawEntry fields;
+    const DrawKey key{MeshA, 7, 0, false};
+    m_Lists.AddStaticMesh(key, fields, Plain, At(20.0f), SphereAt(20.0f), false, Culling());
+    m_Lists.AddStaticMesh(key, fields, Plain, At(1.0f), SphereAt(1.0f), true, Culling());
+
+    EXPECT_EQ(m_Lists.Transforms.size(), 2u);
+    EXPECT_EQ(m_Lists.StaticOpaque.at(key).InstanceCount, 1u);
+    EXPECT_EQ(m_Lists.InstanceLists.at(key).Indices, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(m_Lists.ShadowLists.at(key).Cascades[1].Indices, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(m_Lists.StaticShadow.at(key).InstanceCount, 2u);
+}
+
+TEST_F(DrawListsTest, UploadOrderIsCameraListsInKeyOrderThenShadowLists)
+{
+    Add(MeshB, 0, Plain, 1.0f);  // transform 0
+    Add(MeshA, 0, Plain, 20.0f); // transform 1
+    Add(MeshA, 0, Plain, 2.0f);  // transform 2
+
+    std::vector<uint32_t> indexes;
+    m_Lists.BuildObjectIndexes(2, indexes);
+    // Camera: A {1, 2}, B {0}; shadows of A: cascades {1,2} {1} {1,2} {1,2}, spots {2} {1,2}; of B: {0} {} {0} {0}, {0} {0}.
+    const std::vector<uint32_t> expected = {3, 6, 0, 3, 6, 3, 3, 6, 3, 6, 6, 3, 6, 0, 0, 0, 0, 0};
+    EXPECT_EQ(indexes, expected);
+    const DrawKey a{MeshA, 7, 0, false}, b{MeshB, 7, 0, false};
+    EXPECT_EQ(m_Lists.InstanceLists.at(a).Offset, 0u);
+    EXPECT_EQ(m_Lists.InstanceLists.at(b).Offset, 2u);
+    EXPECT_EQ(m_Lists.ShadowLists.at(a).Cascades[0].Offset, 3u);
+    EXPECT_EQ(m_Lists.ShadowLists.at(a).Spots[1].Offset, 11u);
+    EXPECT_EQ(m_Lists.ShadowLists.at(b).Cascades[2].Offset, 14u);
+    EXPECT_EQ(m_Lists.ShadowLists.at(b).Spots[0].Offset, 16u);
+
+    // Without spot candidates the spot lists are not uploaded.
+    m_Lists.BuildObjectIndexes(0, indexes);
+    EXPECT_EQ(indexes.size(), 3u + 7u + 3u);
+
+    const auto counts = m_Lists.CountCameraDraws();
+    EXPECT_EQ(counts.Instances - counts.Draws, 1u); // the saved draw of A's second instance
+}
+
+TEST_F(DrawListsTest, RiggedInstancesStageTheirBonesPerKey)
+{
+    MeshDrawEntry rigged;
+    rigged.IsRigged = true;
+    const std::vector<glm::mat4> first = {At(1.0f), At(2.0f)}, second = {At(3.0f), At(4.0f)};
+    m_Lists.AddMesh({MeshB, 7, 0, false}, rigged, Plain, At(0.0f), SphereAt(0.0f), first, Culling());
+    m_Lists.AddMesh({MeshA, 7, 0, false}, rigged, Plain, At(0.0f), SphereAt(0.0f), second, Culling());
+    m_Lists.AddMesh({MeshA, 7, 0, false}, rigged, Plain, At(0.0f), SphereAt(0.0f), first, Culling());
+
+    EXPECT_TRUE(m_Lists.Opaque.at({MeshA, 7, 0, false}).IsRigged);
+    std::vector<glm::mat4> bones;
+    m_Lists.BuildBoneMatrices(bones);
+    ASSERT_EQ(bones.size(), 6u);
+    EXPECT_EQ(m_Lists.BoneBlocks.at({MeshA, 7, 0, false}).Offset, 0u);
+    EXPECT_EQ(m_Lists.BoneBlocks.at({MeshA, 7, 0, false}).BoneCount, 2u);
+    EXPECT_EQ(m_Lists.BoneBlocks.at({MeshB, 7, 0, false}).Offset, 4u);
+    EXPECT_EQ(bones[0], At(3.0f));
+    EXPECT_EQ(bones[3], At(2.0f));
+    EXPECT_EQ(bones[4], At(1.0f));
+}
+
+TEST_F(DrawListsTest, OverfullFramesAreClampedWithOneWarningPerKind)
+{
+    LogCapture log;
+    MeshDrawEntry fields;
+    const DrawKey key{MeshA, 7, 0, false};
+    for (uint32_t i = 0; i < MaxInstanceTransforms + 100; i++)
+        m_Lists.AddCollider(key, fields, At(0.0f));
+    EXPECT_EQ(m_Lists.Transforms.size(), MaxInstanceTransforms);
+    EXPECT_EQ(m_Lists.Collider.at(key).InstanceCount, MaxInstanceTransforms);
+    EXPECT_EQ(m_Lists.GetDroppedInstanceCount(), 100u);
+
+    // Bones past the staging room drop their whole instance.
+    SceneDrawLists bonesLists;
+    MeshDrawEntry rigged;
+    rigged.IsRigged = true;
+    const std::vector<glm::mat4> bones(1000, glm::mat4(1.0f));
+    for (int i = 0; i < 52; i++)
+        bonesLists.AddMesh(key, rigged, NoShadow, At(0.0f), SphereAt(0.0f), bones, Culling());
+    EXPECT_EQ(bonesLists.Opaque.at(key).InstanceCount, 51u);
+
+    m_Lists.WarnOverflow();
+    bonesLists.WarnOverflow();
+    EXPECT_EQ(log.Count("SceneRenderer: 102500 instances, 102400 drawn"), 1u);
+    EXPECT_EQ(log.Count("SceneRenderer: 52000 bone matrices, 51000 drawn"), 1u);
+
+    m_Lists.Clear();
+    EXPECT_TRUE(m_Lists.Transforms.empty());
+    EXPECT_TRUE(m_Lists.Collider.empty());
+    EXPECT_TRUE(m_Lists.InstanceLists.empty());
+    EXPECT_TRUE(m_Lists.AddCollider(key, fields, At(0.0f)));
+    log.Clear();
+    m_Lists.WarnOverflow();
+    EXPECT_EQ(log.Text(), "");
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Tovin/Renderer/SceneRenderer/SpotShadows.h"
+
+using namespace Tovin;
+
+namespace {
+
+// A camera at the origin looking down -z, 60 degrees, square.
+SpotShadowView TestCamera()
+{
+    SpotShadowView camera;
+    camera.View = glm::lookAtRH(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    camera.Projection = glm::perspectiveRH_ZO(glm::radians(60.0f), 1.0f, 0.1f, 100.0f);
+    camera.Frustum = ExtractFrustumPlanes(camera.Projection * camera.View);
+    return camera;
+}
+
+// A spot light on the camera axis at that distance, its cone opening away from the camera.
+SpotLightRecord SpotAt(float distance)
+{
+    SpotLightRecord light;
+    light.Position = {0.0f, 0.0f, -distance};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    light.Range = 5.0f;
+    light.Angle = 60.0f;
+    light.ShadowAtlasScale = 0.5f; // as the scene hands it over
+    return light;
+}
+
+bool IsFinite(const glm::mat4& m)
+{
+    for (int c = 0; c < 4; c++)
+        for (int r = 0; r < 4; r++)
+            if (!std::isfinite(m[c][r]))
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST(SpotShadowsTest, AtlasPackingGivesTilesByScoreAndShrinksThemWhenFull)
+{
+    constexpr uint32_t Atlas = 4096;
+    struct Tile {
+        float X, Y, Scale;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<float> Scores;
+        std::vector<Tile> Tiles;
+    } cases[] = {
+        {"one at 0.5", {0.5f}, {{0.0f, 0.0f, 0.5f}}},
+        {"sizes by score", {0.3f, 0.2f, 0.05f}, {{0.0f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.25f}, {0.75f, 0.0f, 0.125f}}},
+        // Only four half tiles exist: two failed passes lower the scores to 0.14, quarter tiles.
+        {"five at 0.5",
+         {0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+         {{0.0f, 0.0f, 0.25f}, {0.25f, 0.0f, 0.25f}, {0.0f, 0.25f, 0.25f}, {0.25f, 0.25f, 0.25f}, {0.5f, 0.0f, 0.25f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<SpotLightRecord> lights(c.Scores.size());
+        std::vector<SpotShadowCandidate> candidates(c.Scores.size());
+        for (uint32_t i = 0; i < candidates.size(); i++) {
+            candidates[i].LightIndex = i;
+            candidates[i].Score = c.Scores[i];
+        }
+        PackSpotShadowAtlas(lights.data(), candidates, Atlas);
+        for (uint32_t i = 0; i < lights.size(); i++) {
+            EXPECT_EQ(lights[i].ShadowIndex, int32_t(i));
+            EXPECT_EQ(lights[i].ShadowAtlasOffset, glm::vec2(c.Tiles[i].X, c.Tiles[i].Y)) << i;
+            EXPECT_EQ(lights[i].ShadowAtlasScale, c.Tiles[i].Scale) << i;
+            EXPECT_EQ(candidates[i].TileX, uint32_t(c.Tiles[i].X * Atlas));
+            EXPECT_EQ(candidates[i].TileSize, uint32_t(c.Tiles[i].Scale * Atlas));
+        }
+    }
+}
+
+TEST(SpotShadowsTest, SelectionKeepsTheSixteenBestCandidatesOnly)
+{
+    const SpotShadowView camera = TestCamera();
+    std::vector<SpotLightRecord> lights;
+    for (int i = 0; i < 17; i++)
+        lights.push_back(SpotAt(6.0f + 3.0f * float(i))); // farther is smaller on screen
+    SpotLightRecord notCandidate = SpotAt(6.0f);
+    notCandidate.ShadowCandidate = 0;
+    lights.push_back(notCandidate);
+    SpotLightRecord behind = SpotAt(-20.0f);
+    lights.push_back(behind);
+
+    std::vector<SpotShadowCandidate> candidates;
+    SpotShadowBlock matrices{};
+    uint32_t lines = 0;
+    SelectSpotShadows(lights.data(), uint32_t(lights.size()), camera, 4096, candidates, matrices,
+                      [&](const glm::vec3&, const glm::vec3&, const glm::vec4&) { lines++; });
+
+    ASSERT_EQ(candidates.size(), 16u);
+    EXPECT_EQ(lines, 16u * 12u);
+    std::set<int32_t> slots;
+    for (uint32_t i = 0; i < 16; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(candidates[i].LightIndex, i); // best (nearest) first
+        EXPECT_GT(candidates[i].Score, 0.0f);
+        // Every kept light got a tile: the scores shrink until all sixteen fit.
+        EXPECT_GE(lights[i].ShadowIndex, 0);
+        EXPECT_LT(lights[i].ShadowAtlasScale, 1.0f);
+        slots.insert(lights[i].ShadowIndex);
+        EXPECT_TRUE(IsFinite(matrices.ViewProjection[i]));
+    }
+    EXPECT_EQ(slots.size(), 16u);
+    for (size_t i : {size_t(16), size_t(17), size_t(18)}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lights[i].ShadowIndex, -1);
+        EXPECT_EQ(lights[i].ShadowAtlasOffset, glm::vec2(0.0f));
+        EXPECT_EQ(lights[i].ShadowAtlasScale, 1.0f);
+    }
+}
+
+TEST(SpotShadowsTest, CoverageAndScoreEdges)
+{
+    const SpotShadowView camera = TestCamera();
+    // The camera inside the sphere: everything; a sphere behind the camera: nothing.
+    EXPECT_EQ(ProjectedSphereCoverage({0.0f, 0.0f, -1.0f}, 2.0f, camera.View, camera.Projection), 1.0f);
+    EXPECT_EQ(ProjectedSphereCoverage({0.0f, 0.0f, 5.0f}, 1.0f, camera.View, camera.Projection), 0.0f);
+    const float nearer = ProjectedSphereCoverage({0.0f, 0.0f, -5.0f}, 1.0f, camera.View, camera.Projection);
+    const float farther = ProjectedSphereCoverage({0.0f, 0.0f, -20.0f}, 1.0f, camera.View, camera.Projection);
+    EXPECT_GT(nearer, farther);
+    EXPECT_GT(farther, 0.0f);
+    EXPECT_LE(nearer, 1.0f);
+
+    // A light whose cone lies outside the view scores 0.
+    SpotLightRecord aside = SpotAt(10.0f);
+    aside.Position.x = 200.0f;
+    EXPECT_EQ(SpotShadowScore(aside, camera), 0.0f);
+}
+
+TEST(SpotShadowsTest, LightsPointingAlongTheUpAxisGetFiniteMatrices)
+{
+    // The sample's spot points along +y, the look-at's up axis.
+    for (const glm::vec3& direction : {glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f)}) {
+        SpotLightRecord light = SpotAt(10.0f);
+        light.Direction = direction;
+        const glm::mat4 viewProjection = SpotShadowProjection(light) * SpotShadowLightView(light);
+        EXPECT_TRUE(IsFinite(viewProjection));
+        // The cone's axis maps to the centre of the shadow map.
+        const glm::vec4 axisPoint = viewProjection * glm::vec4(light.Position - direction * 2.0f, 1.0f);
+        EXPECT_NEAR(axisPoint.x / axisPoint.w, 0.0f, 1e-5f);
+        EXPECT_NEAR(axisPoint.y / axisPoint.w, 0.0f, 1e-5f);
+        EXPECT_GT(axisPoint.z / axisPoint.w, 0.0f);
+        EXPECT_LT(axisPoint.z / axisPoint.w, 1.0f);
+    }
+}
