@@ -131,6 +131,22 @@ void SetVector(const char* name, uint64_t entityID, uint64_t mesh, uint64_t mate
         WriteUniform(*asset, uniformName, value, size);
 }
 
+// A float parameter of the material; 0 when it does not resolve.
+float GetScalar(const char* name, uint64_t entityID, uint64_t mesh, uint64_t material, float& (MaterialAsset::*get)())
+{
+    ScriptCall call(name);
+    Ref<MaterialAsset> asset = Resolve(call, entityID, mesh, material);
+    return asset ? (asset.Raw()->*get)() : 0.0f;
+}
+
+void SetScalar(const char* name, uint64_t entityID, uint64_t mesh, uint64_t material,
+               void (MaterialAsset::*set)(float), float value)
+{
+    ScriptCall call(name);
+    if (Ref<MaterialAsset> asset = Resolve(call, entityID, mesh, material))
+        (asset.Raw()->*set)(value);
+}
+
 } // namespace
 
 int32_t MeshComponent_GetMesh(uint64_t entityID, uint64_t* mesh)
@@ -224,44 +240,32 @@ void Material_SetAlbedoColor(uint64_t entityID, uint64_t mesh, uint64_t material
 
 float Material_GetMetalness(uint64_t entityID, uint64_t mesh, uint64_t material)
 {
-    ScriptCall call("Material_GetMetalness");
-    Ref<MaterialAsset> asset = Resolve(call, entityID, mesh, material);
-    return asset ? asset->GetMetalness() : 0.0f;
+    return GetScalar("Material_GetMetalness", entityID, mesh, material, &MaterialAsset::GetMetalness);
 }
 
 void Material_SetMetalness(uint64_t entityID, uint64_t mesh, uint64_t material, float metalness)
 {
-    ScriptCall call("Material_SetMetalness");
-    if (Ref<MaterialAsset> asset = Resolve(call, entityID, mesh, material))
-        asset->SetMetalness(metalness);
+    SetScalar("Material_SetMetalness", entityID, mesh, material, &MaterialAsset::SetMetalness, metalness);
 }
 
 float Material_GetRoughness(uint64_t entityID, uint64_t mesh, uint64_t material)
 {
-    ScriptCall call("Material_GetRoughness");
-    Ref<MaterialAsset> asset = Resolve(call, entityID, mesh, material);
-    return asset ? asset->GetRoughness() : 0.0f;
+    return GetScalar("Material_GetRoughness", entityID, mesh, material, &MaterialAsset::GetRoughness);
 }
 
 void Material_SetRoughness(uint64_t entityID, uint64_t mesh, uint64_t material, float roughness)
 {
-    ScriptCall call("Material_SetRoughness");
-    if (Ref<MaterialAsset> asset = Resolve(call, entityID, mesh, material))
-        asset->SetRoughness(roughness);
+    SetScalar("Material_SetRoughness", entityID, mesh, material, &MaterialAsset::SetRoughness, roughness);
 }
 
 float Material_GetEmission(uint64_t entityID, uint64_t mesh, uint64_t material)
 {
-    ScriptCall call("Material_GetEmission");
-    Ref<MaterialAsset> asset = Resolve(call, entityID, mesh, material);
-    return asset ? asset->GetEmission() : 0.0f;
+    return GetScalar("Material_GetEmission", entityID, mesh, material, &MaterialAsset::GetEmission);
 }
 
 void Material_SetEmission(uint64_t entityID, uint64_t mesh, uint64_t material, float emission)
 {
-    ScriptCall call("Material_SetEmission");
-    if (Ref<MaterialAsset> asset = Resolve(call, entityID, mesh, material))
-        asset->SetEmission(emission);
+    SetScalar("Material_SetEmission", entityID, mesh, material, &MaterialAsset::SetEmission, emission);
 }
 
 void Material_SetFloat(uint64_t entityID, uint64_t mesh, uint64_t material, Brenn::String uniform, float value)
