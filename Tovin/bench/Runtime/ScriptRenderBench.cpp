@@ -67,8 +67,7 @@ struct RenderLoops {
         lamp.AddComponent<PointLightComponent>();
         Light = lamp.GetUUID();
         Renderer = Ref<SceneRenderer>::Create();
-        ScriptEngine::GetMutable().SetSceneContext(TheScene);
-        ScriptEngine::GetMutable().SetSceneRenderer(Renderer);
+        ContextScope context(*this);
         TextureSpecification specification;
         specification.Width = kSide;
         specification.Height = kSide;
@@ -101,6 +100,24 @@ struct RenderLoops {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     }
+
+    // The scripts' scene and scene renderer are these loops' for one run; the other benchmarks of the
+    // program keep theirs.
+    struct ContextScope {
+        explicit ContextScope(const RenderLoops& loops)
+            : Scene(ScriptEngine::GetInstance().GetSceneContext()), Renderer(ScriptEngine::GetInstance().GetSceneRenderer())
+        {
+            ScriptEngine::GetMutable().SetSceneContext(loops.TheScene);
+            ScriptEngine::GetMutable().SetSceneRenderer(loops.Renderer);
+        }
+        ~ContextScope()
+        {
+            ScriptEngine::GetMutable().SetSceneRenderer(Renderer);
+            ScriptEngine::GetMutable().SetSceneContext(Scene);
+        }
+        Ref<Tovin::Scene> Scene;
+        Ref<SceneRenderer> Renderer;
+    };
 
     // The uploads and mip generations a fill queued, run on the null device.
     static void RunRenderCommands()
@@ -139,6 +156,7 @@ static void ScriptLightSet_Subject(benchmark::State& state)
     RenderLoops* loops = RenderLoops::Get(state);
     if (!loops)
         return;
+    RenderLoops::ContextScope context(*loops);
     for (auto _ : state)
         benchmark::DoNotOptimize(loops->LightSet(kCalls));
     state.SetItemsProcessed(state.iterations() * kCalls);
@@ -168,6 +186,7 @@ static void ScriptDebugLine_Subject(benchmark::State& state)
     RenderLoops* loops = RenderLoops::Get(state);
     if (!loops)
         return;
+    RenderLoops::ContextScope context(*loops);
     DebugRenderer& debug = loops->Renderer->GetDebugRenderer();
     for (auto _ : state) {
         benchmark::DoNotOptimize(loops->DebugLine(kCalls));
@@ -200,6 +219,7 @@ static void ScriptTextureSetData_Subject(benchmark::State& state)
     RenderLoops* loops = RenderLoops::Get(state);
     if (!loops)
         return;
+    RenderLoops::ContextScope context(*loops);
     for (auto _ : state) {
         benchmark::DoNotOptimize(loops->TextureSetData(1));
         RenderLoops::RunRenderCommands();
