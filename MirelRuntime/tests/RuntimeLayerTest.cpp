@@ -148,28 +148,29 @@ TEST_F(RuntimeTest, FrameUpdatesDrawsCompositesAndClearsWithoutAnImage)
     WriteTestProject(m_ProjectDirectory, 5, {{5, SceneText("Start")}});
     TestRuntimeLayer& layer = Start();
     const std::vector<std::string> frameCalls = {"SceneRenderer::", "Renderer::"};
-    RunRenderCommands();
+
+    // The first frame comes before the render thread has run the scene renderer's set-up: no image yet,
+    // so the swap chain's image is only cleared.
+    Frame();
+    std::string trace = RunRenderCommands();
+    const size_t cleared = trace.find("beginMarker \"RuntimeSwapchainComposite\"\nclearTextureFloat");
+    ASSERT_NE(cleared, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("drawIndexed", cleared), std::string::npos) << "no composite quad: " << trace;
 
     StandInRecorder::Reset();
     Frame();
     EXPECT_EQ(CallsStartingWith(frameCalls),
-              (std::vector<std::string> {"SceneRenderer::SetViewportSize 1920 1080", "SceneRenderer::SetScene Start",
-                                         "SceneRenderer::BeginScene", "SceneRenderer::EndScene"}));
+              (std::vector<std::string> {"SceneRenderer::BeginScene", "SceneRenderer::EndScene"}));
+    EXPECT_EQ(layer.GetSceneRenderer()->GetScene(), layer.GetScene());
     EXPECT_EQ(layer.GetScene()->GetViewportWidth(), 1920u);
     EXPECT_EQ(layer.GetScene()->GetViewportHeight(), 1080u);
+    EXPECT_EQ(layer.GetSceneRenderer()->GetViewportWidth(), 1920u);
     // The composite draws the final image onto the swap chain's image with one quad, loading what is there.
-    std::string trace = RunRenderCommands();
+    trace = RunRenderCommands();
     const size_t marker = trace.find("beginMarker \"RuntimeSwapchainComposite\"\nsetGraphicsState viewport {0,1920,0,1080,0,1}");
     ASSERT_NE(marker, std::string::npos) << trace;
     EXPECT_NE(trace.find("drawIndexed 6 1 0 0 0\nendMarker", marker), std::string::npos) << trace;
     EXPECT_EQ(trace.find("clearTextureFloat", marker), std::string::npos) << trace;
-
-    layer.GetSceneRenderer()->SetFinalImageAvailable(false);
-    Frame();
-    trace = RunRenderCommands();
-    const size_t cleared = trace.find("beginMarker \"RuntimeSwapchainComposite\"\nclearTextureFloat");
-    ASSERT_NE(cleared, std::string::npos) << trace;
-    EXPECT_EQ(trace.find("drawIndexed", cleared), std::string::npos) << "no composite quad: " << trace;
 }
 
 TEST_F(RuntimeTest, TransitionsRunAtTheEndOfTheUpdateInOrder)
@@ -182,13 +183,10 @@ TEST_F(RuntimeTest, TransitionsRunAtTheEndOfTheUpdateInOrder)
     first->OnSceneTransition(2);
     first->OnSceneTransition(3);
     EXPECT_EQ(layer.GetPendingTransitionCount(), 2u);
-    StandInRecorder::Reset();
     Frame();
-    EXPECT_EQ(CallsStartingWith({"SceneRenderer::SetScene", "SceneRenderer::EndScene"}),
-              (std::vector<std::string> {"SceneRenderer::SetScene First", "SceneRenderer::EndScene",
-                                         "SceneRenderer::SetScene Second", "SceneRenderer::SetScene Third"}));
     EXPECT_FALSE(first->IsPlaying());
     EXPECT_EQ(layer.GetScene()->GetName(), "Third");
+    EXPECT_EQ(layer.GetSceneRenderer()->GetScene(), layer.GetScene()) << "the renderer follows each switch";
     EXPECT_TRUE(layer.GetScene()->IsPlaying());
     EXPECT_EQ(ScriptEngine::GetInstance().GetSceneContext(), layer.GetScene());
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Recording/VideoTestSupport.h"
 #include "Support/IndependentReader.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
@@ -101,6 +102,16 @@ TEST_F(SandboxRecordingTest, TheRecordingSceneRecordsOneEpisodeOfItsArm)
     EXPECT_EQ(IndependentReader::Query("select episode_index as e, length, success from " +
                                        Sql(Session() / "meta/episodes/chunk-000/file-000.parquet")),
               json::parse(R"([{"e": "0", "length": "100", "success": false}])"));
+    if (HasRealFFmpeg()) {
+        // The camera "front" records a frame per camera step (the last step's row ends the episode before its
+        // frame); the renderer on the null device draws no pixels.
+        EXPECT_EQ(IndependentReader::Query("select \"videos/observation.images.front/to_timestamp\" * 50 as n from " +
+                                           Sql(Session() / "meta/episodes/chunk-000/file-000.parquet")),
+                  json::parse(R"([{"n": 99.0}])"));
+        const std::map<std::string, std::string> video {{"codec_name", "h264"}, {"width", "256"}, {"height", "144"},
+                                                        {"pix_fmt", "yuv420p"}, {"r_frame_rate", "50/1"}, {"nb_read_frames", "99"}};
+        EXPECT_EQ(ProbeVideo(Session() / "videos/observation.images.front/chunk-000/file-000.mp4"), video);
+    }
 }
 
 // The start scene's pendulum has no actuator: its rows are narrower than the three arms' (2013, the GraphArm

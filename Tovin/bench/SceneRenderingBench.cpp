@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRenderer.h"
+
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
@@ -36,16 +38,34 @@ struct ActiveAssets {
 
 // A scene with a primary camera.
 struct CameraScene {
+    Bench::RendererSession Session;
     Ref<Scene> Owner = Ref<Scene>::Create("Bench");
-    Ref<SceneRenderer> Renderer = Ref<SceneRenderer>::Create();
+    Ref<SceneRenderer> Renderer = Ref<SceneRenderer>::Create(nullptr, BenchSpecification());
     Entity Camera;
+
+    // Immediate, so that EndScene leaves the passes out of what is measured; small shadow maps.
+    static SceneRendererSpecification BenchSpecification()
+    {
+        SceneRendererSpecification specification;
+        specification.ViewportWidth = 1920;
+        specification.ViewportHeight = 1080;
+        specification.ShadowResolution = 1;
+        specification.Immediate = true;
+        return specification;
+    }
 
     CameraScene()
     {
         Camera = Owner->CreateEntity("Camera");
         Camera.AddComponent<CameraComponent>();
     }
-    void Render() { ScenePrepare::Prepare(*Owner, Renderer, Camera, 0, 0, 1920, 1080); }
+    // The 2D passes' commands are run at once, so the queue never fills.
+    void Render()
+    {
+        ScenePrepare::Prepare(*Owner, Renderer, Camera, 0, 0, 1920, 1080);
+        RenderCommandScope scope;
+        Tovin::Renderer::GetRenderCommandQueue().Execute();
+    }
 };
 
 // 10,000 entities, each with a static mesh of 100 (and its mesh source), all in the asset manager.

@@ -8,17 +8,15 @@
 #include "Recording/RecordingTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Recording/HalfToRgba8.h"
-#include "Tovin/Recording/Writers/FFmpegWriter.h"
 #include "Tovin/Renderer/Renderer.h"
-#include "Tovin/Scene/Components/RenderComponents.h"
-#include "VideoTestSupport.h"
+#include "Recording/CameraVideoSession.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
 
 namespace {
 
-// One camera "front" of 64 x 48 at 30 fps over a scene with nothing to draw; the painter gives the pixels.
+// The writer's session on the null device; the painter gives the pixels.
 class FFmpegWriterTest : public RecordingTest {
 protected:
     void SetUp() override
@@ -28,17 +26,7 @@ protected:
         FFmpegLocator::ResetForTesting();
         // The renderer's stand-in creates its image through the render queue: run it at once here.
         Renderer::BeginInlineSubmission();
-        Entity camera = m_Scene->CreateEntity("Camera");
-        camera.AddComponent<CameraComponent>();
-        RecordingCamera front;
-        front.EntityID = camera.GetUUID();
-        front.Entity = camera;
-        front.CameraName = "front";
-        front.VideoWidth = 64;
-        front.VideoHeight = 48;
-        m_Config.Cameras = {front};
-        m_State.Scene = m_Scene.Raw();
-        m_State.SessionDirectory = m_Dir.Path() / "session";
+        m_Video.Arm(m_Dir.Path() / "session");
     }
     void TearDown() override
     {
@@ -46,56 +34,21 @@ protected:
         FFmpegLocator::ResetForTesting();
     }
 
-    // Episodes of the given frame counts (each index as given); the infos of their ends.
     std::vector<Data::EpisodeVideoInfo> Record(const std::vector<std::pair<uint32_t, uint32_t>>& episodes)
     {
-        Data::FFmpegWriter writer(false);
-        EXPECT_TRUE(writer.Initialize(&m_State, m_Config, 0));
-        std::vector<Data::EpisodeVideoInfo> infos;
-        uint32_t frame = 0;
-        for (size_t e = 0; e < episodes.size(); ++e) {
-            writer.BeginEpisode(episodes[e].first);
-            if (e == 0)
-                writer.StartSession();
-            for (uint32_t i = 0; i < episodes[e].second; ++i) {
-                while (writer.IsBacklogged())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                EXPECT_TRUE(writer.WriteFrame({}, frame++));
-            }
-            writer.EndEpisode(true);
-            infos.push_back(writer.GetEpisodeVideoInfo());
-        }
-        writer.StopSession();
-        return infos;
+        return m_Video.Record(episodes);
     }
-
-    std::filesystem::path File(int chunk, int file) const
-    {
-        return m_State.SessionDirectory / "videos/observation.images.front" / fmt::format("chunk-{:03d}", chunk) /
-               fmt::format("file-{:03d}.mp4", file);
-    }
+    std::filesystem::path File(int chunk, int file) const { return m_Video.File(chunk, file); }
     static std::string Frames(const std::filesystem::path& file)
     {
         const std::map<std::string, std::string> probe = ProbeVideo(file);
         return probe.count("nb_read_frames") ? probe.at("nb_read_frames") : "(none)";
     }
-    // The largest channel difference of each decoded frame from the painted colour of the given frame.
-    static int WorstDifference(const std::vector<uint8_t>& rgb, size_t frame, uint32_t paintedFrame)
-    {
-        const std::array<float, 4> colour = PaintedColour(paintedFrame);
-        const size_t bytes = 64 * 48 * 3;
-        int worst = 0;
-        for (size_t i = 0; i < bytes; ++i) {
-            const int expected = int(std::trunc(colour[i % 3] * 255.99f));
-            worst = std::max(worst, std::abs(int(rgb[frame * bytes + i]) - expected));
-        }
-        return worst;
-    }
 
-    Ref<Scene> m_Scene = Ref<Scene>::Create("Video");
     TempDirectory m_Dir;
-    ObserverConfig m_Config;
-    DataState m_State;
+    CameraVideoSession m_Video;
+    ObserverConfig& m_Config = m_Video.Config;
+    DataState& m_State = m_Video.State;
 };
 
 } // namespace
@@ -117,7 +70,7 @@ TEST_F(FFmpegWriterTest, EachPaintedFrameReachesItsEpisodesFileInOrder)
     const std::vector<uint8_t> rgb = DecodeRgb(File(0, 0));
     ASSERT_EQ(rgb.size(), size_t(45) * 64 * 48 * 3);
     for (uint32_t k = 0; k < 45; ++k)
-        EXPECT_LE(WorstDifference(rgb, k, k), 4) << "frame " << k;
+        EXPECT_LE(PaintedDifference(rgb, k, k), 4) << "frame " << k;
     EXPECT_FALSE(std::filesystem::exists(File(0, 0).string() + ".partial"));
 
     // Two episodes a file: the second follows the first in the same file.
@@ -136,7 +89,7 @@ TEST_F(FFmpegWriterTest, EachPaintedFrameReachesItsEpisodesFileInOrder)
     EXPECT_EQ(Frames(File(0, 0)), "10");
     const std::vector<uint8_t> second = DecodeRgb(File(0, 1));
     ASSERT_EQ(second.size(), size_t(5) * 64 * 48 * 3);
-    EXPECT_LE(WorstDifference(second, 0, 10), 4) << "no frame of episode 0 in episode 1's file";
+    EXPECT_LE(PaintedDifference(second, 0, 10), 4) << "no frame of episode 0 in episode 1's file";
 }
 
 TEST_F(FFmpegWriterTest, FilesAreNumberedByChunkAndRetriesRewriteTheirFile)
@@ -175,8 +128,8 @@ TEST_F(FFmpegWriterTest, ALostImageIsReplacedByThePreviousFrameSoTheCountHolds)
     EXPECT_EQ(infos[0].ToTimestamp, 1.5);
     const std::vector<uint8_t> rgb = DecodeRgb(File(0, 0));
     ASSERT_EQ(rgb.size(), size_t(45) * 64 * 48 * 3);
-    EXPECT_LE(WorstDifference(rgb, 3, 2), 4) << "frame 3 repeats frame 2";
-    EXPECT_LE(WorstDifference(rgb, 4, 4), 4);
+    EXPECT_LE(PaintedDifference(rgb, 3, 2), 4) << "frame 3 repeats frame 2";
+    EXPECT_LE(PaintedDifference(rgb, 4, 4), 4);
 }
 
 TEST_F(FFmpegWriterTest, ASlowEncoderHoldsTheCallerBackWithoutLosingFrames)

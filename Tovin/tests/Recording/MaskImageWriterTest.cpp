@@ -75,13 +75,7 @@ protected:
         SceneCamera& camera = m_Camera.AddComponent<CameraComponent>().Camera;
         camera.SetOrthographic(2.0f, 0.1f, 10.0f);
         camera.SetViewport(0, 0, 64, 64);
-        RecordingCamera front;
-        front.EntityID = m_Camera.GetUUID();
-        front.Entity = m_Camera;
-        front.CameraName = "front";
-        front.VideoWidth = 64;
-        front.VideoHeight = 64;
-        m_Config.Cameras = {front};
+        m_Config.Cameras = {RecordedCamera(m_Camera, "front", 64, 64)};
         m_Config.EnableMaskJitter = false;
         m_State.Scene = m_Scene.Raw();
         m_State.SessionDirectory = m_Dir.Path() / "session";

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,10 @@
 #include <unistd.h>
 
 #include "Recording/RecordingTestSupport.h"
+#include "Recording/VideoTestSupport.h"
 #include "Support/IndependentReader.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Scene/Components/RenderComponents.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -26,10 +30,12 @@ constexpr int EpisodeSteps = 20;
 std::string Sql(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
 
 // Runs this program's child test, which records until frame `frame` and then kills itself.
-int RunChild(const std::filesystem::path& output, int frame)
+int RunChild(const std::filesystem::path& output, int frame, bool video)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (video)
+            setenv("TV_KILL_CHILD_VIDEO", "1", 1);
         setenv("TV_KILL_CHILD_OUTPUT", output.c_str(), 1);
         setenv("TV_KILL_CHILD_FRAME", std::to_string(frame).c_str(), 1);
         execl("/proc/self/exe", "child", "--gtest_filter=RecordingKillChild.*", "--gtest_also_run_disabled_tests",
@@ -84,6 +90,31 @@ void CheckTree(const std::filesystem::path& session)
     EXPECT_EQ(stats["observation.state"]["count"][0], frames);
 }
 
+// Each video the episodes table names is a finished file holding its episode's frames.
+void CheckVideos(const std::filesystem::path& session)
+{
+    if (!std::filesystem::exists(session / "meta/info.json"))
+        return;
+    const std::string video = "\"videos/observation.images.front/";
+    const json episodes = IndependentReader::Query(
+        "select " + video + "chunk_index\" as c, " + video + "file_index\" as f, round((" + video + "to_timestamp\" - " +
+        video + "from_timestamp\") * 30)::int as n from " +
+        Sql(session / "meta/episodes/*/file-000.parquet") + " order by episode_index");
+    std::set<std::filesystem::path> listed;
+    for (const json& episode : episodes) {
+        ASSERT_FALSE(episode["f"].is_null()) << "a finished episode's video is there";
+        const std::filesystem::path file =
+            session / fmt::format("videos/observation.images.front/chunk-{:03d}/file-{:03d}.mp4",
+                                  std::stoi(episode["c"].get<std::string>()), std::stoi(episode["f"].get<std::string>()));
+        EXPECT_EQ(ProbeVideo(file)["nb_read_frames"], episode["n"].dump()) << file;
+        listed.insert(file);
+    }
+    // The file open at the kill stays under its temporary name, which nothing lists.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(session / "videos"))
+        if (entry.path().extension() == ".partial")
+            EXPECT_FALSE(listed.count(entry.path().parent_path() / entry.path().stem())) << entry.path();
+}
+
 } // namespace
 
 TEST(RecordingKillTest, AKilledSessionKeepsItsFinishedEpisodes)
@@ -93,15 +124,18 @@ TEST(RecordingKillTest, AKilledSessionKeepsItsFinishedEpisodes)
     const uint32_t seed = fixed ? uint32_t(std::strtoul(fixed, nullptr, 10)) : std::random_device()();
     std::cout << "kill seed " << seed << " (TV_KILL_SEED repeats it)\n";
     std::mt19937 random(seed);
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 4; ++run) {
         const int frame = std::uniform_int_distribution<int>(30, 200)(random);
-        SCOPED_TRACE(fmt::format("seed {}, killed at frame {}", seed, frame));
+        const bool video = run == 3 && HasRealFFmpeg();
+        SCOPED_TRACE(fmt::format("seed {}, killed at frame {}{}", seed, frame, video ? ", video on" : ""));
         TempDirectory output;
-        const int status = RunChild(output.Path(), frame);
+        const int status = RunChild(output.Path(), frame, video);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
         const std::filesystem::path session = output.Path() / "DataSessions" / "session_2026-01-31_14-05-09";
         ASSERT_TRUE(std::filesystem::is_directory(session / "data"));
         CheckTree(session);
+        if (video)
+            CheckVideos(session);
         if (std::filesystem::exists(session / "meta/info.json")) {
             const std::filesystem::path check = std::filesystem::path(TV_TEST_DATA_DIR) / "../../../../scripts/check-dataset";
             EXPECT_EQ(std::system(fmt::format("node '{}' '{}' > /dev/null", check.string(), session.string()).c_str()), 0)
@@ -125,9 +159,22 @@ TEST(RecordingKillChild, RecordUntilKilled)
     rec.Config().TotalEpisodes = 0;
     rec.AddRoot(RecordingData("Elbow.xml"), "Left");
     rec.AddRoot(RecordingData("Elbow.xml"), "Right");
+    const bool video = std::getenv("TV_KILL_CHILD_VIDEO") != nullptr;
+    if (video) {
+        Renderer::BeginInlineSubmission();
+        Entity camera = rec.Scene->CreateEntity("Front");
+        camera.AddComponent<CameraComponent>();
+        rec.Scene->GetSettings().UpdateDataCameraRecorderSettings.Enabled = true;
+        rec.Config().EnableRecordVideo = true;
+        rec.Config().Cameras = {RecordedCamera(camera, "front", 64, 48)};
+    }
     rec.Observer().StartRecording();
+    StepContext step20;
+    step20.StepNanoseconds = 20'000'000;
     for (int step = 1;; ++step) {
         rec.Tick(1);
+        if (video)
+            rec.Observer().OnPostRender(step20);
         if (step % EpisodeSteps == 0)
             rec.Observer().EndCurrentEpisode(true);
         if (step == frame)

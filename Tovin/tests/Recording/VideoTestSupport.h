@@ -16,6 +16,7 @@
 #include "Tovin/Recording/FFmpegLocator.h"
 #include "Tovin/Recording/FramePainter.h"
 #include "Tovin/Renderer/Image.h"
+#include "Tovin/Scene/ObserverConfig.h"
 
 namespace Tovin::Testing {
 
@@ -55,6 +56,18 @@ private:
     std::string m_Name, m_Previous;
     bool m_HadValue = false;
 };
+
+// A configured camera recording the given entity.
+inline RecordingCamera RecordedCamera(Entity camera, const std::string& name, uint32_t width, uint32_t height)
+{
+    RecordingCamera recorded;
+    recorded.EntityID = camera.GetUUID();
+    recorded.Entity = camera;
+    recorded.CameraName = name;
+    recorded.VideoWidth = width;
+    recorded.VideoHeight = height;
+    return recorded;
+}
 
 inline bool HasRealFFmpeg() { return !FFmpegLocator::FindOnPath().empty(); }
 

@@ -10,4 +10,7 @@ tovin_test_label(threads
 tovin_test_label(reader
   DatasetMetadataTest.cpp
   RecordingDataTest.cpp
-  RecordingKillTest.cpp)
+  RecordingKillTest.cpp
+  VideoDatasetTest.cpp)
+tovin_test_label(gpu
+  FFmpegWriterGpuTest.cpp)

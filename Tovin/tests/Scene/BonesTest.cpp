@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "SceneTestSupport.h"
+#include "Support/SceneRendererFixtures.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Support/Renderer2DReader.h"
@@ -158,7 +159,6 @@ TEST_F(BonesTest, ModelSpaceBoneTransforms)
 // The line vertices the debug renderer's queued commands draw, two a line.
 std::vector<LineVertex> QueuedLines(SceneRenderer& renderer)
 {
-    Testing::NullRendererScope rendererCore;
     Ref<Renderer2D> renderer2D = Ref<Renderer2D>::Create();
     renderer2D->BeginScene(glm::mat4(1.0f), glm::mat4(1.0f));
     for (const auto& command : renderer.GetDebugRenderer().GetRenderQueue())
@@ -168,7 +168,8 @@ std::vector<LineVertex> QueuedLines(SceneRenderer& renderer)
 
 TEST_F(BonesTest, SelectedBoneDrawsTheNearestSkeleton)
 {
-    Ref<SceneRenderer> renderer = Ref<SceneRenderer>::Create();
+    Testing::NullRendererScope rendererCore;
+    Ref<SceneRenderer> renderer = Testing::CreateReadySceneRenderer();
     m_Scene->BuildBoneEntityIds(Model);
     SelectionManager::Select(m_Scene->GetUUID(), Head.GetUUID());
     m_Scene->DrawSelectedSkeletons(renderer);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Scene/SceneTestSupport.h"
+#include "Support/SceneRendererFixtures.h"
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Support/Renderer2DReader.h"
@@ -185,7 +186,7 @@ TEST_F(ScenePhysics2DTest, CollidersAreDrawnForTheSelectionOrForAll)
     other.AddComponent<CircleCollider2DComponent>().Radius = 2.0f;
 
     NullRendererScope rendererCore;
-    auto renderer = Ref<SceneRenderer>::Create();
+    auto renderer = Testing::CreateReadySceneRenderer();
     renderer->GetOptions().ShowPhysicsColliders = true;
     auto renderer2D = Ref<Renderer2D>::Create();
     renderer2D->BeginScene(glm::mat4(1.0f), glm::mat4(1.0f));

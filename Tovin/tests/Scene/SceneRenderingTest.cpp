@@ -8,11 +8,14 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Support/Renderer2DReader.h"
+#include "Support/SceneRendererFixtures.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/Framebuffer.h"
+#include "Tovin/Core/MainThread.h"
 #include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Renderer/TextureCube.h"
@@ -34,7 +37,13 @@ protected:
         m_Scene->OnViewportResize(0, 0, 1920, 1080);
     }
 
-    void Render() { m_Scene->OnRenderRuntime(m_Renderer); }
+    // One frame, whose commands the render thread then runs.
+    void Render()
+    {
+        m_Scene->OnRenderRuntime(m_Renderer);
+        RenderCommandScope scope;
+        Renderer::GetRenderCommandQueue().Execute();
+    }
     const SceneRenderer::RecordedFrame& Frame() const { return m_Renderer->GetRecordedFrame(); }
     // Where the first glyph quad of a text starting with `c` begins, under the transform.
     static glm::vec3 FirstGlyphCorner(const Ref<Font>& font, uint32_t c, const glm::mat4& transform)
@@ -63,7 +72,7 @@ protected:
     Testing::NullRendererScope m_RendererCore;
     ScopedRuntimeAssets m_Assets;
     Ref<Scene> m_Scene = Ref<Scene>::Create("Gathered");
-    Ref<SceneRenderer> m_Renderer = Ref<SceneRenderer>::Create();
+    Ref<SceneRenderer> m_Renderer = Testing::CreateReadySceneRenderer(Testing::TestSceneRendererSpecification(1920, 1080));
     Entity m_Camera;
 };
 
@@ -326,9 +335,8 @@ TEST_F(SceneRenderingTest, SpritesAndTextsDrawIntoTheTwo2DRenderers)
     EXPECT_NE(texts[20].Position.z - texts[0].Position.z, 0.0f) << "the text itself lies under the shadow";
     EXPECT_EQ(Testing::StagedGlyphs(*m_Renderer->GetRenderer2D()).size(), 0u) << "nothing in world space now";
 
-    // Without a final image nothing 2D is drawn.
-    m_Renderer->GetRenderer2D()->ResetStats();
-    m_Renderer->SetFinalImageAvailable(false);
+    // Without a final image (the render thread has not run the set-up) nothing 2D is drawn.
+    m_Renderer = Ref<SceneRenderer>::Create(nullptr, Testing::TestSceneRendererSpecification(1920, 1080));
     Render();
     EXPECT_EQ(m_Renderer->GetRenderer2D()->GetStatistics().DrawCalls, 0u);
 }

@@ -19,6 +19,7 @@ struct ProcessInfo {
     bool Detached = false;                  // own session, no terminal, not tracked (StartProcess returns 0)
     bool PrependFilePath = true;            // FilePath is the child's argv[0]; otherwise Arguments[0] is
     bool RedirectInput = false;             // a pipe to the child's standard input
+    uint32_t InputPipeSize = 0;             // bytes the input pipe holds (0: the system's default)
     bool RedirectOutput = false;            // one pipe from the child's standard output and error
 };
 

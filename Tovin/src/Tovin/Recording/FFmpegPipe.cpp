@@ -17,6 +17,8 @@ constexpr uint32_t kReadSize = 4096;
 // A line longer than this is logged in pieces, so a child that never ends a line cannot grow the buffer.
 constexpr size_t kLineLimit = 4096;
 constexpr size_t kReportLines = 20;
+// Whole frames fit in the child's input, so a frame write seldom waits for the encoder to read part of it.
+constexpr uint32_t kInputPipeSize = 1024 * 1024;
 
 std::string JoinCommand(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
@@ -57,6 +59,7 @@ bool FFmpegPipe::Open(const FFmpegCommand& command)
     info.WorkingDirectory = std::filesystem::current_path(error);
     info.Arguments = std::move(arguments);
     info.RedirectInput = true;
+    info.InputPipeSize = kInputPipeSize;
     info.RedirectOutput = true;
     TV_CORE_INFO_TAG("Data", "Using FFmpeg binary: {}", info.FilePath.string());
     m_ProcessID = ProcessHelper::StartProcess(info);

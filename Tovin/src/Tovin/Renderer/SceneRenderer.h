@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "Tovin/Renderer/DebugRenderer.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/Renderer2D.h"
+#include "Tovin/Renderer/SceneRenderer/SceneRendererResources.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
 #include "Tovin/Scene/LightEnvironment.h"
 
@@ -18,6 +21,9 @@ namespace Tovin {
 
 class Framebuffer;
 class Image2D;
+class ImageView;
+class Texture2D;
+class TextureCube;
 class Material;
 class MaterialTable;
 class Mesh;
@@ -37,11 +43,10 @@ struct SceneRendererCamera {
     float FOV = 0.0f;
 };
 
-// Draws a scene into its final image: 3D draw lists between BeginScene and EndScene, and two Renderer2D
-// (world space and screen space) that draw into the 2D target framebuffer. Main thread.
-//
-// Until the scene renderer's passes exist, a temporary body keeps every call (GetRecordedFrame and the
-// submission lists) and draws nothing; its GPU time is 0.
+// Draws a scene into its final image ("SceneComposite" colour 0): 3D draw lists between BeginScene and
+// EndScene, then two Renderer2D (world space and screen space) that draw onto the "Compositing" target.
+// Every GPU object is made by the constructor (Init). All calls on the owner's thread; a queued renderer
+// draws only once the render thread has run its set-up (the first BeginScene after that).
 class SceneRenderer : public RefCounted {
 public:
     // Each light buffer has room for this many lights after its 16-byte head.
@@ -68,7 +73,8 @@ public:
     float GetOpacity() const { return m_Opacity; }
     void SetOpacity(float opacity) { m_Opacity = opacity; }
     const DrawStatistics& GetStatistics() const { return m_Statistics; }
-    DebugRenderer& GetDebugRenderer() { return m_DebugRenderer; }
+    DebugRenderer& GetDebugRenderer() { return *m_DebugRenderer; }
+    const SceneRendererResources& GetResources() const { return m_Resources; }
     const Ref<Renderer2D>& GetRenderer2D() const { return m_Renderer2D; }
     const Ref<Renderer2D>& GetScreenSpaceRenderer2D() const { return m_ScreenSpaceRenderer2D; }
     const glm::mat4& GetScreenSpaceProjectionMatrix() const { return m_ScreenSpaceProjection; }
@@ -78,13 +84,20 @@ public:
     void SetScene(const Ref<Scene>& scene);
     const Ref<Scene>& GetScene() const { return m_Scene; }
 
-    // Multiplied by the render scale; a change marks the size-dependent targets for resizing.
+    // Multiplied by the render scale; a change marks the size-dependent targets for resizing. A zero side is
+    // kept (frames then only clear) and the targets wait for a drawable size.
     void SetViewportSize(uint32_t width, uint32_t height);
-    uint32_t GetViewportWidth() const { return m_ViewportWidth; }
-    uint32_t GetViewportHeight() const { return m_ViewportHeight; }
+    uint32_t GetViewportWidth() const { return m_Width; }
+    uint32_t GetViewportHeight() const { return m_Height; }
+    bool NeedsResize() const { return m_NeedsResize; }
+    // Set once the render thread has run the set-up, then latched by BeginScene.
+    bool AreResourcesCreated() const { return m_ResourcesCreated; }
 
     void BeginScene(const SceneRendererCamera& camera);
+    // Flushes unless immediate; an immediate renderer's owner calls FlushDrawList itself.
     void EndScene();
+    // Records the frame's passes over the lists (inline when immediate), submits them and empties the lists.
+    void FlushDrawList();
 
     void SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
                           const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
@@ -102,7 +115,7 @@ public:
     // its resources exist.
     Ref<Image2D> GetFinalPassImage();
     // GPU time of the last frame, ms.
-    float GetGPUTime() const { return 0.0f; }
+    float GetGPUTime() const { return m_Statistics.GpuTimeMs; }
 
     // What the temporary body kept of the current frame (cleared by BeginScene).
     struct StaticMeshSubmission {
@@ -135,32 +148,95 @@ public:
         float SkyboxLod = 0.0f;
     };
     const RecordedFrame& GetRecordedFrame() const { return m_Frame; }
-    // Test switch: the final image stays null, as before the renderer's resources exist.
-    void SetFinalImageAvailable(bool available) { m_FinalImageAvailable = available; }
+
+private:
+    void Init();
+    void ApplySpecification();
+    void InitBuffers();
+    void InitBloom();
+    void InitShadows();
+    void InitDepthAndGeometry();
+    void InitScreenSpace();
+    void InitOverlays();
+    void InitAmbientOcclusion();
+    void StartResourceHandshake();
+    // BeginScene: true once the render thread reported the set-up (latched).
+    bool LatchResources();
+    // BeginScene: rebuilds the size-dependent targets when the size changed; false while a side is 0.
+    bool ApplyPendingResize();
+    void ResizeTargets();
+    void ResizeHierarchicalDepth();
+    void ResizePreIntegration();
+    void ResizeAmbientOcclusion();
+    void ResizeReflections();
+    void ResizeBloom();
+    // The flush's passes, in recording order.
+    void RecordPasses();
+    void ClearRenderPass(const Ref<RenderPass>& renderPass, bool explicitClear);
+    void ClearPass();
+    void DirShadowMapPass();
+    void SpotShadowMapPass();
+    void DepthPrePass();
+    void LightCullingPass();
+    void SkyboxPass();
+    void GeometryPass();
+    void CompositePass();
+    // What the passes read of the frame's data and draw lists.
+    enum class GeometrySweep { Static, Dynamic, Rigged };
+    struct SkyboxState {
+        Ref<TextureCube> Radiance; // null: the black cube
+        float Intensity = 0.0f;
+        float Lod = 1.0f;
+    };
+    bool MainLightCastsShadows() const;
+    uint32_t SpotShadowCandidateCount() const;
+    glm::uvec3 SpotShadowTile(uint32_t candidate) const; // x, y, size in texels
+    SkyboxState GetSkyboxState() const;
+    float GetCameraExposure() const;
+    bool BloomResultWritten() const { return false; }
+    void DrawCascadeCasters(uint32_t cascade, bool rigged);
+    // Non-rigged casters (static, then dynamic) or the rigged ones of one spot candidate's list.
+    void DrawSpotCasters(uint32_t candidate, bool rigged);
+    bool HasRiggedSpotCasters(uint32_t candidate) const;
+    void DrawDepthOnly(bool rigged);
+    void DrawSelected(bool rigged);
+    void DrawGeometry(GeometrySweep sweep);
+    void UploadFrameData();
+    void UpdateStatistics();
+    void ResetFrame();
+    static void RebuildMipViews(std::vector<Ref<ImageView>>& views, const Ref<Texture2D>& texture, const std::string& name);
+
+public:
+    static uint32_t ShadowMapSizeFor(uint32_t resolution);
+    static glm::uvec3 SMAAEdgeGroups(uint32_t width, uint32_t height);
+    static glm::uvec3 SMAABlendGroups(uint32_t width, uint32_t height);
 
 private:
     Ref<Scene> m_Scene;
     SceneRendererSpecification m_Specification;
+    Ref<Renderer2D> m_Renderer2D;
+    Ref<Renderer2D> m_ScreenSpaceRenderer2D;
+    Ref<DebugRenderer> m_DebugRenderer;
+    SceneRendererResources m_Resources;
     SceneRendererOptions m_Options;
     SSRParams m_SSRParams;
     GTAOConstants m_GTAOConstants;
+    glm::mat4 m_ScreenSpaceProjection = glm::mat4(1.0f);
+    uint32_t m_Width = 0;
+    uint32_t m_Height = 0;
+    float m_InvWidth = 0.0f;
+    float m_InvHeight = 0.0f;
+    bool m_NeedsResize = false;
+    bool m_InScene = false;
+    std::atomic<bool> m_ResourcesReady = false; // written once by the render thread
+    bool m_ResourcesCreated = false;
+    float m_LineWidth = 2.0f;
+    bool m_ClearBloomResult = false; // set by the resize, done by the next flush
     BloomSettings m_BloomSettings;
     DOFSettings m_DOFSettings;
     SMAASettings m_SMAASettings;
     float m_Opacity = 1.0f;
     DrawStatistics m_Statistics;
-    DebugRenderer m_DebugRenderer;
-    Ref<Renderer2D> m_Renderer2D;
-    Ref<Renderer2D> m_ScreenSpaceRenderer2D;
-    glm::mat4 m_ScreenSpaceProjection = glm::mat4(1.0f);
-    uint32_t m_ViewportWidth = 0;
-    uint32_t m_ViewportHeight = 0;
-    bool m_NeedsResize = false;
-    bool m_FinalImageAvailable = true;
-    Ref<Image2D> m_FinalImage;
-    Ref<Framebuffer> m_CompositeFramebuffer;
-    Ref<RenderPass> m_ClearPass;
-    Ref<RenderCommandBuffer> m_CommandBuffer;
     RecordedFrame m_Frame;
 };
 

@@ -238,6 +238,9 @@ UUID ProcessHelper::StartProcess(const ProcessInfo& info)
     Pipe input, output;
     if (info.RedirectInput && !MakePipe(input, "pipe2(inputPipe, O_CLOEXEC)"))
         return 0;
+    // Above the system's pipe-max-size the kernel refuses; the default size stays then.
+    if (info.RedirectInput && info.InputPipeSize > 0)
+        fcntl(input.Ends[1], F_SETPIPE_SZ, int(info.InputPipeSize));
     if (info.RedirectOutput && !MakePipe(output, "pipe2(outputPipe, O_CLOEXEC)"))
         return 0;
 

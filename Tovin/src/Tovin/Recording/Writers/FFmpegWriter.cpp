@@ -10,6 +10,7 @@
 #include "Tovin/Recording/FFmpegCommand.h"
 #include "Tovin/Recording/FFmpegPipe.h"
 #include "Tovin/Recording/FramePainter.h"
+#include "Tovin/Recording/FrameRows.h"
 #include "Tovin/Recording/HalfToRgba8.h"
 #include "Tovin/Recording/RecordingSpecification.h"
 #include "Tovin/Renderer/Image.h"
@@ -348,8 +349,7 @@ void FFmpegWriter::ReadBack(const PendingFrame& frame)
         const uint64_t row = uint64_t(m_Width) * kTexelBytes;
         if (mapped && pitch >= row) {
             HostBuffer buffer = TakeBuffer(row * m_Height);
-            for (uint32_t y = 0; y < m_Height; ++y)
-                std::memcpy(buffer.Data + y * row, mapped + y * pitch, row);
+            CopyMappedRows(mapped, pitch, buffer.Data, row, m_Height);
             command.Kind = CommandKind::Frame;
             command.Frame = {m_Width, m_Height, buffer.Data, buffer.Capacity, frame.FrameIndex};
         }

@@ -18,10 +18,9 @@
 #include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
 #include "Tovin/Scene/Scene.h"
 
-// The scene renderer's passes are not built yet: this body keeps what each call hands over (the light
-// buffers byte for byte, the draw lists of the frame), records the frame calls (StandInRecorder) and draws
-// no 3D. Its final image is colour 0 of a framebuffer at the viewport size, cleared every frame, that its
-// two Renderer2D draw into; without a started renderer there is none.
+// The frame data and draw lists are not built yet: this body keeps what each call hands over (the light
+// buffers byte for byte, the draw lists of the frame) and records the frame calls (StandInRecorder); the
+// flush records the passes over empty lists.
 namespace Tovin {
 
 using StandIns::StandInRecorder;
@@ -44,46 +43,11 @@ void FillLightBuffer(std::vector<uint8_t>& buffer, const std::vector<Light>& lig
 
 } // namespace
 
-SceneRenderer::SceneRenderer(const Ref<Scene>& scene, const SceneRendererSpecification& specification)
-    : m_Scene(scene), m_Specification(specification)
-{
-    if (Renderer::IsInitialized()) {
-        m_Renderer2D = Ref<Renderer2D>::Create();
-        m_ScreenSpaceRenderer2D = Ref<Renderer2D>::Create();
-        m_CommandBuffer = RenderCommandBuffer::Create(0, "SceneRenderer");
-    }
-    m_ViewportWidth = uint32_t(float(specification.ViewportWidth) * specification.RenderScale);
-    m_ViewportHeight = uint32_t(float(specification.ViewportHeight) * specification.RenderScale);
-}
-
-SceneRenderer::~SceneRenderer() = default;
-
-const Ref<Framebuffer>& SceneRenderer::GetExternalCompositeFramebuffer() const { return m_CompositeFramebuffer; }
-
-void SceneRenderer::SetScene(const Ref<Scene>& scene)
-{
-    StandInRecorder::Record(scene ? "SceneRenderer::SetScene " + scene->GetName() : "SceneRenderer::SetScene null");
-    m_Scene = scene;
-}
-
-void SceneRenderer::SetViewportSize(uint32_t width, uint32_t height)
-{
-    width = uint32_t(float(width) * m_Specification.RenderScale);
-    height = uint32_t(float(height) * m_Specification.RenderScale);
-    StandInRecorder::Record(fmt::format("SceneRenderer::SetViewportSize {} {}", width, height));
-    if (width == m_ViewportWidth && height == m_ViewportHeight)
-        return;
-    m_ViewportWidth = width;
-    m_ViewportHeight = height;
-    m_NeedsResize = true;
-    if (width > 0 && height > 0)
-        m_ScreenSpaceProjection = glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
-}
-
 void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
 {
     StandInRecorder::Record("SceneRenderer::BeginScene");
-    m_NeedsResize = false;
+    LatchResources();
+    ApplyPendingResize();
     // The lists keep their room from the last frame.
     m_Frame.BeginSceneCount++;
     m_Frame.EndSceneCount = 0;
@@ -115,29 +79,8 @@ void SceneRenderer::EndScene()
 {
     StandInRecorder::Record("SceneRenderer::EndScene");
     m_Frame.EndSceneCount++;
-    if (!m_CommandBuffer || !m_FinalImageAvailable)
-        return;
-    const uint32_t width = std::max(m_ViewportWidth, 1u), height = std::max(m_ViewportHeight, 1u);
-    if (!m_CompositeFramebuffer || m_CompositeFramebuffer->GetWidth() != width || m_CompositeFramebuffer->GetHeight() != height) {
-        // Cleared once here; the 2D passes that follow load what is there.
-        FramebufferSpecification specification;
-        specification.Width = width;
-        specification.Height = height;
-        specification.Attachments = {ImageFormat::RGBA16F, ImageFormat::DEPTH32FSTENCIL8UINT};
-        specification.ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
-        specification.ClearColorOnLoad = false;
-        specification.ClearDepthOnLoad = false;
-        specification.Transfer = true; // the recording tests paint it
-        specification.DebugName = "SceneRenderer-Composite";
-        m_CompositeFramebuffer = Framebuffer::Create(specification);
-        m_ClearPass = RenderPass::Create({m_CompositeFramebuffer, "SceneRenderer-Clear"});
-        m_FinalImage = m_CompositeFramebuffer->GetImage(0);
-    }
-    m_CommandBuffer->Begin();
-    Renderer::BeginRenderPass(m_CommandBuffer, m_ClearPass, true);
-    Renderer::EndRenderPass(m_CommandBuffer);
-    m_CommandBuffer->End();
-    m_CommandBuffer->Submit();
+    if (!m_Specification.Immediate)
+        FlushDrawList();
 }
 
 void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
@@ -164,15 +107,36 @@ void SceneRenderer::SubmitPhysicsStaticDebugMesh(const Ref<StaticMesh>&, const R
     m_Frame.PhysicsDebugSubmissions++;
 }
 
-Ref<Image2D> SceneRenderer::GetFinalPassImage()
+bool SceneRenderer::MainLightCastsShadows() const
 {
-    if (!m_FinalImageAvailable) {
-        TV_CORE_WARN_TAG("Renderer", "No Resources Created");
-        return nullptr;
-    }
-    if (!m_FinalImage)
-        TV_CORE_WARN_TAG("Renderer", "No Resources Created");
-    return m_FinalImage;
+    const DirectionalLight& light = m_Frame.DirectionalLights[0];
+    return !(light.Intensity == 0.0f) && light.CastShadows;
 }
+
+uint32_t SceneRenderer::SpotShadowCandidateCount() const { return 0; }
+glm::uvec3 SceneRenderer::SpotShadowTile(uint32_t) const { return {0, 0, 0}; }
+
+SceneRenderer::SkyboxState SceneRenderer::GetSkyboxState() const
+{
+    SkyboxState state;
+    if (m_Frame.SceneEnvironment)
+        state.Radiance = m_Frame.SceneEnvironment->RadianceMap;
+    state.Intensity = m_Frame.EnvironmentIntensity;
+    state.Lod = m_Frame.SkyboxLod;
+    return state;
+}
+
+float SceneRenderer::GetCameraExposure() const { return m_Frame.Camera.Camera.GetExposure(); }
+
+// No draw lists yet: the mesh passes draw nothing.
+void SceneRenderer::DrawCascadeCasters(uint32_t, bool) {}
+void SceneRenderer::DrawSpotCasters(uint32_t, bool) {}
+bool SceneRenderer::HasRiggedSpotCasters(uint32_t) const { return false; }
+void SceneRenderer::DrawDepthOnly(bool) {}
+void SceneRenderer::DrawSelected(bool) {}
+void SceneRenderer::DrawGeometry(GeometrySweep) {}
+void SceneRenderer::UploadFrameData() {}
+void SceneRenderer::UpdateStatistics() {}
+void SceneRenderer::ResetFrame() {}
 
 } // namespace Tovin

@@ -1,0 +1,362 @@
+#include "Tovin/Renderer/SceneRenderer.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Renderer/MeshFactory.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SceneRenderer/SceneRendererBuild.h"
+#include "Tovin/Renderer/StorageBufferSet.h"
+#include "Tovin/Renderer/UniformBufferSet.h"
+
+// The second half of the set-up: screen-space effects, composite, anti-aliasing, overlays and ambient
+// occlusion. Size-dependent textures start at 1 x 1; the first resize gives them the render size.
+namespace Tovin {
+
+using namespace SceneRendererBuild;
+
+namespace {
+
+// Post-processing targets share one form.
+FramebufferSpecification PostTarget(const char* name, uint32_t width, uint32_t height)
+{
+    FramebufferSpecification specification;
+    specification.DebugName = name;
+    specification.Width = width;
+    specification.Height = height;
+    specification.Attachments = {ImageFormat::RGBA16F, ImageFormat::DEPTH24STENCIL8};
+    specification.ClearColor = {0.5f, 0.1f, 0.1f, 1.0f};
+    specification.DepthClearValue = 0.0f;
+    specification.Transfer = true;
+    return specification;
+}
+
+FramebufferSpecification ColorTarget(const char* name, const Ref<Image2D>& existing, const glm::vec4& clearColor, bool clear,
+                                     uint32_t width, uint32_t height)
+{
+    FramebufferSpecification specification;
+    specification.DebugName = name;
+    specification.Width = width;
+    specification.Height = height;
+    specification.Attachments = {ImageFormat::RGBA16F};
+    if (existing)
+        specification.ExistingImages[0] = existing;
+    specification.ClearColor = clearColor;
+    specification.ClearColorOnLoad = clear;
+    return specification;
+}
+
+const glm::mat4& GridTransform()
+{
+    static const glm::mat4 transform = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0001f, 0.0f)) *
+                                       glm::rotate(glm::mat4(1.0f), -1.5707964f, glm::vec3(1.0f, 0.0f, 0.0f)) *
+                                       glm::scale(glm::mat4(1.0f), glm::vec3(8.0f));
+    return transform;
+}
+
+glm::uvec3 GroupsOf(uint32_t width, uint32_t height, float inverseGroup)
+{
+    return {uint32_t(std::ceil(float(width) * inverseGroup)), uint32_t(std::ceil(float(height) * inverseGroup)), 1u};
+}
+
+} // namespace
+
+glm::uvec3 SceneRenderer::SMAAEdgeGroups(uint32_t width, uint32_t height) { return GroupsOf(width, height, 0.125f); }
+glm::uvec3 SceneRenderer::SMAABlendGroups(uint32_t width, uint32_t height) { return GroupsOf(width, height, 0.03125f); }
+
+void SceneRenderer::InitScreenSpace()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<Image2D> geometryColor = r.GeometryRenderPass->GetOutput(0);
+    const Ref<Image2D> viewNormals = r.GeometryRenderPass->GetOutput(1);
+    const Ref<Image2D> sceneDepth = r.PreDepthRenderPass->GetDepthOutput();
+
+    r.HierarchicalDepthTexture = MakeTexture("HierarchicalZ", ImageFormat::RED32F, SamplerWrapMode::Clamp,
+                                             SamplerFilterMode::Nearest, true, true);
+    r.HierarchicalDepthPass = MakeComputePass("HierarchicalDepth", PipelineCompute::Create(GetShader("HZB")));
+    ValidateAndBake(r.HierarchicalDepthPass);
+
+    r.SSRImage = MakeImage("SSR", ImageFormat::RGBA16F, ImageUsage::Storage);
+    FramebufferSpecification ssrTarget = ColorTarget("SSR-Composite", geometryColor, {0, 0, 0, 1}, false, m_Width, m_Height);
+    ssrTarget.BlendMode = FramebufferBlendMode::SrcAlphaOneMinusSrcAlpha;
+    PipelineState fullscreen;
+    fullscreen.BackfaceCulling = false;
+    fullscreen.DepthTest = false;
+    fullscreen.DepthWrite = false;
+    r.SSRCompositePipeline = MakePipeline("SSR-Composite", "SSR-Composite", Framebuffer::Create(ssrTarget), r.QuadLayout, fullscreen);
+    r.SSRCompositeMaterialPass = MakeMaterialPass("SSR-Composite", r.SSRCompositePipeline);
+    r.SSRCompositeMaterialPass->SetInput("u_SSR", r.SSRImage);
+    ValidateAndBake(r.SSRCompositeMaterialPass);
+    r.SSRCompositeMaterial = Material::Create(GetShader("SSR-Composite"), "SSR-Composite");
+    r.SSRCompositeRenderPass = MakeRenderPass("SSR-Composite", r.SSRCompositePipeline->GetSpecification().TargetFramebuffer);
+
+    r.PreIntegrationTexture = MakeTexture("Pre-Integration", ImageFormat::RED8UN, SamplerWrapMode::Repeat,
+                                          SamplerFilterMode::Linear, true, true);
+    r.PreIntegrationPass = MakeComputePass("Pre-Integration", PipelineCompute::Create(GetShader("Pre-Integration")));
+    r.PreConvolutedTexture = MakeTexture("Pre-Convoluted", ImageFormat::RGBA16F, SamplerWrapMode::Clamp,
+                                         SamplerFilterMode::Linear, true, true);
+    r.PreConvolutedTemporalTexture = MakeTexture("Pre-Convoluted-Temporal", ImageFormat::RGBA16F, SamplerWrapMode::Clamp,
+                                                 SamplerFilterMode::Linear, true, true);
+    r.PreConvolutionPass = MakeComputePass("Pre-Convolution", PipelineCompute::Create(GetShader("Pre-Convolution")));
+    ValidateAndBake(r.PreConvolutionPass);
+
+    PipelineState postState;
+    postState.BackfaceCulling = false;
+    postState.DepthWrite = false;
+    if (m_Specification.EnableEdgeDetection) {
+        r.EdgeDetectionPipeline = MakePipeline("POST-EdgeDetection", "EdgeDetection",
+                                               Framebuffer::Create(PostTarget("POST-EdgeDetection", m_Width, m_Height)),
+                                               r.QuadLayout, postState);
+        r.EdgeDetectionMaterialPass = MakeMaterialPass("POST-EdgeDetection", r.EdgeDetectionPipeline);
+        r.EdgeDetectionMaterialPass->SetInput("u_ViewNormalsTexture", viewNormals);
+        r.EdgeDetectionMaterialPass->SetInput("u_DepthTexture", sceneDepth);
+        r.EdgeDetectionMaterialPass->SetInput("Camera", r.CameraBuffer);
+        ValidateAndBake(r.EdgeDetectionMaterialPass);
+        r.EdgeDetectionRenderPass = MakeRenderPass("POST-EdgeDetection", r.EdgeDetectionPipeline->GetSpecification().TargetFramebuffer);
+    }
+
+    r.CompositePipeline = MakePipeline("SceneComposite", "SceneComposite",
+                                       Framebuffer::Create(PostTarget("SceneComposite", m_Width, m_Height)), r.QuadLayout, fullscreen);
+    r.CompositeMaterialPass = MakeMaterialPass("SceneComposite", r.CompositePipeline);
+    r.CompositeMaterialPass->SetInput("u_Texture", geometryColor);
+    r.CompositeMaterialPass->SetInput("u_BloomTexture", r.BloomTextures[2]);
+    r.CompositeMaterialPass->SetInput("u_BloomDirtTexture", r.BloomDirtTexture);
+    r.CompositeMaterialPass->SetInput("u_DepthTexture", sceneDepth);
+    r.CompositeMaterialPass->SetInput("u_TransparentDepthTexture", sceneDepth);
+    if (r.EdgeDetectionRenderPass)
+        r.CompositeMaterialPass->SetInput("u_EdgeTexture", r.EdgeDetectionRenderPass->GetOutput(0));
+    r.CompositeMaterialPass->SetInput("Camera", r.CameraBuffer);
+    // Validated once the ambient-occlusion debug image is bound (end of Init).
+    r.CompositeRenderPass = MakeRenderPass("SceneComposite", r.CompositePipeline->GetSpecification().TargetFramebuffer);
+    const Ref<Image2D> finalImage = r.CompositeRenderPass->GetOutput(0);
+
+    r.SMAAEdgesImage = MakeImage("SMAA-Edges", ImageFormat::RG8, ImageUsage::Storage);
+    r.SMAATempInputImage = MakeImage("SMAA-TempInput", ImageFormat::RGBA16F, ImageUsage::Storage);
+    // Zero tables until the anti-aliasing passes run.
+    r.SMAAAreaTexture = MakeTexture("SMAA-AreaTex", ImageFormat::RG8, SamplerWrapMode::Clamp, SamplerFilterMode::Linear, false,
+                                    false, 160, 560);
+    r.SMAASearchTexture = MakeTexture("SMAA-SearchTex", ImageFormat::RED8UN, SamplerWrapMode::Clamp, SamplerFilterMode::Nearest,
+                                      false, false, 64, 16);
+    r.SMAAEdgeDetectionPass = MakeComputePass("SMAA-EdgeDetection", PipelineCompute::Create(GetShader("SMAA-EdgeDetection")));
+    r.SMAAEdgeDetectionPass->SetInput("o_Edges", r.SMAAEdgesImage);
+    r.SMAAEdgeDetectionPass->SetInput("u_InputTex", finalImage);
+    r.SMAAEdgeDetectionPass->SetInput("o_ColorCopy", r.SMAATempInputImage);
+    ValidateAndBake(r.SMAAEdgeDetectionPass);
+    r.SMAABlendPass = MakeComputePass("SMAA-BlendAndResolve", PipelineCompute::Create(GetShader("SMAA-BlendAndResolve")));
+    r.SMAABlendPass->SetInput("o_Output", finalImage);
+    r.SMAABlendPass->SetInput("u_InputTex", r.SMAATempInputImage);
+    r.SMAABlendPass->SetInput("u_AreaTex", r.SMAAAreaTexture);
+    r.SMAABlendPass->SetInput("u_SearchTex", r.SMAASearchTexture);
+    r.SMAABlendPass->SetInput("u_EdgesTex", r.SMAAEdgesImage);
+    ValidateAndBake(r.SMAABlendPass);
+    r.SMAAEdgeWorkGroups = SMAAEdgeGroups(m_Width, m_Height);
+    r.SMAABlendWorkGroups = SMAABlendGroups(m_Width, m_Height);
+
+    r.DOFMaterial = Material::Create(GetShader("DOF"), "POST-DepthOfField");
+    r.DOFPipeline = MakePipeline("POST-DepthOfField", "DOF", Framebuffer::Create(PostTarget("POST-DepthOfField", m_Width, m_Height)),
+                                 r.QuadLayout, postState);
+    r.DOFMaterialPass = MakeMaterialPass("POST-DOF", r.DOFPipeline);
+    r.DOFMaterialPass->SetInput("u_Texture", finalImage);
+    r.DOFMaterialPass->SetInput("u_DepthTexture", sceneDepth);
+    r.DOFMaterialPass->SetInput("Camera", r.CameraBuffer);
+    ValidateAndBake(r.DOFMaterialPass);
+    r.DOFRenderPass = MakeRenderPass("POST-DOF", r.DOFPipeline->GetSpecification().TargetFramebuffer);
+}
+
+void SceneRenderer::InitOverlays()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<Image2D> finalImage = r.CompositeRenderPass->GetOutput(0);
+    const Ref<Image2D> sceneDepth = r.PreDepthRenderPass->GetDepthOutput();
+
+    FramebufferSpecification compositing;
+    compositing.Width = m_Width;
+    compositing.Height = m_Height;
+    compositing.Attachments = {ImageFormat::RGBA16F, ImageFormat::DEPTH32FSTENCIL8UINT};
+    compositing.ExistingImages[0] = finalImage;
+    compositing.ExistingImages[1] = sceneDepth;
+    compositing.ClearColorOnLoad = false;
+    compositing.ClearDepthOnLoad = false;
+    r.CompositingFramebuffer = Framebuffer::Create(compositing);
+    r.CompositingRenderPass = MakeRenderPass("Compositing", r.CompositingFramebuffer);
+
+    struct WireframeRow {
+        const char* Pipeline;
+        const char* Shader;
+        bool Rigged;
+        bool DepthTest;
+        const char* Pass;
+        Ref<Tovin::Pipeline>* PipelineSlot;
+        Ref<MaterialPass>* PassSlot;
+    };
+    const WireframeRow rows[] = {
+        {"Wireframe", "Wireframe", false, true, "Geometry-Wireframe", &r.WireframePipeline, &r.WireframeMaterialPass},
+        {"Wireframe-OnTop", "Wireframe", false, false, "Wireframe-OnTop", &r.WireframeOnTopPipeline, &r.WireframeOnTopMaterialPass},
+        {"Wireframe-Anim", "Wireframe_Anim", true, true, "Wireframe-Anim", &r.WireframeAnimPipeline, &r.WireframeAnimMaterialPass},
+        {"Wireframe-Anim-OnTop", "Wireframe_Anim", true, false, "Wireframe-Anim-OnTop", &r.WireframeAnimOnTopPipeline,
+         &r.WireframeAnimOnTopMaterialPass},
+    };
+    for (const WireframeRow& row : rows) {
+        PipelineState state;
+        state.BackfaceCulling = false;
+        state.DepthTest = row.DepthTest;
+        state.Wireframe = true;
+        state.LineWidth = 2.0f;
+        state.BoneInfluenceLayout = row.Rigged ? &r.BoneInfluenceLayout : nullptr;
+        *row.PipelineSlot = MakePipeline(row.Pipeline, row.Shader, r.CompositingFramebuffer, r.StaticVertexLayout, state);
+        Ref<MaterialPass> pass = MakeMaterialPass(row.Pass, *row.PipelineSlot);
+        pass->SetInput("Camera", r.CameraBuffer);
+        if (row.Rigged)
+            pass->SetInput("BoneTransforms", r.BoneTransformBuffer);
+        pass->SetInput("InstanceTransforms", r.InstanceTransformBuffer);
+        pass->SetInput("ObjectIndexes", r.ObjectIndexBuffer);
+        ValidateAndBake(pass);
+        *row.PassSlot = pass;
+    }
+
+    for (uint32_t i = 0; i < 2; i++) {
+        FramebufferSpecification temporary = ColorTarget("Temporaries", nullptr, {0.5f, 0.1f, 0.1f, 1.0f}, true, m_Width, m_Height);
+        temporary.BlendMode = FramebufferBlendMode::OneZero;
+        r.JumpFloodTemporaries[i] = Framebuffer::Create(temporary);
+    }
+    r.JumpFloodInitMaterial = Material::Create(GetShader("JumpFlood_Init"), "JumpFlood-Init");
+    r.JumpFloodInitPipeline = MakePipeline("JumpFlood-Init", "JumpFlood_Init", r.JumpFloodTemporaries[0], r.QuadLayout);
+    r.JumpFloodInitMaterialPass = MakeMaterialPass("JumpFlood-Init", r.JumpFloodInitPipeline);
+    r.JumpFloodInitMaterialPass->SetInput("u_Texture", r.SelectedGeometryRenderPass->GetOutput(0));
+    ValidateAndBake(r.JumpFloodInitMaterialPass);
+    r.JumpFloodInitRenderPass = MakeRenderPass("JumpFlood-Init", r.JumpFloodTemporaries[0]);
+    const char* steps[] = {"EvenPass", "OddPass"};
+    for (uint32_t i = 0; i < 2; i++) {
+        const std::string name = fmt::format("JumpFlood-{0}", steps[i]);
+        const Ref<Framebuffer>& target = r.JumpFloodTemporaries[(i + 1) % 2];
+        r.JumpFloodPipelines[i] = MakePipeline(name, "JumpFlood_Pass", target, r.QuadLayout);
+        r.JumpFloodMaterialPasses[i] = MakeMaterialPass(name, r.JumpFloodPipelines[i]);
+        r.JumpFloodMaterialPasses[i]->SetInput("u_Texture", r.JumpFloodTemporaries[i]->GetImage(0));
+        ValidateAndBake(r.JumpFloodMaterialPasses[i]);
+        r.JumpFloodMaterials[i] = Material::Create(GetShader("JumpFlood_Pass"), name);
+        r.JumpFloodRenderPasses[i] = MakeRenderPass(name, target);
+    }
+    if (m_Specification.EnableJumpFlood) {
+        PipelineState state;
+        state.DepthTest = false;
+        r.JumpFloodCompositePipeline = MakePipeline("JumpFlood-Composite", "JumpFlood_Composite",
+                                                    Framebuffer::Create(ColorTarget("", finalImage, {0, 0, 0, 1}, false, m_Width, m_Height)),
+                                                    r.QuadLayout, state);
+        r.JumpFloodCompositeMaterialPass = MakeMaterialPass("JumpFlood-Composite", r.JumpFloodCompositePipeline);
+        r.JumpFloodCompositeMaterialPass->SetInput("u_Texture", r.JumpFloodTemporaries[1]->GetImage(0));
+        ValidateAndBake(r.JumpFloodCompositeMaterialPass);
+        r.JumpFloodCompositeMaterial = Material::Create(GetShader("JumpFlood_Composite"), "JumpFlood-Composite");
+        r.JumpFloodCompositeRenderPass = MakeRenderPass("JumpFlood-Composite",
+                                                        r.JumpFloodCompositePipeline->GetSpecification().TargetFramebuffer);
+    }
+
+    PipelineState gridState;
+    gridState.BackfaceCulling = false;
+    r.GridPipeline = MakePipeline("Grid", "Grid", r.CompositingFramebuffer, r.QuadLayout, gridState);
+    r.GridMaterialPass = MakeMaterialPass("Grid", r.GridPipeline);
+    r.GridMaterialPass->SetInput("Camera", r.CameraBuffer);
+    ValidateAndBake(r.GridMaterialPass);
+    r.GridMaterial = Material::Create(GetShader("Grid"), "Grid");
+    r.GridMaterial->Set("u_Settings.Transform", GridTransform());
+    r.GridMaterial->Set("u_Settings.Scale", 16.025f);
+    r.GridMaterial->Set("u_Settings.Size", 0.025f);
+
+    const Ref<Shader> wireframe = GetShader("Wireframe");
+    auto colored = [&](const char* name, const glm::vec4& color) {
+        Ref<Material> material = Material::Create(wireframe, name);
+        material->Set("u_MaterialUniforms.Color", color);
+        return material;
+    };
+    r.SelectedBoneMaterial = colored("SelectedBone", m_Options.SelectedBoneColor);
+    r.BoneMaterial = colored("Bone", m_Options.BoneColor);
+    r.BoneMarkerHandle = MeshFactory::CreateSphere(0.1f, 30);
+    if (r.BoneMarkerHandle != 0)
+        r.BoneMarkerMesh = AssetManager::GetAsset<StaticMesh>(r.BoneMarkerHandle);
+    r.SimpleColliderMaterial = colored("SimpleCollider", m_Options.SimpleColliderColor);
+    r.ComplexColliderMaterial = colored("ComplexCollider", m_Options.ComplexColliderColor);
+    r.WireframeMaterial = colored("Wireframe", {1.0f, 0.5f, 0.0f, 1.0f});
+
+    FramebufferSpecification skyTarget = ColorTarget("", r.GeometryRenderPass->GetOutput(0), {0, 0, 0, 1}, true, m_Width, m_Height);
+    PipelineState skyState;
+    skyState.DepthTest = false;
+    skyState.DepthWrite = false;
+    r.SkyboxPipeline = MakePipeline("Skybox", "Skybox", Framebuffer::Create(skyTarget), r.QuadLayout, skyState);
+    r.SkyboxMaterial = Material::Create(GetShader("Skybox"), "Skybox");
+    r.SkyboxMaterial->SetFlags(r.SkyboxMaterial->GetFlags() & ~2u);
+    r.SkyboxMaterialPass = MakeMaterialPass("Skybox", r.SkyboxPipeline);
+    r.SkyboxMaterialPass->SetInput("Camera", r.CameraBuffer);
+    ValidateAndBake(r.SkyboxMaterialPass);
+    r.SkyboxRenderPass = MakeRenderPass("Skybox", r.SkyboxPipeline->GetSpecification().TargetFramebuffer);
+}
+
+void SceneRenderer::InitAmbientOcclusion()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<Image2D> geometryColor = r.GeometryRenderPass->GetOutput(0);
+    const ImageFormat aoFormat = m_Options.GTAOBentNormals ? ImageFormat::RED32UI : ImageFormat::RED8UI;
+    r.GTAOImage = MakeImage("GTAO", aoFormat, ImageUsage::Storage);
+    r.GTAOEdgesImage = MakeImage("GTAO-Edges", ImageFormat::RED8UN, ImageUsage::Storage);
+    r.GTAOPreFilteredDepthTexture = MakeTexture("GTAO-PreFilteredDepths", ImageFormat::RED32F, SamplerWrapMode::Clamp,
+                                                SamplerFilterMode::Nearest, true, true);
+    r.GTAOPrefilterPass = MakeComputePass("GTAO-PrefilterDepths", PipelineCompute::Create(GetShader("GTAO-PrefilterDepths")));
+    ValidateAndBake(r.GTAOPrefilterPass);
+    r.GTAOComputePass = MakeComputePass("GTAO-ComputePass", PipelineCompute::Create(GetShader("GTAO")));
+    r.GTAOComputePass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
+    r.GTAOComputePass->SetInput("u_HilbertLut", Renderer::GetHilbertLut());
+    r.GTAOComputePass->SetInput("u_ViewNormal", r.GeometryRenderPass->GetOutput(1));
+    r.GTAOComputePass->SetInput("o_AOwBentNormals", r.GTAOImage);
+    r.GTAOComputePass->SetInput("o_Edges", r.GTAOEdgesImage);
+    r.GTAOComputePass->SetInput("u_samplerPointClamp", Renderer::GetPointSampler());
+    r.GTAOComputePass->SetInput("Camera", r.CameraBuffer);
+    r.GTAOComputePass->SetInput("ScreenData", r.ScreenBuffer);
+    ValidateAndBake(r.GTAOComputePass);
+
+    r.GTAODenoiseImage = MakeImage("GTAO-Denoise", aoFormat, ImageUsage::Storage);
+    r.GTAODenoiseMaterials[0] = Material::Create(GetShader("GTAO-Denoise"), "GTAO-Denoise-Ping");
+    r.GTAODenoiseMaterials[1] = Material::Create(GetShader("GTAO-Denoise"), "GTAO-Denoise-Pong");
+    const Ref<PipelineCompute> denoise = PipelineCompute::Create(GetShader("GTAO-Denoise"));
+    for (uint32_t i = 0; i < 2; i++) {
+        r.GTAODenoisePasses[i] = MakeComputePass("GTAO-Denoise", denoise);
+        r.GTAODenoisePasses[i]->SetInput("u_Edges", r.GTAOEdgesImage);
+        r.GTAODenoisePasses[i]->SetInput("u_AOTerm", i == 0 ? r.GTAOImage : r.GTAODenoiseImage);
+        r.GTAODenoisePasses[i]->SetInput("o_AOTerm", i == 0 ? r.GTAODenoiseImage : r.GTAOImage);
+        r.GTAODenoisePasses[i]->SetInput("ScreenData", r.ScreenBuffer);
+        ValidateAndBake(r.GTAODenoisePasses[i]);
+    }
+
+    FramebufferSpecification aoTarget = ColorTarget("AO-Composite", geometryColor, {0, 0, 0, 1}, false, m_Width, m_Height);
+    aoTarget.BlendMode = FramebufferBlendMode::ZeroSrcColor;
+    PipelineState aoState;
+    aoState.DepthTest = false;
+    r.AOCompositePipeline = MakePipeline("AO-Composite", "AO-Composite", Framebuffer::Create(aoTarget), r.QuadLayout, aoState);
+    r.AOCompositeMaterialPass = MakeMaterialPass("AO-Composite", r.AOCompositePipeline);
+    r.AOCompositeMaterialPass->SetInput("u_GTAOTex", r.GTAOImage);
+    r.AOCompositeMaterialPass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
+    r.AOCompositeMaterialPass->SetInput("Camera", r.CameraBuffer);
+    r.AOCompositeMaterialPass->SetInput("ScreenData", r.ScreenBuffer);
+    ValidateAndBake(r.AOCompositeMaterialPass);
+    r.AOCompositeMaterial = Material::Create(GetShader("AO-Composite"), "GTAO-Composite");
+    r.AOCompositeRenderPass = MakeRenderPass("AO-Composite", r.AOCompositePipeline->GetSpecification().TargetFramebuffer);
+
+    r.AODebugImage = r.GTAOImage;
+    r.CompositeMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);
+    ValidateAndBake(r.CompositeMaterialPass);
+
+    r.SSRComputePass = MakeComputePass("SSR-Compute", PipelineCompute::Create(GetShader("SSR")));
+    r.SSRComputePass->SetInput("outColor", r.SSRImage);
+    r.SSRComputePass->SetInput("u_InputColor", r.PreConvolutedTexture);
+    r.SSRComputePass->SetInput("u_VisibilityBuffer", r.PreIntegrationTexture);
+    r.SSRComputePass->SetInput("u_HiZBuffer", r.HierarchicalDepthTexture);
+    r.SSRComputePass->SetInput("u_Normal", r.GeometryRenderPass->GetOutput(1));
+    r.SSRComputePass->SetInput("u_MetalnessRoughness", r.GeometryRenderPass->GetOutput(2));
+    r.SSRComputePass->SetInput("u_GTAOTex", r.AODebugImage);
+    r.SSRComputePass->SetInput("Camera", r.CameraBuffer);
+    r.SSRComputePass->SetInput("ScreenData", r.ScreenBuffer);
+    ValidateAndBake(r.SSRComputePass);
+}
+
+} // namespace Tovin

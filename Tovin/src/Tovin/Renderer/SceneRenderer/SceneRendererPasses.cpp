@@ -1,0 +1,233 @@
+#include "Tovin/Renderer/SceneRenderer.h"
+
+#include <cmath>
+
+#include "Tovin/Core/Time.h"
+#include "Tovin/Renderer/ComputePass.h"
+#include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/MaterialPass.h"
+#include "Tovin/Renderer/PipelineCompute.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
+#include "Tovin/Renderer/RenderPass.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/StorageBufferSet.h"
+#include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/Renderer/TextureCube.h"
+
+// The flush's pass recording: clears, shadows, depth, light culling, skybox, geometry and the composite
+// with its grid, in this order, into the frame's command buffer.
+namespace Tovin {
+
+namespace {
+
+// Vulkan stage and access bits of the light-culling barrier.
+constexpr uint32_t ComputeShaderStage = 0x800;
+constexpr uint32_t FragmentShaderStage = 0x80;
+constexpr uint32_t ShaderReadAccess = 0x20;
+constexpr uint32_t ShaderWriteAccess = 0x40;
+
+} // namespace
+
+void SceneRenderer::RecordPasses()
+{
+    ClearPass();
+    DirShadowMapPass();
+    SpotShadowMapPass();
+    DepthPrePass();
+    LightCullingPass();
+    SkyboxPass();
+    GeometryPass();
+    CompositePass();
+}
+
+void SceneRenderer::ClearRenderPass(const Ref<RenderPass>& renderPass, bool explicitClear)
+{
+    Renderer::BeginRenderPass(m_Resources.CommandBuffer, renderPass, explicitClear);
+    Renderer::EndRenderPass(m_Resources.CommandBuffer);
+}
+
+void SceneRenderer::ClearPass()
+{
+    ClearRenderPass(m_Resources.PreDepthRenderPass, true);
+    ClearRenderPass(m_Resources.CompositeRenderPass, true);
+    // Nothing writes the bloom chain yet: the composite reads a cleared image.
+    if (m_ClearBloomResult) {
+        Renderer::ClearImage(m_Resources.CommandBuffer, m_Resources.BloomTextures[2]->GetImage(), glm::vec4(0.0f));
+        m_ClearBloomResult = false;
+    }
+}
+
+void SceneRenderer::DirShadowMapPass()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
+    Renderer::BeginTimerQuery(commandBuffer, "DirShadowMapPass");
+    const uint32_t cascades = m_Specification.NumShadowCascades;
+    if (MainLightCastsShadows()) {
+        for (uint32_t cascade = 0; cascade < cascades; cascade++) {
+            Renderer::BeginRenderPass(commandBuffer, r.DirShadowRenderPasses[cascade]);
+            Renderer::BindPassPipeline(commandBuffer, r.DirShadowMaterialPasses[cascade]);
+            DrawCascadeCasters(cascade, false);
+            Renderer::BindPassPipeline(commandBuffer, r.DirShadowAnimMaterialPasses[cascade]);
+            DrawCascadeCasters(cascade, true);
+            Renderer::EndRenderPass(commandBuffer);
+        }
+    } else {
+        for (uint32_t cascade = 0; cascade < cascades; cascade++)
+            ClearRenderPass(r.DirShadowRenderPasses[cascade], false);
+    }
+    Renderer::EndTimerQuery(commandBuffer);
+}
+
+void SceneRenderer::SpotShadowMapPass()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
+    const uint32_t candidates = SpotShadowCandidateCount();
+    if (candidates == 0) {
+        ClearRenderPass(r.SpotShadowRenderPass, false);
+        return;
+    }
+    Renderer::BeginTimerQuery(commandBuffer, "SpotShadowMapPass");
+    Renderer::BeginRenderPass(commandBuffer, r.SpotShadowRenderPass);
+    for (uint32_t candidate = 0; candidate < candidates; candidate++) {
+        const glm::uvec3 tile = SpotShadowTile(candidate);
+        Renderer::SetViewport(commandBuffer, tile.x, tile.y, tile.z, tile.z);
+        Renderer::SetScissor(commandBuffer, tile.x, tile.y, tile.z, tile.z);
+        Renderer::BindPassPipeline(commandBuffer, r.SpotShadowMaterialPass);
+        DrawSpotCasters(candidate, false);
+        // Rigged casters need the skinned program's inputs, bone matrices among them.
+        if (HasRiggedSpotCasters(candidate)) {
+            Renderer::BindPassPipeline(commandBuffer, r.SpotShadowAnimMaterialPass);
+            DrawSpotCasters(candidate, true);
+        }
+    }
+    Renderer::EndRenderPass(commandBuffer);
+    Renderer::EndTimerQuery(commandBuffer);
+}
+
+void SceneRenderer::DepthPrePass()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
+    Renderer::BeginTimerQuery(commandBuffer, "DepthPrePass");
+    Renderer::BeginRenderPass(commandBuffer, r.PreDepthRenderPass);
+    Renderer::BindPassPipeline(commandBuffer, r.PreDepthMaterialPass);
+    DrawDepthOnly(false);
+    Renderer::BindPassPipeline(commandBuffer, r.PreDepthAnimMaterialPass);
+    DrawDepthOnly(true);
+    Renderer::EndRenderPass(commandBuffer);
+    Renderer::EndTimerQuery(commandBuffer);
+}
+
+void SceneRenderer::LightCullingPass()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
+    Renderer::BeginTimerQuery(commandBuffer, "LightCullingPass");
+    Renderer::BeginComputePass(commandBuffer, r.LightCullingPass);
+    Renderer::DispatchCompute(commandBuffer, r.LightCullingPass, r.LightCullingMaterial, r.LightCullingWorkGroups);
+    Renderer::EndComputePass(commandBuffer, r.LightCullingPass);
+    r.LightCullingPipeline->TransitionStorageBuffer(commandBuffer, r.VisibleLightIndexBuffer->GetForApplicationFrame(),
+                                                    ComputeShaderStage, ShaderWriteAccess, FragmentShaderStage, ShaderReadAccess);
+    Renderer::EndTimerQuery(commandBuffer);
+}
+
+void SceneRenderer::SkyboxPass()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
+    Renderer::BeginRenderPass(commandBuffer, r.SkyboxRenderPass);
+    Renderer::BindPassPipeline(commandBuffer, r.SkyboxMaterialPass);
+    const SkyboxState sky = GetSkyboxState();
+    r.SkyboxMaterial->SetFloat("u_Uniforms.TextureLod", sky.Lod);
+    r.SkyboxMaterial->SetFloat("u_Uniforms.Intensity", sky.Intensity);
+    r.SkyboxMaterial->SetTextureCube("u_Texture", sky.Radiance ? sky.Radiance : Renderer::GetBlackCubeTexture());
+    Renderer::BeginTimerQuery(commandBuffer, "Skybox");
+    Renderer::SubmitFullscreenQuad(commandBuffer, r.SkyboxPipeline, r.SkyboxMaterial);
+    Renderer::EndTimerQuery(commandBuffer);
+    Renderer::EndRenderPass(commandBuffer);
+}
+
+void SceneRenderer::GeometryPass()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
+    Renderer::BeginTimerQuery(commandBuffer, "GeometryPass");
+    Renderer::BeginRenderPass(commandBuffer, r.SelectedGeometryRenderPass);
+    Renderer::BindPassPipeline(commandBuffer, r.SelectedGeometryMaterialPass);
+    DrawSelected(false);
+    Renderer::BindPassPipeline(commandBuffer, r.SelectedGeometryAnimMaterialPass);
+    DrawSelected(true);
+    Renderer::EndRenderPass(commandBuffer);
+
+    Renderer::BeginRenderPass(commandBuffer, r.GeometryRenderPass);
+    Renderer::BindPassPipeline(commandBuffer, r.GeometryMaterialPass);
+    Renderer::BeginTimerQuery(commandBuffer, "Static Meshes");
+    DrawGeometry(GeometrySweep::Static);
+    Renderer::EndTimerQuery(commandBuffer);
+    Renderer::BeginTimerQuery(commandBuffer, "Dynamic Meshes");
+    DrawGeometry(GeometrySweep::Dynamic);
+    Renderer::EndTimerQuery(commandBuffer);
+    Renderer::BindPassPipeline(commandBuffer, r.GeometryAnimMaterialPass);
+    DrawGeometry(GeometrySweep::Rigged);
+    Renderer::EndTimerQuery(commandBuffer);
+    Renderer::EndRenderPass(commandBuffer);
+}
+
+void SceneRenderer::CompositePass()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
+    Renderer::BeginTimerQuery(commandBuffer, "CompositePass");
+    Renderer::BeginRenderPass(commandBuffer, r.CompositeRenderPass);
+    Renderer::BindPassPipeline(commandBuffer, r.CompositeMaterialPass);
+    const bool bloom = m_BloomSettings.Enabled && BloomResultWritten();
+    r.CompositeMaterial->SetFloat("u_Uniforms.Exposure", GetCameraExposure());
+    r.CompositeMaterial->SetFloat("u_Uniforms.BloomIntensity", bloom ? m_BloomSettings.Intensity : 0.0f);
+    r.CompositeMaterial->SetFloat("u_Uniforms.BloomDirtIntensity", bloom ? m_BloomSettings.DirtIntensity : 0.0f);
+    r.CompositeMaterial->SetFloat("u_Uniforms.Opacity", m_Opacity);
+    r.CompositeMaterial->SetFloat("u_Uniforms.Time", float(Time::GetTime()));
+    r.CompositeMaterial->Set("u_Uniforms.AODebugView", int32_t(m_Options.ShowAODebug && m_Options.EnableGTAO ? 1 : 0));
+    Renderer::BeginTimerQuery(commandBuffer, "Composite");
+    Renderer::SubmitFullscreenQuad(commandBuffer, r.CompositePipeline, r.CompositeMaterial);
+    Renderer::EndTimerQuery(commandBuffer);
+    Renderer::EndRenderPass(commandBuffer);
+
+    if (m_Options.ShowGrid) {
+        Renderer::BeginRenderPass(commandBuffer, r.CompositingRenderPass);
+        Renderer::BindPassPipeline(commandBuffer, r.GridMaterialPass);
+        Renderer::BeginTimerQuery(commandBuffer, "Grid");
+        Renderer::DrawQuadWithMaterial(commandBuffer, r.GridPipeline, r.GridMaterial, glm::mat4(1.0f));
+        Renderer::EndTimerQuery(commandBuffer);
+        Renderer::EndRenderPass(commandBuffer);
+    }
+    Renderer::EndTimerQuery(commandBuffer);
+}
+
+void SceneRenderer::FlushDrawList()
+{
+    SceneRendererResources& r = m_Resources;
+    // A caller that already runs its commands inline keeps doing so after the flush.
+    const bool inline_ = m_Specification.Immediate && !RendererDetail::t_InlineSubmission;
+    if (inline_)
+        Renderer::BeginInlineSubmission();
+    r.CommandBuffer->Begin();
+    if (m_ResourcesCreated && m_Width != 0 && m_Height != 0) {
+        UploadFrameData();
+        RecordPasses();
+    } else {
+        ClearRenderPass(r.PreDepthRenderPass, true);
+        ClearRenderPass(r.CompositeRenderPass, true);
+    }
+    r.CommandBuffer->End();
+    r.CommandBuffer->Submit();
+    if (inline_)
+        Renderer::EndInlineSubmission();
+    UpdateStatistics();
+    m_Statistics.GpuTimeMs = r.CommandBuffer->GetExecutionGPUTime(Renderer::GetCurrentFrameIndex());
+    ResetFrame();
+}
+
+} // namespace Tovin

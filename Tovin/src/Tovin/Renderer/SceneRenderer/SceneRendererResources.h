@@ -1,0 +1,237 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Tovin/Asset/Asset.h"
+#include "Tovin/Core/Buffer.h"
+#include "Tovin/Core/Ref.h"
+#include "Tovin/Renderer/Pipeline.h"
+
+namespace Tovin {
+
+class ComputePass;
+class Framebuffer;
+class Image2D;
+class ImageView;
+class Material;
+class MaterialPass;
+class PipelineCompute;
+class RenderCommandBuffer;
+class RenderPass;
+class Shader;
+class StaticMesh;
+class StorageBufferSet;
+class Texture2D;
+class UniformBufferSet;
+
+// Every GPU object of a scene renderer, made once by SceneRenderer::Init under its debug name; the resize
+// rebuilds the size-dependent ones and the per-mip views and materials. The passes only look them up.
+struct SceneRendererResources {
+    Ref<RenderCommandBuffer> CommandBuffer;       // "SceneRenderer": the frame's passes
+    Ref<RenderCommandBuffer> UploadCommandBuffer; // "SceneRenderer-Upload"
+
+    // Per-frame blocks ("Camera", "ShadowData", "SceneData", "RendererData", "ScreenData").
+    Ref<UniformBufferSet> CameraBuffer;
+    Ref<UniformBufferSet> ShadowBuffer;
+    Ref<UniformBufferSet> SceneBuffer;
+    Ref<UniformBufferSet> RendererBuffer;
+    Ref<UniformBufferSet> ScreenBuffer;
+    Ref<StorageBufferSet> PointLightBuffer;
+    Ref<StorageBufferSet> SpotLightBuffer;
+    Ref<StorageBufferSet> SpotShadowBuffer;
+    Ref<StorageBufferSet> BoneTransformBuffer;
+    Ref<StorageBufferSet> InstanceTransformBuffer;
+    Ref<StorageBufferSet> ObjectIndexBuffer;
+    Ref<StorageBufferSet> VisibleLightIndexBuffer; // "VisibleLightIndices", resized with the light tiles
+    Buffer BoneTransformStaging;                   // host copy of "BoneTransforms", filled per frame
+
+    Ref<Shader> CompositeShader;
+    Ref<Material> CompositeMaterial;
+    Ref<Material> LightCullingMaterial;
+    Ref<PipelineCompute> LightCullingPipeline;
+    Ref<ComputePass> LightCullingPass;
+
+    VertexBufferLayout StaticVertexLayout;
+    VertexBufferLayout BoneInfluenceLayout;
+    VertexBufferLayout QuadLayout;
+    uint32_t ShadowMapSize = 4096;
+
+    // Bloom: three chains of mips, one view per mip.
+    Ref<PipelineCompute> BloomPipeline;
+    Ref<PipelineCompute> BloomComputePipeline;
+    std::array<Ref<Texture2D>, 3> BloomTextures;
+    std::array<std::vector<Ref<ImageView>>, 3> BloomViews;
+    Ref<ComputePass> BloomComputePass;
+    Ref<Material> BloomPrefilterMaterial;
+    std::vector<std::array<Ref<Material>, 2>> BloomDownsampleMaterials;
+    Ref<Material> BloomFirstUpsampleMaterial;
+    std::vector<Ref<Material>> BloomUpsampleMaterials; // mip m - 5 down to 0
+    Ref<Texture2D> BloomDirtTexture;
+    glm::uvec3 BloomWorkGroupSize = {4, 4, 1};
+
+    // Directional cascades, one entry per cascade.
+    Ref<Image2D> ShadowCascadesImage;
+    std::vector<Ref<Framebuffer>> DirShadowFramebuffers;
+    std::vector<Ref<Framebuffer>> DirShadowAnimFramebuffers;
+    std::vector<Ref<Pipeline>> DirShadowPipelines;
+    std::vector<Ref<Pipeline>> DirShadowAnimPipelines;
+    std::vector<Ref<MaterialPass>> DirShadowMaterialPasses;
+    std::vector<Ref<MaterialPass>> DirShadowAnimMaterialPasses;
+    std::vector<Ref<RenderPass>> DirShadowRenderPasses;
+    Ref<Material> DirShadowMaterial;
+
+    // Spot shadows: one atlas, tiles by viewport.
+    Ref<Image2D> SpotShadowAtlas;
+    Ref<Pipeline> SpotShadowPipeline;
+    Ref<Pipeline> SpotShadowAnimPipeline;
+    Ref<Material> SpotShadowMaterial;
+    Ref<MaterialPass> SpotShadowMaterialPass;
+    Ref<MaterialPass> SpotShadowAnimMaterialPass; // rigged casters: the skinned program's inputs
+    Ref<RenderPass> SpotShadowRenderPass;
+
+    // Depth pre-pass (reversed depth).
+    Ref<Pipeline> PreDepthPipeline;
+    Ref<Pipeline> PreDepthAnimPipeline;
+    Ref<Pipeline> PreDepthTransparentPipeline;
+    Ref<Material> PreDepthMaterial;
+    Ref<MaterialPass> PreDepthMaterialPass;
+    Ref<MaterialPass> PreDepthAnimMaterialPass;
+    Ref<MaterialPass> PreDepthTransparentMaterialPass;
+    Ref<RenderPass> PreDepthRenderPass;
+
+    // Geometry and the selection mask.
+    Ref<Image2D> GeometryColorImage; // "GeometryPass-ColorAttachment0"
+    Ref<Framebuffer> GeometryFramebuffer;
+    Ref<Pipeline> GeometryPipeline;
+    Ref<Pipeline> TransparentGeometryPipeline;
+    Ref<Pipeline> GeometryAnimPipeline;
+    Ref<Pipeline> SelectedGeometryPipeline;
+    Ref<Pipeline> SelectedGeometryAnimPipeline;
+    Ref<MaterialPass> SelectedGeometryMaterialPass;
+    Ref<MaterialPass> SelectedGeometryAnimMaterialPass;
+    Ref<Material> SelectedGeometryMaterial;
+    Ref<RenderPass> SelectedGeometryRenderPass;
+    Ref<MaterialPass> GeometryMaterialPass;
+    Ref<MaterialPass> GeometryAnimMaterialPass;
+    Ref<RenderPass> GeometryRenderPass;
+
+    // Hierarchical depth, reflections, pre-integration and pre-convolution.
+    Ref<Texture2D> HierarchicalDepthTexture;
+    Ref<ComputePass> HierarchicalDepthPass;
+    std::vector<Ref<ImageView>> HierarchicalDepthViews;      // one mip each
+    std::vector<Ref<ImageView>> HierarchicalDepthGroupViews; // mips 0 to j + 3, every fourth j
+    std::vector<Ref<Material>> HierarchicalDepthMaterials;
+    glm::vec2 HierarchicalDepthUVFactor = {1.0f, 1.0f};
+    Ref<Image2D> SSRImage;
+    Ref<Pipeline> SSRCompositePipeline;
+    Ref<MaterialPass> SSRCompositeMaterialPass;
+    Ref<Material> SSRCompositeMaterial;
+    Ref<RenderPass> SSRCompositeRenderPass;
+    Ref<ComputePass> SSRComputePass;
+    Ref<Texture2D> PreIntegrationTexture;
+    Ref<ComputePass> PreIntegrationPass;
+    std::vector<std::array<Ref<ImageView>, 2>> PreIntegrationViews; // mip j + 1, mip j
+    std::vector<Ref<Material>> PreIntegrationMaterials;
+    Ref<Texture2D> PreConvolutedTexture;
+    Ref<Texture2D> PreConvolutedTemporalTexture;
+    Ref<ComputePass> PreConvolutionPass;
+    std::vector<Ref<ImageView>> PreConvolutedViews;
+    std::vector<Ref<ImageView>> PreConvolutedTemporalViews;
+    std::array<std::vector<Ref<Material>>, 2> PreConvolutionMaterials;
+
+    // Edge detection (only when the specification asks), composite, anti-aliasing, depth of field.
+    Ref<Pipeline> EdgeDetectionPipeline;
+    Ref<MaterialPass> EdgeDetectionMaterialPass;
+    Ref<RenderPass> EdgeDetectionRenderPass;
+    Ref<Pipeline> CompositePipeline;
+    Ref<MaterialPass> CompositeMaterialPass;
+    Ref<RenderPass> CompositeRenderPass; // "SceneComposite": colour output 0 is the final image
+    Ref<Image2D> SMAAEdgesImage;
+    Ref<Image2D> SMAATempInputImage;
+    Ref<Texture2D> SMAAAreaTexture;
+    Ref<Texture2D> SMAASearchTexture;
+    Ref<ComputePass> SMAAEdgeDetectionPass;
+    Ref<ComputePass> SMAABlendPass;
+    glm::uvec3 SMAAEdgeWorkGroups = {1, 1, 1};
+    glm::uvec3 SMAABlendWorkGroups = {1, 1, 1};
+    Ref<Material> DOFMaterial;
+    Ref<Pipeline> DOFPipeline;
+    Ref<MaterialPass> DOFMaterialPass;
+    Ref<RenderPass> DOFRenderPass;
+
+    // The overlay target ("Compositing"): final image and scene depth, drawn on by wireframes, grid and 2D.
+    Ref<Framebuffer> CompositingFramebuffer;
+    Ref<RenderPass> CompositingRenderPass;
+    Ref<Pipeline> WireframePipeline;
+    Ref<Pipeline> WireframeOnTopPipeline;
+    Ref<Pipeline> WireframeAnimPipeline;
+    Ref<Pipeline> WireframeAnimOnTopPipeline;
+    Ref<MaterialPass> WireframeMaterialPass;
+    Ref<MaterialPass> WireframeOnTopMaterialPass;
+    Ref<MaterialPass> WireframeAnimMaterialPass;
+    Ref<MaterialPass> WireframeAnimOnTopMaterialPass;
+
+    // Jump-flood selection outline.
+    std::array<Ref<Framebuffer>, 2> JumpFloodTemporaries;
+    Ref<Material> JumpFloodInitMaterial;
+    Ref<Pipeline> JumpFloodInitPipeline;
+    Ref<MaterialPass> JumpFloodInitMaterialPass;
+    Ref<RenderPass> JumpFloodInitRenderPass;
+    std::array<Ref<Pipeline>, 2> JumpFloodPipelines; // "EvenPass", "OddPass"
+    std::array<Ref<MaterialPass>, 2> JumpFloodMaterialPasses;
+    std::array<Ref<Material>, 2> JumpFloodMaterials;
+    std::array<Ref<RenderPass>, 2> JumpFloodRenderPasses;
+    Ref<Pipeline> JumpFloodCompositePipeline; // only with the jump-flood option
+    Ref<MaterialPass> JumpFloodCompositeMaterialPass;
+    Ref<Material> JumpFloodCompositeMaterial;
+    Ref<RenderPass> JumpFloodCompositeRenderPass;
+
+    // Grid, bones, colliders.
+    Ref<Pipeline> GridPipeline;
+    Ref<MaterialPass> GridMaterialPass;
+    Ref<Material> GridMaterial;
+    Ref<Material> SelectedBoneMaterial;
+    Ref<Material> BoneMaterial;
+    AssetHandle BoneMarkerHandle = 0;
+    Ref<StaticMesh> BoneMarkerMesh;
+    Ref<Material> SimpleColliderMaterial;
+    Ref<Material> ComplexColliderMaterial;
+    Ref<Material> WireframeMaterial;
+
+    // Skybox.
+    Ref<Pipeline> SkyboxPipeline;
+    Ref<Material> SkyboxMaterial;
+    Ref<MaterialPass> SkyboxMaterialPass;
+    Ref<RenderPass> SkyboxRenderPass;
+
+    // Ambient occlusion.
+    Ref<Image2D> GTAOImage;
+    Ref<Image2D> GTAOEdgesImage;
+    Ref<Texture2D> GTAOPreFilteredDepthTexture;
+    std::vector<Ref<ImageView>> GTAOPreFilteredDepthViews;
+    Ref<Material> GTAOPrefilterMaterial;
+    Ref<ComputePass> GTAOPrefilterPass;
+    Ref<ComputePass> GTAOComputePass;
+    Ref<Image2D> GTAODenoiseImage;
+    std::array<Ref<Material>, 2> GTAODenoiseMaterials; // "GTAO-Denoise-Ping", "GTAO-Denoise-Pong"
+    std::array<Ref<ComputePass>, 2> GTAODenoisePasses;
+    Ref<Pipeline> AOCompositePipeline;
+    Ref<MaterialPass> AOCompositeMaterialPass;
+    Ref<Material> AOCompositeMaterial;
+    Ref<RenderPass> AOCompositeRenderPass;
+    Ref<Image2D> AODebugImage;
+
+    // Dispatch sizes, kept for the render size.
+    glm::uvec3 LightCullingWorkGroups = {1, 1, 1};
+    glm::uvec3 GTAOPrefilterWorkGroups = {1, 1, 1};
+    glm::uvec3 GTAOWorkGroups = {1, 1, 1};
+    glm::uvec3 GTAODenoiseWorkGroups = {1, 1, 1};
+    glm::uvec3 SSRWorkGroups = {1, 1, 1};
+    glm::uvec2 LightTileCount = {0, 0};
+};
+
+} // namespace Tovin

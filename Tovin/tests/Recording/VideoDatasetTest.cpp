@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Recording/RecordingTestSupport.h"
+#include "Support/IndependentReader.h"
+#include "Support/LogCapture.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Scene/Components/RenderComponents.h"
+#include "VideoTestSupport.h"
+
+using namespace Tovin;
+using namespace Tovin::Testing;
+using nlohmann::json;
+
+// Recording sessions with camera video on, read back as a dataset loader reads them.
+namespace {
+
+class VideoDatasetTest : public RecordingTest {
+protected:
+    void SetUp() override
+    {
+        TV_REQUIRE_INDEPENDENT_READER();
+        if (!HasRealFFmpeg())
+            GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
+        FFmpegLocator::ResetForTesting();
+        Renderer::BeginInlineSubmission();
+        m_Rec.AddRoot(RecordingData("Elbow.xml"));
+        Entity camera = m_Rec.Scene->CreateEntity("Front");
+        camera.AddComponent<CameraComponent>();
+        m_Rec.Scene->GetSettings().UpdateDataCameraRecorderSettings.Enabled = true;
+        ObserverConfig& config = m_Rec.Config();
+        config.EnableRecordVideo = true;
+        config.VideoFramerate = 50.0;
+        config.Cameras = {RecordedCamera(camera, "front", 64, 48)};
+        config.TotalEpisodes = 2;
+    }
+    void TearDown() override
+    {
+        Renderer::EndInlineSubmission();
+        FFmpegLocator::ResetForTesting();
+    }
+
+    // Two episodes of 30 steps, a camera frame after each step.
+    void RecordTwoEpisodes()
+    {
+        StepContext step;
+        step.StepNanoseconds = 20'000'000;
+        m_Rec.Observer().StartRecording();
+        for (int episode = 0; episode < 2; ++episode) {
+            for (int i = 0; i < 30; ++i) {
+                m_Rec.Observer().OnUpdate(step);
+                m_Rec.Observer().OnPostRender(step);
+            }
+            m_Rec.Observer().EndCurrentEpisode(true);
+        }
+    }
+    json Episodes()
+    {
+        const std::string video = "\"videos/observation.images.front/";
+        return IndependentReader::Query(
+            "select length as n, " + video + "file_index\" as f, " + video + "from_timestamp\" as a, " + video +
+            "to_timestamp\" as b from " +
+            IndependentReader::Literal(m_Rec.Session() / "meta/episodes/chunk-000/file-000.parquet") + " order by episode_index");
+    }
+
+    RecordingScene m_Rec;
+};
+
+} // namespace
+
+TEST_F(VideoDatasetTest, EachEpisodesVideoHoldsItsFrames)
+{
+    RecordTwoEpisodes();
+    EXPECT_EQ(Episodes(), json::parse(R"([{"n": "30", "f": "0", "a": 0.0, "b": 0.6}, {"n": "30", "f": "1", "a": 0.0, "b": 0.6}])"));
+    for (int file = 0; file < 2; ++file) {
+        const std::filesystem::path path =
+            m_Rec.Session() / fmt::format("videos/observation.images.front/chunk-000/file-{:03d}.mp4", file);
+        std::map<std::string, std::string> probe = ProbeVideo(path);
+        EXPECT_EQ(probe["nb_read_frames"], "30") << path;
+        EXPECT_EQ(probe["r_frame_rate"], "50/1");
+    }
+}
+
+TEST_F(VideoDatasetTest, AnEncoderThatDiesKeepsEveryDataRowAndNullsItsVideoCells)
+{
+    ScopedFFmpeg fake(FakeFFmpeg("dies-at-frame-ten"));
+    ScopedEnvironment frameBytes("TV_FAKE_FRAME_BYTES", std::to_string(64 * 48 * 4));
+    LogCapture log;
+    RecordTwoEpisodes();
+    EXPECT_NE(log.ConsoleText().find("FFmpeg stopped while writing observation.images.front ("), std::string::npos)
+        << log.ConsoleText();
+    EXPECT_NE(log.ConsoleText().find("encoder fault at frame 10"), std::string::npos);
+    EXPECT_EQ(Episodes(), json::parse(R"([{"n": "30", "f": null, "a": null, "b": null}, {"n": "30", "f": null, "a": null, "b": null}])"));
+    EXPECT_FALSE(std::filesystem::exists(m_Rec.Session() / "videos/observation.images.front/chunk-000/file-000.mp4.partial"));
+}
