@@ -157,8 +157,14 @@ void Setup()
     Project::SetActiveAssetManager(Ref<ScriptCallAssets>(s_Assets));
     // The renderer on the null device, for the material, texture and scene renderer rows; never shut down.
     new Testing::NullRendererScope();
-    s_Renderer = Ref<SceneRenderer>::Create();
-    s_Renderer->IncRefCount();
+    // A render size of its own: there is no window.
+    SceneRendererSpecification specification;
+    specification.ViewportWidth = 320;
+    specification.ViewportHeight = 180;
+    specification.ShadowResolution = 1;
+    Ref<SceneRenderer> renderer = Ref<SceneRenderer>::Create(nullptr, specification);
+    renderer->IncRefCount();
+    s_Renderer = renderer.Raw();
     auto add = [](AssetHandle handle, Ref<Asset> asset) {
         asset->Handle = handle;
         s_Assets->m_Assets[handle] = asset;

@@ -66,7 +66,12 @@ struct RenderLoops {
         Entity lamp = TheScene->CreateEntity("Lamp");
         lamp.AddComponent<PointLightComponent>();
         Light = lamp.GetUUID();
-        Renderer = Ref<SceneRenderer>::Create();
+        // A render size of its own: there is no window.
+        SceneRendererSpecification specification;
+        specification.ViewportWidth = 320;
+        specification.ViewportHeight = 180;
+        specification.ShadowResolution = 1;
+        Renderer = Ref<SceneRenderer>::Create(nullptr, specification);
         ContextScope context(*this);
         TextureSpecification specification;
         specification.Width = kSide;

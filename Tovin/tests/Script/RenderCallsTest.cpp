@@ -18,6 +18,7 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Support/Renderer2DReader.h"
+#include "Support/SceneRendererFixtures.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Material.h"
 #include "Tovin/Renderer/MaterialAsset.h"
@@ -91,7 +92,7 @@ protected:
     NullRendererScope m_Core;
     ScopedRuntimeAssets m_Assets;
     Ref<Scene> m_Scene = Ref<Scene>::Create("Render");
-    Ref<SceneRenderer> m_Renderer = Ref<SceneRenderer>::Create();
+    Ref<SceneRenderer> m_Renderer = Ref<SceneRenderer>::Create(nullptr, TestSceneRendererSpecification());
 };
 
 } // namespace
