@@ -67,11 +67,11 @@ struct RenderLoops {
         lamp.AddComponent<PointLightComponent>();
         Light = lamp.GetUUID();
         // A render size of its own: there is no window.
-        SceneRendererSpecification specification;
-        specification.ViewportWidth = 320;
-        specification.ViewportHeight = 180;
-        specification.ShadowResolution = 1;
-        Renderer = Ref<SceneRenderer>::Create(nullptr, specification);
+        SceneRendererSpecification rendererSpecification;
+        rendererSpecification.ViewportWidth = 320;
+        rendererSpecification.ViewportHeight = 180;
+        rendererSpecification.ShadowResolution = 1;
+        Renderer = Ref<SceneRenderer>::Create(nullptr, rendererSpecification);
         ContextScope context(*this);
         TextureSpecification specification;
         specification.Width = kSide;
