@@ -142,9 +142,7 @@ TEST_F(SceneFixtureOnLavapipe, ThePointLightsPoolShowsInARepeatableFrame)
     EXPECT_EQ(Render(), picture) << "the same frame twice gives the same bytes";
 }
 
-// Disabled: on lavapipe every directional-shadow lookup currently comes back fully shadowed, so the sun adds
-// nothing (the comparison returns 1 for any reference, with and without casters in the cascade).
-TEST_F(SceneFixtureOnLavapipe, DISABLED_TheSunLightsTheGroundAndTheCrateCastsItsShadow)
+TEST_F(SceneFixtureOnLavapipe, TheSunLightsTheGroundAndTheCrateCastsItsShadow)
 {
     const std::vector<glm::u8vec4> picture = Render();
     const glm::vec3 lit = Region(picture, Project({-2.5f, 0.5f, 2.0f}));
