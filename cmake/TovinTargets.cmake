@@ -588,6 +588,10 @@ function(tovin_tests_Script TARGET_NAME AREA_DIR LABEL)
                              TV_COMPILE_COMMANDS="${CMAKE_BINARY_DIR}/compile_commands.json")
   if(LABEL STREQUAL "dotnet")
     tovin_script_core_variants(${TARGET_NAME})
+    # The robot scripts run the robotics tests' batch model.
+    set(MODEL_DIR ${CMAKE_BINARY_DIR}/test-models/Script)
+    tovin_onnx_models(${TARGET_NAME} ${CMAKE_SOURCE_DIR}/Tovin/tests/Robotics/data ${MODEL_DIR})
+    target_compile_definitions(${TARGET_NAME} PRIVATE TV_TEST_MODEL_DIR="${MODEL_DIR}")
   endif()
 endfunction()
 

@@ -7,10 +7,5 @@ layout(set = 1, binding = 16) uniform texture2D u_Texture;
 #include "Include/Quad.glslh"
 
 #pragma stage fragment
-layout(location = 0) in vec2 v_TexCoord;
-layout(location = 0) out vec4 o_Color;
-
-void main()
-{
-    discard; // draws nothing until its body is written
-}
+#define TV_KEEP_TARGET
+#include "Include/PlaceholderFragment.glslh"

@@ -14,10 +14,4 @@ layout(push_constant) uniform Uniforms
 #include "Include/Quad.glslh"
 
 #pragma stage fragment
-layout(location = 0) in vec2 v_TexCoord;
-layout(location = 0) out vec4 o_Color;
-
-void main()
-{
-    o_Color = vec4(0.0);
-}
+#include "Include/PlaceholderFragment.glslh"

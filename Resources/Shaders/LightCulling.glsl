@@ -76,32 +76,34 @@ void main()
     const float nearest = uintBitsToFloat(s_NearestDepth);
     const bool covered = nearest > 0.0;
     if (local == 0u && covered) {
-        const float farthest = uintBitsToFloat(s_FarthestDepth);
-        // The tile's corners in NDC; y points up, rows count down from the top.
+        // The tile's sides run from its corners on the camera's near plane (depth 1) to those on its far plane
+        // (depth 0), so they stay apart however thin the tile's depth range; its depths bound it in view z.
         const vec2 tileMin = vec2(gl_WorkGroupID.xy * uint(TV_LIGHT_TILE_SIZE)) * u_ScreenData.InvFullSize;
         const vec2 tileMax = vec2((gl_WorkGroupID.xy + 1u) * uint(TV_LIGHT_TILE_SIZE)) * u_ScreenData.InvFullSize;
+        // NDC y points up while rows count down from the top.
         const float left = tileMin.x * 2.0 - 1.0, right = tileMax.x * 2.0 - 1.0;
         const float top = 1.0 - tileMin.y * 2.0, bottom = 1.0 - tileMax.y * 2.0;
-        const vec3 nearBottomLeft = ViewPosition(vec2(left, bottom), nearest);
-        const vec3 nearBottomRight = ViewPosition(vec2(right, bottom), nearest);
-        const vec3 nearTopLeft = ViewPosition(vec2(left, top), nearest);
-        const vec3 nearTopRight = ViewPosition(vec2(right, top), nearest);
-        const vec3 farBottomLeft = ViewPosition(vec2(left, bottom), farthest);
-        const vec3 farBottomRight = ViewPosition(vec2(right, bottom), farthest);
-        const vec3 farTopLeft = ViewPosition(vec2(left, top), farthest);
-        const vec3 farTopRight = ViewPosition(vec2(right, top), farthest);
-        s_Planes[0] = Plane(nearBottomLeft, nearTopLeft, farTopLeft);         // left
-        s_Planes[1] = Plane(nearBottomRight, farBottomRight, farTopRight);    // right
-        s_Planes[2] = Plane(nearBottomLeft, farBottomLeft, farBottomRight);   // bottom
-        s_Planes[3] = Plane(nearTopLeft, nearTopRight, farTopRight);          // top
-        s_Planes[4] = Plane(nearBottomLeft, nearBottomRight, nearTopRight);   // near
-        s_Planes[5] = Plane(farBottomLeft, farTopLeft, farTopRight);          // far
-        // Orient every plane towards the tile's centre, whatever the handedness of the corners.
-        const vec3 centre = 0.125 * (nearBottomLeft + nearBottomRight + nearTopLeft + nearTopRight + farBottomLeft + farBottomRight
-                                     + farTopLeft + farTopRight);
-        for (int i = 0; i < 6; i++)
+        const vec3 nearBottomLeft = ViewPosition(vec2(left, bottom), 1.0);
+        const vec3 nearBottomRight = ViewPosition(vec2(right, bottom), 1.0);
+        const vec3 nearTopLeft = ViewPosition(vec2(left, top), 1.0);
+        const vec3 nearTopRight = ViewPosition(vec2(right, top), 1.0);
+        const vec3 farBottomLeft = ViewPosition(vec2(left, bottom), 0.0);
+        const vec3 farBottomRight = ViewPosition(vec2(right, bottom), 0.0);
+        const vec3 farTopLeft = ViewPosition(vec2(left, top), 0.0);
+        s_Planes[0] = Plane(nearBottomLeft, nearTopLeft, farTopLeft);       // left
+        s_Planes[1] = Plane(nearBottomRight, farBottomRight, nearTopRight); // right
+        s_Planes[2] = Plane(nearBottomLeft, farBottomLeft, nearBottomRight); // bottom
+        s_Planes[3] = Plane(nearTopLeft, nearTopRight, farTopLeft);         // top
+        // Orient the sides towards the tile's centre line, whatever the handedness of the corners.
+        const vec3 centre = 0.5 * (ViewPosition(0.5 * vec2(left + right, top + bottom), 1.0)
+                                   + ViewPosition(0.5 * vec2(left + right, top + bottom), 0.0));
+        for (int i = 0; i < 4; i++)
             if (dot(s_Planes[i].xyz, centre) + s_Planes[i].w < 0.0)
                 s_Planes[i] = -s_Planes[i];
+        const float nearZ = ViewPosition(vec2(0.0), nearest).z;
+        const float farZ = ViewPosition(vec2(0.0), uintBitsToFloat(s_FarthestDepth)).z;
+        s_Planes[4] = vec4(0.0, 0.0, -1.0, max(nearZ, farZ)); // in front: z <= the nearest depth's z
+        s_Planes[5] = vec4(0.0, 0.0, 1.0, -min(nearZ, farZ)); // behind: z >= the farthest depth's z
     }
     barrier();
 

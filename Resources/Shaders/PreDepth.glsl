@@ -5,12 +5,7 @@
 #include "Include/Frame/Camera.glslh"
 
 #pragma stage vertex
-#include "Include/Mesh/Vertex.glslh"
-
-void main()
-{
-    gl_Position = MeshClipPosition(u_Camera.ViewProjection, MeshWorldPosition(MeshMatrix()));
-}
+#include "Include/Mesh/CameraVertex.glslh"
 
 #pragma stage fragment
 void main()

@@ -6,17 +6,7 @@
 #include "Include/Frame/Camera.glslh"
 
 #pragma stage vertex
-#include "Include/Mesh/Vertex.glslh"
-
-void main()
-{
-    gl_Position = MeshClipPosition(u_Camera.ViewProjection, MeshWorldPosition(MeshMatrix()));
-}
+#include "Include/Mesh/CameraVertex.glslh"
 
 #pragma stage fragment
-layout(location = 0) out vec4 o_Color;
-
-void main()
-{
-    o_Color = u_MaterialUniforms.Color;
-}
+#include "Include/Mesh/ColorFragment.glslh"

@@ -166,7 +166,7 @@ namespace Tovin
             return ids;
         }
 
-        private static NativeArray Borrow<T>(T* elements, T[] array) where T : unmanaged =>
+        internal static NativeArray Borrow<T>(T* elements, T[] array) where T : unmanaged =>
             new NativeArray { Elements = (IntPtr)elements, Length = array?.Length ?? 0 };
 
         private static SceneQueryHit Convert(ref ScriptQueryHit hit) => new SceneQueryHit

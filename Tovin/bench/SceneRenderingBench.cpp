@@ -179,7 +179,6 @@ void LightGather_Baseline(benchmark::State& state)
             record.Range = light.Range;
             record.Angle = light.Angle;
             record.Falloff = light.Falloff;
-            record.SoftShadows = light.SoftShadows ? 1u : 0u;
             record.CastsShadows = light.CastsShadows;
         }
         scene.Renderer->SetScene(scene.Owner);

@@ -1,6 +1,6 @@
 // The internal calls scripts make, with the arguments a script could pass: every row with a body is called
 // on a fixture scene with arguments decoded from the input (Support/FuzzArguments.h). An input is a
-// sequence of calls: a byte picks the row, the bytes after it its arguments.
+// sequence of calls: two bytes pick the row (low byte first), the bytes after them its arguments.
 #include <fstream>
 
 #include "Scene/SceneTestSupport.h"
@@ -135,7 +135,9 @@ void Run(std::span<const uint8_t> input)
         // Without a scene now and then: every call must hold up without one too.
         if (pick == 0xFF)
             ScriptEngine::GetMutable().SetSceneContext(nullptr);
-        calls[pick % calls.size()].Call(arguments);
+        // Two bytes name the row: there are more rows than one byte reaches.
+        const size_t row = (size_t(pick) | size_t(arguments.Byte()) << 8) % calls.size();
+        calls[row].Call(arguments);
         scene->RunPostUpdateQueue();
     }
 
@@ -149,7 +151,8 @@ void WriteSeeds(SeedWriter& seeds)
 {
     std::vector<uint8_t> everyRow;
     for (size_t row = 0; row < GetFuzzCalls().size(); row++) {
-        everyRow.push_back(uint8_t(row));
+        everyRow.push_back(uint8_t(row & 0xFF));
+        everyRow.push_back(uint8_t(row >> 8));
         for (uint8_t byte : {2, 1, 3, 7, 2, 2, 0, 5, 9, 1, 1, 3})
             everyRow.push_back(byte);
         if (everyRow.size() > 600) {

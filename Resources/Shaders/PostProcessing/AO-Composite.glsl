@@ -17,10 +17,5 @@ layout(push_constant) uniform Uniforms
 #include "Include/Quad.glslh"
 
 #pragma stage fragment
-layout(location = 0) in vec2 v_TexCoord;
-layout(location = 0) out vec4 o_Color;
-
-void main()
-{
-    discard; // draws nothing until its body is written
-}
+#define TV_KEEP_TARGET
+#include "Include/PlaceholderFragment.glslh"

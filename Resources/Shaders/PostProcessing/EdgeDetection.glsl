@@ -10,10 +10,4 @@ layout(set = 1, binding = 17) uniform texture2D u_DepthTexture;
 #include "Include/Quad.glslh"
 
 #pragma stage fragment
-layout(location = 0) in vec2 v_TexCoord;
-layout(location = 0) out vec4 o_Color;
-
-void main()
-{
-    o_Color = vec4(0.0);
-}
+#include "Include/PlaceholderFragment.glslh"

@@ -62,6 +62,31 @@ namespace {
         std::optional<ActiveEditorProject> m_Active;
     };
 
+    // The project's arm, compiled, with its data.
+    class ProjectArm {
+    public:
+        explicit ProjectArm(const GraphFiles& files)
+        {
+            const std::filesystem::path path = files.Project().AssetDirectory() / "Mujoco" / "TwoLinkArm.xml";
+            Model = mj_loadXML(path.c_str(), nullptr, Error, sizeof(Error));
+            if (Model)
+                Data = mj_makeData(Model);
+        }
+        ~ProjectArm()
+        {
+            if (Data)
+                mj_deleteData(Data);
+            if (Model)
+                mj_deleteModel(Model);
+        }
+        ProjectArm(const ProjectArm&) = delete;
+        ProjectArm& operator=(const ProjectArm&) = delete;
+
+        mjModel* Model = nullptr;
+        mjData* Data = nullptr;
+        char Error[512] = "";
+    };
+
     void PackRecord(const MotionGraphAssetSerializer& serializer, AssetHandle handle, AssetPackAssetInfo& info,
                     const std::filesystem::path& file)
     {
@@ -309,12 +334,10 @@ TEST(GraphCompileEndToEnd, AFileGraphRunsOnTheArmFromItsPackRecord)
     ASSERT_TRUE(graphAsset->Prototype);
     EXPECT_TRUE(*graphAsset->Prototype == *compiled->Prototype);
 
-    char error[512] = "";
-    mjModel* model = mj_loadXML((files.Project().AssetDirectory() / "Mujoco" / "TwoLinkArm.xml").c_str(), nullptr, error, sizeof(error));
-    ASSERT_TRUE(model) << error;
-    mjData* data = mj_makeData(model);
+    ProjectArm arm(files);
+    ASSERT_TRUE(arm.Model) << arm.Error;
     {
-        Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, model, data, nullptr);
+        Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, arm.Model, arm.Data, nullptr);
         ASSERT_TRUE(graph) << log.Text();
         for (int i = 0; i < 10; i++)
             graph->Process(0.02f);
@@ -322,8 +345,6 @@ TEST(GraphCompileEndToEnd, AFileGraphRunsOnTheArmFromItsPackRecord)
         ASSERT_TRUE(graph->GetJointStates());
         EXPECT_EQ(graph->GetJointStates()->Values, (std::vector<double>{ 0.3, -0.6, 0.1, 0.2 })) << "the keyframe's rest pose";
     }
-    mj_deleteData(data);
-    mj_deleteModel(model);
 
     // A cycle through first inputs compiles instead of hanging the load.
     {
@@ -398,13 +419,12 @@ TEST(MotionStateMachineEndToEnd, TheArmCrossFadesBetweenTwoClipsAfterTheEvent)
     auto graphAsset = loaded.As<MotionGraphAsset>();
     ASSERT_TRUE(graphAsset->Prototype) << log.ConsoleText();
 
-    char error[512] = "";
-    mjModel* model = mj_loadXML((files.Project().AssetDirectory() / "Mujoco" / "TwoLinkArm.xml").c_str(), nullptr, error, sizeof(error));
-    ASSERT_TRUE(model) << error;
-    mjData* data = mj_makeData(model);
+    ProjectArm arm(files);
+    ASSERT_TRUE(arm.Model) << arm.Error;
+    const mjModel* model = arm.Model;
+    Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, arm.Model, arm.Data, nullptr);
+    ASSERT_TRUE(graph) << log.Text();
     {
-        Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, model, data, nullptr);
-        ASSERT_TRUE(graph) << log.Text();
         auto& machineNode = dynamic_cast<MotionGraph::StateMachine&>(*graph->Nodes.at(0));
         auto positions = [&graph] { return std::vector<double>(graph->GetJointStates()->Values.begin(), graph->GetJointStates()->Values.begin() + 2); };
         auto of = [](const MotionGraph::JointStates& states) { return std::vector<double>(states.Values.begin(), states.Values.begin() + 2); };
@@ -431,6 +451,4 @@ TEST(MotionStateMachineEndToEnd, TheArmCrossFadesBetweenTwoClipsAfterTheEvent)
         graph->Process(frame);
         EXPECT_TRUE(near(positions(), of(ClipAt(model, clipB, 0.5f))));
     }
-    mj_deleteData(data);
-    mj_deleteModel(model);
 }

@@ -62,6 +62,9 @@ TEST(MotionClipTracks, SeekInterpolatesAndClamps)
 {
     const auto clip = Ramp(2, 2.0f);
     const auto loop = Ramp(1, 1.0f, 10.0f, true); // q = 0, 0.01, ..., 0.09, then back to 0
+    // A rate so small that the clip's length is infinite in float.
+    const std::vector<Float2> steps = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 2.0f, 0.0f } };
+    const auto endless = Encode(steps, 1, 1e-44f);
     const struct {
         const char* Case;
         const CompressedMotion& Motion;
@@ -75,6 +78,7 @@ TEST(MotionClipTracks, SeekInterpolatesAndClamps)
         { "not a number", *clip, NAN, 0.0f },
         { "wrapping, between last and first", *loop, 0.95f, 0.045f },
         { "wrapping, past the end", *loop, 3.0f, 0.0f },
+        { "an endless clip at infinity", *endless, INFINITY, 2.0f },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -112,6 +116,13 @@ TEST(MotionClipTracks, RefusedBuffersLeaveTheContextUnbound)
         { "zero rate", patched(12, &zeroRate, 4) },
         { "rate not a number", patched(12, &nanRate, 4) },
         { "more tracks than bytes", patched(16, &manyTracks, 4) },
+        // 2^31 samples of 2^31 tracks: their bytes (2^65) wrap to 0 in 64 bits.
+        { "counts whose bytes overflow",
+          [&] {
+              auto bytes = patched(16, &manyTracks, 4);
+              std::memcpy(bytes.data() + 8, &manyTracks, 4);
+              return bytes;
+          }() },
         { "other track type", patched(20, &otherType, 1) },
         { "wrap flag 2", patched(21, &wrapTwo, 1) },
         { "empty", {} },
@@ -149,6 +160,7 @@ TEST(MotionClipTracks, WriterPlacesTracksAtItsOffsetsWithinTheTarget)
         { "free joint kept", 9, 8, 2, 7, 6,
           { -1, -1, -1, -1, -1, -1, -1, 0.1, 0.2, /* velocities */ -1, -1, -1, -1, -1, -1, 0.1, 0.2 } },
         { "tracks past the target", 2, 1, 3, 0, 0, { 0.1, 0.2, 0.1 } },
+        { "offsets past the target", 2, 2, 2, 7, 6, { -1, -1, -1, -1 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

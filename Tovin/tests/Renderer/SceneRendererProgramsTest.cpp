@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <set>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Support/NullRenderer.h"
+#include "Tovin/Renderer/SceneRenderer/DrawLists.h"
+#include "Tovin/Renderer/SceneRenderer/FrameBlocks.h"
 #include "Tovin/Renderer/ShaderPack.h"
 #include "Tovin/Renderer/VulkanShader.h"
 
@@ -194,6 +197,42 @@ TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesB
     }
 }
 
+// The material values the scene renderer writes by name: a name the program lacks is dropped without a word.
+TEST_F(SceneRendererProgramsTest, EveryMaterialValueTheRendererSetsIsDeclared)
+{
+    struct Value {
+        const char* Program;
+        const char* Name;
+        ShaderDataType Type;
+    };
+    const Value values[] = {
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.Exposure", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.BloomIntensity", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.BloomDirtIntensity", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.Opacity", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.Time", ShaderDataType::Float },
+        { "PostProcessing/SceneComposite.glsl", "u_Uniforms.AODebugView", ShaderDataType::Int },
+        { "Skybox.glsl", "u_Uniforms.TextureLod", ShaderDataType::Float },
+        { "Skybox.glsl", "u_Uniforms.Intensity", ShaderDataType::Float },
+        { "Grid.glsl", "u_Settings.Transform", ShaderDataType::Mat4 },
+        { "Grid.glsl", "u_Settings.Scale", ShaderDataType::Float },
+        { "Grid.glsl", "u_Settings.Size", ShaderDataType::Float },
+        { "Wireframe.glsl", "u_MaterialUniforms.Color", ShaderDataType::Float4 },
+        { "PostProcessing/DOF.glsl", "u_Uniforms.DOFParams", ShaderDataType::Float2 },
+        { "PostProcessing/AO-Composite.glsl", "u_Uniforms.HalfRes", ShaderDataType::Int },
+        { "PostProcessing/AO-Composite.glsl", "u_Uniforms.DepthSigma", ShaderDataType::Float },
+    };
+    for (const Value& value : values) {
+        SCOPED_TRACE(std::string(value.Program) + " " + value.Name);
+        Ref<VulkanShader> shader = Load((std::string("Resources/Shaders/") + value.Program).c_str());
+        ASSERT_TRUE(shader);
+        ASSERT_EQ(shader->GetShaderBuffers().size(), 1u);
+        const auto& uniforms = shader->GetShaderBuffers().begin()->second.Uniforms;
+        ASSERT_TRUE(uniforms.contains(value.Name));
+        EXPECT_EQ(uniforms.at(value.Name).Type, uint32_t(value.Type));
+    }
+}
+
 // The members of the named structs of a SPIR-V module, with their byte offsets, and the array strides.
 struct ModuleLayout {
     std::map<std::string, std::map<std::string, uint32_t>> Offsets; // struct name -> member name -> offset
@@ -242,33 +281,78 @@ TEST_F(SceneRendererProgramsTest, FrameBlocksMatchTheUploadedBytes)
         const char* Name;
         uint32_t Offset;
     };
+    // The shaders' names beside the blocks the renderer uploads; a few differ (a flag word for a byte, two floats
+    // for a vec2 this layout cannot place at byte 68).
+#define TV_AT(block, member) uint32_t(offsetof(block, member))
     const Member members[] = {
-        { "Camera", "ViewProjection", 0 },         { "Camera", "InverseViewProjection", 64 }, { "Camera", "Projection", 128 },
-        { "Camera", "InverseProjection", 192 },    { "Camera", "View", 256 },                  { "Camera", "InverseView", 320 },
-        { "Camera", "NdcToViewScale", 384 },       { "Camera", "NdcToViewOffset", 392 },       { "Camera", "DepthLinearize", 400 },
-        { "Camera", "TanHalfFov", 408 },           { "SceneData", "MainLightDirection", 0 },   { "SceneData", "MainLightShadowAmount", 12 },
-        { "SceneData", "MainLightRadiance", 16 },  { "SceneData", "MainLightIntensity", 28 },  { "SceneData", "CameraPosition", 32 },
-        { "SceneData", "EnvironmentIntensity", 44 }, { "RendererData", "CascadeSplitDepths", 0 }, { "RendererData", "LightTileCountX", 16 },
-        { "RendererData", "LightTileCountY", 20 }, { "RendererData", "RendererValue0", 24 },   { "RendererData", "RendererValue1", 28 },
-        { "RendererData", "RendererValue2", 32 },  { "RendererData", "RendererValue5", 44 },   { "RendererData", "RendererValue8", 56 },
-        { "ShadowData", "ViewProjection", 0 },     { "ScreenData", "InvFullSize", 0 },         { "ScreenData", "FullSize", 8 },
-        { "ScreenData", "InvHalfSize", 16 },       { "ScreenData", "HalfSize", 24 },     { "PointLightData", "LightCount", 0 },      { "PointLightData", "Lights", 16 },
-        { "PointLight", "Position", 0 },           { "PointLight", "Intensity", 12 },          { "PointLight", "Radiance", 16 },
-        { "PointLight", "MinRadius", 28 },         { "PointLight", "Radius", 32 },             { "PointLight", "Falloff", 36 },
-        { "PointLight", "LightSize", 40 },         { "PointLight", "CastShadows", 44 },        { "SpotLightData", "LightCount", 0 },
-        { "SpotLightData", "Lights", 16 },         { "SpotLight", "Position", 0 },             { "SpotLight", "Intensity", 12 },
-        { "SpotLight", "Direction", 16 },          { "SpotLight", "AngleAttenuation", 28 },    { "SpotLight", "Radiance", 32 },
-        { "SpotLight", "Range", 44 },              { "SpotLight", "Angle", 48 },               { "SpotLight", "Falloff", 52 },
-        { "SpotLight", "ShadowIndex", 56 },        { "SpotLight", "Flags", 60 },               { "SpotLight", "ShadowCandidate", 64 },
-        { "SpotLight", "ShadowAtlasOffsetX", 68 }, { "SpotLight", "ShadowAtlasOffsetY", 72 },  { "SpotLight", "ShadowAtlasScale", 76 },
+        { "Camera", "ViewProjection", TV_AT(CameraBlock, ViewProjection) },
+        { "Camera", "InverseViewProjection", TV_AT(CameraBlock, InverseViewProjection) },
+        { "Camera", "Projection", TV_AT(CameraBlock, Projection) },
+        { "Camera", "InverseProjection", TV_AT(CameraBlock, InverseProjection) },
+        { "Camera", "View", TV_AT(CameraBlock, View) },
+        { "Camera", "InverseView", TV_AT(CameraBlock, InverseView) },
+        { "Camera", "NdcToViewScale", TV_AT(CameraBlock, NdcToViewScale) },
+        { "Camera", "NdcToViewOffset", TV_AT(CameraBlock, NdcToViewOffset) },
+        { "Camera", "DepthLinearize", TV_AT(CameraBlock, DepthLinearize) },
+        { "Camera", "TanHalfFov", TV_AT(CameraBlock, TanHalfFov) },
+        { "ScreenData", "InvFullSize", TV_AT(ScreenBlock, InvFullSize) },
+        { "ScreenData", "FullSize", TV_AT(ScreenBlock, FullSize) },
+        { "ScreenData", "InvHalfSize", TV_AT(ScreenBlock, InvHalfSize) },
+        { "ScreenData", "HalfSize", TV_AT(ScreenBlock, HalfSize) },
+        { "SceneData", "MainLightDirection", TV_AT(SceneBlock, MainLightDirection) },
+        { "SceneData", "MainLightShadowAmount", TV_AT(SceneBlock, MainLightShadowAmount) },
+        { "SceneData", "MainLightRadiance", TV_AT(SceneBlock, MainLightRadiance) },
+        { "SceneData", "MainLightIntensity", TV_AT(SceneBlock, MainLightIntensity) },
+        { "SceneData", "CameraPosition", TV_AT(SceneBlock, CameraPosition) },
+        { "SceneData", "EnvironmentIntensity", TV_AT(SceneBlock, EnvironmentIntensity) },
+        { "RendererData", "CascadeSplitDepths", TV_AT(RendererBlock, CascadeSplitDepths) },
+        { "RendererData", "LightTileCountX", TV_AT(RendererBlock, LightTileCountX) },
+        { "RendererData", "LightTileCountY", TV_AT(RendererBlock, LightTileCountY) },
+        { "RendererData", "RendererValue0", TV_AT(RendererBlock, RendererValue0) },
+        { "RendererData", "RendererValue1", TV_AT(RendererBlock, RendererValue1) },
+        { "RendererData", "RendererValue2", TV_AT(RendererBlock, RendererValue2) },
+        { "RendererData", "RendererValue5", TV_AT(RendererBlock, RendererValue5) },
+        { "RendererData", "RendererValue8", TV_AT(RendererBlock, RendererValue8) },
+        { "ShadowData", "ViewProjection", TV_AT(ShadowBlock, ViewProjection) },
+        { "PointLightData", "LightCount", TV_AT(PointLightBlock, LightCount) },
+        { "PointLightData", "Lights", TV_AT(PointLightBlock, Lights) },
+        { "PointLight", "Position", TV_AT(PointLightRecord, Position) },
+        { "PointLight", "Intensity", TV_AT(PointLightRecord, Intensity) },
+        { "PointLight", "Radiance", TV_AT(PointLightRecord, Radiance) },
+        { "PointLight", "MinRadius", TV_AT(PointLightRecord, MinRadius) },
+        { "PointLight", "Radius", TV_AT(PointLightRecord, Radius) },
+        { "PointLight", "Falloff", TV_AT(PointLightRecord, Falloff) },
+        { "PointLight", "LightSize", TV_AT(PointLightRecord, SourceSize) },
+        { "PointLight", "CastShadows", TV_AT(PointLightRecord, CastsShadows) },
+        { "SpotLightData", "LightCount", TV_AT(SpotLightBlock, LightCount) },
+        { "SpotLightData", "Lights", TV_AT(SpotLightBlock, Lights) },
+        { "SpotLight", "Position", TV_AT(SpotLightRecord, Position) },
+        { "SpotLight", "Intensity", TV_AT(SpotLightRecord, Intensity) },
+        { "SpotLight", "Direction", TV_AT(SpotLightRecord, Direction) },
+        { "SpotLight", "AngleAttenuation", TV_AT(SpotLightRecord, AngleAttenuation) },
+        { "SpotLight", "Radiance", TV_AT(SpotLightRecord, Radiance) },
+        { "SpotLight", "Range", TV_AT(SpotLightRecord, Range) },
+        { "SpotLight", "Angle", TV_AT(SpotLightRecord, Angle) },
+        { "SpotLight", "Falloff", TV_AT(SpotLightRecord, Falloff) },
+        { "SpotLight", "ShadowIndex", TV_AT(SpotLightRecord, ShadowIndex) },
+        { "SpotLight", "Flags", TV_AT(SpotLightRecord, Reserved) }, // byte 1 of the word: CastsShadows
+        { "SpotLight", "ShadowCandidate", TV_AT(SpotLightRecord, ShadowCandidate) },
+        { "SpotLight", "ShadowAtlasOffsetX", TV_AT(SpotLightRecord, ShadowAtlasOffset) },
+        { "SpotLight", "ShadowAtlasOffsetY", TV_AT(SpotLightRecord, ShadowAtlasOffset) + 4 },
+        { "SpotLight", "ShadowAtlasScale", TV_AT(SpotLightRecord, ShadowAtlasScale) },
     };
+#undef TV_AT
     struct Stride {
         const char* Member;
-        uint32_t Bytes;
+        size_t Bytes;
     };
-    const Stride strides[] = { { "ShadowData.ViewProjection", 64 }, { "PointLightData.Lights", 48 },    { "SpotLightData.Lights", 80 },
-                               { "SpotShadowData.ViewProjection", 64 }, { "InstanceTransforms.Rows", 16 }, { "ObjectIndexes.Indexes", 4 },
-                               { "VisibleLightIndicesBuffer.Words", 2 } };
+    const Stride strides[] = { { "ShadowData.ViewProjection", sizeof(glm::mat4) },
+                               { "PointLightData.Lights", sizeof(PointLightRecord) },
+                               { "SpotLightData.Lights", sizeof(SpotLightRecord) },
+                               { "SpotShadowData.ViewProjection", sizeof(glm::mat4) },
+                               { "InstanceTransforms.Rows", sizeof(InstanceTransform) / 3 },
+                               { "ObjectIndexes.Indexes", 4 },
+                               { "VisibleLightIndicesBuffer.Words", VisibleLightIndicesTileBytes / (MaxLightsPerTile + 1) } };
 
     // The geometry pass's two stages and light culling declare every block between them.
     Ref<VulkanShader> pbr = Load("Resources/Shaders/TovinPBR_Static.glsl");

@@ -4,40 +4,17 @@
 
 #include <glm/gtc/packing.hpp>
 
-#include "RHI/GpuFixture.h"
-#include "Support/NullRenderer.h"
 #include "Tovin/RHI/CommandList.h"
 #include "Tovin/RHI/Pipeline.h"
 #include "Tovin/Renderer/ImageFiles.h"
-#include "Tovin/Renderer/Renderer.h"
-#include "Tovin/Renderer/ShaderPack.h"
-#include "Tovin/Renderer/VulkanShader.h"
+#include "Renderer/ShaderPackGpuFixture.h"
 
 namespace Tovin::Testing {
 namespace {
 
 // The built programs on lavapipe, with the validation layer watching (any report fails the test).
-class ShaderPackGPUTest : public GpuTest {
+class ShaderPackGPUTest : public ShaderPackGpuTest {
 protected:
-    void SetUp() override
-    {
-        GpuTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Renderer::InstallDevice(m_Device);
-        m_Pack = Ref<ShaderPack>::Create(ShaderPackPath());
-        ASSERT_TRUE(m_Pack->IsLoaded());
-    }
-
-    void TearDown() override
-    {
-        m_Pack = nullptr;
-        Renderer::InstallDevice(nullptr);
-        GpuTest::TearDown();
-    }
-
-    Ref<VulkanShader> Load(const char* path) { return m_Pack->LoadShader(path).As<VulkanShader>(); }
-
     // Mip 1 of a 4 x 4 texture whose mip 0 holds `top`, written by one of the mip programs.
     std::vector<uint8_t> Downsample(const char* program, rhi::Format format, const std::vector<uint8_t>& top, bool sampled)
     {
@@ -80,8 +57,6 @@ protected:
         });
         return ReadBack(texture, 1);
     }
-
-    Ref<ShaderPack> m_Pack;
 };
 
 // The 4 x 4 source value of a channel, and the mean of destination texel (x, y)'s 2 x 2 box.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -6,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "InternalCalls.g.h"
+#include "Robotics/RawOnnxRun.h"
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Robotics/OnnxStatus.h"
 #include "Tovin/Robotics/PolicyNetwork.h"
 
 using namespace Tovin;
-using Tovin::Robotics::Onnx;
-using Tovin::Robotics::OnnxCheck;
 using Tovin::Robotics::PolicyNetwork;
 
 namespace {
@@ -34,34 +33,10 @@ std::vector<float> Observations(int batch)
 }
 
 // The same model run by hand through ONNX Runtime's default session.
-std::vector<float> RawRun(const std::vector<float>& obs, int64_t batch)
+std::vector<float> RawRun(std::vector<float> obs, int64_t batch)
 {
-    const OrtApi& api = Onnx();
-    OrtEnv* env = nullptr;
-    OrtSessionOptions* options = nullptr;
-    OrtSession* session = nullptr;
-    OrtMemoryInfo* memory = nullptr;
-    OrtValue* input = nullptr;
-    OrtValue* output = nullptr;
     std::vector<float> act(size_t(batch) * 12, -1.0f);
-    OnnxCheck(api.CreateEnv(ORT_LOGGING_LEVEL_WARNING, "raw", &env));
-    OnnxCheck(api.CreateSessionOptions(&options));
-    OnnxCheck(api.CreateSession(env, BatchLinear().c_str(), options, &session));
-    OnnxCheck(api.CreateCpuMemoryInfo(OrtDeviceAllocator, OrtMemTypeDefault, &memory));
-    const int64_t in[2] = {batch, 45}, out[2] = {batch, 12};
-    OnnxCheck(api.CreateTensorWithDataAsOrtValue(memory, const_cast<float*>(obs.data()), obs.size() * 4, in, 2,
-                                                 ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &input));
-    OnnxCheck(api.CreateTensorWithDataAsOrtValue(memory, act.data(), act.size() * 4, out, 2,
-                                                 ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &output));
-    const char* inName = "obs";
-    const char* outName = "act";
-    OnnxCheck(api.Run(session, nullptr, &inName, &input, 1, &outName, 1, &output));
-    api.ReleaseValue(output);
-    api.ReleaseValue(input);
-    api.ReleaseMemoryInfo(memory);
-    api.ReleaseSession(session);
-    api.ReleaseSessionOptions(options);
-    api.ReleaseEnv(env);
+    Testing::RawOnnxRun(BatchLinear(), "obs", "act", obs, act, batch).Run();
     return act;
 }
 
@@ -145,6 +120,13 @@ TEST_F(PolicyNetworkTest, BatchRowsEqualARawRunAndTheLinearMap)
             }
     }
     EXPECT_EQ(m_Log.Text(), "info: Loaded Policy: " + BatchLinear() + "\n");
+
+    // The same arrays again, with new observations: the run reads them anew.
+    std::vector<float> again = Observations(2), out(24);
+    network.BatchInference(again.data(), out.data(), 2);
+    std::reverse(again.begin(), again.end());
+    network.BatchInference(again.data(), out.data(), 2);
+    EXPECT_EQ(out, RawRun(again, 2));
 
     // Nothing for batch 0 or a name never loaded.
     std::vector<float> obs = Observations(1), act(12, -1.0f);

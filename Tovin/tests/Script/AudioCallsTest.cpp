@@ -30,17 +30,7 @@ Brenn::Type& Probe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.A
 template <typename Result, typename... Id>
 Result Call(const char* method, Id... id)
 {
-    const uint64_t ids[] = {uint64_t(id)..., 0};
-    const void* arguments[] = {&ids[0]};
-    const int32_t codes[] = {int32_t(TypeCode::UInt64)};
-    const int32_t count = int32_t(sizeof...(Id));
-    if constexpr (std::is_void_v<Result>) {
-        Probe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, nullptr);
-    } else {
-        Result result{};
-        Probe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, &result);
-        return result;
-    }
+    return CallStatic<Result>(Probe(), method, id...);
 }
 
 // The engine on the manual null device, a registry with the trigger "PlayHum" (no actions) and a scene that

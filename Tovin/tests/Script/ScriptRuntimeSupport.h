@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
+#include "Brenn/Type.h"
+#include "Brenn/TypeCode.h"
 #include "Tovin/Core/Buffer.h"
 
 namespace Tovin::Testing {
@@ -19,5 +23,23 @@ Buffer ReadTestAssembly(const std::string& name);
 void StartHost();
 // StartHost, then a project runtime with the core assembly and Game.TestScripts loaded, unless one runs.
 void StartRuntime();
+
+// A static method of a test script class, with no argument or one 64-bit unsigned one, and its result.
+template <typename Result, typename... Id>
+Result CallStatic(Brenn::Type& type, const char* method, Id... id)
+{
+    static_assert(sizeof...(Id) <= 1, "one argument at most");
+    const uint64_t ids[] = {uint64_t(id)..., 0};
+    const void* arguments[] = {&ids[0]};
+    const int32_t codes[] = {int32_t(Brenn::TypeCode::UInt64)};
+    const int32_t count = int32_t(sizeof...(Id));
+    if constexpr (std::is_void_v<Result>) {
+        type.InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, nullptr);
+    } else {
+        Result result{};
+        type.InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, &result);
+        return result;
+    }
+}
 
 } // namespace Tovin::Testing

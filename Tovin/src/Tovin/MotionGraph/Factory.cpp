@@ -58,8 +58,7 @@ void ReportUnknownType(Identifier type)
     TV_CORE_ERROR("MotionGraph::Factory::Create - Node with type ID {} is not in the registry", type.GetHash());
 }
 
-// A node's special default values: the blend-space lerp rates (on any node, only blend spaces keep them),
-// and a blend-space vertex's position.
+// The blend-space lerp rates among a node's default values (any node may carry them; blend spaces keep them).
 struct SpecialDefaults {
     float LerpX = 0.0f;
     float LerpY = 0.0f;
@@ -96,7 +95,8 @@ SpecialDefaults ApplyDefaults(NodeProcessor& node, const PrototypeNode& record)
     return rates;
 }
 
-BlendSpaceVertex* CreateBlendSpaceVertex(const PrototypeNode& record, uint32_t nq, uint32_t nv)
+// A vertex at the record's "X" and "Y", its other default values feeding its inputs.
+std::unique_ptr<BlendSpaceVertex> CreateBlendSpaceVertex(const PrototypeNode& record, uint32_t nq, uint32_t nv)
 {
     auto vertex = std::make_unique<BlendSpaceVertex>(record.ID, nq, nv);
     ApplyDefaults(*vertex, record, [&vertex](const PrototypeEndpoint& value) {
@@ -108,7 +108,7 @@ BlendSpaceVertex* CreateBlendSpaceVertex(const PrototypeNode& record, uint32_t n
             return false;
         return true;
     });
-    return vertex.release();
+    return vertex;
 }
 
 void ModelCounts(const MotionGraph& root, uint32_t& nq, uint32_t& nv)
@@ -225,7 +225,7 @@ bool CreateNested(NodeProcessor& node, const Ref<MotionGraph>& root, const Proto
             return false;
         space.Vertices.reserve(record.Subgraph->Nodes.size());
         for (const PrototypeNode& vertex : record.Subgraph->Nodes)
-            space.Vertices.emplace_back(CreateBlendSpaceVertex(vertex, nq, nv));
+            space.Vertices.push_back(CreateBlendSpaceVertex(vertex, nq, nv));
         return true;
     }
     if (record.NodeTypeID == ConditionalBlendType)

@@ -48,21 +48,21 @@ std::pair<const Identifier, Factory::Creator> Whole(const char* keyText)
 
 } // namespace
 
-// In the order of the node types' catalogue; the limb IK type joins with its class. Never changed after
-// static initialisation.
+// In the order of the node types' catalogue. Never changed after static initialisation.
 const std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
     {Identifier(Utils::MakeDisplayName("PolicyInferenceNode")), &Factory::CreatePolicyInferenceNode},
     Whole<Get<int64_t>>("Get (Motion)"),
     Whole<GetRandom<int64_t>>("Get Random (Motion)"),
     Entry<Get<float>>("Get<float>"),
     Entry<Get<int32_t>>("Get<int>"),
-    Entry<LimbIK>("LimbIK"),
     Entry<BlendSpace>("BlendSpace"),
     Entry<BlendSpaceVertex>("BlendSpaceVertex"),
     Entry<ConditionalBlend>("ConditionalBlend"),
     Entry<OneShot>("OneShot"),
     Entry<JointStatesBlend>("JointStatesBlend"),
     Entry<RangedBlend>("RangedBlend"),
+    Entry<LimbIK>("LimbIK"),
+    Entry<SetJointRotation>("SetJointRotation"),
     Entry<And>("And"),
     Entry<CheckEqual<float>>("CheckEqual<float>"),
     Entry<CheckEqual<int32_t>>("CheckEqual<int>"),
@@ -110,7 +110,6 @@ const std::unordered_map<Identifier, Factory::Creator> RegistryEntries = {
     Entry<StateMachine>("StateMachine"),
     Whole<TransitionNode>("Transition"),
     Entry<BoolTrigger>("BoolTrigger"),
-    Entry<SetJointRotation>("SetJointRotation"),
 };
 
 const std::unordered_map<Identifier, Factory::Creator>& Factory::Registry = RegistryEntries;

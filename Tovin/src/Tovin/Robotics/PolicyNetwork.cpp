@@ -19,19 +19,6 @@ std::map<std::string, std::unique_ptr<PolicyNetwork>>& Networks()
     return s_PolicyNetworks;
 }
 
-// The two tensors of a run, released however it ends.
-struct RunTensors {
-    OrtValue* Input = nullptr;
-    OrtValue* Output = nullptr;
-    ~RunTensors()
-    {
-        if (Input)
-            Onnx().ReleaseValue(Input);
-        if (Output)
-            Onnx().ReleaseValue(Output);
-    }
-};
-
 } // namespace
 
 PolicyNetwork::PolicyNetwork()
@@ -41,6 +28,7 @@ PolicyNetwork::PolicyNetwork()
 
 PolicyNetwork::~PolicyNetwork()
 {
+    ReleaseTensors();
     m_InputNamePtrs.clear();
     m_OutputNamePtrs.clear();
     m_InputNames.clear();
@@ -161,24 +149,46 @@ bool PolicyNetwork::CreateSession(const std::string& path, int32_t obsDim, int32
     return true;
 }
 
+void PolicyNetwork::ReleaseTensors()
+{
+    if (m_Input)
+        Onnx().ReleaseValue(m_Input);
+    if (m_Output)
+        Onnx().ReleaseValue(m_Output);
+    m_Input = m_Output = nullptr;
+    m_WrappedObservations = nullptr;
+    m_WrappedActions = nullptr;
+    m_WrappedBatch = 0;
+}
+
+void PolicyNetwork::WrapArrays(const float* observations, float* actions, int32_t batch)
+{
+    if (m_Input && observations == m_WrappedObservations && actions == m_WrappedActions && batch == m_WrappedBatch)
+        return;
+    ReleaseTensors();
+    const OrtApi& api = Onnx();
+    const int64_t inputShape[2] = {batch, m_ObsDim};
+    const int64_t outputShape[2] = {batch, m_ActDim};
+    OnnxCheck(api.CreateTensorWithDataAsOrtValue(
+        m_MemoryInfo, const_cast<float*>(observations), size_t(int64_t(batch) * m_ObsDim) * sizeof(float), inputShape,
+        2, ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &m_Input));
+    OnnxCheck(api.CreateTensorWithDataAsOrtValue(m_MemoryInfo, actions, size_t(int64_t(batch) * m_ActDim) * sizeof(float),
+                                                 outputShape, 2, ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &m_Output));
+    m_WrappedObservations = observations;
+    m_WrappedActions = actions;
+    m_WrappedBatch = batch;
+}
+
 void PolicyNetwork::BatchInference(const float* observations, float* actions, int32_t batch)
 {
     if (!m_Session || batch <= 0)
         return;
-    const OrtApi& api = Onnx();
-    const int64_t inputShape[2] = {batch, m_ObsDim};
-    const int64_t outputShape[2] = {batch, m_ActDim};
     try {
-        RunTensors tensors;
-        OnnxCheck(api.CreateTensorWithDataAsOrtValue(
-            m_MemoryInfo, const_cast<float*>(observations), size_t(int64_t(batch) * m_ObsDim) * sizeof(float),
-            inputShape, 2, ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &tensors.Input));
-        OnnxCheck(api.CreateTensorWithDataAsOrtValue(m_MemoryInfo, actions,
-                                                     size_t(int64_t(batch) * m_ActDim) * sizeof(float), outputShape,
-                                                     2, ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &tensors.Output));
-        OnnxCheck(api.Run(m_Session, nullptr, m_InputNamePtrs.data(), &tensors.Input, 1, m_OutputNamePtrs.data(), 1,
-                          &tensors.Output));
+        WrapArrays(observations, actions, batch);
+        OnnxCheck(Onnx().Run(m_Session, nullptr, m_InputNamePtrs.data(), &m_Input, 1, m_OutputNamePtrs.data(), 1,
+                             &m_Output));
     } catch (const OnnxError& e) {
+        ReleaseTensors();
         TV_ERROR("Inference Failed: {}", e.what());
     }
 }

@@ -8,12 +8,13 @@ struct OrtEnv;
 struct OrtSession;
 struct OrtSessionOptions;
 struct OrtMemoryInfo;
+struct OrtValue;
 
 namespace Tovin::Robotics {
 
 // One ONNX policy that scripts run over a whole batch of observations at a time, loaded once per name and
 // kept until the process ends. A run wraps the caller's arrays as its input and output tensors: nothing is
-// copied, and the name pointers are ready so that a run builds only the two tensor headers. Its session
+// copied, the name pointers are ready, and a run over the arrays of the run before builds nothing at all. Its session
 // computes on the calling thread (one intra-op thread, sequential). Main thread only; nothing is locked.
 class PolicyNetwork {
 public:
@@ -46,6 +47,10 @@ public:
 
 private:
     void ReadNames(bool inputs);
+    // The tensors of the last run are kept and used again while a run passes the same arrays and batch;
+    // otherwise they are replaced.
+    void WrapArrays(const float* observations, float* actions, int32_t batch);
+    void ReleaseTensors();
 
     OrtEnv* m_Env = nullptr;
     OrtSession* m_Session = nullptr;
@@ -57,6 +62,11 @@ private:
     std::vector<const char*> m_OutputNamePtrs; // entry i: the text of m_OutputNames entry i
     int32_t m_ObsDim = -1;
     int32_t m_ActDim = -1;
+    OrtValue* m_Input = nullptr;  // over m_WrappedObservations
+    OrtValue* m_Output = nullptr; // over m_WrappedActions
+    const float* m_WrappedObservations = nullptr;
+    float* m_WrappedActions = nullptr;
+    int32_t m_WrappedBatch = 0;
 };
 
 } // namespace Tovin::Robotics

@@ -6,6 +6,7 @@
 #include <mujoco/mujoco.h>
 
 #include "Tovin/Core/Log.h"
+#include "Tovin/Physics/Mujoco/MujocoControlDetail.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Robotics/RobotAgent.h"
 
@@ -98,10 +99,12 @@ void RobotEnv::ApplyControls(MujocoSceneInstance* instance, const int32_t* ids, 
         return;
     }
     const int32_t n = std::min(idCount, valueCount);
+    const uint32_t nu = uint32_t(m->nu);
+    double* ctrl = d->ctrl;
     for (int32_t i = 0; i < n; i++) {
         const int32_t id = ids[i];
-        if (id >= 0 && id < m->nu)
-            d->ctrl[id] = instance->ClampToControlRange(id, double(values[i]));
+        if (uint32_t(id) < nu) // also refuses a negative id
+            ctrl[id] = MujocoControl::ClampToControlRange(m, id, double(values[i]));
     }
 }
 

@@ -37,9 +37,10 @@ bool TracksContext::Initialize(std::span<const uint8_t> buffer)
         return false;
     if (header.SampleCount == 0 || !std::isfinite(header.SampleRate) || !(header.SampleRate > 0.0f))
         return false;
-    // 64-bit: both counts are u32, so the product of them and 8 cannot overflow.
-    const uint64_t sampleBytes = uint64_t(header.SampleCount) * uint64_t(header.TrackCount) * 8;
-    if (sampleBytes > buffer.size() - HeaderBytes)
+    // The two u32 counts multiply within 64 bits; their bytes (eight per value pair) may not, so the pairs
+    // are compared with the room for them.
+    const uint64_t pairs = uint64_t(header.SampleCount) * uint64_t(header.TrackCount);
+    if (pairs > (buffer.size() - HeaderBytes) / 8)
         return false;
     header.Type = TrackType::Float2f;
     header.Wrap = wrap == 1;
@@ -65,8 +66,9 @@ void TracksContext::Seek(float seconds)
     const uint32_t samples = m_Header.SampleCount;
     const double duration = double(m_Duration);
     const double time = std::isnan(seconds) ? 0.0 : std::clamp(double(seconds), 0.0, duration);
-    const double position = time * double(m_Header.SampleRate);
-    // The position is at least 0 and at most the sample count (a u32), so truncation is the floor.
+    // At most the sample count, also for a rate so small that the clip's length is infinite; from 0 up,
+    // truncation is the floor.
+    const double position = std::min(time * double(m_Header.SampleRate), double(samples));
     const uint64_t key = uint64_t(position);
     m_Fraction = float(position - double(key));
     m_Key0 = uint32_t(std::min<uint64_t>(key, samples));

@@ -1,6 +1,7 @@
 #pragma once
 
-// Shared by the control sources of the MuJoCo instance; not for other areas.
+// Shared by the control sources of the MuJoCo instance, and by the robot environment's controls (Robotics),
+// which write the same clamped values; not for other areas.
 
 #include <algorithm>
 #include <cmath>
