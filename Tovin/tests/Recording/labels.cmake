@@ -14,4 +14,5 @@ tovin_test_label(reader
   RecordingKillTest.cpp
   VideoDatasetTest.cpp)
 tovin_test_label(gpu
-  FFmpegWriterGpuTest.cpp)
+  FFmpegWriterGpuTest.cpp
+  GrpcCapturePoolGpuTest.cpp)
