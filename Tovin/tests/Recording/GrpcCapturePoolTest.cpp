@@ -38,7 +38,6 @@ TEST_F(GrpcCapturePoolTest, CapturesTheFinalImageAsRgba8)
 
     const SceneRenderer* renderer = m_Pool.GetRenderer(64, 48);
     ASSERT_NE(renderer, nullptr);
-    EXPECT_TRUE(renderer->GetSpecification().Immediate);
     EXPECT_EQ(renderer->GetSpecification().NumShadowCascades, 4u);
     auto& options = const_cast<SceneRenderer*>(renderer)->GetOptions();
     EXPECT_FALSE(options.EnableGTAO);

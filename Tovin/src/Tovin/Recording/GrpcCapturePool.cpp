@@ -26,7 +26,7 @@ uint32_t LargestImageSide()
 CaptureResult Failed() { return {}; }
 } // namespace
 
-GrpcCapturePool::GrpcCapturePool(bool holdScene) : m_HoldScene(holdScene)
+GrpcCapturePool::GrpcCapturePool()
 {
     m_Entries.max_load_factor(1.0f);
     m_Entries.rehash(8);
@@ -69,14 +69,17 @@ const SceneRenderer* GrpcCapturePool::GetRenderer(int32_t width, int32_t height)
     return it == m_Entries.end() ? nullptr : it->second.CaptureRenderer.Raw();
 }
 
-CaptureEntry& GrpcCapturePool::EntryFor(Scene& scene, int32_t width, int32_t height)
+CaptureEntry& GrpcCapturePool::EntryFor(int32_t width, int32_t height)
 {
     CaptureEntry& entry = m_Entries[Key(width, height)];
     if (!entry.CaptureRenderer) {
         entry.Width = width;
         entry.Height = height;
-        entry.CaptureRenderer = Ref<SceneRenderer>::Create(m_HoldScene ? Ref<Scene>(&scene) : Ref<Scene>(),
-                                                           MakeRecordingSpecification(uint32_t(width), uint32_t(height)));
+        // The recording set-up, drawn inline by the capture itself (see Capture), without the effects a
+        // remote client does not need.
+        SceneRendererSpecification specification = MakeRecordingSpecification(uint32_t(width), uint32_t(height));
+        specification.Immediate = false;
+        entry.CaptureRenderer = Ref<SceneRenderer>::Create(nullptr, specification);
         SceneRenderer& renderer = *entry.CaptureRenderer;
         renderer.GetBloomSettings().Enabled = false;
         renderer.GetOptions().EnableGTAO = false;
@@ -103,13 +106,22 @@ CaptureResult GrpcCapturePool::Capture(const Ref<Scene>& scene, Entity camera, i
     if (!IsBoundTo(scene.Raw()))
         Bind(scene.Raw());
 
-    CaptureEntry& entry = EntryFor(*scene, width, height);
+    // Every command of the capture runs at once on this thread, so the final image is complete when it is
+    // read: the renderer's EndScene records its passes, then the prepare step's 2D passes draw over them.
+    const bool inlineAlready = RendererDetail::t_InlineSubmission;
+    if (!inlineAlready)
+        Renderer::BeginInlineSubmission();
+    CaptureEntry& entry = EntryFor(width, height);
     const uint32_t w = uint32_t(width);
     const uint32_t h = uint32_t(height);
     const Ref<SceneRenderer>& renderer = entry.CaptureRenderer;
+    // The renderer reads the scene only while it draws it, so no entry keeps a scene alive.
+    renderer->SetScene(scene);
     renderer->SetViewportSize(w, h);
     ScenePrepare::Prepare(*scene, renderer, camera, 0, 0, w, h);
-    renderer->FlushDrawList();
+    renderer->SetScene(nullptr);
+    if (!inlineAlready)
+        Renderer::EndInlineSubmission();
 
     Ref<Image2D> image = renderer->GetFinalPassImage();
     if (image && !FramePainter::PaintCameraAfterFlush(*image, camera))

@@ -38,8 +38,7 @@ struct CaptureEntry {
 // scene at a time, whose change drops every entry first. Main thread only.
 class GrpcCapturePool {
 public:
-    // holdScene false: the renderers do not reference the scene (a pool the scene itself owns).
-    explicit GrpcCapturePool(bool holdScene = true);
+    GrpcCapturePool();
     ~GrpcCapturePool();
     GrpcCapturePool(const GrpcCapturePool&) = delete;
     GrpcCapturePool& operator=(const GrpcCapturePool&) = delete;
@@ -65,14 +64,13 @@ public:
 private:
     static UUID SceneIDOf(const Scene* scene);
     void Bind(const Scene* scene);
-    CaptureEntry& EntryFor(Scene& scene, int32_t width, int32_t height);
+    CaptureEntry& EntryFor(int32_t width, int32_t height);
     static void Free(CaptureEntry& entry);
 
     std::unordered_map<uint64_t, CaptureEntry> m_Entries;
     // Compared for identity only; the ID tells a later scene at the same address apart.
     const Scene* m_BoundScene = nullptr;
     UUID m_BoundSceneID = 0;
-    bool m_HoldScene;
 };
 
 } // namespace Tovin

@@ -59,8 +59,7 @@ private:
     void Publish(std::vector<CapturedFrame> frames);
 
     Scene* m_Scene;
-    // The scene owns this object, so its renderers must not hold the scene.
-    GrpcCapturePool m_Pool {false};
+    GrpcCapturePool m_Pool;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Condition;
     std::vector<StepCaptureRequest> m_Pending;
