@@ -5,6 +5,7 @@
 
 #include "Editor/GraphDesign.h"
 #include "MotionGraph/MotionClipAssets.h"
+#include "MotionGraph/MotionGraphTestSupport.h"
 #include "Support/AssetFixtures.h"
 #include "Support/Deadline.h"
 #include "Support/LogCapture.h"
@@ -63,29 +64,10 @@ namespace {
     };
 
     // The project's arm, compiled, with its data.
-    class ProjectArm {
-    public:
-        explicit ProjectArm(const GraphFiles& files)
-        {
-            const std::filesystem::path path = files.Project().AssetDirectory() / "Mujoco" / "TwoLinkArm.xml";
-            Model = mj_loadXML(path.c_str(), nullptr, Error, sizeof(Error));
-            if (Model)
-                Data = mj_makeData(Model);
-        }
-        ~ProjectArm()
-        {
-            if (Data)
-                mj_deleteData(Data);
-            if (Model)
-                mj_deleteModel(Model);
-        }
-        ProjectArm(const ProjectArm&) = delete;
-        ProjectArm& operator=(const ProjectArm&) = delete;
-
-        mjModel* Model = nullptr;
-        mjData* Data = nullptr;
-        char Error[512] = "";
-    };
+    LoadedModel ProjectArm(const GraphFiles& files)
+    {
+        return LoadedModel(files.Project().AssetDirectory() / "Mujoco" / "TwoLinkArm.xml");
+    }
 
     void PackRecord(const MotionGraphAssetSerializer& serializer, AssetHandle handle, AssetPackAssetInfo& info,
                     const std::filesystem::path& file)
@@ -334,7 +316,7 @@ TEST(GraphCompileEndToEnd, AFileGraphRunsOnTheArmFromItsPackRecord)
     ASSERT_TRUE(graphAsset->Prototype);
     EXPECT_TRUE(*graphAsset->Prototype == *compiled->Prototype);
 
-    ProjectArm arm(files);
+    LoadedModel arm = ProjectArm(files);
     ASSERT_TRUE(arm.Model) << arm.Error;
     {
         Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, arm.Model, arm.Data, nullptr);
@@ -419,7 +401,7 @@ TEST(MotionStateMachineEndToEnd, TheArmCrossFadesBetweenTwoClipsAfterTheEvent)
     auto graphAsset = loaded.As<MotionGraphAsset>();
     ASSERT_TRUE(graphAsset->Prototype) << log.ConsoleText();
 
-    ProjectArm arm(files);
+    LoadedModel arm = ProjectArm(files);
     ASSERT_TRUE(arm.Model) << arm.Error;
     const mjModel* model = arm.Model;
     Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, arm.Model, arm.Data, nullptr);

@@ -30,11 +30,10 @@ public:
             path = m_Dir.Path() / "NoKey.xml";
             WriteTextFile(path, text);
         }
-        char error[512] = "";
-        Model = mj_loadXML(path.c_str(), nullptr, error, sizeof(error));
-        if (Model)
-            Data = mj_makeData(Model);
+        Load(path);
     }
+    // The model of that file; null, with Error saying why, when it does not compile.
+    explicit LoadedModel(const std::filesystem::path& path) { Load(path); }
     ~LoadedModel()
     {
         if (Data)
@@ -47,8 +46,16 @@ public:
 
     mjModel* Model = nullptr;
     mjData* Data = nullptr;
+    char Error[512] = "";
 
 private:
+    void Load(const std::filesystem::path& path)
+    {
+        Model = mj_loadXML(path.c_str(), nullptr, Error, sizeof(Error));
+        if (Model)
+            Data = mj_makeData(Model);
+    }
+
     TempDirectory m_Dir;
 };
 
