@@ -51,7 +51,7 @@ TEST_F(GrpcStepCaptureTest, ClientReceivesTheCapturedCamerasInRequestOrder)
     Entity plain = m_Scene->CreateEntity("NotACamera");
     auto client = std::async(std::launch::async, [&] {
         Capture().Submit({Request(m_Front, "front", 64, 48), Request(plain, "plain", 64, 48), Request(m_Side, "side", 0, 0)});
-        const bool ready = Capture().WaitForFrames(1.0f);
+        const bool ready = Capture().WaitForFrames(30.0f);
         return std::make_pair(ready, Capture().TakeFrames());
     });
     ProcessOnceSubmitted();

@@ -75,11 +75,9 @@ CaptureEntry& GrpcCapturePool::EntryFor(int32_t width, int32_t height)
     if (!entry.CaptureRenderer) {
         entry.Width = width;
         entry.Height = height;
-        // The recording set-up, drawn inline by the capture itself (see Capture), without the effects a
-        // remote client does not need.
-        SceneRendererSpecification specification = MakeRecordingSpecification(uint32_t(width), uint32_t(height));
-        specification.Immediate = false;
-        entry.CaptureRenderer = Ref<SceneRenderer>::Create(nullptr, specification);
+        // The recording set-up, without the effects a remote client does not need.
+        entry.CaptureRenderer =
+            Ref<SceneRenderer>::Create(nullptr, MakeRecordingSpecification(uint32_t(width), uint32_t(height)));
         SceneRenderer& renderer = *entry.CaptureRenderer;
         renderer.GetBloomSettings().Enabled = false;
         renderer.GetOptions().EnableGTAO = false;
@@ -106,22 +104,17 @@ CaptureResult GrpcCapturePool::Capture(const Ref<Scene>& scene, Entity camera, i
     if (!IsBoundTo(scene.Raw()))
         Bind(scene.Raw());
 
-    // Every command of the capture runs at once on this thread, so the final image is complete when it is
-    // read: the renderer's EndScene records its passes, then the prepare step's 2D passes draw over them.
-    const bool inlineAlready = RendererDetail::t_InlineSubmission;
-    if (!inlineAlready)
-        Renderer::BeginInlineSubmission();
     CaptureEntry& entry = EntryFor(width, height);
     const uint32_t w = uint32_t(width);
     const uint32_t h = uint32_t(height);
     const Ref<SceneRenderer>& renderer = entry.CaptureRenderer;
-    // The renderer reads the scene only while it draws it, so no entry keeps a scene alive.
+    // The renderer reads the scene only while it draws it, so no entry keeps a scene alive. An immediate
+    // renderer records its passes inline at the flush.
     renderer->SetScene(scene);
     renderer->SetViewportSize(w, h);
     ScenePrepare::Prepare(*scene, renderer, camera, 0, 0, w, h);
+    renderer->FlushDrawList();
     renderer->SetScene(nullptr);
-    if (!inlineAlready)
-        Renderer::EndInlineSubmission();
 
     Ref<Image2D> image = renderer->GetFinalPassImage();
     if (image && !FramePainter::PaintCameraAfterFlush(*image, camera))

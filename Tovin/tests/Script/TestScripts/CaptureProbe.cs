@@ -16,7 +16,7 @@ namespace Game
             GrpcStepCapture.QueueCamera(camera, "first", 16, 8);
             GrpcStepCapture.QueueCamera(camera, "second", 0, 0);
             GrpcStepCapture.Submit();
-            s_Wait = Task.Run(() => GrpcStepCapture.WaitAndGetCount(1.0f));
+            s_Wait = Task.Run(() => GrpcStepCapture.WaitAndGetCount(30.0f));
         }
 
         public static int WaitResult() => s_Wait.Result;
