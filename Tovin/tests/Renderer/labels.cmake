@@ -40,6 +40,7 @@ tovin_test_label(gpu
   DeviceManagerGPUTest.cpp
   DrawQuadGPUTest.cpp
   OffscreenCaptureTest.cpp
+  PostProgramsGPUTest.cpp
   RenderTargetTest.cpp
   Renderer2DGPUTest.cpp
   RendererInitTest.cpp
