@@ -273,5 +273,146 @@ TEST_F(SmaaGPUTest, SmoothsAStaircaseAndKeepsFlatRegions)
     EXPECT_GE(intermediate, 8u);
 }
 
+// The outline's flood over a 16 x 16 mask with a 2 x 2 selection at (6, 6): the seeds are the covered pixels'
+// centres; a step of width w finds, for every pixel, the nearest seed among those w pixels away; the composite
+// draws the ring of pixels outside the selection within its width of a seed and nothing inside it or far away.
+class JumpFloodGPUTest : public PostProgramsGPUTest {
+protected:
+    static constexpr uint32_t kSize = 16;
+
+    void SetUp() override
+    {
+        PostProgramsGPUTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const float quad[] = { -1, -1, 0, 0, 1, 1, -1, 0, 1, 1, 1, 1, 0, 1, 0, -1, 1, 0, 0, 0 };
+        const uint32_t indices[] = { 0, 1, 2, 2, 3, 0 };
+        m_Quad = MakeBuffer(quad, sizeof(quad), "Quad", true, false);
+        m_Indices = MakeBuffer(indices, sizeof(indices), "QuadIndices", false, true);
+    }
+
+    void TearDown() override
+    {
+        m_Quad = m_Indices = nullptr;
+        PostProgramsGPUTest::TearDown();
+    }
+
+    rhi::TextureHandle Target(const char* name)
+    {
+        rhi::TextureHandle texture = MakeTexture(rhi::Format::RGBA16_FLOAT, kSize, kSize, name, true);
+        Run([&](rhi::ICommandList* list) { list->clearTextureFloat(texture, rhi::AllSubresourceSet, rhi::Color { 0.f, 0.f, 0.f, 0.f }); });
+        return texture;
+    }
+
+    // Draws the program's full-screen quad into `target` with `source` as u_Texture.
+    void Draw(const char* path, rhi::ITexture* source, rhi::ITexture* target, const void* push = nullptr, size_t pushSize = 0)
+    {
+        Ref<VulkanShader> shader = Load(path);
+        ASSERT_TRUE(shader) << path;
+        const auto& layouts = shader->GetBindingLayouts();
+        ASSERT_EQ(layouts.size(), 2u) << path;
+        std::vector<rhi::BindingSetHandle> sets = {
+            m_Device->createBindingSet(rhi::BindingSetDesc(), layouts[0]),
+            m_Device->createBindingSet(rhi::BindingSetDesc().addItem(rhi::BindingSetItem::Texture_SRV(16, source)), layouts[1]) };
+        rhi::FramebufferHandle framebuffer = m_Device->createFramebuffer(rhi::FramebufferDesc().addColorAttachment(target));
+        rhi::GraphicsPipelineDesc desc;
+        desc.VS = shader->GetShaderHandle(rhi::ShaderType::Vertex);
+        desc.PS = shader->GetShaderHandle(rhi::ShaderType::Pixel);
+        const rhi::VertexAttributeDesc attributes[] = { { "a_Position", rhi::Format::RGB32_FLOAT, 1, 0, 0, 20 },
+                                                        { "a_TexCoord", rhi::Format::RG32_FLOAT, 1, 0, 12, 20 } };
+        desc.inputLayout = m_Device->createInputLayout(attributes, 2, desc.VS);
+        desc.renderState.depthStencilState.depthTestEnable = false;
+        desc.renderState.depthStencilState.depthWriteEnable = false;
+        desc.renderState.rasterState.cullMode = rhi::RasterCullMode::None;
+        for (const rhi::BindingLayoutHandle& layout : layouts)
+            desc.bindingLayouts.push_back(layout);
+        rhi::GraphicsPipelineHandle pipeline = m_Device->createGraphicsPipeline(desc, framebuffer);
+        ASSERT_TRUE(pipeline) << path;
+        Run([&](rhi::ICommandList* list) {
+            rhi::GraphicsState state;
+            state.vertexBuffers.push_back({ m_Quad, 0, 0 });
+            state.indexBuffer = { m_Indices, rhi::Format::R32_UINT, 0 };
+            state.viewport.addViewportAndScissorRect(rhi::Viewport { 0, float(kSize), 0, float(kSize), 0, 1 });
+            state.pipeline = pipeline;
+            state.framebuffer = framebuffer;
+            state.bindings = { sets[0], sets[1] };
+            list->setGraphicsState(state);
+            if (pushSize)
+                list->setPushConstants(push, pushSize);
+            list->drawIndexed({ .vertexCount = 6 });
+        });
+    }
+
+    // The seeds after the init and one step of `width`: (-1, -1) where none is found.
+    std::vector<glm::vec2> Flood(int width, rhi::TextureHandle* result = nullptr)
+    {
+        std::vector<glm::vec4> mask(kSize * kSize, glm::vec4(0.0f));
+        for (uint32_t y = 6; y < 8; y++)
+            for (uint32_t x = 6; x < 8; x++)
+                mask[y * kSize + x] = glm::vec4(1.0f);
+        rhi::TextureHandle selection = Upload(rhi::Format::RGBA16_FLOAT, kSize, kSize, Rgba16(mask).data());
+        rhi::TextureHandle even = Target("Temporaries-0"), odd = Target("Temporaries-1");
+        Draw("Resources/Shaders/JumpFlood_Init.glsl", selection, even);
+        const struct {
+            float InvWidth, InvHeight;
+            int32_t StepWidth;
+        } params { 1.0f / kSize, 1.0f / kSize, width };
+        static_assert(sizeof(params) == 12);
+        Draw("Resources/Shaders/JumpFlood_Pass.glsl", even, odd, &params, sizeof(params));
+        const std::vector<uint16_t> texels = Texels<uint16_t>(odd, 0, kSize, kSize, 4);
+        std::vector<glm::vec2> seeds;
+        for (uint32_t i = 0; i < kSize * kSize; i++)
+            seeds.push_back({ Half(texels[i * 4]), Half(texels[i * 4 + 1]) });
+        if (result)
+            *result = odd;
+        return seeds;
+    }
+
+    rhi::BufferHandle m_Quad, m_Indices;
+};
+
+TEST_F(JumpFloodGPUTest, AStepFindsTheNearestSeedItsWidthAway)
+{
+    struct Case {
+        int Width;
+        glm::uvec2 Pixel;
+        glm::vec2 Seed;
+    };
+    const Case cases[] = {
+        { 1, { 6, 6 }, { 6.5f, 6.5f } },   // a seed keeps itself
+        { 1, { 5, 6 }, { 6.5f, 6.5f } },   // next to the selection
+        { 1, { 8, 8 }, { 7.5f, 7.5f } },   // diagonally
+        { 1, { 4, 6 }, { -1.0f, -1.0f } }, // two away: not reached by a step of 1
+        { 2, { 4, 6 }, { 6.5f, 6.5f } },
+        { 2, { 9, 7 }, { 7.5f, 7.5f } },
+    };
+    for (const Case& c : cases) {
+        const std::vector<glm::vec2> seeds = Flood(c.Width);
+        const glm::vec2 seed = seeds[c.Pixel.y * kSize + c.Pixel.x];
+        EXPECT_EQ(seed, c.Seed) << "width " << c.Width << " at " << c.Pixel.x << "," << c.Pixel.y;
+    }
+}
+
+TEST_F(JumpFloodGPUTest, TheCompositeDrawsARingOutsideTheSelectionOnly)
+{
+    rhi::TextureHandle flood;
+    Flood(1, &flood);
+    rhi::TextureHandle image = Target("Final");
+    Draw("Resources/Shaders/JumpFlood_Composite.glsl", flood, image);
+    const std::vector<uint16_t> texels = Texels<uint16_t>(image, 0, kSize, kSize, 4);
+    for (uint32_t y = 0; y < kSize; y++)
+        for (uint32_t x = 0; x < kSize; x++) {
+            const uint16_t* t = &texels[(y * kSize + x) * 4];
+            const bool inside = x >= 6 && x < 8 && y >= 6 && y < 8;
+            const bool ring = !inside && x >= 5 && x <= 8 && y >= 5 && y <= 8;
+            if (ring) {
+                EXPECT_EQ(glm::vec3(Half(t[0]), Half(t[1]), Half(t[2])), glm::vec3(1.0f, 0.5f, 0.0f)) << x << "," << y;
+                EXPECT_GT(Half(t[3]), 0.5f) << x << "," << y;
+            } else {
+                EXPECT_EQ(Half(t[3]), 0.0f) << x << "," << y << (inside ? " inside" : " away");
+            }
+        }
+}
+
 } // namespace
 } // namespace Tovin::Testing
