@@ -7,6 +7,7 @@
 #include "Tovin/Core/TimeManager.h"
 #include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin::Testing {
@@ -29,6 +30,25 @@ struct PlayerProbe {
     TransformComponent Pendulum; // the pendulum's simulated link
 
     static void Tick(void* self, const StepContext*) { static_cast<PlayerProbe*>(self)->Ticks++; }
+
+    // The probe of the running sample; its prepare steps report into it.
+    static inline PlayerProbe* s_Watched = nullptr;
+    uint32_t FramesPrepared = 0;
+    size_t StaticMeshesFiled = 0;
+    // Called inside each frame's prepare step once the meshes are filed: the lists hold that frame's.
+    static void InspectFrame(Scene&, const Ref<SceneRenderer>& renderer)
+    {
+        PlayerProbe* probe = s_Watched;
+        if (!probe)
+            return;
+        probe->FramesPrepared++;
+        probe->StaticMeshesFiled = 0;
+        for (const auto& [key, entry] : renderer->GetDrawLists().StaticOpaque) {
+            probe->StaticMeshesFiled += entry.InstanceCount;
+            for (uint32_t i = 0; i < entry.InstanceCount; i++)
+                probe->StaticMeshSources.emplace_back(entry.MeshSource->GetVertices().size(), entry.MeshSource->GetIndices().size());
+        }
+    }
 };
 
 // The runtime layer, watched after each of its updates.
@@ -50,17 +70,14 @@ public:
             m_Probe.TaskAdded = true;
         }
         const uint32_t ticks = m_Probe.Ticks;
-        const uint32_t begun = GetSceneRenderer()->GetRecordedFrame().BeginSceneCount;
+        const uint32_t begun = m_Probe.FramesPrepared;
+        m_Probe.StaticMeshesFiled = 0;
         RuntimeLayer::OnUpdate(ts);
         m_Probe.Box2DTicks.push_back(m_Probe.Ticks - ticks);
         // Every scene begun starts the staging blocks afresh, so what they hold now is this frame's.
         m_Probe.Quads.push_back(Testing::StagedQuads(*GetSceneRenderer()->GetRenderer2D()).size() / 4);
-        m_Probe.BeginScenes.push_back(GetSceneRenderer()->GetRecordedFrame().BeginSceneCount - begun);
-        const auto& submitted = GetSceneRenderer()->GetRecordedFrame().StaticMeshes;
-        m_Probe.StaticMeshes.push_back(submitted.size());
-        for (const auto& submission : submitted)
-            m_Probe.StaticMeshSources.emplace_back(submission.Source ? submission.Source->GetVertices().size() : 0,
-                                                   submission.Source ? submission.Source->GetIndices().size() : 0);
+        m_Probe.BeginScenes.push_back(m_Probe.FramesPrepared - begun);
+        m_Probe.StaticMeshes.push_back(m_Probe.StaticMeshesFiled);
 
         Scene& scene = *GetScene();
         Entity crate = scene.FindEntityByTag("Crate");
@@ -91,6 +108,9 @@ private:
 // The player's frames over the sample; returns the engine log.
 std::string PlaySample(PlayerProbe& probe, std::string* appLog = nullptr)
 {
+    static const bool inspecting = (ScenePrepare::AddDebugShapes(&PlayerProbe::InspectFrame), true);
+    (void)inspecting;
+    PlayerProbe::s_Watched = &probe;
     ScopedCore core;
     ApplicationSpecification specification = MakeRuntimeSpecification();
     specification.MaxFrames = 120;
@@ -99,6 +119,7 @@ std::string PlaySample(PlayerProbe& probe, std::string* appLog = nullptr)
         app.Run();
     }
     Application::SetIsRuntime(false);
+    PlayerProbe::s_Watched = nullptr;
     if (appLog)
         *appLog = core.ReadLog("APP.log");
     return core.ReadLog();

@@ -17,21 +17,6 @@
 namespace Tovin::Testing {
 namespace {
 
-using StandIns::StandInRecorder;
-
-// The recorded calls that start with one of the prefixes, in order.
-std::vector<std::string> CallsStartingWith(const std::vector<std::string>& prefixes)
-{
-    std::vector<std::string> calls;
-    for (const std::string& call : StandInRecorder::GetCalls())
-        for (const std::string& prefix : prefixes)
-            if (call.rfind(prefix, 0) == 0) {
-                calls.push_back(call);
-                break;
-            }
-    return calls;
-}
-
 TEST(RuntimeApplicationTest, ProjectDirectoryIsTheFirstArgumentMadeCanonical)
 {
     TempDirectory directory;
@@ -147,7 +132,6 @@ TEST_F(RuntimeTest, FrameUpdatesDrawsCompositesAndClearsWithoutAnImage)
 {
     WriteTestProject(m_ProjectDirectory, 5, {{5, SceneText("Start")}});
     TestRuntimeLayer& layer = Start();
-    const std::vector<std::string> frameCalls = {"SceneRenderer::", "Renderer::"};
 
     // The first frame comes before the render thread has run the scene renderer's set-up: no image yet,
     // so the swap chain's image is only cleared.
@@ -157,10 +141,7 @@ TEST_F(RuntimeTest, FrameUpdatesDrawsCompositesAndClearsWithoutAnImage)
     ASSERT_NE(cleared, std::string::npos) << trace;
     EXPECT_EQ(trace.find("drawIndexed", cleared), std::string::npos) << "no composite quad: " << trace;
 
-    StandInRecorder::Reset();
     Frame();
-    EXPECT_EQ(CallsStartingWith(frameCalls),
-              (std::vector<std::string> {"SceneRenderer::BeginScene", "SceneRenderer::EndScene"}));
     EXPECT_EQ(layer.GetSceneRenderer()->GetScene(), layer.GetScene());
     EXPECT_EQ(layer.GetScene()->GetViewportWidth(), 1920u);
     EXPECT_EQ(layer.GetScene()->GetViewportHeight(), 1080u);
@@ -169,6 +150,10 @@ TEST_F(RuntimeTest, FrameUpdatesDrawsCompositesAndClearsWithoutAnImage)
     trace = RunRenderCommands();
     const size_t marker = trace.find("beginMarker \"RuntimeSwapchainComposite\"\nsetGraphicsState viewport {0,1920,0,1080,0,1}");
     ASSERT_NE(marker, std::string::npos) << trace;
+    // The scene renderer's frame (begun, ended, flushed once) comes before the composite.
+    const size_t depthPass = trace.find("beginMarker \"DepthPrePass\"");
+    EXPECT_LT(depthPass, marker) << trace;
+    EXPECT_EQ(trace.find("beginMarker \"DepthPrePass\"", depthPass + 1), std::string::npos) << "one flush: " << trace;
     EXPECT_NE(trace.find("drawIndexed 6 1 0 0 0\nendMarker", marker), std::string::npos) << trace;
     EXPECT_EQ(trace.find("clearTextureFloat", marker), std::string::npos) << trace;
 }

@@ -32,16 +32,13 @@ TEST(FrameDataTest, CameraBlockFromTheProjection)
     EXPECT_NEAR(glm::length(glm::vec3(block.InverseView[3]) - glm::vec3(1.0f, 2.0f, 3.0f)), 0.0f, 1e-5f);
 }
 
-TEST(FrameDataTest, ScreenBlockAndProjectionFromTheRenderSize)
+TEST(FrameDataTest, ScreenBlockFromTheRenderSize)
 {
     const ScreenBlock block = ComputeScreenBlock(1921, 1081);
     EXPECT_EQ(block.FullSize, glm::vec2(1921.0f, 1081.0f));
     EXPECT_EQ(block.HalfSize, glm::vec2(960.0f, 540.0f)); // integer halves
     EXPECT_EQ(block.InvFullSize, glm::vec2(1.0f / 1921.0f, 1.0f / 1081.0f));
     EXPECT_EQ(block.InvHalfSize, glm::vec2(2.0f / 1921.0f, 2.0f / 1081.0f));
-    const glm::mat4 projection = ComputeScreenProjection(200, 100);
-    EXPECT_EQ(projection * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), glm::vec4(-1.0f, -1.0f, 0.0f, 1.0f));
-    EXPECT_EQ(projection * glm::vec4(200.0f, 100.0f, 0.0f, 1.0f), glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
 }
 
 TEST(FrameDataTest, SceneBlockWithoutAMainLight)
@@ -73,4 +70,32 @@ TEST(FrameDataTest, LightBlocksHoldTheirCapacityAndWarnOncePerKind)
     EXPECT_EQ(spotBlock->LightCount, 3u);
     EXPECT_EQ(SpotLightBlock::UsedSize(spotBlock->LightCount), 256u);
     EXPECT_EQ(log.Count("spot lights"), 0u);
+}
+
+TEST(FrameDataTest, AmbientOcclusionFrameConstantsFollowTheOptions)
+{
+    SceneRendererOptions options;
+    options.GTAONoisePerFrame = true;
+    options.GTAOQuality = 7;
+    options.GTAOFlag = true;
+    CameraBlock camera;
+    camera.NdcToViewScale = {2.0f, -4.0f};
+    const ScreenBlock screen = ComputeScreenBlock(100, 50);
+    GTAOConstants constants;
+    for (int frame = 1; frame <= 65; frame++) {
+        UpdateGTAOFrameConstants(constants, options, camera, screen, 500.0f);
+        EXPECT_EQ(constants.NoiseIndex, frame % 64);
+    }
+    EXPECT_EQ(constants.Quality, 3u);
+    EXPECT_EQ(constants.Flag, 1u);
+    EXPECT_EQ(constants.FarPlane, 500.0f);
+    EXPECT_EQ(constants.ViewPixelScale, glm::vec2(2.0f / 100.0f, -4.0f / 50.0f));
+
+    options.GTAONoisePerFrame = false;
+    options.GTAOQuality = 0;
+    constants.HalfRes = 1;
+    UpdateGTAOFrameConstants(constants, options, camera, screen, 500.0f);
+    EXPECT_EQ(constants.NoiseIndex, 0);
+    EXPECT_EQ(constants.Quality, 1u);
+    EXPECT_EQ(constants.ViewPixelScale, glm::vec2(4.0f / 100.0f, -8.0f / 50.0f));
 }

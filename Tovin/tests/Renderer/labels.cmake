@@ -44,6 +44,7 @@ tovin_test_label(gpu
   RenderTargetTest.cpp
   Renderer2DGPUTest.cpp
   RendererInitTest.cpp
+  SceneFixtureGPUTest.cpp
   SceneRendererProgramsGPUTest.cpp
   ShaderPackGPUTest.cpp
   TestProgramsGPUTest.cpp)

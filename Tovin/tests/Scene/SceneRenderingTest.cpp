@@ -14,6 +14,7 @@
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Core/MainThread.h"
+#include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/Renderer.h"
@@ -37,14 +38,31 @@ protected:
         m_Scene->OnViewportResize(0, 0, 1920, 1080);
     }
 
-    // One frame, whose commands the render thread then runs.
+    // One frame, whose commands the render thread then runs. The renderer is immediate: its lists and frame
+    // data stay until the next frame flushes them first.
     void Render()
     {
+        m_Renderer->FlushDrawList();
         m_Scene->OnRenderRuntime(m_Renderer);
         RenderCommandScope scope;
         Renderer::GetRenderCommandQueue().Execute();
     }
-    const SceneRenderer::RecordedFrame& Frame() const { return m_Renderer->GetRecordedFrame(); }
+    const SceneFrameData& Frame() const { return m_Renderer->GetFrameData(); }
+    const SceneDrawLists& Lists() const { return m_Renderer->GetDrawLists(); }
+    static SceneRendererSpecification ImmediateSpecification()
+    {
+        SceneRendererSpecification specification = Testing::TestSceneRendererSpecification(1920, 1080);
+        specification.Immediate = true;
+        return specification;
+    }
+    // A source of three submeshes with one material, registered in memory.
+    static AssetHandle AddSource()
+    {
+        Ref<MeshSource> source = Ref<MeshSource>::Create();
+        source->GetSubmeshes().resize(3);
+        source->GetMaterials() = {AssetManager::AddMemoryOnlyAsset(Ref<MaterialAsset>::Create())};
+        return AssetManager::AddMemoryOnlyAsset(source);
+    }
     // Where the first glyph quad of a text starting with `c` begins, under the transform.
     static glm::vec3 FirstGlyphCorner(const Ref<Font>& font, uint32_t c, const glm::mat4& transform)
     {
@@ -54,25 +72,11 @@ protected:
         return glm::vec3(transform * glm::vec4(float(fsScale * glyph.PlaneLeft), float(fsScale * glyph.PlaneBottom), 0.0f, 1.0f));
     }
 
-    template <typename Light>
-    static Light RecordAt(const std::vector<uint8_t>& buffer, size_t index)
-    {
-        Light light;
-        std::memcpy(&light, buffer.data() + 16 + index * sizeof(Light), sizeof(Light));
-        return light;
-    }
-    static uint32_t CountOf(const std::vector<uint8_t>& buffer)
-    {
-        uint32_t count = 0;
-        std::memcpy(&count, buffer.data(), sizeof(count));
-        return count;
-    }
-
     Testing::NullDeviceScope m_Device;
     Testing::NullRendererScope m_RendererCore;
     ScopedRuntimeAssets m_Assets;
     Ref<Scene> m_Scene = Ref<Scene>::Create("Gathered");
-    Ref<SceneRenderer> m_Renderer = Testing::CreateReadySceneRenderer(Testing::TestSceneRendererSpecification(1920, 1080));
+    Ref<SceneRenderer> m_Renderer = Testing::CreateReadySceneRenderer(ImmediateSpecification());
     Entity m_Camera;
 };
 
@@ -82,9 +86,8 @@ TEST_F(SceneRenderingTest, LastPrimaryCameraDrawsAndNoneWarnsEveryFrame)
     later.AddComponent<CameraComponent>();
     later.GetComponent<TransformComponent>().Translation = {5.0f, 0.0f, 0.0f};
     Render();
-    EXPECT_EQ(Frame().BeginSceneCount, 1u);
-    EXPECT_EQ(Frame().Camera.ViewMatrix, glm::translate(glm::mat4(1.0f), glm::vec3(-5.0f, 0.0f, 0.0f)));
-    EXPECT_FLOAT_EQ(Frame().Camera.FOV, 45.0f * 0.017453292f);
+    EXPECT_EQ(Frame().Camera.View, glm::translate(glm::mat4(1.0f), glm::vec3(-5.0f, 0.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(Frame().Camera.FieldOfView, 45.0f * 0.017453292f);
     EXPECT_EQ(m_Renderer->GetScene(), m_Scene);
     // The camera's projection is rebuilt for the scene's viewport.
     EXPECT_EQ(later.GetComponent<CameraComponent>().Camera.GetViewportRight(), 1920u);
@@ -94,9 +97,9 @@ TEST_F(SceneRenderingTest, LastPrimaryCameraDrawsAndNoneWarnsEveryFrame)
     Testing::LogCapture log;
     Render();
     Render();
-    EXPECT_EQ(log.Text(), "warning: [Scene] Scene Gathered has no active camera\n"
-                          "warning: [Scene] Scene Gathered has no active camera\n");
-    EXPECT_EQ(Frame().BeginSceneCount, 1u) << "no scene begun";
+    EXPECT_EQ(log.Count("[Scene]"), 2u) << log.Text();
+    EXPECT_EQ(log.Count("warning: [Scene] Scene Gathered has no active camera\n"), 2u);
+    EXPECT_EQ(Frame().Camera.View, glm::mat4(1.0f)) << "no scene begun: the flushed frame's camera stays reset";
 }
 
 TEST_F(SceneRenderingTest, DirectionalLightsFillFourSlotsAndReportTheFifth)
@@ -109,13 +112,13 @@ TEST_F(SceneRenderingTest, DirectionalLightsFillFourSlotsAndReportTheFifth)
     }
     Render();
     for (int i = 0; i < 3; i++) {
-        const DirectionalLight& slot = Frame().DirectionalLights[i];
+        const DirectionalLight& slot = Frame().Lights.DirectionalLights[i];
         EXPECT_NEAR(slot.Direction.x, -0.57735f, 1e-5f) << "the parent's rotation is not applied";
         EXPECT_NEAR(slot.Direction.y, -0.57735f, 1e-5f);
         EXPECT_NEAR(slot.Direction.z, -0.57735f, 1e-5f);
         EXPECT_FLOAT_EQ(slot.Intensity, 2.0f);
     }
-    const DirectionalLight& unused = Frame().DirectionalLights[3];
+    const DirectionalLight& unused = Frame().Lights.DirectionalLights[3];
     EXPECT_EQ(unused.Direction, glm::vec3(0.0f));
     EXPECT_EQ(unused.Intensity, 0.0f);
     EXPECT_EQ(unused.ShadowAmount, 1.0f);
@@ -127,8 +130,8 @@ TEST_F(SceneRenderingTest, DirectionalLightsFillFourSlotsAndReportTheFifth)
     Render();
     EXPECT_EQ(log.Count("error: "), 1u) << log.Text();
     EXPECT_EQ(log.Count("error: [Scene] More than 4 directional lights in scene!\n"), 1u) << "once per frame";
-    EXPECT_FLOAT_EQ(Frame().DirectionalLights[0].Intensity, 1.0f) << "the newest light comes first";
-    EXPECT_FLOAT_EQ(Frame().DirectionalLights[3].Intensity, 2.0f);
+    EXPECT_FLOAT_EQ(Frame().Lights.DirectionalLights[0].Intensity, 1.0f) << "the newest light comes first";
+    EXPECT_FLOAT_EQ(Frame().Lights.DirectionalLights[3].Intensity, 2.0f);
 }
 
 TEST_F(SceneRenderingTest, PointAndSpotRecordsAreCopiedByteForByte)
@@ -151,7 +154,7 @@ TEST_F(SceneRenderingTest, PointAndSpotRecordsAreCopiedByteForByte)
     spotLight.Angle = 30.0f;
 
     Render();
-    ASSERT_EQ(CountOf(Frame().PointLightData), 1u);
+    ASSERT_EQ(Frame().PointLights->LightCount, 1u);
     PointLight expectedPoint;
     expectedPoint.Position = {2.0f, 2.0f, 3.0f};
     expectedPoint.Intensity = 3.0f;
@@ -161,10 +164,12 @@ TEST_F(SceneRenderingTest, PointAndSpotRecordsAreCopiedByteForByte)
     expectedPoint.Falloff = 1.0f;
     expectedPoint.SourceSize = 0.75f;
     expectedPoint.CastsShadows = true;
-    EXPECT_EQ(std::memcmp(Frame().PointLightData.data() + 16, &expectedPoint, sizeof(PointLight)), 0);
+    EXPECT_EQ(std::memcmp(&Frame().PointLights->Lights[0], &expectedPoint, sizeof(PointLight)), 0);
 
-    ASSERT_EQ(CountOf(Frame().SpotLightData), 1u);
-    const SpotLight gathered = RecordAt<SpotLight>(Frame().SpotLightData, 0);
+    // The spot as the scene hands it over; the renderer's copy has its shadow fields rewritten.
+    ASSERT_EQ(Frame().SpotLights->LightCount, 1u);
+    ASSERT_EQ(m_Scene->GetLightEnvironment().SpotLights.size(), 1u);
+    const SpotLight gathered = m_Scene->GetLightEnvironment().SpotLights[0];
     EXPECT_NEAR(gathered.Direction.x, 0.0f, 1e-6f);
     EXPECT_NEAR(gathered.Direction.y, 1.0f, 1e-6f);
     SpotLight expectedSpot;
@@ -177,19 +182,15 @@ TEST_F(SceneRenderingTest, PointAndSpotRecordsAreCopiedByteForByte)
     expectedSpot.Angle = 30.0f;
     expectedSpot.Falloff = 1.0f;
     expectedSpot.CastsShadows = true;
-    EXPECT_EQ(std::memcmp(Frame().SpotLightData.data() + 16, &expectedSpot, sizeof(SpotLight)), 0);
-    uint32_t shadowFlag = 0;
-    float last = 0.0f;
-    std::memcpy(&shadowFlag, Frame().SpotLightData.data() + 16 + 64, 4);
-    std::memcpy(&last, Frame().SpotLightData.data() + 16 + 76, 4);
-    EXPECT_EQ(shadowFlag, 1u);
-    EXPECT_EQ(last, 0.5f);
+    EXPECT_EQ(std::memcmp(&gathered, &expectedSpot, sizeof(SpotLight)), 0);
+    EXPECT_EQ(gathered.ShadowCandidate, 1u);
+    EXPECT_EQ(gathered.ShadowAtlasScale, 0.5f);
 }
 
 TEST_F(SceneRenderingTest, MeshesAreSubmittedWithTheirWorldMatrix)
 {
-    const AssetHandle source = AssetManager::AddMemoryOnlyAsset(Ref<MeshSource>::Create());
-    const AssetHandle staticMesh = AssetManager::AddMemoryOnlyAsset(Ref<StaticMesh>::Create(source));
+    const AssetHandle source = AddSource();
+    const AssetHandle staticMesh = AssetManager::AddMemoryOnlyAsset(Ref<StaticMesh>::Create(source, std::vector<uint32_t>{0}));
     Entity parent = m_Scene->CreateEntity("Parent");
     parent.GetComponent<TransformComponent>().Scale = {2.0f, 2.0f, 2.0f};
     Entity shown = m_Scene->CreateChildEntity(parent, "Shown");
@@ -202,57 +203,67 @@ TEST_F(SceneRenderingTest, MeshesAreSubmittedWithTheirWorldMatrix)
     animated.GetComponent<SubmeshComponent>().SubmeshIndex = 2;
 
     Render();
-    ASSERT_EQ(Frame().StaticMeshes.size(), 1u);
-    const SceneRenderer::StaticMeshSubmission& submitted = Frame().StaticMeshes[0];
-    EXPECT_EQ(submitted.Mesh->Handle, staticMesh);
-    EXPECT_EQ(submitted.Source->Handle, source);
-    EXPECT_EQ(submitted.Materials, shown.GetComponent<StaticMeshComponent>().MaterialTable);
-    EXPECT_EQ(submitted.Transform,
-              glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(2.0f, 0.0f, 0.0f)), glm::vec3(2.0f)));
-    ASSERT_EQ(Frame().Meshes.size(), 1u);
-    EXPECT_EQ(Frame().Meshes[0].SubmeshIndex, 2u);
-    EXPECT_EQ(Frame().EndSceneCount, 1u);
+    ASSERT_EQ(Lists().StaticOpaque.size(), 1u);
+    const auto& [key, submitted] = *Lists().StaticOpaque.begin();
+    EXPECT_EQ(key.MeshHandle, staticMesh);
+    EXPECT_EQ(submitted.InstanceCount, 1u);
+    EXPECT_EQ(submitted.MeshSource->Handle, source);
+    EXPECT_EQ(submitted.MaterialTable, shown.GetComponent<StaticMeshComponent>().MaterialTable);
+    ASSERT_EQ(Lists().Transforms.size(), 2u) << "the shown static mesh and the submesh";
+    const glm::mat4 world = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(2.0f, 0.0f, 0.0f)), glm::vec3(2.0f));
+    const InstanceTransform expected = InstanceTransform::FromMatrix(world);
+    EXPECT_EQ(std::memcmp(&Lists().Transforms[Lists().InstanceLists.at(key).Indices[0]], &expected, sizeof(InstanceTransform)), 0);
+    ASSERT_EQ(Lists().Opaque.size(), 1u);
+    EXPECT_EQ(Lists().Opaque.begin()->second.SubmeshIndex, 2u);
 }
 
 TEST_F(SceneRenderingTest, TileGridsPlaceOneMeshPerTile)
 {
-    const AssetHandle source = AssetManager::AddMemoryOnlyAsset(Ref<MeshSource>::Create());
+    const AssetHandle source = AddSource();
     Entity grid = m_Scene->CreateEntity("Grid");
     grid.GetComponent<TransformComponent>().Translation = {10.0f, 0.0f, 0.0f};
     grid.GetComponent<TransformComponent>().Scale = {2.0f, 1.0f, 3.0f};
     TileRendererComponent& tiles = grid.AddComponent<TileRendererComponent>();
-    tiles.StaticMesh = AssetManager::AddMemoryOnlyAsset(Ref<StaticMesh>::Create(source));
+    tiles.StaticMesh = AssetManager::AddMemoryOnlyAsset(Ref<StaticMesh>::Create(source, std::vector<uint32_t>{0}));
     tiles.Width = 3;
     tiles.Height = 2;
     tiles.Materials = {Ref<MaterialTable>::Create(1), Ref<MaterialTable>::Create(1)};
+    std::array<AssetHandle, 2> materials;
+    for (size_t i = 0; i < 2; i++) {
+        materials[i] = AssetManager::AddMemoryOnlyAsset(Ref<MaterialAsset>::Create());
+        tiles.Materials[i]->SetMaterial(0, materials[i]);
+    }
     tiles.MaterialIDs = {1, 0, 1, 9, 1};
 
+    m_Renderer->GetOptions().EnableFrustumCulling = false;
     Render();
-    ASSERT_EQ(Frame().StaticMeshes.size(), 6u);
+    ASSERT_EQ(Lists().Transforms.size(), 6u);
     const glm::mat4 world = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(10.0f, 0.0f, 0.0f)), glm::vec3(2.0f, 1.0f, 3.0f));
     for (uint32_t r = 0; r < 2; r++)
         for (uint32_t c = 0; c < 3; c++) {
-            const SceneRenderer::StaticMeshSubmission& tile = Frame().StaticMeshes[r * 3 + c];
-            EXPECT_EQ(tile.Transform[3], world * glm::vec4(float(c), 0.0f, float(r), 1.0f)) << r << c;
-            EXPECT_EQ(tile.Transform[0], world[0]);
+            const InstanceTransform& tile = Lists().Transforms[r * 3 + c];
+            const glm::vec4 origin = world * glm::vec4(float(c), 0.0f, float(r), 1.0f);
+            EXPECT_EQ(glm::vec3(tile.Rows[0].w, tile.Rows[1].w, tile.Rows[2].w), glm::vec3(origin)) << r << c;
+            EXPECT_EQ(tile.Rows[0].x, world[0][0]);
         }
-    EXPECT_EQ(Frame().StaticMeshes[0].Materials, tiles.Materials[1]);
-    EXPECT_EQ(Frame().StaticMeshes[3].Materials, tiles.Materials[0]) << "id 9 takes the first table";
-    EXPECT_EQ(Frame().StaticMeshes[5].Materials, tiles.Materials[0]) << "past the end of the id list";
+    // Tile i takes table ID i: 1, 0, 1, 9 (past the tables: the first), 1, and past the IDs the first.
+    const AssetHandle mesh = tiles.StaticMesh;
+    EXPECT_EQ(Lists().InstanceLists.at({mesh, materials[1], 0, false}).Indices, (std::vector<uint32_t>{0, 2, 4}));
+    EXPECT_EQ(Lists().InstanceLists.at({mesh, materials[0], 0, false}).Indices, (std::vector<uint32_t>{1, 3, 5}));
 
     for (auto [width, height] : {std::pair {0u, 2u}, std::pair {3u, 0u}}) {
         tiles.Width = width;
         tiles.Height = height;
         Render();
-        EXPECT_TRUE(Frame().StaticMeshes.empty());
+        EXPECT_TRUE(Lists().Transforms.empty());
     }
 }
 
 TEST_F(SceneRenderingTest, SkyLightsChooseTheEnvironment)
 {
     Render();
-    ASSERT_TRUE(Frame().SceneEnvironment) << "no sky light: black";
-    EXPECT_EQ(Frame().SceneEnvironment->RadianceMap, Renderer::GetBlackCubeTexture());
+    ASSERT_TRUE(Frame().Environment) << "no sky light: black";
+    EXPECT_EQ(Frame().Environment->RadianceMap, Renderer::GetBlackCubeTexture());
     EXPECT_EQ(Frame().EnvironmentIntensity, 0.0f);
     EXPECT_EQ(Frame().SkyboxLod, 1.0f);
 
@@ -266,7 +277,7 @@ TEST_F(SceneRenderingTest, SkyLightsChooseTheEnvironment)
     Entity b = m_Scene->CreateEntity("B");
     b.AddComponent<SkyLightComponent>().EnvironmentMap = AssetManager::AddMemoryOnlyAsset(second);
     Render();
-    EXPECT_EQ(Frame().SceneEnvironment, first) << "the first in pool order decides";
+    EXPECT_EQ(Frame().Environment, first) << "the first in pool order decides";
     EXPECT_EQ(Frame().EnvironmentIntensity, 2.0f);
     EXPECT_EQ(Frame().SkyboxLod, 3.0f);
 
@@ -281,9 +292,9 @@ TEST_F(SceneRenderingTest, SkyLightsChooseTheEnvironment)
     EXPECT_EQ(StandInRecorder::Count("Renderer::CreatePreethamSky 2 0 0"), 1u) << "built once";
     const AssetHandle generated = dynamic.GetComponent<SkyLightComponent>().EnvironmentMap;
     ASSERT_TRUE(AssetManager::GetMemoryAsset(generated));
-    EXPECT_EQ(Frame().SceneEnvironment, AssetManager::GetMemoryAsset(generated));
-    EXPECT_TRUE(Frame().SceneEnvironment->RadianceMap);
-    EXPECT_EQ(Frame().SceneEnvironment->RadianceMap, Frame().SceneEnvironment->IrradianceMap);
+    EXPECT_EQ(Frame().Environment, AssetManager::GetMemoryAsset(generated));
+    EXPECT_TRUE(Frame().Environment->RadianceMap);
+    EXPECT_EQ(Frame().Environment->RadianceMap, Frame().Environment->IrradianceMap);
 }
 
 TEST_F(SceneRenderingTest, SpritesAndTextsDrawIntoTheTwo2DRenderers)
@@ -364,7 +375,7 @@ TEST_F(SceneRenderingTest, DeferredReleasesOutliveTheFramesInFlight)
     m_Renderer->GetOptions().ShowPhysicsColliders = true;
     m_Renderer->GetOptions().PhysicsColliderView = 1;
     m_Scene->DrawPhysicsColliders(m_Renderer);
-    EXPECT_EQ(m_Renderer->GetRecordedFrame().PhysicsDebugSubmissions, 0u) << "no unit meshes in the player";
+    EXPECT_TRUE(Lists().Collider.empty() && Lists().StaticCollider.empty()) << "no unit meshes in the player";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <cstdint>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "Tovin/Renderer/DebugRenderer.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/Renderer2D.h"
+#include "Tovin/Renderer/SceneRenderer/DrawLists.h"
+#include "Tovin/Renderer/SceneRenderer/FrameData.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererResources.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
 #include "Tovin/Scene/LightEnvironment.h"
@@ -99,55 +102,34 @@ public:
     // Records the frame's passes over the lists (inline when immediate), submits them and empties the lists.
     void FlushDrawList();
 
+    // The submit functions file instances into the frame's draw lists (between BeginScene and EndScene); the
+    // override material is kept on the entry, selected instances are keyed apart and drawn into the mask.
     void SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
                           const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
-                          const Ref<MaterialTable>& overrideMaterialTable = nullptr, bool flag = false);
+                          const Ref<Material>& overrideMaterial = nullptr, bool selected = false);
+    // A submesh index the source lacks is not drawn (one error).
     void SubmitMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
                     const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
-                    const std::vector<glm::mat4>& boneTransforms,
-                    const Ref<MaterialTable>& overrideMaterialTable = nullptr, bool flag = false);
+                    const std::vector<glm::mat4>& boneTransforms, const Ref<Material>& overrideMaterial = nullptr,
+                    bool selected = false);
     void SubmitPhysicsDebugMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
-                                const glm::mat4& transform, bool flag);
+                                const glm::mat4& transform, bool simpleCollider);
     void SubmitPhysicsStaticDebugMesh(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
-                                      const glm::mat4& transform, bool flag);
+                                      const glm::mat4& transform, bool simpleCollider);
+    // A null material takes the simple-collider material.
+    void SubmitPhysicsStaticDebugMeshWithMaterial(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                                                  const glm::mat4& transform, const Ref<Material>& material);
+
+    // This frame's blocks and lists: filled by BeginScene and the submit functions, emptied by the flush (an
+    // immediate renderer keeps them until its owner flushes).
+    const SceneFrameData& GetFrameData() const { return m_FrameData; }
+    const SceneDrawLists& GetDrawLists() const { return m_DrawLists; }
 
     // The final composited image of the last frame; null, with the warning "No Resources Created", before
     // its resources exist.
     Ref<Image2D> GetFinalPassImage();
     // GPU time of the last frame, ms.
     float GetGPUTime() const { return m_Statistics.GpuTimeMs; }
-
-    // What the temporary body kept of the current frame (cleared by BeginScene).
-    struct StaticMeshSubmission {
-        Ref<StaticMesh> Mesh;
-        Ref<MeshSource> Source;
-        Ref<MaterialTable> Materials;
-        glm::mat4 Transform;
-    };
-    struct MeshSubmission {
-        Ref<Tovin::Mesh> Mesh;
-        Ref<MeshSource> Source;
-        uint32_t SubmeshIndex;
-        Ref<MaterialTable> Materials;
-        glm::mat4 Transform;
-        std::vector<glm::mat4> BoneTransforms;
-    };
-    struct RecordedFrame {
-        uint32_t BeginSceneCount = 0;
-        uint32_t EndSceneCount = 0;
-        SceneRendererCamera Camera;
-        std::vector<StaticMeshSubmission> StaticMeshes;
-        std::vector<MeshSubmission> Meshes;
-        uint32_t PhysicsDebugSubmissions = 0;
-        // The light buffers as BeginScene filled them: the count, then the records byte for byte.
-        std::array<DirectionalLight, 4> DirectionalLights;
-        std::vector<uint8_t> PointLightData;
-        std::vector<uint8_t> SpotLightData;
-        Ref<Environment> SceneEnvironment;
-        float EnvironmentIntensity = 0.0f;
-        float SkyboxLod = 0.0f;
-    };
-    const RecordedFrame& GetRecordedFrame() const { return m_Frame; }
 
 private:
     void Init();
@@ -237,7 +219,16 @@ private:
     SMAASettings m_SMAASettings;
     float m_Opacity = 1.0f;
     DrawStatistics m_Statistics;
-    RecordedFrame m_Frame;
+
+    // Per-frame data and draw lists (SceneRendererFrame.cpp, SceneRendererSubmit.cpp, SceneRendererDraws.cpp).
+    ShadowCulling GetShadowCulling() const;
+    const InstanceList* SpotCasterList(const DrawKey& key, uint32_t candidate) const;
+    SceneFrameData m_FrameData;
+    SceneDrawLists m_DrawLists;
+    std::vector<uint32_t> m_ObjectIndexes;  // the upload's, moved into its command
+    std::vector<glm::mat4> m_BoneStaging;   // the upload's, moved into its command
+    std::shared_ptr<UploadStaging> m_UploadStaging = std::make_shared<UploadStaging>(); // where they come back
+    std::vector<glm::mat4> m_SubmitBones;   // one submission's skinning matrices
 };
 
 } // namespace Tovin

@@ -12,23 +12,43 @@ namespace Tovin {
 
 namespace {
 
-// The fields every submission sets on its entry (the last submission of a key wins).
-template <typename Entry>
-Entry& UpdateEntry(DrawList<Entry>& list, const DrawKey& key, const Entry& fields, bool* created = nullptr)
+template <typename T>
+void AssignIfOther(Ref<T>& target, const Ref<T>& value)
 {
-    auto [it, inserted] = list.try_emplace(key);
-    Entry& entry = it->second;
-    entry.Mesh = fields.Mesh;
-    entry.MeshSource = fields.MeshSource;
-    entry.SubmeshIndex = fields.SubmeshIndex;
-    entry.MaterialTable = fields.MaterialTable;
-    entry.OverrideMaterial = fields.OverrideMaterial;
-    if (created)
-        *created = inserted;
-    return entry;
+    if (target.Raw() != value.Raw())
+        target = value;
 }
 
 } // namespace
+
+template <typename Value>
+Value& SceneDrawLists::Lookup(std::map<DrawKey, Value>& map, KeyCache<Value>& cache, const DrawKey& key, bool* created)
+{
+    if (cache.Entry && cache.Key == key) {
+        if (created)
+            *created = false;
+        return *cache.Entry;
+    }
+    auto [it, inserted] = map.try_emplace(key);
+    cache = {key, &it->second};
+    if (created)
+        *created = inserted;
+    return it->second;
+}
+
+// The fields every submission sets on its entry (the last submission of a key wins).
+template <typename Entry>
+Entry& SceneDrawLists::UpdateEntry(DrawList<Entry>& list, KeyCache<Entry>& cache, const DrawKey& key, const Entry& fields,
+                                   bool* created)
+{
+    Entry& entry = Lookup(list, cache, key, created);
+    AssignIfOther(entry.Mesh, fields.Mesh);
+    AssignIfOther(entry.MeshSource, fields.MeshSource);
+    entry.SubmeshIndex = fields.SubmeshIndex;
+    AssignIfOther(entry.MaterialTable, fields.MaterialTable);
+    AssignIfOther(entry.OverrideMaterial, fields.OverrideMaterial);
+    return entry;
+}
 
 bool DrawKey::operator<(const DrawKey& other) const
 {
@@ -73,7 +93,7 @@ bool SceneDrawLists::FileShadowCaster(const DrawKey& key, uint32_t index, const 
         if (m_ObjectIndexCount >= MaxObjectIndexes)
             return;
         if (!lists)
-            lists = &ShadowLists[key];
+            lists = &Lookup(ShadowLists, m_ShadowListCache, key);
         select(*lists, slot).Indices.push_back(index);
         m_ObjectIndexCount++;
         reached = true;
@@ -103,23 +123,24 @@ bool SceneDrawLists::AddMesh(const DrawKey& key, const MeshDrawEntry& fields, co
         return false;
 
     const uint32_t index = AppendTransform(transform);
-    InstanceLists[key].Indices.push_back(index);
+    Lookup(InstanceLists, m_InstanceListCache, key).Indices.push_back(index);
     m_ObjectIndexCount++;
 
     if (fields.IsRigged) {
-        BoneTransformBlock& block = BoneBlocks[key];
+        BoneTransformBlock& block = Lookup(BoneBlocks, m_BoneCache, key);
         block.BoneCount = boneCount;
         block.Matrices.insert(block.Matrices.end(), bones.begin(), bones.end());
         m_BoneMatrixCount += boneCount;
     }
 
-    MeshDrawEntry& entry = UpdateEntry(material.Transparent ? Transparent : Opaque, key, fields);
+    const MeshList list = material.Transparent ? TransparentList : OpaqueList;
+    MeshDrawEntry& entry = UpdateEntry(material.Transparent ? Transparent : Opaque, m_MeshCaches[list], key, fields);
     const uint32_t instance = entry.InstanceCount++;
     entry.IsRigged = fields.IsRigged;
 
     if (key.Selected) {
         bool created = false;
-        MeshDrawEntry& selected = UpdateEntry(Selected, key, fields, &created);
+        MeshDrawEntry& selected = UpdateEntry(Selected, m_MeshCaches[SelectedList], key, fields, &created);
         selected.InstanceCount++;
         selected.IsRigged = fields.IsRigged;
         if (created)
@@ -127,7 +148,7 @@ bool SceneDrawLists::AddMesh(const DrawKey& key, const MeshDrawEntry& fields, co
     }
 
     if (material.CastsShadows && FileShadowCaster(key, index, worldSphere, culling)) {
-        MeshDrawEntry& shadow = UpdateEntry(Shadow, key, fields);
+        MeshDrawEntry& shadow = UpdateEntry(Shadow, m_MeshCaches[ShadowList], key, fields);
         shadow.InstanceCount++;
         shadow.IsRigged = fields.IsRigged;
     }
@@ -143,14 +164,15 @@ bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fi
     // A culled instance keeps its slot: it may still cast a shadow.
     const uint32_t index = AppendTransform(world);
     if (visible) {
-        InstanceLists[key].Indices.push_back(index);
+        Lookup(InstanceLists, m_InstanceListCache, key).Indices.push_back(index);
         m_ObjectIndexCount++;
-        UpdateEntry(material.Transparent ? StaticTransparent : StaticOpaque, key, fields).InstanceCount++;
+        const MeshList list = material.Transparent ? TransparentList : OpaqueList;
+        UpdateEntry(material.Transparent ? StaticTransparent : StaticOpaque, m_StaticCaches[list], key, fields).InstanceCount++;
         if (key.Selected)
-            UpdateEntry(StaticSelected, key, fields).InstanceCount++;
+            UpdateEntry(StaticSelected, m_StaticCaches[SelectedList], key, fields).InstanceCount++;
     }
     if (material.CastsShadows && FileShadowCaster(key, index, worldSphere, culling))
-        UpdateEntry(StaticShadow, key, fields).InstanceCount++;
+        UpdateEntry(StaticShadow, m_StaticCaches[ShadowList], key, fields).InstanceCount++;
     return true;
 }
 
@@ -158,9 +180,9 @@ bool SceneDrawLists::AddCollider(const DrawKey& key, const MeshDrawEntry& fields
 {
     if (!ReserveInstance())
         return false;
-    InstanceLists[key].Indices.push_back(AppendTransform(transform));
+    Lookup(InstanceLists, m_InstanceListCache, key).Indices.push_back(AppendTransform(transform));
     m_ObjectIndexCount++;
-    UpdateEntry(Collider, key, fields).InstanceCount++;
+    UpdateEntry(Collider, m_MeshCaches[ColliderList], key, fields).InstanceCount++;
     return true;
 }
 
@@ -168,9 +190,9 @@ bool SceneDrawLists::AddStaticCollider(const DrawKey& key, const StaticDrawEntry
 {
     if (!ReserveInstance())
         return false;
-    InstanceLists[key].Indices.push_back(AppendTransform(world));
+    Lookup(InstanceLists, m_InstanceListCache, key).Indices.push_back(AppendTransform(world));
     m_ObjectIndexCount++;
-    UpdateEntry(StaticCollider, key, fields).InstanceCount++;
+    UpdateEntry(StaticCollider, m_StaticCaches[ColliderList], key, fields).InstanceCount++;
     return true;
 }
 
@@ -240,6 +262,13 @@ void SceneDrawLists::Clear()
     InstanceLists.clear();
     ShadowLists.clear();
     BoneBlocks.clear();
+    for (auto& cache : m_MeshCaches)
+        cache = {};
+    for (auto& cache : m_StaticCaches)
+        cache = {};
+    m_InstanceListCache = {};
+    m_ShadowListCache = {};
+    m_BoneCache = {};
     m_ObjectIndexCount = 0;
     m_BoneMatrixCount = 0;
     m_DroppedInstances = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -103,6 +104,11 @@ struct ShadowCulling {
 // upload, read by the passes in key order, and cleared by the flush. Main thread; no locks.
 class SceneDrawLists {
 public:
+    SceneDrawLists() = default;
+    // The lookup caches point into the maps.
+    SceneDrawLists(const SceneDrawLists&) = delete;
+    SceneDrawLists& operator=(const SceneDrawLists&) = delete;
+
     // A submesh instance of a dynamic mesh; bones holds one matrix per bone info of the source (identity
     // matrices when the submesh is rigged and none were given). Returns false when the frame's buffers are full.
     bool AddMesh(const DrawKey& key, const MeshDrawEntry& fields, const SubmeshMaterial& material, const glm::mat4& transform,
@@ -148,16 +154,70 @@ public:
     std::map<DrawKey, BoneTransformBlock> BoneBlocks;
 
 private:
+    // The last key looked up in one map: submissions of one mesh come in runs, so most lookups hit it.
+    template <typename Value>
+    struct KeyCache {
+        DrawKey Key;
+        Value* Entry = nullptr;
+    };
+    template <typename Value>
+    static Value& Lookup(std::map<DrawKey, Value>& map, KeyCache<Value>& cache, const DrawKey& key, bool* created = nullptr);
+    template <typename Entry>
+    static Entry& UpdateEntry(DrawList<Entry>& list, KeyCache<Entry>& cache, const DrawKey& key, const Entry& fields,
+                              bool* created = nullptr);
+
     // Room in the instance buffers for one more instance and its camera index.
     bool ReserveInstance();
     uint32_t AppendTransform(const glm::mat4& matrix);
     // Files the index in the shadow lists the sphere reaches; true when it reached any.
     bool FileShadowCaster(const DrawKey& key, uint32_t index, const BoundingSphere& sphere, const ShadowCulling& culling);
 
+    enum MeshList { OpaqueList, TransparentList, SelectedList, ShadowList, ColliderList, MeshListCount };
+    KeyCache<MeshDrawEntry> m_MeshCaches[MeshListCount];
+    KeyCache<StaticDrawEntry> m_StaticCaches[MeshListCount]; // the static counterparts, same order
+    KeyCache<InstanceList> m_InstanceListCache;
+    KeyCache<ShadowInstanceLists> m_ShadowListCache;
+    KeyCache<BoneTransformBlock> m_BoneCache;
+
     uint32_t m_ObjectIndexCount = 0; // indices filed in InstanceLists and ShadowLists
     uint32_t m_BoneMatrixCount = 0;
     uint32_t m_DroppedInstances = 0;
     uint32_t m_DroppedBoneMatrices = 0;
+};
+
+// Vectors a frame hands to the render thread come back here empty with their room, so that a steady frame
+// fills the same memory again instead of growing new vectors. Taken and given back from either thread.
+template <typename T>
+class RecycledVectors {
+public:
+    std::vector<T> Take()
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_Free.empty())
+            return {};
+        std::vector<T> vector = std::move(m_Free.back());
+        m_Free.pop_back();
+        return vector;
+    }
+    void GiveBack(std::vector<T>&& vector)
+    {
+        vector.clear();
+        std::lock_guard lock(m_Mutex);
+        if (m_Free.size() < MaxKept)
+            m_Free.push_back(std::move(vector));
+    }
+
+private:
+    static constexpr size_t MaxKept = 4; // frames in flight and then some
+    std::mutex m_Mutex;
+    std::vector<std::vector<T>> m_Free;
+};
+
+// The upload's vectors, recycled between the main and the render thread.
+struct UploadStaging {
+    RecycledVectors<InstanceTransform> Transforms;
+    RecycledVectors<uint32_t> ObjectIndexes;
+    RecycledVectors<glm::mat4> BoneMatrices;
 };
 
 } // namespace Tovin

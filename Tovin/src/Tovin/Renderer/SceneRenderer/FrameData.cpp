@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Tovin/Core/Log.h"
+#include "Tovin/Renderer/Environment.h"
 
 namespace Tovin {
 
@@ -45,18 +46,6 @@ ScreenBlock ComputeScreenBlock(uint32_t width, uint32_t height)
     return {{1.0f / w, 1.0f / h}, {w, h}, {2.0f / w, 2.0f / h}, {float(width / 2), float(height / 2)}};
 }
 
-glm::mat4 ComputeScreenProjection(uint32_t width, uint32_t height)
-{
-    glm::mat4 projection(0.0f);
-    projection[0][0] = 2.0f / float(width);
-    projection[1][1] = 2.0f / float(height);
-    projection[2][2] = -1.0f;
-    projection[3][0] = -1.0f;
-    projection[3][1] = -1.0f;
-    projection[3][3] = 1.0f;
-    return projection;
-}
-
 SceneBlock ComputeSceneBlock(const DirectionalLightRecord& mainLight, const glm::mat4& inverseView, float environmentIntensity)
 {
     SceneBlock block;
@@ -77,6 +66,73 @@ void FillPointLightBlock(PointLightBlock& block, const std::vector<PointLightRec
 void FillSpotLightBlock(SpotLightBlock& block, const std::vector<SpotLightRecord>& lights)
 {
     FillLightBlock(block, lights, "spot lights", MaxSpotLights);
+}
+
+void UpdateGTAOFrameConstants(GTAOConstants& constants, const SceneRendererOptions& options, const CameraBlock& camera,
+                              const ScreenBlock& screen, float farPlane)
+{
+    constants.ViewPixelScale = camera.NdcToViewScale * (constants.HalfRes ? screen.InvHalfSize : screen.InvFullSize);
+    constants.NoiseIndex = options.GTAONoisePerFrame ? (constants.NoiseIndex + 1) % 64 : 0;
+    constants.ShadowTolerance = options.GTAOShadowTolerance;
+    constants.Quality = std::clamp(options.GTAOQuality, 1u, 3u);
+    constants.FarPlane = farPlane;
+    constants.Blend = options.GTAOBlend;
+    constants.Flag = options.GTAOFlag ? 1 : 0;
+}
+
+SceneFrameData::SceneFrameData()
+    : PointLights(std::make_unique<PointLightBlock>()), SpotLights(std::make_unique<SpotLightBlock>()),
+      SpotShadows(std::make_unique<SpotShadowBlock>())
+{
+    std::memset(SpotShadows.get(), 0, sizeof(SpotShadowBlock));
+}
+
+void SceneFrameData::SetCamera(const FrameCameraData& camera)
+{
+    Camera = camera;
+    CameraFrustum = ExtractFrustumPlanes(camera.Projection * camera.View);
+    CameraBlock = ComputeCameraBlock(camera.Projection, camera.View);
+}
+
+void SceneFrameData::SetLights(const SceneLights& lights, uint32_t atlasSize, const SpotFrustumLine& drawLine)
+{
+    Lights = lights;
+    FillPointLightBlock(*PointLights, Lights.PointLights);
+    FillSpotLightBlock(*SpotLights, Lights.SpotLights);
+    const SpotShadowView view{Camera.View, Camera.Projection, CameraFrustum};
+    SelectSpotShadows(SpotLights->Lights, SpotLights->LightCount, view, atlasSize, SpotCandidates, *SpotShadows, drawLine);
+}
+
+void SceneFrameData::SetSceneBlock()
+{
+    SceneBlock = ComputeSceneBlock(Lights.DirectionalLights[0], CameraBlock.InverseView, EnvironmentIntensity);
+}
+
+void SceneFrameData::ComputeShadowCascades(const CascadeSettings& settings, uint32_t shadowMapSize)
+{
+    CascadeInput input;
+    input.View = Camera.View;
+    input.CascadeProjection = Camera.CascadeProjection;
+    input.Near = Camera.Near;
+    input.Far = Camera.Far;
+    input.LightDirection = Lights.DirectionalLights[0].Direction;
+    input.ShadowMapSize = shadowMapSize;
+    ComputeCascades(input, settings, Cascades);
+    for (uint32_t i = 0; i < ShadowCascadeCount; i++) {
+        RendererBlock.CascadeSplitDepths[int(i)] = Cascades[i].SplitDepth;
+        ShadowBlock.ViewProjection[i] = Cascades[i].ViewProjection;
+        CasterVolumes[i] = Cascades[i].CasterVolume;
+    }
+}
+
+void SceneFrameData::Reset()
+{
+    Camera = FrameCameraData();
+    CameraFrustum = {};
+    for (uint32_t i = 0; i < ShadowCascadeCount; i++)
+        Cascades[i].CasterVolume = CasterVolumes[i] = ShadowCasterVolume();
+    SpotCandidates.clear();
+    Environment = nullptr;
 }
 
 } // namespace Tovin

@@ -1,21 +1,28 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "Tovin/Core/Ref.h"
 #include "Tovin/Renderer/SceneRenderer/FrameBlocks.h"
+#include "Tovin/Renderer/SceneRenderer/Frustum.h"
+#include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
+#include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
+#include "Tovin/Renderer/SceneRenderer/SpotShadows.h"
 
 // The per-frame blocks computed from the camera, the render size and the scene's lights.
 namespace Tovin {
+
+class Environment;
 
 CameraBlock ComputeCameraBlock(const glm::mat4& projection, const glm::mat4& view);
 
 // From the render size w x h (both non-zero).
 ScreenBlock ComputeScreenBlock(uint32_t width, uint32_t height);
-// The 2D orthographic matrix over (0, 0) to (w, h).
-glm::mat4 ComputeScreenProjection(uint32_t width, uint32_t height);
 
 SceneBlock ComputeSceneBlock(const DirectionalLightRecord& mainLight, const glm::mat4& inverseView, float environmentIntensity);
 
@@ -23,5 +30,55 @@ SceneBlock ComputeSceneBlock(const DirectionalLightRecord& mainLight, const glm:
 // naming the kind, e.g. "SceneRenderer: 1500 point lights, 1024 drawn".
 void FillPointLightBlock(PointLightBlock& block, const std::vector<PointLightRecord>& lights);
 void FillSpotLightBlock(SpotLightBlock& block, const std::vector<SpotLightRecord>& lights);
+
+// The ambient-occlusion constants that follow the frame: pixel scale, noise index, and the options copied in.
+void UpdateGTAOFrameConstants(GTAOConstants& constants, const SceneRendererOptions& options, const CameraBlock& camera,
+                              const ScreenBlock& screen, float farPlane);
+
+// The camera as BeginScene copies it.
+struct FrameCameraData {
+    glm::mat4 Projection = glm::mat4(1.0f);        // reversed depth
+    glm::mat4 CascadeProjection = glm::mat4(1.0f); // zero-to-one depth, for the cascade split
+    glm::mat4 View = glm::mat4(1.0f);
+    float Near = 0.1f;
+    float Far = 1000.0f;
+    float FieldOfView = 0.0f; // radians
+    float Exposure = 0.8f;
+};
+
+// Everything a frame computes for the passes, filled by BeginScene in this order: camera, lights with the
+// spot shadows, scene block, cascades. The blocks go up by value at the flush; Reset restores the camera,
+// frustum, caster volumes, spot candidates and environment. Main thread.
+struct SceneFrameData {
+    SceneFrameData();
+
+    void SetCamera(const FrameCameraData& camera);
+    // Light arrays (clamped to their capacity), then the spot shadow selection and atlas packing over the
+    // atlas width; drawLine, when set, gets the candidates' debug frusta.
+    void SetLights(const SceneLights& lights, uint32_t atlasSize, const SpotFrustumLine& drawLine = {});
+    void SetSceneBlock();
+    void ComputeShadowCascades(const CascadeSettings& settings, uint32_t shadowMapSize);
+    void Reset();
+
+    FrameCameraData Camera;
+    FrustumPlanes CameraFrustum{};
+    Ref<Tovin::Environment> Environment;
+    float EnvironmentIntensity = 1.0f;
+    float SkyboxLod = 1.0f;
+    SceneLights Lights;
+
+    Tovin::CameraBlock CameraBlock;
+    Tovin::ScreenBlock ScreenBlock;
+    Tovin::SceneBlock SceneBlock;
+    Tovin::RendererBlock RendererBlock;
+    Tovin::ShadowBlock ShadowBlock;
+    std::unique_ptr<PointLightBlock> PointLights;
+    std::unique_ptr<SpotLightBlock> SpotLights;
+    std::unique_ptr<SpotShadowBlock> SpotShadows;
+    std::vector<SpotShadowCandidate> SpotCandidates; // at most 16, best first
+    CascadeRecords Cascades{};
+    // The cascades' caster volumes side by side, for the shadow lists' culling.
+    std::array<ShadowCasterVolume, ShadowCascadeCount> CasterVolumes{};
+};
 
 } // namespace Tovin

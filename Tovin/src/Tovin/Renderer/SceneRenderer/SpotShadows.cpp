@@ -149,7 +149,6 @@ void SelectSpotShadows(SpotLightRecord* lights, uint32_t lightCount, const SpotS
         if (light.ShadowCandidate == 0 || !SphereInsideFrustum(camera.Frustum, light.Position, light.Range))
             continue;
         SpotShadowCandidate candidate;
-        candidate.Planes = ExtractFrustumPlanes(SpotShadowProjection(light) * SpotShadowLightView(light));
         candidate.Position = light.Position;
         candidate.Range = light.Range;
         candidate.LightIndex = i;
@@ -165,7 +164,10 @@ void SelectSpotShadows(SpotLightRecord* lights, uint32_t lightCount, const SpotS
     for (uint32_t j = 0; j < candidates.size(); j++) {
         SpotLightRecord& light = lights[candidates[j].LightIndex];
         light.ShadowIndex = int32_t(j);
-        shadowMatrices.ViewProjection[j] = SpotShadowProjection(light) * SpotShadowLightView(light);
+        // Only the kept candidates need their light's frustum.
+        const glm::mat4 viewProjection = SpotShadowProjection(light) * SpotShadowLightView(light);
+        shadowMatrices.ViewProjection[j] = viewProjection;
+        candidates[j].Planes = ExtractFrustumPlanes(viewProjection);
     }
     if (drawLine)
         for (const SpotShadowCandidate& candidate : candidates)

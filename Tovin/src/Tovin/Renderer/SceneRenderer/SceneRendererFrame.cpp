@@ -1,0 +1,174 @@
+#include "Tovin/Renderer/SceneRenderer.h"
+
+#include <utility>
+
+#include "Tovin/Core/Log.h"
+#include "Tovin/Renderer/Environment.h"
+#include "Tovin/Renderer/Image.h"
+#include "Tovin/Renderer/MaterialPass.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
+#include "Tovin/Renderer/StorageBufferSet.h"
+#include "Tovin/Renderer/TextureCube.h"
+#include "Tovin/Renderer/UniformBufferSet.h"
+#include "Tovin/Scene/Scene.h"
+
+// BeginScene's per-frame data and the flush's upload of it.
+namespace Tovin {
+
+namespace {
+
+// One render-thread write of a block copied now into the set's buffer of the render thread's frame.
+template <typename Block>
+void SubmitUniformWrite(const Ref<SceneRenderer>& renderer, const Ref<RenderCommandBuffer>& commandBuffer,
+                        const Ref<UniformBufferSet>& set, const Block& block)
+{
+    Renderer::Submit([renderer, commandBuffer, set, block]() { set->Get()->SetData(commandBuffer, &block, sizeof(Block)); });
+}
+
+} // namespace
+
+void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
+{
+    SceneRendererResources& r = m_Resources;
+    m_InScene = true;
+    if (!LatchResources())
+        return;
+
+    // An odd number of denoise passes ends in the second image.
+    r.AODebugImage = m_Options.GTAODenoisePasses % 2 ? r.GTAODenoiseImage : r.GTAOImage;
+    r.CompositeMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);
+
+    FrameCameraData frameCamera;
+    frameCamera.Projection = camera.Camera.GetProjectionMatrix();
+    frameCamera.CascadeProjection = camera.Camera.GetStandardDepthProjectionMatrix();
+    frameCamera.View = camera.ViewMatrix;
+    frameCamera.Near = camera.Near;
+    frameCamera.Far = camera.Far;
+    frameCamera.FieldOfView = camera.FOV;
+    frameCamera.Exposure = camera.Camera.GetExposure();
+    m_FrameData.SetCamera(frameCamera);
+
+    // The scene's sky and lights as its prepare step left them; no scene or no sky: black, intensity 0.
+    const SceneSkyComponent* sky = m_Scene ? m_Scene->GetSceneEntity().TryGetComponent<SceneSkyComponent>() : nullptr;
+    m_FrameData.Environment = sky ? sky->Environment : nullptr;
+    m_FrameData.EnvironmentIntensity = sky ? sky->Intensity : 0.0f;
+    m_FrameData.SkyboxLod = sky ? sky->SkyboxLod : 1.0f;
+    const Ref<TextureCube>& black = Renderer::GetBlackCubeTexture();
+    const Ref<Environment>& environment = m_FrameData.Environment;
+    const Ref<TextureCube> radiance = environment && environment->RadianceMap ? environment->RadianceMap : black;
+    const Ref<TextureCube> irradiance = environment && environment->IrradianceMap ? environment->IrradianceMap : black;
+    for (const Ref<MaterialPass>& pass : {r.GeometryMaterialPass, r.GeometryAnimMaterialPass}) {
+        pass->SetInput("u_EnvRadianceTex", radiance);
+        pass->SetInput("u_EnvIrradianceTex", irradiance);
+    }
+
+    if (ApplyPendingResize())
+        m_FrameData.ScreenBlock = ComputeScreenBlock(m_Width, m_Height);
+
+    auto checkCommandBuffer = [commandBuffer = r.CommandBuffer]() {
+        if (!commandBuffer)
+            TV_ERROR("CRITICAL: m_CommandBuffer is NULL in BeginScene!");
+    };
+    if (m_Specification.Immediate)
+        checkCommandBuffer();
+    else
+        Renderer::Submit(std::move(checkCommandBuffer));
+
+    static const SceneLights NoLights;
+    SpotFrustumLine drawLine;
+    if (m_Options.ShowSpotShadowFrusta)
+        drawLine = [this](const glm::vec3& from, const glm::vec3& to, const glm::vec4& colour) {
+            m_DebugRenderer->DrawLine(from, to, colour);
+        };
+    m_FrameData.SetLights(m_Scene ? m_Scene->GetLightEnvironment() : NoLights, r.ShadowMapSize, drawLine);
+    m_FrameData.SetSceneBlock();
+
+    if (m_Options.EnableGTAO)
+        UpdateGTAOFrameConstants(m_GTAOConstants, m_Options, m_FrameData.CameraBlock, m_FrameData.ScreenBlock,
+                                 m_FrameData.Camera.Far);
+
+    m_FrameData.RendererBlock.LightTileCountX = r.LightTileCount.x;
+    m_FrameData.RendererBlock.LightTileCountY = r.LightTileCount.y;
+    m_FrameData.RendererBlock.RendererValue1 = m_Specification.RendererFlagMode == 2 ? 1 : 0;
+    m_FrameData.ComputeShadowCascades({CascadeSplitLambda, CascadeFarOffset, CascadeNearOffset, CascadeOriginBlend},
+                                      r.ShadowMapSize);
+}
+
+void SceneRenderer::UploadFrameData()
+{
+    SceneRendererResources& r = m_Resources;
+    const Ref<SceneRenderer> self(this);
+    const Ref<RenderCommandBuffer>& upload = r.UploadCommandBuffer;
+    upload->Begin();
+    SubmitUniformWrite(self, upload, r.CameraBuffer, m_FrameData.CameraBlock);
+    SubmitUniformWrite(self, upload, r.SceneBuffer, m_FrameData.SceneBlock);
+    SubmitUniformWrite(self, upload, r.ScreenBuffer, m_FrameData.ScreenBlock);
+    SubmitUniformWrite(self, upload, r.ShadowBuffer, m_FrameData.ShadowBlock);
+    SubmitUniformWrite(self, upload, r.RendererBuffer, m_FrameData.RendererBlock);
+    Renderer::Submit([self, upload, set = r.PointLightBuffer, lights = *m_FrameData.PointLights]() {
+        set->Get()->SetData(upload, &lights, sizeof(lights));
+    });
+    Renderer::Submit([self, upload, lightSet = r.SpotLightBuffer, shadowSet = r.SpotShadowBuffer, lights = *m_FrameData.SpotLights,
+                      shadows = *m_FrameData.SpotShadows]() {
+        lightSet->Get()->SetData(upload, &lights, SpotLightBlock::UsedSize(lights.LightCount));
+        shadowSet->Get()->SetData(upload, &shadows, lights.LightCount * uint32_t(sizeof(glm::mat4)));
+    });
+    upload->End();
+    upload->Submit();
+
+    m_DrawLists.WarnOverflow();
+    m_DrawLists.BuildObjectIndexes(uint32_t(m_FrameData.SpotCandidates.size()), m_ObjectIndexes);
+    if (!m_DrawLists.Transforms.empty()) {
+        Renderer::Submit([self, commandBuffer = r.CommandBuffer, transformSet = r.InstanceTransformBuffer,
+                          indexSet = r.ObjectIndexBuffer, staging = m_UploadStaging, transforms = std::move(m_DrawLists.Transforms),
+                          indexes = std::move(m_ObjectIndexes)]() mutable {
+            transformSet->Get()->SetData(commandBuffer, transforms.data(), uint32_t(transforms.size() * sizeof(InstanceTransform)));
+            indexSet->Get()->SetData(commandBuffer, indexes.data(), uint32_t(indexes.size() * sizeof(uint32_t)));
+            staging->Transforms.GiveBack(std::move(transforms));
+            staging->ObjectIndexes.GiveBack(std::move(indexes));
+        });
+        m_DrawLists.Transforms = m_UploadStaging->Transforms.Take();
+        m_ObjectIndexes = m_UploadStaging->ObjectIndexes.Take();
+    }
+
+    m_DrawLists.BuildBoneMatrices(m_BoneStaging);
+    if (!m_BoneStaging.empty()) {
+        Renderer::Submit([self, commandBuffer = r.CommandBuffer, set = r.BoneTransformBuffer, staging = m_UploadStaging,
+                          bones = std::move(m_BoneStaging)]() mutable {
+            set->Get()->SetData(commandBuffer, bones.data(), uint32_t(bones.size() * sizeof(glm::mat4)));
+            staging->BoneMatrices.GiveBack(std::move(bones));
+        });
+        m_BoneStaging = m_UploadStaging->BoneMatrices.Take();
+    }
+}
+
+bool SceneRenderer::MainLightCastsShadows() const
+{
+    const DirectionalLightRecord& light = m_FrameData.Lights.DirectionalLights[0];
+    // A NaN intensity counts as lit.
+    return !(light.Intensity == 0.0f) && light.CastShadows;
+}
+
+uint32_t SceneRenderer::SpotShadowCandidateCount() const { return uint32_t(m_FrameData.SpotCandidates.size()); }
+
+glm::uvec3 SceneRenderer::SpotShadowTile(uint32_t candidate) const
+{
+    const SpotShadowCandidate& c = m_FrameData.SpotCandidates[candidate];
+    return {c.TileX, c.TileY, c.TileSize};
+}
+
+SceneRenderer::SkyboxState SceneRenderer::GetSkyboxState() const
+{
+    SkyboxState state;
+    if (m_FrameData.Environment)
+        state.Radiance = m_FrameData.Environment->RadianceMap;
+    state.Intensity = m_FrameData.EnvironmentIntensity;
+    state.Lod = m_FrameData.SkyboxLod;
+    return state;
+}
+
+float SceneRenderer::GetCameraExposure() const { return m_FrameData.Camera.Exposure; }
+
+} // namespace Tovin

@@ -1,0 +1,174 @@
+#include "Tovin/Renderer/SceneRenderer.h"
+
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Asset/MaterialTable.h"
+#include "Tovin/Core/Log.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
+#include "Tovin/Renderer/Renderer.h"
+
+// Submission into the frame's draw lists, the flush's statistics and the reset for the next frame.
+namespace Tovin {
+
+namespace {
+
+constexpr uint32_t MaterialCastsNoShadow = 16;
+
+// The submesh at the index, or null with one error when the source has no such submesh.
+const Submesh* FindSubmesh(const MeshSource& source, uint32_t index)
+{
+    const std::vector<Submesh>& submeshes = source.GetSubmeshes();
+    if (index < submeshes.size())
+        return &submeshes[index];
+    TV_CORE_ERROR_TAG("Renderer", "SceneRenderer: submesh {} of a mesh source with {} submeshes is not drawn", index,
+                      submeshes.size());
+    return nullptr;
+}
+
+// The caller's table entry for the slot, else the mesh's own; a zero handle is a broken invariant.
+SubmeshMaterial ChooseMaterial(const MeshAssetBase& mesh, const Submesh& submesh, const Ref<MaterialTable>& table)
+{
+    const uint32_t slot = submesh.MaterialIndex;
+    SubmeshMaterial material;
+    material.Handle = table && table->HasMaterial(slot) ? table->GetMaterial(slot) : mesh.GetMaterials()->GetMaterial(slot);
+    TV_CORE_VERIFY(material.Handle != 0, "SceneRenderer: submesh material handle is 0");
+    // A handle that names no loaded material draws opaque and casts; the geometry pass reports it.
+    if (const Ref<MaterialAsset> asset = AssetManager::GetAsset<MaterialAsset>(material.Handle)) {
+        material.Transparent = asset->IsTransparent();
+        material.CastsShadows = !(asset->GetMaterial() && (asset->GetMaterial()->GetFlags() & MaterialCastsNoShadow));
+    }
+    return material;
+}
+
+} // namespace
+
+ShadowCulling SceneRenderer::GetShadowCulling() const
+{
+    return {m_FrameData.CasterVolumes, m_FrameData.SpotCandidates, m_Options.EnableShadowCulling};
+}
+
+void SceneRenderer::SubmitMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
+                               const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
+                               const std::vector<glm::mat4>& boneTransforms, const Ref<Material>& overrideMaterial,
+                               bool selected)
+{
+    const Submesh* submesh = FindSubmesh(*meshSource, submeshIndex);
+    if (!submesh)
+        return;
+    const SubmeshMaterial material = ChooseMaterial(*mesh, *submesh, materialTable);
+
+    MeshDrawEntry fields;
+    fields.Mesh = mesh;
+    fields.MeshSource = meshSource;
+    fields.SubmeshIndex = submeshIndex;
+    fields.MaterialTable = materialTable;
+    fields.OverrideMaterial = overrideMaterial;
+    fields.IsRigged = submesh->IsRigged;
+
+    // One matrix per bone info: the pose's bone times its inverse bind pose, or identity without a pose.
+    std::span<const glm::mat4> bones;
+    if (submesh->IsRigged) {
+        const std::vector<BoneInfo>& infos = meshSource->GetBoneInfos();
+        m_SubmitBones.assign(infos.size(), glm::mat4(1.0f));
+        if (!boneTransforms.empty())
+            for (size_t i = 0; i < infos.size(); i++)
+                if (infos[i].BoneIndex < boneTransforms.size())
+                    m_SubmitBones[i] = boneTransforms[infos[i].BoneIndex] * infos[i].InverseBindPose;
+        bones = m_SubmitBones;
+    }
+    const BoundingSphere sphere = WorldBoundingSphere(submesh->BoundingBox.Min, submesh->BoundingBox.Max, transform);
+    m_DrawLists.AddMesh({mesh->Handle, material.Handle, submeshIndex, selected}, fields, material, transform, sphere, bones,
+                        GetShadowCulling());
+}
+
+void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                                     const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
+                                     const Ref<Material>& overrideMaterial, bool selected)
+{
+    StaticDrawEntry fields;
+    fields.Mesh = staticMesh;
+    fields.MeshSource = meshSource;
+    fields.MaterialTable = materialTable;
+    fields.OverrideMaterial = overrideMaterial;
+    const ShadowCulling culling = GetShadowCulling();
+    const std::vector<Submesh>& submeshes = meshSource->GetSubmeshes();
+    // The static mesh's checked selection: every index names a submesh of the source.
+    for (uint32_t index : staticMesh->GetSubmeshes()) {
+        if (index >= submeshes.size())
+            continue;
+        const Submesh& submesh = submeshes[index];
+        const glm::mat4 world = transform * submesh.Transform;
+        const SubmeshMaterial material = ChooseMaterial(*staticMesh, submesh, materialTable);
+        const BoundingSphere sphere = WorldBoundingSphere(submesh.BoundingBox.Min, submesh.BoundingBox.Max, world);
+        const bool visible = !m_Options.EnableFrustumCulling || SphereInsideFrustum(m_FrameData.CameraFrustum, sphere.Centre, sphere.Radius);
+        fields.SubmeshIndex = index;
+        m_DrawLists.AddStaticMesh({staticMesh->Handle, material.Handle, index, selected}, fields, material, world, sphere,
+                                  visible, culling);
+    }
+}
+
+void SceneRenderer::SubmitPhysicsDebugMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
+                                           const glm::mat4& transform, bool simpleCollider)
+{
+    TV_CORE_VERIFY(mesh, "SceneRenderer: collider mesh is null");
+    TV_CORE_VERIFY(meshSource, "SceneRenderer: collider mesh source is null");
+    MeshDrawEntry fields;
+    fields.Mesh = mesh;
+    fields.MeshSource = meshSource;
+    fields.SubmeshIndex = submeshIndex;
+    fields.OverrideMaterial = simpleCollider ? m_Resources.SimpleColliderMaterial : m_Resources.ComplexColliderMaterial;
+    m_DrawLists.AddCollider({mesh->Handle, DynamicColliderMaterialKey, submeshIndex, false}, fields, transform);
+}
+
+void SceneRenderer::SubmitPhysicsStaticDebugMesh(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                                                 const glm::mat4& transform, bool simpleCollider)
+{
+    SubmitPhysicsStaticDebugMeshWithMaterial(staticMesh, meshSource, transform,
+                                             simpleCollider ? m_Resources.SimpleColliderMaterial : m_Resources.ComplexColliderMaterial);
+}
+
+void SceneRenderer::SubmitPhysicsStaticDebugMeshWithMaterial(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                                                             const glm::mat4& transform, const Ref<Material>& material)
+{
+    TV_CORE_VERIFY(staticMesh, "SceneRenderer: collider static mesh is null");
+    TV_CORE_VERIFY(meshSource, "SceneRenderer: collider mesh source is null");
+    const Ref<Material>& chosen = material ? material : m_Resources.SimpleColliderMaterial;
+    StaticDrawEntry fields;
+    fields.Mesh = staticMesh;
+    fields.MeshSource = meshSource;
+    fields.OverrideMaterial = chosen;
+    const std::vector<Submesh>& submeshes = meshSource->GetSubmeshes();
+    for (uint32_t index : staticMesh->GetSubmeshes()) {
+        if (index >= submeshes.size())
+            continue;
+        fields.SubmeshIndex = index;
+        const DrawKey key{staticMesh->Handle, uint64_t(reinterpret_cast<uintptr_t>(chosen.Raw())), index, false};
+        m_DrawLists.AddStaticCollider(key, fields, transform * submeshes[index].Transform);
+    }
+}
+
+void SceneRenderer::EndScene()
+{
+    if (!m_Specification.Immediate)
+        FlushDrawList();
+    m_InScene = false;
+}
+
+void SceneRenderer::UpdateStatistics()
+{
+    const SceneDrawLists::DrawCounts counts = m_DrawLists.CountCameraDraws();
+    m_Statistics.DrawCallCount = counts.Draws;
+    m_Statistics.MeshCount = counts.Draws;
+    m_Statistics.InstanceCount = counts.Instances;
+    m_Statistics.SavedDrawCount = counts.Instances - counts.Draws;
+}
+
+void SceneRenderer::ResetFrame()
+{
+    m_DrawLists.Clear();
+    m_FrameData.Reset();
+}
+
+} // namespace Tovin

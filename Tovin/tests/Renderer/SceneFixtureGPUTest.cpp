@@ -1,0 +1,186 @@
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/packing.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "Renderer/LavapipeRenderer.h"
+#include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Asset/MaterialTable.h"
+#include "Tovin/Asset/RuntimeAssetManager.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/Image.h"
+#include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+#include "Tovin/Renderer/MeshFactory.h"
+#include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
+#include "Tovin/Scene/Entity.h"
+#include "Tovin/Scene/Scene.h"
+
+namespace Tovin::Testing {
+namespace {
+
+constexpr uint32_t kWidth = 256, kHeight = 144;
+
+// The fixture scene, built in memory: a green ground slab, a grey crate on it, the sample's sun and a red
+// point light, no sky light; drawn by an immediate renderer on lavapipe and read back as 8-bit pixels.
+class SceneFixtureOnLavapipe : public RendererOnLavapipe {
+protected:
+    void SetUp() override
+    {
+        RendererOnLavapipe::SetUp();
+        Project::SetActiveAssetManager(m_Assets);
+        AddBox({10.0f, 1.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, {0.3f, 0.5f, 0.2f});
+        AddBox({1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, glm::vec3(0.8f));
+
+        m_Camera = m_Scene->CreateEntity("Camera");
+        m_Camera.AddComponent<CameraComponent>();
+        m_View = glm::lookAt(glm::vec3(0.0f, 3.0f, 6.0f), glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        const glm::mat4 world = glm::inverse(m_View);
+        TransformComponent& cameraTransform = m_Camera.GetComponent<TransformComponent>();
+        cameraTransform.Translation = glm::vec3(world[3]);
+        cameraTransform.SetRotation(glm::quat_cast(glm::mat3(world)));
+
+        m_Sun = m_Scene->CreateEntity("Sun");
+        m_Sun.AddComponent<DirectionalLightComponent>();
+        m_Sun.GetComponent<TransformComponent>().SetRotationEuler({2.6179939f, 2.3561945f, 0.0f});
+
+        Entity lamp = m_Scene->CreateEntity("Lamp");
+        PointLightComponent& light = lamp.AddComponent<PointLightComponent>();
+        light.Radiance = {1.0f, 0.0f, 0.0f};
+        light.Intensity = 10.0f;
+        light.Radius = 2.5f;
+        lamp.GetComponent<TransformComponent>().Translation = {2.0f, 1.0f, 2.0f};
+
+        m_Scene->OnViewportResize(0, 0, kWidth, kHeight);
+        SceneRendererSpecification specification;
+        specification.NumShadowCascades = 4;
+        specification.ViewportWidth = kWidth;
+        specification.ViewportHeight = kHeight;
+        specification.Immediate = true;
+        m_Renderer = Ref<SceneRenderer>::Create(m_Scene, specification);
+        m_Renderer->GetOptions().ShowGrid = false;
+    }
+
+    void TearDown() override
+    {
+        m_Renderer = nullptr;
+        m_Scene = nullptr;
+        Project::SetActiveAssetManager(nullptr);
+        m_Assets->Shutdown();
+        AssetImporter::Shutdown();
+        RendererOnLavapipe::TearDown();
+    }
+
+    void AddBox(const glm::vec3& size, const glm::vec3& position, const glm::vec3& albedo)
+    {
+        Entity box = m_Scene->CreateEntity("Box");
+        box.GetComponent<TransformComponent>().Translation = position;
+        StaticMeshComponent& mesh = box.AddComponent<StaticMeshComponent>(MeshFactory::CreateBox(size));
+        Ref<MaterialAsset> material = Ref<MaterialAsset>::Create();
+        material->SetAlbedoColor(albedo);
+        mesh.MaterialTable->SetMaterial(0, AssetManager::AddMemoryOnlyAsset(material));
+    }
+
+    // One frame, read back with each channel clamped to 0..1 and stored in 8 bits, rows from the top.
+    std::vector<glm::u8vec4> Render()
+    {
+        ScenePrepare::Prepare(*m_Scene, m_Renderer, m_Camera, 0, 0, kWidth, kHeight);
+        m_Renderer->FlushDrawList();
+        Device()->waitForIdle();
+        const std::vector<uint8_t> rows = ReadTextureLayer(Device(), m_Renderer->GetFinalPassImage()->GetTexture());
+        const size_t pitch = rows.size() / kHeight;
+        std::vector<glm::u8vec4> picture(kWidth * kHeight);
+        for (uint32_t y = 0; y < kHeight; y++)
+            for (uint32_t x = 0; x < kWidth; x++) {
+                const auto* halves = reinterpret_cast<const uint16_t*>(rows.data() + y * pitch + x * 8);
+                for (int c = 0; c < 4; c++)
+                    picture[y * kWidth + x][c] = uint8_t(glm::clamp(glm::unpackHalf1x16(halves[c]), 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+        return picture;
+    }
+
+    // The pixel a world point lands on through the fixture camera.
+    glm::ivec2 Project(const glm::vec3& point) const
+    {
+        const glm::mat4 projection = m_Camera.GetComponent<CameraComponent>().Camera.GetProjectionMatrix();
+        const glm::vec4 clip = projection * m_View * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {int((ndc.x * 0.5f + 0.5f) * kWidth), int((0.5f - ndc.y * 0.5f) * kHeight)}; // rows from the top
+    }
+
+    // Mean colour of the 5 x 5 pixels around a pixel.
+    static glm::vec3 Region(const std::vector<glm::u8vec4>& picture, glm::ivec2 centre)
+    {
+        glm::vec3 sum(0.0f);
+        for (int dy = -2; dy <= 2; dy++)
+            for (int dx = -2; dx <= 2; dx++) {
+                const int x = glm::clamp(centre.x + dx, 0, int(kWidth) - 1), y = glm::clamp(centre.y + dy, 0, int(kHeight) - 1);
+                sum += glm::vec3(picture[y * kWidth + x]);
+            }
+        return sum / 25.0f;
+    }
+    static float Mean(const glm::vec3& colour) { return (colour.r + colour.g + colour.b) / 3.0f; }
+
+    Ref<RuntimeAssetManager> m_Assets = Ref<RuntimeAssetManager>::Create();
+    Ref<Scene> m_Scene = Ref<Scene>::Create("Fixture");
+    Ref<SceneRenderer> m_Renderer;
+    Entity m_Camera;
+    Entity m_Sun;
+    glm::mat4 m_View = glm::mat4(1.0f);
+};
+
+TEST_F(SceneFixtureOnLavapipe, ThePointLightsPoolShowsInARepeatableFrame)
+{
+    const std::vector<glm::u8vec4> picture = Render();
+    const std::filesystem::path output = std::getenv("TV_TEST_OUTPUT_DIR") ? std::getenv("TV_TEST_OUTPUT_DIR") : ".";
+    EXPECT_TRUE(ImageFiles::WritePng(output / "scene-fixture.png", kWidth, kHeight, picture.data(), kWidth * 4));
+
+    const glm::vec3 sky = Region(picture, {kWidth / 2, 2});
+    EXPECT_LE(std::max({sky.r, sky.g, sky.b}), 8.0f) << "no sky light: the top row stays dark";
+    const glm::vec3 red = Region(picture, Project({2.0f, 0.5f, 2.0f}));
+    EXPECT_GT(red.r, red.g + 20.0f) << "the point light's pool";
+    EXPECT_GT(red.r, red.b + 20.0f);
+    const glm::vec3 far = Region(picture, Project({-3.0f, 0.5f, -3.0f}));
+    EXPECT_GT(red.r, far.r + 20.0f) << "the pool ends within the light's radius";
+
+    EXPECT_EQ(Render(), picture) << "the same frame twice gives the same bytes";
+}
+
+// Disabled: on lavapipe every directional-shadow lookup currently comes back fully shadowed, so the sun adds
+// nothing (the comparison returns 1 for any reference, with and without casters in the cascade).
+TEST_F(SceneFixtureOnLavapipe, DISABLED_TheSunLightsTheGroundAndTheCrateCastsItsShadow)
+{
+    const std::vector<glm::u8vec4> picture = Render();
+    const glm::vec3 lit = Region(picture, Project({-2.5f, 0.5f, 2.0f}));
+    EXPECT_GT(lit.g, lit.r + 10.0f);
+    EXPECT_GT(lit.g, lit.b + 10.0f);
+    const glm::vec3 shadowed = Region(picture, Project({-0.85f, 0.5f, -0.2f}));
+    EXPECT_LE(Mean(shadowed), 0.4f * Mean(lit)) << "ground in the crate's shadow";
+
+    const glm::vec3 top = Region(picture, Project({0.0f, 1.5f, 0.0f}));
+    const glm::vec3 front = Region(picture, Project({0.0f, 1.0f, 0.5f}));
+    for (const glm::vec3& face : {top, front}) {
+        EXPECT_LE(std::max({face.r, face.g, face.b}) - std::min({face.r, face.g, face.b}), 15.0f) << "the crate is grey";
+    }
+    EXPECT_GE(Mean(top), 1.3f * Mean(front)) << "the sun is above";
+    EXPECT_GT(Mean(front), Mean(shadowed));
+}
+
+TEST_F(SceneFixtureOnLavapipe, WithoutSunlightTheShadowIsGone)
+{
+    m_Sun.GetComponent<DirectionalLightComponent>().Intensity = 0.0f;
+    const std::vector<glm::u8vec4> picture = Render();
+    const glm::vec3 lit = Region(picture, Project({-2.5f, 0.5f, 2.0f}));
+    const glm::vec3 shadowed = Region(picture, Project({-0.85f, 0.5f, -0.2f}));
+    for (int c = 0; c < 3; c++)
+        EXPECT_NEAR(lit[c], shadowed[c], 3.0f) << "channel " << c;
+}
+
+} // namespace
+} // namespace Tovin::Testing
