@@ -8,6 +8,7 @@
 #include <glm/gtc/packing.hpp>
 
 #include "Renderer/ShaderPackGpuFixture.h"
+#include "Tovin/Renderer/SceneRenderer/FrameData.h"
 #include "Tovin/RHI/Pipeline.h"
 
 namespace Tovin::Testing {
@@ -178,6 +179,115 @@ TEST_F(PostProgramsGPUTest, BloomPrefilterKeepsOnlyWhatPassesTheThreshold)
     }
 }
 
+// The ambient-occlusion chain's first two programs over a 32 x 32 view of two walls facing the camera, the left
+// half at 4.5, the right half at 5: the prefilter turns the reversed depth into view distance, mip by mip; the
+// occlusion darkens the far wall along the step (the near wall stands over it) and leaves the far wall away from
+// the step and the near wall open; the edges drop across the step only.
+TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
+{
+    const uint32_t size = 32;
+    const float n = 0.1f, f = 100.0f;
+    glm::mat4 projection(0.0f);
+    projection[0][0] = projection[1][1] = 1.0f;
+    projection[2][3] = -1.0f;
+    projection[2][2] = n / (f - n);
+    projection[3][2] = n * f / (f - n);
+    const CameraBlock camera = ComputeCameraBlock(projection, glm::mat4(1.0f));
+    const ScreenBlock screen = ComputeScreenBlock(size, size);
+    auto viewDepth = [&](uint32_t x) { return x < size / 2 ? 4.5f : 5.0f; };
+    std::vector<float> depth;
+    std::vector<glm::vec4> normals;
+    for (uint32_t y = 0; y < size; y++)
+        for (uint32_t x = 0; x < size; x++) {
+            const glm::vec4 clip = projection * glm::vec4(0.0f, 0.0f, -viewDepth(x), 1.0f);
+            depth.push_back(clip.z / clip.w);
+            normals.push_back({ 0.0f, 0.0f, 1.0f, 1.0f });
+        }
+    std::vector<uint16_t> lut(64 * 64);
+    for (uint16_t y = 0; y < 64; y++)
+        for (uint16_t x = 0; x < 64; x++)
+            lut[y * 64 + x] = Renderer::HilbertIndex(x, y);
+
+    auto buffer = [&](const void* data, size_t bytes, const char* name) {
+        rhi::BufferDesc desc;
+        desc.byteSize = bytes;
+        desc.debugName = name;
+        desc.isConstantBuffer = true;
+        rhi::BufferHandle handle = m_Device->createBuffer(desc);
+        Run([&](rhi::ICommandList* list) { list->writeBuffer(handle, data, bytes); });
+        return handle;
+    };
+    rhi::BufferHandle cameraBuffer = buffer(&camera, sizeof(camera), "Camera");
+    rhi::BufferHandle screenBuffer = buffer(&screen, sizeof(screen), "ScreenData");
+    rhi::TextureHandle source = Upload(rhi::Format::R32_FLOAT, size, size, depth.data());
+    rhi::TextureHandle working = MakeTexture(rhi::Format::R32_FLOAT, size, size, "GTAO-PreFilteredDepths", false, true, 5);
+    rhi::TextureHandle hilbert = Upload(rhi::Format::R16_UINT, 64, 64, lut.data());
+    rhi::TextureHandle normalImage = Upload(rhi::Format::RGBA16_FLOAT, size, size, Rgba16(normals).data());
+    rhi::TextureHandle ao = MakeTexture(rhi::Format::R8_UINT, size, size, "GTAO", false, true);
+    rhi::TextureHandle edges = MakeTexture(rhi::Format::R8_UNORM, size, size, "GTAO-Edges", false, true);
+    rhi::SamplerHandle point = m_Device->createSampler(rhi::SamplerDesc().setAllFilters(false));
+
+    rhi::BindingSetDesc prefilter;
+    prefilter.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
+    for (uint32_t mip = 0; mip < 5; mip++) {
+        rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, working, rhi::Format::UNKNOWN, { mip, 1, 0, 1 });
+        item.arrayElement = mip;
+        prefilter.addItem(item);
+    }
+    const struct {
+        glm::vec2 DepthLinearize, InvFullSize;
+        float EffectRadius, RadiusMultiplier, EffectFalloffRange;
+    } prefilterParams { camera.DepthLinearize, screen.InvFullSize, 2.0f, 1.46f, 0.62f };
+    static_assert(sizeof(prefilterParams) == 28);
+    Dispatch("Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", 0, prefilter, &prefilterParams, sizeof(prefilterParams),
+             { 2, 2 });
+    for (uint32_t mip : { 0u, 4u }) {
+        const uint32_t s = size >> mip;
+        const std::vector<float> distances = Texels<float>(working, mip, s, s, 1);
+        for (uint32_t x = 0; x < s; x++)
+            ASSERT_NEAR(distances[x], viewDepth(x << mip), 0.05f) << "mip " << mip << " x " << x;
+    }
+
+    struct {
+        glm::vec2 ViewPixelScale { 0.0f };
+        float EffectRadius = 2.0f, EffectFalloffRange = 0.62f, RadiusMultiplier = 1.46f, FinalValuePower = 2.2f;
+        float DenoiseBlurBeta = 1.2f;
+        uint32_t HalfRes = 0;
+        float SampleDistributionPower = 2.0f, ThinOccluderCompensation = 0.0f, DepthMIPSamplingOffset = 3.3f;
+        int32_t NoiseIndex = 0;
+        float ShadowTolerance = 1.0f;
+        uint32_t Quality = 3;
+        float FarPlane = 100.0f, Blend = 0.5f;
+        uint32_t Flag = 0, Padding[3] = {};
+    } constants;
+    static_assert(sizeof(constants) == 80);
+    Dispatch("Resources/Shaders/PostProcessing/GTAO.hlsl", 1,
+             rhi::BindingSetDesc()
+                 .addItem(rhi::BindingSetItem::ConstantBuffer(0, cameraBuffer))
+                 .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
+                 .addItem(rhi::BindingSetItem::Texture_SRV(16, working))
+                 .addItem(rhi::BindingSetItem::Texture_SRV(17, hilbert))
+                 .addItem(rhi::BindingSetItem::Texture_SRV(18, normalImage))
+                 .addItem(rhi::BindingSetItem::Texture_UAV(19, ao))
+                 .addItem(rhi::BindingSetItem::Texture_UAV(20, edges))
+                 .addItem(rhi::BindingSetItem::Sampler(21, point)),
+             &constants, sizeof(constants), { 2, 2 });
+    const std::vector<uint8_t> terms = Texels<uint8_t>(ao, 0, size, size, 1);
+    const std::vector<uint8_t> packedEdges = Texels<uint8_t>(edges, 0, size, size, 1);
+    auto visibility = [&](uint32_t x) {
+        float sum = 0.0f;
+        for (uint32_t y = 8; y < 24; y++)
+            sum += float(terms[y * size + x]) / 255.0f;
+        return sum / 16.0f;
+    };
+    EXPECT_GT(visibility(28), 0.9f) << "the far wall away from the step";
+    EXPECT_GT(visibility(12), 0.9f) << "the near wall";
+    EXPECT_LT(visibility(17), visibility(28) - 0.05f) << "at the foot of the step";
+    EXPECT_LT(visibility(17), visibility(12) - 0.05f);
+    for (uint32_t x : { 4u, 15u, 16u, 27u })
+        EXPECT_EQ(packedEdges[16 * size + x] == 255, x != 15 && x != 16) << x;
+}
+
 // The anti-aliasing pair over a 16 x 16 image: the edge pass marks the left edge of exactly the column where a
 // hard vertical step lies and copies the image; the blending pass leaves a straight edge as it is (no staircase,
 // nothing to smooth) and turns a stepped diagonal into intermediate values along it, flat regions untouched.
@@ -265,8 +375,9 @@ TEST_F(SmaaGPUTest, SmoothsAStaircaseAndKeepsFlatRegions)
             const float value = r.Output[y * kSize + x];
             const bool flat = white(x, y) == white(x, y > 0 ? y - 1 : y) && white(x, y) == white(x, std::min(y + 1, kSize - 1)) &&
                               white(x, y) == white(x > 0 ? x - 1 : x, y) && white(x, y) == white(std::min(x + 1, kSize - 1), y);
-            if (flat)
+            if (flat) {
                 EXPECT_EQ(value, white(x, y) ? 1.0f : 0.0f) << x << "," << y;
+            }
             if (value > 0.05f && value < 0.95f)
                 intermediate++;
         }
