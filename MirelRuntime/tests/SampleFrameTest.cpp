@@ -24,6 +24,10 @@ namespace {
 
 // Enough frames for the crate, dropped from 3 m, to come to rest on the ground.
 constexpr uint64_t kFrames = 60;
+// A quarter of the player's 1920 x 1080 in each direction: the same frame, cheap enough on the CPU rasteriser
+// for a two-core machine.
+constexpr uint32_t kWidth = 480;
+constexpr uint32_t kHeight = 270;
 
 // Where the checked points are at the last update: the last captured frame draws them there.
 struct SampleProbe {
@@ -76,6 +80,8 @@ public:
 Application* CreateProbedPlayer(int, char**)
 {
     ApplicationSpecification specification = MakeRuntimeSpecification();
+    specification.WindowWidth = kWidth;
+    specification.WindowHeight = kHeight;
     specification.MaxFrames = kFrames;
     Application::SetIsRuntime(true);
     return new ProbedRuntimeApplication(specification, TV_SANDBOX_PROJECT_DIR);
@@ -148,8 +154,8 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     ImageFormat format = ImageFormat::RGBA;
     picture.Pixels = TextureImporter::ToBufferFromFile(capture / FrameFile(kFrames - 1), format, picture.Width, picture.Height);
     ASSERT_TRUE(picture.Pixels) << "the last frame was captured";
-    EXPECT_EQ(picture.Width, 1920u);
-    EXPECT_EQ(picture.Height, 1080u);
+    EXPECT_EQ(picture.Width, kWidth);
+    EXPECT_EQ(picture.Height, kHeight);
     EXPECT_FALSE(std::filesystem::exists(capture / FrameFile(kFrames)));
 
     const glm::mat4& viewProjection = s_Probe.ViewProjection;
@@ -164,10 +170,12 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     const glm::vec3 shadowPoint = leftFace - sun * ((leftFace.y - 0.5f) / sun.y);
     const glm::vec3 shadow = picture.At(viewProjection, shadowPoint);
     const glm::vec3 top = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, 0.5f, 0.0f), 1);
-    EXPECT_GT(Mean(top), 1.5f * Mean(shadow) + 5.0f) << "the crate's top is brighter than its shadow: " << Mean(top)
-                                                     << " vs " << Mean(shadow);
+    // The sky light fills the shadow, so it is darker than the sunlit surfaces by a margin, not black.
+    EXPECT_GT(Mean(top), Mean(shadow) + 10.0f) << "the crate's top is brighter than its shadow: " << Mean(top) << " vs "
+                                               << Mean(shadow);
     const glm::vec3 lit = picture.At(viewProjection, shadowPoint + glm::vec3(0.0f, 0.0f, 2.0f));
-    EXPECT_GT(Mean(lit), 1.5f * Mean(shadow)) << "the shadow is darker than the sunlit ground beside it";
+    EXPECT_GT(Mean(lit), Mean(shadow) + 10.0f) << "the shadow is darker than the sunlit ground beside it";
+    EXPECT_GT(Mean(shadow), 20.0f) << "the sky light reaches the shadow";
 
     ASSERT_TRUE(s_Probe.FoundLink);
     const glm::vec3 link = picture.At(viewProjection, s_Probe.UpperArmLink, 1);
