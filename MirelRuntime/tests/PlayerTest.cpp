@@ -137,7 +137,8 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     // The sample plays one tick of its 50 Hz runner per frame: 120 frames simulate 2.4 s.
     ASSERT_EQ(probe.BeginScenes.size(), 120u);
     for (size_t frame = 0; frame < 120; frame++) {
-        EXPECT_EQ(probe.BeginScenes[frame], 1u) << frame;
+        // The sample's CaptureProbe renders one more frame every 60 frames.
+        EXPECT_EQ(probe.BeginScenes[frame], frame % 60 == 0 ? 2u : 1u) << frame;
         EXPECT_EQ(probe.Quads[frame], 1u) << frame;
         EXPECT_EQ(probe.Box2DTicks[frame], 1u) << frame;
         // The ground and the crate, each a box read from the pack, and the seven visual geoms of the pendulum and
@@ -148,7 +149,7 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     size_t boxes = 0;
     for (const auto& [vertices, triangles] : probe.StaticMeshSources)
         boxes += vertices == 24u && triangles == 12u;
-    EXPECT_EQ(boxes, 2u * 120u);
+    EXPECT_EQ(boxes, 2u * (120u + 2u));
     EXPECT_NEAR(probe.CrateBottom, probe.GroundTop, 1e-3f);
     EXPECT_NE(log.find("[Scene] Starting scene Sandbox"), std::string::npos);
     EXPECT_EQ(log.find("has no active camera"), std::string::npos);

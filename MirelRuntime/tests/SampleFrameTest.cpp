@@ -1,6 +1,8 @@
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,13 +22,19 @@
 namespace Tovin::Testing {
 namespace {
 
-constexpr uint64_t kFrames = 30;
+// Enough frames for the crate, dropped from 3 m, to come to rest on the ground.
+constexpr uint64_t kFrames = 60;
+// A quarter of the player's 1920 x 1080 in each direction: the same frame, cheap enough on the CPU rasteriser
+// for a two-core machine.
+constexpr uint32_t kWidth = 480;
+constexpr uint32_t kHeight = 270;
 
 // Where the checked points are at the last update: the last captured frame draws them there.
 struct SampleProbe {
     glm::mat4 ViewProjection = glm::mat4(1.0f);
     glm::vec3 Crate = glm::vec3(0.0f);
     glm::vec3 UpperArmLink = glm::vec3(0.0f);
+    glm::vec3 SunDirection = glm::vec3(0.0f); // towards the sun
     bool FoundLink = false;
 };
 SampleProbe s_Probe;
@@ -47,6 +55,8 @@ public:
         const glm::mat4 view = glm::inverse(scene->GetWorldSpaceTransformMatrix(camera));
         s_Probe.ViewProjection = camera.GetComponent<CameraComponent>().Camera.GetProjectionMatrix() * view;
         s_Probe.Crate = scene->GetWorldSpaceTransform(crate).Translation;
+        if (Entity sun = scene->FindEntityByTag("Sun"); sun.IsValid())
+            s_Probe.SunDirection = -glm::normalize(glm::mat3(scene->GetWorldSpaceTransformMatrix(sun)) * glm::vec3(1.0f));
         for (UUID id : arm.GetComponent<RelationshipComponent>().Children) {
             Entity child = scene->TryGetEntityWithUUID(id);
             if (child.IsValid() && child.Name() == "upper_link") {
@@ -70,6 +80,8 @@ public:
 Application* CreateProbedPlayer(int, char**)
 {
     ApplicationSpecification specification = MakeRuntimeSpecification();
+    specification.WindowWidth = kWidth;
+    specification.WindowHeight = kHeight;
     specification.MaxFrames = kFrames;
     Application::SetIsRuntime(true);
     return new ProbedRuntimeApplication(specification, TV_SANDBOX_PROJECT_DIR);
@@ -85,7 +97,8 @@ struct Picture {
     {
         const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return Around({int((ndc.x * 0.5f + 0.5f) * float(Width)), int((ndc.y * 0.5f + 0.5f) * float(Height))}, r);
+        // The picture's rows count from the top, normalised device y from the bottom.
+        return Around({int((ndc.x * 0.5f + 0.5f) * float(Width)), int((0.5f - ndc.y * 0.5f) * float(Height))}, r);
     }
     glm::vec3 Around(glm::ivec2 centre, int r) const
     {
@@ -99,6 +112,13 @@ struct Picture {
         return sum / float((2 * r + 1) * (2 * r + 1));
     }
 };
+
+std::string FrameFile(uint64_t frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%05llu.png", static_cast<unsigned long long>(frame));
+    return name;
+}
 
 float Mean(const glm::vec3& colour) { return (colour.r + colour.g + colour.b) / 3.0f; }
 
@@ -132,15 +152,30 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
 
     Picture picture;
     ImageFormat format = ImageFormat::RGBA;
-    picture.Pixels = TextureImporter::ToBufferFromFile(capture / "frame-00029.png", format, picture.Width, picture.Height);
+    picture.Pixels = TextureImporter::ToBufferFromFile(capture / FrameFile(kFrames - 1), format, picture.Width, picture.Height);
     ASSERT_TRUE(picture.Pixels) << "the last frame was captured";
-    EXPECT_EQ(picture.Width, 1920u);
-    EXPECT_EQ(picture.Height, 1080u);
-    EXPECT_FALSE(std::filesystem::exists(capture / "frame-00030.png"));
+    EXPECT_EQ(picture.Width, kWidth);
+    EXPECT_EQ(picture.Height, kHeight);
+    EXPECT_FALSE(std::filesystem::exists(capture / FrameFile(kFrames)));
 
     const glm::mat4& viewProjection = s_Probe.ViewProjection;
     const glm::vec3 crate = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, 0.0f, 0.5f));
     EXPECT_GT(Mean(crate), 8.0f) << "the crate's front is drawn and lit";
+    EXPECT_GT(crate.r, crate.b) << "the crate's brown, not the backdrop behind it";
+
+    // The crate (a unit box) casts its left face's centre onto the ground's top (y 0.5) away from the sun.
+    const glm::vec3 sun = s_Probe.SunDirection;
+    ASSERT_GT(sun.y, 0.1f) << "the sun is above the ground";
+    const glm::vec3 leftFace = s_Probe.Crate - glm::vec3(0.5f, 0.0f, 0.0f);
+    const glm::vec3 shadowPoint = leftFace - sun * ((leftFace.y - 0.5f) / sun.y);
+    const glm::vec3 shadow = picture.At(viewProjection, shadowPoint);
+    const glm::vec3 top = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, 0.5f, 0.0f), 1);
+    // The sky light fills the shadow, so it is darker than the sunlit surfaces by a margin, not black.
+    EXPECT_GT(Mean(top), Mean(shadow) + 10.0f) << "the crate's top is brighter than its shadow: " << Mean(top) << " vs "
+                                               << Mean(shadow);
+    const glm::vec3 lit = picture.At(viewProjection, shadowPoint + glm::vec3(0.0f, 0.0f, 2.0f));
+    EXPECT_GT(Mean(lit), Mean(shadow) + 10.0f) << "the shadow is darker than the sunlit ground beside it";
+    EXPECT_GT(Mean(shadow), 20.0f) << "the sky light reaches the shadow";
 
     ASSERT_TRUE(s_Probe.FoundLink);
     const glm::vec3 link = picture.At(viewProjection, s_Probe.UpperArmLink, 1);

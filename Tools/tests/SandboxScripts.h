@@ -32,6 +32,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata policyArm;
     policyArm.FullName = "Sandbox.PolicyArm";
     FakeScripts::AddScript(Identifier("Sandbox.PolicyArm").GetHash(), policyArm);
+    ScriptMetadata captureProbe;
+    captureProbe.FullName = "Sandbox.CaptureProbe";
+    FakeScripts::AddScript(Identifier("Sandbox.CaptureProbe").GetHash(), captureProbe);
 }
 
 } // namespace Tovin::Testing

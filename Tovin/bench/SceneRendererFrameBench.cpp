@@ -148,26 +148,26 @@ struct FlushScene : FrameScene {
     }
 };
 
-// The draws the flush issues for those entries, bare: one per entry and camera pass.
+// One bare draw per entry. The flush draws each entry twice (depth pre-pass and geometry), so the subject
+// cannot come below twice this.
 void FlushDrawList_Baseline(benchmark::State& state)
 {
     FlushScene scene;
     const SceneRendererResources& r = scene.Renderer->GetResources();
     for (auto _ : state) {
         r.CommandBuffer->Begin();
-        for (const Ref<Pipeline>& pipeline : {r.PreDepthPipeline, r.GeometryPipeline})
-            for (uint32_t i = 0; i < FlushedEntries; i++) {
-                MeshDrawParams params;
-                params.MeshSource = scene.Source;
-                params.TransformOffset = i;
-                Renderer::RenderMeshWithMaterial(r.CommandBuffer, pipeline, params, scene.DepthMaterial, 0xFFFFFFFF);
-            }
+        for (uint32_t i = 0; i < FlushedEntries; i++) {
+            MeshDrawParams params;
+            params.MeshSource = scene.Source;
+            params.TransformOffset = i;
+            Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.PreDepthPipeline, params, scene.DepthMaterial, 0xFFFFFFFF);
+        }
         r.CommandBuffer->End();
         state.PauseTiming();
         FrameScene::RunRenderCommands();
         state.ResumeTiming();
     }
-    state.SetLabel("draws=2000");
+    state.SetLabel("draws=1000");
 }
 BENCHMARK(FlushDrawList_Baseline)->Name("FlushDrawList/Baseline");
 

@@ -1,6 +1,9 @@
 #version 450
 
-// Anti-aliasing, edge detection (interface only: its body comes with the post-processing).
+// Anti-aliasing, first pass: marks each pixel's left (red) and top (green) edge where the luma (Value0 0) or the
+// largest colour channel (Value0 1) steps by at least the threshold (Value1), and the step is not dwarfed by a
+// neighbouring one (local contrast adaptation: a step counts when Value2 times it reaches the largest step around).
+// Also copies the input, which the blending pass reads while it writes the image in place.
 layout(set = 1, binding = 16) writeonly uniform image2D o_Edges;
 layout(set = 1, binding = 17) uniform texture2D u_InputTex;
 layout(set = 1, binding = 18) writeonly uniform image2D o_ColorCopy;
@@ -14,8 +17,42 @@ layout(push_constant) uniform Params
 } u_Params;
 
 #pragma stage compute
+#include "Include/Post/Fetch.glslh"
 layout(local_size_x = 8, local_size_y = 8) in;
+
+ivec2 g_Size;
+
+vec3 ColorAt(ivec2 pixel)
+{
+    return texelFetch(u_InputTex, clamp(pixel, ivec2(0), g_Size - 1), 0).rgb;
+}
+
+float Step(ivec2 a, ivec2 b)
+{
+    const vec3 difference = abs(ColorAt(a) - ColorAt(b));
+    if (u_Params.Value0 == 0u)
+        return abs(dot(ColorAt(a) - ColorAt(b), vec3(0.2126, 0.7152, 0.0722)));
+    return max(max(difference.r, difference.g), difference.b);
+}
 
 void main()
 {
+    const ivec2 pixel = ivec2(gl_GlobalInvocationID.xy);
+    g_Size = min(ivec2(u_Params.Size.zw), textureSize(u_InputTex, 0));
+    if (any(greaterThanEqual(pixel, g_Size)))
+        return;
+    imageStore(o_ColorCopy, pixel, texelFetch(u_InputTex, pixel, 0));
+
+    const ivec2 left = ivec2(-1, 0), top = ivec2(0, -1);
+    // The border has no edge past it.
+    vec2 delta = vec2(pixel.x > 0 ? Step(pixel, pixel + left) : 0.0, pixel.y > 0 ? Step(pixel, pixel + top) : 0.0);
+    vec2 edges = step(vec2(max(u_Params.Value1, 1e-5)), delta);
+    if (dot(edges, vec2(1.0)) > 0.0) {
+        const vec2 right = vec2(Step(pixel, pixel - left), Step(pixel, pixel - top));
+        const vec2 farther = vec2(Step(pixel + left, pixel + 2 * left), Step(pixel + top, pixel + 2 * top));
+        const vec2 around = max(max(right, farther), delta.yx);
+        const float largest = max(around.x, around.y);
+        edges *= step(vec2(largest), u_Params.Value2 * delta);
+    }
+    imageStore(o_Edges, pixel, vec4(edges, 0.0, 0.0));
 }

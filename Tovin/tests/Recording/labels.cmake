@@ -5,6 +5,7 @@ tovin_test_label(asan
 tovin_test_label(threads
   FFmpegPipeTest.cpp
   FFmpegWriterTest.cpp
+  GrpcStepCaptureTest.cpp
   MaskImageWriterTest.cpp
   ParquetWriterTest.cpp)
 tovin_test_label(reader
@@ -13,4 +14,5 @@ tovin_test_label(reader
   RecordingKillTest.cpp
   VideoDatasetTest.cpp)
 tovin_test_label(gpu
-  FFmpegWriterGpuTest.cpp)
+  FFmpegWriterGpuTest.cpp
+  GrpcCapturePoolGpuTest.cpp)

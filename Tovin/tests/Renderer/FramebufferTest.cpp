@@ -258,6 +258,13 @@ TEST(Image2D, ViewsLayersAndAspect)
     EXPECT_FALSE(desc.mipFilter);
     EXPECT_EQ(desc.addressV, rhi::SamplerAddressMode::Wrap);
     EXPECT_EQ(sampler->GetDescriptorInfo()->Sampler, sampler->GetHandle());
+
+    // Anisotropic taps skip the depth comparison on lavapipe: the shadow sampler stays isotropic.
+    samplerSpec.ReductionType = rhi::SamplerReductionType::Comparison;
+    Ref<Sampler> shadowSampler = Ref<Sampler>::Create(samplerSpec);
+    const rhi::SamplerDesc& shadow = shadowSampler->GetHandle()->getDesc();
+    EXPECT_EQ(shadow.reductionType, rhi::SamplerReductionType::Comparison);
+    EXPECT_EQ(shadow.maxAnisotropy, 1.f);
 }
 
 TEST(Image2D, HostCopiesRoundTripAndShortBuffersAreRefused)

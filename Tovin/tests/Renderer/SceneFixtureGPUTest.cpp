@@ -3,7 +3,6 @@
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/packing.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "Renderer/LavapipeRenderer.h"
@@ -87,22 +86,13 @@ protected:
         mesh.MaterialTable->SetMaterial(0, AssetManager::AddMemoryOnlyAsset(material));
     }
 
-    // One frame, read back with each channel clamped to 0..1 and stored in 8 bits, rows from the top.
+    // One frame, read back as 8-bit pixels, rows from the top.
     std::vector<glm::u8vec4> Render()
     {
         ScenePrepare::Prepare(*m_Scene, m_Renderer, m_Camera, 0, 0, kWidth, kHeight);
         m_Renderer->FlushDrawList();
         Device()->waitForIdle();
-        const std::vector<uint8_t> rows = ReadTextureLayer(Device(), m_Renderer->GetFinalPassImage()->GetTexture());
-        const size_t pitch = rows.size() / kHeight;
-        std::vector<glm::u8vec4> picture(kWidth * kHeight);
-        for (uint32_t y = 0; y < kHeight; y++)
-            for (uint32_t x = 0; x < kWidth; x++) {
-                const auto* halves = reinterpret_cast<const uint16_t*>(rows.data() + y * pitch + x * 8);
-                for (int c = 0; c < 4; c++)
-                    picture[y * kWidth + x][c] = uint8_t(glm::clamp(glm::unpackHalf1x16(halves[c]), 0.0f, 1.0f) * 255.0f + 0.5f);
-            }
-        return picture;
+        return ReadHalfPixels(Device(), m_Renderer->GetFinalPassImage()->GetTexture());
     }
 
     // The pixel a world point lands on through the fixture camera.
@@ -152,9 +142,7 @@ TEST_F(SceneFixtureOnLavapipe, ThePointLightsPoolShowsInARepeatableFrame)
     EXPECT_EQ(Render(), picture) << "the same frame twice gives the same bytes";
 }
 
-// Disabled: on lavapipe every directional-shadow lookup currently comes back fully shadowed, so the sun adds
-// nothing (the comparison returns 1 for any reference, with and without casters in the cascade).
-TEST_F(SceneFixtureOnLavapipe, DISABLED_TheSunLightsTheGroundAndTheCrateCastsItsShadow)
+TEST_F(SceneFixtureOnLavapipe, TheSunLightsTheGroundAndTheCrateCastsItsShadow)
 {
     const std::vector<glm::u8vec4> picture = Render();
     const glm::vec3 lit = Region(picture, Project({-2.5f, 0.5f, 2.0f}));

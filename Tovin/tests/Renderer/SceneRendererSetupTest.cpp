@@ -258,8 +258,10 @@ TEST_F(SceneRendererSetupTest, ResizeSizesTheMipChainsTilesAndDispatches)
 TEST_F(SceneRendererSetupTest, AFrameRecordsThePassesInOrder)
 {
     Ref<SceneRenderer> renderer = CreateReadySceneRenderer(); // 320 x 180: 21 x 12 light tiles
+    LogCapture log;
     Frame(*renderer);
     const std::string trace = Frame(*renderer);
+    EXPECT_FALSE(log.Contains("not found")) << "the flush sets only inputs its programs declare:\n" << log.Text();
     // Without a shadow-casting light or spot candidates the shadow targets are only cleared.
     const std::vector<std::string> order = {
         "beginMarker \"PreDepth\"\nclearDepthStencilTexture 'PreDepth-Opaque-DepthAttachment0'",

@@ -41,6 +41,7 @@ tovin_test_label(gpu
   DrawQuadGPUTest.cpp
   EnvironmentMapsGPUTest.cpp
   OffscreenCaptureTest.cpp
+  PostProgramsGPUTest.cpp
   RenderTargetTest.cpp
   Renderer2DGPUTest.cpp
   RendererInitTest.cpp

@@ -82,7 +82,7 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
     body.AddComponent<RigidBody2DComponent>().BodyType = RigidBody2DComponent::Type::Dynamic;
     const std::vector<std::string> prefixes = {
         "PhysicsAPI::CreateScene", "Managed::CreateObject",
-        "Managed::DestroyObject", "Managed::InvokeMethod", "PhysicsScene::AddBodiesInBulk", "PhysicsScene::Destroy", "GrpcStepCapture::Reset"};
+        "Managed::DestroyObject", "Managed::InvokeMethod", "PhysicsScene::AddBodiesInBulk", "PhysicsScene::Destroy"};
 
     LogCapture log;
     m_Scene->OnRuntimeStart();
@@ -111,7 +111,6 @@ TEST_F(SceneRuntimeTest, StartAndStopRunTheirStepsInOrder)
     StandInRecorder::Reset();
     m_Scene->OnRuntimeStop();
     const std::vector<std::string> stopped = {
-        "GrpcStepCapture::Reset",
         "Managed::InvokeMethod " + std::to_string(uint64_t(e.GetUUID())) + " OnDestroy",
         "Managed::DestroyObject Script500",
         "PhysicsScene::Destroy",

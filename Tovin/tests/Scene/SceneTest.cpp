@@ -162,7 +162,7 @@ TEST(SceneTest, DestructionReleasesInOrder)
     for (const std::string& call : StandIns::StandInRecorder::GetCalls())
         if (!call.starts_with("PhysicsScene::"))
             calls.push_back(call);
-    EXPECT_EQ(calls, (std::vector<std::string>{"registry record destroyed", "GrpcStepCapture::~GrpcStepCapture"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"registry record destroyed"}));
     EXPECT_EQ(Scene::GetScene(sceneID), nullptr);
 }
 

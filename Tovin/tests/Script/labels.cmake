@@ -23,6 +23,7 @@ tovin_test_label(asan
   TransformCallsTest.cpp)
 tovin_test_label(dotnet
   AudioCallsTest.cpp
+  CaptureCallsTest.cpp
   ContactMethodsTest.cpp
   EntityScriptTest.cpp
   GlueRuntimeTest.cpp

@@ -14,6 +14,7 @@ public:
     rhi::Object getNativeObject(rhi::ObjectType type) override { return m_Inner->getNativeObject(type); }
     rhi::GraphicsAPI getGraphicsAPI() const override { return m_Inner->getGraphicsAPI(); }
     rhi::IMessageCallback* getMessageCallback() const override { return m_Inner->getMessageCallback(); }
+    const rhi::DeviceLimits& getLimits() const override { return m_Inner->getLimits(); }
     rhi::TextureHandle createTexture(const rhi::TextureDesc& desc) override { return m_Inner->createTexture(desc); }
     rhi::TextureHandle createHandleForNativeTexture(rhi::ObjectType type, rhi::Object texture, const rhi::TextureDesc& desc) override
     {

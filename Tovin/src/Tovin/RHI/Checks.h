@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "Tovin/RHI/CommandList.h"
+#include "Tovin/RHI/DeviceLimits.h"
 #include "Tovin/RHI/MessageCallback.h"
 
 namespace rhi {
@@ -18,13 +19,6 @@ void Report(IMessageCallback* callback, MessageSeverity severity, fmt::format_st
     if (callback)
         callback->message(severity, fmt::format(format, std::forward<Args>(args)...).c_str());
 }
-
-// The limits and features a backend reports for the checks.
-struct DeviceLimits {
-    uint32_t maxPushConstantsSize = 128;
-    uint32_t maxBoundDescriptorSets = 8;
-    bool samplerFilterMinmax = true;
-};
 
 std::string DescribeName(const std::string& debugName);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tovin/RHI/CommandList.h"
+#include "Tovin/RHI/DeviceLimits.h"
 #include "Tovin/RHI/MessageCallback.h"
 
 // The rhi namespace keeps the naming of the hardware interfaces it stands in for, not the engine's: camelCase
@@ -32,6 +33,7 @@ class IDevice : public IResource {
 public:
     virtual GraphicsAPI getGraphicsAPI() const = 0;
     virtual IMessageCallback* getMessageCallback() const = 0;
+    virtual const DeviceLimits& getLimits() const = 0;
 
     virtual TextureHandle createTexture(const TextureDesc& desc) = 0;
     // Wraps an image the caller owns (a swap-chain image); the handle never destroys it.

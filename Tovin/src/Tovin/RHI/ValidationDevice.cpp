@@ -13,6 +13,7 @@ public:
     Object getNativeObject(ObjectType type) override { return m_Inner->getNativeObject(type); }
     GraphicsAPI getGraphicsAPI() const override { return m_Inner->getGraphicsAPI(); }
     IMessageCallback* getMessageCallback() const override { return m_Inner->getMessageCallback(); }
+    const DeviceLimits& getLimits() const override { return m_Inner->getLimits(); }
 
     TextureHandle createTexture(const TextureDesc& desc) override
     {

@@ -5,6 +5,7 @@
 
 namespace Tovin {
 
+class Entity;
 class Image2D;
 
 // Test seam of the recording renderers: after each flush, before the final image is copied out, the
@@ -18,6 +19,11 @@ public:
     static void SetFramePainterForTesting(Paint paint);
     // The recording threads call this after each flush; true without a painter.
     static bool PaintAfterFlush(Image2D& finalImage, uint32_t frameIndex);
+
+    // The same seam for the on-demand captures, which know the camera they render from rather than a frame.
+    using CameraPaint = std::function<bool(Image2D& finalImage, Entity camera)>;
+    static void SetCameraPainterForTesting(CameraPaint paint);
+    static bool PaintCameraAfterFlush(Image2D& finalImage, Entity camera);
 };
 
 } // namespace Tovin

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Tovin/Recording/FFmpegLocator.h"
+#include "Tovin/Recording/GrpcCapture.h"
 #include "Tovin/Recording/GrpcStepCapture.h"
 #include "Tovin/Recording/Observer.h"
 #include "Tovin/Scene/ObserverConfig.h"
@@ -68,12 +69,15 @@ void SceneRecording::Install()
 
 Observer& SceneRecording::GetObserver(Scene& scene) { return *RecordOf(scene).Observer; }
 
+GrpcStepCapture* SceneRecording::GetStepCapture(Scene& scene) { return RecordOf(scene).StepCapture.get(); }
+
 void SceneRecording::OnRuntimeStop(Scene& scene)
 {
     RecordingRecord& record = RecordOf(scene);
     record.Observer->StopSession();
     if (record.StepCapture)
         record.StepCapture->Reset();
+    GrpcCapture::OnRuntimeStop(scene);
 }
 
 } // namespace Tovin

@@ -2,6 +2,7 @@
 
 namespace Tovin {
 
+class GrpcStepCapture;
 class Observer;
 class Scene;
 
@@ -11,10 +12,13 @@ class Scene;
 class SceneRecording {
 public:
     static void Install();
-    // At scene stop: closes the observer's session and drops the pending capture requests.
+    // At scene stop: closes the observer's session, wakes a waiting capture client and lets the capture
+    // renderers of the scene go.
     static void OnRuntimeStop(Scene& scene);
     // The scene's observer; it lives as long as the scene.
     static Observer& GetObserver(Scene& scene);
+    // The scene's step capture; it lives as long as the scene.
+    static GrpcStepCapture* GetStepCapture(Scene& scene);
 };
 
 } // namespace Tovin

@@ -226,7 +226,10 @@ Sampler::Sampler(const SamplerSpecification& specification) : m_Specification(sp
 void Sampler::Invalidate()
 {
     rhi::SamplerDesc desc;
-    desc.maxAnisotropy = 8.f;
+    // A comparison sampler filters its taps' results, not the depths: anisotropy would sample without the
+    // comparison on software rasterisers, so it stays isotropic.
+    const bool comparison = m_Specification.ReductionType == rhi::SamplerReductionType::Comparison;
+    desc.maxAnisotropy = comparison ? 1.f : 8.f;
     desc.mipBias = m_Specification.MipLodBias;
     desc.minFilter = m_Specification.MinFilter;
     desc.magFilter = m_Specification.MagFilter;

@@ -229,6 +229,9 @@ private:
     std::vector<glm::mat4> m_BoneStaging;   // the upload's, moved into its command
     std::shared_ptr<UploadStaging> m_UploadStaging = std::make_shared<UploadStaging>(); // where they come back
     std::vector<glm::mat4> m_SubmitBones;   // one submission's skinning matrices
+    SubmeshMaterial m_LastMaterial;          // the last material handle looked up this frame (0: none yet)
+    MeshDrawEntry m_SubmitFields;            // the entry fields of the last submissions, kept to spare
+    StaticDrawEntry m_SubmitStaticFields;    // reference counting; emptied by the flush
 };
 
 } // namespace Tovin

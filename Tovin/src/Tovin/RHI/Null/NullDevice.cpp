@@ -16,6 +16,7 @@ public:
 
     GraphicsAPI getGraphicsAPI() const override { return GraphicsAPI::None; }
     IMessageCallback* getMessageCallback() const override { return m_Desc.messageCallback; }
+    const DeviceLimits& getLimits() const override { return m_Desc.limits; }
 
     TextureHandle createTexture(const TextureDesc& desc) override
     {

@@ -86,6 +86,7 @@ bool Device::Init()
     c.limits.maxPushConstantsSize = c.properties.limits.maxPushConstantsSize;
     c.limits.maxBoundDescriptorSets = std::min(c.properties.limits.maxBoundDescriptorSets, 8u);
     c.limits.samplerFilterMinmax = features12.samplerFilterMinmax;
+    c.limits.maxImageDimension2D = c.properties.limits.maxImageDimension2D;
     c.wideLines = features.features.wideLines;
     if (c.properties.apiVersion < VK_API_VERSION_1_3) {
         Report(c.callback, MessageSeverity::Error, "CreateDevice: device '{}' offers Vulkan {}.{}, 1.3 is needed",

@@ -20,6 +20,7 @@ public:
     Object getNativeObject(ObjectType type) override;
     GraphicsAPI getGraphicsAPI() const override { return GraphicsAPI::Vulkan; }
     IMessageCallback* getMessageCallback() const override { return m_Context->callback; }
+    const DeviceLimits& getLimits() const override { return m_Context->limits; }
 
     TextureHandle createTexture(const TextureDesc& desc) override;
     TextureHandle createHandleForNativeTexture(ObjectType type, Object texture, const TextureDesc& desc) override;

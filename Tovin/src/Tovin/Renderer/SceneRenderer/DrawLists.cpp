@@ -10,17 +10,6 @@
 
 namespace Tovin {
 
-namespace {
-
-template <typename T>
-void AssignIfOther(Ref<T>& target, const Ref<T>& value)
-{
-    if (target.Raw() != value.Raw())
-        target = value;
-}
-
-} // namespace
-
 template <typename Value>
 Value& SceneDrawLists::Lookup(std::map<DrawKey, Value>& map, KeyCache<Value>& cache, const DrawKey& key, bool* created)
 {

@@ -86,6 +86,15 @@ struct StaticDrawEntry {
 template <typename Entry>
 using DrawList = std::map<DrawKey, Entry>;
 
+// Copies the reference only when it names another object: a run of one mesh's submissions then touches no
+// reference count.
+template <typename T>
+void AssignIfOther(Ref<T>& target, const Ref<T>& value)
+{
+    if (target.Raw() != value.Raw())
+        target = value;
+}
+
 // What a submission's material decides.
 struct SubmeshMaterial {
     AssetHandle Handle = 0;

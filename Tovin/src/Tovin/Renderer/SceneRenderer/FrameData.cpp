@@ -96,9 +96,10 @@ void SceneFrameData::SetCamera(const FrameCameraData& camera)
 
 void SceneFrameData::SetLights(const SceneLights& lights, uint32_t atlasSize, const SpotFrustumLine& drawLine)
 {
-    Lights = lights;
-    FillPointLightBlock(*PointLights, Lights.PointLights);
-    FillSpotLightBlock(*SpotLights, Lights.SpotLights);
+    // The point and spot records live in their blocks; only the directional lights are kept beside them.
+    Lights.DirectionalLights = lights.DirectionalLights;
+    FillPointLightBlock(*PointLights, lights.PointLights);
+    FillSpotLightBlock(*SpotLights, lights.SpotLights);
     const SpotShadowView view{Camera.View, Camera.Projection, CameraFrustum};
     SelectSpotShadows(SpotLights->Lights, SpotLights->LightCount, view, atlasSize, SpotCandidates, *SpotShadows, drawLine);
 }

@@ -65,7 +65,7 @@ struct SceneFrameData {
     Ref<Tovin::Environment> Environment;
     float EnvironmentIntensity = 1.0f;
     float SkyboxLod = 1.0f;
-    SceneLights Lights;
+    SceneLights Lights; // the directional lights; the point and spot records are in their blocks
 
     Tovin::CameraBlock CameraBlock;
     Tovin::ScreenBlock ScreenBlock;

@@ -1,6 +1,7 @@
 #include "Tovin/Renderer/SceneRenderer/Frustum.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tovin {
 
@@ -16,19 +17,13 @@ FrustumPlanes ExtractFrustumPlanes(const glm::mat4& m)
     return planes;
 }
 
-bool SphereInsidePlanes(const glm::vec4* planes, uint32_t count, const glm::vec3& centre, float radius)
-{
-    for (uint32_t i = 0; i < count; i++)
-        if (glm::dot(glm::vec3(planes[i]), centre) + planes[i].w < -radius)
-            return false;
-    return true;
-}
-
 BoundingSphere WorldBoundingSphere(const glm::vec3& min, const glm::vec3& max, const glm::mat4& world)
 {
     const glm::vec3 centre = (min + max) * 0.5f;
-    const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                                  glm::length(glm::vec3(world[2]))});
+    // The square root of the largest squared length is the largest length, with one root instead of three.
+    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
+                                            glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
+                                            glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
     return {glm::vec3(world * glm::vec4(centre, 1.0f)), glm::length(max - min) * 0.5f * scale};
 }
 

@@ -15,7 +15,14 @@ using FrustumPlanes = std::array<glm::vec4, 6>;
 FrustumPlanes ExtractFrustumPlanes(const glm::mat4& viewProjection);
 
 // False when the sphere lies wholly behind one of the first count planes; an empty set holds everything.
-bool SphereInsidePlanes(const glm::vec4* planes, uint32_t count, const glm::vec3& centre, float radius);
+// Inline: every submission runs it for the camera and each shadow volume.
+inline bool SphereInsidePlanes(const glm::vec4* planes, uint32_t count, const glm::vec3& centre, float radius)
+{
+    for (uint32_t i = 0; i < count; i++)
+        if (planes[i].x * centre.x + planes[i].y * centre.y + planes[i].z * centre.z + planes[i].w < -radius)
+            return false;
+    return true;
+}
 inline bool SphereInsideFrustum(const FrustumPlanes& planes, const glm::vec3& centre, float radius)
 {
     return SphereInsidePlanes(planes.data(), uint32_t(planes.size()), centre, radius);

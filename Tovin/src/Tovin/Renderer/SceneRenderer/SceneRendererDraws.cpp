@@ -39,6 +39,27 @@ const typename Map::mapped_type& Require(const Map& map, const DrawKey& key, con
     return it->second;
 }
 
+// Require over a walk in key order: each lookup starts where the last one ended, so a sweep over a list costs
+// one pass over the map instead of a search per entry. A key behind the cursor falls back to a search.
+template <typename Map>
+class OrderedRequire {
+public:
+    OrderedRequire(const Map& map, const char* what) : m_Map(map), m_Cursor(map.begin()), m_What(what) {}
+    const typename Map::mapped_type& operator()(const DrawKey& key)
+    {
+        while (m_Cursor != m_Map.end() && m_Cursor->first < key)
+            ++m_Cursor;
+        if (m_Cursor != m_Map.end() && m_Cursor->first == key)
+            return m_Cursor->second;
+        return Require(m_Map, key, m_What);
+    }
+
+private:
+    const Map& m_Map;
+    typename Map::const_iterator m_Cursor;
+    const char* m_What;
+};
+
 } // namespace
 
 // Static and non-rigged dynamic casters draw the instances their cascade list holds; rigged casters draw their
@@ -124,9 +145,10 @@ void SceneRenderer::DrawDepthOnly(bool rigged)
         return RunOf(source, submesh, Require(m_DrawLists.InstanceLists, key, "instance list").Offset, count);
     };
     if (!rigged) {
+        OrderedRequire instanceLists(m_DrawLists.InstanceLists, "instance list");
         for (const auto& [key, entry] : m_DrawLists.StaticOpaque)
             Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.PreDepthPipeline,
-                                             cameraRun(key, entry.MeshSource, entry.SubmeshIndex, entry.InstanceCount),
+                                             RunOf(entry.MeshSource, entry.SubmeshIndex, instanceLists(key).Offset, entry.InstanceCount),
                                              r.PreDepthMaterial, CameraLayer);
         for (const auto& [key, entry] : m_DrawLists.Opaque)
             if (!entry.IsRigged)
@@ -169,10 +191,10 @@ void SceneRenderer::DrawSelected(bool rigged)
 void SceneRenderer::DrawGeometry(GeometrySweep sweep)
 {
     const SceneRendererResources& r = m_Resources;
+    OrderedRequire instanceLists(m_DrawLists.InstanceLists, "instance list");
     auto draw = [&](const DrawKey& key, const auto& entry, const Ref<MaterialTable>& ownTable, const Ref<Pipeline>& pipeline,
                     bool rigged) {
-        MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex,
-                                      Require(m_DrawLists.InstanceLists, key, "instance list").Offset, entry.InstanceCount);
+        MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, instanceLists(key).Offset, entry.InstanceCount);
         params.MaterialTable = entry.MaterialTable ? entry.MaterialTable : ownTable;
         if (rigged)
             AddBones(params, Require(m_DrawLists.BoneBlocks, key, "bone block"));

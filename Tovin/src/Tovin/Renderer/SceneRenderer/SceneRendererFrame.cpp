@@ -1,6 +1,8 @@
 #include "Tovin/Renderer/SceneRenderer.h"
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/Environment.h"
@@ -33,6 +35,7 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
 {
     SceneRendererResources& r = m_Resources;
     m_InScene = true;
+    m_LastMaterial = {}; // materials may have changed since the last frame
     if (!LatchResources())
         return;
 
@@ -110,10 +113,18 @@ void SceneRenderer::UploadFrameData()
     Renderer::Submit([self, upload, set = r.PointLightBuffer, lights = *m_FrameData.PointLights]() {
         set->Get()->SetData(upload, &lights, sizeof(lights));
     });
-    Renderer::Submit([self, upload, lightSet = r.SpotLightBuffer, shadowSet = r.SpotShadowBuffer, lights = *m_FrameData.SpotLights,
-                      shadows = *m_FrameData.SpotShadows]() {
-        lightSet->Get()->SetData(upload, &lights, SpotLightBlock::UsedSize(lights.LightCount));
-        shadowSet->Get()->SetData(upload, &shadows, lights.LightCount * uint32_t(sizeof(glm::mat4)));
+    // Only the used part of the spot blocks goes up: copying both whole blocks would move 144 KiB a frame.
+    const uint32_t spotCount = m_FrameData.SpotLights->LightCount;
+    const uint32_t spotBytes = SpotLightBlock::UsedSize(spotCount);
+    const uint32_t shadowBytes = spotCount * uint32_t(sizeof(glm::mat4));
+    std::vector<uint8_t> spotData(spotBytes + shadowBytes);
+    std::memcpy(spotData.data(), m_FrameData.SpotLights.get(), spotBytes);
+    if (shadowBytes)
+        std::memcpy(spotData.data() + spotBytes, m_FrameData.SpotShadows.get(), shadowBytes);
+    Renderer::Submit([self, upload, lightSet = r.SpotLightBuffer, shadowSet = r.SpotShadowBuffer, spotBytes, shadowBytes,
+                      data = std::move(spotData)]() {
+        lightSet->Get()->SetData(upload, data.data(), spotBytes);
+        shadowSet->Get()->SetData(upload, data.data() + spotBytes, shadowBytes);
     });
     upload->End();
     upload->Submit();

@@ -27,18 +27,24 @@ const Submesh* FindSubmesh(const MeshSource& source, uint32_t index)
     return nullptr;
 }
 
-// The caller's table entry for the slot, else the mesh's own; a zero handle is a broken invariant.
-SubmeshMaterial ChooseMaterial(const MeshAssetBase& mesh, const Submesh& submesh, const Ref<MaterialTable>& table)
+// The caller's table entry for the slot, else the mesh's own; a zero handle is a broken invariant. What the
+// material decides is read once per handle and frame: submissions of one material come in runs, and each
+// lookup through the asset manager takes its lock.
+SubmeshMaterial ChooseMaterial(const MeshAssetBase& mesh, const Submesh& submesh, const Ref<MaterialTable>& table,
+                               SubmeshMaterial& last)
 {
     const uint32_t slot = submesh.MaterialIndex;
     SubmeshMaterial material;
     material.Handle = table && table->HasMaterial(slot) ? table->GetMaterial(slot) : mesh.GetMaterials()->GetMaterial(slot);
     TV_CORE_VERIFY(material.Handle != 0, "SceneRenderer: submesh material handle is 0");
+    if (material.Handle == last.Handle)
+        return last;
     // A handle that names no loaded material draws opaque and casts; the geometry pass reports it.
     if (const Ref<MaterialAsset> asset = AssetManager::GetAsset<MaterialAsset>(material.Handle)) {
         material.Transparent = asset->IsTransparent();
         material.CastsShadows = !(asset->GetMaterial() && (asset->GetMaterial()->GetFlags() & MaterialCastsNoShadow));
     }
+    last = material;
     return material;
 }
 
@@ -57,14 +63,14 @@ void SceneRenderer::SubmitMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& mes
     const Submesh* submesh = FindSubmesh(*meshSource, submeshIndex);
     if (!submesh)
         return;
-    const SubmeshMaterial material = ChooseMaterial(*mesh, *submesh, materialTable);
+    const SubmeshMaterial material = ChooseMaterial(*mesh, *submesh, materialTable, m_LastMaterial);
 
-    MeshDrawEntry fields;
-    fields.Mesh = mesh;
-    fields.MeshSource = meshSource;
+    MeshDrawEntry& fields = m_SubmitFields;
+    AssignIfOther(fields.Mesh, mesh);
+    AssignIfOther(fields.MeshSource, meshSource);
     fields.SubmeshIndex = submeshIndex;
-    fields.MaterialTable = materialTable;
-    fields.OverrideMaterial = overrideMaterial;
+    AssignIfOther(fields.MaterialTable, materialTable);
+    AssignIfOther(fields.OverrideMaterial, overrideMaterial);
     fields.IsRigged = submesh->IsRigged;
 
     // One matrix per bone info: the pose's bone times its inverse bind pose, or identity without a pose.
@@ -87,11 +93,11 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
                                      const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
                                      const Ref<Material>& overrideMaterial, bool selected)
 {
-    StaticDrawEntry fields;
-    fields.Mesh = staticMesh;
-    fields.MeshSource = meshSource;
-    fields.MaterialTable = materialTable;
-    fields.OverrideMaterial = overrideMaterial;
+    StaticDrawEntry& fields = m_SubmitStaticFields;
+    AssignIfOther(fields.Mesh, staticMesh);
+    AssignIfOther(fields.MeshSource, meshSource);
+    AssignIfOther(fields.MaterialTable, materialTable);
+    AssignIfOther(fields.OverrideMaterial, overrideMaterial);
     const ShadowCulling culling = GetShadowCulling();
     const std::vector<Submesh>& submeshes = meshSource->GetSubmeshes();
     // The static mesh's checked selection: every index names a submesh of the source.
@@ -100,7 +106,7 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
             continue;
         const Submesh& submesh = submeshes[index];
         const glm::mat4 world = transform * submesh.Transform;
-        const SubmeshMaterial material = ChooseMaterial(*staticMesh, submesh, materialTable);
+        const SubmeshMaterial material = ChooseMaterial(*staticMesh, submesh, materialTable, m_LastMaterial);
         const BoundingSphere sphere = WorldBoundingSphere(submesh.BoundingBox.Min, submesh.BoundingBox.Max, world);
         const bool visible = !m_Options.EnableFrustumCulling || SphereInsideFrustum(m_FrameData.CameraFrustum, sphere.Centre, sphere.Radius);
         fields.SubmeshIndex = index;
@@ -169,6 +175,9 @@ void SceneRenderer::ResetFrame()
 {
     m_DrawLists.Clear();
     m_FrameData.Reset();
+    m_LastMaterial = {};
+    m_SubmitFields = {};
+    m_SubmitStaticFields = {};
 }
 
 } // namespace Tovin

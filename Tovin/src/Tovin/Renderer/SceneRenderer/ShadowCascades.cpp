@@ -36,11 +36,6 @@ glm::vec3 SafeNormalize(const glm::vec3& v)
 
 } // namespace
 
-bool ShadowCasterVolume::ContainsSphere(const glm::vec3& centre, float radius) const
-{
-    return SphereInsidePlanes(Planes, PlaneCount, centre, radius);
-}
-
 glm::mat4 SafeLookAt(const glm::vec3& eye, const glm::vec3& target, const glm::vec3& up)
 {
     const glm::vec3 forward = target - eye;

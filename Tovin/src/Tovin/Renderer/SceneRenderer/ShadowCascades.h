@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "Tovin/Renderer/SceneRenderer/FrameBlocks.h"
+#include "Tovin/Renderer/SceneRenderer/Frustum.h"
 
 namespace Tovin {
 
@@ -16,7 +17,7 @@ struct ShadowCasterVolume {
     glm::vec4 Planes[MaxPlanes] = {};
     uint32_t PlaneCount = 0;
 
-    bool ContainsSphere(const glm::vec3& centre, float radius) const;
+    bool ContainsSphere(const glm::vec3& centre, float radius) const { return SphereInsidePlanes(Planes, PlaneCount, centre, radius); }
 };
 
 // Set once by the owner (the runtime layer: 0.92, 5, -5, 0).

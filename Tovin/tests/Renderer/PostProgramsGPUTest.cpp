@@ -1,0 +1,529 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/packing.hpp>
+
+#include "Renderer/ShaderPackGpuFixture.h"
+#include "Tovin/Renderer/SceneRenderer/FrameData.h"
+#include "Tovin/RHI/Pipeline.h"
+
+namespace Tovin::Testing {
+namespace {
+
+// The screen-space and post-processing compute programs, each dispatched alone over small known images on
+// lavapipe (any validation report fails the test).
+class PostProgramsGPUTest : public ShaderPackGpuTest {
+protected:
+    // Binds `items` to the program's set `set` (the other sets empty), pushes `push` and dispatches.
+    void Dispatch(const char* path, uint32_t set, const rhi::BindingSetDesc& items, const void* push, size_t pushSize,
+                  glm::uvec2 groups)
+    {
+        Ref<VulkanShader> shader = Load(path);
+        ASSERT_TRUE(shader) << path;
+        const auto& layouts = shader->GetBindingLayouts();
+        ASSERT_GT(layouts.size(), set) << path;
+        std::vector<rhi::BindingSetHandle> sets;
+        for (uint32_t i = 0; i < layouts.size(); i++)
+            sets.push_back(m_Device->createBindingSet(i == set ? items : rhi::BindingSetDesc(), layouts[i]));
+        rhi::ComputePipelineDesc desc;
+        desc.CS = shader->GetShaderHandle();
+        for (const rhi::BindingLayoutHandle& layout : layouts)
+            desc.bindingLayouts.push_back(layout);
+        rhi::ComputePipelineHandle pipeline = m_Device->createComputePipeline(desc);
+        ASSERT_TRUE(pipeline) << path;
+        Run([&](rhi::ICommandList* list) {
+            rhi::ComputeState state;
+            state.pipeline = pipeline;
+            for (const rhi::BindingSetHandle& handle : sets)
+                state.bindings.push_back(handle);
+            list->setComputeState(state);
+            if (pushSize)
+                list->setPushConstants(push, pushSize);
+            list->dispatch(groups.x, groups.y);
+        });
+    }
+
+    rhi::TextureHandle Upload(rhi::Format format, uint32_t width, uint32_t height, const void* texels, uint32_t mips = 1,
+                              bool uav = false)
+    {
+        rhi::TextureHandle texture = MakeTexture(format, width, height, "Input", false, uav, mips);
+        if (texels)
+            Run([&](rhi::ICommandList* list) { list->writeTexture(texture, 0, 0, texels, 0); });
+        return texture;
+    }
+
+    // The texels of a mip, tight, as T.
+    template <typename T>
+    std::vector<T> Texels(rhi::ITexture* texture, uint32_t mip, uint32_t width, uint32_t height, uint32_t perTexel)
+    {
+        const std::vector<uint8_t> bytes = ReadBack(texture, mip);
+        const size_t pitch = bytes.size() / height;
+        std::vector<T> result;
+        for (uint32_t y = 0; y < height; y++) {
+            const T* row = reinterpret_cast<const T*>(bytes.data() + y * pitch);
+            result.insert(result.end(), row, row + width * perTexel);
+        }
+        return result;
+    }
+
+    static std::vector<uint16_t> Rgba16(const std::vector<glm::vec4>& colors)
+    {
+        std::vector<uint16_t> halves;
+        for (const glm::vec4& color : colors)
+            for (int c = 0; c < 4; c++)
+                halves.push_back(glm::packHalf1x16(color[c]));
+        return halves;
+    }
+
+    static float Half(uint16_t bits) { return glm::unpackHalf1x16(bits); }
+};
+
+// HZB keeps the depth nearest the camera (the largest reversed depth) per cell: mip 0 copies the pre-pass depth,
+// repeating its last row and column out to the power-of-two size, each coarser mip the maximum of four; the second
+// dispatch reads mip 3 and writes mip 4, the last, while the views past it repeat it and must stay untouched.
+TEST_F(PostProgramsGPUTest, HierarchicalDepthKeepsTheNearestDepthOfEachCell)
+{
+    const uint32_t w = 12, h = 6, size = 16;
+    std::vector<float> depth(w * h);
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++)
+            depth[y * w + x] = 0.01f * float((x * 7 + y * 3) % 11);
+    depth[5 * w + 2] = 0.9f; // the nearest texel
+    rhi::TextureHandle source = Upload(rhi::Format::R32_FLOAT, w, h, depth.data());
+    rhi::TextureHandle hzb = MakeTexture(rhi::Format::R32_FLOAT, size, size, "HierarchicalZ", false, true, 5);
+
+    struct Params {
+        glm::vec2 SourceScale, MaxUV, InvSourceMipSize;
+        uint32_t FirstMip, IsFirstPass;
+    };
+    static_assert(sizeof(Params) == 32);
+    auto outputs = [&](rhi::BindingSetDesc& desc, uint32_t first) {
+        for (uint32_t e = 0; e < 4; e++) {
+            rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, hzb, rhi::Format::UNKNOWN, { std::min(first + e, 4u), 1, 0, 1 });
+            item.arrayElement = e;
+            desc.addItem(item);
+        }
+    };
+    rhi::BindingSetDesc first;
+    first.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
+    outputs(first, 0);
+    const Params firstParams { { 1.0f / w, 1.0f / h }, { (w - 0.5f) / w, (h - 0.5f) / h }, { 1.0f / size, 1.0f / size }, 0, 1 };
+    Dispatch("Resources/Shaders/HZB.glsl", 0, first, &firstParams, sizeof(firstParams), { 2, 2 });
+    // Mip 4 before the second dispatch: it is first written with a marker that the pass must overwrite.
+    rhi::BindingSetDesc second;
+    second.addItem(rhi::BindingSetItem::Texture_SRV(0, hzb, rhi::Format::UNKNOWN, { 0, 4, 0, 1 }));
+    outputs(second, 4);
+    const Params secondParams { { 1.0f, 1.0f }, { 1, 1 }, { 0.5f, 0.5f }, 4, 0 };
+    Dispatch("Resources/Shaders/HZB.glsl", 0, second, &secondParams, sizeof(secondParams), { 1, 1 });
+
+    std::vector<std::vector<float>> mips;
+    for (uint32_t mip = 0; mip < 5; mip++)
+        mips.push_back(Texels<float>(hzb, mip, size >> mip, size >> mip, 1));
+    for (uint32_t y = 0; y < size; y++)
+        for (uint32_t x = 0; x < size; x++)
+            ASSERT_EQ(mips[0][y * size + x], depth[std::min(y, h - 1) * w + std::min(x, w - 1)]) << x << "," << y;
+    for (uint32_t mip = 1; mip < 5; mip++) {
+        const uint32_t s = size >> mip, fine = s * 2;
+        for (uint32_t y = 0; y < s; y++)
+            for (uint32_t x = 0; x < s; x++) {
+                const std::vector<float>& f = mips[mip - 1];
+                const float expected = std::max({ f[2 * y * fine + 2 * x], f[2 * y * fine + 2 * x + 1], f[(2 * y + 1) * fine + 2 * x],
+                                                  f[(2 * y + 1) * fine + 2 * x + 1] });
+                ASSERT_EQ(mips[mip][y * s + x], expected) << "mip " << mip << " " << x << "," << y;
+            }
+    }
+    EXPECT_EQ(mips[4][0], 0.9f);
+}
+
+// The prefilter passes only what exceeds the threshold, through the soft knee; a zero knee is a hard threshold
+// (no division by it). Below the threshold nothing is left.
+TEST_F(PostProgramsGPUTest, BloomPrefilterKeepsOnlyWhatPassesTheThreshold)
+{
+    struct Case {
+        float Value, Knee, Expected;
+    };
+    const Case cases[] = {
+        { 0.5f, 0.1f, 0.0f },           // below the knee
+        { 0.95f, 0.1f, 0.00625f },      // in the knee: 0.25 / knee x (0.95 - 0.9)^2
+        { 3.0f, 0.1f, 2.0f },           // past it: value - threshold
+        { 3.0f, 0.0f, 2.0f },           // no knee
+        { 0.99f, 0.0f, 0.0f },
+    };
+    const uint32_t w = 16, h = 16, out = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value " << c.Value << " knee " << c.Knee);
+        const std::vector<uint16_t> scene = Rgba16(std::vector<glm::vec4>(w * h, glm::vec4(c.Value, c.Value * 0.5f, 0.0f, 1.0f)));
+        rhi::TextureHandle color = Upload(rhi::Format::RGBA16_FLOAT, w, h, scene.data());
+        rhi::TextureHandle white = Upload(rhi::Format::RGBA16_FLOAT, 1, 1, Rgba16({ glm::vec4(1.0f) }).data());
+        rhi::TextureHandle bloom = MakeTexture(rhi::Format::RGBA16_FLOAT, out, out, "BloomCompute-0", false, true);
+        struct {
+            float Threshold, ThresholdMinusKnee, DoubleKnee, QuarterOverKnee, UpsampleWidth, UpsampleHeight, Unused0, Unused1, LOD;
+            uint32_t Mode;
+        } params { 1.0f, 1.0f - c.Knee, 2.0f * c.Knee, c.Knee > 0.0f ? 0.25f / c.Knee : INFINITY, 0, 0, 0, 0, 0, 0 };
+        static_assert(sizeof(params) == 40);
+        Dispatch("Resources/Shaders/PostProcessing/Bloom.glsl", 0,
+                 rhi::BindingSetDesc()
+                     .addItem(rhi::BindingSetItem::Texture_UAV(0, bloom))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(1, color))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(2, white)),
+                 &params, sizeof(params), { out / 4, out / 4 });
+        const std::vector<uint16_t> texels = Texels<uint16_t>(bloom, 0, out, out, 4);
+        for (uint32_t i = 0; i < out * out; i++) {
+            ASSERT_NEAR(Half(texels[i * 4]), c.Expected, 0.002f + c.Expected * 0.002f) << i;
+            ASSERT_NEAR(Half(texels[i * 4 + 1]), c.Expected * 0.5f, 0.002f + c.Expected * 0.002f) << i;
+        }
+    }
+}
+
+// The ambient-occlusion chain's first two programs over a 32 x 32 view of two walls facing the camera, the left
+// half at 4.5, the right half at 5: the prefilter turns the reversed depth into view distance, mip by mip; the
+// occlusion darkens the far wall along the step (the near wall stands over it) and leaves the far wall away from
+// the step and the near wall open; the edges drop across the step only.
+TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
+{
+    const uint32_t size = 32;
+    const float n = 0.1f, f = 100.0f;
+    glm::mat4 projection(0.0f);
+    projection[0][0] = projection[1][1] = 1.0f;
+    projection[2][3] = -1.0f;
+    projection[2][2] = n / (f - n);
+    projection[3][2] = n * f / (f - n);
+    const CameraBlock camera = ComputeCameraBlock(projection, glm::mat4(1.0f));
+    const ScreenBlock screen = ComputeScreenBlock(size, size);
+    auto viewDepth = [&](uint32_t x) { return x < size / 2 ? 4.5f : 5.0f; };
+    std::vector<float> depth;
+    std::vector<glm::vec4> normals;
+    for (uint32_t y = 0; y < size; y++)
+        for (uint32_t x = 0; x < size; x++) {
+            const glm::vec4 clip = projection * glm::vec4(0.0f, 0.0f, -viewDepth(x), 1.0f);
+            depth.push_back(clip.z / clip.w);
+            normals.push_back({ 0.0f, 0.0f, 1.0f, 1.0f });
+        }
+    std::vector<uint16_t> lut(64 * 64);
+    for (uint16_t y = 0; y < 64; y++)
+        for (uint16_t x = 0; x < 64; x++)
+            lut[y * 64 + x] = Renderer::HilbertIndex(x, y);
+
+    auto buffer = [&](const void* data, size_t bytes, const char* name) {
+        rhi::BufferDesc desc;
+        desc.byteSize = bytes;
+        desc.debugName = name;
+        desc.isConstantBuffer = true;
+        rhi::BufferHandle handle = m_Device->createBuffer(desc);
+        Run([&](rhi::ICommandList* list) { list->writeBuffer(handle, data, bytes); });
+        return handle;
+    };
+    rhi::BufferHandle cameraBuffer = buffer(&camera, sizeof(camera), "Camera");
+    rhi::BufferHandle screenBuffer = buffer(&screen, sizeof(screen), "ScreenData");
+    rhi::TextureHandle source = Upload(rhi::Format::R32_FLOAT, size, size, depth.data());
+    rhi::TextureHandle working = MakeTexture(rhi::Format::R32_FLOAT, size, size, "GTAO-PreFilteredDepths", false, true, 5);
+    rhi::TextureHandle hilbert = Upload(rhi::Format::R16_UINT, 64, 64, lut.data());
+    rhi::TextureHandle normalImage = Upload(rhi::Format::RGBA16_FLOAT, size, size, Rgba16(normals).data());
+    rhi::TextureHandle ao = MakeTexture(rhi::Format::R8_UINT, size, size, "GTAO", false, true);
+    rhi::TextureHandle edges = MakeTexture(rhi::Format::R8_UNORM, size, size, "GTAO-Edges", false, true);
+    rhi::SamplerHandle point = m_Device->createSampler(rhi::SamplerDesc().setAllFilters(false));
+
+    rhi::BindingSetDesc prefilter;
+    prefilter.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
+    for (uint32_t mip = 0; mip < 5; mip++) {
+        rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, working, rhi::Format::UNKNOWN, { mip, 1, 0, 1 });
+        item.arrayElement = mip;
+        prefilter.addItem(item);
+    }
+    const struct {
+        glm::vec2 DepthLinearize, InvFullSize;
+        float EffectRadius, RadiusMultiplier, EffectFalloffRange;
+    } prefilterParams { camera.DepthLinearize, screen.InvFullSize, 2.0f, 1.46f, 0.62f };
+    static_assert(sizeof(prefilterParams) == 28);
+    Dispatch("Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", 0, prefilter, &prefilterParams, sizeof(prefilterParams),
+             { 2, 2 });
+    for (uint32_t mip : { 0u, 4u }) {
+        const uint32_t s = size >> mip;
+        const std::vector<float> distances = Texels<float>(working, mip, s, s, 1);
+        for (uint32_t x = 0; x < s; x++)
+            ASSERT_NEAR(distances[x], viewDepth(x << mip), 0.05f) << "mip " << mip << " x " << x;
+    }
+
+    struct {
+        glm::vec2 ViewPixelScale { 0.0f };
+        float EffectRadius = 2.0f, EffectFalloffRange = 0.62f, RadiusMultiplier = 1.46f, FinalValuePower = 2.2f;
+        float DenoiseBlurBeta = 1.2f;
+        uint32_t HalfRes = 0;
+        float SampleDistributionPower = 2.0f, ThinOccluderCompensation = 0.0f, DepthMIPSamplingOffset = 3.3f;
+        int32_t NoiseIndex = 0;
+        float ShadowTolerance = 1.0f;
+        uint32_t Quality = 3;
+        float FarPlane = 100.0f, Blend = 0.5f;
+        uint32_t Flag = 0, Padding[3] = {};
+    } constants;
+    static_assert(sizeof(constants) == 80);
+    Dispatch("Resources/Shaders/PostProcessing/GTAO.hlsl", 1,
+             rhi::BindingSetDesc()
+                 .addItem(rhi::BindingSetItem::ConstantBuffer(0, cameraBuffer))
+                 .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
+                 .addItem(rhi::BindingSetItem::Texture_SRV(16, working))
+                 .addItem(rhi::BindingSetItem::Texture_SRV(17, hilbert))
+                 .addItem(rhi::BindingSetItem::Texture_SRV(18, normalImage))
+                 .addItem(rhi::BindingSetItem::Texture_UAV(19, ao))
+                 .addItem(rhi::BindingSetItem::Texture_UAV(20, edges))
+                 .addItem(rhi::BindingSetItem::Sampler(21, point)),
+             &constants, sizeof(constants), { 2, 2 });
+    const std::vector<uint8_t> terms = Texels<uint8_t>(ao, 0, size, size, 1);
+    const std::vector<uint8_t> packedEdges = Texels<uint8_t>(edges, 0, size, size, 1);
+    auto visibility = [&](uint32_t x) {
+        float sum = 0.0f;
+        for (uint32_t y = 8; y < 24; y++)
+            sum += float(terms[y * size + x]) / 255.0f;
+        return sum / 16.0f;
+    };
+    EXPECT_GT(visibility(28), 0.9f) << "the far wall away from the step";
+    EXPECT_GT(visibility(12), 0.9f) << "the near wall";
+    EXPECT_LT(visibility(17), visibility(28) - 0.05f) << "at the foot of the step";
+    EXPECT_LT(visibility(17), visibility(12) - 0.05f);
+    for (uint32_t x : { 4u, 15u, 16u, 27u })
+        EXPECT_EQ(packedEdges[16 * size + x] == 255, x != 15 && x != 16) << x;
+}
+
+// The anti-aliasing pair over a 16 x 16 image: the edge pass marks the left edge of exactly the column where a
+// hard vertical step lies and copies the image; the blending pass leaves a straight edge as it is (no staircase,
+// nothing to smooth) and turns a stepped diagonal into intermediate values along it, flat regions untouched.
+class SmaaGPUTest : public PostProgramsGPUTest {
+protected:
+    static constexpr uint32_t kSize = 16;
+
+    struct Result {
+        std::vector<uint8_t> Edges; // RG pairs
+        std::vector<float> Copy, Output; // red of each pixel
+    };
+
+    Result Smooth(const std::function<bool(uint32_t, uint32_t)>& white)
+    {
+        std::vector<glm::vec4> pixels;
+        for (uint32_t y = 0; y < kSize; y++)
+            for (uint32_t x = 0; x < kSize; x++)
+                pixels.push_back(white(x, y) ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        const std::vector<uint16_t> halves = Rgba16(pixels);
+        rhi::TextureHandle image = Upload(rhi::Format::RGBA16_FLOAT, kSize, kSize, halves.data(), 1, true);
+        rhi::TextureHandle edges = MakeTexture(rhi::Format::RG8_UNORM, kSize, kSize, "SMAA-Edges", false, true);
+        rhi::TextureHandle copy = MakeTexture(rhi::Format::RGBA16_FLOAT, kSize, kSize, "SMAA-TempInput", false, true);
+        rhi::TextureHandle area = Upload(rhi::Format::RG8_UNORM, 160, 560, nullptr);
+        rhi::TextureHandle search = Upload(rhi::Format::R8_UNORM, 64, 16, nullptr);
+        const glm::vec4 size { 1.0f / kSize, 1.0f / kSize, kSize, kSize };
+        struct {
+            glm::vec4 Size;
+            uint32_t Mode;
+            float Threshold, Contrast;
+        } edgeParams { size, 0, 0.1f, 2.0f };
+        static_assert(sizeof(edgeParams) == 28);
+        Dispatch("Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl", 1,
+                 rhi::BindingSetDesc()
+                     .addItem(rhi::BindingSetItem::Texture_UAV(16, edges))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(17, image))
+                     .addItem(rhi::BindingSetItem::Texture_UAV(18, copy)),
+                 &edgeParams, sizeof(edgeParams), { 2, 2 });
+        struct {
+            glm::vec4 Size;
+            uint32_t Mode;
+            float Threshold, Rounding, Contrast;
+        } blendParams { size, 0, 0.1f, 0.25f, 2.0f };
+        static_assert(sizeof(blendParams) == 32);
+        Dispatch("Resources/Shaders/PostProcessing/SMAA-BlendAndResolve.glsl", 1,
+                 rhi::BindingSetDesc()
+                     .addItem(rhi::BindingSetItem::Texture_UAV(16, image))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(17, copy))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(18, area))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(19, search))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(20, edges)),
+                 &blendParams, sizeof(blendParams), { 1, 1 });
+        Result result;
+        result.Edges = Texels<uint8_t>(edges, 0, kSize, kSize, 2);
+        const std::vector<uint16_t> copied = Texels<uint16_t>(copy, 0, kSize, kSize, 4);
+        const std::vector<uint16_t> output = Texels<uint16_t>(image, 0, kSize, kSize, 4);
+        for (uint32_t i = 0; i < kSize * kSize; i++) {
+            result.Copy.push_back(Half(copied[i * 4]));
+            result.Output.push_back(Half(output[i * 4]));
+        }
+        return result;
+    }
+};
+
+TEST_F(SmaaGPUTest, FindsAHardEdgeAndLeavesItStraight)
+{
+    const Result r = Smooth([](uint32_t x, uint32_t) { return x >= 8; });
+    for (uint32_t y = 0; y < kSize; y++)
+        for (uint32_t x = 0; x < kSize; x++) {
+            const uint32_t i = y * kSize + x;
+            EXPECT_EQ(r.Edges[i * 2], x == 8 ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(r.Edges[i * 2 + 1], 0) << x << "," << y;
+            EXPECT_EQ(r.Copy[i], x >= 8 ? 1.0f : 0.0f) << x << "," << y;
+            EXPECT_EQ(r.Output[i], x >= 8 ? 1.0f : 0.0f) << x << "," << y;
+        }
+}
+
+TEST_F(SmaaGPUTest, SmoothsAStaircaseAndKeepsFlatRegions)
+{
+    // A line rising one pixel every four columns: white below it.
+    auto white = [](uint32_t x, uint32_t y) { return y >= 4 + x / 4; };
+    const Result r = Smooth(white);
+    uint32_t intermediate = 0;
+    for (uint32_t y = 0; y < kSize; y++)
+        for (uint32_t x = 0; x < kSize; x++) {
+            const float value = r.Output[y * kSize + x];
+            const bool flat = white(x, y) == white(x, y > 0 ? y - 1 : y) && white(x, y) == white(x, std::min(y + 1, kSize - 1)) &&
+                              white(x, y) == white(x > 0 ? x - 1 : x, y) && white(x, y) == white(std::min(x + 1, kSize - 1), y);
+            if (flat) {
+                EXPECT_EQ(value, white(x, y) ? 1.0f : 0.0f) << x << "," << y;
+            }
+            if (value > 0.05f && value < 0.95f)
+                intermediate++;
+        }
+    EXPECT_GE(intermediate, 8u);
+}
+
+// The outline's flood over a 16 x 16 mask with a 2 x 2 selection at (6, 6): the seeds are the covered pixels'
+// centres; a step of width w finds, for every pixel, the nearest seed among those w pixels away; the composite
+// draws the ring of pixels outside the selection within its width of a seed and nothing inside it or far away.
+class JumpFloodGPUTest : public PostProgramsGPUTest {
+protected:
+    static constexpr uint32_t kSize = 16;
+
+    void SetUp() override
+    {
+        PostProgramsGPUTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const float quad[] = { -1, -1, 0, 0, 1, 1, -1, 0, 1, 1, 1, 1, 0, 1, 0, -1, 1, 0, 0, 0 };
+        const uint32_t indices[] = { 0, 1, 2, 2, 3, 0 };
+        m_Quad = MakeBuffer(quad, sizeof(quad), "Quad", true, false);
+        m_Indices = MakeBuffer(indices, sizeof(indices), "QuadIndices", false, true);
+    }
+
+    void TearDown() override
+    {
+        m_Quad = m_Indices = nullptr;
+        PostProgramsGPUTest::TearDown();
+    }
+
+    rhi::TextureHandle Target(const char* name)
+    {
+        rhi::TextureHandle texture = MakeTexture(rhi::Format::RGBA16_FLOAT, kSize, kSize, name, true);
+        Run([&](rhi::ICommandList* list) { list->clearTextureFloat(texture, rhi::AllSubresourceSet, rhi::Color { 0.f, 0.f, 0.f, 0.f }); });
+        return texture;
+    }
+
+    // Draws the program's full-screen quad into `target` with `source` as u_Texture.
+    void Draw(const char* path, rhi::ITexture* source, rhi::ITexture* target, const void* push = nullptr, size_t pushSize = 0)
+    {
+        Ref<VulkanShader> shader = Load(path);
+        ASSERT_TRUE(shader) << path;
+        const auto& layouts = shader->GetBindingLayouts();
+        ASSERT_EQ(layouts.size(), 2u) << path;
+        std::vector<rhi::BindingSetHandle> sets = {
+            m_Device->createBindingSet(rhi::BindingSetDesc(), layouts[0]),
+            m_Device->createBindingSet(rhi::BindingSetDesc().addItem(rhi::BindingSetItem::Texture_SRV(16, source)), layouts[1]) };
+        rhi::FramebufferHandle framebuffer = m_Device->createFramebuffer(rhi::FramebufferDesc().addColorAttachment(target));
+        rhi::GraphicsPipelineDesc desc;
+        desc.VS = shader->GetShaderHandle(rhi::ShaderType::Vertex);
+        desc.PS = shader->GetShaderHandle(rhi::ShaderType::Pixel);
+        const rhi::VertexAttributeDesc attributes[] = { { "a_Position", rhi::Format::RGB32_FLOAT, 1, 0, 0, 20 },
+                                                        { "a_TexCoord", rhi::Format::RG32_FLOAT, 1, 0, 12, 20 } };
+        desc.inputLayout = m_Device->createInputLayout(attributes, 2, desc.VS);
+        desc.renderState.depthStencilState.depthTestEnable = false;
+        desc.renderState.depthStencilState.depthWriteEnable = false;
+        desc.renderState.rasterState.cullMode = rhi::RasterCullMode::None;
+        for (const rhi::BindingLayoutHandle& layout : layouts)
+            desc.bindingLayouts.push_back(layout);
+        rhi::GraphicsPipelineHandle pipeline = m_Device->createGraphicsPipeline(desc, framebuffer);
+        ASSERT_TRUE(pipeline) << path;
+        Run([&](rhi::ICommandList* list) {
+            rhi::GraphicsState state;
+            state.vertexBuffers.push_back({ m_Quad, 0, 0 });
+            state.indexBuffer = { m_Indices, rhi::Format::R32_UINT, 0 };
+            state.viewport.addViewportAndScissorRect(rhi::Viewport { 0, float(kSize), 0, float(kSize), 0, 1 });
+            state.pipeline = pipeline;
+            state.framebuffer = framebuffer;
+            state.bindings = { sets[0], sets[1] };
+            list->setGraphicsState(state);
+            if (pushSize)
+                list->setPushConstants(push, pushSize);
+            list->drawIndexed({ .vertexCount = 6 });
+        });
+    }
+
+    // The seeds after the init and one step of `width`: (-1, -1) where none is found.
+    std::vector<glm::vec2> Flood(int width, rhi::TextureHandle* result = nullptr)
+    {
+        std::vector<glm::vec4> mask(kSize * kSize, glm::vec4(0.0f));
+        for (uint32_t y = 6; y < 8; y++)
+            for (uint32_t x = 6; x < 8; x++)
+                mask[y * kSize + x] = glm::vec4(1.0f);
+        rhi::TextureHandle selection = Upload(rhi::Format::RGBA16_FLOAT, kSize, kSize, Rgba16(mask).data());
+        rhi::TextureHandle even = Target("Temporaries-0"), odd = Target("Temporaries-1");
+        Draw("Resources/Shaders/JumpFlood_Init.glsl", selection, even);
+        const struct {
+            float InvWidth, InvHeight;
+            int32_t StepWidth;
+        } params { 1.0f / kSize, 1.0f / kSize, width };
+        static_assert(sizeof(params) == 12);
+        Draw("Resources/Shaders/JumpFlood_Pass.glsl", even, odd, &params, sizeof(params));
+        const std::vector<uint16_t> texels = Texels<uint16_t>(odd, 0, kSize, kSize, 4);
+        std::vector<glm::vec2> seeds;
+        for (uint32_t i = 0; i < kSize * kSize; i++)
+            seeds.push_back({ Half(texels[i * 4]), Half(texels[i * 4 + 1]) });
+        if (result)
+            *result = odd;
+        return seeds;
+    }
+
+    rhi::BufferHandle m_Quad, m_Indices;
+};
+
+TEST_F(JumpFloodGPUTest, AStepFindsTheNearestSeedItsWidthAway)
+{
+    struct Case {
+        int Width;
+        glm::uvec2 Pixel;
+        glm::vec2 Seed;
+    };
+    const Case cases[] = {
+        { 1, { 6, 6 }, { 6.5f, 6.5f } },   // a seed keeps itself
+        { 1, { 5, 6 }, { 6.5f, 6.5f } },   // next to the selection
+        { 1, { 8, 8 }, { 7.5f, 7.5f } },   // diagonally
+        { 1, { 4, 6 }, { -1.0f, -1.0f } }, // two away: not reached by a step of 1
+        { 2, { 4, 6 }, { 6.5f, 6.5f } },
+        { 2, { 9, 7 }, { 7.5f, 7.5f } },
+    };
+    for (const Case& c : cases) {
+        const std::vector<glm::vec2> seeds = Flood(c.Width);
+        const glm::vec2 seed = seeds[c.Pixel.y * kSize + c.Pixel.x];
+        EXPECT_EQ(seed, c.Seed) << "width " << c.Width << " at " << c.Pixel.x << "," << c.Pixel.y;
+    }
+}
+
+TEST_F(JumpFloodGPUTest, TheCompositeDrawsARingOutsideTheSelectionOnly)
+{
+    rhi::TextureHandle flood;
+    Flood(1, &flood);
+    rhi::TextureHandle image = Target("Final");
+    Draw("Resources/Shaders/JumpFlood_Composite.glsl", flood, image);
+    const std::vector<uint16_t> texels = Texels<uint16_t>(image, 0, kSize, kSize, 4);
+    for (uint32_t y = 0; y < kSize; y++)
+        for (uint32_t x = 0; x < kSize; x++) {
+            const uint16_t* t = &texels[(y * kSize + x) * 4];
+            const bool inside = x >= 6 && x < 8 && y >= 6 && y < 8;
+            const bool ring = !inside && x >= 5 && x <= 8 && y >= 5 && y <= 8;
+            if (ring) {
+                EXPECT_EQ(glm::vec3(Half(t[0]), Half(t[1]), Half(t[2])), glm::vec3(1.0f, 0.5f, 0.0f)) << x << "," << y;
+                EXPECT_GT(Half(t[3]), 0.5f) << x << "," << y;
+            } else {
+                EXPECT_EQ(Half(t[3]), 0.0f) << x << "," << y << (inside ? " inside" : " away");
+            }
+        }
+}
+
+} // namespace
+} // namespace Tovin::Testing
