@@ -173,6 +173,10 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     EXPECT_EQ(log.find("[Scripting]"), std::string::npos) << log;
     // The Prober reached the 3D world and the MuJoCo scene from its first update.
     EXPECT_NE(app.find("Prober ray hit Ground3D, crate moving True, hinge at 0"), std::string::npos) << app;
+    // The Lamp halved its light, set the title's text and queued a debug line on the scene renderer.
+    const size_t lampAt = app.find("Lamp intensity 1, title hash 0x53c12df2ad48b2a4");
+    ASSERT_NE(lampAt, std::string::npos) << app;
+    EXPECT_EQ(app.find("[error]", lampAt), std::string::npos) << app;
 #endif
 }
 

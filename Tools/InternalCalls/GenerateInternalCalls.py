@@ -59,7 +59,9 @@ CPP_KEYWORDS = {"default", "new", "delete", "class", "register", "template", "th
 
 LINE = re.compile(r"^(\d+) ([A-Za-z][A-Za-z0-9]*(?:_[A-Za-z0-9]+)+)\((.*)\) -> (.+?)( \[body\])?$")
 FIELD = re.compile(r"^(.+?) field (\S+)((?: \S+)*)$")
-FIELD_PATH = re.compile(r"^([A-Z][A-Za-z0-9]*)((?:\.[A-Za-z_][A-Za-z0-9_]*)*\.[A-Za-z_][A-Za-z0-9_]*(?:\(\))?)$")
+FIELD_PATH = re.compile(r"^([A-Z][A-Za-z0-9]*)((?:\.[A-Za-z_][A-Za-z0-9_]*(?:\(\))?)+)$")
+# The owner of a field row that is no component: the active scene renderer, whose rows take no entity.
+RENDERER = "SceneRenderer"
 FIELD_FLAGS = {"lenient", "sync", "finite", "true"}
 
 
@@ -79,12 +81,14 @@ class Entry:
 
 
 class Field:
-    """A field row: the body reads or writes one member of the entity's component."""
+    """A field row: the body reads or writes one member of the entity's component, or of the active scene
+    renderer for the owner SceneRenderer."""
 
     def __init__(self, line, component, members, prop, flags, kind, word, cpp, cs):
         self.line = line  # the row's line in the list
         self.component = component  # "TransformComponent"
-        self.members = members  # the member path below the component, e.g. "Camera" for a property of it
+        self.members = members  # the member path below the component, e.g. "Camera" for a property of it;
+        # a segment "Name()" before the last is the accessor GetName()
         self.prop = prop  # the property's name for a last segment "Name()", else None
         self.flags = flags
         self.kind = kind  # "get" (by value), "get-out" (through the out pointer), "set" (by value), "set-pointer"
@@ -234,15 +238,20 @@ def read_field(entry, argument_text, result_text, path, flags, number, where):
     words = [value_word(text) for text in argument_text.split(",")] if argument_text.strip() else []
     result = None if result_text == "none" else value_word(result_text)
     shape = "a field row must be a getter or a setter"
-    if not words or words[0] != (False, "entity"):
+    # A component's rows take the entity first; the scene renderer's take none.
+    first = 0 if component == RENDERER else 1
+    if component == RENDERER:
+        if "lenient" in flags or "sync" in flags:
+            raise ListError(f"{where}: 'lenient' and 'sync' are for a component's rows")
+    elif not words or words[0] != (False, "entity"):
         raise ListError(f"{where}: {shape}")
-    if len(words) == 1 and result is not None:
+    if len(words) == first and result is not None:
         kind, word, index = "get", result[1], None
-    elif len(words) == 2 and words[1][0] and words[1][1].endswith("*") and \
+    elif len(words) == first + 1 and words[first][0] and words[first][1].endswith("*") and \
             (result is None or (result == (False, "bool") and "true" in flags)):
-        kind, word, index = "get-out", words[1][1], 1
-    elif len(words) == 2 and not words[1][0] and result is None:
-        kind, word, index = ("set-pointer" if words[1][1].endswith("*") else "set"), words[1][1], 1
+        kind, word, index = "get-out", words[first][1], first
+    elif len(words) == first + 1 and not words[first][0] and result is None:
+        kind, word, index = ("set-pointer" if words[first][1].endswith("*") else "set"), words[first][1], first
     else:
         raise ListError(f"{where}: {shape}")
     if "true" in flags and (kind != "get-out" or result is None):
@@ -302,9 +311,16 @@ def stubs(entries):
     return "\n".join(lines)
 
 
+def member_path(members):
+    """The member path in C++: a segment Name() is the accessor GetName()."""
+    return ".".join(f"Get{segment[:-2]}()" if segment.endswith("()") else segment
+                    for segment in members.split("."))
+
+
 def field_access(field):
     """The C++ expressions that read and write the field, the write taking {value}."""
-    base = "component->" + field.members if field.members else "(*component)"
+    owner = "renderer" if field.component == RENDERER else "component"
+    base = f"{owner}->" + member_path(field.members) if field.members else f"(*{owner})"
     if field.prop:
         return f"{base}.Get{field.prop}()", f"{base}.Set{field.prop}({{value}})"
     return base, f"{base} = {{value}}"
@@ -317,17 +333,22 @@ def field_body(entry, list_name):
     default = "return {};" if entry.result else "return;"
     lookup = "LenientEntity" if "lenient" in field.flags else "Entity"
     checks = ["!component"]
-    role = entry.arguments[1][2] if field.kind != "get" else None
+    if field.component == RENDERER:
+        checks = ["!renderer"]
+    role = entry.arguments[-1][2] if field.kind != "get" else None
     if field.kind in ("get-out", "set-pointer") or field.word == "String" and field.kind == "set":
         checks.append(f'!call.NotNull({role}, "{role}")')
     if "finite" in field.flags and field.kind == "set-pointer":
         checks.append(f'!call.Finite(*{role}, "{role}")')
     elif "finite" in field.flags and field.kind == "set":
         checks.append(f'!call.Finite({role}, "{role}")')
+    if field.component == RENDERER:
+        lookup_lines = ["    SceneRenderer* renderer = call.SceneRenderer();"]
+    else:
+        lookup_lines = [f"    Entity entity = call.{lookup}(entityID);",
+                        f"    auto* component = call.Component<{field.component}>(entity);"]
     lines = [f'#line {field.line} "{list_name}"', signature(entry, True), "{",
-             f'    ScriptCall call("{entry.name}");',
-             f"    Entity entity = call.{lookup}(entityID);",
-             f"    auto* component = call.Component<{field.component}>(entity);",
+             f'    ScriptCall call("{entry.name}");'] + lookup_lines + [
              f"    if ({' || '.join(checks)})", f"        {default}",
              f"    using Field = std::remove_cvref_t<decltype({read})>;",
              f'    static_assert(FieldWords::FitsV<{word_type}, Field>, "{os.path.basename(list_name)}:{field.line}: '
@@ -352,7 +373,8 @@ def fields(entries, list_name):
              "// The bodies of the field rows: each reads or writes one member of the entity's component. The",
              "// #line before each names the row, so the call's reports and the compiler's name it too.",
              "#include <type_traits>", "", '#include "InternalCalls.g.h"', '#include "ScriptComponents.g.h"',
-             '#include "Tovin/Scene/Components.h"', '#include "Tovin/Script/FieldWords.h"',
+             '#include "Tovin/Renderer/SceneRenderer.h"', '#include "Tovin/Scene/Components.h"',
+             '#include "Tovin/Script/FieldWords.h"',
              '#include "Tovin/Script/ScriptCall.h"', '#include "Tovin/Script/ScriptGlue.h"', "",
              "namespace Tovin::InternalCalls {", ""]
     for entry in entries:
@@ -372,61 +394,118 @@ MANAGED_COMPONENTS = {"SubmeshComponent": "MeshComponent"}
 
 
 def property_name(entry):
-    name = entry.name.split("_", 1)[1]
-    for prefix in ("Get", "Set"):
+    """The property of a row: the last segment of its name less Get, Set or Is."""
+    name = entry.name.split("_")[-1]
+    for prefix in ("Get", "Set", "Is"):
         if name.startswith(prefix) and len(name) > len(prefix):
             return name[len(prefix):]
     return name
 
 
-def field_accessor(entry):
-    field = entry.field
+def nested_classes(entry):
+    """The middle segments of a row's name, one nested static class each: SceneRenderer_Bloom_GetKnee is
+    Tovin.SceneRenderer.Bloom.Knee."""
+    return tuple(entry.name.split("_")[1:-1])
+
+
+def field_accessor(entry, kind, word, owner_static):
     call = f"InternalCalls.{entry.name}"
-    if field.kind == "get":
-        if field.word == "bool":
-            return f"get => {call}(Entity.ID) != 0;"
-        if field.word == "String":
-            return f"get => {call}(Entity.ID).Take();"
-        if field.word == "Array of uint8":
-            return f"get => {call}(Entity.ID).TakeBytes();"
-        return f"get => {call}(Entity.ID);"
-    if field.kind == "get-out":
-        return f"get {{ {FIELD_CS[field.word]} value = default; {call}(Entity.ID, &value); return value; }}"
-    if field.kind == "set-pointer":
-        return f"set => {call}(Entity.ID, &value);"
-    if field.word == "bool":
-        return f"set => {call}(Entity.ID, value ? 1 : 0);"
-    if field.word == "String":
-        return f"set {{ NativeString text = NativeString.From(value); {call}(Entity.ID, text); text.Free(); }}"
-    return f"set => {call}(Entity.ID, value);"
+    first = "" if owner_static else "Entity.ID, "
+    if kind == "get":
+        if word == "bool":
+            return f"get => {call}({first[:-2]}) != 0;"
+        if word == "String":
+            return f"get => {call}({first[:-2]}).Take();"
+        if word == "Array of uint8":
+            return f"get => {call}({first[:-2]}).TakeBytes();"
+        return f"get => {call}({first[:-2]});"
+    if kind == "get-out":
+        return f"get {{ {FIELD_CS[word]} value = default; {call}({first}&value); return value; }}"
+    if kind == "set-pointer":
+        return f"set => {call}({first}&value);"
+    if word == "bool":
+        return f"set => {call}({first}value ? 1 : 0);"
+    if word == "String":
+        return f"set {{ NativeString text = NativeString.From(value); {call}({first}text); text.Free(); }}"
+    if word == "Array of uint8":
+        return (f"set {{ fixed (byte* data = value) {{ NativeArray ids = new NativeArray {{ Elements = (System.IntPtr)data, "
+                f"Length = value?.Length ?? 0 }}; {call}({first}&ids); }} }}")
+    return f"set => {call}({first}value);"
+
+
+# The groups whose hand-written setters are properties with their field getters (the other groups' scripts
+# call their setters as methods).
+JOINED_SETTERS = {"CameraComponent", "TextComponent", "TileRendererComponent"}
 
 
 def fields_managed(entries):
     classes = {}
+    owners = {}
     for entry in entries:
         if entry.field:
-            managed_class = MANAGED_COMPONENTS.get(entry.field.component, entry.field.component)
-            props = classes.setdefault(managed_class, {})
-            props.setdefault(property_name(entry), []).append(entry)
+            component = entry.field.component
+            managed_class = MANAGED_COMPONENTS.get(component, component)
+            owners[managed_class] = component
+            props = classes.setdefault((managed_class,) + (nested_classes(entry) if component == RENDERER else ()), {})
+            props.setdefault(property_name(entry), []).append((entry, entry.field.kind, entry.field.word))
+    # In the groups of JOINED_SETTERS, a hand-written setter joins the property of its field getter: Text of
+    # TextComponent_GetText (field) and TextComponent_SetText ([body]).
+    for entry in entries:
+        if entry.field or entry.result or len(entry.words) != 2 or entry.words[0] != "entity":
+            continue
+        group = entry.name.split("_")[0]
+        if group not in JOINED_SETTERS:
+            continue
+        managed_class = MANAGED_COMPONENTS.get(group, group)
+        props = classes.get((managed_class,))
+        rows = props.get(property_name(entry)) if props else None
+        word = entry.words[1]
+        if not rows or not entry.name.split("_")[-1].startswith("Set") or any(k.startswith("set") for _, k, _ in rows):
+            continue
+        if word not in FIELD_CS or FIELD_CS[word] != FIELD_CS[rows[0][2]]:
+            continue
+        rows.append((entry, "set-pointer" if word.endswith("*") else "set", word))
     lines = ["// Written by Tools/InternalCalls/GenerateInternalCalls.py from Script/InternalCalls.list.",
              "// The component members of the field rows: a getter and a setter of one name make one property.",
+             "// The scene renderer's rows are static properties of Tovin.SceneRenderer and its nested classes.",
              "// Each accessor is inlined into the script method that uses it, so the call's transition into",
              "// native code is the caller's own inline one rather than a frame set up per access.",
              "using System.Runtime.CompilerServices;", "", "namespace Tovin", "{"]
-    for managed_class, props in classes.items():
+    renderer_classes = [key for key in classes if key[0] == RENDERER]
+    for key, props in classes.items():
+        managed_class = key[0]
+        if managed_class == RENDERER:
+            continue
         # The core assembly built without a component class (TV_CORE_WITHOUT_<NAME>) lacks its members too.
         lines.append(f"#if !TV_CORE_WITHOUT_{managed_class.removesuffix('Component').upper()}")
         lines += [f"    public partial class {managed_class}", "    {"]
-        for name, rows in props.items():
-            cs_type = FIELD_CS[rows[0].field.word]
-            lines.append(f"        public unsafe {cs_type} {name}")
-            lines.append("        {")
-            lines += ["            [MethodImpl(MethodImplOptions.AggressiveInlining)] " + field_accessor(row)
-                      for row in sorted(rows, key=lambda r: r.field.kind[:3] != "get")]
-            lines.append("        }")
+        lines += property_lines(props, "        ", False)
         lines += ["    }", "#endif", ""]
+    if renderer_classes:
+        lines += [f"    public static partial class {RENDERER}", "    {"]
+        for key in sorted(renderer_classes, key=len):
+            indent = "        " + "    " * (len(key) - 1)
+            if len(key) > 1:
+                lines += [f"        public static class {'_'.join(key[1:])}", "        {"]
+            lines += property_lines(classes[key], indent, True)
+            if len(key) > 1:
+                lines += ["        }"]
+        lines += ["    }", ""]
     lines += ["}", ""]
     return "\n".join(lines)
+
+
+def property_lines(props, indent, owner_static):
+    lines = []
+    for name, rows in props.items():
+        cs_type = FIELD_CS[rows[0][2]]
+        lines.append(f"{indent}public {'static ' if owner_static else ''}unsafe {cs_type} {name}")
+        lines.append(f"{indent}{{")
+        lines += [f"{indent}    [MethodImpl(MethodImplOptions.AggressiveInlining)] " +
+                  field_accessor(entry, kind, word, owner_static)
+                  for entry, kind, word in sorted(rows, key=lambda r: r[1][:3] != "get")]
+        lines.append(f"{indent}}}")
+    return lines
 
 
 # The rows whose bodies free their String arguments, as the managed side hands them over: the fuzz calls

@@ -26,6 +26,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata speakerProbe;
     speakerProbe.FullName = "Sandbox.SpeakerProbe";
     FakeScripts::AddScript(Identifier("Sandbox.SpeakerProbe").GetHash(), speakerProbe);
+    ScriptMetadata lamp;
+    lamp.FullName = "Sandbox.Lamp";
+    FakeScripts::AddScript(Identifier("Sandbox.Lamp").GetHash(), lamp);
     ScriptMetadata policyArm;
     policyArm.FullName = "Sandbox.PolicyArm";
     FakeScripts::AddScript(Identifier("Sandbox.PolicyArm").GetHash(), policyArm);

@@ -46,25 +46,25 @@ namespace Tovin
     }
 
     [EditorAssignable]
-    public class Mesh : AssetReference
+    public partial class Mesh : AssetReference
     {
         public Mesh(ulong handle) : base(handle) { }
     }
 
     [EditorAssignable]
-    public class StaticMesh : AssetReference
+    public partial class StaticMesh : AssetReference
     {
         public StaticMesh(ulong handle) : base(handle) { }
     }
 
     [EditorAssignable]
-    public class Material : AssetReference
+    public partial class Material : AssetReference
     {
         public Material(ulong handle) : base(handle) { }
     }
 
     [EditorAssignable]
-    public class Texture2D : AssetReference
+    public partial class Texture2D : AssetReference
     {
         public Texture2D(ulong handle) : base(handle) { }
     }

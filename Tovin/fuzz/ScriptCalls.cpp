@@ -2,12 +2,14 @@
 // on a fixture scene with arguments decoded from the input (Support/FuzzArguments.h). An input is a
 // sequence of calls: two bytes pick the row (low byte first), the bytes after them its arguments.
 #include <fstream>
+#include <map>
 
 #include "Scene/SceneTestSupport.h"
 #include "Support/FuzzArguments.h"
 #include "Support/FuzzScene.h"
 #include "Support/FuzzTarget.h"
 #include "Support/PhysicsFixtures.h"
+#include "Support/NullRenderer.h"
 #include "Support/StubAssetManager.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
@@ -15,6 +17,10 @@
 #include "Tovin/Physics/PhysicsScene.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+#include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Scene/Components.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/MessageQueue.h"
@@ -37,21 +43,35 @@ constexpr const char* RobotXml = R"(<mujoco><worldbody><geom name="floor" type="
       <geom name="foot" type="sphere" pos="0 0 -0.3" size="0.04"/></body></body></worldbody>
   <actuator><motor name="motor" joint="hinge"/></actuator></mujoco>)";
 
-// Answers the robot scene alone; every other handle is unknown.
+// The robot scene, a material, a 4 x 2 texture and a mesh and a static mesh that use the material; every
+// other handle is unknown.
+constexpr AssetHandle FuzzMaterial = 702;
+constexpr AssetHandle FuzzTexture = 703;
+constexpr AssetHandle FuzzMesh = 704;
+constexpr AssetHandle FuzzStaticMesh = 705;
+
 class ScriptCallAssets : public Testing::StubAssetManager<> {
 public:
     AssetType GetAssetType(AssetHandle handle) override
     {
-        return handle == RobotScene ? AssetType::MujocoScene : AssetType::None;
+        Ref<Asset> asset = GetAsset(handle);
+        return asset ? asset->GetAssetType() : AssetType::None;
     }
-    bool IsAssetHandleValid(AssetHandle handle) override { return handle == RobotScene; }
-    Ref<Asset> GetAsset(AssetHandle handle) override { return handle == RobotScene ? Ref<Asset>(m_Robot) : nullptr; }
+    bool IsAssetHandleValid(AssetHandle handle) override { return m_Assets.contains(handle); }
+    Ref<Asset> GetAsset(AssetHandle handle) override
+    {
+        auto it = m_Assets.find(handle);
+        return it != m_Assets.end() ? it->second : nullptr;
+    }
+    // Textures a script makes join the fixture's assets until the process ends.
+    void AddMemoryOnlyAsset(Ref<Asset> asset) override { m_Assets[asset->Handle] = asset; }
 
-    Ref<MujocoSceneAsset> m_Robot;
+    std::map<AssetHandle, Ref<Asset>> m_Assets;
 };
 
 // Kept to the end of the process: the active project holds it too, and static destruction follows no order.
 ScriptCallAssets* s_Assets = nullptr;
+SceneRenderer* s_Renderer = nullptr;
 
 // The scene's playing worlds: Bullet with a ground and a dynamic box, Box2D with a dynamic body, and a
 // MuJoCo instance of the robot; the IDs of the entities that carry them.
@@ -82,6 +102,38 @@ std::vector<uint64_t> MakeWorlds(Scene& scene, Ref<PhysicsScene>& physics)
     return {ground.GetUUID(), box.GetUUID(), flat.GetUUID(), robot.GetUUID()};
 }
 
+// A camera, one light of each kind, a mesh and a static mesh with two-slot tables that hold the material, a
+// sprite, a text and a 4 x 2 tile grid; their IDs.
+std::vector<uint64_t> MakeDrawables(Scene& scene)
+{
+    Entity camera = scene.CreateEntity("Camera");
+    camera.AddComponent<CameraComponent>().Camera.SetViewport(0, 0, 1280, 720);
+    scene.OnViewportResize(0, 0, 1280, 720);
+    Entity lights = scene.CreateEntity("Lights");
+    lights.AddComponent<DirectionalLightComponent>();
+    lights.AddComponent<PointLightComponent>();
+    lights.AddComponent<SpotLightComponent>();
+    lights.AddComponent<SkyLightComponent>();
+    Entity mesh = scene.CreateEntity("Mesh");
+    auto& submesh = mesh.AddComponent<SubmeshComponent>();
+    submesh.AssetID = FuzzMesh;
+    submesh.MaterialTable = Ref<MaterialTable>::Create(2);
+    submesh.MaterialTable->SetMaterial(1, FuzzMaterial);
+    Entity staticMesh = scene.CreateEntity("StaticMesh");
+    auto& staticComponent = staticMesh.AddComponent<StaticMeshComponent>();
+    staticComponent.AssetID = FuzzStaticMesh;
+    staticComponent.MaterialTable = Ref<MaterialTable>::Create(2);
+    staticComponent.MaterialTable->SetMaterial(0, FuzzMaterial);
+    Entity flat = scene.CreateEntity("Flat");
+    flat.AddComponent<SpriteRendererComponent>();
+    flat.AddComponent<TextComponent>().TextString = "Title";
+    auto& tiles = flat.AddComponent<TileRendererComponent>();
+    tiles.Width = 4;
+    tiles.Height = 2;
+    tiles.MaterialIDs.assign(8, 0);
+    return {camera.GetUUID(), lights.GetUUID(), mesh.GetUUID(), staticMesh.GetUUID(), flat.GetUUID()};
+}
+
 void StopWorlds(Scene& scene, Ref<PhysicsScene>& physics)
 {
     scene.OnPhysics2DStop();
@@ -101,8 +153,33 @@ void Setup()
     std::ofstream(robot) << RobotXml;
     s_Assets = new ScriptCallAssets();
     s_Assets->IncRefCount();
-    s_Assets->m_Robot = Ref<MujocoSceneAsset>::Create(robot);
+    s_Assets->m_Assets[RobotScene] = Ref<MujocoSceneAsset>::Create(robot);
     Project::SetActiveAssetManager(Ref<ScriptCallAssets>(s_Assets));
+    // The renderer on the null device, for the material, texture and scene renderer rows; never shut down.
+    new Testing::NullRendererScope();
+    // A render size of its own: there is no window.
+    SceneRendererSpecification specification;
+    specification.ViewportWidth = 320;
+    specification.ViewportHeight = 180;
+    specification.ShadowResolution = 1;
+    Ref<SceneRenderer> renderer = Ref<SceneRenderer>::Create(nullptr, specification);
+    renderer->IncRefCount();
+    s_Renderer = renderer.Raw();
+    auto add = [](AssetHandle handle, Ref<Asset> asset) {
+        asset->Handle = handle;
+        s_Assets->m_Assets[handle] = asset;
+    };
+    add(FuzzMaterial, Ref<MaterialAsset>::Create(false));
+    TextureSpecification texture;
+    texture.Width = 4;
+    texture.Height = 2;
+    add(FuzzTexture, Ref<Texture2D>::Create(texture));
+    Ref<Mesh> mesh = Ref<Mesh>::Create(AssetHandle(0));
+    mesh->GetMaterials()->SetMaterial(0, FuzzMaterial);
+    add(FuzzMesh, mesh);
+    Ref<StaticMesh> staticMesh = Ref<StaticMesh>::Create(AssetHandle(0));
+    staticMesh->GetMaterials()->SetMaterial(1, FuzzMaterial);
+    add(FuzzStaticMesh, staticMesh);
     // Reports are limited per call name; a steady clock that never moves keeps the log short.
     ScriptCall::ResetReports([] { return std::chrono::steady_clock::time_point{}; });
 }
@@ -124,17 +201,22 @@ void Run(std::span<const uint8_t> input)
     Ref<PhysicsScene> physics;
     std::vector<uint64_t> live = MakeWorlds(*scene, physics);
     live.insert(live.end(), {parent.GetUUID(), child.GetUUID(), untagged.GetUUID()});
+    for (uint64_t id : MakeDrawables(*scene))
+        live.push_back(id);
     ScriptEngine::GetMutable().SetSceneContext(scene);
+    ScriptEngine::GetMutable().SetSceneRenderer(Ref<SceneRenderer>(s_Renderer));
     MiniAudioEngine::Init(Audio::Graph::DeviceKind::ManualNull);
     MiniAudioEngine::SetSceneContext(scene);
 
     const std::span<const FuzzCall> calls = GetFuzzCalls();
-    FuzzArguments arguments(input, live, goneID);
+    FuzzArguments arguments(input, live, goneID, {RobotScene, FuzzMaterial, FuzzTexture, FuzzMesh, FuzzStaticMesh});
     for (int i = 0; i < MaxCalls && !arguments.Empty(); i++) {
         const uint8_t pick = arguments.Byte();
-        // Without a scene now and then: every call must hold up without one too.
+        // Without a scene or a scene renderer now and then: every call must hold up without them too.
         if (pick == 0xFF)
             ScriptEngine::GetMutable().SetSceneContext(nullptr);
+        if (pick == 0xFE)
+            ScriptEngine::GetMutable().SetSceneRenderer(nullptr);
         // Two bytes name the row: there are more rows than one byte reaches.
         const size_t row = (size_t(pick) | size_t(arguments.Byte()) << 8) % calls.size();
         calls[row].Call(arguments);
@@ -142,6 +224,8 @@ void Run(std::span<const uint8_t> input)
     }
 
     ScriptEngine::GetMutable().SetSceneContext(nullptr);
+    ScriptEngine::GetMutable().SetSceneRenderer(nullptr);
+    s_Renderer->GetDebugRenderer().ClearRenderQueue();
     MiniAudioEngine::Shutdown();
     StopWorlds(*scene, physics);
     MessageQueue::Access([](std::vector<QueuedMessage>& messages) { messages.clear(); });

@@ -20,13 +20,16 @@ namespace Tovin::Fuzzing {
 
 // The arguments of internal calls, decoded from a fuzzer's input in the order a call takes them; past the
 // input's end every read is 0. Entity IDs are the fixture's live ones, a destroyed one or any number;
+// asset handles the fixture's, 0 or any number;
 // floats may be NaN or infinite; pointers are null or point at a block of exactly their type's size;
 // strings are null, empty or any UTF-16; arrays have honest, zero or negative counts, or a count without
 // data. What the arguments allocated is released when they go, except strings a call frees itself.
 class FuzzArguments {
 public:
-    FuzzArguments(std::span<const uint8_t> input, std::vector<uint64_t> liveIDs, uint64_t destroyedID)
-        : m_Input(input), m_LiveIDs(std::move(liveIDs)), m_DestroyedID(destroyedID)
+    FuzzArguments(std::span<const uint8_t> input, std::vector<uint64_t> liveIDs, uint64_t destroyedID,
+                  std::vector<uint64_t> assetHandles = {})
+        : m_Input(input), m_LiveIDs(std::move(liveIDs)), m_DestroyedID(destroyedID),
+          m_AssetHandles(std::move(assetHandles))
     {
     }
     FuzzArguments(const FuzzArguments&) = delete;
@@ -88,7 +91,14 @@ public:
     }
 
     uint64_t UInt64() { return Raw<uint64_t>(); }
-    uint64_t Handle() { return Byte() % 2 ? 0 : Raw<uint64_t>(); }
+    // An asset handle: one of the fixture's assets, 0 or any number.
+    uint64_t Handle()
+    {
+        const uint8_t pick = Byte();
+        if (pick % 3 == 2 && !m_AssetHandles.empty())
+            return m_AssetHandles[(pick / 3) % m_AssetHandles.size()];
+        return pick % 2 ? 0 : Raw<uint64_t>();
+    }
 
     uint64_t EntityID()
     {
@@ -270,6 +280,7 @@ private:
     size_t m_At = 0;
     std::vector<uint64_t> m_LiveIDs;
     uint64_t m_DestroyedID;
+    std::vector<uint64_t> m_AssetHandles;
     std::vector<std::unique_ptr<uint8_t[]>> m_Blocks;
     std::vector<std::unique_ptr<uint8_t[]>> m_Arrays;
     std::deque<RecordArrayRecord> m_RecordArrays; // stable addresses

@@ -124,6 +124,9 @@ TEST(InternalCallTableTest, GeneratedTypesFollowTheWords)
         {"<uint, ulong, float, float, ulong> Audio_CreateAudioEntity;", "uint64_t Audio_CreateAudioEntity(uint32_t command, uint64_t unused, float volume, float pitch);"},
         {"<ulong, NativeObject> ScriptComponent_GetInstance;", "ObjectRecord ScriptComponent_GetInstance(uint64_t entityID);"},
         {"<ulong, Quaternion*, void> TransformComponent_SetRotationQuat;", "void TransformComponent_SetRotationQuat(uint64_t entityID, glm::quat* rotation);"},
+        {"<ulong, ulong, ulong, NativeString, Vector3*, void> Material_SetVector3;",
+         "void Material_SetVector3(uint64_t entityID, uint64_t mesh, uint64_t material, Brenn::String uniform, glm::vec3* value);"},
+        {"<int, void> SceneRenderer_GTAO_SetHalfRes;", "void SceneRenderer_GTAO_SetHalfRes(int32_t halfRes);"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(managed.find(c.Managed), std::string::npos) << c.Managed;
@@ -165,6 +168,10 @@ TEST(InternalCallTableTest, TheGeneratorRefusesBrokenLists)
          "bad.list:1: 'true' is for a getter through an out pointer that returns bool"},
         {"NotAPath", "1 Group_Get(entity) -> float field transform.Scale\n",
          "bad.list:1: 'transform.Scale' is not a member path of a component"},
+        {"RendererWithEntity", "1 SceneRenderer_GetOpacity(entity) -> float field SceneRenderer.Opacity()\n",
+         "bad.list:1: a field row must be a getter or a setter"},
+        {"LenientRenderer", "1 SceneRenderer_SetOpacity(float o) -> none field SceneRenderer.Opacity() lenient\n",
+         "bad.list:1: 'lenient' and 'sync' are for a component's rows"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path list = directory.Path() / "bad.list";

@@ -28,6 +28,7 @@ tovin_test_label(dotnet
   GlueRuntimeTest.cpp
   MetadataTest.cpp
   PhysicsScriptsTest.cpp
+  RenderCallsTest.cpp
   RobotScriptsTest.cpp
   ScriptInstancesTest.cpp
   ScriptRuntimeSupport.cpp

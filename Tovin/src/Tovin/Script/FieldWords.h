@@ -18,7 +18,7 @@
 // whose field does not fit fails to compile on the static_assert the generator writes beside it.
 namespace Tovin::FieldWords {
 
-struct Bool {};      // bool word (int32 0 or 1) <-> bool
+struct Bool {};      // bool word (int32 0 or 1) <-> bool, or a byte flag (non-zero is true, written 0 or 1)
 struct Text {};      // String <-> std::string (UTF-16 in, a new String out)
 struct Bytes {};     // Array of uint8 result <- std::vector<uint8_t>, copied
 struct Handle {};    // AssetHandle <-> AssetHandle or UUID
@@ -31,6 +31,8 @@ template <typename Word, typename Field>
 struct Fits : std::false_type {};
 template <>
 struct Fits<Bool, bool> : std::true_type {};
+template <>
+struct Fits<Bool, uint8_t> : std::true_type {};
 template <>
 struct Fits<Text, std::string> : std::true_type {};
 template <>
@@ -49,6 +51,7 @@ inline constexpr bool FitsV = Fits<Word, std::remove_cvref_t<Field>>::value;
 
 // Field -> wire.
 inline int32_t Out(Bool, bool value) { return value ? 1 : 0; }
+inline int32_t Out(Bool, uint8_t value) { return value != 0 ? 1 : 0; }
 inline Brenn::String Out(Text, const std::string& value) { return Brenn::String::New(value); }
 inline uint64_t Out(Handle, UUID value) { return uint64_t(value); }
 inline Brenn::InteropArray<uint8_t> Out(Bytes, const std::vector<uint8_t>& value)
@@ -70,7 +73,7 @@ const Value& Out(Pointee<Value>, const Value& value)
 template <typename Field>
 Field In(Bool, int32_t value)
 {
-    return value != 0;
+    return Field(value != 0 ? 1 : 0);
 }
 template <typename Field>
 Field In(Text, const Brenn::String& value)

@@ -64,6 +64,16 @@ public:
         }
         return m_Scene;
     }
+    // The active scene renderer; null after the report "{call}: no active scene renderer". The script
+    // engine holds it beside the scene context and keeps it alive for the call.
+    Tovin::SceneRenderer* SceneRenderer()
+    {
+        Tovin::SceneRenderer* renderer = ScriptEngine::GetInstance().GetSceneRenderer().Raw();
+        if (!renderer) [[unlikely]]
+            ReportBroken("no active scene renderer");
+        return renderer;
+    }
+
     // The entity of that ID in the active scene; the null Entity after the report.
     Tovin::Entity Entity(UUID id)
     {

@@ -102,6 +102,8 @@ Ref<MaterialTable> MeshMaterials(AssetHandle mesh)
 
 } // namespace
 
+Ref<MaterialTable> ScriptGlue::GetMeshMaterialTable(AssetHandle mesh) { return MeshMaterials(mesh); }
+
 Ref<MaterialAsset> ScriptGlue::GetMaterialTableEntry(std::string_view, UUID entityID, AssetHandle mesh,
                                                      AssetHandle material)
 {

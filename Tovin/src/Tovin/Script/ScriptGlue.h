@@ -15,6 +15,7 @@ namespace Tovin {
 class CharacterController;
 class Entity;
 class MaterialAsset;
+class MaterialTable;
 class PhysicsBody;
 class PhysicsScene;
 
@@ -40,6 +41,8 @@ public:
     // of its slots, or when the mesh handle is no valid asset; otherwise null. caller names the operation.
     static Ref<MaterialAsset> GetMaterialTableEntry(std::string_view caller, UUID entityID, AssetHandle mesh,
                                                     AssetHandle material);
+    // The material table of a Mesh or StaticMesh asset; null for any other asset, none, or a mesh without one.
+    static Ref<MaterialTable> GetMeshMaterialTable(AssetHandle mesh);
     // After a script moved the entity: its world pose into its rigid body, else its character controller,
     // else the MuJoCo body its first MuJoCo component names, in every MuJoCo scene instance of its scene.
     static void SyncTransformToPhysics(Entity entity);

@@ -15,7 +15,9 @@ namespace Tovin {
 // Default-constructed asset handles below are fresh random UUIDs: they name no asset, yet are not 0.
 
 struct CameraComponent {
-    uint64_t Reserved = 0;
+    // The projection type scripts read and set (0 perspective, 1 orthographic); the camera renders with its
+    // own, which only a script's SetProjectionType changes with it. Not stored in the scene file.
+    int32_t ProjectionType = 0;
     SceneCamera Camera;
     bool Primary = true;
 };
