@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchVulkanRenderer.h"
 #include "Tovin/Asset/MaterialTable.h"
-#include "Tovin/Platform/Vulkan/DeviceManager.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/Material.h"
 #include "Tovin/Renderer/MaterialPass.h"
@@ -26,8 +26,8 @@ constexpr uint32_t MeshDraws = 10000;
 // The renderer on a headless Vulkan device (lavapipe under scripts/bench) with one mesh pass into a 64 x 64
 // target: the wireframe program, a triangle and a material without uniforms. Made and destroyed by each benchmark.
 struct MeshScene {
-    std::unique_ptr<DeviceManager> Manager = DeviceManager::Create(2, nullptr);
-    rhi::IDevice* Device = nullptr;
+    Bench::VulkanRendererSession Session;
+    rhi::IDevice* Device = Session.Device;
     Ref<Framebuffer> Target;
     Ref<Pipeline> MeshPipeline;
     Ref<MaterialPass> Pass;
@@ -38,17 +38,8 @@ struct MeshScene {
 
     MeshScene()
     {
-        DeviceSpecification spec;
-        spec.headless = true;
-        if (!Manager || !Manager->CreateInstanceAndDevice(spec))
+        if (!Device)
             return;
-        Device = Manager->GetDevice();
-        Renderer::InstallDevice(Device);
-        Renderer::GetConfig().ShaderPackPath = TV_SHADER_PACK_PATH;
-        Renderer::Init();
-        RenderCommandScope renderThread;
-        Renderer::GetRenderCommandQueue().Execute();
-
         FramebufferSpecification target;
         target.Width = target.Height = 64;
         target.Attachments = { ImageFormat::RGBA, ImageFormat::DEPTH32FSTENCIL8UINT };
@@ -70,7 +61,7 @@ struct MeshScene {
         vertices[1].Position = { 0.5f, -0.5f, 0.5f };
         vertices[2].Position = { 0.0f, 0.5f, 0.5f };
         Triangle = Ref<MeshSource>::Create(vertices, std::vector<Index>(1, Index { 0, 1, 2 }), glm::mat4(1.0f));
-        Renderer::GetRenderCommandQueue().Execute();
+        Session.Execute();
         WaitForGpu();
     }
 
@@ -86,22 +77,10 @@ struct MeshScene {
         Pass = nullptr;
         MeshPipeline = nullptr;
         Target = nullptr;
-        {
-            RenderCommandScope renderThread;
-            Renderer::GetRenderCommandQueue().Execute();
-        }
-        Renderer::Shutdown();
-        Renderer::InstallDevice(nullptr);
-        Manager->Shutdown();
+        Session.Execute();
     }
 
-    void WaitForGpu()
-    {
-        rhi::EventQueryHandle done = Device->createEventQuery();
-        Device->setEventQuery(done, rhi::CommandQueue::Graphics);
-        Device->waitEventQuery(done);
-        Device->runGarbageCollection();
-    }
+    void WaitForGpu() { Session.WaitForGpu(); }
 
     // One pass of the draws, queued and then run as the render thread runs them, up to the GPU's finish.
     void RecordAndExecute()
@@ -118,10 +97,7 @@ struct MeshScene {
         Renderer::EndRenderPass(Commands);
         Commands->End();
         Commands->Submit();
-        {
-            RenderCommandScope renderThread;
-            Renderer::GetRenderCommandQueue().Execute();
-        }
+        Session.Execute();
         WaitForGpu();
     }
 };

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include <glm/gtc/packing.hpp>
 #include <gtest/gtest.h>
 
 #include "Renderer/LavapipeRenderer.h"
@@ -62,16 +61,8 @@ TEST_F(RendererOnLavapipe, ATexturePassQuadCopiesEachCheckerTexelOntoItsBlock)
     commands->Submit();
     Device()->waitForIdle();
 
-    const std::vector<uint8_t> rows = ReadTextureLayer(Device(), target->GetImage(0)->GetTexture());
-    ASSERT_GE(rows.size(), size_t(kSize) * kSize * 8);
-    const size_t pitch = rows.size() / kSize;
-    std::vector<glm::u8vec4> picture(kSize * kSize);
-    for (uint32_t y = 0; y < kSize; y++)
-        for (uint32_t x = 0; x < kSize; x++) {
-            const auto* halves = reinterpret_cast<const uint16_t*>(rows.data() + y * pitch + x * 8);
-            for (int c = 0; c < 4; c++)
-                picture[y * kSize + x][c] = uint8_t(glm::clamp(glm::unpackHalf1x16(halves[c]), 0.0f, 1.0f) * 255.0f + 0.5f);
-        }
+    const std::vector<glm::u8vec4> picture = ReadHalfPixels(Device(), target->GetImage(0)->GetTexture());
+    ASSERT_EQ(picture.size(), size_t(kSize) * kSize);
     const std::filesystem::path output = std::getenv("TV_TEST_OUTPUT_DIR") ? std::getenv("TV_TEST_OUTPUT_DIR") : ".";
     EXPECT_TRUE(ImageFiles::WritePng(output / "draw-quad.png", kSize, kSize, picture.data(), kSize * 4));
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/gtc/packing.hpp>
 #include <gtest/gtest.h>
 
 #include "Renderer/ValidatedDevice.h"
@@ -29,6 +30,20 @@ inline std::vector<uint8_t> ReadTightLevel(rhi::IDevice* device, rhi::ITexture* 
     for (uint32_t y = 0; y < height; y++)
         tight.insert(tight.end(), rows.begin() + y * pitch, rows.begin() + y * pitch + width * texelBytes);
     return tight;
+}
+
+// An RGBA16F texture's level 0 as 8-bit pixels, each channel clamped to 0..1, rows as stored (row 0 first).
+inline std::vector<glm::u8vec4> ReadHalfPixels(rhi::IDevice* device, rhi::ITexture* texture)
+{
+    const uint32_t width = texture->getDesc().width, height = texture->getDesc().height;
+    const std::vector<uint8_t> rows = ReadTightLevel(device, texture, 0, 0, 8);
+    std::vector<glm::u8vec4> picture(size_t(width) * height);
+    for (size_t i = 0; i < picture.size() && (i + 1) * 8 <= rows.size(); i++) {
+        const auto* halves = reinterpret_cast<const uint16_t*>(rows.data() + i * 8);
+        for (int c = 0; c < 4; c++)
+            picture[i][c] = uint8_t(glm::clamp(glm::unpackHalf1x16(halves[c]), 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+    return picture;
 }
 
 // The runtime's "TexturePass" program (a texture copied onto the target with one quad) into a target.

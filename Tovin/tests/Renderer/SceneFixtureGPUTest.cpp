@@ -2,8 +2,6 @@
 #include <filesystem>
 #include <vector>
 
-#include <glm/gtc/packing.hpp>
-
 #include "Renderer/LavapipeRenderer.h"
 #include "Support/FixtureScene.h"
 #include "Tovin/Asset/AssetImporter.h"
@@ -53,22 +51,13 @@ protected:
         RendererOnLavapipe::TearDown();
     }
 
-    // One frame, read back with each channel clamped to 0..1 and stored in 8 bits, rows from the top.
+    // One frame, read back as 8-bit pixels, rows from the top.
     std::vector<glm::u8vec4> Render()
     {
         ScenePrepare::Prepare(*m_Scene, m_Renderer, m_Camera, 0, 0, kWidth, kHeight);
         m_Renderer->FlushDrawList();
         Device()->waitForIdle();
-        const std::vector<uint8_t> rows = ReadTextureLayer(Device(), m_Renderer->GetFinalPassImage()->GetTexture());
-        const size_t pitch = rows.size() / kHeight;
-        std::vector<glm::u8vec4> picture(kWidth * kHeight);
-        for (uint32_t y = 0; y < kHeight; y++)
-            for (uint32_t x = 0; x < kWidth; x++) {
-                const auto* halves = reinterpret_cast<const uint16_t*>(rows.data() + y * pitch + x * 8);
-                for (int c = 0; c < 4; c++)
-                    picture[y * kWidth + x][c] = uint8_t(glm::clamp(glm::unpackHalf1x16(halves[c]), 0.0f, 1.0f) * 255.0f + 0.5f);
-            }
-        return picture;
+        return ReadHalfPixels(Device(), m_Renderer->GetFinalPassImage()->GetTexture());
     }
 
     glm::ivec2 Project(const glm::vec3& point) const { return m_Fixture.Project(point); }

@@ -39,6 +39,7 @@ tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
   DeviceManagerGPUTest.cpp
   DrawQuadGPUTest.cpp
+  EnvironmentMapsGPUTest.cpp
   OffscreenCaptureTest.cpp
   RenderTargetTest.cpp
   Renderer2DGPUTest.cpp

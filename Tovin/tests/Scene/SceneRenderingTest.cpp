@@ -288,12 +288,13 @@ TEST_F(SceneRenderingTest, SkyLightsChooseTheEnvironment)
     sky.EnvironmentMap = 0;
     sky.DynamicSky = true;
     Render();
-    Render();
-    EXPECT_EQ(StandInRecorder::Count("Renderer::CreatePreethamSky 2 0 0"), 1u) << "built once";
     const AssetHandle generated = dynamic.GetComponent<SkyLightComponent>().EnvironmentMap;
+    Render();
+    EXPECT_EQ(dynamic.GetComponent<SkyLightComponent>().EnvironmentMap, generated) << "built once";
     ASSERT_TRUE(AssetManager::GetMemoryAsset(generated));
     EXPECT_EQ(Frame().Environment, AssetManager::GetMemoryAsset(generated));
-    EXPECT_TRUE(Frame().Environment->RadianceMap);
+    ASSERT_TRUE(Frame().Environment->RadianceMap);
+    EXPECT_EQ(Frame().Environment->RadianceMap->GetSpecification().DebugName, "PreethamSky");
     EXPECT_EQ(Frame().Environment->RadianceMap, Frame().Environment->IrradianceMap);
 }
 

@@ -342,6 +342,30 @@ bool CheckCopyToStaging(IMessageCallback* callback, IStagingTexture* dest, const
     return true;
 }
 
+bool CheckCopyTexture(IMessageCallback* callback, ITexture* dest, const TextureSlice& destSlice, ITexture* src,
+                      const TextureSlice& srcSlice)
+{
+    if (!dest || !src) {
+        Report(callback, Error, "copyTexture: no source or no destination");
+        return false;
+    }
+    const TextureDesc& sd = src->getDesc();
+    const TextureDesc& dd = dest->getDesc();
+    const TextureSlice s = srcSlice.resolve(sd);
+    const TextureSlice d = destSlice.resolve(dd);
+    const bool inside = s.mipLevel < sd.mipLevels && s.arraySlice < sd.arraySize && d.mipLevel < dd.mipLevels &&
+                        d.arraySlice < dd.arraySize && s.x + s.width <= MipExtent(sd.width, s.mipLevel) &&
+                        s.y + s.height <= MipExtent(sd.height, s.mipLevel) &&
+                        d.x + s.width <= MipExtent(dd.width, d.mipLevel) &&
+                        d.y + s.height <= MipExtent(dd.height, d.mipLevel);
+    if (!inside || GetFormatInfo(sd.format).bytesPerBlock != GetFormatInfo(dd.format).bytesPerBlock) {
+        Report(callback, Error, "copyTexture: the region of texture {} does not fit texture {}", DescribeName(sd.debugName),
+               DescribeName(dd.debugName));
+        return false;
+    }
+    return true;
+}
+
 bool CheckOpen(IMessageCallback* callback, bool isOpen, const char* call)
 {
     if (!isOpen) {

@@ -50,6 +50,8 @@ bool CheckWriteTexture(IMessageCallback* callback, ITexture* texture, uint32_t a
                        const void* data);
 bool CheckCopyToStaging(IMessageCallback* callback, IStagingTexture* dest, const TextureSlice& destSlice,
                         ITexture* src, const TextureSlice& srcSlice);
+bool CheckCopyTexture(IMessageCallback* callback, ITexture* dest, const TextureSlice& destSlice, ITexture* src,
+                      const TextureSlice& srcSlice);
 bool CheckOpen(IMessageCallback* callback, bool isOpen, const char* call);
 
 // Bytes of one tightly packed mip of one slice.

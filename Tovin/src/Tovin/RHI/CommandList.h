@@ -112,6 +112,10 @@ public:
     virtual void writeBuffer(IBuffer* buffer, const void* data, size_t dataSize, uint64_t destOffsetBytes = 0) = 0;
     virtual void copyTexture(IStagingTexture* dest, const TextureSlice& destSlice, ITexture* src,
                              const TextureSlice& srcSlice) = 0;
+    // Texture to texture on the GPU: the source region lands at the destination slice's origin. Both textures
+    // need the same texel size.
+    virtual void copyTexture(ITexture* dest, const TextureSlice& destSlice, ITexture* src,
+                             const TextureSlice& srcSlice) = 0;
 
     virtual void setTextureState(ITexture* texture, TextureSubresourceSet subresources, ResourceStates state) = 0;
     virtual void setBufferState(IBuffer* buffer, ResourceStates state) = 0;

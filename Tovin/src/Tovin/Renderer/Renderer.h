@@ -168,8 +168,12 @@ public:
                                      const Ref<Material>& material);
     static void SubmitFullscreenQuadWithPushBuffers(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
                                                     const Ref<Material>& material, Buffer first, Buffer second);
-    // Records nothing yet.
+    // Every mip and layer of source onto destination; images that differ in size, format, layers or mips are an
+    // error naming both, and nothing is copied.
     static void CopyImage(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Image2D>& source, const Ref<Image2D>& destination);
+    // Radiance (mips filtered by roughness) and irradiance cubes of an equirectangular HDR file, by compute passes
+    // submitted at once; black cubes when environment maps are off or the file cannot be loaded.
+    static std::pair<Ref<TextureCube>, Ref<TextureCube>> CreateEnvironmentMap(const std::string& filepath);
     // A procedural sky cube map built by a compute pass on the render thread.
     static Ref<TextureCube> CreatePreethamSky(float turbidity, float azimuth, float inclination);
 

@@ -196,6 +196,37 @@ void Renderer::SetScissor(const Ref<RenderCommandBuffer>& commandBuffer, uint32_
     });
 }
 
-void Renderer::CopyImage(const Ref<RenderCommandBuffer>&, const Ref<Image2D>&, const Ref<Image2D>&) {}
+void Renderer::CopyImage(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Image2D>& source, const Ref<Image2D>& destination)
+{
+    TV_CORE_VERIFY(commandBuffer);
+    if (!source || !destination) {
+        TV_CORE_ERROR_TAG("Renderer", "CopyImage: no {} image; nothing copied", source ? "destination" : "source");
+        return;
+    }
+    const ImageSpecification& from = source->GetSpecification();
+    const ImageSpecification& to = destination->GetSpecification();
+    if (from.Width != to.Width || from.Height != to.Height || from.Format != to.Format || from.Layers != to.Layers ||
+        from.Mips != to.Mips) {
+        TV_CORE_ERROR_TAG("Renderer",
+                          "CopyImage: '{}' ({} x {}, {}, {} layers, {} mips) and '{}' ({} x {}, {}, {} layers, {} mips) differ; "
+                          "nothing copied",
+                          from.DebugName, from.Width, from.Height, ImageFormatName(from.Format), from.Layers, from.Mips, to.DebugName,
+                          to.Width, to.Height, ImageFormatName(to.Format), to.Layers, to.Mips);
+        return;
+    }
+    Submit([commandBuffer, source, destination]() {
+        rhi::ITexture* from = source->GetTexture();
+        rhi::ITexture* to = destination->GetTexture();
+        if (!from || !to)
+            return;
+        rhi::ICommandList* list = commandBuffer->GetActiveCommandList();
+        const rhi::TextureDesc& desc = from->getDesc();
+        for (uint32_t layer = 0; layer < desc.arraySize; layer++)
+            for (uint32_t mip = 0; mip < desc.mipLevels; mip++) {
+                const rhi::TextureSlice slice { .mipLevel = mip, .arraySlice = layer };
+                list->copyTexture(to, slice, from, slice);
+            }
+    });
+}
 
 } // namespace Tovin

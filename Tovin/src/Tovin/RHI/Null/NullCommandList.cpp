@@ -216,6 +216,28 @@ void CommandList::copyTexture(IStagingTexture* dest, const TextureSlice& destSli
     call.values[1] = s.arraySlice;
 }
 
+void CommandList::copyTexture(ITexture* dest, const TextureSlice& destSlice, ITexture* src, const TextureSlice& srcSlice)
+{
+    if (!CheckOpen(Callback(), m_Open, "copyTexture") || !CheckCopyTexture(Callback(), dest, destSlice, src, srcSlice))
+        return;
+    auto* from = static_cast<Texture*>(src);
+    auto* to = static_cast<Texture*>(dest);
+    const TextureSlice s = srcSlice.resolve(from->m_Desc);
+    const TextureSlice d = destSlice.resolve(to->m_Desc);
+    const size_t bpp = GetFormatInfo(from->m_Desc.format).bytesPerBlock;
+    const size_t srcRow = MipExtent(from->m_Desc.width, s.mipLevel) * bpp;
+    const size_t dstRow = MipExtent(to->m_Desc.width, d.mipLevel) * bpp;
+    const auto& source = from->m_Texels.At(from->m_Desc, s.mipLevel, s.arraySlice);
+    auto& target = to->m_Texels.At(to->m_Desc, d.mipLevel, d.arraySlice);
+    for (uint32_t row = 0; row < s.height; ++row)
+        std::memcpy(target.data() + (d.y + row) * dstRow + d.x * bpp, source.data() + (s.y + row) * srcRow + s.x * bpp,
+                    s.width * bpp);
+    Call& call = Record(CallKind::CopyTexture, dest);
+    call.other = src;
+    call.values[0] = s.mipLevel;
+    call.values[1] = s.arraySlice;
+}
+
 void CommandList::setTextureState(ITexture* texture, TextureSubresourceSet subresources, ResourceStates state)
 {
     if (CheckOpen(Callback(), m_Open, "setTextureState") && texture)

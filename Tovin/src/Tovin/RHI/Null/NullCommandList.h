@@ -27,6 +27,7 @@ public:
     void writeBuffer(IBuffer* buffer, const void* data, size_t dataSize, uint64_t destOffsetBytes) override;
     void copyTexture(IStagingTexture* dest, const TextureSlice& destSlice, ITexture* src,
                      const TextureSlice& srcSlice) override;
+    void copyTexture(ITexture* dest, const TextureSlice& destSlice, ITexture* src, const TextureSlice& srcSlice) override;
     void setTextureState(ITexture* texture, TextureSubresourceSet subresources, ResourceStates state) override;
     void setBufferState(IBuffer* buffer, ResourceStates state) override;
     void beginTrackingTextureState(ITexture* texture, TextureSubresourceSet subresources, ResourceStates state) override;

@@ -725,6 +725,28 @@ void CommandList::copyTexture(IStagingTexture* dest, const TextureSlice& destSli
     Vk().vkCmdCopyImageToBuffer(m_Current, texture->m_Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, staging->m_Buffer, 1, &region);
 }
 
+void CommandList::copyTexture(ITexture* dest, const TextureSlice& destSlice, ITexture* src, const TextureSlice& srcSlice)
+{
+    if (!Ready("copyTexture") || !CheckCopyTexture(Callback(), dest, destSlice, src, srcSlice))
+        return;
+    auto* from = static_cast<Texture*>(src);
+    auto* to = static_cast<Texture*>(dest);
+    const TextureSlice s = srcSlice.resolve(from->m_Desc);
+    const TextureSlice d = destSlice.resolve(to->m_Desc);
+    EndRendering();
+    RequireTexture(from, {s.mipLevel, 1, s.arraySlice, 1}, ResourceStates::CopySource);
+    RequireTexture(to, {d.mipLevel, 1, d.arraySlice, 1}, ResourceStates::CopyDest);
+    commitBarriers();
+    VkImageCopy region{};
+    region.srcSubresource = {AspectOf(from->m_Desc.format), s.mipLevel, s.arraySlice, 1};
+    region.srcOffset = {int32_t(s.x), int32_t(s.y), int32_t(s.z)};
+    region.dstSubresource = {AspectOf(to->m_Desc.format), d.mipLevel, d.arraySlice, 1};
+    region.dstOffset = {int32_t(d.x), int32_t(d.y), int32_t(d.z)};
+    region.extent = {s.width, s.height, std::max(s.depth, 1u)};
+    Vk().vkCmdCopyImage(m_Current, from->m_Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to->m_Image,
+                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+}
+
 void CommandList::beginTimerQuery(ITimerQuery* query)
 {
     if (!Ready("beginTimerQuery") || !query)

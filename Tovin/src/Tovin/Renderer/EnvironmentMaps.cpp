@@ -1,0 +1,210 @@
+#include "Tovin/Renderer/EnvironmentMaps.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "Tovin/Core/Log.h"
+#include "Tovin/Renderer/ComputePass.h"
+#include "Tovin/Renderer/Image.h"
+#include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/PipelineCompute.h"
+#include "Tovin/Renderer/RenderCommandBuffer.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/RendererConfig.h"
+#include "Tovin/Renderer/ShaderLibrary.h"
+#include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/Renderer/TextureCube.h"
+#include "Tovin/Renderer/TextureImporter.h"
+
+// Image-based lighting: an equirectangular HDR image becomes a radiance cube with roughness-filtered mips and a
+// small irradiance cube; the procedural sky writes a radiance cube directly. Each pass records into a command
+// buffer of its own and is submitted at once, so the passes run on the render thread in this order.
+namespace Tovin {
+
+std::vector<EnvironmentMipStep> EnvironmentMipFilterSteps(uint32_t resolution)
+{
+    const uint32_t mipCount = CalculateMipCount(resolution, resolution);
+    const float step = 1.0f / std::max(1.0f, float(mipCount) - 1.0f);
+    std::vector<EnvironmentMipStep> steps;
+    for (uint32_t mip = 1; mip < mipCount; mip++)
+        steps.push_back({mip, float(mip) * step, std::max(1u, ((resolution >> mip) + 31) >> 5)});
+    return steps;
+}
+
+namespace {
+
+    constexpr uint32_t IrradianceSize = 32;
+
+    Ref<TextureCube> MakeCube(uint32_t size, const std::string& name)
+    {
+        TextureSpecification specification;
+        specification.Format = ImageFormat::RGBA16F;
+        specification.Width = specification.Height = size;
+        specification.SamplerWrap = SamplerWrapMode::Repeat;
+        specification.SamplerFilter = SamplerFilterMode::Linear;
+        specification.GenerateMips = true;
+        specification.Storage = true;
+        specification.DebugName = name;
+        return Ref<TextureCube>::Create(specification);
+    }
+
+    // One compute pass on its own command buffer: Begin opens it, Finish ends and submits it.
+    class EnvironmentPass {
+    public:
+        EnvironmentPass(const std::string& shaderName, const std::string& passName, bool bindSamplers)
+            : m_Shader(Renderer::GetShaderLibrary()->Get(shaderName))
+        {
+            ComputePassSpecification specification;
+            specification.Pipeline = PipelineCompute::Create(m_Shader);
+            specification.DebugName = passName;
+            m_Pass = ComputePass::Create(specification);
+            if (bindSamplers) {
+                m_Pass->SetInput("r_DefaultSampler", Renderer::GetLinearSampler());
+                m_Pass->SetInput("r_PointSampler", Renderer::GetPointSampler());
+                m_Pass->SetInput("r_LinearSampler", Renderer::GetLinearSampler());
+            }
+            m_CommandBuffer = RenderCommandBuffer::Create(1, passName + "-Compute", false);
+            m_CommandBuffer->Begin();
+            Renderer::BeginComputePass(m_CommandBuffer, m_Pass);
+        }
+
+        Ref<Material> NewMaterial() const { return Material::Create(m_Shader, ""); }
+
+        void Dispatch(const Ref<Material>& material, const glm::uvec3& groups, Buffer push = {})
+        {
+            Renderer::DispatchCompute(m_CommandBuffer, m_Pass, material, groups, push);
+        }
+
+        // The next dispatch sees this one's writes.
+        void Barrier()
+        {
+            Renderer::Submit([commandBuffer = m_CommandBuffer]() { commandBuffer->GetActiveCommandList()->commitBarriers(); });
+        }
+
+        void Finish()
+        {
+            Renderer::EndComputePass(m_CommandBuffer, m_Pass);
+            m_CommandBuffer->End();
+            m_CommandBuffer->Submit();
+        }
+
+    private:
+        Ref<Shader> m_Shader;
+        Ref<ComputePass> m_Pass;
+        Ref<RenderCommandBuffer> m_CommandBuffer;
+    };
+
+    void WarnSmallResolution(uint32_t resolution)
+    {
+        if (resolution < 32)
+            TV_CORE_WARN_TAG("Renderer", "Environment map resolution {0} is below 32; the maps stay empty", resolution);
+    }
+
+    // The source image, or null when the file cannot be read or decoded. The file is decoded here rather than by
+    // the texture, which would stand its error image in for a missing file.
+    Ref<Texture2D> LoadSource(const std::string& filepath)
+    {
+        TextureSpecification specification;
+        specification.Format = ImageFormat::RGBA;
+        specification.SamplerWrap = SamplerWrapMode::Repeat;
+        specification.SamplerFilter = SamplerFilterMode::Linear;
+        specification.GenerateMips = false;
+        specification.Storage = false;
+        specification.DebugName = "EnvEquirect";
+        Buffer pixels = TextureImporter::ToBufferFromFile(std::filesystem::path(filepath), specification.Format,
+                                                          specification.Width, specification.Height);
+        if (!pixels.Data)
+            return nullptr;
+        Ref<Texture2D> texture = Ref<Texture2D>::Create(specification, pixels);
+        pixels.Release();
+        if (!texture->GetImage() || !texture->GetImage()->GetTexture())
+            return nullptr;
+        return texture;
+    }
+
+    void ConvertToCube(const Ref<Texture2D>& source, const Ref<TextureCube>& cube, const std::string& passName, uint32_t resolution)
+    {
+        EnvironmentPass pass("EquirectangularToCubeMap", passName, true);
+        Ref<Material> material = pass.NewMaterial();
+        material->SetTexture("u_EquirectangularTex", source);
+        material->SetTextureCube("o_CubeMap", cube);
+        const uint32_t groups = EnvironmentFaceGroups(resolution);
+        pass.Dispatch(material, {groups, groups, 6});
+        pass.Finish();
+    }
+
+} // namespace
+
+std::pair<Ref<TextureCube>, Ref<TextureCube>> Renderer::CreateEnvironmentMap(const std::string& filepath)
+{
+    const RendererConfig& config = GetConfig();
+    if (!config.ComputeEnvironmentMaps)
+        return {GetBlackCubeTexture(), GetBlackCubeTexture()};
+    Ref<Texture2D> source = LoadSource(filepath);
+    if (!source) {
+        TV_CORE_ERROR("Failed to load environment map: {}", filepath);
+        return {GetBlackCubeTexture(), GetBlackCubeTexture()};
+    }
+    const uint32_t resolution = config.EnvironmentMapResolution;
+    WarnSmallResolution(resolution);
+    Ref<TextureCube> unfiltered = MakeCube(resolution, "EnvUnfiltered");
+    Ref<TextureCube> filtered = MakeCube(resolution, "EnvFiltered");
+
+    ConvertToCube(source, unfiltered, "EquirectToCubeMap", resolution);
+    unfiltered->GenerateMips();
+    // Mip 0 of the filtered cube is the sharp image; its other mips are filtered below.
+    ConvertToCube(source, filtered, "EquirectToCubeMapFiltered", resolution);
+
+    {
+        EnvironmentPass pass("EnvironmentMipFilter", "EnvironmentMipFilter", true);
+        for (const EnvironmentMipStep& step : EnvironmentMipFilterSteps(resolution)) {
+            ImageViewSpecification view;
+            view.Image = filtered->GetImage();
+            view.BaseMip = step.Mip;
+            view.MipCount = 1;
+            view.BaseLayer = 0;
+            view.LayerCount = 6;
+            view.Dimension = rhi::TextureDimension::TextureCube;
+            view.DebugName = fmt::format("EnvMipFilter-Output-Mip{}", step.Mip);
+            Ref<Material> material = pass.NewMaterial();
+            material->SetImageView("outputTexture", Ref<ImageView>::Create(view));
+            material->SetTextureCube("inputTexture", unfiltered);
+            pass.Dispatch(material, {step.Groups, step.Groups, 6}, Buffer(&step.Roughness, sizeof(float)));
+            pass.Barrier();
+        }
+        pass.Finish();
+    }
+
+    Ref<TextureCube> irradiance = MakeCube(IrradianceSize, "IrradianceMap");
+    {
+        EnvironmentPass pass("EnvironmentIrradiance", "EnvironmentIrradiance", true);
+        Ref<Material> material = pass.NewMaterial();
+        material->SetTextureCube("o_IrradianceMap", irradiance);
+        material->SetTextureCube("u_RadianceMap", filtered);
+        const uint32_t samples = config.IrradianceMapComputeSamples;
+        pass.Dispatch(material, {1, 1, 6}, Buffer(&samples, sizeof(samples)));
+        pass.Finish();
+    }
+    irradiance->GenerateMips();
+    return {filtered, irradiance};
+}
+
+Ref<TextureCube> Renderer::CreatePreethamSky(float turbidity, float azimuth, float inclination)
+{
+    const uint32_t resolution = GetConfig().EnvironmentMapResolution;
+    WarnSmallResolution(resolution);
+    Ref<TextureCube> cube = MakeCube(resolution, "PreethamSky");
+    EnvironmentPass pass("PreethamSky", "PreethamSky", false);
+    Ref<Material> material = pass.NewMaterial();
+    material->SetTextureCube("o_CubeMap", cube);
+    const float push[3] = {turbidity, azimuth, inclination};
+    const uint32_t groups = EnvironmentFaceGroups(resolution);
+    pass.Dispatch(material, {groups, groups, 6}, Buffer(push, sizeof(push)));
+    pass.Finish();
+    cube->GenerateMips();
+    return cube;
+}
+
+} // namespace Tovin
