@@ -53,8 +53,13 @@ void VideoEncode_Baseline(benchmark::State& state)
         state.SkipWithError("ffmpeg is not installed (scripts/setup installs it)");
         return;
     }
+    // Written once: rewriting it for each repetition would leave its write-back running into the timed runs.
     const std::filesystem::path raw = BenchDirectory() / "frames.raw";
-    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(Frames().data()), std::streamsize(Frames().size()));
+    static const bool s_Written = [&] {
+        std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(Frames().data()), std::streamsize(Frames().size()));
+        return true;
+    }();
+    (void)s_Written;
     FFmpegCommand command = EncodeCommand(BenchDirectory() / "baseline.mp4");
     for (std::string& argument : command.Arguments)
         if (argument == "-")
@@ -81,11 +86,13 @@ void VideoEncode_Subject(benchmark::State& state)
     }
     const FFmpegCommand command = EncodeCommand(BenchDirectory() / "subject.mp4");
     const size_t frameBytes = size_t(kSize) * kSize * 4;
+    // Made before the timing, as the baseline's file is: the first use builds the frames.
+    const uint8_t* frames = Frames().data();
     for (auto _ : state) {
         FFmpegPipe pipe;
         pipe.Open(command);
         for (uint32_t i = 0; i < kFrames; ++i)
-            pipe.Write(Frames().data() + i * frameBytes, frameBytes);
+            pipe.Write(frames + i * frameBytes, frameBytes);
         pipe.Close();
     }
 }

@@ -2,20 +2,13 @@
 #include <filesystem>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "Renderer/LavapipeRenderer.h"
+#include "Support/FixtureScene.h"
 #include "Tovin/Asset/AssetImporter.h"
-#include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Asset/MaterialTable.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/ImageFiles.h"
-#include "Tovin/Renderer/Material.h"
-#include "Tovin/Renderer/MaterialAsset.h"
-#include "Tovin/Renderer/MeshFactory.h"
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
 #include "Tovin/Scene/Entity.h"
@@ -24,7 +17,7 @@
 namespace Tovin::Testing {
 namespace {
 
-constexpr uint32_t kWidth = 256, kHeight = 144;
+constexpr uint32_t kWidth = FixtureScene::Width, kHeight = FixtureScene::Height;
 
 // The fixture scene, built in memory: a green ground slab, a grey crate on it, the sample's sun and a red
 // point light, no sky light; drawn by an immediate renderer on lavapipe and read back as 8-bit pixels.
@@ -34,29 +27,10 @@ protected:
     {
         RendererOnLavapipe::SetUp();
         Project::SetActiveAssetManager(m_Assets);
-        AddBox({10.0f, 1.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, {0.3f, 0.5f, 0.2f});
-        AddBox({1.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, glm::vec3(0.8f));
-
-        m_Camera = m_Scene->CreateEntity("Camera");
-        m_Camera.AddComponent<CameraComponent>();
-        m_View = glm::lookAt(glm::vec3(0.0f, 3.0f, 6.0f), glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-        const glm::mat4 world = glm::inverse(m_View);
-        TransformComponent& cameraTransform = m_Camera.GetComponent<TransformComponent>();
-        cameraTransform.Translation = glm::vec3(world[3]);
-        cameraTransform.SetRotation(glm::quat_cast(glm::mat3(world)));
-
-        m_Sun = m_Scene->CreateEntity("Sun");
-        m_Sun.AddComponent<DirectionalLightComponent>();
-        m_Sun.GetComponent<TransformComponent>().SetRotationEuler({2.6179939f, 2.3561945f, 0.0f});
-
-        Entity lamp = m_Scene->CreateEntity("Lamp");
-        PointLightComponent& light = lamp.AddComponent<PointLightComponent>();
-        light.Radiance = {1.0f, 0.0f, 0.0f};
-        light.Intensity = 10.0f;
-        light.Radius = 2.5f;
-        lamp.GetComponent<TransformComponent>().Translation = {2.0f, 1.0f, 2.0f};
-
-        m_Scene->OnViewportResize(0, 0, kWidth, kHeight);
+        m_Fixture = CreateFixtureScene();
+        m_Scene = m_Fixture.Scene;
+        m_Camera = m_Fixture.Camera;
+        m_Sun = m_Fixture.Sun;
         SceneRendererSpecification specification;
         specification.NumShadowCascades = 4;
         specification.ViewportWidth = kWidth;
@@ -70,20 +44,11 @@ protected:
     {
         m_Renderer = nullptr;
         m_Scene = nullptr;
+        m_Fixture = {};
         Project::SetActiveAssetManager(nullptr);
         m_Assets->Shutdown();
         AssetImporter::Shutdown();
         RendererOnLavapipe::TearDown();
-    }
-
-    void AddBox(const glm::vec3& size, const glm::vec3& position, const glm::vec3& albedo)
-    {
-        Entity box = m_Scene->CreateEntity("Box");
-        box.GetComponent<TransformComponent>().Translation = position;
-        StaticMeshComponent& mesh = box.AddComponent<StaticMeshComponent>(MeshFactory::CreateBox(size));
-        Ref<MaterialAsset> material = Ref<MaterialAsset>::Create();
-        material->SetAlbedoColor(albedo);
-        mesh.MaterialTable->SetMaterial(0, AssetManager::AddMemoryOnlyAsset(material));
     }
 
     // One frame, read back as 8-bit pixels, rows from the top.
@@ -95,34 +60,19 @@ protected:
         return ReadHalfPixels(Device(), m_Renderer->GetFinalPassImage()->GetTexture());
     }
 
-    // The pixel a world point lands on through the fixture camera.
-    glm::ivec2 Project(const glm::vec3& point) const
-    {
-        const glm::mat4 projection = m_Camera.GetComponent<CameraComponent>().Camera.GetProjectionMatrix();
-        const glm::vec4 clip = projection * m_View * glm::vec4(point, 1.0f);
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return {int((ndc.x * 0.5f + 0.5f) * kWidth), int((0.5f - ndc.y * 0.5f) * kHeight)}; // rows from the top
-    }
-
-    // Mean colour of the 5 x 5 pixels around a pixel.
+    glm::ivec2 Project(const glm::vec3& point) const { return m_Fixture.Project(point); }
     static glm::vec3 Region(const std::vector<glm::u8vec4>& picture, glm::ivec2 centre)
     {
-        glm::vec3 sum(0.0f);
-        for (int dy = -2; dy <= 2; dy++)
-            for (int dx = -2; dx <= 2; dx++) {
-                const int x = glm::clamp(centre.x + dx, 0, int(kWidth) - 1), y = glm::clamp(centre.y + dy, 0, int(kHeight) - 1);
-                sum += glm::vec3(picture[y * kWidth + x]);
-            }
-        return sum / 25.0f;
+        return FixtureRegion(&picture[0].x, 4, centre);
     }
     static float Mean(const glm::vec3& colour) { return (colour.r + colour.g + colour.b) / 3.0f; }
 
     Ref<RuntimeAssetManager> m_Assets = Ref<RuntimeAssetManager>::Create();
-    Ref<Scene> m_Scene = Ref<Scene>::Create("Fixture");
+    FixtureScene m_Fixture;
+    Ref<Scene> m_Scene;
     Ref<SceneRenderer> m_Renderer;
     Entity m_Camera;
     Entity m_Sun;
-    glm::mat4 m_View = glm::mat4(1.0f);
 };
 
 TEST_F(SceneFixtureOnLavapipe, ThePointLightsPoolShowsInARepeatableFrame)
