@@ -113,9 +113,7 @@ TEST_F(FFmpegWriterFixtureGpuTest, TheDarkSkyAndThePointLightsPoolReachTheFile)
     }
 }
 
-// Disabled: on lavapipe every directional-shadow lookup currently comes back fully shadowed, so the sun adds
-// nothing and the lit ground is black.
-TEST_F(FFmpegWriterFixtureGpuTest, DISABLED_TheSunlitGroundAndTheCratesShadowReachTheFile)
+TEST_F(FFmpegWriterFixtureGpuTest, TheSunlitGroundAndTheCratesShadowReachTheFile)
 {
     const std::vector<uint8_t> rgb = Record();
     for (uint32_t k = 0; k < kFrames; ++k) {
