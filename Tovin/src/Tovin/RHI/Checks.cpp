@@ -318,6 +318,24 @@ bool CheckWriteTexture(IMessageCallback* callback, ITexture* texture, uint32_t a
     return true;
 }
 
+namespace {
+
+// A copy's source region lies inside its texture, lands inside the destination and moves blocks of one size.
+bool CopyRegionFits(const TextureDesc& dd, const TextureSlice& destSlice, const TextureDesc& sd,
+                    const TextureSlice& srcSlice)
+{
+    const TextureSlice s = srcSlice.resolve(sd);
+    const TextureSlice d = destSlice.resolve(dd);
+    const bool inside = s.mipLevel < sd.mipLevels && s.arraySlice < sd.arraySize && d.mipLevel < dd.mipLevels &&
+                        d.arraySlice < dd.arraySize && s.x + s.width <= MipExtent(sd.width, s.mipLevel) &&
+                        s.y + s.height <= MipExtent(sd.height, s.mipLevel) &&
+                        d.x + s.width <= MipExtent(dd.width, d.mipLevel) &&
+                        d.y + s.height <= MipExtent(dd.height, d.mipLevel);
+    return inside && GetFormatInfo(sd.format).bytesPerBlock == GetFormatInfo(dd.format).bytesPerBlock;
+}
+
+} // namespace
+
 bool CheckCopyToStaging(IMessageCallback* callback, IStagingTexture* dest, const TextureSlice& destSlice,
                         ITexture* src, const TextureSlice& srcSlice)
 {
@@ -327,14 +345,7 @@ bool CheckCopyToStaging(IMessageCallback* callback, IStagingTexture* dest, const
     }
     const TextureDesc& sd = src->getDesc();
     const TextureDesc& dd = dest->getDesc();
-    const TextureSlice s = srcSlice.resolve(sd);
-    const TextureSlice d = destSlice.resolve(dd);
-    const bool inside = s.mipLevel < sd.mipLevels && s.arraySlice < sd.arraySize && d.mipLevel < dd.mipLevels &&
-                        d.arraySlice < dd.arraySize && s.x + s.width <= MipExtent(sd.width, s.mipLevel) &&
-                        s.y + s.height <= MipExtent(sd.height, s.mipLevel) &&
-                        d.x + s.width <= MipExtent(dd.width, d.mipLevel) &&
-                        d.y + s.height <= MipExtent(dd.height, d.mipLevel);
-    if (!inside || GetFormatInfo(sd.format).bytesPerBlock != GetFormatInfo(dd.format).bytesPerBlock) {
+    if (!CopyRegionFits(dd, destSlice, sd, srcSlice)) {
         Report(callback, Error, "copyTexture: the region of texture {} does not fit staging texture {}",
                DescribeName(sd.debugName), DescribeName(dd.debugName));
         return false;
@@ -351,14 +362,7 @@ bool CheckCopyTexture(IMessageCallback* callback, ITexture* dest, const TextureS
     }
     const TextureDesc& sd = src->getDesc();
     const TextureDesc& dd = dest->getDesc();
-    const TextureSlice s = srcSlice.resolve(sd);
-    const TextureSlice d = destSlice.resolve(dd);
-    const bool inside = s.mipLevel < sd.mipLevels && s.arraySlice < sd.arraySize && d.mipLevel < dd.mipLevels &&
-                        d.arraySlice < dd.arraySize && s.x + s.width <= MipExtent(sd.width, s.mipLevel) &&
-                        s.y + s.height <= MipExtent(sd.height, s.mipLevel) &&
-                        d.x + s.width <= MipExtent(dd.width, d.mipLevel) &&
-                        d.y + s.height <= MipExtent(dd.height, d.mipLevel);
-    if (!inside || GetFormatInfo(sd.format).bytesPerBlock != GetFormatInfo(dd.format).bytesPerBlock) {
+    if (!CopyRegionFits(dd, destSlice, sd, srcSlice)) {
         Report(callback, Error, "copyTexture: the region of texture {} does not fit texture {}", DescribeName(sd.debugName),
                DescribeName(dd.debugName));
         return false;
