@@ -8,6 +8,27 @@
 
 namespace rhi::null {
 
+namespace {
+
+// Copies a checked region's texels between two null textures (or into a staging texture); the slice it copied from.
+template <typename Destination>
+TextureSlice CopyTexels(Destination& to, const TextureSlice& destSlice, Texture& from, const TextureSlice& srcSlice)
+{
+    const TextureSlice s = srcSlice.resolve(from.m_Desc);
+    const TextureSlice d = destSlice.resolve(to.m_Desc);
+    const size_t bpp = GetFormatInfo(from.m_Desc.format).bytesPerBlock;
+    const size_t srcRow = MipExtent(from.m_Desc.width, s.mipLevel) * bpp;
+    const size_t dstRow = MipExtent(to.m_Desc.width, d.mipLevel) * bpp;
+    const auto& source = from.m_Texels.At(from.m_Desc, s.mipLevel, s.arraySlice);
+    auto& target = to.m_Texels.At(to.m_Desc, d.mipLevel, d.arraySlice);
+    for (uint32_t row = 0; row < s.height; ++row)
+        std::memcpy(target.data() + (d.y + row) * dstRow + d.x * bpp, source.data() + (s.y + row) * srcRow + s.x * bpp,
+                    s.width * bpp);
+    return s;
+}
+
+} // namespace
+
 Call& CommandList::Record(CallKind kind, IResource* object)
 {
     Call& call = m_Trace.emplace_back();
@@ -198,18 +219,8 @@ void CommandList::copyTexture(IStagingTexture* dest, const TextureSlice& destSli
 {
     if (!CheckOpen(Callback(), m_Open, "copyTexture") || !CheckCopyToStaging(Callback(), dest, destSlice, src, srcSlice))
         return;
-    auto* from = static_cast<Texture*>(src);
-    auto* to = static_cast<StagingTexture*>(dest);
-    const TextureSlice s = srcSlice.resolve(from->m_Desc);
-    const TextureSlice d = destSlice.resolve(to->m_Desc);
-    const size_t bpp = GetFormatInfo(from->m_Desc.format).bytesPerBlock;
-    const size_t srcRow = MipExtent(from->m_Desc.width, s.mipLevel) * bpp;
-    const size_t dstRow = MipExtent(to->m_Desc.width, d.mipLevel) * bpp;
-    const auto& source = from->m_Texels.At(from->m_Desc, s.mipLevel, s.arraySlice);
-    auto& target = to->m_Texels.At(to->m_Desc, d.mipLevel, d.arraySlice);
-    for (uint32_t row = 0; row < s.height; ++row)
-        std::memcpy(target.data() + (d.y + row) * dstRow + d.x * bpp, source.data() + (s.y + row) * srcRow + s.x * bpp,
-                    s.width * bpp);
+    const TextureSlice s =
+        CopyTexels(*static_cast<StagingTexture*>(dest), destSlice, *static_cast<Texture*>(src), srcSlice);
     Call& call = Record(CallKind::CopyTexture, dest);
     call.other = src;
     call.values[0] = s.mipLevel;
@@ -220,18 +231,7 @@ void CommandList::copyTexture(ITexture* dest, const TextureSlice& destSlice, ITe
 {
     if (!CheckOpen(Callback(), m_Open, "copyTexture") || !CheckCopyTexture(Callback(), dest, destSlice, src, srcSlice))
         return;
-    auto* from = static_cast<Texture*>(src);
-    auto* to = static_cast<Texture*>(dest);
-    const TextureSlice s = srcSlice.resolve(from->m_Desc);
-    const TextureSlice d = destSlice.resolve(to->m_Desc);
-    const size_t bpp = GetFormatInfo(from->m_Desc.format).bytesPerBlock;
-    const size_t srcRow = MipExtent(from->m_Desc.width, s.mipLevel) * bpp;
-    const size_t dstRow = MipExtent(to->m_Desc.width, d.mipLevel) * bpp;
-    const auto& source = from->m_Texels.At(from->m_Desc, s.mipLevel, s.arraySlice);
-    auto& target = to->m_Texels.At(to->m_Desc, d.mipLevel, d.arraySlice);
-    for (uint32_t row = 0; row < s.height; ++row)
-        std::memcpy(target.data() + (d.y + row) * dstRow + d.x * bpp, source.data() + (s.y + row) * srcRow + s.x * bpp,
-                    s.width * bpp);
+    const TextureSlice s = CopyTexels(*static_cast<Texture*>(dest), destSlice, *static_cast<Texture*>(src), srcSlice);
     Call& call = Record(CallKind::CopyTexture, dest);
     call.other = src;
     call.values[0] = s.mipLevel;
