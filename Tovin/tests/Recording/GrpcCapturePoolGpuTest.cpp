@@ -8,6 +8,7 @@
 #include "Recording/CaptureTestSupport.h"
 #include "Renderer/LavapipeRenderer.h"
 #include "Scene/SceneTestSupport.h"
+#include "Support/FixtureScene.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/MaterialTable.h"
@@ -121,4 +122,27 @@ TEST_F(GrpcCapturePoolGpuTest, CapturesWhatTheSceneRendererDraws)
     Project::SetActiveAssetManager(nullptr);
     assets->Shutdown();
     AssetImporter::Shutdown();
+}
+
+// The scene renderer's fixture scene, captured at its own size without the painter: the sun lights the ground
+// and the crate shades it.
+TEST_F(GrpcCapturePoolGpuTest, CapturesTheSunlitFixtureScene)
+{
+    m_Painter.reset();
+    const FixtureScene fixture = CreateFixtureScene();
+    m_Scene = fixture.Scene;
+    const CaptureResult result = m_Pool->Capture(m_Scene, fixture.Camera, FixtureScene::Width, FixtureScene::Height);
+    ASSERT_TRUE(result.Ok);
+    ASSERT_EQ(result.Stride, FixtureScene::Width * 4);
+    auto region = [&](const glm::vec3& point) { return FixtureRegion(result.Data, 4, fixture.Project(point)); };
+
+    const glm::vec3 top = FixtureRegion(result.Data, 4, {FixtureScene::Width / 2, 2});
+    EXPECT_LE(std::max({top.r, top.g, top.b}), 8.0f) << "no sky light: the top row stays dark";
+    const glm::vec3 lit = region({-2.5f, 0.5f, 2.0f});
+    EXPECT_GT(lit.g, lit.r + 10.0f) << "sunlit ground";
+    EXPECT_GT(lit.g, lit.b + 10.0f);
+    const glm::vec3 shadowed = region({-0.85f, 0.5f, -0.2f});
+    EXPECT_LE(shadowed.r + shadowed.g + shadowed.b, 0.4f * (lit.r + lit.g + lit.b)) << "ground in the crate's shadow";
+    const glm::vec3 pool = region({2.0f, 0.5f, 2.0f});
+    EXPECT_GT(pool.r, pool.g + 20.0f) << "the red light's pool";
 }
