@@ -5,7 +5,7 @@
 
 namespace Tovin::Testing {
 
-// A specification that a test without a window can build: a render size of its own and small shadow maps.
+// A SceneRendererSpecification that a test without a window can build: a render size of its own and small shadow maps.
 SceneRendererSpecification TestSceneRendererSpecification(uint32_t width = 320, uint32_t height = 180);
 
 // A scene renderer on the started renderer whose set-up the render thread has already run (the queued

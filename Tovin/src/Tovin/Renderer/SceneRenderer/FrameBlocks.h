@@ -66,7 +66,7 @@ struct RendererBlock {
     uint32_t LightTileCountX = 0;
     uint32_t LightTileCountY = 0;
     uint32_t RendererValue0 = 0;
-    uint32_t RendererValue1 = 0; // 1 when the specification's flag mode is 2
+    uint32_t RendererValue1 = 0; // 1 when the renderer was created with RendererFlagMode 2
     float RendererValue2 = 0.2f;
     float RendererValue3 = 200.0f;
     float RendererValue4 = 1.0f;

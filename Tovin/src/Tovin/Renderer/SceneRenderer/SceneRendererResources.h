@@ -143,7 +143,7 @@ struct SceneRendererResources {
     std::vector<Ref<ImageView>> PreConvolutedTemporalViews;
     std::array<std::vector<Ref<Material>>, 2> PreConvolutionMaterials;
 
-    // Edge detection (only when the specification asks), composite, anti-aliasing, depth of field.
+    // Edge detection (only with EnableEdgeDetection), composite, anti-aliasing, depth of field.
     Ref<Pipeline> EdgeDetectionPipeline;
     Ref<MaterialPass> EdgeDetectionMaterialPass;
     Ref<RenderPass> EdgeDetectionRenderPass;

@@ -47,7 +47,7 @@ struct SceneRendererOptions {
     bool ShowMujocoColliders = false;
     uint32_t MujocoCollidersView = 1; // carried, not read
     float GTAOShadowTolerance = 1.0f;
-    bool EnableGTAO = false; // from the specification's AOMode and AOOverride
+    bool EnableGTAO = false; // from the creation record's AOMode and AOOverride
     bool GTAOBentNormals = false;
     bool GTAONoisePerFrame = false;
     uint32_t GTAOQuality = 1; // clamped to 1..3
@@ -57,7 +57,7 @@ struct SceneRendererOptions {
     bool GTAOFlag = false;
     float GTAOBlend = 0.5f;
     bool ShowAODebug = false;
-    bool EnableSSR = false; // from the specification's SSRMode
+    bool EnableSSR = false; // from the creation record's SSRMode
     uint32_t ReflectionOcclusionMethod = 0; // value of the shader macro __TV_REFLECTION_OCCLUSION_METHOD
 };
 
@@ -96,7 +96,7 @@ struct SSRParams {
     uint32_t Param5 = 70;
     uint32_t HiZMipValue = 0; // written by BeginScene
     float Param6 = 1.0f;
-    uint32_t HalfRes = 1; // from the specification's SSRMode
+    uint32_t HalfRes = 1; // from the creation record's SSRMode
     uint32_t Param7 = 1;
     float Param8 = 1.0f;
 };
@@ -119,7 +119,7 @@ struct DOFSettings {
 
 // Anti-aliasing parameters, passed to its programs in this order (the percentage divided by 100).
 struct SMAASettings {
-    bool Enabled = true; // from the specification
+    bool Enabled = true; // from the creation record's EnableSMAA
     uint32_t Mode = 0;
     float Threshold = 0.1f;
     float ContrastFactor = 2.0f;
