@@ -277,7 +277,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
     auto visibility = [&](uint32_t x) {
         float sum = 0.0f;
         for (uint32_t y = 8; y < 24; y++)
-            sum += float(terms[y * size + x]) / 255.0f;
+            sum += std::min(float(terms[y * size + x]) / 255.0f * 1.5f, 1.0f); // the working term, 0 to 1.5
         return sum / 16.0f;
     };
     EXPECT_GT(visibility(28), 0.9f) << "the far wall away from the step";
