@@ -56,7 +56,7 @@ void TimedFullscreenPass(const Ref<RenderCommandBuffer>& commandBuffer, const ch
 
 } // namespace
 
-void SceneRenderer::BindAmbientOcclusionResult()
+void SceneRenderer::PrepareScreenSpaceInputs()
 {
     SceneRendererResources& r = m_Resources;
     // The image BeginScene chose by the parity of the denoise count: the one the last denoise pass wrote.
