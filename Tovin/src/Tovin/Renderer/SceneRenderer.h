@@ -237,6 +237,7 @@ private:
     const InstanceList* SpotCasterList(const DrawKey& key, uint32_t candidate) const;
     SceneFrameData m_FrameData;
     SceneDrawLists m_DrawLists;
+    std::shared_ptr<SceneDrawLists> m_PassLists; // read by this frame's queued draw commands; filled by the flush
     std::vector<uint32_t> m_ObjectIndexes;  // the upload's, moved into its command
     std::vector<glm::mat4> m_BoneStaging;   // the upload's, moved into its command
     std::shared_ptr<UploadStaging> m_UploadStaging = std::make_shared<UploadStaging>(); // where they come back
