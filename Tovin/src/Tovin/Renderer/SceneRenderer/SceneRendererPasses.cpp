@@ -35,9 +35,22 @@ void SceneRenderer::RecordPasses()
     DirShadowMapPass();
     SpotShadowMapPass();
     DepthPrePass();
+    HierarchicalDepthPass();
+    PreIntegrationPass();
     LightCullingPass();
     SkyboxPass();
     GeometryPass();
+    if (m_Options.EnableGTAO) {
+        GTAOPrefilterDepthsPass();
+        GTAOPass();
+        GTAODenoisePass();
+        AOCompositePass();
+    }
+    PreConvolutionPass();
+    if (m_Options.EnableSSR) {
+        SSRPass();
+        SSRCompositePass();
+    }
     CompositePass();
 }
 
