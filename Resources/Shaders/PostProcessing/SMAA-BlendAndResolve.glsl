@@ -214,28 +214,22 @@ vec2 AreaOrtho(vec2 distance, float e1, float e2)
     return AreaAt(kAreaMaxDistance * round(4.0 * vec2(e1, e2)) + sqrt(distance));
 }
 
-// `ends`: the centres of the run's first (xy) and last (zw) pixels on the pixel's row.
-void HorizontalCorners(inout vec2 weights, vec4 ends, vec2 d)
+// Sharp corners: a crossing edge one pixel past the run's side (or two before it) keeps part of the corner.
+// `ends`: the centres of the run's first (xy) and last (zw) pixels; a vertical run reads the transposed
+// neighbours and their top edges.
+void KeepCorners(inout vec2 weights, vec4 ends, vec2 d, bool vertical)
 {
     const vec2 leftRight = step(d.xy, d.yx);
     const vec2 rounding = (1.0 - u_Params.CornerRounding) * leftRight / (leftRight.x + leftRight.y);
-    vec2 factor = vec2(1.0);
-    factor.x -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(0, 1)).r;
-    factor.x -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, 1)).r;
-    factor.y -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(0, -2)).r;
-    factor.y -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, -2)).r;
-    weights *= clamp(factor, 0.0, 1.0);
-}
-
-void VerticalCorners(inout vec2 weights, vec4 ends, vec2 d)
-{
-    const vec2 leftRight = step(d.xy, d.yx);
-    const vec2 rounding = (1.0 - u_Params.CornerRounding) * leftRight / (leftRight.x + leftRight.y);
-    vec2 factor = vec2(1.0);
-    factor.x -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(1, 0)).g;
-    factor.x -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, 1)).g;
-    factor.y -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(-2, 0)).g;
-    factor.y -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(-2, 1)).g;
+    const ivec2 offsets[4] = ivec2[](ivec2(0, 1), ivec2(1, 1), ivec2(0, -2), ivec2(1, -2));
+    float crossing[4];
+    for (int i = 0; i < 4; i++) {
+        const ivec2 offset = vertical ? offsets[i].yx : offsets[i];
+        const vec2 edges = EdgesAt(PixelOf((i & 1) == 0 ? ends.xy : ends.zw) + offset);
+        crossing[i] = vertical ? edges.g : edges.r;
+    }
+    const vec2 factor = vec2(1.0 - rounding.x * crossing[0] - rounding.y * crossing[1],
+                             1.0 - rounding.x * crossing[2] - rounding.y * crossing[3]);
     weights *= clamp(factor, 0.0, 1.0);
 }
 
@@ -257,7 +251,7 @@ vec4 BlendingWeights(ivec2 pixel)
             const float e2 = EdgesBilinear(vec2(right + 1.0, crossingRow)).r;
             const vec2 d = abs(round(vec2(left, right) - centre.x));
             weights.rg = AreaOrtho(d, e1, e2);
-            HorizontalCorners(weights.rg, vec4(left, centre.y, right, centre.y), d);
+            KeepCorners(weights.rg, vec4(left, centre.y, right, centre.y), d, false);
         } else {
             e.r = 0.0;
         }
@@ -270,7 +264,7 @@ vec4 BlendingWeights(ivec2 pixel)
         const float e2 = EdgesBilinear(vec2(crossingColumn, down + 1.0)).g;
         const vec2 d = abs(round(vec2(up, down) - centre.y));
         weights.ba = AreaOrtho(d, e1, e2);
-        VerticalCorners(weights.ba, vec4(centre.x, up, centre.x, down), d);
+        KeepCorners(weights.ba, vec4(centre.x, up, centre.x, down), d, true);
     }
     return weights;
 }
