@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -131,6 +132,16 @@ public:
     Ref<Image2D> GetFinalPassImage();
     // GPU time of the last frame, ms.
     float GetGPUTime() const { return m_Statistics.GpuTimeMs; }
+
+    // The frame's 2D passes (the prepare step ends its two Renderer2D scenes in `record`), drawn over the
+    // composite: a queued renderer, whose EndScene has flushed, records them at once; an immediate one keeps
+    // them for its next FlushDrawList, which records them right after its own passes on the flushing thread
+    // (inline). A second call before that flush replaces the first, whose frame is never drawn.
+    void Record2DPasses(std::function<void()> record);
+
+private:
+    void RecordPending2DPasses();
+    std::function<void()> m_Pending2DPasses; // an immediate frame's, until its flush
 
 private:
     void Init();
