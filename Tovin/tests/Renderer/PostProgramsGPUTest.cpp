@@ -424,6 +424,26 @@ TEST_F(SmaaGPUTest, BlendsA45DegreeStaircaseByItsDiagonal)
         }
 }
 
+// An 8 x 8 white box: each side is a run whose both ends turn inwards, so the line sags into the box; the corner
+// detection keeps the box square (its border pixels stay above 0.85, where rounding the corners fully would take
+// the corner pixels to about 0.57) and nothing outside the box changes.
+TEST_F(SmaaGPUTest, KeepsTheCornersOfABox)
+{
+    auto white = [](uint32_t x, uint32_t y) { return x >= 4 && x < 12 && y >= 4 && y < 12; };
+    const Result r = Smooth(white);
+    for (uint32_t y = 0; y < kSize; y++)
+        for (uint32_t x = 0; x < kSize; x++) {
+            const float value = r.Output[y * kSize + x];
+            const bool border = white(x, y) && (x == 4 || x == 11 || y == 4 || y == 11);
+            if (border) {
+                EXPECT_GT(value, 0.85f) << x << "," << y;
+                EXPECT_LT(value, 1.0f) << x << "," << y;
+            } else {
+                EXPECT_EQ(value, white(x, y) ? 1.0f : 0.0f) << x << "," << y;
+            }
+        }
+}
+
 // The outline's flood over a 16 x 16 mask with a 2 x 2 selection at (6, 6): the seeds are the covered pixels'
 // centres; a step of width w finds, for every pixel, the nearest seed among those w pixels away; the composite
 // draws the ring of pixels outside the selection within its width of a seed and nothing inside it or far away.
