@@ -28,15 +28,9 @@ Buffer PushBytes(const Block& block)
     return Buffer(&block, sizeof(Block));
 }
 
-// Never 0 on either side: a mip of a non-square chain reaches one texel before the other side does.
-glm::uvec2 MipSize(const Ref<Texture2D>& texture, uint32_t mip)
-{
-    return glm::max(texture->GetMipSize(mip), glm::uvec2(1u));
-}
-
 glm::uvec3 GroupsCovering(glm::uvec2 size, uint32_t divisor)
 {
-    return {std::max((size.x + divisor - 1) / divisor, 1u), std::max((size.y + divisor - 1) / divisor, 1u), 1u};
+    return {(size.x + divisor - 1) / divisor, (size.y + divisor - 1) / divisor, 1u};
 }
 
 const InstanceList& RequireRun(const SceneDrawLists& lists, const DrawKey& key, const char* list)
@@ -176,15 +170,15 @@ void SceneRenderer::BloomComputePass()
     Renderer::BeginComputePass(commandBuffer, r.BloomComputePass);
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-Prefilter");
-    const glm::uvec2 size = MipSize(down, 0);
-    Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomPrefilterMaterial,
-                              {std::max(size.x / divisor, 1u), std::max(size.y / divisor, 1u), 1u}, PushBytes(params));
+    const glm::uvec2 size = down->GetMipSize(0);
+    Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomPrefilterMaterial, {size.x / divisor, size.y / divisor, 1u},
+                              PushBytes(params));
     Renderer::EndTimerQuery(commandBuffer);
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-DownSample");
     params.Mode = 1;
     for (int32_t j = 1; j <= mips - 3; j++) {
-        const glm::uvec3 groups = GroupsCovering(MipSize(down, uint32_t(j)), divisor);
+        const glm::uvec3 groups = GroupsCovering(down->GetMipSize(uint32_t(j)), divisor);
         const std::array<Ref<Material>, 2>& pair = r.BloomDownsampleMaterials[size_t(j - 1)];
         params.LOD = float(j - 1);
         Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, pair[0], groups, PushBytes(params));
@@ -196,23 +190,23 @@ void SceneRenderer::BloomComputePass()
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-FirstUpsample");
     params.Mode = 2;
     params.LOD -= 1.0f;
-    const glm::uvec2 coarser = MipSize(up, uint32_t(mips - 3));
+    const glm::uvec2 coarser = up->GetMipSize(uint32_t(mips - 3));
     params.UpsampleWidth = float(coarser.x);
     params.UpsampleHeight = float(coarser.y);
     Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomFirstUpsampleMaterial,
-                              GroupsCovering(MipSize(up, uint32_t(mips - 4)), divisor), PushBytes(params));
+                              GroupsCovering(up->GetMipSize(uint32_t(mips - 4)), divisor), PushBytes(params));
     Renderer::EndTimerQuery(commandBuffer);
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-Upsample");
     params.Mode = 3;
     for (int32_t n = mips - 5; n >= 0; n--) {
-        const glm::uvec2 source = MipSize(up, uint32_t(n + 1));
+        const glm::uvec2 source = up->GetMipSize(uint32_t(n + 1));
         params.UpsampleWidth = float(source.x);
         params.UpsampleHeight = float(source.y);
         params.LOD = float(n);
         // The materials run from mip M - 5 down to 0.
         Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomUpsampleMaterials[size_t(mips - 5 - n)],
-                                  GroupsCovering(MipSize(up, uint32_t(n)), divisor), PushBytes(params));
+                                  GroupsCovering(up->GetMipSize(uint32_t(n)), divisor), PushBytes(params));
     }
     Renderer::EndTimerQuery(commandBuffer);
 
