@@ -148,6 +148,8 @@ TEST_F(ScenePostOnLavapipe, SelectionOutlineWireframeAndCollidersDrawTheirColour
     auto submit = [&] {
         m_Renderer->SubmitStaticMesh(box.Mesh, box.Source, nullptr, crate, nullptr, true);
         m_Renderer->SubmitPhysicsStaticDebugMesh(box.Mesh, box.Source, glm::translate(glm::mat4(1.0f), colliderAt), true);
+        // Inside the crate: hidden unless colliders draw on top.
+        m_Renderer->SubmitPhysicsStaticDebugMesh(box.Mesh, box.Source, glm::scale(crate, glm::vec3(0.9f)), true);
     };
     const glm::vec3 orange = {1.0f, 0.5f, 0.0f}, green = {0.2f, 1.0f, 0.2f};
     auto isOrange = [&](const glm::u8vec4& pixel) { return IsColour(pixel, orange); };
@@ -171,7 +173,11 @@ TEST_F(ScenePostOnLavapipe, SelectionOutlineWireframeAndCollidersDrawTheirColour
     EXPECT_GT(Count(overlays, centre - 12, centre + 12, isOrange), 10) << "wireframe lines over the selected crate";
     EXPECT_GT(Count(overlays, glm::ivec2(colliderRect), glm::ivec2(colliderRect.z, colliderRect.w), isGreen), 40)
         << "the simple-collider colour over the collider";
-    EXPECT_EQ(Count(overlays, glm::ivec2(crateRect), glm::ivec2(crateRect.z, crateRect.w), isGreen), 0);
+    EXPECT_EQ(Count(overlays, glm::ivec2(crateRect), glm::ivec2(crateRect.z, crateRect.w), isGreen), 0) << "depth-tested";
+
+    m_Renderer->GetOptions().ShowCollidersOnTop = true;
+    const Picture onTop = RenderWith(submit);
+    EXPECT_GT(Count(onTop, glm::ivec2(crateRect), glm::ivec2(crateRect.z, crateRect.w), isGreen), 40);
 }
 
 TEST_F(ScenePostOnLavapipe, AntiAliasingSoftensAHardDiagonalEdgeAndLeavesFlatRegions)

@@ -220,10 +220,14 @@ TEST_F(SceneRendererPostTest, OverlaysDrawOnlyWhatTheirOptionsAsk)
     const Ref<StaticMesh> box = AssetManager::GetAsset<StaticMesh>(MeshFactory::CreateBox(glm::vec3(1.0f)));
     const Ref<MeshSource> source = AssetManager::GetAsset<MeshSource>(box->GetMeshSource());
     const Ref<Material> own = Material::Create(Renderer::GetShaderLibrary()->Get("Wireframe"), "Own");
+    own->Set("u_MaterialUniforms.Color", glm::vec4(0.5f, 0.25f, 0.125f, 1.0f));
+    const Ref<Mesh> dynamic = Ref<Mesh>::Create(source->Handle);
+    AssetManager::AddMemoryOnlyAsset(dynamic);
     auto submit = [&] {
         m_Renderer->SubmitStaticMesh(box, source, nullptr, glm::mat4(1.0f), nullptr, true);
         m_Renderer->SubmitPhysicsStaticDebugMeshWithMaterial(box, source, glm::mat4(1.0f), nullptr);
         m_Renderer->SubmitPhysicsStaticDebugMeshWithMaterial(box, source, glm::translate(glm::mat4(1.0f), {2, 0, 0}), own);
+        m_Renderer->SubmitPhysicsDebugMesh(dynamic, source, 0, glm::translate(glm::mat4(1.0f), {-2, 0, 0}), false);
     };
     const std::string off = Frame(submit);
     for (const char* section : {"\"Static Meshes Wireframe\"", "\"Static Meshes Collider\"", "\"Animation Debug\""})
@@ -237,9 +241,23 @@ TEST_F(SceneRendererPostTest, OverlaysDrawOnlyWhatTheirOptionsAsk)
     const std::string on = Frame(submit);
     EXPECT_EQ(Lines(Section(on, "Static Meshes Wireframe"), "drawIndexed"), std::vector<std::string>{"drawIndexed 36 1 0 0 0"});
     EXPECT_TRUE(Lines(Section(on, "Dynamic Meshes Wireframe"), "drawIndexed").empty());
-    // Two colliders of two materials: the simple-collider material for the one without, then its own.
+    // The static colliders (one without a material, one with its own), then the unskinned dynamic one.
     const std::vector<std::string> colliders = Section(on, "Static Meshes Collider");
-    EXPECT_EQ(Lines(colliders, "drawIndexed").size(), 2u);
+    EXPECT_EQ(Lines(colliders, "drawIndexed").size(), 3u);
+    // Each draw pushes its material's colour after the draw's four words.
+    std::vector<std::string> colours;
+    for (const std::string& push : Lines(colliders, "setPushConstants")) {
+        size_t start = push.find('{');
+        for (int word = 0; word < 4; word++)
+            start = push.find(',', start + 1);
+        colours.push_back(push.substr(start + 1, 43)); // four words of ten characters and their commas
+    }
+    const std::string simple = "0x3e4ccccd,0x3f800000,0x3e4ccccd,0x3f800000", mine = "0x3f000000,0x3e800000,0x3e000000,0x3f800000",
+                      complex = "0x3f000000,0x3f000000,0x3f800000,0x3f800000";
+    ASSERT_EQ(colours.size(), 3u);
+    EXPECT_TRUE((colours[0] == simple && colours[1] == mine) || (colours[0] == mine && colours[1] == simple)) << colours[0] << " " << colours[1];
+    EXPECT_EQ(colours[2], complex);
+    EXPECT_TRUE(Lines(Section(on, "Animated Meshes Collider"), "drawIndexed").empty());
     EXPECT_TRUE(Lines(Section(on, "Animation Debug"), "drawIndexed").empty()) << "no submission fills its list";
     const size_t composite = At(on, "beginMarker \"CompositePass\"");
     const size_t smaa = At(on, "beginMarker \"SMAA\"");
