@@ -48,5 +48,6 @@ tovin_test_label(gpu
   SceneFixtureGPUTest.cpp
   ScenePostGPUTest.cpp
   SceneRendererProgramsGPUTest.cpp
+  ScreenSpaceGPUTest.cpp
   ShaderPackGPUTest.cpp
   TestProgramsGPUTest.cpp)

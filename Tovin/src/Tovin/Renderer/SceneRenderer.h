@@ -19,6 +19,7 @@
 #include "Tovin/Renderer/SceneRenderer/PostProcessParams.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererResources.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
+#include "Tovin/Renderer/SceneRenderer/ScreenSpaceParams.h"
 #include "Tovin/Scene/LightEnvironment.h"
 
 namespace Tovin {
@@ -231,6 +232,21 @@ private:
     SubmeshMaterial m_LastMaterial;          // the last material handle looked up this frame (0: none yet)
     MeshDrawEntry m_SubmitFields;            // the entry fields of the last submissions, kept to spare
     StaticDrawEntry m_SubmitStaticFields;    // reference counting; emptied by the flush
+
+    // Screen-space passes (SceneRendererScreenSpace.cpp), recorded by the flush after the depth pre-pass and
+    // the geometry pass.
+    // BeginScene: the ambient-occlusion composite and the reflections read the image the denoiser ends in.
+    void BindAmbientOcclusionResult();
+    void HierarchicalDepthPass();
+    void PreIntegrationPass();
+    void GTAOPrefilterDepthsPass();
+    void GTAOPass();
+    void GTAODenoisePass();
+    void AOCompositePass();
+    void PreConvolutionPass(); // nothing without screen-space reflections
+    void SSRPass();
+    void SSRCompositePass();
+    GtaoDenoiseParams m_GTAODenoiseParams; // rewritten by each frame's denoise pass
 
     // Outline, bloom, depth of field, overlays and anti-aliasing (SceneRendererPost.cpp), in recording order.
     void JumpFloodPass();

@@ -35,11 +35,24 @@ void SceneRenderer::RecordPasses()
     DirShadowMapPass();
     SpotShadowMapPass();
     DepthPrePass();
+    HierarchicalDepthPass();
+    PreIntegrationPass();
     LightCullingPass();
     SkyboxPass();
     GeometryPass();
+    if (m_Options.EnableGTAO) {
+        GTAOPrefilterDepthsPass();
+        GTAOPass();
+        GTAODenoisePass();
+        AOCompositePass();
+    }
+    PreConvolutionPass();
     if (m_Specification.EnableJumpFlood)
         JumpFloodPass();
+    if (m_Options.EnableSSR) {
+        SSRPass();
+        SSRCompositePass();
+    }
     BloomComputePass();
     CompositePass();
 }
