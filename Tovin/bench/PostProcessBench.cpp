@@ -162,36 +162,25 @@ void RunSection(benchmark::State& state, PostFrame& frame, const Ref<RenderComma
     }
 }
 
-void PostFullscreenCopy(benchmark::State& state, const char* label)
+// The fullscreen copy (baseline) or a section of the renderer's frame, under the scripts' benchmark names.
+void PostSection(benchmark::State& state, const char* section, const char* label)
 {
     PostFrame frame;
-    if (frame.Session.Device)
+    if (!section)
         RunSection(state, frame, frame.CopyCommands, "FullscreenCopy", [&] { frame.Copy(); });
+    else
+        RunSection(state, frame, frame.Renderer3D ? frame.Renderer3D->GetResources().CommandBuffer : nullptr, section,
+                   [&] { frame.Frame(); });
     state.SetLabel(label);
 }
 
-void Bloom_Baseline(benchmark::State& state) { PostFullscreenCopy(state, "256x144"); }
+void Bloom_Baseline(benchmark::State& state) { PostSection(state, nullptr, "256x144"); }
+void Bloom_Subject(benchmark::State& state) { PostSection(state, "BloomComputePass", "limit=3"); }
+void SMAA_Baseline(benchmark::State& state) { PostSection(state, nullptr, "256x144"); }
+void SMAA_Subject(benchmark::State& state) { PostSection(state, "SMAA", "limit=4"); }
 BENCHMARK(Bloom_Baseline)->Name("BloomComputePass/Baseline")->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void Bloom_Subject(benchmark::State& state)
-{
-    PostFrame frame;
-    if (frame.Session.Device)
-        RunSection(state, frame, frame.Renderer3D->GetResources().CommandBuffer, "BloomComputePass", [&] { frame.Frame(); });
-    state.SetLabel("limit=3");
-}
 BENCHMARK(Bloom_Subject)->Name("BloomComputePass/Subject")->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void SMAA_Baseline(benchmark::State& state) { PostFullscreenCopy(state, "256x144"); }
 BENCHMARK(SMAA_Baseline)->Name("SMAA/Baseline")->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void SMAA_Subject(benchmark::State& state)
-{
-    PostFrame frame;
-    if (frame.Session.Device)
-        RunSection(state, frame, frame.Renderer3D->GetResources().CommandBuffer, "SMAA", [&] { frame.Frame(); });
-    state.SetLabel("limit=4");
-}
 BENCHMARK(SMAA_Subject)->Name("SMAA/Subject")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Renderer/NullTraceText.h"
 #include "Support/NullRenderer.h"
 #include "Support/SceneRendererFixtures.h"
 #include "Tovin/Asset/AssetManager.h"
@@ -26,6 +27,8 @@
 
 namespace Tovin::Testing {
 namespace {
+
+using namespace NullTrace;
 
 // The outline, bloom, depth-of-field, overlay and anti-aliasing passes of one frame on the null device, read
 // from its trace (a queued renderer: its command buffer keeps the timers that mark the sections).
@@ -62,55 +65,6 @@ protected:
         return Frame([] {});
     }
 
-    // The lines between a begin marker of that name and its end, nested markers included.
-    static std::vector<std::string> Section(const std::string& trace, const std::string& marker, size_t which = 0)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(trace);
-        int depth = -1;
-        size_t seen = 0;
-        for (std::string line; std::getline(in, line);) {
-            if (depth < 0) {
-                if (line == "beginMarker \"" + marker + "\"" && seen++ == which)
-                    depth = 0;
-                continue;
-            }
-            if (line.rfind("beginMarker", 0) == 0)
-                depth++;
-            else if (line == "endMarker" && depth-- == 0)
-                break;
-            lines.push_back(line);
-        }
-        return lines;
-    }
-    static std::vector<std::string> Lines(const std::vector<std::string>& lines, const char* word)
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : lines)
-            if (line.rfind(word, 0) == 0)
-                found.push_back(line);
-        return found;
-    }
-    static std::vector<std::string> Lines(const std::string& trace, const char* word)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(trace);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return Lines(lines, word);
-    }
-    // The push line of a block, as the null device writes it.
-    template <typename Block>
-    static std::string PushLine(const Block& block)
-    {
-        std::string line = fmt::format("setPushConstants {} {{", sizeof(Block));
-        for (size_t offset = 0; offset < sizeof(Block); offset += 4) {
-            uint32_t word = 0;
-            std::memcpy(&word, reinterpret_cast<const uint8_t*>(&block) + offset, 4);
-            line += fmt::format("{}0x{:x}", offset ? "," : "", word);
-        }
-        return line + "}";
-    }
     static size_t At(const std::string& trace, const std::string& text, size_t from = 0)
     {
         const size_t found = trace.find(text, from);
@@ -136,7 +90,7 @@ TEST_F(SceneRendererPostTest, OutlineRunsOneFloodStepBetweenGeometryAndBloom)
     EXPECT_EQ(trace.find("\"JumpFlood-OddPass\""), std::string::npos) << "a start width of 1 is one step";
     EXPECT_LT(step, At(trace, "\"BloomComputePass\""));
     JumpFloodParams expected{1.0f / 320.0f, 1.0f / 180.0f, 1};
-    EXPECT_EQ(Lines(Section(trace, "JumpFlood-EvenPass"), "setPushConstants"), std::vector<std::string>{PushLine(expected)});
+    EXPECT_EQ(Lines(Section(trace, "JumpFlood-EvenPass"), "setPushConstants"), std::vector<std::string>{Push(expected)});
     // The outline's composite comes after the scene composite, inside its timer.
     const std::vector<std::string> composite = Section(trace, "CompositePass");
     EXPECT_NE(std::find(composite.begin(), composite.end(), "beginMarker \"JumpFlood-Composite\""), composite.end());
@@ -157,21 +111,21 @@ TEST_F(SceneRendererPostTest, BloomChainOfFourMipsIsOnePairAndOneUpsampleAndNone
     params.DoubleKnee = 2.0f * settings.Knee;
     params.QuarterOverKnee = 0.25f / settings.Knee;
     EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "dispatch"), std::vector<std::string>{"dispatch 3 3 1"});
-    EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "setPushConstants"), std::vector<std::string>{PushLine(params)});
+    EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "setPushConstants"), std::vector<std::string>{Push(params)});
 
     params.Mode = 1; // mip 1 is 6 x 6: two groups a side; LOD 0, then 1
     const std::vector<std::string> down = Section(trace, "Bloom-DownSample");
     EXPECT_EQ(Lines(down, "dispatch"), (std::vector<std::string>{"dispatch 2 2 1", "dispatch 2 2 1"}));
     BloomParams second = params;
     second.LOD = 1.0f;
-    EXPECT_EQ(Lines(down, "setPushConstants"), (std::vector<std::string>{PushLine(params), PushLine(second)}));
+    EXPECT_EQ(Lines(down, "setPushConstants"), (std::vector<std::string>{Push(params), Push(second)}));
 
     params.Mode = 2; // into mip 0, reading the size of mip 1
     params.LOD = 0.0f;
     params.UpsampleWidth = params.UpsampleHeight = 6.0f;
     const std::vector<std::string> first = Section(trace, "Bloom-FirstUpsample");
     EXPECT_EQ(Lines(first, "dispatch"), std::vector<std::string>{"dispatch 3 3 1"});
-    EXPECT_EQ(Lines(first, "setPushConstants"), std::vector<std::string>{PushLine(params)});
+    EXPECT_EQ(Lines(first, "setPushConstants"), std::vector<std::string>{Push(params)});
     EXPECT_TRUE(Lines(Section(trace, "Bloom-Upsample"), "dispatch").empty()) << "M - 5 is below 0: no upsample";
     EXPECT_FLOAT_EQ(Composite().Get<float>("u_Uniforms.BloomIntensity"), settings.Intensity);
 
@@ -282,7 +236,7 @@ TEST_F(SceneRendererPostTest, AntiAliasingRebindsTheFinalImageAndPushesBothBlock
     EXPECT_EQ(Lines(smaa, "dispatch"), (std::vector<std::string>{"dispatch 32 18 1", "dispatch 8 5 1"}));
     const SmaaEdgeParams edge{{1.0f / 256.0f, 1.0f / 144.0f, 256.0f, 144.0f}, 0, 0.1f, 2.0f};
     const SmaaBlendParams blend{{1.0f / 256.0f, 1.0f / 144.0f, 256.0f, 144.0f}, 0, 0.1f, 0.25f, 2.0f};
-    EXPECT_EQ(Lines(smaa, "setPushConstants"), (std::vector<std::string>{PushLine(edge), PushLine(blend)}));
+    EXPECT_EQ(Lines(smaa, "setPushConstants"), (std::vector<std::string>{Push(edge), Push(blend)}));
     EXPECT_EQ(r.SMAAEdgeDetectionPass->GetDescriptorSetManager().GetInput("u_InputTex"), FinalImage());
     EXPECT_EQ(r.SMAAEdgeDetectionPass->GetDescriptorSetManager().GetInput("o_ColorCopy"), r.SMAATempInputImage);
     EXPECT_EQ(r.SMAABlendPass->GetDescriptorSetManager().GetInput("u_InputTex"), r.SMAATempInputImage);

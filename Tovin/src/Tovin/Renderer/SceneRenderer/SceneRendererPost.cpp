@@ -118,13 +118,8 @@ SmaaEdgeParams MakeSmaaEdgeParams(const SMAASettings& settings, uint32_t width, 
 
 SmaaBlendParams MakeSmaaBlendParams(const SMAASettings& settings, uint32_t width, uint32_t height)
 {
-    SmaaBlendParams params;
-    params.Size = {1.0f / float(width), 1.0f / float(height), float(width), float(height)};
-    params.Mode = settings.Mode;
-    params.Threshold = settings.Threshold;
-    params.CornerRounding = float(settings.CornerRoundingPercent) / 100.0f;
-    params.ContrastFactor = settings.ContrastFactor;
-    return params;
+    const SmaaEdgeParams edge = MakeSmaaEdgeParams(settings, width, height);
+    return {edge.Size, edge.Mode, edge.Threshold, float(settings.CornerRoundingPercent) / 100.0f, edge.ContrastFactor};
 }
 
 void SceneRenderer::JumpFloodPass()
