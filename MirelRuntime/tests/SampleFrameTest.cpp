@@ -177,6 +177,13 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     EXPECT_GT(Mean(lit), Mean(shadow) + 10.0f) << "the shadow is darker than the sunlit ground beside it";
     EXPECT_GT(Mean(shadow), 20.0f) << "the sky light reaches the shadow";
 
+    // Ambient occlusion darkens the foot of the crate's front face, where it meets the ground, against the middle
+    // of the face (lit alike); the hue stays the crate's, so the ground's green is not what darkens it.
+    const glm::vec3 foot = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, -0.45f, 0.5f), 1);
+    const glm::vec3 middle = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, 0.0f, 0.5f), 1);
+    EXPECT_LT(Mean(foot), 0.95f * Mean(middle)) << "the crease: " << Mean(foot) << " vs " << Mean(middle);
+    EXPECT_NEAR(foot.r - foot.g, middle.r - middle.g, 6.0f) << foot.r << " " << foot.g << " " << foot.b;
+
     ASSERT_TRUE(s_Probe.FoundLink);
     const glm::vec3 link = picture.At(viewProjection, s_Probe.UpperArmLink, 1);
     EXPECT_GT(link.b, link.r) << link.r << " " << link.g << " " << link.b;
@@ -186,6 +193,16 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     EXPECT_GT(band.b, band.r + 20.0f) << "the backdrop's blue: " << band.r << " " << band.g << " " << band.b;
     EXPECT_GT(band.b, band.g + 20.0f);
     picture.Pixels.Release();
+
+    // The sample's capture probe (frame 0) reads the backdrop's blue in the top-left corner of its capture.
+    const std::string app = ReadTextFile("logs/APP.log");
+    const size_t line = app.find("Captured 64x48, first pixel (");
+    ASSERT_NE(line, std::string::npos) << app;
+    unsigned r = 0, g = 0, b = 0, a = 0;
+    ASSERT_EQ(std::sscanf(app.c_str() + line, "Captured 64x48, first pixel (%u, %u, %u, %u)", &r, &g, &b, &a), 4);
+    EXPECT_GT(b, r + 20) << r << " " << g << " " << b << " " << a;
+    EXPECT_GT(b, g + 20);
+    EXPECT_EQ(a, 255u);
 }
 
 } // namespace

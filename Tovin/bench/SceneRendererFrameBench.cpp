@@ -61,10 +61,15 @@ struct FrameScene {
         Assets->Shutdown();
         AssetImporter::Shutdown();
     }
-    static void RunRenderCommands()
+    // Runs the queued commands and drops the null device's trace of them, which would otherwise grow with
+    // every iteration.
+    void RunRenderCommands()
     {
-        RenderCommandScope scope;
-        Tovin::Renderer::GetRenderCommandQueue().Execute();
+        {
+            RenderCommandScope scope;
+            Tovin::Renderer::GetRenderCommandQueue().Execute();
+        }
+        Session.Device->takeTrace();
     }
     // The lists emptied and the frame begun again, outside the measured time.
     void NextFrame(benchmark::State& state)
@@ -164,7 +169,7 @@ void FlushDrawList_Baseline(benchmark::State& state)
         }
         r.CommandBuffer->End();
         state.PauseTiming();
-        FrameScene::RunRenderCommands();
+        scene.RunRenderCommands();
         state.ResumeTiming();
     }
     state.SetLabel("draws=1000");
@@ -180,7 +185,7 @@ void FlushDrawList_Subject(benchmark::State& state)
         state.ResumeTiming();
         scene.Renderer->FlushDrawList();
         state.PauseTiming();
-        FrameScene::RunRenderCommands();
+        scene.RunRenderCommands();
         state.ResumeTiming();
     }
     state.SetLabel("limit=1.3 entries=1000");

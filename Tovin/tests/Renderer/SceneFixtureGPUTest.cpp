@@ -54,5 +54,20 @@ TEST_F(SceneFixtureOnLavapipe, WithoutSunlightTheShadowIsGone)
         EXPECT_NEAR(lit[c], shadowed[c], 3.0f) << "channel " << c;
 }
 
+// The 2D items go over the composite: a blue sprite before the crate shows, the ground beside it keeps its
+// green.
+TEST_F(SceneFixtureOnLavapipe, ASpriteInFrontOfTheCrateShowsOverTheComposite)
+{
+    Entity sprite = m_Scene->CreateEntity("Sprite");
+    sprite.GetComponent<TransformComponent>().Translation = {0.0f, 1.0f, 1.5f};
+    sprite.AddComponent<SpriteRendererComponent>().Color = {0.2f, 0.3f, 0.9f, 1.0f};
+    const std::vector<glm::u8vec4> picture = Render();
+    const glm::vec3 blue = Region(picture, Project({0.0f, 1.0f, 1.5f}));
+    EXPECT_GT(blue.b, blue.r + 50.0f) << blue.r << " " << blue.g << " " << blue.b;
+    EXPECT_GT(blue.b, blue.g + 50.0f);
+    const glm::vec3 lit = Region(picture, Project({-2.5f, 0.5f, 2.0f}));
+    EXPECT_GT(lit.g, lit.b + 10.0f) << "the ground beside the sprite";
+}
+
 } // namespace
 } // namespace Tovin::Testing

@@ -244,4 +244,65 @@ TEST_F(SceneRendererFrameTest, ShadowPassesDrawEachCastersOwnListsIntoItsTiles)
     }
 }
 
+TEST_F(SceneRendererFrameTest, AQueuedFrameDrawsWhatAnImmediateOneDraws)
+{
+    // Every kind of list: static, selected static, dynamic, rigged and selected rigged, under the sun and a spot.
+    SceneLights& lights = m_Scene->GetLightEnvironment();
+    lights.DirectionalLights[0].Direction = glm::normalize(glm::vec3(0.3f, 1.0f, 0.2f));
+    lights.DirectionalLights[0].Intensity = 1.0f;
+    SpotLightRecord spot;
+    spot.Position = {0.0f, 3.0f, 0.0f};
+    spot.Direction = {0.0f, 1.0f, 0.0f};
+    spot.Range = 10.0f;
+    spot.Angle = 120.0f;
+    lights.SpotLights.push_back(spot);
+    Ref<MeshSource> source, riggedSource;
+    const Ref<Mesh> dynamic = DynamicBox(source);
+    const Ref<Mesh> rigged = DynamicBox(riggedSource, true);
+    auto runCommands = [] {
+        {
+            RenderCommandScope scope;
+            Renderer::GetRenderCommandQueue().Execute();
+        }
+        return rhi::null::ToText(static_cast<rhi::null::IDevice*>(Renderer::GetDevice())->takeTrace());
+    };
+    auto frame = [&](SceneRenderer& renderer) {
+        runCommands(); // what came before the frame
+        renderer.SetScene(m_Scene);
+        renderer.BeginScene(m_Camera);
+        renderer.SubmitStaticMesh(m_Box, m_Source, nullptr, At(1.0f));
+        renderer.SubmitStaticMesh(m_Box, m_Source, nullptr, At(-1.0f), nullptr, true);
+        renderer.SubmitMesh(dynamic, source, 0, nullptr, At(0.0f, 0.0f, 1.0f), {});
+        renderer.SubmitMesh(rigged, riggedSource, 0, nullptr, At(0.0f, 0.5f), {});
+        renderer.SubmitMesh(rigged, riggedSource, 0, nullptr, At(2.0f, 0.5f), {}, nullptr, true);
+        renderer.EndScene();
+        if (renderer.GetSpecification().Immediate)
+            return Flush();
+        // The flush handed its lists to the queued commands, which draw from them once they run.
+        EXPECT_TRUE(renderer.GetDrawLists().StaticOpaque.empty());
+        EXPECT_TRUE(renderer.GetDrawLists().InstanceLists.empty());
+        return runCommands();
+    };
+    const std::string immediate = frame(*m_Renderer);
+    SceneRendererSpecification specification = TestSceneRendererSpecification(256, 144);
+    const Ref<SceneRenderer> queued = CreateReadySceneRenderer(specification);
+    frame(*queued); // the first queued frame latches the resources
+    const std::string trace = frame(*queued);
+    EXPECT_EQ(Lines(Sections(trace, "SpotShadowMap").at(0)).size(), 5u); // one draw a key
+    EXPECT_EQ(Lines(Sections(trace, "SelectedGeometry").at(0)).size(), 2u);
+    // The draws with their state and push blocks, leaving out the timers (queued renderers time on the GPU)
+    // and the composite's block, which holds the time.
+    auto draws = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("drawIndexed", 0) == 0 || line.rfind("setGraphicsState", 0) == 0 ||
+                (line.rfind("setPushConstants", 0) == 0 && line.rfind("setPushConstants 24 ", 0) != 0))
+                lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(draws(trace), draws(immediate));
+    EXPECT_GT(draws(trace).size(), 20u);
+}
+
 } // namespace Tovin::Testing

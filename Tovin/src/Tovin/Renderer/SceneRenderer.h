@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -133,6 +134,16 @@ public:
     // GPU time of the last frame, ms.
     float GetGPUTime() const { return m_Statistics.GpuTimeMs; }
 
+    // The frame's 2D passes (the prepare step ends its two Renderer2D scenes in `record`), drawn over the
+    // composite: a queued renderer, whose EndScene has flushed, records them at once; an immediate one keeps
+    // them for its next FlushDrawList, which records them right after its own passes on the flushing thread
+    // (inline). A second call before that flush replaces the first, whose frame is never drawn.
+    void Record2DPasses(std::function<void()> record);
+
+private:
+    void RecordPending2DPasses();
+    std::function<void()> m_Pending2DPasses; // an immediate frame's, until its flush
+
 private:
     void Init();
     void ApplySpecification();
@@ -225,6 +236,7 @@ private:
     const InstanceList* SpotCasterList(const DrawKey& key, uint32_t candidate) const;
     SceneFrameData m_FrameData;
     SceneDrawLists m_DrawLists;
+    std::shared_ptr<SceneDrawLists> m_PassLists; // read by this frame's queued draw commands; filled by the flush
     std::vector<uint32_t> m_ObjectIndexes;  // the upload's, moved into its command
     std::vector<glm::mat4> m_BoneStaging;   // the upload's, moved into its command
     std::shared_ptr<UploadStaging> m_UploadStaging = std::make_shared<UploadStaging>(); // where they come back
@@ -235,8 +247,9 @@ private:
 
     // Screen-space passes (SceneRendererScreenSpace.cpp), recorded by the flush after the depth pre-pass and
     // the geometry pass.
-    // BeginScene: the ambient-occlusion composite and the reflections read the image the denoiser ends in.
-    void BindAmbientOcclusionResult();
+    // BeginScene: the ambient-occlusion composite and the reflections read the image the denoiser ends in, and
+    // the reflections' walk may climb the whole hierarchical depth.
+    void PrepareScreenSpaceInputs();
     void HierarchicalDepthPass();
     void PreIntegrationPass();
     void GTAOPrefilterDepthsPass();

@@ -126,11 +126,13 @@ bool SceneDrawLists::AddMesh(const DrawKey& key, const MeshDrawEntry& fields, co
     MeshDrawEntry& entry = UpdateEntry(material.Transparent ? Transparent : Opaque, m_MeshCaches[list], key, fields);
     const uint32_t instance = entry.InstanceCount++;
     entry.IsRigged = fields.IsRigged;
+    m_CameraInstances += material.Transparent ? 0 : 1;
 
     if (key.Selected) {
         bool created = false;
         MeshDrawEntry& selected = UpdateEntry(Selected, m_MeshCaches[SelectedList], key, fields, &created);
         selected.InstanceCount++;
+        m_CameraInstances++;
         selected.IsRigged = fields.IsRigged;
         if (created)
             selected.InstanceOffset = instance;
@@ -157,8 +159,11 @@ bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fi
         m_ObjectIndexCount++;
         const MeshList list = material.Transparent ? TransparentList : OpaqueList;
         UpdateEntry(material.Transparent ? StaticTransparent : StaticOpaque, m_StaticCaches[list], key, fields).InstanceCount++;
-        if (key.Selected)
+        m_CameraInstances += material.Transparent ? 0 : 1;
+        if (key.Selected) {
             UpdateEntry(StaticSelected, m_StaticCaches[SelectedList], key, fields).InstanceCount++;
+            m_CameraInstances++;
+        }
     }
     if (material.CastsShadows && FileShadowCaster(key, index, worldSphere, culling))
         UpdateEntry(StaticShadow, m_StaticCaches[ShadowList], key, fields).InstanceCount++;
@@ -225,20 +230,10 @@ void SceneDrawLists::WarnOverflow() const
                          m_BoneMatrixCount);
 }
 
+// Counted as the instances are filed: walking the lists at the flush would visit every entry once more.
 SceneDrawLists::DrawCounts SceneDrawLists::CountCameraDraws() const
 {
-    DrawCounts counts;
-    auto count = [&](const auto& list) {
-        for (const auto& [key, entry] : list) {
-            counts.Draws++;
-            counts.Instances += entry.InstanceCount;
-        }
-    };
-    count(StaticSelected);
-    count(StaticOpaque);
-    count(Selected);
-    count(Opaque);
-    return counts;
+    return {uint32_t(StaticSelected.size() + StaticOpaque.size() + Selected.size() + Opaque.size()), m_CameraInstances};
 }
 
 void SceneDrawLists::Clear()
@@ -259,9 +254,29 @@ void SceneDrawLists::Clear()
     m_ShadowListCache = {};
     m_BoneCache = {};
     m_ObjectIndexCount = 0;
+    m_CameraInstances = 0;
     m_BoneMatrixCount = 0;
     m_DroppedInstances = 0;
     m_DroppedBoneMatrices = 0;
+}
+
+void SceneDrawLists::HandOver(SceneDrawLists& target)
+{
+    target.Opaque = std::move(Opaque);
+    target.Transparent = std::move(Transparent);
+    target.Selected = std::move(Selected);
+    target.Shadow = std::move(Shadow);
+    target.Collider = std::move(Collider);
+    target.StaticOpaque = std::move(StaticOpaque);
+    target.StaticTransparent = std::move(StaticTransparent);
+    target.StaticSelected = std::move(StaticSelected);
+    target.StaticShadow = std::move(StaticShadow);
+    target.StaticCollider = std::move(StaticCollider);
+    target.SecondStaticCollider = std::move(SecondStaticCollider);
+    target.InstanceLists = std::move(InstanceLists);
+    target.ShadowLists = std::move(ShadowLists);
+    target.BoneBlocks = std::move(BoneBlocks);
+    Clear();
 }
 
 } // namespace Tovin

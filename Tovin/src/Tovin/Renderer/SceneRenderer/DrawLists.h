@@ -150,6 +150,9 @@ public:
 
     // Empties every list, map and array; the vectors keep their room.
     void Clear();
+    // Moves every keyed list and map into target (dropping what it held) and then clears this one as Clear
+    // does; the transform rows stay here with their room. The flush hands its frame to the recorded passes so.
+    void HandOver(SceneDrawLists& target);
 
     uint32_t GetDroppedInstanceCount() const { return m_DroppedInstances; }
 
@@ -189,6 +192,7 @@ private:
     KeyCache<BoneTransformBlock> m_BoneCache;
 
     uint32_t m_ObjectIndexCount = 0; // indices filed in InstanceLists and ShadowLists
+    uint32_t m_CameraInstances = 0;  // the instances CountCameraDraws counts
     uint32_t m_BoneMatrixCount = 0;
     uint32_t m_DroppedInstances = 0;
     uint32_t m_DroppedBoneMatrices = 0;

@@ -1,12 +1,17 @@
 #include "Tovin/Renderer/SceneRenderer.h"
 
+#include <memory>
+#include <utility>
+
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/Renderer.h"
 
 // The mesh draws of the passes: one instanced draw per list entry, its instances read through the object
-// indexes the upload laid out (DrawLists.h).
+// indexes the upload laid out (DrawLists.h). A queued renderer records each sweep as one render command
+// that issues the draws on the render thread over the lists the flush hands over, so the main thread pays
+// for neither a command per draw nor freeing the frame's lists.
 namespace Tovin {
 
 namespace {
@@ -60,6 +65,62 @@ private:
     const char* m_What;
 };
 
+// The key's spot list of the candidate when it holds any caster.
+const InstanceList* SpotCasterListOf(const SceneDrawLists& lists, const DrawKey& key, uint32_t candidate)
+{
+    const auto it = lists.ShadowLists.find(key);
+    if (it == lists.ShadowLists.end() || it->second.Spots[candidate].Indices.empty())
+        return nullptr;
+    return &it->second.Spots[candidate];
+}
+
+// What a sweep draws with, held by value: the sweep may run on the render thread after the owner changed
+// its resources.
+struct SweepTarget {
+    Ref<RenderCommandBuffer> CommandBuffer;
+    Ref<Tovin::Pipeline> Pipeline;
+    Ref<Tovin::Material> Material;
+    uint32_t Layer = CameraLayer;
+
+    void Draw(const MeshDrawParams& params) const
+    {
+        Renderer::RenderMeshWithMaterial(CommandBuffer, Pipeline, params, Material, Layer);
+    }
+};
+
+// Draw calls made inside it run at once on the calling thread; the caller's own setting comes back after.
+class InlineDraws {
+public:
+    InlineDraws() : m_WasInline(RendererDetail::t_InlineSubmission) { Renderer::BeginInlineSubmission(); }
+    ~InlineDraws()
+    {
+        if (!m_WasInline)
+            Renderer::EndInlineSubmission();
+    }
+    InlineDraws(const InlineDraws&) = delete;
+    InlineDraws& operator=(const InlineDraws&) = delete;
+
+private:
+    bool m_WasInline;
+};
+
+// Runs sweep over the frame's lists: at once while submissions run inline, else as one render command over
+// passLists, which the flush fills with this frame's lists before the command can run (ResetFrame).
+template <typename Sweep>
+void SubmitSweep(const SceneDrawLists& lists, std::shared_ptr<SceneDrawLists>& passLists, Sweep&& sweep)
+{
+    if (RendererDetail::t_InlineSubmission) {
+        sweep(lists);
+        return;
+    }
+    if (!passLists)
+        passLists = std::make_shared<SceneDrawLists>();
+    Renderer::Submit([handedOver = passLists, sweep = std::forward<Sweep>(sweep)]() {
+        InlineDraws scope;
+        sweep(*handedOver);
+    });
+}
+
 } // namespace
 
 // Static and non-rigged dynamic casters draw the instances their cascade list holds; rigged casters draw their
@@ -67,38 +128,40 @@ private:
 void SceneRenderer::DrawCascadeCasters(uint32_t cascade, bool rigged)
 {
     const SceneRendererResources& r = m_Resources;
-    const Ref<Pipeline>& pipeline = rigged ? r.DirShadowAnimPipelines[cascade] : r.DirShadowPipelines[cascade];
-    auto drawList = [&](const DrawKey& key, const Ref<MeshSource>& source, uint32_t submesh) {
-        const InstanceList& list = Require(m_DrawLists.ShadowLists, key, "shadow lists").Cascades[cascade];
-        if (!list.Indices.empty())
-            Renderer::RenderMeshWithMaterial(r.CommandBuffer, pipeline, RunOf(source, submesh, list.Offset, uint32_t(list.Indices.size())),
-                                             r.DirShadowMaterial, cascade);
-    };
+    const SweepTarget target{r.CommandBuffer, rigged ? r.DirShadowAnimPipelines[cascade] : r.DirShadowPipelines[cascade],
+                             r.DirShadowMaterial, cascade};
     if (!rigged) {
-        for (const auto& [key, entry] : m_DrawLists.StaticShadow)
-            drawList(key, entry.MeshSource, entry.SubmeshIndex);
-        for (const auto& [key, entry] : m_DrawLists.Shadow)
-            if (!entry.IsRigged)
-                drawList(key, entry.MeshSource, entry.SubmeshIndex);
+        SubmitSweep(m_DrawLists, m_PassLists, [target, cascade](const SceneDrawLists& lists) {
+            OrderedRequire shadowLists(lists.ShadowLists, "shadow lists");
+            auto drawList = [&](auto& records, const DrawKey& key, const Ref<MeshSource>& source, uint32_t submesh) {
+                const InstanceList& list = records(key).Cascades[cascade];
+                if (!list.Indices.empty())
+                    target.Draw(RunOf(source, submesh, list.Offset, uint32_t(list.Indices.size())));
+            };
+            for (const auto& [key, entry] : lists.StaticShadow)
+                drawList(shadowLists, key, entry.MeshSource, entry.SubmeshIndex);
+            OrderedRequire dynamicShadowLists(lists.ShadowLists, "shadow lists");
+            for (const auto& [key, entry] : lists.Shadow)
+                if (!entry.IsRigged)
+                    drawList(dynamicShadowLists, key, entry.MeshSource, entry.SubmeshIndex);
+        });
         return;
     }
-    for (const auto& [key, entry] : m_DrawLists.Shadow) {
-        if (!entry.IsRigged)
-            continue;
-        const InstanceList& run = Require(m_DrawLists.InstanceLists, key, "instance list");
-        MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset, uint32_t(run.Indices.size()));
-        AddBones(params, Require(m_DrawLists.BoneBlocks, key, "bone block"));
-        Renderer::RenderMeshWithMaterial(r.CommandBuffer, pipeline, params, r.DirShadowMaterial, cascade);
-    }
+    SubmitSweep(m_DrawLists, m_PassLists, [target](const SceneDrawLists& lists) {
+        for (const auto& [key, entry] : lists.Shadow) {
+            if (!entry.IsRigged)
+                continue;
+            const InstanceList& run = Require(lists.InstanceLists, key, "instance list");
+            MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset, uint32_t(run.Indices.size()));
+            AddBones(params, Require(lists.BoneBlocks, key, "bone block"));
+            target.Draw(params);
+        }
+    });
 }
 
-// The key's spot list of the candidate when it holds any caster.
 const InstanceList* SceneRenderer::SpotCasterList(const DrawKey& key, uint32_t candidate) const
 {
-    const auto it = m_DrawLists.ShadowLists.find(key);
-    if (it == m_DrawLists.ShadowLists.end() || it->second.Spots[candidate].Indices.empty())
-        return nullptr;
-    return &it->second.Spots[candidate];
+    return SpotCasterListOf(m_DrawLists, key, candidate);
 }
 
 bool SceneRenderer::HasRiggedSpotCasters(uint32_t candidate) const
@@ -114,101 +177,108 @@ bool SceneRenderer::HasRiggedSpotCasters(uint32_t candidate) const
 void SceneRenderer::DrawSpotCasters(uint32_t candidate, bool rigged)
 {
     const SceneRendererResources& r = m_Resources;
+    const SweepTarget target{r.CommandBuffer, rigged ? r.SpotShadowAnimPipeline : r.SpotShadowPipeline, r.SpotShadowMaterial,
+                             candidate};
     if (rigged) {
-        for (const auto& [key, entry] : m_DrawLists.Shadow) {
-            if (!entry.IsRigged || !SpotCasterList(key, candidate))
-                continue;
-            const InstanceList& run = Require(m_DrawLists.InstanceLists, key, "instance list");
-            MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset, uint32_t(run.Indices.size()));
-            AddBones(params, Require(m_DrawLists.BoneBlocks, key, "bone block"));
-            Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.SpotShadowAnimPipeline, params, r.SpotShadowMaterial, candidate);
-        }
+        SubmitSweep(m_DrawLists, m_PassLists, [target, candidate](const SceneDrawLists& lists) {
+            for (const auto& [key, entry] : lists.Shadow) {
+                if (!entry.IsRigged || !SpotCasterListOf(lists, key, candidate))
+                    continue;
+                const InstanceList& run = Require(lists.InstanceLists, key, "instance list");
+                MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset, uint32_t(run.Indices.size()));
+                AddBones(params, Require(lists.BoneBlocks, key, "bone block"));
+                target.Draw(params);
+            }
+        });
         return;
     }
-    auto draw = [&](const DrawKey& key, const Ref<MeshSource>& source, uint32_t submesh) {
-        if (const InstanceList* list = SpotCasterList(key, candidate))
-            Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.SpotShadowPipeline,
-                                             RunOf(source, submesh, list->Offset, uint32_t(list->Indices.size())),
-                                             r.SpotShadowMaterial, candidate);
-    };
-    for (const auto& [key, entry] : m_DrawLists.StaticShadow)
-        draw(key, entry.MeshSource, entry.SubmeshIndex);
-    for (const auto& [key, entry] : m_DrawLists.Shadow)
-        if (!entry.IsRigged)
+    SubmitSweep(m_DrawLists, m_PassLists, [target, candidate](const SceneDrawLists& lists) {
+        auto draw = [&](const DrawKey& key, const Ref<MeshSource>& source, uint32_t submesh) {
+            if (const InstanceList* list = SpotCasterListOf(lists, key, candidate))
+                target.Draw(RunOf(source, submesh, list->Offset, uint32_t(list->Indices.size())));
+        };
+        for (const auto& [key, entry] : lists.StaticShadow)
             draw(key, entry.MeshSource, entry.SubmeshIndex);
+        for (const auto& [key, entry] : lists.Shadow)
+            if (!entry.IsRigged)
+                draw(key, entry.MeshSource, entry.SubmeshIndex);
+    });
 }
 
 void SceneRenderer::DrawDepthOnly(bool rigged)
 {
     const SceneRendererResources& r = m_Resources;
-    auto cameraRun = [&](const DrawKey& key, const Ref<MeshSource>& source, uint32_t submesh, uint32_t count) {
-        return RunOf(source, submesh, Require(m_DrawLists.InstanceLists, key, "instance list").Offset, count);
-    };
+    const SweepTarget target{r.CommandBuffer, rigged ? r.PreDepthAnimPipeline : r.PreDepthPipeline, r.PreDepthMaterial};
     if (!rigged) {
-        OrderedRequire instanceLists(m_DrawLists.InstanceLists, "instance list");
-        for (const auto& [key, entry] : m_DrawLists.StaticOpaque)
-            Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.PreDepthPipeline,
-                                             RunOf(entry.MeshSource, entry.SubmeshIndex, instanceLists(key).Offset, entry.InstanceCount),
-                                             r.PreDepthMaterial, CameraLayer);
-        for (const auto& [key, entry] : m_DrawLists.Opaque)
-            if (!entry.IsRigged)
-                Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.PreDepthPipeline,
-                                                 cameraRun(key, entry.MeshSource, entry.SubmeshIndex, entry.InstanceCount),
-                                                 r.PreDepthMaterial, CameraLayer);
+        SubmitSweep(m_DrawLists, m_PassLists, [target](const SceneDrawLists& lists) {
+            OrderedRequire instanceLists(lists.InstanceLists, "instance list");
+            for (const auto& [key, entry] : lists.StaticOpaque)
+                target.Draw(RunOf(entry.MeshSource, entry.SubmeshIndex, instanceLists(key).Offset, entry.InstanceCount));
+            OrderedRequire dynamicInstanceLists(lists.InstanceLists, "instance list");
+            for (const auto& [key, entry] : lists.Opaque)
+                if (!entry.IsRigged)
+                    target.Draw(RunOf(entry.MeshSource, entry.SubmeshIndex, dynamicInstanceLists(key).Offset, entry.InstanceCount));
+        });
         return;
     }
-    for (const auto& [key, entry] : m_DrawLists.Opaque) {
-        if (!entry.IsRigged)
-            continue;
-        MeshDrawParams params = cameraRun(key, entry.MeshSource, entry.SubmeshIndex, entry.InstanceCount);
-        AddBones(params, Require(m_DrawLists.BoneBlocks, key, "bone block"));
-        Renderer::RenderMeshWithMaterial(r.CommandBuffer, r.PreDepthAnimPipeline, params, r.PreDepthMaterial, CameraLayer);
-    }
+    SubmitSweep(m_DrawLists, m_PassLists, [target](const SceneDrawLists& lists) {
+        for (const auto& [key, entry] : lists.Opaque) {
+            if (!entry.IsRigged)
+                continue;
+            MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex,
+                                          Require(lists.InstanceLists, key, "instance list").Offset, entry.InstanceCount);
+            AddBones(params, Require(lists.BoneBlocks, key, "bone block"));
+            target.Draw(params);
+        }
+    });
 }
 
 void SceneRenderer::DrawSelected(bool rigged)
 {
     const SceneRendererResources& r = m_Resources;
-    const Ref<Pipeline>& pipeline = rigged ? r.SelectedGeometryAnimPipeline : r.SelectedGeometryPipeline;
-    if (!rigged)
-        for (const auto& [key, entry] : m_DrawLists.StaticSelected) {
-            const InstanceList& run = Require(m_DrawLists.InstanceLists, key, "instance list");
-            Renderer::RenderMeshWithMaterial(r.CommandBuffer, pipeline,
-                                             RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset, entry.InstanceCount),
-                                             r.SelectedGeometryMaterial, CameraLayer);
+    const SweepTarget target{r.CommandBuffer, rigged ? r.SelectedGeometryAnimPipeline : r.SelectedGeometryPipeline,
+                             r.SelectedGeometryMaterial};
+    SubmitSweep(m_DrawLists, m_PassLists, [target, rigged](const SceneDrawLists& lists) {
+        if (!rigged)
+            for (const auto& [key, entry] : lists.StaticSelected) {
+                const InstanceList& run = Require(lists.InstanceLists, key, "instance list");
+                target.Draw(RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset, entry.InstanceCount));
+            }
+        for (const auto& [key, entry] : lists.Selected) {
+            if (entry.IsRigged != rigged)
+                continue;
+            const InstanceList& run = Require(lists.InstanceLists, key, "instance list");
+            MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset + entry.InstanceOffset, entry.InstanceCount);
+            if (rigged)
+                AddBones(params, Require(lists.BoneBlocks, key, "bone block"), entry.InstanceOffset);
+            target.Draw(params);
         }
-    for (const auto& [key, entry] : m_DrawLists.Selected) {
-        if (entry.IsRigged != rigged)
-            continue;
-        const InstanceList& run = Require(m_DrawLists.InstanceLists, key, "instance list");
-        MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, run.Offset + entry.InstanceOffset, entry.InstanceCount);
-        if (rigged)
-            AddBones(params, Require(m_DrawLists.BoneBlocks, key, "bone block"), entry.InstanceOffset);
-        Renderer::RenderMeshWithMaterial(r.CommandBuffer, pipeline, params, r.SelectedGeometryMaterial, CameraLayer);
-    }
+    });
 }
 
 void SceneRenderer::DrawGeometry(GeometrySweep sweep)
 {
     const SceneRendererResources& r = m_Resources;
-    OrderedRequire instanceLists(m_DrawLists.InstanceLists, "instance list");
-    auto draw = [&](const DrawKey& key, const auto& entry, const Ref<MaterialTable>& ownTable, const Ref<Pipeline>& pipeline,
-                    bool rigged) {
-        MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, instanceLists(key).Offset, entry.InstanceCount);
-        params.MaterialTable = entry.MaterialTable ? entry.MaterialTable : ownTable;
-        if (rigged)
-            AddBones(params, Require(m_DrawLists.BoneBlocks, key, "bone block"));
-        Renderer::RenderMesh(r.CommandBuffer, pipeline, params);
-    };
-    if (sweep == GeometrySweep::Static) {
-        for (const auto& [key, entry] : m_DrawLists.StaticOpaque)
-            draw(key, entry, entry.Mesh->GetMaterials(), r.GeometryPipeline, false);
-        return;
-    }
     const bool rigged = sweep == GeometrySweep::Rigged;
-    for (const auto& [key, entry] : m_DrawLists.Opaque)
-        if (entry.IsRigged == rigged)
-            draw(key, entry, entry.Mesh->GetMaterials(), rigged ? r.GeometryAnimPipeline : r.GeometryPipeline, rigged);
+    const Ref<Pipeline> pipeline = rigged ? r.GeometryAnimPipeline : r.GeometryPipeline;
+    SubmitSweep(m_DrawLists, m_PassLists, [commandBuffer = r.CommandBuffer, pipeline, sweep, rigged](const SceneDrawLists& lists) {
+        OrderedRequire instanceLists(lists.InstanceLists, "instance list");
+        auto draw = [&](const DrawKey& key, const auto& entry) {
+            MeshDrawParams params = RunOf(entry.MeshSource, entry.SubmeshIndex, instanceLists(key).Offset, entry.InstanceCount);
+            params.MaterialTable = entry.MaterialTable ? entry.MaterialTable : entry.Mesh->GetMaterials();
+            if (rigged)
+                AddBones(params, Require(lists.BoneBlocks, key, "bone block"));
+            Renderer::RenderMesh(commandBuffer, pipeline, params);
+        };
+        if (sweep == GeometrySweep::Static) {
+            for (const auto& [key, entry] : lists.StaticOpaque)
+                draw(key, entry);
+            return;
+        }
+        for (const auto& [key, entry] : lists.Opaque)
+            if (entry.IsRigged == rigged)
+                draw(key, entry);
+    });
 }
 
 } // namespace Tovin

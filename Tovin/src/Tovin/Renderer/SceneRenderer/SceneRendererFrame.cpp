@@ -42,7 +42,7 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
     // An odd number of denoise passes ends in the second image.
     r.AODebugImage = m_Options.GTAODenoisePasses % 2 ? r.GTAODenoiseImage : r.GTAOImage;
     r.CompositeMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);
-    BindAmbientOcclusionResult();
+    PrepareScreenSpaceInputs();
 
     FrameCameraData frameCamera;
     frameCamera.Projection = camera.Camera.GetProjectionMatrix();
@@ -111,21 +111,22 @@ void SceneRenderer::UploadFrameData()
     SubmitUniformWrite(self, upload, r.ScreenBuffer, m_FrameData.ScreenBlock);
     SubmitUniformWrite(self, upload, r.ShadowBuffer, m_FrameData.ShadowBlock);
     SubmitUniformWrite(self, upload, r.RendererBuffer, m_FrameData.RendererBlock);
-    Renderer::Submit([self, upload, set = r.PointLightBuffer, lights = *m_FrameData.PointLights]() {
-        set->Get()->SetData(upload, &lights, sizeof(lights));
-    });
-    // Only the used part of the spot blocks goes up: copying both whole blocks would move 144 KiB a frame.
+    // Only the used part of the light blocks goes up: copying the whole point, spot and spot-shadow blocks
+    // would move 192 KiB a frame.
+    const uint32_t pointBytes = PointLightBlock::UsedSize(m_FrameData.PointLights->LightCount);
     const uint32_t spotCount = m_FrameData.SpotLights->LightCount;
     const uint32_t spotBytes = SpotLightBlock::UsedSize(spotCount);
     const uint32_t shadowBytes = spotCount * uint32_t(sizeof(glm::mat4));
-    std::vector<uint8_t> spotData(spotBytes + shadowBytes);
-    std::memcpy(spotData.data(), m_FrameData.SpotLights.get(), spotBytes);
+    std::vector<uint8_t> lightData(pointBytes + spotBytes + shadowBytes);
+    std::memcpy(lightData.data(), m_FrameData.PointLights.get(), pointBytes);
+    std::memcpy(lightData.data() + pointBytes, m_FrameData.SpotLights.get(), spotBytes);
     if (shadowBytes)
-        std::memcpy(spotData.data() + spotBytes, m_FrameData.SpotShadows.get(), shadowBytes);
-    Renderer::Submit([self, upload, lightSet = r.SpotLightBuffer, shadowSet = r.SpotShadowBuffer, spotBytes, shadowBytes,
-                      data = std::move(spotData)]() {
-        lightSet->Get()->SetData(upload, data.data(), spotBytes);
-        shadowSet->Get()->SetData(upload, data.data() + spotBytes, shadowBytes);
+        std::memcpy(lightData.data() + pointBytes + spotBytes, m_FrameData.SpotShadows.get(), shadowBytes);
+    Renderer::Submit([self, upload, pointSet = r.PointLightBuffer, spotSet = r.SpotLightBuffer, shadowSet = r.SpotShadowBuffer,
+                      pointBytes, spotBytes, shadowBytes, data = std::move(lightData)]() {
+        pointSet->Get()->SetData(upload, data.data(), pointBytes);
+        spotSet->Get()->SetData(upload, data.data() + pointBytes, spotBytes);
+        shadowSet->Get()->SetData(upload, data.data() + pointBytes + spotBytes, shadowBytes);
     });
     upload->End();
     upload->Submit();

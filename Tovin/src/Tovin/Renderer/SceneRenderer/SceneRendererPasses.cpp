@@ -248,6 +248,8 @@ void SceneRenderer::FlushDrawList()
     }
     r.CommandBuffer->End();
     r.CommandBuffer->Submit();
+    // An immediate frame's 2D items go over its composite, inline like the passes.
+    RecordPending2DPasses();
     if (inline_)
         Renderer::EndInlineSubmission();
     UpdateStatistics();

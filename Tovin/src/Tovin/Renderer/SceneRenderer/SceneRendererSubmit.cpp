@@ -173,7 +173,13 @@ void SceneRenderer::UpdateStatistics()
 
 void SceneRenderer::ResetFrame()
 {
-    m_DrawLists.Clear();
+    // The queued draw commands read this frame's lists after the flush and free them on the render thread.
+    if (m_PassLists) {
+        m_DrawLists.HandOver(*m_PassLists);
+        m_PassLists.reset();
+    } else {
+        m_DrawLists.Clear();
+    }
     m_FrameData.Reset();
     m_LastMaterial = {};
     m_SubmitFields = {};
