@@ -17,6 +17,10 @@
 // with the border repeated as a clamping sampler would. A group first copies the edges around it into shared
 // memory, computes its pixels' weights (and those of the column right of it and the row below) into shared memory,
 // then blends.
+//
+// Most pixels have no edge. Where a run of invocations has no lane that needs a step, a loop skips it where an
+// `if` would still run it under a lane mask, so the steps only edge pixels need are written as loops of at most
+// one turn; a group with no edge in its pixels does not copy its edges at all.
 layout(set = 1, binding = 16) writeonly uniform image2D o_Output;
 layout(set = 1, binding = 17) uniform texture2D u_InputTex;
 layout(set = 1, binding = 18) uniform texture2D u_AreaTex;
@@ -44,36 +48,11 @@ const float kAreaDiagColumn = 80.0;
 
 ivec2 g_Size;
 
-// The group's edges and those of a border around it as far as any read of the group's pixels reaches (a search
-// at most 34 pixels, the crossing and corner reads a few beyond a diagonal's 8), one byte per pixel (bit 0 the
-// left edge, bit 1 the top edge), the image's border repeated past it. Reads from shared memory cost far less
-// than texel fetches, and every pixel reads its neighbourhood's edges many times.
-const int kBorder = 36;
-const int kEdgeTile = 32 + 2 * kBorder;
-shared uint s_Edges[kEdgeTile * kEdgeTile / 4];
-ivec2 g_EdgeTileOrigin;
-
-void LoadEdges(ivec2 groupOrigin, uint invocation)
-{
-    g_EdgeTileOrigin = groupOrigin - kBorder;
-    for (uint word = invocation; word < uint(kEdgeTile * kEdgeTile / 4); word += 1024u) {
-        uint bits = 0u;
-        for (uint i = 0u; i < 4u; i++) {
-            const int index = int(word * 4u + i);
-            const ivec2 pixel = clamp(g_EdgeTileOrigin + ivec2(index % kEdgeTile, index / kEdgeTile), ivec2(0), g_Size - 1);
-            const vec2 e = texelFetch(u_EdgesTex, pixel, 0).rg;
-            bits |= (uint(e.r > 0.5) | (uint(e.g > 0.5) << 1u)) << (8u * i);
-        }
-        s_Edges[word] = bits;
-    }
-}
-
+// A pixel's edges (the image's border repeated past it).
 vec2 EdgesAt(ivec2 pixel)
 {
-    const ivec2 p = clamp(pixel - g_EdgeTileOrigin, ivec2(0), ivec2(kEdgeTile - 1));
-    const int index = p.y * kEdgeTile + p.x;
-    const uint bits = s_Edges[index >> 2] >> (8u * uint(index & 3));
-    return vec2(float(bits & 1u), float((bits >> 1u) & 1u));
+    const vec2 e = texelFetch(u_EdgesTex, clamp(pixel, ivec2(0), g_Size - 1), 0).rg;
+    return vec2(float(e.r > 0.5), float(e.g > 0.5));
 }
 
 ivec2 PixelOf(vec2 position)
@@ -157,7 +136,7 @@ vec2 DiagonalWeights(vec2 position, vec2 e)
         d.xz = vec2(0.0);
     }
     d.yw = SearchDiag1(position, vec2(1.0, -1.0), end);
-    if (d.x + d.y > 2.0) { // a line of more than three pixels
+    for (bool line = d.x + d.y > 2.0; line; line = false) { // a line of more than three pixels
         const ivec2 first = PixelOf(position + vec2(-d.x, d.x)), last = PixelOf(position + vec2(d.y, -d.y));
         vec4 c;
         c.x = EdgesAt(first + ivec2(-1, 0)).g;
@@ -177,7 +156,7 @@ vec2 DiagonalWeights(vec2 position, vec2 e)
     } else {
         d.yw = vec2(0.0);
     }
-    if (d.x + d.y > 2.0) {
+    for (bool line = d.x + d.y > 2.0; line; line = false) {
         const ivec2 first = PixelOf(position - d.xx), last = PixelOf(position + d.yy);
         vec4 c;
         c.x = EdgesAt(first + ivec2(-1, 0)).g;
@@ -276,10 +255,13 @@ vec4 BlendingWeights(ivec2 pixel)
     vec4 weights = vec4(0.0);
     const vec2 centre = vec2(pixel) + 0.5;
     vec2 e = EdgesAt(pixel);
-    if (e.g > 0.0) {
+    for (bool top = e.g > 0.0; top; top = false) {
         weights.rg = DiagonalWeights(centre, e);
         // A diagonal line takes the pixel: no orthogonal run then.
-        if (weights.r == -weights.g) {
+        const bool diagonal = weights.r != -weights.g;
+        if (diagonal)
+            e.r = 0.0;
+        for (bool run = !diagonal; run; run = false) {
             const float left = SearchXLeft(centre + vec2(-0.25, -0.125), centre.x - 0.25 - 2.0 * kMaxSearchSteps);
             const float right = SearchXRight(centre + vec2(1.25, -0.125), centre.x + 1.25 + 2.0 * kMaxSearchSteps);
             const float e1 = CrossingEdges(PixelOf(vec2(left, centre.y)), ivec2(0, -1)).r;
@@ -287,11 +269,9 @@ vec4 BlendingWeights(ivec2 pixel)
             const vec2 d = abs(round(vec2(left, right) - centre.x));
             weights.rg = AreaOrtho(d, e1, e2);
             KeepCorners(weights.rg, vec4(left, centre.y, right, centre.y), d, false);
-        } else {
-            e.r = 0.0;
         }
     }
-    if (e.r > 0.0) {
+    for (bool leftEdge = e.r > 0.0; leftEdge; leftEdge = false) {
         const float up = SearchYUp(centre + vec2(-0.125, -0.25), centre.y - 0.25 - 2.0 * kMaxSearchSteps);
         const float down = SearchYDown(centre + vec2(-0.125, 1.25), centre.y + 1.25 + 2.0 * kMaxSearchSteps);
         const float e1 = CrossingEdges(PixelOf(vec2(centre.x, up)), ivec2(-1, 0)).g;
@@ -305,62 +285,44 @@ vec4 BlendingWeights(ivec2 pixel)
 
 // --- Neighbourhood blending ---
 
-// The group's weights and those of the column right of it and the row below it.
-shared vec4 s_Weights[33][33];
-
 vec4 ColorAt(ivec2 pixel)
 {
     return texelFetch(u_InputTex, clamp(pixel, ivec2(0), g_Size - 1), 0);
 }
 
+// The weights of a pixel inside the image; none without an edge.
+vec4 WeightsAt(ivec2 pixel)
+{
+    vec4 weights = vec4(0.0);
+    for (bool edge = dot(EdgesAt(pixel), vec2(1.0)) > 0.0; edge; edge = false)
+        weights = BlendingWeights(pixel);
+    return weights;
+}
+
 void main()
 {
     const ivec2 pixel = ivec2(gl_GlobalInvocationID.xy);
-    const ivec2 local = ivec2(gl_LocalInvocationID.xy);
-    const ivec2 origin = pixel - local;
     g_Size = min(ivec2(u_Params.Size.zw), min(imageSize(o_Output), textureSize(u_EdgesTex, 0)));
-    const bool inside = all(lessThan(pixel, g_Size));
-    LoadEdges(origin, gl_LocalInvocationIndex);
-    memoryBarrierShared();
-    barrier();
-
-    // Up to three pixels per invocation: its own, and at the group's right column and bottom row the one past it.
-    ivec2 targets[3];
-    int count = 0;
-    if (inside)
-        targets[count++] = local;
-    if (local.x == 31 && pixel.x + 1 < g_Size.x && pixel.y < g_Size.y)
-        targets[count++] = ivec2(32, local.y);
-    if (local.y == 31 && pixel.y + 1 < g_Size.y && pixel.x < g_Size.x)
-        targets[count++] = ivec2(local.x, 32);
-    for (int i = 0; i < count; i++) {
-        const ivec2 target = targets[i];
-        s_Weights[target.y][target.x] = BlendingWeights(origin + target);
-    }
-    memoryBarrierShared();
-    barrier();
-    if (!inside)
+    if (any(greaterThanEqual(pixel, g_Size)))
         return;
 
     // Past the border the weights repeat, as a clamping sampler reads them.
-    const ivec2 right = min(pixel + ivec2(1, 0), g_Size - 1) - origin;
-    const ivec2 below = min(pixel + ivec2(0, 1), g_Size - 1) - origin;
-    const vec4 own = s_Weights[local.y][local.x];
+    const vec4 own = WeightsAt(pixel);
+    const float right = WeightsAt(min(pixel + ivec2(1, 0), g_Size - 1)).a;
+    const float below = WeightsAt(min(pixel + ivec2(0, 1), g_Size - 1)).g;
     // Right neighbour's left edge, lower neighbour's top edge, own left edge, own top edge.
-    const vec4 a = vec4(s_Weights[right.y][right.x].a, s_Weights[below.y][below.x].g, own.b, own.r);
+    const vec4 a = vec4(right, below, own.b, own.r);
 
     const vec4 centre = ColorAt(pixel);
     vec4 color = centre;
-    if (dot(a, vec4(1.0)) >= 1e-5) {
-        if (max(a.x, a.z) > max(a.y, a.w)) {
-            const vec2 weight = a.xz / (a.x + a.z);
-            color = weight.x * mix(centre, ColorAt(pixel + ivec2(1, 0)), a.x) +
-                    weight.y * mix(centre, ColorAt(pixel - ivec2(1, 0)), a.z);
-        } else {
-            const vec2 weight = a.yw / (a.y + a.w);
-            color = weight.x * mix(centre, ColorAt(pixel + ivec2(0, 1)), a.y) +
-                    weight.y * mix(centre, ColorAt(pixel - ivec2(0, 1)), a.w);
-        }
+    // Along the axis with the larger weight, the neighbours on both sides of it.
+    for (bool blend = dot(a, vec4(1.0)) >= 1e-5; blend; blend = false) {
+        const bool horizontal = max(a.x, a.z) > max(a.y, a.w);
+        const vec2 across = horizontal ? a.xz : a.yw;
+        const ivec2 offset = horizontal ? ivec2(1, 0) : ivec2(0, 1);
+        const vec2 weight = across / (across.x + across.y);
+        color = weight.x * mix(centre, ColorAt(pixel + offset), across.x) +
+                weight.y * mix(centre, ColorAt(pixel - offset), across.y);
     }
     imageStore(o_Output, pixel, color);
 }

@@ -27,11 +27,11 @@ vec3 ColorAt(ivec2 pixel)
     return texelFetch(u_InputTex, clamp(pixel, ivec2(0), g_Size - 1), 0).rgb;
 }
 
-float Step(ivec2 a, ivec2 b)
+float Step(vec3 a, vec3 b)
 {
-    const vec3 difference = abs(ColorAt(a) - ColorAt(b));
+    const vec3 difference = abs(a - b);
     if (u_Params.Value0 == 0u)
-        return abs(dot(ColorAt(a) - ColorAt(b), vec3(0.2126, 0.7152, 0.0722)));
+        return abs(dot(a - b, vec3(0.2126, 0.7152, 0.0722)));
     return max(max(difference.r, difference.g), difference.b);
 }
 
@@ -41,15 +41,19 @@ void main()
     g_Size = min(ivec2(u_Params.Size.zw), textureSize(u_InputTex, 0));
     if (any(greaterThanEqual(pixel, g_Size)))
         return;
-    imageStore(o_ColorCopy, pixel, texelFetch(u_InputTex, pixel, 0));
+    const vec4 colour = texelFetch(u_InputTex, pixel, 0);
+    imageStore(o_ColorCopy, pixel, colour);
 
+    // Each colour is read once. The border has no edge past it.
     const ivec2 left = ivec2(-1, 0), top = ivec2(0, -1);
-    // The border has no edge past it.
-    vec2 delta = vec2(pixel.x > 0 ? Step(pixel, pixel + left) : 0.0, pixel.y > 0 ? Step(pixel, pixel + top) : 0.0);
+    const vec3 own = colour.rgb, leftColor = ColorAt(pixel + left), topColor = ColorAt(pixel + top);
+    vec2 delta = vec2(pixel.x > 0 ? Step(own, leftColor) : 0.0, pixel.y > 0 ? Step(own, topColor) : 0.0);
     vec2 edges = step(vec2(max(u_Params.Value1, 1e-5)), delta);
-    if (dot(edges, vec2(1.0)) > 0.0) {
-        const vec2 right = vec2(Step(pixel, pixel - left), Step(pixel, pixel - top));
-        const vec2 farther = vec2(Step(pixel + left, pixel + 2 * left), Step(pixel + top, pixel + 2 * top));
+    // Most pixels have no edge: written as a loop, the contrast check is left out by every run of invocations
+    // that has none (an `if` would still read its neighbours under a mask).
+    for (bool edge = dot(edges, vec2(1.0)) > 0.0; edge; edge = false) {
+        const vec2 right = vec2(Step(own, ColorAt(pixel - left)), Step(own, ColorAt(pixel - top)));
+        const vec2 farther = vec2(Step(leftColor, ColorAt(pixel + 2 * left)), Step(topColor, ColorAt(pixel + 2 * top)));
         const vec2 around = max(max(right, farther), delta.yx);
         const float largest = max(around.x, around.y);
         edges *= step(vec2(largest), u_Params.Value2 * delta);
