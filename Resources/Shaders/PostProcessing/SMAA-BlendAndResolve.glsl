@@ -14,13 +14,12 @@
 // with the larger weight.
 //
 // No sampler: the bilinear blends of the method are made from exact texels in pixel units (pixel centres at +0.5),
-// with the border repeated as a clamping sampler would. A group first copies the edges around it into shared
-// memory, computes its pixels' weights (and those of the column right of it and the row below) into shared memory,
-// then blends.
+// with the border repeated as a clamping sampler would. Each pixel computes its own weights and the ones of the
+// right and lower neighbours that it blends by, then blends.
 //
 // Most pixels have no edge. Where a run of invocations has no lane that needs a step, a loop skips it where an
 // `if` would still run it under a lane mask, so the steps only edge pixels need are written as loops of at most
-// one turn; a group with no edge in its pixels does not copy its edges at all.
+// one turn.
 layout(set = 1, binding = 16) writeonly uniform image2D o_Output;
 layout(set = 1, binding = 17) uniform texture2D u_InputTex;
 layout(set = 1, binding = 18) uniform texture2D u_AreaTex;
@@ -249,8 +248,10 @@ void KeepCorners(inout vec2 weights, vec4 ends, vec2 d, bool vertical)
 }
 
 // The pixel's weights: red and green for its top edge (the areas given to the pixel above and to this one),
-// blue and alpha for its left edge.
-vec4 BlendingWeights(ivec2 pixel)
+// blue and alpha for its left edge. Without `horizontal` the top edge's run is not searched (red and green are
+// then wrong but the left edge's are not: only a diagonal line decides them); without `vertical` the left
+// edge's.
+vec4 BlendingWeights(ivec2 pixel, bool horizontal, bool vertical)
 {
     vec4 weights = vec4(0.0);
     const vec2 centre = vec2(pixel) + 0.5;
@@ -261,7 +262,7 @@ vec4 BlendingWeights(ivec2 pixel)
         const bool diagonal = weights.r != -weights.g;
         if (diagonal)
             e.r = 0.0;
-        for (bool run = !diagonal; run; run = false) {
+        for (bool run = !diagonal && horizontal; run; run = false) {
             const float left = SearchXLeft(centre + vec2(-0.25, -0.125), centre.x - 0.25 - 2.0 * kMaxSearchSteps);
             const float right = SearchXRight(centre + vec2(1.25, -0.125), centre.x + 1.25 + 2.0 * kMaxSearchSteps);
             const float e1 = CrossingEdges(PixelOf(vec2(left, centre.y)), ivec2(0, -1)).r;
@@ -271,7 +272,7 @@ vec4 BlendingWeights(ivec2 pixel)
             KeepCorners(weights.rg, vec4(left, centre.y, right, centre.y), d, false);
         }
     }
-    for (bool leftEdge = e.r > 0.0; leftEdge; leftEdge = false) {
+    for (bool leftEdge = e.r > 0.0 && vertical; leftEdge; leftEdge = false) {
         const float up = SearchYUp(centre + vec2(-0.125, -0.25), centre.y - 0.25 - 2.0 * kMaxSearchSteps);
         const float down = SearchYDown(centre + vec2(-0.125, 1.25), centre.y + 1.25 + 2.0 * kMaxSearchSteps);
         const float e1 = CrossingEdges(PixelOf(vec2(centre.x, up)), ivec2(-1, 0)).g;
@@ -290,12 +291,12 @@ vec4 ColorAt(ivec2 pixel)
     return texelFetch(u_InputTex, clamp(pixel, ivec2(0), g_Size - 1), 0);
 }
 
-// The weights of a pixel inside the image; none without an edge.
-vec4 WeightsAt(ivec2 pixel)
+// The weights of a pixel inside the image (BlendingWeights); none without an edge.
+vec4 WeightsAt(ivec2 pixel, bool horizontal, bool vertical)
 {
     vec4 weights = vec4(0.0);
     for (bool edge = dot(EdgesAt(pixel), vec2(1.0)) > 0.0; edge; edge = false)
-        weights = BlendingWeights(pixel);
+        weights = BlendingWeights(pixel, horizontal, vertical);
     return weights;
 }
 
@@ -306,10 +307,12 @@ void main()
     if (any(greaterThanEqual(pixel, g_Size)))
         return;
 
-    // Past the border the weights repeat, as a clamping sampler reads them.
-    const vec4 own = WeightsAt(pixel);
-    const float right = WeightsAt(min(pixel + ivec2(1, 0), g_Size - 1)).a;
-    const float below = WeightsAt(min(pixel + ivec2(0, 1), g_Size - 1)).g;
+    // Each invocation computes the weights it blends by, its neighbours' too (no shared memory: a barrier costs
+    // more on a CPU driver than searching the few edge pixels twice). Past the border the weights repeat, as a
+    // clamping sampler reads them.
+    const vec4 own = WeightsAt(pixel, true, true);
+    const float right = WeightsAt(min(pixel + ivec2(1, 0), g_Size - 1), false, true).a;
+    const float below = WeightsAt(min(pixel + ivec2(0, 1), g_Size - 1), true, false).g;
     // Right neighbour's left edge, lower neighbour's top edge, own left edge, own top edge.
     const vec4 a = vec4(right, below, own.b, own.r);
 
