@@ -36,4 +36,22 @@ struct BoundingSphere {
 // The sphere around a box (min, max) placed by a world matrix; the radius grows with the largest axis scale.
 BoundingSphere WorldBoundingSphere(const glm::vec3& min, const glm::vec3& max, const glm::mat4& world);
 
+// The box's part of WorldBoundingSphere, for submissions of one box in a run: its centre and half diagonal.
+struct BoxSphere {
+    glm::vec3 Min = {0.0f, 0.0f, 0.0f}, Max = {0.0f, 0.0f, 0.0f};
+    glm::vec3 Centre = {0.0f, 0.0f, 0.0f};
+    float HalfDiagonal = 0.0f;
+
+    static BoxSphere Of(const glm::vec3& min, const glm::vec3& max);
+    // Recomputed only when the box differs from the last one.
+    const BoxSphere& Update(const glm::vec3& min, const glm::vec3& max)
+    {
+        if (min != Min || max != Max)
+            *this = Of(min, max);
+        return *this;
+    }
+};
+// WorldBoundingSphere of the box, bit for bit.
+BoundingSphere WorldBoundingSphere(const BoxSphere& box, const glm::mat4& world);
+
 } // namespace Tovin
