@@ -462,6 +462,18 @@ function(tovin_area_Renderer TARGET_NAME)
   set(AREA_TARGETS ${AREA_TARGETS} TovinShaderPackFormat PARENT_SCOPE)
   # Font atlases: glyph outlines and signed distances from FreeType.
   target_link_libraries(${TARGET_NAME} PRIVATE Freetype::Freetype)
+  # The anti-aliasing lookup tables (Tovin/vendor/smaa), embedded at build time after a size check.
+  set(SMAA_DIR ${CMAKE_SOURCE_DIR}/Tovin/vendor/smaa)
+  set(SMAA_TABLES ${CMAKE_BINARY_DIR}/generated/SMAA/SMAATables.g.cpp)
+  add_custom_command(OUTPUT ${SMAA_TABLES}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${SMAA_TABLES} -DNAMESPACE=Tovin::SMAATables
+            -DHEADER=Tovin/Renderer/SceneRenderer/SMAATables.h
+            -DINPUTS=Area=${SMAA_DIR}/AreaTex.bin=179200,Search=${SMAA_DIR}/SearchTex.bin=1024
+            -P ${CMAKE_SOURCE_DIR}/cmake/EmbedBytes.cmake
+    DEPENDS ${SMAA_DIR}/AreaTex.bin ${SMAA_DIR}/SearchTex.bin ${CMAKE_SOURCE_DIR}/cmake/EmbedBytes.cmake
+    COMMENT "Embedding the SMAA lookup tables"
+    VERBATIM)
+  target_sources(${TARGET_NAME} PRIVATE ${SMAA_TABLES})
   # The vertex packer's frame loop is branch-free so that it runs several vertices per instruction. The
   # compiler only does so when a square root need not set errno and both sides of a select may be computed;
   # the packed values are the same either way.

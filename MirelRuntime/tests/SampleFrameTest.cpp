@@ -186,6 +186,16 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     EXPECT_GT(band.b, band.r + 20.0f) << "the backdrop's blue: " << band.r << " " << band.g << " " << band.b;
     EXPECT_GT(band.b, band.g + 20.0f);
     picture.Pixels.Release();
+
+    // The sample's capture probe (frame 0) reads the backdrop's blue in the top-left corner of its capture.
+    const std::string app = ReadTextFile("logs/APP.log");
+    const size_t line = app.find("Captured 64x48, first pixel (");
+    ASSERT_NE(line, std::string::npos) << app;
+    unsigned r = 0, g = 0, b = 0, a = 0;
+    ASSERT_EQ(std::sscanf(app.c_str() + line, "Captured 64x48, first pixel (%u, %u, %u, %u)", &r, &g, &b, &a), 4);
+    EXPECT_GT(b, r + 20) << r << " " << g << " " << b << " " << a;
+    EXPECT_GT(b, g + 20);
+    EXPECT_EQ(a, 255u);
 }
 
 } // namespace

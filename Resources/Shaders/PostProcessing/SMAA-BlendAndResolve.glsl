@@ -1,11 +1,20 @@
 #version 450
 
-// Anti-aliasing, second pass, written in place over the image: for each of a pixel's four edges, the run of edges
-// it belongs to is searched both ways and the shape of the run's ends (the crossing edges there) decides the line
-// the staircase stands for: one end stepping (L), both ends stepping the same way (U: two lines meeting in the
-// middle) or opposite ways (Z: one line end to end). The area of the pixel that line gives to its neighbour across
-// the edge is the neighbour's weight; the axis with the larger weights blends. Reads the copy of the image the
-// edge pass made.
+// Anti-aliasing, second pass (SMAA 1x: blending weights, then neighbourhood blending), written in place over the
+// image from the copy the edge pass made. Red edges are a pixel's left edge, green its top edge.
+//
+// Blending weights, per pixel with an edge: a diagonal search first (up to 8 pixels each way, both diagonal
+// directions); only where it finds no diagonal line do the horizontal run along the top edge and the vertical run
+// along the left edge get searched (up to 16 steps of 2 pixels each way). The search reads four edges at once from
+// a bilinear blend at a quarter-pixel offset and the search table turns the last blend into the length the final
+// step adds. The crossing edges found at both ends of a run pick one of the area table's 16 patterns; the table,
+// indexed by the square roots of the two distances, gives the area of the pixel that the revectorised line
+// covers on each side of the edge. Sharp corners keep part of their shape (the corner rounding, 0.25).
+// Neighbourhood blending mixes each pixel with the neighbours across its edges by those areas, along the axis
+// with the larger weight.
+//
+// Every read is a texelFetch: the bilinear blends of the method are made from exact texels in pixel units (pixel
+// centres at +0.5), with the border repeated as a clamping sampler would.
 layout(set = 1, binding = 16) writeonly uniform image2D o_Output;
 layout(set = 1, binding = 17) uniform texture2D u_InputTex;
 layout(set = 1, binding = 18) uniform texture2D u_AreaTex;
@@ -15,92 +24,261 @@ layout(set = 1, binding = 20) uniform texture2D u_EdgesTex;
 layout(push_constant) uniform Params
 {
     vec4 Size; // 1 / width, 1 / height, width, height
-    uint Value0;
-    float Value1;
-    float Value2;
-    float Value3;
+    uint Mode; // the edge pass's (luma or colour); unused here
+    float Threshold; // the edge pass's; unused here
+    float CornerRounding; // 0 keeps corners sharp, 1 rounds them fully
+    float Contrast; // the edge pass's local contrast factor; unused here
 } u_Params;
 
 #pragma stage compute
 #include "Include/Post/Fetch.glslh"
 layout(local_size_x = 32, local_size_y = 32) in;
 
-const int kMaxSearch = 16;
+const int kMaxSearchSteps = 16;
+const int kMaxSearchStepsDiag = 8;
+const float kAreaMaxDistance = 16.0; // an orthogonal pattern's square in the area table
+const float kAreaMaxDistanceDiag = 20.0; // a diagonal pattern's square, right of the orthogonal half
+const float kAreaDiagColumn = 80.0;
 
 ivec2 g_Size;
 
-// Red: the pixel's left edge; green: its top edge. Nothing past the image.
 vec2 EdgesAt(ivec2 pixel)
 {
-    if (any(lessThan(pixel, ivec2(0))) || any(greaterThanEqual(pixel, g_Size)))
-        return vec2(0.0);
-    return texelFetch(u_EdgesTex, pixel, 0).rg;
+    return texelFetch(u_EdgesTex, clamp(pixel, ivec2(0), g_Size - 1), 0).rg;
 }
 
-// The displacement of the line at a run's end: +0.5 when the run's boundary steps towards "positive" there, -0.5
-// towards "negative", 0 with no step or with both.
-float EndHeight(bool positive, bool negative)
+ivec2 PixelOf(vec2 position)
 {
-    return positive == negative ? 0.0 : (positive ? 0.5 : -0.5);
+    return ivec2(floor(position));
 }
 
-// The line's height at x over a run from 0 to length, with end heights a and b.
-float LineHeight(float x, float length_, float a, float b)
+vec2 EdgesBilinear(vec2 position)
 {
-    if (a != 0.0 && b != 0.0 && sign(a) == sign(b)) {
-        const float middle = length_ * 0.5;
-        return x < middle ? a * (1.0 - x / middle) : b * ((x - middle) / middle);
+    const vec2 p = position - 0.5;
+    const ivec2 base = ivec2(floor(p));
+    const vec2 f = p - vec2(base);
+    return mix(mix(EdgesAt(base), EdgesAt(base + ivec2(1, 0)), f.x),
+               mix(EdgesAt(base + ivec2(0, 1)), EdgesAt(base + ivec2(1, 1)), f.x), f.y);
+}
+
+// The area table blended at a position in texels (texel i's centre at i).
+vec2 AreaAt(vec2 texel)
+{
+    const ivec2 base = ivec2(floor(texel));
+    const vec2 f = texel - vec2(base);
+    const ivec2 last = textureSize(u_AreaTex, 0) - 1;
+    const vec2 a = texelFetch(u_AreaTex, clamp(base, ivec2(0), last), 0).rg;
+    const vec2 b = texelFetch(u_AreaTex, clamp(base + ivec2(1, 0), ivec2(0), last), 0).rg;
+    const vec2 c = texelFetch(u_AreaTex, clamp(base + ivec2(0, 1), ivec2(0), last), 0).rg;
+    const vec2 d = texelFetch(u_AreaTex, clamp(base + ivec2(1, 1), ivec2(0), last), 0).rg;
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+
+// --- Diagonal lines ---
+
+// Steps along `dir` while both edges of the diagonal staircase continue; returns the steps taken and the last
+// pair's mean (above 0.9 when the search ran out of steps still on the line).
+vec2 SearchDiag1(vec2 position, vec2 dir, out vec2 e)
+{
+    vec4 coord = vec4(position, -1.0, 1.0);
+    e = vec2(0.0);
+    while (coord.z < float(kMaxSearchStepsDiag - 1) && coord.w > 0.9) {
+        coord.xyz += vec3(dir, 1.0);
+        e = EdgesAt(PixelOf(coord.xy));
+        coord.w = dot(e, vec2(0.5));
     }
-    return mix(a, b, x / length_);
+    return coord.zw;
 }
 
-// The areas between the line and the boundary over the pixel, which starts at `offset` along a run of `length_`
-// pixels: on the positive side (x) and on the negative side (y).
-vec2 Area(float offset, float length_, float a, float b)
+// The other diagonal: its staircase takes the left edge of the pixel to the right.
+vec2 SearchDiag2(vec2 position, vec2 dir, out vec2 e)
 {
-    vec2 area = vec2(0.0);
-    for (int i = 0; i < 4; i++) {
-        const float h = LineHeight(offset + (float(i) + 0.5) * 0.25, length_, a, b);
-        area += vec2(max(h, 0.0), max(-h, 0.0)) * 0.25;
+    vec4 coord = vec4(position, -1.0, 1.0);
+    e = vec2(0.0);
+    while (coord.z < float(kMaxSearchStepsDiag - 1) && coord.w > 0.9) {
+        coord.xyz += vec3(dir, 1.0);
+        const ivec2 p = PixelOf(coord.xy);
+        e = vec2(EdgesAt(p + ivec2(1, 0)).r, EdgesAt(p).g);
+        coord.w = dot(e, vec2(0.5));
     }
-    return area;
+    return coord.zw;
 }
 
-// The boundary on top of row y (between y - 1 and y), through column x: displacement up is positive.
-vec2 HorizontalArea(ivec2 pixel)
+vec2 AreaDiag(vec2 distance, vec2 crossing)
 {
-    if (EdgesAt(pixel).g < 0.5)
-        return vec2(0.0);
-    int left = 0, right = 0;
-    while (left < kMaxSearch && EdgesAt(pixel - ivec2(left + 1, 0)).g > 0.5)
-        left++;
-    while (right < kMaxSearch && EdgesAt(pixel + ivec2(right + 1, 0)).g > 0.5)
-        right++;
-    const ivec2 first = pixel - ivec2(left, 0), last = pixel + ivec2(right, 0);
-    const float a = EndHeight(EdgesAt(first + ivec2(0, -1)).r > 0.5, EdgesAt(first).r > 0.5);
-    const float b = EndHeight(EdgesAt(last + ivec2(1, -1)).r > 0.5, EdgesAt(last + ivec2(1, 0)).r > 0.5);
-    if (a == 0.0 && b == 0.0)
-        return vec2(0.0);
-    return Area(float(left), float(left + right + 1), a, b);
+    return AreaAt(kAreaMaxDistanceDiag * crossing + distance + vec2(kAreaDiagColumn, 0.0));
 }
 
-// The boundary left of column x (between x - 1 and x), through row y: displacement right is positive.
-vec2 VerticalArea(ivec2 pixel)
+vec2 DiagonalWeights(vec2 position, vec2 e)
 {
-    if (EdgesAt(pixel).r < 0.5)
-        return vec2(0.0);
-    int up = 0, down = 0;
-    while (up < kMaxSearch && EdgesAt(pixel - ivec2(0, up + 1)).r > 0.5)
-        up++;
-    while (down < kMaxSearch && EdgesAt(pixel + ivec2(0, down + 1)).r > 0.5)
-        down++;
-    const ivec2 first = pixel - ivec2(0, up), last = pixel + ivec2(0, down);
-    const float a = EndHeight(EdgesAt(first).g > 0.5, EdgesAt(first + ivec2(-1, 0)).g > 0.5);
-    const float b = EndHeight(EdgesAt(last + ivec2(0, 1)).g > 0.5, EdgesAt(last + ivec2(-1, 1)).g > 0.5);
-    if (a == 0.0 && b == 0.0)
-        return vec2(0.0);
-    return Area(float(up), float(up + down + 1), a, b);
+    vec2 weights = vec2(0.0);
+    vec4 d;
+    vec2 end;
+    if (e.r > 0.0) {
+        d.xz = SearchDiag1(position, vec2(-1.0, 1.0), end);
+        d.x += float(end.y > 0.9);
+    } else {
+        d.xz = vec2(0.0);
+    }
+    d.yw = SearchDiag1(position, vec2(1.0, -1.0), end);
+    if (d.x + d.y > 2.0) { // a line of more than three pixels
+        const ivec2 first = PixelOf(position + vec2(-d.x, d.x)), last = PixelOf(position + vec2(d.y, -d.y));
+        vec4 c;
+        c.x = EdgesAt(first + ivec2(-1, 0)).g;
+        c.y = EdgesAt(first).r;
+        c.z = EdgesAt(last + ivec2(1, 0)).g;
+        c.w = EdgesAt(last + ivec2(1, -1)).r;
+        vec2 crossing = 2.0 * c.xz + c.yw;
+        // No crossing edge where the search did not reach the line's end.
+        crossing = mix(crossing, vec2(0.0), step(0.9, d.zw));
+        weights += AreaDiag(d.xy, crossing);
+    }
+
+    d.xz = SearchDiag2(position, vec2(-1.0, -1.0), end);
+    if (EdgesAt(PixelOf(position) + ivec2(1, 0)).r > 0.0) {
+        d.yw = SearchDiag2(position, vec2(1.0, 1.0), end);
+        d.y += float(end.y > 0.9);
+    } else {
+        d.yw = vec2(0.0);
+    }
+    if (d.x + d.y > 2.0) {
+        const ivec2 first = PixelOf(position - d.xx), last = PixelOf(position + d.yy);
+        vec4 c;
+        c.x = EdgesAt(first + ivec2(-1, 0)).g;
+        c.y = EdgesAt(first + ivec2(0, -1)).r;
+        c.zw = EdgesAt(last + ivec2(1, 0)).gr;
+        vec2 crossing = 2.0 * c.xz + c.yw;
+        crossing = mix(crossing, vec2(0.0), step(0.9, d.zw));
+        weights += AreaDiag(d.xy, crossing).gr;
+    }
+    return weights;
 }
+
+// --- Horizontal and vertical runs ---
+
+// The length (0, 1 or 2 pixels, scaled by 127 / 255) the last step of a search adds, from the bilinear blend of
+// the four edges it read; `offset` 0 for searches left or up, 0.5 for right or down. The table holds the
+// left half and the right half side by side and is stored bottom row first.
+float SearchLength(vec2 e, float offset)
+{
+    const ivec2 texel = ivec2(floor(vec2(32.0 * e.x + 66.0 * offset + 0.5, 32.5 - 32.0 * e.y)));
+    return texelFetch(u_SearchTex, clamp(texel, ivec2(0), textureSize(u_SearchTex, 0) - 1), 0).r;
+}
+
+// The searches start a quarter pixel off the centre (between four edges) and stop where an edge of the run is
+// missing or a crossing edge breaks it; each returns the centre of the run's last pixel.
+float SearchXLeft(vec2 position, float end)
+{
+    vec2 e = vec2(0.0, 1.0);
+    while (position.x > end && e.g > 0.8281 && e.r == 0.0) {
+        e = EdgesBilinear(position);
+        position.x -= 2.0;
+    }
+    return position.x + 3.25 - (255.0 / 127.0) * SearchLength(e, 0.0);
+}
+
+float SearchXRight(vec2 position, float end)
+{
+    vec2 e = vec2(0.0, 1.0);
+    while (position.x < end && e.g > 0.8281 && e.r == 0.0) {
+        e = EdgesBilinear(position);
+        position.x += 2.0;
+    }
+    return position.x - 3.25 + (255.0 / 127.0) * SearchLength(e, 0.5);
+}
+
+float SearchYUp(vec2 position, float end)
+{
+    vec2 e = vec2(1.0, 0.0);
+    while (position.y > end && e.r > 0.8281 && e.g == 0.0) {
+        e = EdgesBilinear(position);
+        position.y -= 2.0;
+    }
+    return position.y + 3.25 - (255.0 / 127.0) * SearchLength(e.gr, 0.0);
+}
+
+float SearchYDown(vec2 position, float end)
+{
+    vec2 e = vec2(1.0, 0.0);
+    while (position.y < end && e.r > 0.8281 && e.g == 0.0) {
+        e = EdgesBilinear(position);
+        position.y += 2.0;
+    }
+    return position.y - 3.25 + (255.0 / 127.0) * SearchLength(e.gr, 0.5);
+}
+
+// The crossing edges at the run's ends (0, 0.25, 0.75 or 1 each: which side they stand on) pick the pattern;
+// the distances are compressed quadratically in the table.
+vec2 AreaOrtho(vec2 distance, float e1, float e2)
+{
+    return AreaAt(kAreaMaxDistance * round(4.0 * vec2(e1, e2)) + sqrt(distance));
+}
+
+// `ends`: the centres of the run's first (xy) and last (zw) pixels on the pixel's row.
+void HorizontalCorners(inout vec2 weights, vec4 ends, vec2 d)
+{
+    const vec2 leftRight = step(d.xy, d.yx);
+    const vec2 rounding = (1.0 - u_Params.CornerRounding) * leftRight / (leftRight.x + leftRight.y);
+    vec2 factor = vec2(1.0);
+    factor.x -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(0, 1)).r;
+    factor.x -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, 1)).r;
+    factor.y -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(0, -2)).r;
+    factor.y -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, -2)).r;
+    weights *= clamp(factor, 0.0, 1.0);
+}
+
+void VerticalCorners(inout vec2 weights, vec4 ends, vec2 d)
+{
+    const vec2 leftRight = step(d.xy, d.yx);
+    const vec2 rounding = (1.0 - u_Params.CornerRounding) * leftRight / (leftRight.x + leftRight.y);
+    vec2 factor = vec2(1.0);
+    factor.x -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(1, 0)).g;
+    factor.x -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, 1)).g;
+    factor.y -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(-2, 0)).g;
+    factor.y -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(-2, 1)).g;
+    weights *= clamp(factor, 0.0, 1.0);
+}
+
+// The pixel's weights: red and green for its top edge (the areas given to the pixel above and to this one),
+// blue and alpha for its left edge.
+vec4 BlendingWeights(ivec2 pixel)
+{
+    vec4 weights = vec4(0.0);
+    const vec2 centre = vec2(pixel) + 0.5;
+    vec2 e = EdgesAt(pixel);
+    if (e.g > 0.0) {
+        weights.rg = DiagonalWeights(centre, e);
+        // A diagonal line takes the pixel: no orthogonal run then.
+        if (weights.r == -weights.g) {
+            const float left = SearchXLeft(centre + vec2(-0.25, -0.125), centre.x - 0.25 - 2.0 * kMaxSearchSteps);
+            const float right = SearchXRight(centre + vec2(1.25, -0.125), centre.x + 1.25 + 2.0 * kMaxSearchSteps);
+            const float crossingRow = centre.y - 0.25;
+            const float e1 = EdgesBilinear(vec2(left, crossingRow)).r;
+            const float e2 = EdgesBilinear(vec2(right + 1.0, crossingRow)).r;
+            const vec2 d = abs(round(vec2(left, right) - centre.x));
+            weights.rg = AreaOrtho(d, e1, e2);
+            HorizontalCorners(weights.rg, vec4(left, centre.y, right, centre.y), d);
+        } else {
+            e.r = 0.0;
+        }
+    }
+    if (e.r > 0.0) {
+        const float up = SearchYUp(centre + vec2(-0.125, -0.25), centre.y - 0.25 - 2.0 * kMaxSearchSteps);
+        const float down = SearchYDown(centre + vec2(-0.125, 1.25), centre.y + 1.25 + 2.0 * kMaxSearchSteps);
+        const float crossingColumn = centre.x - 0.25;
+        const float e1 = EdgesBilinear(vec2(crossingColumn, up)).g;
+        const float e2 = EdgesBilinear(vec2(crossingColumn, down + 1.0)).g;
+        const vec2 d = abs(round(vec2(up, down) - centre.y));
+        weights.ba = AreaOrtho(d, e1, e2);
+        VerticalCorners(weights.ba, vec4(centre.x, up, centre.x, down), d);
+    }
+    return weights;
+}
+
+// --- Neighbourhood blending ---
+
+// The group's weights and those of the column right of it and the row below it.
+shared vec4 s_Weights[33][33];
 
 vec4 ColorAt(ivec2 pixel)
 {
@@ -110,22 +288,41 @@ vec4 ColorAt(ivec2 pixel)
 void main()
 {
     const ivec2 pixel = ivec2(gl_GlobalInvocationID.xy);
+    const ivec2 local = ivec2(gl_LocalInvocationID.xy);
+    const ivec2 origin = pixel - local;
     g_Size = min(ivec2(u_Params.Size.zw), min(imageSize(o_Output), textureSize(u_EdgesTex, 0)));
-    if (any(greaterThanEqual(pixel, g_Size)))
+    const bool inside = all(lessThan(pixel, g_Size));
+
+    if (inside)
+        s_Weights[local.y][local.x] = BlendingWeights(pixel);
+    if (local.x == 31 && pixel.x + 1 < g_Size.x && pixel.y < g_Size.y)
+        s_Weights[local.y][32] = BlendingWeights(pixel + ivec2(1, 0));
+    if (local.y == 31 && pixel.y + 1 < g_Size.y && pixel.x < g_Size.x)
+        s_Weights[32][local.x] = BlendingWeights(pixel + ivec2(0, 1));
+    memoryBarrierShared();
+    barrier();
+    if (!inside)
         return;
 
-    // The line below the top boundary covers this pixel with the colour above; above the bottom boundary, with
-    // the colour below; likewise right of the left boundary and left of the right one.
-    const float up = HorizontalArea(pixel).y;
-    const float down = HorizontalArea(pixel + ivec2(0, 1)).x;
-    const float left = VerticalArea(pixel).x;
-    const float right = VerticalArea(pixel + ivec2(1, 0)).y;
+    // Past the border the weights repeat, as a clamping sampler reads them.
+    const ivec2 right = min(pixel + ivec2(1, 0), g_Size - 1) - origin;
+    const ivec2 below = min(pixel + ivec2(0, 1), g_Size - 1) - origin;
+    const vec4 own = s_Weights[local.y][local.x];
+    // Right neighbour's left edge, lower neighbour's top edge, own left edge, own top edge.
+    const vec4 a = vec4(s_Weights[right.y][right.x].a, s_Weights[below.y][below.x].g, own.b, own.r);
 
     const vec4 centre = ColorAt(pixel);
     vec4 color = centre;
-    if (up + down >= left + right && up + down > 0.0)
-        color = centre * (1.0 - up - down) + ColorAt(pixel + ivec2(0, -1)) * up + ColorAt(pixel + ivec2(0, 1)) * down;
-    else if (left + right > 0.0)
-        color = centre * (1.0 - left - right) + ColorAt(pixel + ivec2(-1, 0)) * left + ColorAt(pixel + ivec2(1, 0)) * right;
+    if (dot(a, vec4(1.0)) >= 1e-5) {
+        if (max(a.x, a.z) > max(a.y, a.w)) {
+            const vec2 weight = a.xz / (a.x + a.z);
+            color = weight.x * mix(centre, ColorAt(pixel + ivec2(1, 0)), a.x) +
+                    weight.y * mix(centre, ColorAt(pixel - ivec2(1, 0)), a.z);
+        } else {
+            const vec2 weight = a.yw / (a.y + a.w);
+            color = weight.x * mix(centre, ColorAt(pixel + ivec2(0, 1)), a.y) +
+                    weight.y * mix(centre, ColorAt(pixel - ivec2(0, 1)), a.w);
+        }
+    }
     imageStore(o_Output, pixel, color);
 }

@@ -9,6 +9,7 @@
 
 #include "Renderer/ShaderPackGpuFixture.h"
 #include "Tovin/Renderer/SceneRenderer/FrameData.h"
+#include "Tovin/Renderer/SceneRenderer/SMAATables.h"
 #include "Tovin/RHI/Pipeline.h"
 
 namespace Tovin::Testing {
@@ -288,9 +289,10 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
         EXPECT_EQ(packedEdges[16 * size + x] == 255, x != 15 && x != 16) << x;
 }
 
-// The anti-aliasing pair over a 16 x 16 image: the edge pass marks the left edge of exactly the column where a
-// hard vertical step lies and copies the image; the blending pass leaves a straight edge as it is (no staircase,
-// nothing to smooth) and turns a stepped diagonal into intermediate values along it, flat regions untouched.
+// The anti-aliasing pair over a 16 x 16 black and white image with the renderer's lookup tables: the edge pass
+// marks the left edge of exactly the column where a hard vertical step lies and copies the image; the blending
+// pass leaves a straight edge as it is (no staircase, nothing to smooth) and turns staircases into the coverage
+// of the line they stand for.
 class SmaaGPUTest : public PostProgramsGPUTest {
 protected:
     static constexpr uint32_t kSize = 16;
@@ -310,8 +312,8 @@ protected:
         rhi::TextureHandle image = Upload(rhi::Format::RGBA16_FLOAT, kSize, kSize, halves.data(), 1, true);
         rhi::TextureHandle edges = MakeTexture(rhi::Format::RG8_UNORM, kSize, kSize, "SMAA-Edges", false, true);
         rhi::TextureHandle copy = MakeTexture(rhi::Format::RGBA16_FLOAT, kSize, kSize, "SMAA-TempInput", false, true);
-        rhi::TextureHandle area = Upload(rhi::Format::RG8_UNORM, 160, 560, nullptr);
-        rhi::TextureHandle search = Upload(rhi::Format::R8_UNORM, 64, 16, nullptr);
+        rhi::TextureHandle area = Upload(rhi::Format::RG8_UNORM, SMAATables::AreaWidth, SMAATables::AreaHeight, SMAATables::Area);
+        rhi::TextureHandle search = Upload(rhi::Format::R8_UNORM, SMAATables::SearchWidth, SMAATables::SearchHeight, SMAATables::Search);
         const glm::vec4 size { 1.0f / kSize, 1.0f / kSize, kSize, kSize };
         struct {
             glm::vec4 Size;
@@ -364,24 +366,62 @@ TEST_F(SmaaGPUTest, FindsAHardEdgeAndLeavesItStraight)
         }
 }
 
-TEST_F(SmaaGPUTest, SmoothsAStaircaseAndKeepsFlatRegions)
+// Staircases of runs of 2 and 4 pixels, along rows and along columns, each the aliased form of a straight line
+// through the middles of its steps: away from the runs that touch the border (whose far end the search cannot
+// see) every pixel takes the share of it that the line covers, within 0.03; pixels away from the edge keep
+// their value. Zero tables would leave the image as it is.
+TEST_F(SmaaGPUTest, BlendsStaircasesToTheCoverageOfTheirLine)
 {
-    // A line rising one pixel every four columns: white below it.
-    auto white = [](uint32_t x, uint32_t y) { return y >= 4 + x / 4; };
+    struct Case {
+        uint32_t Run;
+        bool AlongColumns;
+    };
+    for (const Case c : { Case { 4, false }, Case { 2, false }, Case { 4, true } }) {
+        SCOPED_TRACE(testing::Message() << "runs of " << c.Run << (c.AlongColumns ? " along columns" : " along rows"));
+        // Along rows: white below the steps y = 4 + floor(x / run); along columns the same transposed.
+        auto white = [&](uint32_t x, uint32_t y) {
+            const uint32_t along = c.AlongColumns ? y : x, across = c.AlongColumns ? x : y;
+            return across >= 4 + along / c.Run;
+        };
+        // The white share of a pixel under the line across = 3.5 + along / run, by 64 samples along it.
+        auto coverage = [&](uint32_t x, uint32_t y) {
+            const uint32_t along = c.AlongColumns ? y : x, across = c.AlongColumns ? x : y;
+            float sum = 0.0f;
+            for (int i = 0; i < 64; i++) {
+                const float line = 3.5f + (float(along) + (float(i) + 0.5f) / 64.0f) / float(c.Run);
+                sum += std::clamp(float(across) + 1.0f - line, 0.0f, 1.0f);
+            }
+            return sum / 64.0f;
+        };
+        const Result r = Smooth(white);
+        for (uint32_t y = 0; y < kSize; y++)
+            for (uint32_t x = 0; x < kSize; x++) {
+                const uint32_t along = c.AlongColumns ? y : x;
+                if (along < c.Run || along >= kSize - c.Run)
+                    continue;
+                EXPECT_NEAR(r.Output[y * kSize + x], coverage(x, y), 0.03f) << x << "," << y;
+            }
+    }
+}
+
+// A 45-degree staircase: the diagonal search takes the black pixels beside the steps (more than the 0.125 that
+// the orthogonal corner alone gives them) and leaves the rest untouched.
+TEST_F(SmaaGPUTest, BlendsA45DegreeStaircaseByItsDiagonal)
+{
+    auto white = [](uint32_t x, uint32_t y) { return x >= y; };
     const Result r = Smooth(white);
-    uint32_t intermediate = 0;
     for (uint32_t y = 0; y < kSize; y++)
         for (uint32_t x = 0; x < kSize; x++) {
             const float value = r.Output[y * kSize + x];
-            const bool flat = white(x, y) == white(x, y > 0 ? y - 1 : y) && white(x, y) == white(x, std::min(y + 1, kSize - 1)) &&
-                              white(x, y) == white(x > 0 ? x - 1 : x, y) && white(x, y) == white(std::min(x + 1, kSize - 1), y);
-            if (flat) {
+            if (x == y && y > 0 && y < kSize - 1) {
+                EXPECT_NEAR(value, 0.875f, 0.02f) << x << "," << y;
+            } else if (x + 1 == y && y > 1 && y < kSize - 1) {
+                EXPECT_GT(value, 0.25f) << x << "," << y;
+                EXPECT_LT(value, 0.5f) << x << "," << y;
+            } else if (x != y && x + 1 != y) {
                 EXPECT_EQ(value, white(x, y) ? 1.0f : 0.0f) << x << "," << y;
             }
-            if (value > 0.05f && value < 0.95f)
-                intermediate++;
         }
-    EXPECT_GE(intermediate, 8u);
 }
 
 // The outline's flood over a 16 x 16 mask with a 2 x 2 selection at (6, 6): the seeds are the covered pixels'

@@ -1,79 +1,13 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "Renderer/LavapipeRenderer.h"
-#include "Support/FixtureScene.h"
-#include "Tovin/Asset/AssetImporter.h"
-#include "Tovin/Asset/RuntimeAssetManager.h"
-#include "Tovin/Project/Project.h"
-#include "Tovin/Renderer/Image.h"
+#include "Renderer/SceneFixtureOnLavapipe.h"
 #include "Tovin/Renderer/ImageFiles.h"
-#include "Tovin/Renderer/SceneRenderer.h"
-#include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
-#include "Tovin/Scene/Entity.h"
-#include "Tovin/Scene/Scene.h"
 
 namespace Tovin::Testing {
 namespace {
-
-constexpr uint32_t kWidth = FixtureScene::Width, kHeight = FixtureScene::Height;
-
-// The fixture scene, built in memory: a green ground slab, a grey crate on it, the sample's sun and a red
-// point light, no sky light; drawn by an immediate renderer on lavapipe and read back as 8-bit pixels.
-class SceneFixtureOnLavapipe : public RendererOnLavapipe {
-protected:
-    void SetUp() override
-    {
-        RendererOnLavapipe::SetUp();
-        Project::SetActiveAssetManager(m_Assets);
-        m_Fixture = CreateFixtureScene();
-        m_Scene = m_Fixture.Scene;
-        m_Camera = m_Fixture.Camera;
-        m_Sun = m_Fixture.Sun;
-        SceneRendererSpecification specification;
-        specification.NumShadowCascades = 4;
-        specification.ViewportWidth = kWidth;
-        specification.ViewportHeight = kHeight;
-        specification.Immediate = true;
-        m_Renderer = Ref<SceneRenderer>::Create(m_Scene, specification);
-        m_Renderer->GetOptions().ShowGrid = false;
-    }
-
-    void TearDown() override
-    {
-        m_Renderer = nullptr;
-        m_Scene = nullptr;
-        m_Fixture = {};
-        Project::SetActiveAssetManager(nullptr);
-        m_Assets->Shutdown();
-        AssetImporter::Shutdown();
-        RendererOnLavapipe::TearDown();
-    }
-
-    // One frame, read back as 8-bit pixels, rows from the top.
-    std::vector<glm::u8vec4> Render()
-    {
-        ScenePrepare::Prepare(*m_Scene, m_Renderer, m_Camera, 0, 0, kWidth, kHeight);
-        m_Renderer->FlushDrawList();
-        Device()->waitForIdle();
-        return ReadHalfPixels(Device(), m_Renderer->GetFinalPassImage()->GetTexture());
-    }
-
-    glm::ivec2 Project(const glm::vec3& point) const { return m_Fixture.Project(point); }
-    static glm::vec3 Region(const std::vector<glm::u8vec4>& picture, glm::ivec2 centre)
-    {
-        return FixtureRegion(&picture[0].x, 4, centre);
-    }
-    static float Mean(const glm::vec3& colour) { return (colour.r + colour.g + colour.b) / 3.0f; }
-
-    Ref<RuntimeAssetManager> m_Assets = Ref<RuntimeAssetManager>::Create();
-    FixtureScene m_Fixture;
-    Ref<Scene> m_Scene;
-    Ref<SceneRenderer> m_Renderer;
-    Entity m_Camera;
-    Entity m_Sun;
-};
 
 TEST_F(SceneFixtureOnLavapipe, ThePointLightsPoolShowsInARepeatableFrame)
 {
@@ -118,6 +52,21 @@ TEST_F(SceneFixtureOnLavapipe, WithoutSunlightTheShadowIsGone)
     const glm::vec3 shadowed = Region(picture, Project({-0.85f, 0.5f, -0.2f}));
     for (int c = 0; c < 3; c++)
         EXPECT_NEAR(lit[c], shadowed[c], 3.0f) << "channel " << c;
+}
+
+// The 2D items go over the composite: a blue sprite before the crate shows, the ground beside it keeps its
+// green.
+TEST_F(SceneFixtureOnLavapipe, ASpriteInFrontOfTheCrateShowsOverTheComposite)
+{
+    Entity sprite = m_Scene->CreateEntity("Sprite");
+    sprite.GetComponent<TransformComponent>().Translation = {0.0f, 1.0f, 1.5f};
+    sprite.AddComponent<SpriteRendererComponent>().Color = {0.2f, 0.3f, 0.9f, 1.0f};
+    const std::vector<glm::u8vec4> picture = Render();
+    const glm::vec3 blue = Region(picture, Project({0.0f, 1.0f, 1.5f}));
+    EXPECT_GT(blue.b, blue.r + 50.0f) << blue.r << " " << blue.g << " " << blue.b;
+    EXPECT_GT(blue.b, blue.g + 50.0f);
+    const glm::vec3 lit = Region(picture, Project({-2.5f, 0.5f, 2.0f}));
+    EXPECT_GT(lit.g, lit.b + 10.0f) << "the ground beside the sprite";
 }
 
 } // namespace

@@ -47,5 +47,6 @@ tovin_test_label(gpu
   RendererInitTest.cpp
   SceneFixtureGPUTest.cpp
   SceneRendererProgramsGPUTest.cpp
+  ScreenSpaceGPUTest.cpp
   ShaderPackGPUTest.cpp
   TestProgramsGPUTest.cpp)

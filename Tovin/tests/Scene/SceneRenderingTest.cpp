@@ -11,6 +11,7 @@
 #include "Support/SceneRendererFixtures.h"
 #include "Support/StandInCalls.h"
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Core/MainThread.h"
@@ -320,6 +321,8 @@ TEST_F(SceneRenderingTest, SpritesAndTextsDrawIntoTheTwo2DRenderers)
     EXPECT_EQ(world.GetBatchSet(Renderer2DBatchKind::Text).GetBatches()[0].Slots[0], Font::GetDefaultFont()->GetAtlasTexture());
     EXPECT_EQ(Testing::StagedLines(world).size(), 2u) << "the debug queue is replayed";
     EXPECT_TRUE(m_Renderer->GetDebugRenderer().GetRenderQueue().empty());
+    EXPECT_EQ(world.GetStatistics().DrawCalls, 0u) << "an immediate frame's 2D passes wait for its flush";
+    m_Renderer->FlushDrawList();
     EXPECT_EQ(world.GetStatistics().DrawCalls, 3u) << "quads, text and lines";
     EXPECT_EQ(world.GetTargetFramebuffer(), m_Renderer->GetExternalCompositeFramebuffer());
     EXPECT_EQ(m_Renderer->GetExternalCompositeFramebuffer()->GetImage(0), m_Renderer->GetFinalPassImage());
@@ -351,6 +354,40 @@ TEST_F(SceneRenderingTest, SpritesAndTextsDrawIntoTheTwo2DRenderers)
     m_Renderer = Ref<SceneRenderer>::Create(nullptr, Testing::TestSceneRendererSpecification(1920, 1080));
     Render();
     EXPECT_EQ(m_Renderer->GetRenderer2D()->GetStatistics().DrawCalls, 0u);
+}
+
+// An immediate renderer's owner reads the final image as soon as its flush returns: by then the 2D items
+// must be on the composite, whether the owner runs its commands inline already or not.
+TEST_F(SceneRenderingTest, AnImmediateFrames2DPassesAreRecordedOverItsCompositeByItsFlush)
+{
+    m_Scene->CreateEntity("Quad").AddComponent<SpriteRendererComponent>();
+    auto* device = static_cast<rhi::null::IDevice*>(Renderer::GetDevice());
+    const auto runQueue = [device] {
+        RenderCommandScope scope;
+        Renderer::GetRenderCommandQueue().Execute();
+        return rhi::null::ToText(device->takeTrace());
+    };
+    for (const bool ownerInline : {false, true}) {
+        SCOPED_TRACE(ownerInline ? "owner inline" : "owner queued");
+        runQueue();
+        if (ownerInline)
+            Renderer::BeginInlineSubmission();
+        m_Scene->OnRenderRuntime(m_Renderer);
+        m_Renderer->FlushDrawList();
+        if (ownerInline)
+            Renderer::EndInlineSubmission();
+        const std::string flushed = rhi::null::ToText(device->takeTrace());
+        // The composite's draw is the last pass over "SceneComposite" (the first one clears it).
+        const size_t composite = flushed.rfind("beginMarker \"SceneComposite\"");
+        ASSERT_NE(composite, std::string::npos) << flushed;
+        ASSERT_NE(flushed.find("drawIndexed", composite), std::string::npos) << flushed;
+        EXPECT_EQ(flushed.find("beginMarker \"Renderer2D\""), flushed.find("beginMarker \"Renderer2D\"", composite))
+            << "no 2D pass before the composite:\n" << flushed;
+        const size_t quads = flushed.find("beginMarker \"Renderer2D\"", composite);
+        ASSERT_NE(quads, std::string::npos) << "the sprite's pass after the composite:\n" << flushed;
+        EXPECT_NE(flushed.find("drawIndexed 6 1 0 0 0", quads), std::string::npos) << flushed;
+        EXPECT_EQ(runQueue().find("Renderer2D"), std::string::npos) << "nothing of the frame left for the render thread";
+    }
 }
 
 TEST_F(SceneRenderingTest, DeferredReleasesOutliveTheFramesInFlight)

@@ -154,21 +154,14 @@ void Renderer2D::Init()
 
 void Renderer2D::BeginScene(const glm::mat4& viewProjection, const glm::mat4& view, bool depthTest)
 {
-    const uint32_t frame = Renderer::GetCurrentFrameIndex();
+    m_SceneFrame = Renderer::GetCurrentFrameIndex();
     m_ViewProjection = viewProjection;
     m_View = view;
     m_DepthTest = depthTest;
-
-    m_CommandBuffer->Begin();
-    Renderer::Submit([cameraBuffer = m_CameraBuffer, commandBuffer = m_CommandBuffer, viewProjection]() {
-        cameraBuffer->Get()->SetData(commandBuffer, &viewProjection, sizeof(viewProjection));
-    });
-    m_CommandBuffer->End();
-    m_CommandBuffer->Submit();
-    TV_CORE_TRACE_TAG("Renderer", "Renderer2D::BeginScene frame {}", frame);
+    TV_CORE_TRACE_TAG("Renderer", "Renderer2D::BeginScene frame {}", m_SceneFrame);
 
     for (uint32_t kind = 0; kind < 5; kind++)
-        m_Sets[kind]->Reset(frame, kind == uint32_t(Renderer2DBatchKind::Quad) ? m_WhiteTexture : nullptr);
+        m_Sets[kind]->Reset(m_SceneFrame, kind == uint32_t(Renderer2DBatchKind::Quad) ? m_WhiteTexture : nullptr);
 }
 
 template <typename Bind>
@@ -211,9 +204,14 @@ void Renderer2D::RecordBatch(const Ref<MaterialPass>& pass, const Ref<Material>&
 
 void Renderer2D::EndScene()
 {
-    const uint32_t frame = Renderer::GetCurrentFrameIndex();
+    const uint32_t frame = m_SceneFrame;
     m_CommandBuffer->Begin();
     TV_CORE_TRACE_TAG("Renderer", "Renderer2D::EndScene frame {}", frame);
+    // The camera goes into the scene's own command list, ahead of its draws: a scene's GPU work is all
+    // recorded here, so an owner that ends the scene later (after its own passes) orders all of it.
+    Renderer::Submit([cameraBuffer = m_CameraBuffer, commandBuffer = m_CommandBuffer, viewProjection = m_ViewProjection]() {
+        cameraBuffer->Get()->SetData(commandBuffer, &viewProjection, sizeof(viewProjection));
+    });
 
     const auto bindSlots = [this](const char* name, const Ref<Material>& named) {
         return [this, name, named](Renderer2DBatch& batch, const Ref<Material>& first) {

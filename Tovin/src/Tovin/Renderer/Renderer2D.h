@@ -66,9 +66,11 @@ static_assert(sizeof(CircleVertex) == 40);
 enum class Renderer2DBatchKind : uint32_t { Quad = 0, Text = 1, Line = 2, OnTopLine = 3, Circle = 4 };
 
 // Batched 2D drawing (quads, billboards, lines, outlines, text) into a target framebuffer, between
-// BeginScene and EndScene. Draws only append vertices to staging blocks of the current frame in flight;
-// EndScene uploads every filled batch and records one indexed draw per batch into the object's command
-// buffer. Main thread; the renderer must be initialised.
+// BeginScene and EndScene. BeginScene and the draws only fill CPU state (the camera, staging blocks of the
+// frame in flight at BeginScene); EndScene records all of the scene's GPU work into the object's command
+// buffer: the camera upload, then every filled batch and one indexed draw per batch. Main thread; the
+// renderer must be initialised. EndScene may come later on the thread that flushes an immediate scene
+// renderer, with nothing else using the object meanwhile.
 class Renderer2D : public RefCounted {
 public:
     struct Statistics {
@@ -180,6 +182,9 @@ private:
 
     glm::mat4 m_ViewProjection = glm::mat4(1.0f);
     glm::mat4 m_View = glm::mat4(1.0f);
+    // The frame in flight taken at BeginScene: its staging blocks are the ones the draws fill and EndScene
+    // uploads, whichever thread ends the scene and whenever.
+    uint32_t m_SceneFrame = 0;
     bool m_DepthTest = true;
     float m_LineWidth = 1.0f;
     std::vector<uint32_t> m_ReportedLineWidths; // bit patterns of the widths already warned about

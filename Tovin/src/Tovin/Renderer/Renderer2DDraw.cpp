@@ -33,7 +33,7 @@ Renderer2DBatch& Renderer2D::WriteBatch(Renderer2DBatchKind kind)
     Renderer2DBatchSet& set = Set(kind);
     if (Renderer2DBatch* batch = set.CurrentWriteBatch())
         return *batch;
-    return set.SelectWriteBatch(m_FramesInFlight, Renderer::GetCurrentFrameIndex(), &m_GpuBufferBytes);
+    return set.SelectWriteBatch(m_FramesInFlight, m_SceneFrame, &m_GpuBufferBytes);
 }
 
 void Renderer2D::DrawQuad(const glm::mat4& transform, const glm::vec4& color)

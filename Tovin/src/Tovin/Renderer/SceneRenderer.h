@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,6 +19,7 @@
 #include "Tovin/Renderer/SceneRenderer/FrameData.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererResources.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
+#include "Tovin/Renderer/SceneRenderer/ScreenSpaceParams.h"
 #include "Tovin/Scene/LightEnvironment.h"
 
 namespace Tovin {
@@ -131,6 +133,16 @@ public:
     // GPU time of the last frame, ms.
     float GetGPUTime() const { return m_Statistics.GpuTimeMs; }
 
+    // The frame's 2D passes (the prepare step ends its two Renderer2D scenes in `record`), drawn over the
+    // composite: a queued renderer, whose EndScene has flushed, records them at once; an immediate one keeps
+    // them for its next FlushDrawList, which records them right after its own passes on the flushing thread
+    // (inline). A second call before that flush replaces the first, whose frame is never drawn.
+    void Record2DPasses(std::function<void()> record);
+
+private:
+    void RecordPending2DPasses();
+    std::function<void()> m_Pending2DPasses; // an immediate frame's, until its flush
+
 private:
     void Init();
     void ApplySpecification();
@@ -234,6 +246,21 @@ private:
     MeshDrawEntry m_SubmitFields;            // the entry fields of the last submissions, kept to spare
     StaticDrawEntry m_SubmitStaticFields;    // reference counting; emptied by the flush
     BoxSphere m_SubmitBox;                   // the last submitted submesh's box and its sphere part
+
+    // Screen-space passes (SceneRendererScreenSpace.cpp), recorded by the flush after the depth pre-pass and
+    // the geometry pass.
+    // BeginScene: the ambient-occlusion composite and the reflections read the image the denoiser ends in.
+    void BindAmbientOcclusionResult();
+    void HierarchicalDepthPass();
+    void PreIntegrationPass();
+    void GTAOPrefilterDepthsPass();
+    void GTAOPass();
+    void GTAODenoisePass();
+    void AOCompositePass();
+    void PreConvolutionPass(); // nothing without screen-space reflections
+    void SSRPass();
+    void SSRCompositePass();
+    GtaoDenoiseParams m_GTAODenoiseParams; // rewritten by each frame's denoise pass
 };
 
 } // namespace Tovin

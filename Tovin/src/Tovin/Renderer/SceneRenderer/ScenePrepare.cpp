@@ -278,7 +278,8 @@ struct WorldPass {
     float LineWidth = 0.0f;
 };
 
-// World-space sprites and text, then the debug renderer's commands and the 2D collider outlines.
+// World-space sprites and text, then the debug renderer's commands and the 2D collider outlines; the
+// scene is ended by End2DScenes.
 WorldPass DrawWorldPass(Scene& scene, const Ref<SceneRenderer>& renderer, const glm::mat4& viewProjection,
                         const glm::mat4& view)
 {
@@ -312,7 +313,6 @@ WorldPass DrawWorldPass(Scene& scene, const Ref<SceneRenderer>& renderer, const 
         command(worldRenderer);
     debugRenderer.ClearRenderQueue();
     SceneDebugDraw::DrawPhysics2DColliders(scene, renderer, worldRenderer);
-    worldRenderer->EndScene();
     return pass;
 }
 
@@ -331,6 +331,7 @@ void DrawScreenText(Scene& scene, Renderer2D& renderer2D, EntityHandle entity, c
                           text.LineSpacing, text.Kerning);
 }
 
+// Begun only when there are screen-space items; ended by End2DScenes.
 void DrawScreenPass(Scene& scene, const Ref<SceneRenderer>& renderer, const WorldPass& pass)
 {
     if (!pass.ScreenSpaceTexts && !pass.ScreenSpaceSprites)
@@ -354,8 +355,18 @@ void DrawScreenPass(Scene& scene, const Ref<SceneRenderer>& renderer, const Worl
                     DrawSprite(scene, *screenRenderer, entity, sprite);
             });
     }
-    screenRenderer->EndScene();
-    screenRenderer->SetLineWidth(pass.LineWidth);
+}
+
+// Records the two 2D scenes onto the composite. Line-width changes made by the debug commands apply to
+// the world scene's lines and do not outlive the frame.
+void End2DScenes(Renderer2D& worldRenderer, Renderer2D& screenRenderer, const WorldPass& pass)
+{
+    worldRenderer.EndScene();
+    if (pass.ScreenSpaceTexts || pass.ScreenSpaceSprites) {
+        screenRenderer.EndScene();
+        screenRenderer.SetLineWidth(pass.LineWidth);
+    }
+    worldRenderer.SetLineWidth(pass.LineWidth);
 }
 
 SceneRendererCamera MakeRendererCamera(const SceneCamera& camera, const glm::mat4& view)
@@ -393,8 +404,10 @@ void ScenePrepare::Prepare(Scene& scene, const Ref<SceneRenderer>& renderer, Ent
         return;
     const WorldPass pass = DrawWorldPass(scene, renderer, camera.GetProjectionMatrix() * view, view);
     DrawScreenPass(scene, renderer, pass);
-    // Line-width changes made by the debug commands do not outlive the frame.
-    renderer->GetRenderer2D()->SetLineWidth(pass.LineWidth);
+    // An immediate renderer records these after its owner's flush, so that they land on its composite.
+    renderer->Record2DPasses([world = renderer->GetRenderer2D(), screen = renderer->GetScreenSpaceRenderer2D(), pass] {
+        End2DScenes(*world, *screen, pass);
+    });
 }
 
 void ScenePrepare::AddDebugShapes(DebugShapes shapes) { DebugShapeList().push_back(shapes); }

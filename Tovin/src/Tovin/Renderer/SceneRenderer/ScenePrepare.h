@@ -29,7 +29,8 @@ class ScenePrepare {
 public:
     // Lights, sky, static and skinned meshes, debug shapes and MuJoCo visuals, then (when the renderer has
     // a final image) sprites, text and the 2D debug shapes, as seen from the camera entity (which holds a
-    // CameraComponent), for the viewport rectangle.
+    // CameraComponent), for the viewport rectangle. The scene is read here only: an immediate renderer's
+    // 2D passes are recorded by its owner's FlushDrawList, over the composite, from what was gathered here.
     static void Prepare(Scene& scene, const Ref<SceneRenderer>& renderer, Entity cameraEntity, uint32_t left,
                         uint32_t top, uint32_t right, uint32_t bottom);
 

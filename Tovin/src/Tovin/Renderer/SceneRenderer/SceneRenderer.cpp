@@ -106,6 +106,24 @@ Ref<Image2D> SceneRenderer::GetFinalPassImage()
     return m_Resources.CompositeRenderPass->GetOutput(0);
 }
 
+void SceneRenderer::Record2DPasses(std::function<void()> record)
+{
+    if (!m_Specification.Immediate) {
+        record();
+        return;
+    }
+    m_Pending2DPasses = std::move(record);
+}
+
+void SceneRenderer::RecordPending2DPasses()
+{
+    if (!m_Pending2DPasses)
+        return;
+    std::function<void()> record = std::move(m_Pending2DPasses);
+    m_Pending2DPasses = nullptr;
+    record();
+}
+
 const Ref<Framebuffer>& SceneRenderer::GetExternalCompositeFramebuffer() const { return m_Resources.CompositingFramebuffer; }
 
 } // namespace Tovin

@@ -69,7 +69,7 @@ Ref<Image2D> MakeImage(const std::string& name, ImageFormat format, ImageUsage u
 }
 
 Ref<Texture2D> MakeTexture(const std::string& name, ImageFormat format, SamplerWrapMode wrap, SamplerFilterMode filter,
-                           bool mips, bool storage, uint32_t width, uint32_t height)
+                           bool mips, bool storage, uint32_t width, uint32_t height, Buffer pixels)
 {
     TextureSpecification specification;
     specification.DebugName = name;
@@ -80,7 +80,7 @@ Ref<Texture2D> MakeTexture(const std::string& name, ImageFormat format, SamplerW
     specification.SamplerFilter = filter;
     specification.GenerateMips = mips;
     specification.Storage = storage;
-    return Ref<Texture2D>::Create(specification);
+    return Ref<Texture2D>::Create(specification, pixels);
 }
 
 Ref<ImageView> MakeMipView(const Ref<Image2D>& image, uint32_t baseMip, uint32_t mipCount, const std::string& name)

@@ -39,8 +39,9 @@ void ValidateAndBake(const Ref<MaterialPass>& pass);
 void ValidateAndBake(const Ref<ComputePass>& pass);
 
 Ref<Image2D> MakeImage(const std::string& name, ImageFormat format, ImageUsage usage, uint32_t width = 1, uint32_t height = 1);
+// `pixels` (the whole top mip, or none for a zeroed texture) is uploaded from the caller's memory.
 Ref<Texture2D> MakeTexture(const std::string& name, ImageFormat format, SamplerWrapMode wrap, SamplerFilterMode filter,
-                           bool mips, bool storage, uint32_t width = 1, uint32_t height = 1);
+                           bool mips, bool storage, uint32_t width = 1, uint32_t height = 1, Buffer pixels = Buffer());
 Ref<ImageView> MakeMipView(const Ref<Image2D>& image, uint32_t baseMip, uint32_t mipCount, const std::string& name);
 
 } // namespace Tovin::SceneRendererBuild

@@ -10,6 +10,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererBuild.h"
+#include "Tovin/Renderer/SceneRenderer/SMAATables.h"
 #include "Tovin/Renderer/StorageBufferSet.h"
 #include "Tovin/Renderer/UniformBufferSet.h"
 
@@ -136,11 +137,12 @@ void SceneRenderer::InitScreenSpace()
 
     r.SMAAEdgesImage = MakeImage("SMAA-Edges", ImageFormat::RG8, ImageUsage::Storage);
     r.SMAATempInputImage = MakeImage("SMAA-TempInput", ImageFormat::RGBA16F, ImageUsage::Storage);
-    // Zero tables until the anti-aliasing passes run.
     r.SMAAAreaTexture = MakeTexture("SMAA-AreaTex", ImageFormat::RG8, SamplerWrapMode::Clamp, SamplerFilterMode::Linear, false,
-                                    false, 160, 560);
+                                    false, SMAATables::AreaWidth, SMAATables::AreaHeight,
+                                    Buffer(SMAATables::Area, SMAATables::AreaBytes));
     r.SMAASearchTexture = MakeTexture("SMAA-SearchTex", ImageFormat::RED8UN, SamplerWrapMode::Clamp, SamplerFilterMode::Nearest,
-                                      false, false, 64, 16);
+                                      false, false, SMAATables::SearchWidth, SMAATables::SearchHeight,
+                                      Buffer(SMAATables::Search, SMAATables::SearchBytes));
     r.SMAAEdgeDetectionPass = MakeComputePass("SMAA-EdgeDetection", PipelineCompute::Create(GetShader("SMAA-EdgeDetection")));
     r.SMAAEdgeDetectionPass->SetInput("o_Edges", r.SMAAEdgesImage);
     r.SMAAEdgeDetectionPass->SetInput("u_InputTex", finalImage);

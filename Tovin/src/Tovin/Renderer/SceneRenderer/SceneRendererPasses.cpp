@@ -35,9 +35,22 @@ void SceneRenderer::RecordPasses()
     DirShadowMapPass();
     SpotShadowMapPass();
     DepthPrePass();
+    HierarchicalDepthPass();
+    PreIntegrationPass();
     LightCullingPass();
     SkyboxPass();
     GeometryPass();
+    if (m_Options.EnableGTAO) {
+        GTAOPrefilterDepthsPass();
+        GTAOPass();
+        GTAODenoisePass();
+        AOCompositePass();
+    }
+    PreConvolutionPass();
+    if (m_Options.EnableSSR) {
+        SSRPass();
+        SSRCompositePass();
+    }
     CompositePass();
 }
 
@@ -223,6 +236,8 @@ void SceneRenderer::FlushDrawList()
     }
     r.CommandBuffer->End();
     r.CommandBuffer->Submit();
+    // An immediate frame's 2D items go over its composite, inline like the passes.
+    RecordPending2DPasses();
     if (inline_)
         Renderer::EndInlineSubmission();
     UpdateStatistics();

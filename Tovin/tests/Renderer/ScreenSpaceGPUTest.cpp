@@ -1,0 +1,87 @@
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "Renderer/SceneFixtureOnLavapipe.h"
+#include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+
+namespace Tovin::Testing {
+namespace {
+
+// The fixture frame with a screen-space effect on and off, compared by regions.
+class ScreenSpaceOnLavapipe : public SceneFixtureOnLavapipe {
+protected:
+    // The material of the fixture's box whose centre is at that height (ground 0, crate 1).
+    Ref<MaterialAsset> BoxMaterial(float height)
+    {
+        for (auto entity : m_Scene->GetAllEntitiesWith<StaticMeshComponent>()) {
+            Entity box(entity, m_Scene.Raw());
+            if (box.GetComponent<TransformComponent>().Translation.y == height)
+                return AssetManager::GetAsset<MaterialAsset>(box.GetComponent<StaticMeshComponent>().MaterialTable->GetMaterial(0));
+        }
+        return nullptr;
+    }
+
+    static void Save(const std::vector<glm::u8vec4>& picture, const char* name)
+    {
+        const std::filesystem::path output = std::getenv("TV_TEST_OUTPUT_DIR") ? std::getenv("TV_TEST_OUTPUT_DIR") : ".";
+        ImageFiles::WritePng(output / name, kWidth, kHeight, picture.data(), kWidth * 4);
+    }
+};
+
+TEST_F(ScreenSpaceOnLavapipe, AmbientOcclusionDarkensTheCreaseFarMoreThanOpenGround)
+{
+    ASSERT_TRUE(m_Renderer->GetOptions().EnableGTAO) << "on by the creation record's override";
+    const std::vector<glm::u8vec4> on = Render();
+    m_Renderer->GetOptions().EnableGTAO = false;
+    const std::vector<glm::u8vec4> off = Render();
+    Save(on, "ao-on.png");
+    Save(off, "ao-off.png");
+    auto darkening = [&](const glm::vec3& point) {
+        return 1.0f - Mean(Region(on, Project(point))) / Mean(Region(off, Project(point)));
+    };
+
+    // The ground at the crate's front and side, and the foot of its front face.
+    float least = 1.0f;
+    for (const glm::vec3& crease : {glm::vec3(0.0f, 0.5f, 0.6f), glm::vec3(0.0f, 0.55f, 0.5f), glm::vec3(-0.6f, 0.5f, 0.3f)}) {
+        EXPECT_GE(darkening(crease), 0.1f) << crease.x << ", " << crease.y << ", " << crease.z;
+        least = std::min(least, darkening(crease));
+    }
+    // Open ground keeps some false occlusion of the flat surface seen at a grazing angle (a few per cent).
+    for (const glm::vec3& open : {glm::vec3(-3.0f, 0.5f, 2.0f), glm::vec3(-2.5f, 0.5f, -1.0f)}) {
+        EXPECT_GE(darkening(open), -0.02f) << open.x << ", " << open.z;
+        EXPECT_LE(darkening(open), 0.5f * least) << open.x << ", " << open.z;
+    }
+}
+
+TEST_F(ScreenSpaceOnLavapipe, ReflectionsMirrorTheRedCrateInTheMetalGround)
+{
+    SceneRendererSpecification specification = FixtureSpecification();
+    specification.SSRMode = 2;
+    CreateRenderer(specification);
+    Ref<MaterialAsset> ground = BoxMaterial(0.0f), crate = BoxMaterial(1.0f);
+    ASSERT_TRUE(ground && crate);
+    ground->SetMetalness(1.0f);
+    ground->SetRoughness(0.05f);
+    crate->SetAlbedoColor({0.9f, 0.05f, 0.05f});
+    for (auto entity : m_Scene->GetAllEntitiesWith<PointLightComponent>())
+        Entity(entity, m_Scene.Raw()).GetComponent<PointLightComponent>().Intensity = 0.0f;
+
+    const std::vector<glm::u8vec4> on = Render();
+    m_Renderer->GetOptions().EnableSSR = false;
+    const std::vector<glm::u8vec4> off = Render();
+    Save(on, "ssr-on.png");
+    Save(off, "ssr-off.png");
+    // Ground in front of the crate, whose mirror image there is the crate's front face.
+    for (float z : {1.0f, 1.5f}) {
+        const glm::vec3 with = Region(on, Project({0.0f, 0.5f, z})), without = Region(off, Project({0.0f, 0.5f, z}));
+        EXPECT_GT(with.r, 2.0f * std::max(with.g, with.b) + 20.0f) << z;
+        EXPECT_LT(without.r, std::max(without.g, without.b) + 10.0f) << z;
+    }
+}
+
+} // namespace
+} // namespace Tovin::Testing

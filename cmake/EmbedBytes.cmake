@@ -1,0 +1,33 @@
+# cmake -DOUTPUT=<file.cpp> -DNAMESPACE=<ns> -DHEADER=<include> -DINPUTS=<symbol=path=size,...> -P EmbedBytes.cmake
+# Writes a source that defines each file's bytes as `const uint8_t <symbol>[size]` in the namespace, after
+# checking each file's size: a file of another size stops the build, naming it. The output is rewritten only
+# when its text changes.
+cmake_minimum_required(VERSION 3.20)
+set(TEXT "// Written by cmake/EmbedBytes.cmake; do not edit.\n#include \"${HEADER}\"\n\nnamespace ${NAMESPACE} {\n")
+string(REPLACE "," ";" ENTRIES "${INPUTS}")
+foreach(ENTRY ${ENTRIES})
+  string(REPLACE "=" ";" PARTS "${ENTRY}")
+  list(GET PARTS 0 SYMBOL)
+  list(GET PARTS 1 PATH)
+  list(GET PARTS 2 EXPECTED)
+  if(NOT EXISTS "${PATH}")
+    message(FATAL_ERROR "${PATH} is missing (expected ${EXPECTED} bytes)")
+  endif()
+  file(SIZE "${PATH}" SIZE)
+  if(NOT SIZE EQUAL EXPECTED)
+    message(FATAL_ERROR "${PATH} holds ${SIZE} bytes; ${EXPECTED} expected")
+  endif()
+  file(READ "${PATH}" HEX HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," BYTES "${HEX}")
+  # 32 bytes a line.
+  string(REGEX REPLACE "((0x..,){32})" "\\1\n" BYTES "${BYTES}")
+  string(APPEND TEXT "\nconst uint8_t ${SYMBOL}[${EXPECTED}] = {\n${BYTES}\n};\n")
+endforeach()
+string(APPEND TEXT "\n} // namespace ${NAMESPACE}\n")
+set(CURRENT "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" CURRENT)
+endif()
+if(NOT CURRENT STREQUAL TEXT)
+  file(WRITE "${OUTPUT}" "${TEXT}")
+endif()
