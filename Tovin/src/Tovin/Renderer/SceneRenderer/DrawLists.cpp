@@ -80,8 +80,10 @@ bool SceneDrawLists::FileShadowCaster(const DrawKey& key, uint32_t index, const 
     static_assert(ShadowCascadeCount <= 32 && MaxSpotShadows <= 32);
     uint32_t cascadeMask = 0, spotMask = 0;
     const size_t cascades = std::min<size_t>(culling.Cascades.size(), ShadowCascadeCount);
+    const bool packed = culling.PackedCascades.size() >= cascades;
     for (size_t c = 0; c < cascades; c++)
-        if (!culling.Enabled || culling.Cascades[c].ContainsSphere(sphere.Centre, sphere.Radius))
+        if (!culling.Enabled || (packed ? culling.PackedCascades[c].ContainsSphere(sphere.Centre, sphere.Radius)
+                                        : culling.Cascades[c].ContainsSphere(sphere.Centre, sphere.Radius)))
             cascadeMask |= 1u << c;
     const size_t spots = std::min<size_t>(culling.Spots.size(), MaxSpotShadows);
     for (size_t s = 0; s < spots; s++)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tovin/Core/Verify.h"
+
 namespace Tovin {
 
 FrustumPlanes ExtractFrustumPlanes(const glm::mat4& m)
@@ -15,6 +17,20 @@ FrustumPlanes ExtractFrustumPlanes(const glm::mat4& m)
             plane /= length;
     }
     return planes;
+}
+
+PackedPlanes PackedPlanes::Pack(const glm::vec4* planes, uint32_t count)
+{
+    TV_CORE_VERIFY(count <= 4 * MaxGroups, "PackedPlanes: {} planes, at most {}", count, 4 * MaxGroups);
+    PackedPlanes packed;
+    packed.GroupCount = (count + 3) / 4;
+    for (uint32_t i = 0; i < count; i++) {
+        packed.X[i / 4][i % 4] = planes[i].x;
+        packed.Y[i / 4][i % 4] = planes[i].y;
+        packed.Z[i / 4][i % 4] = planes[i].z;
+        packed.W[i / 4][i % 4] = planes[i].w;
+    }
+    return packed;
 }
 
 BoxSphere BoxSphere::Of(const glm::vec3& min, const glm::vec3& max)

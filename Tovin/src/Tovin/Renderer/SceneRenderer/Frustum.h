@@ -5,6 +5,11 @@
 
 #include <glm/glm.hpp>
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define TV_PACKED_PLANES_SSE 1
+#endif
+
 // Plane sets of the scene renderer's culling: a plane is (inward unit normal, distance), and a point p is
 // inside it when dot(normal, p) + distance >= 0.
 namespace Tovin {
@@ -27,6 +32,43 @@ inline bool SphereInsideFrustum(const FrustumPlanes& planes, const glm::vec3& ce
 {
     return SphereInsidePlanes(planes.data(), uint32_t(planes.size()), centre, radius);
 }
+
+// Up to 12 planes packed four to a group, their x, y, z and w side by side, for sphere tests four planes at
+// a time. Unused places are zero planes, which hold every sphere (0 < -radius never holds for a radius
+// >= 0), so a packed set answers as SphereInsidePlanes over its planes does.
+struct PackedPlanes {
+    static constexpr uint32_t MaxGroups = 3;
+    alignas(16) float X[MaxGroups][4] = {};
+    alignas(16) float Y[MaxGroups][4] = {};
+    alignas(16) float Z[MaxGroups][4] = {};
+    alignas(16) float W[MaxGroups][4] = {};
+    uint32_t GroupCount = 0;
+
+    // count must be at most 4 MaxGroups.
+    static PackedPlanes Pack(const glm::vec4* planes, uint32_t count);
+    // Inline, so that a caller testing several sets broadcasts the sphere once.
+    bool ContainsSphere(const glm::vec3& centre, float radius) const
+    {
+        // The sums in SphereInsidePlanes' order, x cx + y cy, then + z cz, then + w: every answer is the same.
+#if TV_PACKED_PLANES_SSE
+        const __m128 cx = _mm_set1_ps(centre.x), cy = _mm_set1_ps(centre.y), cz = _mm_set1_ps(centre.z);
+        const __m128 limit = _mm_set1_ps(-radius);
+        __m128 outside = _mm_setzero_ps();
+        for (uint32_t g = 0; g < GroupCount; g++) {
+            const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_load_ps(X[g]), cx), _mm_mul_ps(_mm_load_ps(Y[g]), cy));
+            const __m128 d = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_load_ps(Z[g]), cz)), _mm_load_ps(W[g]));
+            outside = _mm_or_ps(outside, _mm_cmplt_ps(d, limit));
+        }
+        return _mm_movemask_ps(outside) == 0;
+#else
+        for (uint32_t g = 0; g < GroupCount; g++)
+            for (uint32_t i = 0; i < 4; i++)
+                if (X[g][i] * centre.x + Y[g][i] * centre.y + Z[g][i] * centre.z + W[g][i] < -radius)
+                    return false;
+        return true;
+#endif
+    }
+};
 
 struct BoundingSphere {
     glm::vec3 Centre = {0.0f, 0.0f, 0.0f};

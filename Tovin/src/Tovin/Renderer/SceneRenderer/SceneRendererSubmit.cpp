@@ -52,7 +52,7 @@ SubmeshMaterial ChooseMaterial(const MeshAssetBase& mesh, const Submesh& submesh
 
 ShadowCulling SceneRenderer::GetShadowCulling() const
 {
-    return {m_FrameData.CasterVolumes, m_FrameData.SpotCandidates, m_Options.EnableShadowCulling};
+    return {m_FrameData.CasterVolumes, m_FrameData.SpotCandidates, m_Options.EnableShadowCulling, m_FrameData.PackedCasterVolumes};
 }
 
 void SceneRenderer::SubmitMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
@@ -109,7 +109,7 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
         const glm::mat4 world = transform * submesh.Transform;
         const SubmeshMaterial material = ChooseMaterial(*staticMesh, submesh, materialTable, m_LastMaterial);
         const BoundingSphere sphere = WorldBoundingSphere(m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max), world);
-        const bool visible = !m_Options.EnableFrustumCulling || SphereInsideFrustum(m_FrameData.CameraFrustum, sphere.Centre, sphere.Radius);
+        const bool visible = !m_Options.EnableFrustumCulling || m_FrameData.PackedCameraFrustum.ContainsSphere(sphere.Centre, sphere.Radius);
         fields.SubmeshIndex = index;
         m_DrawLists.AddStaticMesh({staticMesh->Handle, material.Handle, index, selected}, fields, material, world, sphere,
                                   visible, culling);

@@ -111,11 +111,11 @@ float SphereCoverage(const glm::vec3& centre, float radius, const glm::mat4& vie
 
 float AreaScale(const glm::mat4& projection) { return projection[1][1] * projection[0][0] * 3.14159f; }
 
-// t: TanHalfAngle(light).
-float SpotScore(const SpotLightRecord& light, const SpotShadowView& camera, float areaScale, float t)
+// t: TanHalfAngle(light); frustum: the camera's frustum packed.
+float SpotScore(const SpotLightRecord& light, const SpotShadowView& camera, const PackedPlanes& frustum, float areaScale, float t)
 {
     auto coverage = [&](const glm::vec3& centre, float radius) {
-        if (!SphereInsideFrustum(camera.Frustum, centre, radius))
+        if (!frustum.ContainsSphere(centre, radius))
             return 0.0f;
         return SphereCoverage(centre, radius, camera.View, areaScale);
     };
@@ -136,7 +136,8 @@ float ProjectedSphereCoverage(const glm::vec3& centre, float radius, const glm::
 
 float SpotShadowScore(const SpotLightRecord& light, const SpotShadowView& camera)
 {
-    return SpotScore(light, camera, AreaScale(camera.Projection), TanHalfAngle(light));
+    const PackedPlanes frustum = PackedPlanes::Pack(camera.Frustum.data(), uint32_t(camera.Frustum.size()));
+    return SpotScore(light, camera, frustum, AreaScale(camera.Projection), TanHalfAngle(light));
 }
 
 glm::mat4 SpotShadowProjection(const SpotLightRecord& light)
@@ -169,18 +170,19 @@ void SelectSpotShadows(SpotLightRecord* lights, uint32_t lightCount, const SpotS
     std::vector<Scored> scored;
     scored.reserve(lightCount);
     const float areaScale = AreaScale(camera.Projection);
+    const PackedPlanes frustum = PackedPlanes::Pack(camera.Frustum.data(), uint32_t(camera.Frustum.size()));
     // Lights mostly share a few cone angles: the tangent is computed again only when the angle changes.
     float lastAngle = 0.0f, lastTan = std::tan(0.0f);
     for (uint32_t i = 0; i < lightCount; i++) {
         SpotLightRecord& light = lights[i];
         GiveNoShadow(light);
-        if (light.ShadowCandidate == 0 || !SphereInsideFrustum(camera.Frustum, light.Position, light.Range))
+        if (light.ShadowCandidate == 0 || !frustum.ContainsSphere(light.Position, light.Range))
             continue;
         if (!(light.Angle == lastAngle)) {
             lastAngle = light.Angle;
             lastTan = TanHalfAngle(light);
         }
-        const float score = SpotScore(light, camera, areaScale, lastTan);
+        const float score = SpotScore(light, camera, frustum, areaScale, lastTan);
         if (score > 0.0f)
             scored.push_back({score, i});
     }
