@@ -23,7 +23,6 @@ PackedPlanes PackedPlanes::Pack(const glm::vec4* planes, uint32_t count)
 {
     TV_CORE_VERIFY(count <= 4 * MaxGroups, "PackedPlanes: {} planes, at most {}", count, 4 * MaxGroups);
     PackedPlanes packed;
-    packed.GroupCount = (count + 3) / 4;
     for (uint32_t i = 0; i < count; i++) {
         packed.X[i / 4][i % 4] = planes[i].x;
         packed.Y[i / 4][i % 4] = planes[i].y;

@@ -35,14 +35,14 @@ inline bool SphereInsideFrustum(const FrustumPlanes& planes, const glm::vec3& ce
 
 // Up to 12 planes packed four to a group, their x, y, z and w side by side, for sphere tests four planes at
 // a time. Unused places are zero planes, which hold every sphere (0 < -radius never holds for a radius
-// >= 0), so a packed set answers as SphereInsidePlanes over its planes does.
+// >= 0), so a packed set answers as SphereInsidePlanes over its planes does; the test runs over every group,
+// which costs less than a loop whose length changes from one set to the next.
 struct PackedPlanes {
     static constexpr uint32_t MaxGroups = 3;
     alignas(16) float X[MaxGroups][4] = {};
     alignas(16) float Y[MaxGroups][4] = {};
     alignas(16) float Z[MaxGroups][4] = {};
     alignas(16) float W[MaxGroups][4] = {};
-    uint32_t GroupCount = 0;
 
     // count must be at most 4 MaxGroups.
     static PackedPlanes Pack(const glm::vec4* planes, uint32_t count);
@@ -54,14 +54,14 @@ struct PackedPlanes {
         const __m128 cx = _mm_set1_ps(centre.x), cy = _mm_set1_ps(centre.y), cz = _mm_set1_ps(centre.z);
         const __m128 limit = _mm_set1_ps(-radius);
         __m128 outside = _mm_setzero_ps();
-        for (uint32_t g = 0; g < GroupCount; g++) {
+        for (uint32_t g = 0; g < MaxGroups; g++) {
             const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_load_ps(X[g]), cx), _mm_mul_ps(_mm_load_ps(Y[g]), cy));
             const __m128 d = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_load_ps(Z[g]), cz)), _mm_load_ps(W[g]));
             outside = _mm_or_ps(outside, _mm_cmplt_ps(d, limit));
         }
         return _mm_movemask_ps(outside) == 0;
 #else
-        for (uint32_t g = 0; g < GroupCount; g++)
+        for (uint32_t g = 0; g < MaxGroups; g++)
             for (uint32_t i = 0; i < 4; i++)
                 if (X[g][i] * centre.x + Y[g][i] * centre.y + Z[g][i] * centre.z + W[g][i] < -radius)
                     return false;
