@@ -177,6 +177,13 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     EXPECT_GT(Mean(lit), Mean(shadow) + 10.0f) << "the shadow is darker than the sunlit ground beside it";
     EXPECT_GT(Mean(shadow), 20.0f) << "the sky light reaches the shadow";
 
+    // Ambient occlusion darkens the foot of the crate's front face, where it meets the ground, against the middle
+    // of the face (lit alike); the hue stays the crate's, so the ground's green is not what darkens it.
+    const glm::vec3 foot = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, -0.45f, 0.5f), 1);
+    const glm::vec3 middle = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, 0.0f, 0.5f), 1);
+    EXPECT_LT(Mean(foot), 0.95f * Mean(middle)) << "the crease: " << Mean(foot) << " vs " << Mean(middle);
+    EXPECT_NEAR(foot.r - foot.g, middle.r - middle.g, 6.0f) << foot.r << " " << foot.g << " " << foot.b;
+
     ASSERT_TRUE(s_Probe.FoundLink);
     const glm::vec3 link = picture.At(viewProjection, s_Probe.UpperArmLink, 1);
     EXPECT_GT(link.b, link.r) << link.r << " " << link.g << " " << link.b;

@@ -23,7 +23,7 @@ layout(local_size_x = 8, local_size_y = 8) in;
 
 float AOAt(ivec2 pixel, ivec2 size)
 {
-    return DecodeAO(texelFetch(u_AOTerm, clamp(pixel, ivec2(0), size - 1), 0).r);
+    return DecodeAOTerm(texelFetch(u_AOTerm, clamp(pixel, ivec2(0), size - 1), 0).r);
 }
 
 vec4 EdgesAt(ivec2 pixel, ivec2 size)

@@ -164,7 +164,7 @@ void main()
         visibility += projectedLength * (arc0 + arc1);
     }
     visibility /= float(sliceCount);
-    visibility = pow(clamp(visibility, 0.0, 1.0), u_Constants.FinalValuePower);
+    visibility = pow(max(visibility, 0.0), u_Constants.FinalValuePower);
     visibility = max(visibility, 0.03);
     imageStore(o_AOwBentNormals, pixel, uvec4(EncodeAO(visibility)));
 }

@@ -13,8 +13,10 @@
 // Neighbourhood blending mixes each pixel with the neighbours across its edges by those areas, along the axis
 // with the larger weight.
 //
-// Every read is a texelFetch: the bilinear blends of the method are made from exact texels in pixel units (pixel
-// centres at +0.5), with the border repeated as a clamping sampler would.
+// No sampler: the bilinear blends of the method are made from exact texels in pixel units (pixel centres at +0.5),
+// with the border repeated as a clamping sampler would. A group first copies the edges around it into shared
+// memory, computes its pixels' weights (and those of the column right of it and the row below) into shared memory,
+// then blends.
 layout(set = 1, binding = 16) writeonly uniform image2D o_Output;
 layout(set = 1, binding = 17) uniform texture2D u_InputTex;
 layout(set = 1, binding = 18) uniform texture2D u_AreaTex;
@@ -42,9 +44,36 @@ const float kAreaDiagColumn = 80.0;
 
 ivec2 g_Size;
 
+// The group's edges and those of a border around it as far as any read of the group's pixels reaches (a search
+// at most 34 pixels, the crossing and corner reads a few beyond a diagonal's 8), one byte per pixel (bit 0 the
+// left edge, bit 1 the top edge), the image's border repeated past it. Reads from shared memory cost far less
+// than texel fetches, and every pixel reads its neighbourhood's edges many times.
+const int kBorder = 36;
+const int kEdgeTile = 32 + 2 * kBorder;
+shared uint s_Edges[kEdgeTile * kEdgeTile / 4];
+ivec2 g_EdgeTileOrigin;
+
+void LoadEdges(ivec2 groupOrigin, uint invocation)
+{
+    g_EdgeTileOrigin = groupOrigin - kBorder;
+    for (uint word = invocation; word < uint(kEdgeTile * kEdgeTile / 4); word += 1024u) {
+        uint bits = 0u;
+        for (uint i = 0u; i < 4u; i++) {
+            const int index = int(word * 4u + i);
+            const ivec2 pixel = clamp(g_EdgeTileOrigin + ivec2(index % kEdgeTile, index / kEdgeTile), ivec2(0), g_Size - 1);
+            const vec2 e = texelFetch(u_EdgesTex, pixel, 0).rg;
+            bits |= (uint(e.r > 0.5) | (uint(e.g > 0.5) << 1u)) << (8u * i);
+        }
+        s_Edges[word] = bits;
+    }
+}
+
 vec2 EdgesAt(ivec2 pixel)
 {
-    return texelFetch(u_EdgesTex, clamp(pixel, ivec2(0), g_Size - 1), 0).rg;
+    const ivec2 p = clamp(pixel - g_EdgeTileOrigin, ivec2(0), ivec2(kEdgeTile - 1));
+    const int index = p.y * kEdgeTile + p.x;
+    const uint bits = s_Edges[index >> 2] >> (8u * uint(index & 3));
+    return vec2(float(bits & 1u), float((bits >> 1u) & 1u));
 }
 
 ivec2 PixelOf(vec2 position)
@@ -59,6 +88,13 @@ vec2 EdgesBilinear(vec2 position)
     const vec2 f = p - vec2(base);
     return mix(mix(EdgesAt(base), EdgesAt(base + ivec2(1, 0)), f.x),
                mix(EdgesAt(base + ivec2(0, 1)), EdgesAt(base + ivec2(1, 1)), f.x), f.y);
+}
+
+// The crossing edges at a run's end, a quarter of the way towards the row (or column) before it: 0, 0.25, 0.75
+// or 1 tells which side of the run they stand on.
+vec2 CrossingEdges(ivec2 pixel, ivec2 before)
+{
+    return mix(EdgesAt(pixel), EdgesAt(pixel + before), 0.25);
 }
 
 // The area table blended at a position in texels (texel i's centre at i).
@@ -214,28 +250,22 @@ vec2 AreaOrtho(vec2 distance, float e1, float e2)
     return AreaAt(kAreaMaxDistance * round(4.0 * vec2(e1, e2)) + sqrt(distance));
 }
 
-// `ends`: the centres of the run's first (xy) and last (zw) pixels on the pixel's row.
-void HorizontalCorners(inout vec2 weights, vec4 ends, vec2 d)
+// Sharp corners: a crossing edge one pixel past the run's side (or two before it) keeps part of the corner.
+// `ends`: the centres of the run's first (xy) and last (zw) pixels; a vertical run reads the transposed
+// neighbours and their top edges.
+void KeepCorners(inout vec2 weights, vec4 ends, vec2 d, bool vertical)
 {
     const vec2 leftRight = step(d.xy, d.yx);
     const vec2 rounding = (1.0 - u_Params.CornerRounding) * leftRight / (leftRight.x + leftRight.y);
-    vec2 factor = vec2(1.0);
-    factor.x -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(0, 1)).r;
-    factor.x -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, 1)).r;
-    factor.y -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(0, -2)).r;
-    factor.y -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, -2)).r;
-    weights *= clamp(factor, 0.0, 1.0);
-}
-
-void VerticalCorners(inout vec2 weights, vec4 ends, vec2 d)
-{
-    const vec2 leftRight = step(d.xy, d.yx);
-    const vec2 rounding = (1.0 - u_Params.CornerRounding) * leftRight / (leftRight.x + leftRight.y);
-    vec2 factor = vec2(1.0);
-    factor.x -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(1, 0)).g;
-    factor.x -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(1, 1)).g;
-    factor.y -= rounding.x * EdgesAt(PixelOf(ends.xy) + ivec2(-2, 0)).g;
-    factor.y -= rounding.y * EdgesAt(PixelOf(ends.zw) + ivec2(-2, 1)).g;
+    const ivec2 offsets[4] = ivec2[](ivec2(0, 1), ivec2(1, 1), ivec2(0, -2), ivec2(1, -2));
+    float crossing[4];
+    for (int i = 0; i < 4; i++) {
+        const ivec2 offset = vertical ? offsets[i].yx : offsets[i];
+        const vec2 edges = EdgesAt(PixelOf((i & 1) == 0 ? ends.xy : ends.zw) + offset);
+        crossing[i] = vertical ? edges.g : edges.r;
+    }
+    const vec2 factor = vec2(1.0 - rounding.x * crossing[0] - rounding.y * crossing[1],
+                             1.0 - rounding.x * crossing[2] - rounding.y * crossing[3]);
     weights *= clamp(factor, 0.0, 1.0);
 }
 
@@ -252,12 +282,11 @@ vec4 BlendingWeights(ivec2 pixel)
         if (weights.r == -weights.g) {
             const float left = SearchXLeft(centre + vec2(-0.25, -0.125), centre.x - 0.25 - 2.0 * kMaxSearchSteps);
             const float right = SearchXRight(centre + vec2(1.25, -0.125), centre.x + 1.25 + 2.0 * kMaxSearchSteps);
-            const float crossingRow = centre.y - 0.25;
-            const float e1 = EdgesBilinear(vec2(left, crossingRow)).r;
-            const float e2 = EdgesBilinear(vec2(right + 1.0, crossingRow)).r;
+            const float e1 = CrossingEdges(PixelOf(vec2(left, centre.y)), ivec2(0, -1)).r;
+            const float e2 = CrossingEdges(PixelOf(vec2(right + 1.0, centre.y)), ivec2(0, -1)).r;
             const vec2 d = abs(round(vec2(left, right) - centre.x));
             weights.rg = AreaOrtho(d, e1, e2);
-            HorizontalCorners(weights.rg, vec4(left, centre.y, right, centre.y), d);
+            KeepCorners(weights.rg, vec4(left, centre.y, right, centre.y), d, false);
         } else {
             e.r = 0.0;
         }
@@ -265,12 +294,11 @@ vec4 BlendingWeights(ivec2 pixel)
     if (e.r > 0.0) {
         const float up = SearchYUp(centre + vec2(-0.125, -0.25), centre.y - 0.25 - 2.0 * kMaxSearchSteps);
         const float down = SearchYDown(centre + vec2(-0.125, 1.25), centre.y + 1.25 + 2.0 * kMaxSearchSteps);
-        const float crossingColumn = centre.x - 0.25;
-        const float e1 = EdgesBilinear(vec2(crossingColumn, up)).g;
-        const float e2 = EdgesBilinear(vec2(crossingColumn, down + 1.0)).g;
+        const float e1 = CrossingEdges(PixelOf(vec2(centre.x, up)), ivec2(-1, 0)).g;
+        const float e2 = CrossingEdges(PixelOf(vec2(centre.x, down + 1.0)), ivec2(-1, 0)).g;
         const vec2 d = abs(round(vec2(up, down) - centre.y));
         weights.ba = AreaOrtho(d, e1, e2);
-        VerticalCorners(weights.ba, vec4(centre.x, up, centre.x, down), d);
+        KeepCorners(weights.ba, vec4(centre.x, up, centre.x, down), d, true);
     }
     return weights;
 }
@@ -292,13 +320,23 @@ void main()
     const ivec2 origin = pixel - local;
     g_Size = min(ivec2(u_Params.Size.zw), min(imageSize(o_Output), textureSize(u_EdgesTex, 0)));
     const bool inside = all(lessThan(pixel, g_Size));
+    LoadEdges(origin, gl_LocalInvocationIndex);
+    memoryBarrierShared();
+    barrier();
 
+    // Up to three pixels per invocation: its own, and at the group's right column and bottom row the one past it.
+    ivec2 targets[3];
+    int count = 0;
     if (inside)
-        s_Weights[local.y][local.x] = BlendingWeights(pixel);
+        targets[count++] = local;
     if (local.x == 31 && pixel.x + 1 < g_Size.x && pixel.y < g_Size.y)
-        s_Weights[local.y][32] = BlendingWeights(pixel + ivec2(1, 0));
+        targets[count++] = ivec2(32, local.y);
     if (local.y == 31 && pixel.y + 1 < g_Size.y && pixel.x < g_Size.x)
-        s_Weights[32][local.x] = BlendingWeights(pixel + ivec2(0, 1));
+        targets[count++] = ivec2(local.x, 32);
+    for (int i = 0; i < count; i++) {
+        const ivec2 target = targets[i];
+        s_Weights[target.y][target.x] = BlendingWeights(origin + target);
+    }
     memoryBarrierShared();
     barrier();
     if (!inside)

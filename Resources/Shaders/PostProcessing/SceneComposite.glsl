@@ -28,6 +28,7 @@ layout(push_constant) uniform Uniforms
 #include "Include/Quad.glslh"
 
 #pragma stage fragment
+#include "Include/Post/AOTerm.glslh"
 layout(location = 0) in vec2 v_TexCoord;
 layout(location = 0) out vec4 o_Color;
 
@@ -46,7 +47,7 @@ void main()
     const ivec2 size = textureSize(u_Texture, 0);
     if (u_Uniforms.AODebugView != 0) {
         const ivec2 aoSize = textureSize(u_AODebugTexture, 0);
-        const float ao = float(texelFetch(u_AODebugTexture, Scaled(pixel, size, aoSize), 0).r) / 255.0;
+        const float ao = DecodeAO(texelFetch(u_AODebugTexture, Scaled(pixel, size, aoSize), 0).r);
         o_Color = vec4(vec3(ao), 1.0);
         return;
     }

@@ -278,7 +278,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
     auto visibility = [&](uint32_t x) {
         float sum = 0.0f;
         for (uint32_t y = 8; y < 24; y++)
-            sum += float(terms[y * size + x]) / 255.0f;
+            sum += std::min(float(terms[y * size + x]) / 255.0f * 1.5f, 1.0f); // the working term, 0 to 1.5
         return sum / 16.0f;
     };
     EXPECT_GT(visibility(28), 0.9f) << "the far wall away from the step";
@@ -419,6 +419,26 @@ TEST_F(SmaaGPUTest, BlendsA45DegreeStaircaseByItsDiagonal)
                 EXPECT_GT(value, 0.25f) << x << "," << y;
                 EXPECT_LT(value, 0.5f) << x << "," << y;
             } else if (x != y && x + 1 != y) {
+                EXPECT_EQ(value, white(x, y) ? 1.0f : 0.0f) << x << "," << y;
+            }
+        }
+}
+
+// An 8 x 8 white box: each side is a run whose both ends turn inwards, so the line sags into the box; the corner
+// detection keeps the box square (its border pixels stay above 0.85, where rounding the corners fully would take
+// the corner pixels to about 0.57) and nothing outside the box changes.
+TEST_F(SmaaGPUTest, KeepsTheCornersOfABox)
+{
+    auto white = [](uint32_t x, uint32_t y) { return x >= 4 && x < 12 && y >= 4 && y < 12; };
+    const Result r = Smooth(white);
+    for (uint32_t y = 0; y < kSize; y++)
+        for (uint32_t x = 0; x < kSize; x++) {
+            const float value = r.Output[y * kSize + x];
+            const bool border = white(x, y) && (x == 4 || x == 11 || y == 4 || y == 11);
+            if (border) {
+                EXPECT_GT(value, 0.85f) << x << "," << y;
+                EXPECT_LT(value, 1.0f) << x << "," << y;
+            } else {
                 EXPECT_EQ(value, white(x, y) ? 1.0f : 0.0f) << x << "," << y;
             }
         }

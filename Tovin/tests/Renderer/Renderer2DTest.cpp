@@ -7,8 +7,10 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Support/Renderer2DReader.h"
+#include "Tovin/RHI/Null/NullDevice.h"
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/Pipeline.h"
+#include "Tovin/Renderer/RenderCommandQueue.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Renderer/Texture2D.h"
@@ -82,6 +84,33 @@ TEST_F(Renderer2DTest, TheQuadAfterAFullBatchOpensTheNextAndLaterFramesDrawOnlyW
     EXPECT_EQ(m_Renderer->GetStatistics().DrawCalls, 1u) << "only batch 0";
     EXPECT_EQ(Quads().GetBatches().size(), 2u) << "batches are kept";
     EXPECT_EQ(Quads().IndexCountOf(1, frame), 0u);
+}
+
+// A scene's GPU work all comes at EndScene, from the frame it began in: an immediate scene renderer ends its
+// 2D scenes after its own passes, possibly once the main thread has moved on to the next frame.
+TEST_F(Renderer2DTest, EndSceneRecordsTheCameraAndDrawsOfTheFrameTheSceneBeganIn)
+{
+    const auto runQueue = [] {
+        RenderCommandScope scope;
+        Renderer::GetRenderCommandQueue().Execute();
+        return rhi::null::ToText(static_cast<rhi::null::IDevice*>(Renderer::GetDevice())->takeTrace());
+    };
+    runQueue();
+    m_Renderer->BeginScene(glm::mat4(2.0f), glm::mat4(1.0f));
+    m_Renderer->DrawQuad(glm::mat4(1.0f), glm::vec4(1.0f));
+    EXPECT_EQ(Renderer::GetRenderCommandQueue().GetCommandCount(), 0u) << "nothing for the GPU before EndScene";
+
+    const uint32_t frames = Renderer::GetConfig().FramesInFlight;
+    Renderer::AdvanceCurrentFrameIndex();
+    m_Renderer->EndScene();
+    const std::string trace = runQueue();
+    for (uint32_t i = 1; i < frames; i++)
+        Renderer::AdvanceCurrentFrameIndex();
+    EXPECT_EQ(m_Renderer->GetStatistics().DrawCalls, 1u);
+    EXPECT_EQ(m_Renderer->GetStatistics().VertexDataBytes, 4u * 44u);
+    const size_t camera = trace.find("writeBuffer 'UniformBuffer' 64 bytes at 0");
+    ASSERT_NE(camera, std::string::npos) << trace;
+    EXPECT_NE(trace.find("drawIndexed 6 1 0 0 0", camera), std::string::npos) << "the camera ahead of the draw:\n" << trace;
 }
 
 TEST_F(Renderer2DTest, QuadCornersAndTextureCoordinates)

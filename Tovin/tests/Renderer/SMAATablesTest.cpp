@@ -1,10 +1,17 @@
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include <gtest/gtest.h>
 
+#include "Support/NullRenderer.h"
+#include "Support/SceneRendererFixtures.h"
+#include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Renderer/SceneRenderer/SMAATables.h"
+#include "Tovin/Renderer/Texture2D.h"
+#include "Tovin/Scene/Scene.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -101,6 +108,30 @@ TEST(SMAATablesTest, AreaTableHoldsTheCoverageOfKnownPatterns)
             (y < 400 ? diagonal : unused) += at(x, y, 0) + at(x, y, 1);
     EXPECT_GT(diagonal, 0u);
     EXPECT_EQ(unused, 0u);
+}
+
+// The scene renderer's "SMAA-AreaTex" and "SMAA-SearchTex" hold the tables, row for row.
+TEST(SMAATablesTest, TheSceneRenderersTexturesHoldTheTables)
+{
+    NullRendererScope core;
+    Ref<SceneRenderer> renderer = CreateReadySceneRenderer();
+    const SceneRendererResources& r = renderer->GetResources();
+    struct Table {
+        const Ref<Texture2D>& Texture;
+        const uint8_t* Bytes;
+        uint32_t Width, Height, BytesPerTexel;
+    };
+    for (const Table& table : { Table { r.SMAAAreaTexture, Area, AreaWidth, AreaHeight, 2 },
+                                Table { r.SMAASearchTexture, Search, SearchWidth, SearchHeight, 1 } }) {
+        ASSERT_EQ(table.Texture->GetWidth(), table.Width);
+        ASSERT_EQ(table.Texture->GetHeight(), table.Height);
+        const std::vector<uint8_t> rows = ReadTextureLayer(Renderer::GetDevice(), table.Texture->GetTexture());
+        ASSERT_EQ(rows.size() % table.Height, 0u);
+        const size_t pitch = rows.size() / table.Height, row = size_t(table.Width) * table.BytesPerTexel;
+        ASSERT_GE(pitch, row);
+        for (uint32_t y = 0; y < table.Height; y++)
+            ASSERT_EQ(std::memcmp(rows.data() + y * pitch, table.Bytes + y * row, row), 0) << table.Width << " x " << table.Height << ", row " << y;
+    }
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(ScreenSpaceOnLavapipe, AmbientOcclusionDarkensTheCreaseFarMoreThanOpenGround)
+TEST_F(ScreenSpaceOnLavapipe, AmbientOcclusionDarkensTheCreaseAndLeavesOpenGround)
 {
     ASSERT_TRUE(m_Renderer->GetOptions().EnableGTAO) << "on by the creation record's override";
     const std::vector<glm::u8vec4> on = Render();
@@ -45,16 +45,12 @@ TEST_F(ScreenSpaceOnLavapipe, AmbientOcclusionDarkensTheCreaseFarMoreThanOpenGro
     };
 
     // The ground at the crate's front and side, and the foot of its front face.
-    float least = 1.0f;
-    for (const glm::vec3& crease : {glm::vec3(0.0f, 0.5f, 0.6f), glm::vec3(0.0f, 0.55f, 0.5f), glm::vec3(-0.6f, 0.5f, 0.3f)}) {
+    for (const glm::vec3& crease : {glm::vec3(0.0f, 0.5f, 0.6f), glm::vec3(0.0f, 0.55f, 0.5f), glm::vec3(-0.6f, 0.5f, 0.3f)})
         EXPECT_GE(darkening(crease), 0.1f) << crease.x << ", " << crease.y << ", " << crease.z;
-        least = std::min(least, darkening(crease));
-    }
-    // Open ground keeps some false occlusion of the flat surface seen at a grazing angle (a few per cent).
-    for (const glm::vec3& open : {glm::vec3(-3.0f, 0.5f, 2.0f), glm::vec3(-2.5f, 0.5f, -1.0f)}) {
-        EXPECT_GE(darkening(open), -0.02f) << open.x << ", " << open.z;
-        EXPECT_LE(darkening(open), 0.5f * least) << open.x << ", " << open.z;
-    }
+    // Flat ground seen at a grazing angle, near and far, lit and in the lamp's pool.
+    for (const glm::vec3& open : {glm::vec3(-3.0f, 0.5f, 2.0f), glm::vec3(-2.5f, 0.5f, -1.0f), glm::vec3(3.0f, 0.5f, -3.0f),
+                                  glm::vec3(2.5f, 0.5f, 3.5f)})
+        EXPECT_NEAR(darkening(open), 0.0f, 0.02f) << open.x << ", " << open.z;
 }
 
 TEST_F(ScreenSpaceOnLavapipe, ReflectionsMirrorTheRedCrateInTheMetalGround)

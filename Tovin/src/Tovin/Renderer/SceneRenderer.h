@@ -249,8 +249,9 @@ private:
 
     // Screen-space passes (SceneRendererScreenSpace.cpp), recorded by the flush after the depth pre-pass and
     // the geometry pass.
-    // BeginScene: the ambient-occlusion composite and the reflections read the image the denoiser ends in.
-    void BindAmbientOcclusionResult();
+    // BeginScene: the ambient-occlusion composite and the reflections read the image the denoiser ends in, and
+    // the reflections' walk may climb the whole hierarchical depth.
+    void PrepareScreenSpaceInputs();
     void HierarchicalDepthPass();
     void PreIntegrationPass();
     void GTAOPrefilterDepthsPass();

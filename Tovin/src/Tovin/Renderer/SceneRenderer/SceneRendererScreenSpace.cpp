@@ -9,6 +9,7 @@
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Material.h"
 #include "Tovin/Renderer/MaterialPass.h"
+#include "Tovin/Renderer/Pipeline.h"
 #include "Tovin/Renderer/PipelineCompute.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/RenderPass.h"
@@ -30,9 +31,32 @@ Buffer PushOf(const Block& block)
 
 uint32_t GroupsOf(uint32_t size, uint32_t group) { return (size + group - 1) / group; }
 
+// One dispatch of a compute pass inside a timer of its own.
+void TimedDispatch(const Ref<RenderCommandBuffer>& commandBuffer, const char* timer, const Ref<ComputePass>& pass,
+                   const Ref<Material>& material, const glm::uvec3& groups, Buffer push)
+{
+    Renderer::BeginTimerQuery(commandBuffer, timer);
+    Renderer::BeginComputePass(commandBuffer, pass);
+    Renderer::DispatchCompute(commandBuffer, pass, material, groups, push);
+    Renderer::EndComputePass(commandBuffer, pass);
+    Renderer::EndTimerQuery(commandBuffer);
+}
+
+// One fullscreen quad onto a render pass's target inside a timer of its own.
+void TimedFullscreenPass(const Ref<RenderCommandBuffer>& commandBuffer, const char* timer, const Ref<RenderPass>& renderPass,
+                         const Ref<MaterialPass>& materialPass, const Ref<Pipeline>& pipeline, const Ref<Material>& material)
+{
+    Renderer::BeginTimerQuery(commandBuffer, timer);
+    Renderer::BeginRenderPass(commandBuffer, renderPass);
+    Renderer::BindPassPipeline(commandBuffer, materialPass);
+    Renderer::SubmitFullscreenQuad(commandBuffer, pipeline, material);
+    Renderer::EndRenderPass(commandBuffer);
+    Renderer::EndTimerQuery(commandBuffer);
+}
+
 } // namespace
 
-void SceneRenderer::BindAmbientOcclusionResult()
+void SceneRenderer::PrepareScreenSpaceInputs()
 {
     SceneRendererResources& r = m_Resources;
     // The image BeginScene chose by the parity of the denoise count: the one the last denoise pass wrote.
@@ -109,30 +133,20 @@ void SceneRenderer::PreIntegrationPass()
 void SceneRenderer::GTAOPrefilterDepthsPass()
 {
     SceneRendererResources& r = m_Resources;
-    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
     GtaoPrefilterParams params;
     params.DepthLinearize = m_FrameData.CameraBlock.DepthLinearize;
     params.InvFullSize = m_FrameData.ScreenBlock.InvFullSize;
     params.EffectRadius = m_GTAOConstants.EffectRadius;
     params.RadiusMultiplier = m_GTAOConstants.RadiusMultiplier;
     params.EffectFalloffRange = m_GTAOConstants.EffectFalloffRange;
-    Renderer::BeginTimerQuery(commandBuffer, "GTAOPrefilterDepths");
-    Renderer::BeginComputePass(commandBuffer, r.GTAOPrefilterPass);
-    Renderer::DispatchCompute(commandBuffer, r.GTAOPrefilterPass, r.GTAOPrefilterMaterial, r.GTAOPrefilterWorkGroups,
-                              PushOf(params));
-    Renderer::EndComputePass(commandBuffer, r.GTAOPrefilterPass);
-    Renderer::EndTimerQuery(commandBuffer);
+    TimedDispatch(r.CommandBuffer, "GTAOPrefilterDepths", r.GTAOPrefilterPass, r.GTAOPrefilterMaterial, r.GTAOPrefilterWorkGroups,
+                  PushOf(params));
 }
 
 void SceneRenderer::GTAOPass()
 {
     SceneRendererResources& r = m_Resources;
-    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
-    Renderer::BeginTimerQuery(commandBuffer, "GTAOPass");
-    Renderer::BeginComputePass(commandBuffer, r.GTAOComputePass);
-    Renderer::DispatchCompute(commandBuffer, r.GTAOComputePass, nullptr, r.GTAOWorkGroups, PushOf(m_GTAOConstants));
-    Renderer::EndComputePass(commandBuffer, r.GTAOComputePass);
-    Renderer::EndTimerQuery(commandBuffer);
+    TimedDispatch(r.CommandBuffer, "GTAOPass", r.GTAOComputePass, nullptr, r.GTAOWorkGroups, PushOf(m_GTAOConstants));
 }
 
 void SceneRenderer::GTAODenoisePass()
@@ -157,16 +171,11 @@ void SceneRenderer::GTAODenoisePass()
 void SceneRenderer::AOCompositePass()
 {
     SceneRendererResources& r = m_Resources;
-    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
     const int32_t halfRes = (m_GTAOConstants.HalfRes ? 1 : 0) | (m_Options.AOCompositeFlag ? 2 : 0);
     r.AOCompositeMaterial->Set("u_Uniforms.HalfRes", halfRes);
     r.AOCompositeMaterial->SetFloat("u_Uniforms.DepthSigma", m_Options.GTAODepthSigma);
-    Renderer::BeginTimerQuery(commandBuffer, "AOCompositePass");
-    Renderer::BeginRenderPass(commandBuffer, r.AOCompositeRenderPass);
-    Renderer::BindPassPipeline(commandBuffer, r.AOCompositeMaterialPass);
-    Renderer::SubmitFullscreenQuad(commandBuffer, r.AOCompositePipeline, r.AOCompositeMaterial);
-    Renderer::EndRenderPass(commandBuffer);
-    Renderer::EndTimerQuery(commandBuffer);
+    TimedFullscreenPass(r.CommandBuffer, "AOCompositePass", r.AOCompositeRenderPass, r.AOCompositeMaterialPass, r.AOCompositePipeline,
+                        r.AOCompositeMaterial);
 }
 
 void SceneRenderer::PreConvolutionPass()
@@ -204,24 +213,14 @@ void SceneRenderer::PreConvolutionPass()
 void SceneRenderer::SSRPass()
 {
     SceneRendererResources& r = m_Resources;
-    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
-    Renderer::BeginTimerQuery(commandBuffer, "SSR");
-    Renderer::BeginComputePass(commandBuffer, r.SSRComputePass);
-    Renderer::DispatchCompute(commandBuffer, r.SSRComputePass, nullptr, r.SSRWorkGroups, PushOf(m_SSRParams));
-    Renderer::EndComputePass(commandBuffer, r.SSRComputePass);
-    Renderer::EndTimerQuery(commandBuffer);
+    TimedDispatch(r.CommandBuffer, "SSR", r.SSRComputePass, nullptr, r.SSRWorkGroups, PushOf(m_SSRParams));
 }
 
 void SceneRenderer::SSRCompositePass()
 {
     SceneRendererResources& r = m_Resources;
-    const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
-    Renderer::BeginTimerQuery(commandBuffer, "SSRComposite");
-    Renderer::BeginRenderPass(commandBuffer, r.SSRCompositeRenderPass);
-    Renderer::BindPassPipeline(commandBuffer, r.SSRCompositeMaterialPass);
-    Renderer::SubmitFullscreenQuad(commandBuffer, r.SSRCompositePipeline, r.SSRCompositeMaterial);
-    Renderer::EndRenderPass(commandBuffer);
-    Renderer::EndTimerQuery(commandBuffer);
+    TimedFullscreenPass(r.CommandBuffer, "SSRComposite", r.SSRCompositeRenderPass, r.SSRCompositeMaterialPass, r.SSRCompositePipeline,
+                        r.SSRCompositeMaterial);
 }
 
 } // namespace Tovin
