@@ -3,9 +3,11 @@
 // The bloom chain. Mode 0 prefilters: a 13-tap downsample of the scene colour through the threshold's soft knee
 // (Threshold, ThresholdMinusKnee, DoubleKnee, QuarterOverKnee), so only what passes the threshold carries on.
 // Mode 1 is the same 13-tap filter over mip LOD of u_Texture (a halving or, at equal size, a blur). Mode 2 starts
-// the upsample chain: mip LOD plus a 9-tap tent upsample of mip LOD + 1 of u_Texture; mode 3 adds mip LOD of
-// u_Texture to the tent upsample of u_BloomTexture, the chain's previous, coarser result (UpsampleWidth and
-// UpsampleHeight its size).
+// the upsample chain: the mean of mip LOD and a 9-tap tent upsample of mip LOD + 1 of u_Texture; mode 3 the mean
+// of mip LOD of u_Texture and the tent upsample of u_BloomTexture, the chain's previous, coarser result
+// (UpsampleWidth and UpsampleHeight its size). Each step halves what the coarser levels bring, so the levels'
+// weights sum to 1: the result spreads the light past the threshold instead of multiplying it by the number of
+// levels, which washed lit scenes out.
 // The material of one stage: its destination mip and its sources.
 layout(set = 0, binding = 0) writeonly uniform image2D o_Image;
 layout(set = 0, binding = 1) uniform texture2D u_Texture;
@@ -89,10 +91,10 @@ void main()
     } else if (u_Params.Mode == 2u) {
         const int coarser = min(lod + 1, textureQueryLevels(u_Texture) - 1);
         const vec2 coarserTexel = 1.0 / vec2(textureSize(u_Texture, coarser));
-        color = SampleBilinear(u_Texture, uv, lod).rgb + UpsampleTent(u_Texture, uv, coarser, coarserTexel);
+        color = 0.5 * (SampleBilinear(u_Texture, uv, lod).rgb + UpsampleTent(u_Texture, uv, coarser, coarserTexel));
     } else {
         const vec2 upsampleTexel = 1.0 / max(vec2(u_Params.UpsampleWidth, u_Params.UpsampleHeight), vec2(1.0));
-        color = SampleBilinear(u_Texture, uv, lod).rgb + UpsampleTent(u_BloomTexture, uv, 0, upsampleTexel);
+        color = 0.5 * (SampleBilinear(u_Texture, uv, lod).rgb + UpsampleTent(u_BloomTexture, uv, 0, upsampleTexel));
     }
     imageStore(o_Image, texel, vec4(max(color, vec3(0.0)), 1.0));
 }

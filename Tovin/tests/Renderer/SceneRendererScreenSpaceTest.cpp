@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "Renderer/NullTraceText.h"
 #include "Support/NullRenderer.h"
 #include "Support/SceneRendererFixtures.h"
 #include "Tovin/Core/MainThread.h"
@@ -23,6 +24,8 @@
 
 namespace Tovin::Testing {
 namespace {
+
+using namespace NullTrace;
 
 // The screen-space passes of a queued renderer's frame on the null device: its timers show as markers.
 class SceneRendererScreenSpaceTest : public testing::Test {
@@ -43,48 +46,6 @@ protected:
         Ref<SceneRenderer> renderer = CreateReadySceneRenderer(specification);
         Frame(*renderer); // the first frame sizes the targets
         return renderer;
-    }
-
-    // The lines inside the first marker of that name, nested markers included.
-    static std::vector<std::string> Section(const std::string& trace, const std::string& marker)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(trace);
-        int depth = -1;
-        for (std::string line; std::getline(in, line);) {
-            if (depth < 0) {
-                depth = line == "beginMarker \"" + marker + "\"" ? 0 : -1;
-                continue;
-            }
-            if (line.rfind("beginMarker", 0) == 0)
-                depth++;
-            else if (line == "endMarker" && depth-- == 0)
-                break;
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-    static std::vector<std::string> Lines(const std::vector<std::string>& lines, const std::string& prefix)
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : lines)
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line);
-        return found;
-    }
-
-    // The trace line of a push of this block.
-    template <typename Block>
-    static std::string Push(const Block& block)
-    {
-        std::string line = fmt::format("setPushConstants {} {{", sizeof(Block));
-        for (size_t offset = 0; offset < sizeof(Block); offset += 4) {
-            uint32_t word = 0;
-            std::memcpy(&word, reinterpret_cast<const uint8_t*>(&block) + offset, 4);
-            line += fmt::format("{}0x{:x}", offset ? "," : "", word);
-        }
-        return line + "}";
     }
 
     NullRendererScope m_Core;

@@ -46,6 +46,7 @@ tovin_test_label(gpu
   Renderer2DGPUTest.cpp
   RendererInitTest.cpp
   SceneFixtureGPUTest.cpp
+  ScenePostGPUTest.cpp
   SceneRendererProgramsGPUTest.cpp
   ScreenSpaceGPUTest.cpp
   ShaderPackGPUTest.cpp

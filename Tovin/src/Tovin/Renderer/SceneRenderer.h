@@ -17,6 +17,7 @@
 #include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Renderer/SceneRenderer/DrawLists.h"
 #include "Tovin/Renderer/SceneRenderer/FrameData.h"
+#include "Tovin/Renderer/SceneRenderer/PostProcessParams.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererResources.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
 #include "Tovin/Renderer/SceneRenderer/ScreenSpaceParams.h"
@@ -187,7 +188,6 @@ private:
     glm::uvec3 SpotShadowTile(uint32_t candidate) const; // x, y, size in texels
     SkyboxState GetSkyboxState() const;
     float GetCameraExposure() const;
-    bool BloomResultWritten() const { return false; }
     void DrawCascadeCasters(uint32_t cascade, bool rigged);
     // Non-rigged casters (static, then dynamic) or the rigged ones of one spot candidate's list.
     void DrawSpotCasters(uint32_t candidate, bool rigged);
@@ -225,7 +225,6 @@ private:
     std::atomic<bool> m_ResourcesReady = false; // written once by the render thread
     bool m_ResourcesCreated = false;
     float m_LineWidth = 2.0f;
-    bool m_ClearBloomResult = false; // set by the resize, done by the next flush
     BloomSettings m_BloomSettings;
     DOFSettings m_DOFSettings;
     SMAASettings m_SMAASettings;
@@ -262,6 +261,21 @@ private:
     void SSRPass();
     void SSRCompositePass();
     GtaoDenoiseParams m_GTAODenoiseParams; // rewritten by each frame's denoise pass
+
+    // Outline, bloom, depth of field, overlays and anti-aliasing (SceneRendererPost.cpp), in recording order.
+    void JumpFloodPass();
+    void BloomComputePass();
+    bool BloomChainRecorded() const; // at least four bloom mips
+    void DepthOfFieldPass();         // onto the final image
+    void JumpFloodCompositePass();
+    void SelectionWireframePass();
+    void ColliderWireframePass();
+    void AnimationDebugPass();
+    void SMAAPass(); // in place on the final image
+    JumpFloodParams m_JumpFloodParams;
+    BloomParams m_BloomParams;
+    SmaaEdgeParams m_SmaaEdgeParams;
+    SmaaBlendParams m_SmaaBlendParams;
 };
 
 } // namespace Tovin

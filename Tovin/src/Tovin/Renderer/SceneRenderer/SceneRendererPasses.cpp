@@ -15,8 +15,8 @@
 #include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Renderer/TextureCube.h"
 
-// The flush's pass recording: clears, shadows, depth, light culling, skybox, geometry and the composite
-// with its grid, in this order, into the frame's command buffer.
+// The flush's pass recording: clears, shadows, depth, light culling, skybox, geometry, outline, bloom and
+// the composite with its overlays, in this order, into the frame's command buffer.
 namespace Tovin {
 
 namespace {
@@ -47,10 +47,13 @@ void SceneRenderer::RecordPasses()
         AOCompositePass();
     }
     PreConvolutionPass();
+    if (m_Specification.EnableJumpFlood)
+        JumpFloodPass();
     if (m_Options.EnableSSR) {
         SSRPass();
         SSRCompositePass();
     }
+    BloomComputePass();
     CompositePass();
 }
 
@@ -64,11 +67,6 @@ void SceneRenderer::ClearPass()
 {
     ClearRenderPass(m_Resources.PreDepthRenderPass, true);
     ClearRenderPass(m_Resources.CompositeRenderPass, true);
-    // Nothing writes the bloom chain yet: the composite reads a cleared image.
-    if (m_ClearBloomResult) {
-        Renderer::ClearImage(m_Resources.CommandBuffer, m_Resources.BloomTextures[2]->GetImage(), glm::vec4(0.0f));
-        m_ClearBloomResult = false;
-    }
 }
 
 void SceneRenderer::DirShadowMapPass()
@@ -196,7 +194,8 @@ void SceneRenderer::CompositePass()
     Renderer::BeginTimerQuery(commandBuffer, "CompositePass");
     Renderer::BeginRenderPass(commandBuffer, r.CompositeRenderPass);
     Renderer::BindPassPipeline(commandBuffer, r.CompositeMaterialPass);
-    const bool bloom = m_BloomSettings.Enabled && BloomResultWritten();
+    // Below four mips no bloom chain runs and its result image holds nothing written.
+    const bool bloom = m_BloomSettings.Enabled && BloomChainRecorded();
     r.CompositeMaterial->SetFloat("u_Uniforms.Exposure", GetCameraExposure());
     r.CompositeMaterial->SetFloat("u_Uniforms.BloomIntensity", bloom ? m_BloomSettings.Intensity : 0.0f);
     r.CompositeMaterial->SetFloat("u_Uniforms.BloomDirtIntensity", bloom ? m_BloomSettings.DirtIntensity : 0.0f);
@@ -208,6 +207,8 @@ void SceneRenderer::CompositePass()
     Renderer::EndTimerQuery(commandBuffer);
     Renderer::EndRenderPass(commandBuffer);
 
+    if (m_DOFSettings.Enabled)
+        DepthOfFieldPass();
     if (m_Options.ShowGrid) {
         Renderer::BeginRenderPass(commandBuffer, r.CompositingRenderPass);
         Renderer::BindPassPipeline(commandBuffer, r.GridMaterialPass);
@@ -216,7 +217,18 @@ void SceneRenderer::CompositePass()
         Renderer::EndTimerQuery(commandBuffer);
         Renderer::EndRenderPass(commandBuffer);
     }
+    if (m_Specification.EnableJumpFlood)
+        JumpFloodCompositePass();
     Renderer::EndTimerQuery(commandBuffer);
+
+    if (m_Options.ShowSelectedInWireframe)
+        SelectionWireframePass();
+    if (m_Options.ShowPhysicsColliders || m_Options.ShowMujocoColliders)
+        ColliderWireframePass();
+    if (m_Options.ShowAnimationDebug)
+        AnimationDebugPass();
+    if (m_SMAASettings.Enabled)
+        SMAAPass();
 }
 
 void SceneRenderer::FlushDrawList()

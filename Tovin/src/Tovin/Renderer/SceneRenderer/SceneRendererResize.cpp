@@ -70,7 +70,6 @@ void SceneRenderer::ResizeTargets()
     ResizeAmbientOcclusion();
     ResizeReflections();
     ResizeBloom();
-    m_ClearBloomResult = true;
 
     for (const Ref<Framebuffer>& temporary : r.JumpFloodTemporaries)
         temporary->Resize(w, h);
