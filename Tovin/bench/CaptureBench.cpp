@@ -82,7 +82,7 @@ void StepCaptureProcess_Baseline(benchmark::State& state)
     }
 }
 
-// The step capture's cycle over the same two cameras: submit, the capture task, take.
+// The step capture's cycle over the same two cameras: submit, the capture task, take, hand back.
 void StepCaptureProcess_Subject(benchmark::State& state)
 {
     state.SetLabel("limit=1.1");
@@ -94,7 +94,10 @@ void StepCaptureProcess_Subject(benchmark::State& state)
         capture.Submit({front, side});
         capture.ProcessQueued();
         TwoCameraScene::RunQueued();
-        benchmark::DoNotOptimize(capture.TakeFrames().size());
+        std::vector<CapturedFrame> frames = capture.TakeFrames();
+        benchmark::DoNotOptimize(frames.size());
+        // As the script call does on its next wait, once the frames are read.
+        capture.ReturnFrames(std::move(frames));
     }
 }
 

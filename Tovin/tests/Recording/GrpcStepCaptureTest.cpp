@@ -92,6 +92,37 @@ TEST_F(GrpcStepCaptureTest, ReadyFlagFollowsTheRequestCycle)
     EXPECT_EQ(frames[0].Name, "second");
 }
 
+// Returned frames lend their memory to the next captures, which overwrite it whole; a batch handed back
+// twice or one larger than the captures needs does no harm.
+TEST_F(GrpcStepCaptureTest, ReturnedFramesAreReusedForTheNextCaptures)
+{
+    Capture().Submit({Request(m_Front, "front", 16, 16), Request(m_Side, "side", 8, 8)});
+    Capture().ProcessQueued();
+    std::vector<CapturedFrame> first = Capture().TakeFrames();
+    ASSERT_EQ(first.size(), 2u);
+    std::vector<const uint8_t*> memory {first[0].Pixels.data(), first[1].Pixels.data()};
+    first[1].Pixels.assign(first[1].Pixels.size(), 0xEE); // what a client might leave behind
+    Capture().ReturnFrames(std::move(first));
+
+    Capture().Submit({Request(m_Side, "side", 16, 16), Request(m_Front, "front", 8, 8)});
+    Capture().ProcessQueued();
+    std::vector<CapturedFrame> second = Capture().TakeFrames();
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].Pixels.size(), 16u * 16 * 4);
+    EXPECT_TRUE(AllPixels(second[0].Pixels.data(), 16 * 16, CameraBytes({0.25f, 0.125f, 0.5f})));
+    EXPECT_TRUE(AllPixels(second[1].Pixels.data(), 8 * 8, CameraBytes({0.5f, 0.25f, 0.75f})))
+        << "the client's bytes are overwritten";
+    EXPECT_EQ(second[0].Pixels.data(), memory[0]);
+    EXPECT_EQ(second[1].Pixels.data(), memory[1]);
+
+    Capture().ReturnFrames({});
+    Capture().Submit({Request(m_Front, "front", 4, 4)});
+    Capture().ProcessQueued();
+    std::vector<CapturedFrame> third = Capture().TakeFrames();
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_TRUE(AllPixels(third[0].Pixels.data(), 4 * 4, CameraBytes({0.5f, 0.25f, 0.75f})));
+}
+
 // NaN and negative time-outs do not wait; a huge one is clamped, not wrapped into the past.
 TEST_F(GrpcStepCaptureTest, TimeOutsAreBounded)
 {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -133,4 +135,35 @@ TEST(ShadowCascadesTest, CasterVolumeOfABoxFacingTheLight)
     EXPECT_TRUE(volume.ContainsSphere({0.0f, 0.0f, 100.0f}, 0.5f));
     EXPECT_FALSE(volume.ContainsSphere({3.0f, 0.0f, 5.0f}, 0.5f));
     EXPECT_FALSE(volume.ContainsSphere({0.0f, 0.0f, -3.0f}, 0.5f));
+}
+
+TEST(ShadowCascadesTest, PackedPlanesAnswerAsTheirPlanesDo)
+{
+    CascadeRecords cascades;
+    const CascadeInput input = RuntimeCamera(glm::normalize(glm::vec3(0.558f, 0.789f, 0.259f)));
+    ComputeCascades(input, RuntimeSettings(), cascades);
+    const FrustumPlanes camera = ExtractFrustumPlanes(glm::perspectiveRH_ZO(glm::radians(45.0f), 16.0f / 9.0f, 1000.0f, 0.1f) * input.View);
+    std::vector<std::pair<const glm::vec4*, uint32_t>> sets = {{camera.data(), 6}};
+    for (const CascadeRecord& cascade : cascades)
+        sets.emplace_back(cascade.CasterVolume.Planes, cascade.CasterVolume.PlaneCount);
+    std::vector<glm::vec3> centres;
+    for (float x = -60.0f; x <= 60.0f; x += 7.5f)
+        for (float y = -20.0f; y <= 40.0f; y += 5.0f)
+            for (float z = -300.0f; z <= 20.0f; z += 10.0f)
+                centres.emplace_back(x, y, z);
+    const float nan = std::nanf(""), inf = INFINITY;
+    centres.insert(centres.end(), {glm::vec3(nan, 0.0f, 0.0f), glm::vec3(inf, 0.0f, -5.0f), glm::vec3(0.0f, -inf, -5.0f)});
+    uint32_t inside = 0, outside = 0;
+    for (const auto& [planes, count] : sets) {
+        const PackedPlanes packed = PackedPlanes::Pack(planes, count);
+        for (const glm::vec3& centre : centres)
+            for (float radius : {0.0f, 0.5f, 5.0f, nan}) {
+                const bool expected = SphereInsidePlanes(planes, count, centre, radius);
+                ASSERT_EQ(packed.ContainsSphere(centre, radius), expected)
+                    << count << " planes, (" << centre.x << ", " << centre.y << ", " << centre.z << ") r " << radius;
+                (expected ? inside : outside)++;
+            }
+    }
+    EXPECT_GT(inside, 1000u);
+    EXPECT_GT(outside, 1000u);
 }

@@ -37,6 +37,12 @@ void GrpcStepCapture::ProcessQueued()
     if (requests.empty())
         return;
 
+    std::vector<std::vector<uint8_t>> spare;
+    {
+        std::lock_guard lock(m_Mutex);
+        spare.swap(m_SpareBuffers);
+    }
+    size_t nextSpare = 0;
     Ref<Scene> scene(m_Scene);
     std::vector<CapturedFrame> frames;
     frames.reserve(requests.size());
@@ -57,6 +63,9 @@ void GrpcStepCapture::ProcessQueued()
         frame.Name = request.Name;
         frame.Width = result.Width;
         frame.Height = result.Height;
+        // Clients ask for the same cameras step after step: frame i takes the memory of the last batch's i.
+        if (nextSpare < spare.size())
+            frame.Pixels = std::move(spare[nextSpare++]);
         frame.Pixels.assign(result.Data, result.Data + size_t(result.Height) * result.Stride);
     }
     Publish(std::move(frames));
@@ -93,9 +102,25 @@ std::vector<CapturedFrame> GrpcStepCapture::TakeFrames()
     return frames;
 }
 
+void GrpcStepCapture::ReturnFrames(std::vector<CapturedFrame> frames)
+{
+    std::vector<std::vector<uint8_t>> buffers;
+    buffers.reserve(frames.size());
+    for (CapturedFrame& frame : frames)
+        if (frame.Pixels.capacity() != 0)
+            buffers.push_back(std::move(frame.Pixels));
+    std::lock_guard lock(m_Mutex);
+    m_SpareBuffers.swap(buffers);
+}
+
 void GrpcStepCapture::Reset()
 {
     Publish({});
+    std::vector<std::vector<uint8_t>> spare;
+    {
+        std::lock_guard lock(m_Mutex);
+        spare.swap(m_SpareBuffers);
+    }
     m_Pool.Reset();
 }
 

@@ -48,6 +48,9 @@ public:
     // wait is at most 2^31 - 1 ms.
     bool WaitForFrames(float seconds);
     std::vector<CapturedFrame> TakeFrames();
+    // Hands back frames a client has finished reading: the next captures write into their memory rather
+    // than into fresh allocations. Only the latest batch handed back is kept.
+    void ReturnFrames(std::vector<CapturedFrame> frames);
     // At scene stop: wakes a waiting client with no frames and drops the renderers; pending requests stay.
     void Reset();
 
@@ -64,6 +67,7 @@ private:
     std::condition_variable m_Condition;
     std::vector<StepCaptureRequest> m_Pending;
     std::vector<CapturedFrame> m_Ready;
+    std::vector<std::vector<uint8_t>> m_SpareBuffers; // pixel memory of returned frames
     bool m_IsPending = false;
     bool m_IsReady = false;
 };

@@ -244,6 +244,7 @@ private:
     SubmeshMaterial m_LastMaterial;          // the last material handle looked up this frame (0: none yet)
     MeshDrawEntry m_SubmitFields;            // the entry fields of the last submissions, kept to spare
     StaticDrawEntry m_SubmitStaticFields;    // reference counting; emptied by the flush
+    BoxSphere m_SubmitBox;                   // the last submitted submesh's box and its sphere part
 
     // Screen-space passes (SceneRendererScreenSpace.cpp), recorded by the flush after the depth pre-pass and
     // the geometry pass.

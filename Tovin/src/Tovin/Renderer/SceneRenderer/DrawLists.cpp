@@ -76,26 +76,36 @@ uint32_t SceneDrawLists::AppendTransform(const glm::mat4& matrix)
 bool SceneDrawLists::FileShadowCaster(const DrawKey& key, uint32_t index, const BoundingSphere& sphere,
                                       const ShadowCulling& culling)
 {
-    ShadowInstanceLists* lists = nullptr;
-    bool reached = false;
-    auto file = [&](InstanceList& (*select)(ShadowInstanceLists&, size_t), size_t slot) {
-        if (m_ObjectIndexCount >= MaxObjectIndexes)
-            return;
-        if (!lists)
-            lists = &Lookup(ShadowLists, m_ShadowListCache, key);
-        select(*lists, slot).Indices.push_back(index);
-        m_ObjectIndexCount++;
-        reached = true;
-    };
+    // The lists the sphere reaches first, so that the key's record is looked up once and only when needed.
+    static_assert(ShadowCascadeCount <= 32 && MaxSpotShadows <= 32);
+    uint32_t cascadeMask = 0, spotMask = 0;
     const size_t cascades = std::min<size_t>(culling.Cascades.size(), ShadowCascadeCount);
+    const bool packed = culling.PackedCascades.size() >= cascades;
     for (size_t c = 0; c < cascades; c++)
-        if (!culling.Enabled || culling.Cascades[c].ContainsSphere(sphere.Centre, sphere.Radius))
-            file([](ShadowInstanceLists& l, size_t i) -> InstanceList& { return l.Cascades[i]; }, c);
+        if (!culling.Enabled || (packed ? culling.PackedCascades[c].ContainsSphere(sphere.Centre, sphere.Radius)
+                                        : culling.Cascades[c].ContainsSphere(sphere.Centre, sphere.Radius)))
+            cascadeMask |= 1u << c;
     const size_t spots = std::min<size_t>(culling.Spots.size(), MaxSpotShadows);
     for (size_t s = 0; s < spots; s++)
         if (!culling.Enabled || SphereInsideFrustum(culling.Spots[s].Planes, sphere.Centre, sphere.Radius))
-            file([](ShadowInstanceLists& l, size_t i) -> InstanceList& { return l.Spots[i]; }, s);
-    return reached;
+            spotMask |= 1u << s;
+    if ((cascadeMask | spotMask) == 0 || m_ObjectIndexCount >= MaxObjectIndexes)
+        return false;
+
+    ShadowInstanceLists& lists = Lookup(ShadowLists, m_ShadowListCache, key);
+    auto file = [&](InstanceList& list) {
+        if (m_ObjectIndexCount >= MaxObjectIndexes)
+            return;
+        list.Indices.push_back(index);
+        m_ObjectIndexCount++;
+    };
+    for (uint32_t c = 0; cascadeMask; c++, cascadeMask >>= 1)
+        if (cascadeMask & 1u)
+            file(lists.Cascades[c]);
+    for (uint32_t s = 0; spotMask; s++, spotMask >>= 1)
+        if (spotMask & 1u)
+            file(lists.Spots[s]);
+    return true;
 }
 
 bool SceneDrawLists::AddMesh(const DrawKey& key, const MeshDrawEntry& fields, const SubmeshMaterial& material,

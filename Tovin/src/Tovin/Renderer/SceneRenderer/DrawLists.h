@@ -107,6 +107,9 @@ struct ShadowCulling {
     std::span<const ShadowCasterVolume> Cascades;
     std::span<const SpotShadowCandidate> Spots;
     bool Enabled = true; // off: every caster lands in every list
+    // The cascades' planes packed (PackedPlanes), one per cascade, tested in their place; empty: the
+    // volumes' own planes are tested.
+    std::span<const PackedPlanes> PackedCascades = {};
 };
 
 // The frame's draw lists: filled by the submissions, turned into the object-index and bone arrays by the

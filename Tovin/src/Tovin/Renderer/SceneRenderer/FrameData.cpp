@@ -91,6 +91,7 @@ void SceneFrameData::SetCamera(const FrameCameraData& camera)
 {
     Camera = camera;
     CameraFrustum = ExtractFrustumPlanes(camera.Projection * camera.View);
+    PackedCameraFrustum = PackedPlanes::Pack(CameraFrustum.data(), uint32_t(CameraFrustum.size()));
     CameraBlock = ComputeCameraBlock(camera.Projection, camera.View);
 }
 
@@ -123,6 +124,7 @@ void SceneFrameData::ComputeShadowCascades(const CascadeSettings& settings, uint
         RendererBlock.CascadeSplitDepths[int(i)] = Cascades[i].SplitDepth;
         ShadowBlock.ViewProjection[i] = Cascades[i].ViewProjection;
         CasterVolumes[i] = Cascades[i].CasterVolume;
+        PackedCasterVolumes[i] = PackedPlanes::Pack(CasterVolumes[i].Planes, CasterVolumes[i].PlaneCount);
     }
 }
 
@@ -130,8 +132,10 @@ void SceneFrameData::Reset()
 {
     Camera = FrameCameraData();
     CameraFrustum = {};
+    PackedCameraFrustum = {};
     for (uint32_t i = 0; i < ShadowCascadeCount; i++)
         Cascades[i].CasterVolume = CasterVolumes[i] = ShadowCasterVolume();
+    PackedCasterVolumes = {};
     SpotCandidates.clear();
     Environment = nullptr;
 }

@@ -62,6 +62,7 @@ struct SceneFrameData {
 
     FrameCameraData Camera;
     FrustumPlanes CameraFrustum{};
+    PackedPlanes PackedCameraFrustum; // CameraFrustum packed for the submissions' tests
     Ref<Tovin::Environment> Environment;
     float EnvironmentIntensity = 1.0f;
     float SkyboxLod = 1.0f;
@@ -79,6 +80,7 @@ struct SceneFrameData {
     CascadeRecords Cascades{};
     // The cascades' caster volumes side by side, for the shadow lists' culling.
     std::array<ShadowCasterVolume, ShadowCascadeCount> CasterVolumes{};
+    std::array<PackedPlanes, ShadowCascadeCount> PackedCasterVolumes{}; // the same planes packed
 };
 
 } // namespace Tovin

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tovin/Core/Verify.h"
+
 namespace Tovin {
 
 FrustumPlanes ExtractFrustumPlanes(const glm::mat4& m)
@@ -17,14 +19,36 @@ FrustumPlanes ExtractFrustumPlanes(const glm::mat4& m)
     return planes;
 }
 
-BoundingSphere WorldBoundingSphere(const glm::vec3& min, const glm::vec3& max, const glm::mat4& world)
+PackedPlanes PackedPlanes::Pack(const glm::vec4* planes, uint32_t count)
 {
-    const glm::vec3 centre = (min + max) * 0.5f;
+    TV_CORE_VERIFY(count <= 4 * MaxGroups, "PackedPlanes: {} planes, at most {}", count, 4 * MaxGroups);
+    PackedPlanes packed;
+    for (uint32_t i = 0; i < count; i++) {
+        packed.X[i / 4][i % 4] = planes[i].x;
+        packed.Y[i / 4][i % 4] = planes[i].y;
+        packed.Z[i / 4][i % 4] = planes[i].z;
+        packed.W[i / 4][i % 4] = planes[i].w;
+    }
+    return packed;
+}
+
+BoxSphere BoxSphere::Of(const glm::vec3& min, const glm::vec3& max)
+{
+    return {min, max, (min + max) * 0.5f, glm::length(max - min) * 0.5f};
+}
+
+BoundingSphere WorldBoundingSphere(const BoxSphere& box, const glm::mat4& world)
+{
     // The square root of the largest squared length is the largest length, with one root instead of three.
     const float scale = std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
                                             glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
                                             glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
-    return {glm::vec3(world * glm::vec4(centre, 1.0f)), glm::length(max - min) * 0.5f * scale};
+    return {glm::vec3(world * glm::vec4(box.Centre, 1.0f)), box.HalfDiagonal * scale};
+}
+
+BoundingSphere WorldBoundingSphere(const glm::vec3& min, const glm::vec3& max, const glm::mat4& world)
+{
+    return WorldBoundingSphere(BoxSphere::Of(min, max), world);
 }
 
 } // namespace Tovin

@@ -5,6 +5,11 @@
 
 #include <glm/glm.hpp>
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define TV_PACKED_PLANES_SSE 1
+#endif
+
 // Plane sets of the scene renderer's culling: a plane is (inward unit normal, distance), and a point p is
 // inside it when dot(normal, p) + distance >= 0.
 namespace Tovin {
@@ -28,6 +33,43 @@ inline bool SphereInsideFrustum(const FrustumPlanes& planes, const glm::vec3& ce
     return SphereInsidePlanes(planes.data(), uint32_t(planes.size()), centre, radius);
 }
 
+// Up to 12 planes packed four to a group, their x, y, z and w side by side, for sphere tests four planes at
+// a time. Unused places are zero planes, which hold every sphere (0 < -radius never holds for a radius
+// >= 0), so a packed set answers as SphereInsidePlanes over its planes does; the test runs over every group,
+// which costs less than a loop whose length changes from one set to the next.
+struct PackedPlanes {
+    static constexpr uint32_t MaxGroups = 3;
+    alignas(16) float X[MaxGroups][4] = {};
+    alignas(16) float Y[MaxGroups][4] = {};
+    alignas(16) float Z[MaxGroups][4] = {};
+    alignas(16) float W[MaxGroups][4] = {};
+
+    // count must be at most 4 MaxGroups.
+    static PackedPlanes Pack(const glm::vec4* planes, uint32_t count);
+    // Inline, so that a caller testing several sets broadcasts the sphere once.
+    bool ContainsSphere(const glm::vec3& centre, float radius) const
+    {
+        // The sums in SphereInsidePlanes' order, x cx + y cy, then + z cz, then + w: every answer is the same.
+#if TV_PACKED_PLANES_SSE
+        const __m128 cx = _mm_set1_ps(centre.x), cy = _mm_set1_ps(centre.y), cz = _mm_set1_ps(centre.z);
+        const __m128 limit = _mm_set1_ps(-radius);
+        __m128 outside = _mm_setzero_ps();
+        for (uint32_t g = 0; g < MaxGroups; g++) {
+            const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_load_ps(X[g]), cx), _mm_mul_ps(_mm_load_ps(Y[g]), cy));
+            const __m128 d = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_load_ps(Z[g]), cz)), _mm_load_ps(W[g]));
+            outside = _mm_or_ps(outside, _mm_cmplt_ps(d, limit));
+        }
+        return _mm_movemask_ps(outside) == 0;
+#else
+        for (uint32_t g = 0; g < MaxGroups; g++)
+            for (uint32_t i = 0; i < 4; i++)
+                if (X[g][i] * centre.x + Y[g][i] * centre.y + Z[g][i] * centre.z + W[g][i] < -radius)
+                    return false;
+        return true;
+#endif
+    }
+};
+
 struct BoundingSphere {
     glm::vec3 Centre = {0.0f, 0.0f, 0.0f};
     float Radius = 0.0f;
@@ -35,5 +77,23 @@ struct BoundingSphere {
 
 // The sphere around a box (min, max) placed by a world matrix; the radius grows with the largest axis scale.
 BoundingSphere WorldBoundingSphere(const glm::vec3& min, const glm::vec3& max, const glm::mat4& world);
+
+// The box's part of WorldBoundingSphere, for submissions of one box in a run: its centre and half diagonal.
+struct BoxSphere {
+    glm::vec3 Min = {0.0f, 0.0f, 0.0f}, Max = {0.0f, 0.0f, 0.0f};
+    glm::vec3 Centre = {0.0f, 0.0f, 0.0f};
+    float HalfDiagonal = 0.0f;
+
+    static BoxSphere Of(const glm::vec3& min, const glm::vec3& max);
+    // Recomputed only when the box differs from the last one.
+    const BoxSphere& Update(const glm::vec3& min, const glm::vec3& max)
+    {
+        if (min != Min || max != Max)
+            *this = Of(min, max);
+        return *this;
+    }
+};
+// WorldBoundingSphere of the box, bit for bit.
+BoundingSphere WorldBoundingSphere(const BoxSphere& box, const glm::mat4& world);
 
 } // namespace Tovin

@@ -52,7 +52,7 @@ SubmeshMaterial ChooseMaterial(const MeshAssetBase& mesh, const Submesh& submesh
 
 ShadowCulling SceneRenderer::GetShadowCulling() const
 {
-    return {m_FrameData.CasterVolumes, m_FrameData.SpotCandidates, m_Options.EnableShadowCulling};
+    return {m_FrameData.CasterVolumes, m_FrameData.SpotCandidates, m_Options.EnableShadowCulling, m_FrameData.PackedCasterVolumes};
 }
 
 void SceneRenderer::SubmitMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
@@ -84,7 +84,8 @@ void SceneRenderer::SubmitMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& mes
                     m_SubmitBones[i] = boneTransforms[infos[i].BoneIndex] * infos[i].InverseBindPose;
         bones = m_SubmitBones;
     }
-    const BoundingSphere sphere = WorldBoundingSphere(submesh->BoundingBox.Min, submesh->BoundingBox.Max, transform);
+    const BoundingSphere sphere =
+        WorldBoundingSphere(m_SubmitBox.Update(submesh->BoundingBox.Min, submesh->BoundingBox.Max), transform);
     m_DrawLists.AddMesh({mesh->Handle, material.Handle, submeshIndex, selected}, fields, material, transform, sphere, bones,
                         GetShadowCulling());
 }
@@ -107,8 +108,8 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
         const Submesh& submesh = submeshes[index];
         const glm::mat4 world = transform * submesh.Transform;
         const SubmeshMaterial material = ChooseMaterial(*staticMesh, submesh, materialTable, m_LastMaterial);
-        const BoundingSphere sphere = WorldBoundingSphere(submesh.BoundingBox.Min, submesh.BoundingBox.Max, world);
-        const bool visible = !m_Options.EnableFrustumCulling || SphereInsideFrustum(m_FrameData.CameraFrustum, sphere.Centre, sphere.Radius);
+        const BoundingSphere sphere = WorldBoundingSphere(m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max), world);
+        const bool visible = !m_Options.EnableFrustumCulling || m_FrameData.PackedCameraFrustum.ContainsSphere(sphere.Centre, sphere.Radius);
         fields.SubmeshIndex = index;
         m_DrawLists.AddStaticMesh({staticMesh->Handle, material.Handle, index, selected}, fields, material, world, sphere,
                                   visible, culling);

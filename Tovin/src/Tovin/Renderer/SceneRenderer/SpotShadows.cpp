@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
 
@@ -90,7 +91,10 @@ void DrawCandidateFrustum(const SpotLightRecord& light, const SpotShadowCandidat
 
 } // namespace
 
-float ProjectedSphereCoverage(const glm::vec3& centre, float radius, const glm::mat4& view, const glm::mat4& projection)
+namespace {
+
+// ProjectedSphereCoverage with the projection's part of the area, p[1][1] p[0][0] pi, computed by the caller.
+float SphereCoverage(const glm::vec3& centre, float radius, const glm::mat4& view, float areaScale)
 {
     const glm::vec3 v = glm::vec3(view * glm::vec4(centre, 1.0f));
     const float r2 = radius * radius, d2 = glm::dot(v, v);
@@ -101,17 +105,19 @@ float ProjectedSphereCoverage(const glm::vec3& centre, float radius, const glm::
     const float den = r2 - v.z * v.z;
     if (std::abs(den) < 0.0001f)
         return 1.0f;
-    const float area = projection[1][1] * projection[0][0] * 3.14159f * r2;
+    const float area = areaScale * r2;
     return std::min(1.0f, std::sqrt(std::abs((d2 - r2) / den)) * area / std::abs(den) * 0.25f);
 }
 
-float SpotShadowScore(const SpotLightRecord& light, const SpotShadowView& camera)
+float AreaScale(const glm::mat4& projection) { return projection[1][1] * projection[0][0] * 3.14159f; }
+
+// t: TanHalfAngle(light); frustum: the camera's frustum packed.
+float SpotScore(const SpotLightRecord& light, const SpotShadowView& camera, const PackedPlanes& frustum, float areaScale, float t)
 {
-    const float t = TanHalfAngle(light);
     auto coverage = [&](const glm::vec3& centre, float radius) {
-        if (!SphereInsideFrustum(camera.Frustum, centre, radius))
+        if (!frustum.ContainsSphere(centre, radius))
             return 0.0f;
-        return ProjectedSphereCoverage(centre, radius, camera.View, camera.Projection);
+        return SphereCoverage(centre, radius, camera.View, areaScale);
     };
     if (light.Angle >= 90.0f)
         return std::min(1.0f, coverage(light.Position - light.Direction * light.Range, light.Range * t));
@@ -119,6 +125,19 @@ float SpotShadowScore(const SpotLightRecord& light, const SpotShadowView& camera
     for (float k : {0.05f, 0.3f, 0.7f})
         sum += coverage(light.Position - light.Direction * (k * light.Range), std::max(0.01f, k * light.Range * t));
     return std::min(1.0f, sum);
+}
+
+} // namespace
+
+float ProjectedSphereCoverage(const glm::vec3& centre, float radius, const glm::mat4& view, const glm::mat4& projection)
+{
+    return SphereCoverage(centre, radius, view, AreaScale(projection));
+}
+
+float SpotShadowScore(const SpotLightRecord& light, const SpotShadowView& camera)
+{
+    const PackedPlanes frustum = PackedPlanes::Pack(camera.Frustum.data(), uint32_t(camera.Frustum.size()));
+    return SpotScore(light, camera, frustum, AreaScale(camera.Projection), TanHalfAngle(light));
 }
 
 glm::mat4 SpotShadowProjection(const SpotLightRecord& light)
@@ -142,24 +161,41 @@ void SelectSpotShadows(SpotLightRecord* lights, uint32_t lightCount, const SpotS
                        std::vector<SpotShadowCandidate>& candidates, SpotShadowBlock& shadowMatrices,
                        const SpotFrustumLine& drawLine)
 {
-    candidates.clear();
+    // Scores and light indices are sorted, and only the kept ones become candidates: sorting the whole
+    // candidate records moved most of the selection's bytes.
+    struct Scored {
+        float Score;
+        uint32_t LightIndex;
+    };
+    std::vector<Scored> scored;
+    scored.reserve(lightCount);
+    const float areaScale = AreaScale(camera.Projection);
+    const PackedPlanes frustum = PackedPlanes::Pack(camera.Frustum.data(), uint32_t(camera.Frustum.size()));
+    // Lights mostly share a few cone angles: the tangent is computed again only when the angle changes.
+    float lastAngle = 0.0f, lastTan = std::tan(0.0f);
     for (uint32_t i = 0; i < lightCount; i++) {
         SpotLightRecord& light = lights[i];
         GiveNoShadow(light);
-        if (light.ShadowCandidate == 0 || !SphereInsideFrustum(camera.Frustum, light.Position, light.Range))
+        if (light.ShadowCandidate == 0 || !frustum.ContainsSphere(light.Position, light.Range))
             continue;
-        SpotShadowCandidate candidate;
-        candidate.Position = light.Position;
-        candidate.Range = light.Range;
-        candidate.LightIndex = i;
-        candidate.Score = SpotShadowScore(light, camera);
-        if (candidate.Score > 0.0f)
-            candidates.push_back(candidate);
+        if (!(light.Angle == lastAngle)) {
+            lastAngle = light.Angle;
+            lastTan = TanHalfAngle(light);
+        }
+        const float score = SpotScore(light, camera, frustum, areaScale, lastTan);
+        if (score > 0.0f)
+            scored.push_back({score, i});
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const SpotShadowCandidate& a, const SpotShadowCandidate& b) { return a.Score > b.Score; });
-    if (candidates.size() > MaxSpotShadows)
-        candidates.resize(MaxSpotShadows);
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.Score > b.Score; });
+    candidates.clear();
+    for (size_t j = 0; j < std::min<size_t>(scored.size(), MaxSpotShadows); j++) {
+        SpotShadowCandidate candidate;
+        candidate.Position = lights[scored[j].LightIndex].Position;
+        candidate.Range = lights[scored[j].LightIndex].Range;
+        candidate.LightIndex = scored[j].LightIndex;
+        candidate.Score = scored[j].Score;
+        candidates.push_back(candidate);
+    }
 
     for (uint32_t j = 0; j < candidates.size(); j++) {
         SpotLightRecord& light = lights[candidates[j].LightIndex];

@@ -141,6 +141,9 @@ int32_t GrpcStepCapture_WaitAndGetCount(float seconds)
         scene = Ref<Scene>(call.SceneIfAny());
         capture = scene ? SceneRecording::GetStepCapture(*scene) : nullptr;
     }
+    // The frames the script read last time lend their memory to the next captures.
+    if (capture)
+        capture->ReturnFrames(std::move(previous));
     previous.clear();
     if (!capture || !capture->WaitForFrames(seconds))
         return 0;
