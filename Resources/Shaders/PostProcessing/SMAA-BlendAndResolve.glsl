@@ -291,11 +291,13 @@ vec4 ColorAt(ivec2 pixel)
     return texelFetch(u_InputTex, clamp(pixel, ivec2(0), g_Size - 1), 0);
 }
 
-// The weights of a pixel inside the image (BlendingWeights); none without an edge.
+// The weights of a pixel inside the image (BlendingWeights); none without an edge of the runs asked for (a top
+// edge alone gives its left edge no weight, nor a left edge alone its top edge).
 vec4 WeightsAt(ivec2 pixel, bool horizontal, bool vertical)
 {
     vec4 weights = vec4(0.0);
-    for (bool edge = dot(EdgesAt(pixel), vec2(1.0)) > 0.0; edge; edge = false)
+    const vec2 e = EdgesAt(pixel);
+    for (bool edge = (horizontal && e.g > 0.0) || (vertical && e.r > 0.0); edge; edge = false)
         weights = BlendingWeights(pixel, horizontal, vertical);
     return weights;
 }
