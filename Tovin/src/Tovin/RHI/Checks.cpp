@@ -336,38 +336,38 @@ bool CopyRegionFits(const TextureDesc& dd, const TextureSlice& destSlice, const 
 
 } // namespace
 
-bool CheckCopyToStaging(IMessageCallback* callback, IStagingTexture* dest, const TextureSlice& destSlice,
-                        ITexture* src, const TextureSlice& srcSlice)
+namespace {
+
+// Both textures given and the source region inside both: destKind names the destination in the error.
+bool CheckCopy(IMessageCallback* callback, const TextureDesc* dd, const TextureSlice& destSlice, const TextureDesc* sd,
+               const TextureSlice& srcSlice, const char* destKind)
 {
-    if (!dest || !src) {
+    if (!dd || !sd) {
         Report(callback, Error, "copyTexture: no source or no destination");
         return false;
     }
-    const TextureDesc& sd = src->getDesc();
-    const TextureDesc& dd = dest->getDesc();
-    if (!CopyRegionFits(dd, destSlice, sd, srcSlice)) {
-        Report(callback, Error, "copyTexture: the region of texture {} does not fit staging texture {}",
-               DescribeName(sd.debugName), DescribeName(dd.debugName));
+    if (!CopyRegionFits(*dd, destSlice, *sd, srcSlice)) {
+        Report(callback, Error, "copyTexture: the region of texture {} does not fit {} {}", DescribeName(sd->debugName),
+               destKind, DescribeName(dd->debugName));
         return false;
     }
     return true;
 }
 
+} // namespace
+
+bool CheckCopyToStaging(IMessageCallback* callback, IStagingTexture* dest, const TextureSlice& destSlice,
+                        ITexture* src, const TextureSlice& srcSlice)
+{
+    return CheckCopy(callback, dest ? &dest->getDesc() : nullptr, destSlice, src ? &src->getDesc() : nullptr, srcSlice,
+                     "staging texture");
+}
+
 bool CheckCopyTexture(IMessageCallback* callback, ITexture* dest, const TextureSlice& destSlice, ITexture* src,
                       const TextureSlice& srcSlice)
 {
-    if (!dest || !src) {
-        Report(callback, Error, "copyTexture: no source or no destination");
-        return false;
-    }
-    const TextureDesc& sd = src->getDesc();
-    const TextureDesc& dd = dest->getDesc();
-    if (!CopyRegionFits(dd, destSlice, sd, srcSlice)) {
-        Report(callback, Error, "copyTexture: the region of texture {} does not fit texture {}", DescribeName(sd.debugName),
-               DescribeName(dd.debugName));
-        return false;
-    }
-    return true;
+    return CheckCopy(callback, dest ? &dest->getDesc() : nullptr, destSlice, src ? &src->getDesc() : nullptr, srcSlice,
+                     "texture");
 }
 
 bool CheckOpen(IMessageCallback* callback, bool isOpen, const char* call)
