@@ -13,6 +13,7 @@
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/RenderPass.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SceneRenderer/PassRecording.h"
 #include "Tovin/Renderer/Texture2D.h"
 
 // The last passes of the flush: the jump-flood outline, the bloom chain, depth of field, the wireframe
@@ -20,18 +21,9 @@
 // on the final image.
 namespace Tovin {
 
+using namespace PassRecording;
+
 namespace {
-
-template <typename Block>
-Buffer PushBytes(const Block& block)
-{
-    return Buffer(&block, sizeof(Block));
-}
-
-glm::uvec3 GroupsCovering(glm::uvec2 size, uint32_t divisor)
-{
-    return {(size.x + divisor - 1) / divisor, (size.y + divisor - 1) / divisor, 1u};
-}
 
 const InstanceList& RequireRun(const SceneDrawLists& lists, const DrawKey& key, const char* list)
 {
@@ -231,12 +223,8 @@ void SceneRenderer::JumpFloodCompositePass()
 {
     SceneRendererResources& r = m_Resources;
     const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
-    Renderer::BeginTimerQuery(commandBuffer, "JumpFlood-Composite");
-    Renderer::BeginRenderPass(commandBuffer, r.JumpFloodCompositeRenderPass);
-    Renderer::BindPassPipeline(commandBuffer, r.JumpFloodCompositeMaterialPass);
-    Renderer::SubmitFullscreenQuad(commandBuffer, r.JumpFloodCompositePipeline, r.JumpFloodCompositeMaterial);
-    Renderer::EndRenderPass(commandBuffer);
-    Renderer::EndTimerQuery(commandBuffer);
+    TimedFullscreenPass(commandBuffer, "JumpFlood-Composite", r.JumpFloodCompositeRenderPass, r.JumpFloodCompositeMaterialPass,
+                        r.JumpFloodCompositePipeline, r.JumpFloodCompositeMaterial);
 }
 
 void SceneRenderer::SelectionWireframePass()

@@ -14,6 +14,7 @@
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/RenderPass.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SceneRenderer/PassRecording.h"
 #include "Tovin/Renderer/Texture2D.h"
 
 // The flush's passes over the frame's depth and colour: hierarchical depth and visibility pyramids, ambient
@@ -21,40 +22,7 @@
 // object and per-mip material is the set-up's and the resize's; these passes read their current sizes.
 namespace Tovin {
 
-namespace {
-
-template <typename Block>
-Buffer PushOf(const Block& block)
-{
-    return Buffer(&block, sizeof(Block));
-}
-
-uint32_t GroupsOf(uint32_t size, uint32_t group) { return (size + group - 1) / group; }
-
-// One dispatch of a compute pass inside a timer of its own.
-void TimedDispatch(const Ref<RenderCommandBuffer>& commandBuffer, const char* timer, const Ref<ComputePass>& pass,
-                   const Ref<Material>& material, const glm::uvec3& groups, Buffer push)
-{
-    Renderer::BeginTimerQuery(commandBuffer, timer);
-    Renderer::BeginComputePass(commandBuffer, pass);
-    Renderer::DispatchCompute(commandBuffer, pass, material, groups, push);
-    Renderer::EndComputePass(commandBuffer, pass);
-    Renderer::EndTimerQuery(commandBuffer);
-}
-
-// One fullscreen quad onto a render pass's target inside a timer of its own.
-void TimedFullscreenPass(const Ref<RenderCommandBuffer>& commandBuffer, const char* timer, const Ref<RenderPass>& renderPass,
-                         const Ref<MaterialPass>& materialPass, const Ref<Pipeline>& pipeline, const Ref<Material>& material)
-{
-    Renderer::BeginTimerQuery(commandBuffer, timer);
-    Renderer::BeginRenderPass(commandBuffer, renderPass);
-    Renderer::BindPassPipeline(commandBuffer, materialPass);
-    Renderer::SubmitFullscreenQuad(commandBuffer, pipeline, material);
-    Renderer::EndRenderPass(commandBuffer);
-    Renderer::EndTimerQuery(commandBuffer);
-}
-
-} // namespace
+using namespace PassRecording;
 
 void SceneRenderer::PrepareScreenSpaceInputs()
 {
@@ -83,7 +51,7 @@ void SceneRenderer::HierarchicalDepthPass()
     params.IsFirstPass = 1;
     Renderer::BeginTimerQuery(commandBuffer, "HZB-FirstPass");
     Renderer::DispatchCompute(commandBuffer, r.HierarchicalDepthPass, r.HierarchicalDepthMaterials[0],
-                              {GroupsOf(size.x, 8), GroupsOf(size.y, 8), 1}, PushOf(params));
+                              {GroupsOf(size.x, 8), GroupsOf(size.y, 8), 1}, PushBytes(params));
     Renderer::EndTimerQuery(commandBuffer);
     for (uint32_t first = 4; first < mips; first += 4) {
         const uint32_t scale = 1u << (first - 1);
@@ -96,7 +64,7 @@ void SceneRenderer::HierarchicalDepthPass()
         const glm::uvec2 mip = {GroupsOf(size.x, 1u << first), GroupsOf(size.y, 1u << first)};
         Renderer::BeginTimerQuery(commandBuffer, fmt::format("HZB-Pass-({})", first));
         Renderer::DispatchCompute(commandBuffer, r.HierarchicalDepthPass, r.HierarchicalDepthMaterials[first / 4],
-                                  {GroupsOf(mip.x, 8), GroupsOf(mip.y, 8), 1}, PushOf(params));
+                                  {GroupsOf(mip.x, 8), GroupsOf(mip.y, 8), 1}, PushBytes(params));
         Renderer::EndTimerQuery(commandBuffer);
     }
     Renderer::EndComputePass(commandBuffer, r.HierarchicalDepthPass);
@@ -123,7 +91,7 @@ void SceneRenderer::PreIntegrationPass()
         Renderer::BeginTimerQuery(commandBuffer, fmt::format("PreIntegration-Pass({})", mip));
         Renderer::DispatchCompute(commandBuffer, r.PreIntegrationPass, r.PreIntegrationMaterials[mip - 1],
                                   {uint32_t(std::ceil(size.x * 0.125f)), uint32_t(std::ceil(size.y * 0.125f)), 1},
-                                  PushOf(params));
+                                  PushBytes(params));
         Renderer::EndTimerQuery(commandBuffer);
     }
     Renderer::EndComputePass(commandBuffer, r.PreIntegrationPass);
@@ -140,13 +108,13 @@ void SceneRenderer::GTAOPrefilterDepthsPass()
     params.RadiusMultiplier = m_GTAOConstants.RadiusMultiplier;
     params.EffectFalloffRange = m_GTAOConstants.EffectFalloffRange;
     TimedDispatch(r.CommandBuffer, "GTAOPrefilterDepths", r.GTAOPrefilterPass, r.GTAOPrefilterMaterial, r.GTAOPrefilterWorkGroups,
-                  PushOf(params));
+                  PushBytes(params));
 }
 
 void SceneRenderer::GTAOPass()
 {
     SceneRendererResources& r = m_Resources;
-    TimedDispatch(r.CommandBuffer, "GTAOPass", r.GTAOComputePass, nullptr, r.GTAOWorkGroups, PushOf(m_GTAOConstants));
+    TimedDispatch(r.CommandBuffer, "GTAOPass", r.GTAOComputePass, nullptr, r.GTAOWorkGroups, PushBytes(m_GTAOConstants));
 }
 
 void SceneRenderer::GTAODenoisePass()
@@ -162,7 +130,7 @@ void SceneRenderer::GTAODenoisePass()
         m_GTAODenoiseParams.FinalPass = i + 1 == passes ? 1 : 0;
         const Ref<ComputePass>& pass = r.GTAODenoisePasses[i % 2];
         Renderer::BeginComputePass(commandBuffer, pass);
-        Renderer::DispatchCompute(commandBuffer, pass, nullptr, r.GTAODenoiseWorkGroups, PushOf(m_GTAODenoiseParams));
+        Renderer::DispatchCompute(commandBuffer, pass, nullptr, r.GTAODenoiseWorkGroups, PushBytes(m_GTAODenoiseParams));
         Renderer::EndComputePass(commandBuffer, pass);
     }
     Renderer::EndTimerQuery(commandBuffer);
@@ -189,7 +157,7 @@ void SceneRenderer::PreConvolutionPass()
     const glm::uvec2 source = r.SkyboxRenderPass->GetOutput(0)->GetSize();
     Renderer::BeginComputePass(commandBuffer, r.PreConvolutionPass);
     Renderer::DispatchCompute(commandBuffer, r.PreConvolutionPass, materials[0][0], {GroupsOf(source.x, 16), GroupsOf(source.y, 16), 1},
-                              PushOf(PreConvolutionParams{0, 0}));
+                              PushBytes(PreConvolutionParams{0, 0}));
     Renderer::EndComputePass(commandBuffer, r.PreConvolutionPass);
 
     const uint32_t mips = r.PreConvolutedTexture->GetMipLevelCount();
@@ -201,7 +169,7 @@ void SceneRenderer::PreConvolutionPass()
         for (uint32_t mode = 1; mode <= 2; mode++) {
             Renderer::BeginTimerQuery(commandBuffer, fmt::format("Pre-Convolution-Mode({})", mode));
             Renderer::DispatchCompute(commandBuffer, r.PreConvolutionPass, materials[mode - 1][mip], groups,
-                                      PushOf(PreConvolutionParams{mip - 1, mode}));
+                                      PushBytes(PreConvolutionParams{mip - 1, mode}));
             Renderer::EndTimerQuery(commandBuffer);
         }
         Renderer::EndTimerQuery(commandBuffer);
@@ -213,7 +181,7 @@ void SceneRenderer::PreConvolutionPass()
 void SceneRenderer::SSRPass()
 {
     SceneRendererResources& r = m_Resources;
-    TimedDispatch(r.CommandBuffer, "SSR", r.SSRComputePass, nullptr, r.SSRWorkGroups, PushOf(m_SSRParams));
+    TimedDispatch(r.CommandBuffer, "SSR", r.SSRComputePass, nullptr, r.SSRWorkGroups, PushBytes(m_SSRParams));
 }
 
 void SceneRenderer::SSRCompositePass()
