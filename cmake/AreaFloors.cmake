@@ -11,6 +11,7 @@ set(TOVIN_AREA_FLOORS
     "Physics"
     "NodeGraph"
     "MotionGraph"
+    "AnimationGraph"
     "SoundGraph"
     "Audio"
     "Recording"
