@@ -65,8 +65,42 @@ function(tovin_add_areas SRC_ROOT)
   list(JOIN AREA_TARGETS "," AREA_LIST)
   target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinCore TovinDeps)
   # Every program of the engine installs the systems' scene parts at start-up.
-  target_sources(Tovin INTERFACE $<TARGET_OBJECTS:TovinSceneStartUp>)
+  target_sources(Tovin INTERFACE $<TARGET_OBJECTS:TovinSceneStartUp> $<TARGET_OBJECTS:TovinEditorStartUp>)
   tovin_add_floor_groups("${AREA_TARGETS}")
+  set_property(GLOBAL PROPERTY TOVIN_AREA_TARGETS ${AREA_TARGETS})
+endfunction()
+
+# The link-level twin of the include floor check (Tools/LinkFloors/check_link_floors.py): a test that runs nm
+# over every area library of this tree and fails on a call from an area to one above its floor that
+# Tovin/src/Tovin/README.md does not name under "Calls that still go up". A fixture of two small libraries,
+# the lower calling the higher, shows that it finds such a call.
+function(tovin_add_link_floor_check)
+  set(CHECK ${CMAKE_SOURCE_DIR}/Tools/LinkFloors/check_link_floors.py)
+  set(README ${CMAKE_SOURCE_DIR}/Tovin/src/Tovin/README.md)
+  get_property(AREA_TARGETS GLOBAL PROPERTY TOVIN_AREA_TARGETS)
+  set(LIBRARIES "")
+  foreach(TARGET_NAME TovinCore TovinAudioGraph ${AREA_TARGETS})
+    string(REGEX REPLACE "^Tovin" "" AREA "${TARGET_NAME}")
+    if(TARGET_NAME STREQUAL "TovinShaderPackFormat")
+      set(AREA Renderer)
+    elseif(TARGET_NAME STREQUAL "TovinAudioGraph")
+      set(AREA Audio)
+    endif()
+    get_property(FLOOR GLOBAL PROPERTY TOVIN_FLOOR_OF_${AREA})
+    if(NOT "${FLOOR}" STREQUAL "")
+      list(APPEND LIBRARIES "${AREA}:${FLOOR}:$<TARGET_FILE:${TARGET_NAME}>")
+    endif()
+  endforeach()
+  add_test(NAME LinkFloors.NoCallGoesUpUnlisted COMMAND ${Python3_EXECUTABLE} ${CHECK} --readme ${README} ${LIBRARIES})
+  set(FIXTURE ${CMAKE_SOURCE_DIR}/Tools/LinkFloors/fixture)
+  add_library(TovinLinkFloorsLower STATIC ${FIXTURE}/Lower.cpp)
+  add_library(TovinLinkFloorsHigher STATIC ${FIXTURE}/Higher.cpp)
+  add_test(NAME LinkFloors.APlantedUpwardCallFails
+           COMMAND ${Python3_EXECUTABLE} ${CHECK} --readme ${README} "Lower:0:$<TARGET_FILE:TovinLinkFloorsLower>"
+                   "Higher:1:$<TARGET_FILE:TovinLinkFloorsHigher>")
+  # The planted call is reported with its symbol and the check fails.
+  set_tests_properties(LinkFloors.APlantedUpwardCallFails PROPERTIES
+                       PASS_REGULAR_EXPRESSION "Lower \\(floor 0\\) -> Higher \\(floor 1\\), not listed: 1 symbols\n    HigherFloorValue\\(\\)")
 endfunction()
 
 # The highest floor whose areas link without the rest of the engine. Above it the asset and project floor
@@ -114,14 +148,29 @@ function(tovin_add_floor_groups AREA_TARGETS)
 endfunction()
 
 # The systems' start-up (SceneRuntime/SceneSystems.cpp) runs from a static initializer, so it is linked into
-# each program as an object of its own rather than left in the archive, where nothing would pull it in.
+# each program as an object of its own rather than left in the archive, where nothing would pull it in. It
+# hands the script host the generated internal-call table, which is compiled with it.
 function(tovin_area_SceneRuntime TARGET_NAME)
   set(START_UP ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/SceneRuntime/SceneSystems.cpp)
   get_target_property(SOURCES ${TARGET_NAME} SOURCES)
   list(REMOVE_ITEM SOURCES ${START_UP})
   set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
-  add_library(TovinSceneStartUp OBJECT ${START_UP})
+  # The generated internal-call table names the call bodies of every system: it is wiring, built here.
+  add_library(TovinSceneStartUp OBJECT ${START_UP} ${TV_INTERNAL_CALLS_TABLE})
   target_link_libraries(TovinSceneStartUp PRIVATE TovinCore)
+  target_include_directories(TovinSceneStartUp PRIVATE ${TV_INTERNAL_CALLS_DIR})
+  add_dependencies(TovinSceneStartUp TovinInternalCalls)
+endfunction()
+
+# The editor's part of the start-up (Editor/EditorStartUp.cpp, the node-graph editor's asset serializers) is an
+# object of its own for the same reason.
+function(tovin_area_Editor TARGET_NAME)
+  set(START_UP ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/Editor/EditorStartUp.cpp)
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  list(REMOVE_ITEM SOURCES ${START_UP})
+  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
+  add_library(TovinEditorStartUp OBJECT ${START_UP})
+  target_link_libraries(TovinEditorStartUp PRIVATE TovinCore)
 endfunction()
 
 # The script engine sits on the .NET host library; the internal-call table and stubs are generated.
@@ -460,6 +509,8 @@ function(tovin_area_Renderer TARGET_NAME)
   target_include_directories(TovinShaderPackFormat PUBLIC ${SRC_ROOT})
   target_link_libraries(TovinShaderPackFormat PUBLIC TovinCore)
   set(AREA_TARGETS ${AREA_TARGETS} TovinShaderPackFormat PARENT_SCOPE)
+  # The model and clip import (Renderer/Assets) reads models with assimp.
+  target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
   # Font atlases: glyph outlines and signed distances from FreeType.
   target_link_libraries(${TARGET_NAME} PRIVATE Freetype::Freetype)
   # The anti-aliasing lookup tables (Tovin/vendor/smaa), embedded at build time after a size check.
