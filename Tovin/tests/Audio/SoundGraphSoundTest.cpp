@@ -48,7 +48,7 @@ protected:
     ActiveEditorProject m_Active{m_Project};
     ManualAudioEngine m_Engine;
     Ref<SoundConfig> m_Config = SoundConfig::Create();
-    Ref<SoundGraph::SoundGraph> m_Graph = Ref<SoundGraph::SoundGraph>::Create();
+    Ref<SoundGraph::SoundGraph> m_Graph = Ref<SoundGraph::SoundGraph>::Create("Voice", UUID(1));
     SoundGraphSound m_Sound;
     int m_Completions = 0;
 };
