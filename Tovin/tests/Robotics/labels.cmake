@@ -4,6 +4,7 @@ tovin_test_label(onnx
   PolicyNetworkTest.cpp
   PolicyRuntimeTest.cpp)
 tovin_test_label(asan
+  MotionDataTest.cpp
   PolicyDescriptorTest.cpp
   RobotAgentTest.cpp
   RobotEnvTest.cpp)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,23 @@ public:
 private:
     Codec m_Codec;
     int32_t m_Level;
+    void* m_ZstdContext = nullptr;
+};
+
+// Decompresses pages into exactly the size their header declares, keeping its zstd context between pages.
+// One thread at a time.
+class Decompressor {
+public:
+    Decompressor() = default;
+    ~Decompressor();
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    // Fills output[0, expected) from the compressed bytes. An empty error is success; else e.g. "page
+    // decompressed to 12 bytes, 48 declared" or "SNAPPY data is corrupt".
+    std::string Decompress(Codec codec, const uint8_t* data, size_t size, uint8_t* output, size_t expected);
+
+private:
     void* m_ZstdContext = nullptr;
 };
 

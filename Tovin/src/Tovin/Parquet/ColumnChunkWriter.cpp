@@ -17,6 +17,10 @@ namespace {
 constexpr uint8_t kListNull = 0;
 constexpr uint8_t kListEmpty = 1;
 constexpr uint8_t kListValue = 3;
+// A list of lists: 0 null row, 1 empty outer list, 3 an empty inner list, 5 a value (2 and 4, a null inner
+// list or element, are never written).
+constexpr uint8_t kNestedEmptyInner = 3;
+constexpr uint8_t kNestedValue = 5;
 
 bool HasNull(const ColumnView& column, uint64_t first, uint64_t count)
 {
@@ -67,9 +71,9 @@ void ComputeStatistics(const ColumnView& column, uint64_t rows, ColumnChunkMetad
 {
     metadata.NullCount = 0;
     metadata.HasMinMax = false;
-    uint64_t width = column.Type == ColumnType::DoubleList ? static_cast<uint64_t>(std::max(column.ListWidth, 0)) : 1;
+    uint64_t width = IsListType(column.Type) ? column.RowWidth() : 1;
     // Every level entry without a value counts: null cells, and empty lists at a list's leaf.
-    bool emptyLists = column.Type == ColumnType::DoubleList && width == 0;
+    bool emptyLists = IsListType(column.Type) && width == 0;
     for (uint64_t r = 0; r < rows; ++r)
         if (emptyLists || !column.IsValid(r))
             ++metadata.NullCount;
@@ -91,7 +95,7 @@ void ComputeStatistics(const ColumnView& column, uint64_t rows, ColumnChunkMetad
         }
         return;
     }
-    if (column.Type != ColumnType::Double && column.Type != ColumnType::DoubleList)
+    if (column.Type != ColumnType::Double && !IsListType(column.Type))
         return;
     double low = std::numeric_limits<double>::infinity(), high = -std::numeric_limits<double>::infinity();
     bool any = false;
@@ -138,8 +142,8 @@ uint64_t ColumnChunkWriter::PageRows(const ColumnView& column, uint64_t first, u
     uint64_t rowBytes = 8;
     if (column.Type == ColumnType::Boolean)
         rowBytes = 1;
-    else if (column.Type == ColumnType::DoubleList)
-        rowBytes = std::max<uint64_t>(8 * static_cast<uint64_t>(column.ListWidth), 1);
+    else if (IsListType(column.Type))
+        rowBytes = std::max<uint64_t>(8 * column.RowWidth(), 1);
     return std::min(rows - first, std::max<uint64_t>(limit / rowBytes, 1));
 }
 
@@ -165,6 +169,10 @@ void ColumnChunkWriter::BuildLevels(const ColumnView& column, uint64_t first, ui
 {
     m_RepetitionLevels.clear();
     m_DefinitionLevels.clear();
+    if (column.Type == ColumnType::DoubleListList) {
+        BuildNestedLevels(column, first, count);
+        return;
+    }
     if (column.Type != ColumnType::DoubleList) {
         if (column.Validity.empty())
             m_DefinitionLevels.assign(count, 1);
@@ -186,6 +194,30 @@ void ColumnChunkWriter::BuildLevels(const ColumnView& column, uint64_t first, ui
     }
 }
 
+void ColumnChunkWriter::BuildNestedLevels(const ColumnView& column, uint64_t first, uint64_t count)
+{
+    const uint64_t width = static_cast<uint64_t>(std::max(column.ListWidth, 0));
+    const uint64_t inner = static_cast<uint64_t>(std::max(column.InnerWidth, 0));
+    for (uint64_t r = first; r < first + count; ++r) {
+        if (!column.IsValid(r) || width == 0) {
+            m_RepetitionLevels.push_back(0);
+            m_DefinitionLevels.push_back(column.IsValid(r) ? kListEmpty : kListNull);
+            continue;
+        }
+        for (uint64_t list = 0; list < width; ++list) {
+            const uint8_t listRepetition = list == 0 ? 0 : 1;
+            if (inner == 0) {
+                m_RepetitionLevels.push_back(listRepetition);
+                m_DefinitionLevels.push_back(kNestedEmptyInner);
+                continue;
+            }
+            m_RepetitionLevels.push_back(listRepetition);
+            m_RepetitionLevels.insert(m_RepetitionLevels.end(), inner - 1, 2);
+            m_DefinitionLevels.insert(m_DefinitionLevels.end(), inner, kNestedValue);
+        }
+    }
+}
+
 std::pair<const uint8_t*, size_t> ColumnChunkWriter::PlainValues(const ColumnView& column, uint64_t first, uint64_t count)
 {
     m_Values.clear();
@@ -197,8 +229,9 @@ std::pair<const uint8_t*, size_t> ColumnChunkWriter::PlainValues(const ColumnVie
         AppendCompacted(column, column.Int64s.data(), first, count, 1, m_Values);
         break;
     case ColumnType::Double:
-    case ColumnType::DoubleList: {
-        uint64_t width = column.Type == ColumnType::Double ? 1 : static_cast<uint64_t>(column.ListWidth);
+    case ColumnType::DoubleList:
+    case ColumnType::DoubleListList: {
+        uint64_t width = column.Type == ColumnType::Double ? 1 : column.RowWidth();
         if (!nulls)
             return {reinterpret_cast<const uint8_t*>(column.Doubles.data() + first * width), count * width * sizeof(double)};
         AppendCompacted(column, column.Doubles.data(), first, count, width, m_Values);
@@ -247,9 +280,10 @@ bool ColumnChunkWriter::WritePage(const ColumnView& column, uint64_t first, uint
 {
     BuildLevels(column, first, count);
     m_EncodedLevels.clear();
-    if (column.Type == ColumnType::DoubleList)
-        AppendLevels(m_RepetitionLevels, 1, m_EncodedLevels);
-    AppendLevels(m_DefinitionLevels, column.Type == ColumnType::DoubleList ? 2 : 1, m_EncodedLevels);
+    const bool nested = column.Type == ColumnType::DoubleListList;
+    if (IsListType(column.Type))
+        AppendLevels(m_RepetitionLevels, nested ? 2 : 1, m_EncodedLevels);
+    AppendLevels(m_DefinitionLevels, nested ? 3 : column.Type == ColumnType::DoubleList ? 2 : 1, m_EncodedLevels);
     auto [plain, plainBytes] = PlainValues(column, first, count);
     auto [values, valueBytes] = EncodeValues(column, plain, plainBytes);
 

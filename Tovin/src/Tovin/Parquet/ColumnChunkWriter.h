@@ -35,6 +35,7 @@ private:
     // The page's values in the column's encoding: the PLAIN bytes, or m_EncodedValues.
     std::pair<const uint8_t*, size_t> EncodeValues(const ColumnView& column, const uint8_t* plain, size_t plainBytes);
     void BuildLevels(const ColumnView& column, uint64_t first, uint64_t count);
+    void BuildNestedLevels(const ColumnView& column, uint64_t first, uint64_t count);
     // The page's PLAIN values: a span of the caller's memory when no row is null, else m_Values.
     std::pair<const uint8_t*, size_t> PlainValues(const ColumnView& column, uint64_t first, uint64_t count);
     uint64_t PageRows(const ColumnView& column, uint64_t first, uint64_t rows) const;

@@ -48,6 +48,23 @@ ColumnView ColumnView::DoubleList(std::span<const double> values, int32_t width,
     return view;
 }
 
+ColumnView ColumnView::DoubleListList(std::span<const double> values, int32_t width, int32_t innerWidth,
+                                      std::span<const uint8_t> validity)
+{
+    ColumnView view = DoubleList(values, width, validity);
+    view.Type = ColumnType::DoubleListList;
+    view.InnerWidth = innerWidth;
+    return view;
+}
+
+uint64_t ColumnView::RowWidth() const
+{
+    const uint64_t width = ListWidth > 0 ? static_cast<uint64_t>(ListWidth) : 0;
+    if (Type != ColumnType::DoubleListList)
+        return width;
+    return width * (InnerWidth > 0 ? static_cast<uint64_t>(InnerWidth) : 0);
+}
+
 uint64_t ColumnView::ValueCount() const
 {
     switch (Type) {
@@ -59,6 +76,7 @@ uint64_t ColumnView::ValueCount() const
         return Strings.size();
     case ColumnType::Double:
     case ColumnType::DoubleList:
+    case ColumnType::DoubleListList:
         break;
     }
     return Doubles.size();
@@ -66,10 +84,10 @@ uint64_t ColumnView::ValueCount() const
 
 uint64_t ColumnView::ImpliedRows() const
 {
-    if (Type != ColumnType::DoubleList)
+    if (!IsListType(Type))
         return ValueCount();
-    if (ListWidth > 0)
-        return ValueCount() / static_cast<uint64_t>(ListWidth);
+    if (RowWidth() > 0)
+        return ValueCount() / RowWidth();
     return Validity.size();
 }
 
@@ -91,8 +109,9 @@ ColumnView ColumnView::Slice(uint64_t first, uint64_t count) const
     case ColumnType::Double:
         view.Doubles = Doubles.subspan(first, count);
         break;
-    case ColumnType::DoubleList: {
-        uint64_t width = ListWidth > 0 ? static_cast<uint64_t>(ListWidth) : 0;
+    case ColumnType::DoubleList:
+    case ColumnType::DoubleListList: {
+        uint64_t width = RowWidth();
         view.Doubles = Doubles.subspan(first * width, count * width);
         break;
     }

@@ -18,6 +18,7 @@ struct ColumnView {
     std::span<const uint8_t> Booleans;          // non-zero is true
     std::span<const std::string_view> Strings;  // UTF-8
     int32_t ListWidth = 0;
+    int32_t InnerWidth = 0;                     // DoubleListList: doubles per inner list
     std::span<const uint8_t> Validity;          // empty: no null; else one entry per row, 0 is null
 
     static ColumnView Int64(std::span<const int64_t> values, std::span<const uint8_t> validity = {});
@@ -25,6 +26,11 @@ struct ColumnView {
     static ColumnView Boolean(std::span<const uint8_t> values, std::span<const uint8_t> validity = {});
     static ColumnView String(std::span<const std::string_view> values, std::span<const uint8_t> validity = {});
     static ColumnView DoubleList(std::span<const double> values, int32_t width, std::span<const uint8_t> validity = {});
+    static ColumnView DoubleListList(std::span<const double> values, int32_t width, int32_t innerWidth,
+                                     std::span<const uint8_t> validity = {});
+
+    // The doubles of one row of a list column: ListWidth, times InnerWidth for a list of lists.
+    uint64_t RowWidth() const;
 
     // Entries of the value span.
     uint64_t ValueCount() const;

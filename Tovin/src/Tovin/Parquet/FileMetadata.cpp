@@ -1,6 +1,7 @@
 #include "Tovin/Parquet/FileMetadata.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "Tovin/Parquet/ThriftCompactWriter.h"
 
@@ -25,11 +26,28 @@ void WriteLogicalType(ThriftCompactWriter& thrift, int16_t member)
     thrift.EndStruct();
 }
 
+void WriteListGroup(ThriftCompactWriter& thrift, std::string_view name)
+{
+    thrift.BeginStruct();
+    thrift.FieldI32(3, kRepetitionOptional);
+    thrift.FieldBinary(4, name);
+    thrift.FieldI32(5, 1);
+    thrift.FieldI32(6, kConvertedList);
+    WriteLogicalType(thrift, kLogicalList);
+    thrift.EndStruct();
+
+    thrift.BeginStruct();
+    thrift.FieldI32(3, kRepetitionRepeated);
+    thrift.FieldBinary(4, "list");
+    thrift.FieldI32(5, 1);
+    thrift.EndStruct();
+}
+
 void WriteSchemaElements(ThriftCompactWriter& thrift, const Schema& schema)
 {
     uint32_t elements = 1;
     for (const Field& field : schema.Fields)
-        elements += field.Type == ColumnType::DoubleList ? 3 : 1;
+        elements += field.Type == ColumnType::DoubleListList ? 5 : field.Type == ColumnType::DoubleList ? 3 : 1;
     thrift.BeginFieldList(2, ThriftType::Struct, elements);
 
     thrift.BeginStruct();
@@ -38,7 +56,7 @@ void WriteSchemaElements(ThriftCompactWriter& thrift, const Schema& schema)
     thrift.EndStruct();
 
     for (const Field& field : schema.Fields) {
-        if (field.Type != ColumnType::DoubleList) {
+        if (!IsListType(field.Type)) {
             thrift.BeginStruct();
             thrift.FieldI32(1, static_cast<int32_t>(PhysicalTypeOf(field.Type)));
             thrift.FieldI32(3, kRepetitionOptional);
@@ -50,20 +68,11 @@ void WriteSchemaElements(ThriftCompactWriter& thrift, const Schema& schema)
             thrift.EndStruct();
             continue;
         }
-        // The three-level list: optional group <name> (LIST) { repeated group list { optional double element; } }
-        thrift.BeginStruct();
-        thrift.FieldI32(3, kRepetitionOptional);
-        thrift.FieldBinary(4, field.Name);
-        thrift.FieldI32(5, 1);
-        thrift.FieldI32(6, kConvertedList);
-        WriteLogicalType(thrift, kLogicalList);
-        thrift.EndStruct();
-
-        thrift.BeginStruct();
-        thrift.FieldI32(3, kRepetitionRepeated);
-        thrift.FieldBinary(4, "list");
-        thrift.FieldI32(5, 1);
-        thrift.EndStruct();
+        // The three-level list: optional group <name> (LIST) { repeated group list { optional double element; } };
+        // a list of lists has such a list as its element.
+        WriteListGroup(thrift, field.Name);
+        if (field.Type == ColumnType::DoubleListList)
+            WriteListGroup(thrift, "element");
 
         thrift.BeginStruct();
         thrift.FieldI32(1, static_cast<int32_t>(PhysicalType::Double));
@@ -82,13 +91,11 @@ void WriteColumnChunk(ThriftCompactWriter& thrift, const Field& field, const Col
     thrift.BeginFieldList(2, ThriftType::I32, 2);
     thrift.ElementI32(static_cast<int32_t>(column.ValueEncoding));
     thrift.ElementI32(kEncodingRle);
-    bool list = field.Type == ColumnType::DoubleList;
-    thrift.BeginFieldList(3, ThriftType::Binary, list ? 3 : 1);
+    const uint32_t pathLength = field.Type == ColumnType::DoubleListList ? 5 : field.Type == ColumnType::DoubleList ? 3 : 1;
+    thrift.BeginFieldList(3, ThriftType::Binary, pathLength);
     thrift.ElementBinary(field.Name);
-    if (list) {
-        thrift.ElementBinary("list");
-        thrift.ElementBinary("element");
-    }
+    for (uint32_t step = 1; step < pathLength; ++step)
+        thrift.ElementBinary(step % 2 == 1 ? "list" : "element");
     thrift.FieldI32(4, static_cast<int32_t>(column.Compression));
     thrift.FieldI64(5, column.NumValues);
     thrift.FieldI64(6, column.TotalUncompressedSize);
@@ -117,6 +124,7 @@ PhysicalType PhysicalTypeOf(ColumnType type)
         return PhysicalType::ByteArray;
     case ColumnType::Double:
     case ColumnType::DoubleList:
+    case ColumnType::DoubleListList:
         break;
     }
     return PhysicalType::Double;
@@ -129,6 +137,7 @@ Encoding ValueEncodingOf(ColumnType type)
         return Encoding::DeltaBinaryPacked;
     case ColumnType::Double:
     case ColumnType::DoubleList:
+    case ColumnType::DoubleListList:
         return Encoding::ByteStreamSplit;
     case ColumnType::Boolean:
     case ColumnType::String:

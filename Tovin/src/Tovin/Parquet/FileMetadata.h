@@ -11,9 +11,13 @@ namespace Tovin::Parquet {
 // Physical types as the file format numbers them.
 enum class PhysicalType : int32_t {
     Boolean = 0,
+    Int32 = 1,
     Int64 = 2,
+    Int96 = 3,
+    Float = 4,
     Double = 5,
     ByteArray = 6,
+    FixedLenByteArray = 7,
 };
 
 PhysicalType PhysicalTypeOf(ColumnType type);

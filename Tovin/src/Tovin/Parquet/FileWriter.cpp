@@ -1,5 +1,6 @@
 #include "Tovin/Parquet/FileWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -76,8 +77,9 @@ Status FileWriter::Open(const std::filesystem::path& path, const Schema& schema,
     if (!IsCodecAvailable(options.Compression))
         return Status::Error(fmt::format("codec {} is not available", CodecName(options.Compression)));
     for (const Field& field : schema.Fields)
-        if (field.Type == ColumnType::DoubleList && field.ListWidth < 0)
-            return Status::Error(fmt::format("field '{}': list width {} is negative", field.Name, field.ListWidth));
+        if (IsListType(field.Type) && (field.ListWidth < 0 || field.InnerWidth < 0))
+            return Status::Error(fmt::format("field '{}': list width {} is negative", field.Name,
+                                             std::min(field.ListWidth, field.InnerWidth)));
 
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
@@ -125,7 +127,7 @@ Status FileWriter::CheckColumns(std::span<const ColumnView> columns, uint64_t& r
     rows = 0;
     const ColumnView* rowSource = nullptr;
     for (const ColumnView& column : columns)
-        if (column.Type != ColumnType::DoubleList) {
+        if (!IsListType(column.Type)) {
             rowSource = &column;
             break;
         }
@@ -140,11 +142,13 @@ Status FileWriter::CheckColumns(std::span<const ColumnView> columns, uint64_t& r
         if (column.Type != field.Type)
             return Status::Error(fmt::format("column '{}': {} expected, {} given", field.Name, ColumnTypeName(field.Type),
                                              ColumnTypeName(column.Type)));
-        if (field.Type == ColumnType::DoubleList) {
-            if (column.ListWidth != field.ListWidth)
+        if (IsListType(field.Type)) {
+            const bool nested = field.Type == ColumnType::DoubleListList;
+            if (column.ListWidth != field.ListWidth || (nested && column.InnerWidth != field.InnerWidth))
                 return Status::Error(fmt::format("column '{}': list width {} given, schema has {}", field.Name,
-                                                 column.ListWidth, field.ListWidth));
-            uint64_t expected = rows * static_cast<uint64_t>(field.ListWidth);
+                                                 nested && column.ListWidth == field.ListWidth ? column.InnerWidth : column.ListWidth,
+                                                 nested && column.ListWidth == field.ListWidth ? field.InnerWidth : field.ListWidth));
+            uint64_t expected = rows * column.RowWidth();
             if (column.ValueCount() != expected)
                 return Status::Error(fmt::format("column '{}': {} values, {} expected for {} rows of width {}", field.Name,
                                                  column.ValueCount(), expected, rows, field.ListWidth));

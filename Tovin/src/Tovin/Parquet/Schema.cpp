@@ -15,6 +15,8 @@ std::string_view ColumnTypeName(ColumnType type)
         return "string";
     case ColumnType::DoubleList:
         return "double list";
+    case ColumnType::DoubleListList:
+        return "double list list";
     }
     return "unknown";
 }

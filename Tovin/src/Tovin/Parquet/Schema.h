@@ -12,14 +12,19 @@ enum class ColumnType : uint8_t {
     Double,
     Boolean,
     String,     // UTF-8 text
-    DoubleList, // fixed-size list of doubles, ListWidth values per row
+    DoubleList,     // fixed-size list of doubles, ListWidth values per row
+    DoubleListList, // ListWidth inner lists of InnerWidth doubles per row
 };
+
+// DoubleList and DoubleListList.
+inline bool IsListType(ColumnType type) { return type == ColumnType::DoubleList || type == ColumnType::DoubleListList; }
 
 // Every field is optional (nullable).
 struct Field {
     std::string Name;
     ColumnType Type = ColumnType::Int64;
-    int32_t ListWidth = 0; // DoubleList only; 0 writes an empty list per row
+    int32_t ListWidth = 0;  // lists only; 0 writes an empty list per row
+    int32_t InnerWidth = 0; // DoubleListList only; 0 writes empty inner lists
 };
 
 struct Schema {

@@ -1,8 +1,12 @@
 #include "Tovin/Robotics/RobotAgent.h"
 
 #include "Tovin/Core/Log.h"
+#include "Tovin/Robotics/MotionData.h"
 
 namespace Tovin::Robotics {
+
+RobotAgent::RobotAgent() = default;
+RobotAgent::~RobotAgent() = default;
 
 void RobotAgent::InitializeBuffers(int32_t obsDim, int32_t actDim)
 {

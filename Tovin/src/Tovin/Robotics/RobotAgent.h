@@ -8,6 +8,7 @@
 
 namespace Tovin::Robotics {
 
+class MotionData;
 class PolicyNetwork;
 
 // One script-driven robot: the MuJoCo addresses of its joints and its observation and action buffers.
@@ -15,7 +16,8 @@ class PolicyNetwork;
 // here; RobotEnv tests every address when it uses one. Made only by a RobotManager; main thread only.
 class RobotAgent : public RefCounted {
 public:
-    ~RobotAgent() override = default;
+    RobotAgent();
+    ~RobotAgent() override;
 
     // Resizes the observation buffer to obsDim and both action buffers to actDim: kept entries keep their
     // values, new ones are 0. A negative size changes nothing (an error names both sizes).
@@ -36,6 +38,7 @@ public:
     std::vector<float> m_ObservationBuffer;
     std::vector<float> m_ActionBuffer;
     std::vector<double> m_ActionBufferF64;
+    std::unique_ptr<MotionData> m_MotionData; // the reference motion of the last dataset setup, if any
 };
 
 // Agents by index; a slot may be empty. The robot environment finds agents through it.
