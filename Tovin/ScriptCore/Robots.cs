@@ -62,6 +62,53 @@ namespace Tovin
                                                          defaults?.Length ?? 0);
             }
         }
+
+        // Loads a recorded motion from a Parquet file (relative paths name a file of the project's assets) and
+        // returns its frame count: 0 when the file could not be read, -1 for an index the manager does not have.
+        public unsafe int SetupDataset(string path) =>
+            NativeString.Pass(path, p => InternalCalls.CommandManager_SetupDataset(m_Manager, Index, p));
+
+        // Body poses and velocities of a frame of the motion; zero (the identity rotation) outside it.
+        public unsafe Vector3 GetDatasetBodyPosition(int frame, int body)
+        {
+            Vector3 value;
+            InternalCalls.CommandManager_GetDatasetMotionPosW(m_Manager, Index, frame, body, &value);
+            return value;
+        }
+
+        public unsafe Quaternion GetDatasetBodyRotation(int frame, int body)
+        {
+            Quaternion value;
+            InternalCalls.CommandManager_GetDatasetMotionQuatW(m_Manager, Index, frame, body, &value);
+            return value;
+        }
+
+        public unsafe Vector3 GetDatasetBodyLinearVelocity(int frame, int body)
+        {
+            Vector3 value;
+            InternalCalls.CommandManager_GetDatasetMotionLinVelW(m_Manager, Index, frame, body, &value);
+            return value;
+        }
+
+        public unsafe Vector3 GetDatasetBodyAngularVelocity(int frame, int body)
+        {
+            Vector3 value;
+            InternalCalls.CommandManager_GetDatasetMotionAngVelW(m_Manager, Index, frame, body, &value);
+            return value;
+        }
+
+        // Copies the frame's joint positions (velocities) into the destination, as many as both hold.
+        public unsafe void GetDatasetJointPositions(int frame, float[] destination)
+        {
+            fixed (float* d = destination)
+                InternalCalls.CommandManager_GetDatasetMotionJointPos(m_Manager, Index, frame, d, destination?.Length ?? 0);
+        }
+
+        public unsafe void GetDatasetJointVelocities(int frame, float[] destination)
+        {
+            fixed (float* d = destination)
+                InternalCalls.CommandManager_GetDatasetMotionJointVel(m_Manager, Index, frame, d, destination?.Length ?? 0);
+        }
     }
 
     // ONNX policies by name, each run over a batch of observation rows at a time.
