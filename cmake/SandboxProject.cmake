@@ -40,6 +40,7 @@ add_custom_command(OUTPUT ${SANDBOX_STAMP}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/SandboxProject ${SANDBOX_COPY}
   COMMAND /usr/bin/python3 ${TV_ONNXTEXT} text ${SANDBOX_COPY}/Assets/Policies/Arm/hold.onnxtxt ${SANDBOX_COPY}/Assets/Policies/Arm/hold.onnx
   COMMAND $<TARGET_FILE:tvpack> tones ${SANDBOX_COPY}/Assets/Audio/Tones.yaml ${SANDBOX_COPY}/Assets/Audio
+  COMMAND $<TARGET_FILE:tvpack> motion ${SANDBOX_COPY}/Assets/Motions/Motions.yaml ${SANDBOX_COPY}/Assets/Motions
   COMMAND $<TARGET_FILE:tvpack> project ${SANDBOX_COPY} --start-scene Scenes/Sandbox.tscene --settings ProjectSettings.yaml
   COMMAND $<TARGET_FILE:tvpack> build ${SANDBOX_COPY} ${SANDBOX_BUILD_ARGS}
   COMMAND ${CMAKE_COMMAND} -E touch ${SANDBOX_STAMP}

@@ -206,6 +206,8 @@ int RunTvpackCommand(int argc, const char* const* argv, std::ostream& out, std::
         return RunTvpackProject(argc, argv, out, err);
     if (argc >= 2 && std::strcmp(argv[1], "tones") == 0)
         return RunTvpackTones(argc, argv, out, err);
+    if (argc >= 2 && std::strcmp(argv[1], "motion") == 0)
+        return RunTvpackMotion(argc, argv, out, err);
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0)
         return TvpackUsage(err);
     const char* path = argv[2];

@@ -19,6 +19,7 @@
 #include "PackTools/ProjectFileWriter.h"
 #include "PackTools/ProjectSettingsFile.h"
 #include "PackTools/SoundBankWriter.h"
+#include "PackTools/MotionFiles.h"
 #include "PackTools/ToneFiles.h"
 #include "PackTools/ToolLog.h"
 #include "Tovin/Asset/AssetImporter.h"
@@ -222,6 +223,7 @@ int TvpackUsage(std::ostream& err)
            "       tvpack build <dir> [--build-version N] [--app-binary F]\n"
            "       tvpack project <dir> --start-scene <Assets path | handle> [--settings F]\n"
            "       tvpack tones <description.yaml> <dir>\n"
+           "       tvpack motion <description.yaml> <dir>\n"
            "       (any command: --shader-pack F, the shader pack materials take their shaders from)\n";
     return 2;
 }
@@ -333,6 +335,18 @@ int RunTvpackTones(int argc, const char* const* argv, std::ostream& out, std::os
     std::string error;
     if (!WriteToneFiles(argv[2], argv[3], out, error)) {
         err << "tvpack: tones: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int RunTvpackMotion(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    if (argc != 4)
+        return TvpackUsage(err);
+    std::string error;
+    if (!WriteMotionFiles(argv[2], argv[3], out, error)) {
+        err << "tvpack: motion: " << error << '\n';
         return 1;
     }
     return 0;

@@ -15,6 +15,8 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
 int RunTvpackProject(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 // "tvpack tones <description.yaml> <dir>": the sine tones of the description (ToneFiles.h).
 int RunTvpackTones(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// "tvpack motion <description.yaml> <dir>": the reference motions of the description (MotionFiles.h).
+int RunTvpackMotion(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 // Prints the usage on `err`; returns 2.
 int TvpackUsage(std::ostream& err);
 

@@ -65,8 +65,12 @@ namespace Tovin
 
         // Loads a recorded motion from a Parquet file (relative paths name a file of the project's assets) and
         // returns its frame count: 0 when the file could not be read, -1 for an index the manager does not have.
-        public unsafe int SetupDataset(string path) =>
-            NativeString.Pass(path, p => InternalCalls.CommandManager_SetupDataset(m_Manager, Index, p));
+        public unsafe int SetupDataset(string path)
+        {
+            ulong manager = m_Manager;
+            int index = Index;
+            return NativeString.Pass(path, p => InternalCalls.CommandManager_SetupDataset(manager, index, p));
+        }
 
         // Body poses and velocities of a frame of the motion; zero (the identity rotation) outside it.
         public unsafe Vector3 GetDatasetBodyPosition(int frame, int body)
