@@ -178,6 +178,13 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     const size_t lampAt = app.find("Lamp intensity 1, title hash 0x53c12df2ad48b2a4");
     ASSERT_NE(lampAt, std::string::npos) << app;
     EXPECT_EQ(app.find("[error]", lampAt), std::string::npos) << app;
+    // The Mocap loaded the reference motion the build wrote and read its frame 25 back.
+    EXPECT_NE(log.find("[MotionData] Loading 100 frames, 2 joints, 3 bodies at 50 FPS"), std::string::npos) << log;
+    EXPECT_NE(log.find("[MotionData] Load successful"), std::string::npos) << log;
+    const size_t mocapAt = app.find("Mocap 100 frames; frame 25: joint 1 -0.5000, body 2 at (2.000, 0.750, 0.000), "
+                                    "rotation (0.000, 0.800, 0.000, 0.600)");
+    ASSERT_NE(mocapAt, std::string::npos) << app;
+    EXPECT_EQ(app.find("[error]", mocapAt), std::string::npos) << app;
 #endif
 }
 

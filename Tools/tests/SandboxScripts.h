@@ -35,6 +35,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata captureProbe;
     captureProbe.FullName = "Sandbox.CaptureProbe";
     FakeScripts::AddScript(Identifier("Sandbox.CaptureProbe").GetHash(), captureProbe);
+    ScriptMetadata mocap;
+    mocap.FullName = "Sandbox.Mocap";
+    FakeScripts::AddScript(Identifier("Sandbox.Mocap").GetHash(), mocap);
 }
 
 } // namespace Tovin::Testing
