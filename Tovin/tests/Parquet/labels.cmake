@@ -6,4 +6,5 @@ tovin_test_label(asan
   FileWriterTest.cpp
   LevelEncodingTest.cpp)
 tovin_test_label(reader
-  IndependentReaderTest.cpp)
+  IndependentReaderTest.cpp
+  ReaderAgainstDuckDBTest.cpp)
