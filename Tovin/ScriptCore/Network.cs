@@ -14,7 +14,8 @@ namespace Tovin
     // thread: a handler must not touch the scene; it may queue what it got for the next update.
     public sealed unsafe class NetworkClient : IDisposable
     {
-        private ulong m_Handle;
+        private readonly ulong m_Handle;
+        private bool m_Disposed;
 
         public event Action<byte[]> DataReceived;
 
@@ -43,12 +44,13 @@ namespace Tovin
             }
         }
 
+        // The handle stays: a call after Dispose names it in the engine's error line.
         public void Dispose()
         {
-            if (m_Handle == 0)
+            if (m_Disposed)
                 return;
             InternalCalls.Net_Client_Destructor(m_Handle);
-            m_Handle = 0;
+            m_Disposed = true;
         }
 
         internal void OnDataReceivedInternal(ulong context, NativeArray data)
@@ -62,7 +64,8 @@ namespace Tovin
     // traffic is not encrypted. Its events are raised on the server's network thread, as the client's are.
     public sealed unsafe class NetworkServer : IDisposable
     {
-        private ulong m_Handle;
+        private readonly ulong m_Handle;
+        private bool m_Disposed;
 
         public event Action<uint, byte[]> DataReceived;
         public event Action<uint> ClientConnected;
@@ -99,10 +102,10 @@ namespace Tovin
 
         public void Dispose()
         {
-            if (m_Handle == 0)
+            if (m_Disposed)
                 return;
             InternalCalls.Net_Server_Destructor(m_Handle);
-            m_Handle = 0;
+            m_Disposed = true;
         }
 
         internal void OnDataReceivedInternal(ulong context, uint client, NativeArray data)
