@@ -32,8 +32,15 @@ int32_t FirstCount(element payload, std::initializer_list<const char*> names)
 }
 
 // Status, raw body and parse, common to every reader: the root on a 200 with JSON, false otherwise.
+// One parser a thread, kept between replies so that its buffers are made once.
+simdjson::dom::parser& Parser()
+{
+    thread_local simdjson::dom::parser s_Parser;
+    return s_Parser;
+}
+
 template <typename Result>
-bool Accept(Result& result, int status, std::string body, simdjson::dom::parser& parser, element& root)
+bool Accept(Result& result, int status, std::string body, element& root)
 {
     result.status = status;
     result.raw = std::move(body);
@@ -41,7 +48,7 @@ bool Accept(Result& result, int status, std::string body, simdjson::dom::parser&
         result.error = "HTTP " + std::to_string(status);
         return false;
     }
-    if (parser.parse(result.raw).get(root) != simdjson::SUCCESS) {
+    if (Parser().parse(result.raw).get(root) != simdjson::SUCCESS) {
         result.error = "JSON parse error";
         return false;
     }
@@ -108,9 +115,8 @@ HubOrganization ParseOrganization(element element)
 HubUser ReadUser(int status, std::string body)
 {
     HubUser user;
-    simdjson::dom::parser parser;
     element root;
-    if (!Accept(user, status, std::move(body), parser, root))
+    if (!Accept(user, status, std::move(body), root))
         return user;
     const element payload = Payload(root);
     user.id = GetJsonString(payload, "id");
@@ -126,9 +132,8 @@ HubUser ReadUser(int status, std::string body)
 HubOrganizations ReadOrganizations(int status, std::string body)
 {
     HubOrganizations result;
-    simdjson::dom::parser parser;
     element root;
-    if (!Accept(result, status, std::move(body), parser, root))
+    if (!Accept(result, status, std::move(body), root))
         return result;
     simdjson::dom::array array;
     if (!ListPayload(root, array)) {
@@ -144,9 +149,8 @@ HubOrganizations ReadOrganizations(int status, std::string body)
 HubActiveOrganization ReadActiveOrganization(int status, std::string body)
 {
     HubActiveOrganization result;
-    simdjson::dom::parser parser;
     element root;
-    if (!Accept(result, status, std::move(body), parser, root))
+    if (!Accept(result, status, std::move(body), root))
         return result;
     result.organization = ParseOrganization(Payload(root));
     result.ok = true;
@@ -156,9 +160,8 @@ HubActiveOrganization ReadActiveOrganization(int status, std::string body)
 HubOrganizationMembers ReadMembers(int status, std::string body)
 {
     HubOrganizationMembers result;
-    simdjson::dom::parser parser;
     element root;
-    if (!Accept(result, status, std::move(body), parser, root))
+    if (!Accept(result, status, std::move(body), root))
         return result;
     simdjson::dom::array array;
     if (!ListPayload(root, array)) {
@@ -175,9 +178,8 @@ HubOrganizationMembers ReadMembers(int status, std::string body)
 HubOrganizationStats ReadStats(int status, std::string body)
 {
     HubOrganizationStats result;
-    simdjson::dom::parser parser;
     element root;
-    if (!Accept(result, status, std::move(body), parser, root))
+    if (!Accept(result, status, std::move(body), root))
         return result;
     const element payload = Payload(root);
     result.projectCount = FirstCount(payload, {"projectCount", "project_count"});

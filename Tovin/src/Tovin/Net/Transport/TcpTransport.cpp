@@ -115,8 +115,12 @@ TcpTransport::~TcpTransport()
             close(connection->Fd);
     for (auto& [handle, listener] : m_Listeners)
         close(listener->Fd);
-    for (auto& [thread, owner] : m_Owners)
-        close(owner->WakeFd);
+}
+
+TcpTransport::Owner::~Owner()
+{
+    if (WakeFd >= 0)
+        close(WakeFd);
 }
 
 uint32_t TcpTransport::NextHandle()
@@ -143,16 +147,8 @@ void TcpTransport::DropOwner(const std::shared_ptr<Owner>& owner)
     if (--owner->Users > 0)
         return;
     auto it = m_Owners.find(owner->Thread);
-    if (it != m_Owners.end() && it->second == owner) {
-        close(owner->WakeFd);
+    if (it != m_Owners.end() && it->second == owner)
         m_Owners.erase(it);
-    }
-}
-
-TcpTransport::Owner* TcpTransport::OwnerOfThisThread()
-{
-    auto it = m_Owners.find(std::this_thread::get_id());
-    return it == m_Owners.end() ? nullptr : it->second.get();
 }
 
 void TcpTransport::Wake(const Owner& owner)
@@ -172,6 +168,7 @@ void TcpTransport::SetState(Connection& connection, ConnectionState state, std::
     if (!Live(state)) {
         connection.EndReason = reason;
         connection.EndDebug = debug;
+        std::lock_guard write(connection.WriteMutex);
         if (connection.Fd >= 0) {
             close(connection.Fd);
             connection.Fd = -1;
@@ -203,7 +200,7 @@ ConnectionHandle TcpTransport::ConnectByIPAddress(const IPAddress& address, Stat
     const int error = result == 0 ? 0 : errno;
 
     std::lock_guard lock(m_Mutex);
-    auto connection = std::make_unique<Connection>();
+    auto connection = std::make_shared<Connection>();
     connection->Handle = NextHandle();
     connection->Fd = fd;
     connection->Holder = HoldOwner();
@@ -251,8 +248,12 @@ TransportResult TcpTransport::AcceptConnection(ConnectionHandle handle)
     Connection& connection = *it->second;
     if (connection.Outgoing || connection.State != ConnectionState::Connecting)
         return TransportResult::InvalidState;
-    AppendAcceptedFrame(connection.Outbox);
-    if (!Flush(connection))
+    {
+        std::lock_guard write(connection.WriteMutex);
+        AppendAcceptedFrame(connection.Outbox);
+    }
+    FlushOwned(connection);
+    if (!Live(connection.State))
         return TransportResult::InvalidState;
     SetState(connection, ConnectionState::Connected, {});
     return TransportResult::OK;
@@ -260,7 +261,7 @@ TransportResult TcpTransport::AcceptConnection(ConnectionHandle handle)
 
 bool TcpTransport::CloseConnection(ConnectionHandle handle, int32_t reason, std::string_view debug, bool linger)
 {
-    std::unique_ptr<Connection> connection;
+    std::shared_ptr<Connection> connection;
     {
         std::lock_guard lock(m_Mutex);
         auto it = m_Connections.find(handle);
@@ -271,6 +272,8 @@ bool TcpTransport::CloseConnection(ConnectionHandle handle, int32_t reason, std:
         std::erase_if(connection->Holder->Events, [&](const auto& event) { return event.Connection == handle; });
         DropOwner(connection->Holder);
     }
+    // A sender that found the connection before it left the table finishes first.
+    std::lock_guard write(connection->WriteMutex);
     if (connection->Fd < 0)
         return true;
     std::vector<uint8_t> pending(connection->Outbox.begin() + ptrdiff_t(connection->OutboxSent), connection->Outbox.end());
@@ -279,6 +282,7 @@ bool TcpTransport::CloseConnection(ConnectionHandle handle, int32_t reason, std:
     else
         pending.clear(); // never connected: nothing can be written
     LingerAndClose(connection->Fd, std::move(pending), linger);
+    connection->Fd = -1;
     return true;
 }
 
@@ -344,8 +348,6 @@ int32_t TcpTransport::ReceiveMessageOnConnection(ConnectionHandle handle, Receiv
     if (it == m_Connections.end())
         return -1;
     Connection& connection = *it->second;
-    if (connection.Inbox.empty() && connection.Holder->Thread == std::this_thread::get_id())
-        Pump(*connection.Holder);
     if (connection.Inbox.empty())
         return 0;
     message.Connection = handle;
@@ -379,10 +381,6 @@ int32_t TcpTransport::ReceiveMessageOnPollGroup(PollGroupHandle group, ReceivedM
         }
         return false;
     };
-    if (take())
-        return 1;
-    if (Owner* owner = OwnerOfThisThread())
-        Pump(*owner);
     return take() ? 1 : 0;
 }
 
@@ -393,17 +391,36 @@ TransportResult TcpTransport::SendMessageToConnection(ConnectionHandle handle, c
         return ReportOversizedMessage(size);
     if (size > 0 && !data)
         return TransportResult::InvalidParam;
-    std::lock_guard lock(m_Mutex);
-    auto it = m_Connections.find(handle);
-    if (it == m_Connections.end())
-        return TransportResult::NoConnection;
-    Connection& connection = *it->second;
-    if (!Live(connection.State))
+    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard lock(m_Mutex);
+        auto it = m_Connections.find(handle);
+        if (it == m_Connections.end())
+            return TransportResult::NoConnection;
+        if (!Live(it->second->State))
+            return TransportResult::InvalidState;
+        connection = it->second;
+    }
+    int error = 0;
+    bool waiting = false;
+    {
+        std::lock_guard write(connection->WriteMutex);
+        if (connection->Fd < 0)
+            return TransportResult::InvalidState;
+        AppendDataFrame(connection->Outbox, data, size);
+        if (connection->StreamOpen)
+            error = Flush(*connection);
+        waiting = connection->OutboxSent < connection->Outbox.size();
+    }
+    if (error != 0) {
+        std::lock_guard lock(m_Mutex);
+        if (m_Connections.contains(handle) && Live(connection->State))
+            Fail(*connection, std::strerror(error));
         return TransportResult::InvalidState;
-    AppendDataFrame(connection.Outbox, data, size);
-    if (connection.StreamOpen && Flush(connection) && connection.OutboxSent < connection.Outbox.size())
-        Wake(*connection.Holder); // the owner's wait watches for room from now on
-    return Live(connection.State) ? TransportResult::OK : TransportResult::InvalidState;
+    }
+    if (waiting)
+        Wake(*connection->Holder); // the owner's wait watches for room from now on
+    return TransportResult::OK;
 }
 
 std::string TcpTransport::GetConnectionDescription(ConnectionHandle handle)
@@ -420,7 +437,6 @@ void TcpTransport::RunCallbacks()
     if (it == m_Owners.end())
         return;
     const std::shared_ptr<Owner> owner = it->second;
-    Pump(*owner);
     while (!owner->Events.empty()) {
         ConnectionStatusChanged event = std::move(owner->Events.front());
         owner->Events.pop_front();
@@ -435,6 +451,7 @@ void TcpTransport::RunCallbacks()
     }
 }
 
+// The one place the sockets are read and accepted on: after the poll, only those it named.
 void TcpTransport::WaitForTraffic(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_Mutex);
@@ -445,11 +462,21 @@ void TcpTransport::WaitForTraffic(std::chrono::milliseconds timeout)
         return;
     }
     const std::shared_ptr<Owner> owner = found->second;
-    std::vector<pollfd> watched;
+    if (!owner->Events.empty())
+        return;
+    // What each watched descriptor is: 0 the wake descriptor, else a listen socket's or a connection's handle.
+    thread_local std::vector<pollfd> watched;
+    thread_local std::vector<std::pair<bool, uint32_t>> sources;
+    watched.clear();
+    sources.clear();
     watched.push_back({owner->WakeFd, POLLIN, 0});
-    for (auto& [handle, listener] : m_Listeners)
-        if (listener->Holder == owner)
-            watched.push_back({listener->Fd, POLLIN, 0});
+    sources.emplace_back(false, 0);
+    for (auto& [handle, listener] : m_Listeners) {
+        if (listener->Holder != owner)
+            continue;
+        watched.push_back({listener->Fd, POLLIN, 0});
+        sources.emplace_back(true, handle);
+    }
     for (auto& [handle, connection] : m_Connections) {
         if (connection->Holder != owner)
             continue;
@@ -457,27 +484,33 @@ void TcpTransport::WaitForTraffic(std::chrono::milliseconds timeout)
             return;
         if (connection->Fd < 0)
             continue;
-        const bool writing = !connection->StreamOpen || connection->OutboxSent < connection->Outbox.size();
+        bool writing = !connection->StreamOpen;
+        {
+            std::lock_guard write(connection->WriteMutex);
+            writing = writing || connection->OutboxSent < connection->Outbox.size();
+        }
         watched.push_back({connection->Fd, short(POLLIN | (writing ? POLLOUT : 0)), 0});
+        sources.emplace_back(false, handle);
     }
-    if (!owner->Events.empty())
-        return;
     lock.unlock();
-    poll(watched.data(), nfds_t(watched.size()), int(timeout.count()));
-    uint64_t count = 0;
-    [[maybe_unused]] const ssize_t drained = read(owner->WakeFd, &count, sizeof(count));
+    if (poll(watched.data(), nfds_t(watched.size()), int(timeout.count())) <= 0)
+        return;
     lock.lock();
-    Pump(*owner);
-}
-
-void TcpTransport::Pump(Owner& owner)
-{
-    for (auto& [handle, listener] : m_Listeners)
-        if (listener->Holder.get() == &owner)
-            AcceptPending(*listener);
-    for (auto& [handle, connection] : m_Connections)
-        if (connection->Holder.get() == &owner && connection->Fd >= 0)
-            PumpConnection(*connection);
+    for (size_t i = 0; i < watched.size(); i++) {
+        const short events = watched[i].revents;
+        if (events == 0)
+            continue;
+        const auto [isListener, handle] = sources[i];
+        if (i == 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t drained = read(owner->WakeFd, &count, sizeof(count));
+        } else if (isListener) {
+            if (auto it = m_Listeners.find(handle); it != m_Listeners.end())
+                AcceptPending(*it->second);
+        } else if (auto it = m_Connections.find(handle); it != m_Connections.end() && it->second->Fd == watched[i].fd) {
+            PumpConnection(*it->second, events);
+        }
+    }
 }
 
 void TcpTransport::AcceptPending(Listener& listener)
@@ -492,7 +525,7 @@ void TcpTransport::AcceptPending(Listener& listener)
             return;
         }
         SetNoDelay(fd);
-        auto connection = std::make_unique<Connection>();
+        auto connection = std::make_shared<Connection>();
         connection->Handle = NextHandle();
         connection->Fd = fd;
         connection->Holder = listener.Holder;
@@ -508,11 +541,10 @@ void TcpTransport::AcceptPending(Listener& listener)
     }
 }
 
-void TcpTransport::PumpConnection(Connection& connection)
+void TcpTransport::PumpConnection(Connection& connection, short events)
 {
     if (!connection.StreamOpen) {
-        pollfd waiting{connection.Fd, POLLOUT, 0};
-        if (poll(&waiting, 1, 0) <= 0)
+        if ((events & (POLLOUT | POLLERR | POLLHUP)) == 0)
             return;
         int error = 0;
         socklen_t length = sizeof(error);
@@ -523,9 +555,9 @@ void TcpTransport::PumpConnection(Connection& connection)
         }
         connection.StreamOpen = true;
     }
-    if (!Flush(connection))
-        return;
-    ReadFrames(connection);
+    FlushOwned(connection);
+    if (Live(connection.State) && (events & (POLLIN | POLLERR | POLLHUP)))
+        ReadFrames(connection);
 }
 
 void TcpTransport::ReadFrames(Connection& connection)
@@ -572,7 +604,7 @@ void TcpTransport::ReadFrames(Connection& connection)
         Fail(connection, endText);
 }
 
-bool TcpTransport::Flush(Connection& connection)
+int TcpTransport::Flush(Connection& connection)
 {
     while (connection.OutboxSent < connection.Outbox.size()) {
         const ssize_t n = send(connection.Fd, connection.Outbox.data() + connection.OutboxSent,
@@ -584,13 +616,24 @@ bool TcpTransport::Flush(Connection& connection)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
-        Fail(connection, std::strerror(errno));
-        return false;
+            return 0;
+        return n < 0 ? errno : EPIPE;
     }
     connection.Outbox.clear();
     connection.OutboxSent = 0;
-    return true;
+    return 0;
+}
+
+void TcpTransport::FlushOwned(Connection& connection)
+{
+    int error = 0;
+    {
+        std::lock_guard write(connection.WriteMutex);
+        if (connection.Fd >= 0)
+            error = Flush(connection);
+    }
+    if (error != 0)
+        Fail(connection, std::strerror(error));
 }
 
 } // namespace Tovin::Net
