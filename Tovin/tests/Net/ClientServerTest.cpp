@@ -78,11 +78,11 @@ protected:
         return m_Connected.at(index).ID;
     }
 
-    Server m_Server;
     Inbox m_ServerGot;
     Inbox m_Disconnected;
     std::mutex m_Mutex;
     std::vector<ClientInfo> m_Connected;
+    Server m_Server; // last, so its thread ends before what its callbacks write to goes
 };
 
 TEST_F(ClientServerTest, AClientConnectsAndTheServerDescribesIt)
@@ -163,6 +163,7 @@ TEST_F(ClientServerTest, DisconnectFromTheDataCallbackAndDestroyingAConnectedCli
     m_Server.SendStringToAllClients("bye", 0, true);
     ASSERT_TRUE(WaitUntil([&] { return client.GetConnectionStatus() == ConnectionStatus::Disconnected; }));
     EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(WaitUntil([&] { return m_Server.GetClientCount() == 0; }));
 
     auto connected = Connect();
     connected.reset();

@@ -2,6 +2,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "InternalCalls.g.h"
 #include "Tovin/Net/Client.h"
 #include "Tovin/Net/Server.h"
+#include "Tovin/Script/Calls/NetworkHandles.h"
 #include "Tovin/Script/ScriptCall.h"
 #include "Tovin/Script/ScriptEngine.h"
 
@@ -41,6 +43,15 @@ public:
     {
         std::lock_guard lock(m_Mutex);
         return m_Live.erase(handle) ? reinterpret_cast<T*>(handle) : nullptr;
+    }
+    std::vector<T*> TakeAll()
+    {
+        std::lock_guard lock(m_Mutex);
+        std::vector<T*> objects;
+        for (uint64_t handle : m_Live)
+            objects.push_back(reinterpret_cast<T*>(handle));
+        m_Live.clear();
+        return objects;
     }
 
 private:
@@ -120,6 +131,16 @@ private:
 std::string ToText(const Brenn::String& text) { return text.IsNull() ? std::string() : std::string(text); }
 
 } // namespace
+
+void DestroyScriptNetworkObjects()
+{
+    for (Net::Client* client : Clients().TakeAll())
+        delete client;
+    for (Net::Server* server : Servers().TakeAll())
+        delete server;
+    ScriptEngine::GetMutable().SetNetworkClient(nullptr);
+    ScriptEngine::GetMutable().SetNetworkServer(nullptr);
+}
 
 uint64_t Net_Client_Constructor()
 {
