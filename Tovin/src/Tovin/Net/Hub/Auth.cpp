@@ -22,6 +22,7 @@
 #include "Tovin/Core/ProcessHelper.h"
 #include "Tovin/Net/Http/HttpHelpers.h"
 #include "Tovin/Net/Http/HubLog.h"
+#include "Tovin/Net/Hub/RedirectReceiver.h"
 
 namespace Tovin {
 
@@ -135,6 +136,7 @@ void Auth::SetOpener(Opener opener)
 {
     std::lock_guard lock(m_LoginMutex);
     m_Opener = std::move(opener);
+    m_OpensBrowser = false;
 }
 
 void Auth::Login()
@@ -147,6 +149,9 @@ void Auth::Login()
                     "&code_challenge_method=S256",
                     Hub::GetBaseUrl(), SignInPath, Hub::GetSettings().ClientID, EncodedRedirectUri, m_OAuthState,
                     MakeChallenge(m_CodeVerifier));
+    // The browser's return reaches this program through the receiver (its own thread).
+    if (m_OpensBrowser)
+        RedirectReceiver::Get().Start();
     if (m_Opener)
         m_Opener(url);
     m_State.exchange(int32_t(AuthState::LoginPending));

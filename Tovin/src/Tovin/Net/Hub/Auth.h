@@ -57,7 +57,8 @@ public:
     // "$XDG_CONFIG_HOME/Tovin/hub-token.json" ("~/.config" when unset) unless set; empty: no file.
     void SetTokenFilePath(std::filesystem::path path);
     const std::filesystem::path& GetTokenFilePath() const { return m_TokenFilePath; }
-    // How the sign-in page is opened (default: the desktop's handler of the URL).
+    // How the sign-in page is opened (default: the desktop's handler of the URL, with the redirect receiver
+    // started at the first sign-in; another opener starts no receiver).
     void SetOpener(Opener opener);
 
     static std::string GenerateRandomString(size_t length);
@@ -83,6 +84,7 @@ private:
     float m_RefreshDelay = 0.0f;
     std::filesystem::path m_TokenFilePath;
     Opener m_Opener;
+    bool m_OpensBrowser = true;
     mutable std::mutex m_TokenMutex;
     mutable std::mutex m_ProfileMutex;
     mutable std::mutex m_LoginMutex;
