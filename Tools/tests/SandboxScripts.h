@@ -38,6 +38,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata mocap;
     mocap.FullName = "Sandbox.Mocap";
     FakeScripts::AddScript(Identifier("Sandbox.Mocap").GetHash(), mocap);
+    ScriptMetadata netProbe;
+    netProbe.FullName = "Sandbox.NetProbe";
+    FakeScripts::AddScript(Identifier("Sandbox.NetProbe").GetHash(), netProbe);
 }
 
 } // namespace Tovin::Testing
