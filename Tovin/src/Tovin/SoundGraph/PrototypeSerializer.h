@@ -12,14 +12,14 @@ class StreamWriter;
 
 namespace Tovin::SoundGraph {
 
-// (Tovin::StreamWriter is the byte stream; SoundGraph::StreamWriter the graph's value writer.)
 // The stream form of a prototype, as cache files hold it (little-endian): DebugName (u64 length, bytes), ID
 // (u64), the input and output endpoint lists, the channel list (u32 count, u32 Identifiers), the local
 // variable list, the nodes (u32 count; per node a u32 type, a u64 ID and its default values as an endpoint
 // list) and the connections (u32 count, 72-byte records). An endpoint list is a u32 count, then per endpoint
 // a u32 Identifier, a u32 byte count n and n bytes of the value's byte form. A record: source node u64,
 // source endpoint u32, 4 zero bytes, 16 zero bytes (a name view in the process that made it), destination
-// node u64, destination endpoint u32, 4 zero bytes, 16 zero bytes, kind i32, 4 zero bytes.
+// node u64, destination endpoint u32, 4 zero bytes, 16 zero bytes, kind i32, 4 zero bytes. The streams are
+// Tovin's byte streams, not the graph's value writers (SoundGraph::StreamWriter).
 class SoundGraphPrototypeSerializer {
 public:
     struct Damage {
