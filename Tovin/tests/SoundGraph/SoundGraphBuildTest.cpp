@@ -203,7 +203,7 @@ TEST(SoundGraphBuild, TheVoicePrototypeSoundsItsSine)
         graph->Process();
         samples.push_back(*left);
     }
-    EXPECT_NEAR(Testing::PeakFrequency(samples, 1, 0, 48000), 440.0, 1.0);
+    EXPECT_NEAR(Testing::PeakFrequency(samples, 1, 0, 48000, 220.0, 880.0), 440.0, 1.0);
     EXPECT_GT(Testing::Rms(samples, 1, 0, 0, 4800), 0.3);
 }
 
