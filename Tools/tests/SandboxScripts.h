@@ -35,6 +35,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata captureProbe;
     captureProbe.FullName = "Sandbox.CaptureProbe";
     FakeScripts::AddScript(Identifier("Sandbox.CaptureProbe").GetHash(), captureProbe);
+    ScriptMetadata waver;
+    waver.FullName = "Sandbox.Waver";
+    FakeScripts::AddScript(Identifier("Sandbox.Waver").GetHash(), waver);
 }
 
 } // namespace Tovin::Testing

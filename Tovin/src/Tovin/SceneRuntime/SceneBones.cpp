@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Tovin/AnimationGraph/AnimationGraph.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"

@@ -1,5 +1,6 @@
 #include "Tovin/SceneRuntime/SceneSystems.h"
 
+#include "Tovin/AnimationGraph/AnimationGraphHooks.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Audio/AudioSceneHooks.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
@@ -65,7 +66,7 @@ void SceneSystems::Install()
         return;
     SceneScripts::Install();
     RobotControllerHooks::Install();
-    SceneGraphHooks::Install();
+    AnimationGraphHooks::Install();
     AudioSceneHooks::Install();
     SoundGraphGraphSerializer::Install();
     SceneTaskRows::Add({"ExternalActionGate::WaitForAction",

@@ -23,7 +23,6 @@
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptEngineSettings.h"
 #include "Tovin/Script/ScriptExceptionReports.h"
-#include "Tovin/Scene/GraphInstances.h"
 #include "Brenn/Memory.h"
 #include "Brenn/TypeCode.h"
 

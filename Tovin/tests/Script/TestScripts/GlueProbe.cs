@@ -37,9 +37,9 @@ namespace Game
         // A call without a body, made twice: both return 0.
         public static unsafe int CallStubTwice()
         {
-            FieldInfo field = Array.Find(Fields(), f => f.Name == "AnimationComponent_GetInputBool");
-            var call = (delegate* unmanaged<ulong, uint, int>)Address(field);
-            return call(1, 2) + call(3, 4);
+            FieldInfo field = Array.Find(Fields(), f => f.Name == "Net_Client_GetConnectionStatus");
+            var call = (delegate* unmanaged<ulong, int>)Address(field);
+            return call(1) + call(3);
         }
 
         public static void AddRigidBody(ulong id) => new Entity(id).AddComponent<RigidBodyComponent>();

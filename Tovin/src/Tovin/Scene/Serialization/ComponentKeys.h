@@ -7,6 +7,7 @@
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin {
+class AnimationGraphAsset;
 class MotionGraphAsset;
 }
 
@@ -157,6 +158,9 @@ void PutGraphsInStartPose(Scene& scene);
 // After a scene is read: animation instances made for another mesh than the entity's are made again and
 // their bones matched; motion graphs follow the MuJoCo instance that now serves their entity.
 void RebuildGraphInstances(Scene& scene);
+// The animation halves of the two, defined by the animation graph system.
+void PutAnimationGraphsInStartPose(Scene& scene);
+void RebuildAnimationGraphInstances(Scene& scene);
 // The robot-controller halves of the two, defined by the motion graph system.
 void PutRobotControllersInStartPose(Scene& scene);
 void RebuildRobotControllerInstances(Scene& scene);
