@@ -1,3 +1,7 @@
+#include "Tovin/AnimationGraph/AnimationComponentKeys.h"
+
+#include "Tovin/NodeGraph/GraphComponentKeys.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
 #include "Tovin/AnimationGraph/AnimationGraph.h"
@@ -13,8 +17,6 @@ namespace {
 constexpr GraphInputsYAML::Messages AnimationMessages = {
     "Input with id {0} was not found in animation graph, while deserializing animation component.",
     "Input with id {0}: {1} while derializing animation component."};
-
-} // namespace
 
 void WriteAnimation(YAML::Emitter& out, Entity entity, Scene&)
 {
@@ -85,6 +87,8 @@ void RebuildAnimationGraphInstances(Scene& scene)
     }
 }
 
+} // namespace
+
 } // namespace Tovin::ComponentKeys
 
 namespace Tovin {
@@ -104,6 +108,25 @@ void Scene::CopyAnimationGraphInputs(Entity destination, Entity source)
     const AnimationComponent* from = source.TryGetComponent<AnimationComponent>();
     if (to && from && from->Instance && !(from->Instance == to))
         AnimationGraph::CopyGraphInputs(*from->Instance.Raw(), *to);
+}
+
+namespace {
+
+void CopyAnimationGraphInputs(Scene& scene, Entity entity, Entity source)
+{
+    if (entity.HasComponent<AnimationComponent>())
+        scene.CopyAnimationGraphInputs(entity, source);
+}
+
+} // namespace
+
+void AnimationComponentKeys::Install()
+{
+    using namespace ComponentKeys;
+    AddBlockRows({{100, "AnimationComponent", HasBlock<AnimationComponent>, WriteAnimation, ReadAnimation}});
+    SceneHooks::AddSceneWriting(PutAnimationGraphsInStartPose);
+    SceneHooks::AddSceneFileRead(RebuildAnimationGraphInstances);
+    SceneHooks::AddPrefabCopy(CopyAnimationGraphInputs);
 }
 
 } // namespace Tovin

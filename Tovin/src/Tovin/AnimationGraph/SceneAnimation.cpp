@@ -6,6 +6,7 @@
 #include "Tovin/AnimationGraph/AnimationGraphHooks.h"
 #include "Tovin/NodeGraph/SceneGraphHooks.h"
 #include "Tovin/Physics/PhysicsScene.h"
+#include "Tovin/Renderer/SceneBones.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneTaskRows.h"
 
@@ -48,10 +49,16 @@ void ApplyRootMotion(Scene& scene, Entity entity, const glm::vec3& displacement,
 
 void UpdateAnimationTask(Scene& scene, const StepContext& context) { scene.UpdateAnimation(context, true, nullptr); }
 
+const Skeleton* AnimationSkeleton(const AnimationComponent& animation)
+{
+    return animation.Instance ? animation.Instance->GetSkeleton() : nullptr;
+}
+
 } // namespace
 
 void AnimationGraphHooks::Install()
 {
+    SceneBones::SetAnimationSkeleton(AnimationSkeleton);
     SceneTaskRows::Add({"UpdateAnimation", SettingsBlock<&SceneSettings::UpdateAnimationSettings>,
                         SceneTaskRows::BlockPhase, 0, RunSceneFunction<UpdateAnimationTask>});
 }

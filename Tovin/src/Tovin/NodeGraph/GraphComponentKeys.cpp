@@ -1,4 +1,4 @@
-#include "Tovin/Scene/Serialization/ComponentKeys.h"
+#include "Tovin/NodeGraph/GraphComponentKeys.h"
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/NodeGraph/AnimationGraphAsset.h"
@@ -28,17 +28,5 @@ Ref<AnimationGraphAsset> GetAnimationGraphPrototype(AssetHandle handle)
 }
 
 Ref<MotionGraphAsset> GetMotionGraphPrototype(AssetHandle handle) { return GetPrototypeAsset<MotionGraphAsset>(handle); }
-
-void PutGraphsInStartPose(Scene& scene)
-{
-    PutAnimationGraphsInStartPose(scene);
-    PutRobotControllersInStartPose(scene);
-}
-
-void RebuildGraphInstances(Scene& scene)
-{
-    RebuildAnimationGraphInstances(scene);
-    RebuildRobotControllerInstances(scene);
-}
 
 } // namespace Tovin::ComponentKeys

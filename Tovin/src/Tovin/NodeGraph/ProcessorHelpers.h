@@ -135,9 +135,9 @@ inline int32_t SaturatingInt(float value)
     return int32_t(value);
 }
 
-// The random generator's step: a Lehmer step whose product wraps to 32 bits before the remainder, which keeps
-// the dividend's sign, so the state can be negative.
-inline int32_t NextRandomState(int32_t state) { return int32_t(uint32_t(state) * 48271u) % 2147483647; }
+// The random step of the graph runtimes' random and noise nodes: a Lehmer step whose product wraps to 32 bits
+// before the remainder, which keeps the dividend's sign, so the state can be negative and 0 stays 0.
+constexpr int32_t NextRandomState(int32_t state) { return int32_t(uint32_t(state) * 48271u) % 2147483647; }
 
 // The number of T elements the in-stream "Array" holds now: its element count, bounded by what its data can
 // hold (an array of smaller elements is not read past its end). 0 for anything but an array.
