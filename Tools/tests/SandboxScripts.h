@@ -38,6 +38,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata mocap;
     mocap.FullName = "Sandbox.Mocap";
     FakeScripts::AddScript(Identifier("Sandbox.Mocap").GetHash(), mocap);
+    ScriptMetadata waver;
+    waver.FullName = "Sandbox.Waver";
+    FakeScripts::AddScript(Identifier("Sandbox.Waver").GetHash(), waver);
     ScriptMetadata netProbe;
     netProbe.FullName = "Sandbox.NetProbe";
     FakeScripts::AddScript(Identifier("Sandbox.NetProbe").GetHash(), netProbe);
