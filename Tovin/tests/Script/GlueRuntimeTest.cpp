@@ -102,9 +102,10 @@ TEST_F(GlueRuntimeTest, EveryFieldIsBoundByItsKey)
 
     LogCapture log;
     int32_t sum = -1;
-    Probe().InvokeStaticMethodRaw("CallStubTwice", nullptr, nullptr, 0, &sum);
+    Probe().InvokeStaticMethodRaw("CallThroughTableTwice", nullptr, nullptr, 0, &sum);
     EXPECT_EQ(sum, 0);
-    EXPECT_EQ(log.Count("Internal call CommandManager_GetDatasetMotionPosW is not available yet"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("RobotManager handle 1 is not valid"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("RobotManager handle 3 is not valid"), 1u) << log.Text();
 }
 
 TEST_F(GlueRuntimeTest, ARestartLeavesTheNewCoreAssemblysComponentIds)

@@ -34,15 +34,18 @@ namespace Game
             return bound;
         }
 
-        // A call without a body, made twice: both leave the vector as it was (0), else 1.
-        public static unsafe int CallStubTwice()
+        // A call through its table entry reaches the native body: a manager handle that is not valid, twice,
+        // gives the zero vector both times (0), else 1.
+        public static unsafe int CallThroughTableTwice()
         {
             FieldInfo field = Array.Find(Fields(), f => f.Name == "CommandManager_GetDatasetMotionPosW");
             var call = (delegate* unmanaged<ulong, int, int, int, Vector3*, void>)Address(field);
             Vector3 value = new Vector3(1.0f, 2.0f, 3.0f);
             call(1, 0, 0, 0, &value);
+            bool first = value.X == 0.0f && value.Y == 0.0f && value.Z == 0.0f;
+            value = new Vector3(1.0f, 2.0f, 3.0f);
             call(3, 0, 0, 0, &value);
-            return value.X == 1.0f && value.Y == 2.0f && value.Z == 3.0f ? 0 : 1;
+            return first && value.X == 0.0f && value.Y == 0.0f && value.Z == 0.0f ? 0 : 1;
         }
 
         public static void AddRigidBody(ulong id) => new Entity(id).AddComponent<RigidBodyComponent>();
