@@ -29,11 +29,10 @@ bool KavLog::isEnabled() { return s_Enabled.load(std::memory_order_relaxed); }
 
 void KavLog::write(int level, const char* tag, const std::string& text)
 {
-    std::unique_lock lock(s_Mutex);
+    // An exception of the sink reaches the writer with the lock released.
+    std::lock_guard lock(s_Mutex);
     if (s_Sink) {
-        // A copy, so a sink that throws leaves the lock released before its exception travels on.
-        Sink sink = s_Sink;
-        sink(level, tag, text);
+        s_Sink(level, tag, text);
         return;
     }
     std::FILE* stream = level == 3 ? stderr : stdout;

@@ -92,7 +92,12 @@ void FileFinder::scanDirectory(const std::string& root)
             try {
                 FileEntry file;
                 file.fullPath = Utf8(entry.path());
-                file.relativePath = Utf8(std::filesystem::weakly_canonical(entry.path()).lexically_relative(canonicalRoot));
+                // Directory links are not followed, so only a link entry itself can lead elsewhere: every other
+                // entry's canonical form is the canonical root joined with its path below the root.
+                const std::filesystem::path relative = entry.is_symlink()
+                    ? std::filesystem::weakly_canonical(entry.path()).lexically_relative(canonicalRoot)
+                    : entry.path().lexically_relative(root);
+                file.relativePath = Utf8(relative);
                 file.lowerFullPath = LowerAscii(file.fullPath);
                 file.lowerFileName = LowerAscii(std::filesystem::path(file.relativePath).filename().string());
                 files.push_back(std::move(file));
