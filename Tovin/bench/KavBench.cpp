@@ -70,7 +70,8 @@ static void KavLoadFile_Baseline(benchmark::State& state)
     WriteFile(path, TextOfOneMebibyte());
     for (auto _ : state) {
         std::ifstream stream(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        std::string text(std::filesystem::file_size(path), '\0');
+        stream.read(text.data(), std::streamsize(text.size()));
         benchmark::DoNotOptimize(text.data());
     }
 }

@@ -162,11 +162,12 @@ void FileExplorer::openFile(const std::string& path, CursorState& cursor, Docume
 bool FileExplorer::loadFileContent(const std::string& path, std::string& text)
 {
     try {
-        if (!std::filesystem::exists(path)) {
+        const std::filesystem::file_status status = std::filesystem::status(path);
+        if (!std::filesystem::exists(status)) {
             Log(3, "File does not exist: " + path);
             return false;
         }
-        if (!std::filesystem::is_regular_file(path)) {
+        if (!std::filesystem::is_regular_file(status)) {
             Log(3, "Not a regular file: " + path);
             return false;
         }

@@ -8,12 +8,11 @@
 namespace Kav {
 
 namespace {
-    std::string LowerAscii(std::string text)
+    void LowerAscii(std::string& text)
     {
         for (char& c : text)
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
-        return text;
     }
 
     // Paths are bytes here; a name that is not UTF-8 cannot be shown or matched, so it is refused.
@@ -81,33 +80,43 @@ void FileFinder::scanLoop()
 
 void FileFinder::scanDirectory(const std::string& root)
 {
-    std::vector<FileEntry> files;
+    // Built into the list the previous publication replaced, so a rescan of the same tree reuses its strings.
+    std::vector<FileEntry>& files = scratchFiles;
+    size_t count = 0;
     try {
         const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root);
+        // The iteration joins the root as given with each sub-path.
+        const size_t prefix = root.size() + (root.empty() || root.back() == '/' ? 0 : 1);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             if (stopRequested)
                 return;
             if (!entry.is_regular_file())
                 continue;
             try {
-                FileEntry file;
-                file.fullPath = Utf8(entry.path());
+                const std::string& fullPath = entry.path().native();
+                if (!IsUtf8(fullPath))
+                    throw std::runtime_error("path is not UTF-8: " + entry.path().filename().string());
+                if (count == files.size())
+                    files.emplace_back();
+                FileEntry& file = files[count];
+                file.fullPath.assign(fullPath);
                 // Directory links are not followed, so only a link entry itself can lead elsewhere: every other
                 // entry's canonical form is the canonical root joined with its path below the root.
-                const std::filesystem::path relative = entry.is_symlink()
-                    ? std::filesystem::weakly_canonical(entry.path()).lexically_relative(canonicalRoot)
-                    : entry.path().lexically_relative(root);
-                file.relativePath = Utf8(relative);
-                file.lowerFullPath = LowerAscii(file.fullPath);
-                file.lowerFileName = LowerAscii(std::filesystem::path(file.relativePath).filename().string());
-                files.push_back(std::move(file));
+                if (entry.is_symlink())
+                    file.relativePath = Utf8(std::filesystem::weakly_canonical(entry.path()).lexically_relative(canonicalRoot));
+                else
+                    file.relativePath.assign(fullPath, prefix);
+                LowerAscii(file.lowerFullPath.assign(file.fullPath));
+                LowerAscii(file.lowerFileName.assign(file.relativePath, file.relativePath.rfind('/') + 1));
+                ++count;
             } catch (const std::exception& error) {
                 if (KavLog::isEnabled())
                     KavLog::write(2, "Kav", std::string("Skipping file due to encoding error: ") + error.what());
             }
         }
+        files.resize(count);
         std::lock_guard lock(filesMutex);
-        allFiles = std::move(files);
+        allFiles.swap(files);
     } catch (const std::exception& error) {
         if (KavLog::isEnabled())
             KavLog::write(3, "Kav", std::string("Error refreshing file list: ") + error.what());

@@ -49,6 +49,8 @@ public:
 
 private:
     std::vector<FileEntry> allFiles;
+    // The scan's own list (the one the last publication replaced); only scanDirectory touches it.
+    std::vector<FileEntry> scratchFiles;
     mutable std::mutex filesMutex;
     std::atomic<bool> stopRequested = false;
     std::atomic<uint64_t> scansDone = 0;
