@@ -1,5 +1,8 @@
 #include "Tovin/NodeGraph/Registry/MemberPins.h"
 
+#include "Tovin/NodeGraph/PinTypes.h"
+#include "Tovin/NodeGraph/Registry/ValueNodeEntries.h"
+
 #include "Tovin/Core/StringUtils.h"
 
 namespace Tovin::Nodes {
@@ -43,6 +46,17 @@ RegistryEntry MakeRegistryEntry(std::function<Node*()> build, std::string_view n
         return node;
     };
     return { std::move(entryName), std::move(creator) };
+}
+
+glm::vec4 Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return ColourToFloats(r | g << 8 | b << 16 | a << 24); }
+
+RegistryEntry SpecialEntry(std::string_view name, Node* (*create)()) { return { Utils::ReplaceAll(std::string(name), "_", " "), create }; }
+
+void AddCategory(NodeCatalogue& registry, std::string_view identifier, RegistryEntries entries)
+{
+    auto& category = registry[Utils::ReplaceAll(std::string(identifier), "_", " ")];
+    for (auto& [name, creator] : entries)
+        category.try_emplace(std::move(name), std::move(creator));
 }
 
 } // namespace Tovin::Nodes

@@ -5,7 +5,6 @@
 // are made from these lists (MotionNodeBuilding.h); the run-time classes themselves are never included here,
 // and a test ties every list to the endpoints its class registers. The value node types are the ones the
 // animation graph shares (ValueNodeMembers.h).
-#include <array>
 #include <string_view>
 
 #include "Tovin/NodeGraph/Registry/MemberPins.h"
@@ -14,11 +13,6 @@
 namespace Tovin::MotionGraph::Reflected {
 
 using namespace Nodes::ValueNodes;
-using Nodes::Member;
-using Nodes::MemberKind;
-using Nodes::MembersOf;
-using Nodes::NodeMembers;
-using NoMembers = std::array<Member, 0>;
 
 // Pose sources.
 

@@ -3,6 +3,7 @@
 // The members of the value node types the motion and the animation graph share, with the same type names:
 // arrays, vectors, arithmetic, ranges, comparisons, boolean logic and the bool trigger. Each descriptor is named
 // after the run-time class it describes, which is never included here.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -10,6 +11,13 @@
 #include "Tovin/NodeGraph/Registry/MemberPins.h"
 
 namespace Tovin::Nodes::ValueNodes {
+
+// What the graph kinds' member lists name, taken in with the value node types.
+using Nodes::Member;
+using Nodes::MemberKind;
+using Nodes::MembersOf;
+using Nodes::NodeMembers;
+using NoMembers = std::array<Member, 0>;
 
 template <typename T>
 constexpr MemberKind KindOf = std::is_same_v<T, bool>      ? MemberKind::Bool

@@ -8,7 +8,7 @@ namespace Tovin::AnimationGraph {
 
 bool Factory::Contains(Identifier typeID)
 {
-    static const std::unordered_set<Identifier> s_Keys = { Identifier("Aim IK"), Identifier("Bool Trigger") };
+    static const std::unordered_set<Identifier> s_Keys = { Identifier("AimIK"), Identifier("Bool Trigger") };
     return s_Keys.contains(typeID);
 }
 
