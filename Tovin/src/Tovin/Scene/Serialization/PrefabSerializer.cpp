@@ -1,4 +1,4 @@
-#include "Tovin/Asset/PrefabSerializer.h"
+#include "Tovin/Scene/Serialization/PrefabSerializer.h"
 
 
 #include <fmt/format.h>

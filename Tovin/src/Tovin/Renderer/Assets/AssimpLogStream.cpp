@@ -1,4 +1,4 @@
-#include "Tovin/Asset/AssimpLogStream.h"
+#include "Tovin/Renderer/Assets/AssimpLogStream.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Tovin/Asset/MujocoSceneSerializer.h"
+#include "Tovin/Physics/Assets/MujocoSceneSerializer.h"
 
 #include <new>
 

@@ -1,9 +1,9 @@
-#include "Tovin/Asset/AssetSerializer.h"
+#include "Tovin/Scene/Serialization/SceneAssetSerializer.h"
 
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/EditorAssetManager.h"
-#include "Tovin/Core/Verify.h"
+#include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
@@ -53,9 +53,10 @@ bool SceneAssetSerializer::SerializeToAssetPack(AssetHandle handle, StreamWriter
     return true;
 }
 
-Ref<Asset> SceneAssetSerializer::DeserializeFromAssetPack(StreamReader&, const AssetPackAssetInfo&) const
+Ref<Asset> SceneAssetSerializer::DeserializeFromAssetPack(StreamReader&, const AssetPackAssetInfo& info) const
 {
-    TV_CORE_VERIFY(false);
+    TV_CORE_ERROR_TAG("AssetPack", "The asset record at {} is read as a scene, but scenes are read from the pack's scene table",
+                      info.PackedOffset);
     return nullptr;
 }
 

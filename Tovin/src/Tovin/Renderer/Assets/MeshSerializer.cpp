@@ -1,4 +1,4 @@
-#include "Tovin/Asset/MeshSerializer.h"
+#include "Tovin/Renderer/Assets/MeshSerializer.h"
 
 #include <optional>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "Tovin/Asset/SoundConfigSerializer.h"
+#include "Tovin/Audio/Assets/SoundConfigSerializer.h"
 
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>

@@ -1,4 +1,4 @@
-#include "Tovin/Asset/MaterialAssetSerializer.h"
+#include "Tovin/Renderer/Assets/MaterialAssetSerializer.h"
 
 #include <fmt/format.h>
 

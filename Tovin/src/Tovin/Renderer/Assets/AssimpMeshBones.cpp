@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "Tovin/Asset/AssimpMeshImporter.h"
-#include "Tovin/Asset/AssimpSceneReading.h"
+#include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/AssimpSceneReading.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/MeshSource.h"
 

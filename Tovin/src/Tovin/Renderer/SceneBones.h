@@ -19,6 +19,9 @@ struct SubmeshComponent;
 // scene's trees and compose the bone matrices from their transforms. Main thread only.
 class SceneBones {
 public:
+    // The bone links of the scene's reads and prefab copies (SceneHooks), installed by the systems' start-up.
+    static void Install();
+
     // Rebuilds the bone lists of the tree at entity: meshes searched up to entity, animations up to their
     // top-most animated ancestor. Used after a scene or prefab tree is created.
     static void BuildBoneEntityIds(Scene& scene, Entity entity);

@@ -1,4 +1,4 @@
-#include "Tovin/Asset/AudioFileSourceSerializer.h"
+#include "Tovin/Audio/Assets/AudioFileSourceSerializer.h"
 
 #include "Tovin/Asset/AssetMetadata.h"
 

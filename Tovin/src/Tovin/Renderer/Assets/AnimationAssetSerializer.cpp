@@ -1,4 +1,4 @@
-#include "Tovin/Asset/AnimationAssetSerializer.h"
+#include "Tovin/Renderer/Assets/AnimationAssetSerializer.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "Tovin/SceneRuntime/SceneBones.h"
+#include "Tovin/Renderer/SceneBones.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -6,6 +6,7 @@
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/SceneRenderer/ScenePrepare.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Scene/SceneHooks.h"
 
 namespace Tovin {
 
@@ -128,6 +129,31 @@ glm::mat3 SceneBones::GetBonesRootRotationScale(Scene& scene, Entity top, const 
             accumulated = e.GetComponent<TransformComponent>().GetTransform() * accumulated;
     }
     return glm::mat3(accumulated);
+}
+
+namespace {
+
+// Bone links are rebuilt from each root once the whole hierarchy exists (a root without a name too).
+void BuildRootBoneEntityIds(Scene& scene)
+{
+    std::vector<Entity> roots;
+    scene.GetAllEntitiesWith<IDComponent>().Each([&](EntityHandle handle) {
+        Entity entity(handle, &scene);
+        if (!entity.GetParent().IsValid())
+            roots.push_back(entity);
+    });
+    for (Entity root : roots)
+        SceneBones::BuildBoneEntityIds(scene, root);
+}
+
+void BuildCopyBoneEntityIds(Scene& scene, Entity entity, Entity) { SceneBones::BuildBoneEntityIds(scene, entity); }
+
+} // namespace
+
+void SceneBones::Install()
+{
+    SceneHooks::AddSceneFileRead(BuildRootBoneEntityIds);
+    SceneHooks::AddPrefabCopy(BuildCopyBoneEntityIds);
 }
 
 void Scene::BuildBoneEntityIds(Entity entity) { SceneBones::BuildBoneEntityIds(*this, entity); }

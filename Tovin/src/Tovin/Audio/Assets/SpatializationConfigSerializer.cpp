@@ -1,4 +1,4 @@
-#include "Tovin/Asset/SpatializationConfigSerializer.h"
+#include "Tovin/Audio/Assets/SpatializationConfigSerializer.h"
 
 #include <yaml-cpp/yaml.h>
 

@@ -1,4 +1,4 @@
-#include "Tovin/Asset/MeshColliderSerializer.h"
+#include "Tovin/Physics/Assets/MeshColliderSerializer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "Tovin/Asset/AnimationImportTracks.h"
+#include "Tovin/Renderer/Assets/AnimationImportTracks.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Math/BoneTransform.h"
 

@@ -5,8 +5,8 @@
 #include <assimp/material.h>
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Asset/AssimpMeshImporter.h"
-#include "Tovin/Asset/AssimpSceneReading.h"
+#include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/AssimpSceneReading.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Material.h"

@@ -1,11 +1,11 @@
-#include "Tovin/Asset/AnimationImporter.h"
+#include "Tovin/Renderer/Assets/AnimationImporter.h"
 
 #include <cmath>
 #include <cstring>
 #include <set>
 
-#include "Tovin/Asset/AnimationImportTracks.h"
-#include "Tovin/Asset/AssimpSceneReading.h"
+#include "Tovin/Renderer/Assets/AnimationImportTracks.h"
+#include "Tovin/Renderer/Assets/AssimpSceneReading.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Math/Math.h"
 #include "Tovin/Renderer/Animation.h"

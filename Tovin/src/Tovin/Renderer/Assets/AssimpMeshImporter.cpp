@@ -1,11 +1,11 @@
-#include "Tovin/Asset/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
 
 #include <array>
 #include <limits>
 
-#include "Tovin/Asset/AnimationImporter.h"
+#include "Tovin/Renderer/Assets/AnimationImporter.h"
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Asset/AssimpSceneReading.h"
+#include "Tovin/Renderer/Assets/AssimpSceneReading.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/Animation.h"
 #include "Tovin/Renderer/Material.h"

@@ -1,6 +1,6 @@
-#include "Tovin/Asset/MeshSourceSerializer.h"
+#include "Tovin/Renderer/Assets/MeshSourceSerializer.h"
 
-#include "Tovin/Asset/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/MeshSource.h"

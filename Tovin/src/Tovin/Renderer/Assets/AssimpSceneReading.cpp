@@ -1,4 +1,4 @@
-#include "Tovin/Asset/AssimpSceneReading.h"
+#include "Tovin/Renderer/Assets/AssimpSceneReading.h"
 
 #include <fstream>
 #include <iterator>
@@ -9,7 +9,7 @@
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/config.h>
 
-#include "Tovin/Asset/AssimpLogStream.h"
+#include "Tovin/Renderer/Assets/AssimpLogStream.h"
 
 namespace Tovin {
 

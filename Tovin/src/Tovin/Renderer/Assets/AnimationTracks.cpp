@@ -5,7 +5,7 @@
 
 #include <assimp/anim.h>
 
-#include "Tovin/Asset/AnimationImportTracks.h"
+#include "Tovin/Renderer/Assets/AnimationImportTracks.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/Skeleton.h"
 
