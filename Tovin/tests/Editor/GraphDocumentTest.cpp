@@ -110,6 +110,7 @@ TEST(GraphDocumentNodes, PropertyAndSpecialNodesAreRebuilt)
     std::unique_ptr<Node> segment(factory.ConstructNode(Candidate("Inverse Kinematics", "SegmentIK"), std::nullopt, std::nullopt));
     ASSERT_TRUE(segment);
     EXPECT_EQ(segment->Name, "LimbIK");
+    EXPECT_EQ(segment->Inputs.size(), 8u) << "the registry's LimbIK";
 
     // A transition gets one Flow pin per stored "Transition" pin, keeping its ID; so does a state.
     Factory::PinCandidate in = Stored("Transition", "Flow", {}), out = Stored("Transition", "Flow", {});
@@ -120,6 +121,9 @@ TEST(GraphDocumentNodes, PropertyAndSpecialNodesAreRebuilt)
     std::unique_ptr<Node> transition(factory.ConstructNode(Candidate("StateMachine", "Transition", 2, 0), Pins({ in, in2 }), std::nullopt));
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->Category, "StateMachine");
+    EXPECT_EQ(transition->Name, "Transition");
+    EXPECT_EQ(transition->Color, glm::vec4(0.0f));
+    EXPECT_EQ(transition->Type, NodeType::Subroutine);
     EXPECT_EQ(transition->GetNodeKind(), 4);
     ASSERT_EQ(transition->Inputs.size(), 2u);
     EXPECT_EQ(transition->Inputs[0]->ID, 71u);
@@ -301,7 +305,7 @@ TEST(GraphDocument, GraphsAreWrittenInUnsignedOrderUnderTheirOwnIDs)
         asset->Links[id];
         asset->GraphState[id] = "state " + std::to_string(id);
     }
-    Add(*asset, memory, Spawn(MotionGraph::NodeCatalogues::Main(), "Logic", "Not"));
+    Add(*asset, memory, Spawn(MotionGraph::GraphNodeRegistry(), "Logic", "Not"));
     const std::string text = SerializeToYAML(asset);
     const YAML::Node root = YAML::Load(text);
     std::vector<std::string> keys;
@@ -337,29 +341,28 @@ TEST(GraphDocument, SingleGraphLayoutReadsAsTheRoot)
 TEST(GraphDocument, MotionDocumentRoundTrip)
 {
     ActiveManager manager({});
-    using MotionGraph::NodeCatalogues;
     Ref<MotionGraphAsset> asset = Ref<MotionGraphAsset>::Create();
     asset->Model = 77;
     asset->GraphInputs.SetValue("Speed", Value(1.5f));
     asset->GraphOutputs.SetValue("Done", Value(false));
     asset->LocalVariables.SetValue("Count", Value(int32_t(3)));
 
-    Node* machine = Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Motion", "State Machine"));
-    Node* space = Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Blend", "Blend Space"));
+    Node* machine = Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Motion", "State Machine"));
+    Node* space = Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Blend", "Blend Space"));
     static_cast<Nodes::GraphNode*>(space)->Scale = { 2.0f, 3.0f };
     static_cast<Nodes::GraphNode*>(space)->ShowDetails = true;
     Node* input = Add(*asset, 0, MotionGraph::SpawnGraphPropertyNode(*asset, "Speed", PropertyKind::Input));
     Add(*asset, 0, MotionGraph::SpawnGraphPropertyNode(*asset, "Count", PropertyKind::LocalVariable, true));
     Add(*asset, 0, MotionGraph::SpawnGraphPropertyNode(*asset, "Done", PropertyKind::Output));
-    Node* multiply = Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Math", "Multiply (Float)"));
+    Node* multiply = Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Math", "Multiply (Float)"));
     multiply->Inputs[1]->Value = Value(4.0f);
-    Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Inverse Kinematics", "LimbIK"));
-    Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Utility", "Comment"))->Name = "feet";
-    Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Motion", "Output"));
+    Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Inverse Kinematics", "LimbIK"));
+    Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Utility", "Comment"))->Name = "feet";
+    Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Motion", "Output"));
     asset->Links[0].emplace_back(input->Outputs[0]->ID, multiply->Inputs[0]->ID);
 
-    Node* state = Add(*asset, machine->ID, Spawn(NodeCatalogues::StateMachine(), "StateMachine", "State"));
-    Node* quick = Add(*asset, machine->ID, Spawn(NodeCatalogues::StateMachine(), "StateMachine", "Quick State"));
+    Node* state = Add(*asset, machine->ID, Spawn(MotionGraph::StateMachineNodeRegistry(), "StateMachine", "State"));
+    Node* quick = Add(*asset, machine->ID, Spawn(MotionGraph::StateMachineNodeRegistry(), "StateMachine", "Quick State"));
     Node* transition = MotionGraph::CreateStateTransitionNode();
     transition->Category = "StateMachine";
     transition->Inputs.push_back(MotionGraph::CreatePinOfType(0, "Transition"));
@@ -371,9 +374,9 @@ TEST(GraphDocument, MotionDocumentRoundTrip)
     quick->Inputs.back()->ID = UUID();
     asset->Links[machine->ID].emplace_back(state->Outputs.back()->ID, transition->Inputs[0]->ID);
     asset->GraphState[machine->ID] = "{\"zoom\": 1}";
-    Add(*asset, transition->ID, Spawn(NodeCatalogues::Transition(), "Transition", "Output"));
-    Add(*asset, state->ID, Spawn(NodeCatalogues::Main(), "Motion", "Rest Pose"));
-    Node* vertex = Add(*asset, space->ID, Spawn(NodeCatalogues::BlendSpace(), "BlendSpace", "Blend Space Vertex"));
+    Add(*asset, transition->ID, Spawn(MotionGraph::TransitionGraphNodeRegistry(), "Transition", "Output"));
+    Add(*asset, state->ID, Spawn(MotionGraph::GraphNodeRegistry(), "Motion", "Rest Pose"));
+    Node* vertex = Add(*asset, space->ID, Spawn(MotionGraph::BlendSpaceNodeRegistry(), "BlendSpace", "Blend Space Vertex"));
     static_cast<Nodes::GraphNode*>(vertex)->Offset = { 0.25f, -1.0f };
 
     Testing::LogCapture log;

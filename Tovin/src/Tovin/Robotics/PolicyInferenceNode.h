@@ -38,6 +38,9 @@ public:
     PolicyInferenceNode(UUID id, uint32_t nq, uint32_t nv);
     ~PolicyInferenceNode() override;
 
+    // Installs this node's creator in the motion-graph catalogue (the systems' start-up).
+    static void Install();
+
     void Init(const mjModel_* model, const mjData_* data) override;
     float Process(float timestep) override;
 

@@ -3,21 +3,19 @@
 #include "Tovin/NodeGraph/NodeCatalogue.h"
 #include "Tovin/NodeGraph/PinTables.h"
 
-// What the motion-graph node registry builds at start-up; read-only afterwards, any thread.
+// The motion graph's node registries and pin tables. Each is built on first use (any thread; the first may be
+// the asset thread) and read-only afterwards.
 namespace Tovin::MotionGraph {
 
-// The four catalogues, one per kind of graph being edited.
-struct NodeCatalogues {
-    static const Nodes::NodeCatalogue& Main();
-    static const Nodes::NodeCatalogue& StateMachine();
-    static const Nodes::NodeCatalogue& Transition();
-    static const Nodes::NodeCatalogue& BlendSpace();
-};
+// One registry per kind of graph being edited: the graph's top level and ordinary sub-graphs, the inside of a
+// state machine, of a transition and of a blend space.
+const Nodes::NodeCatalogue& GraphNodeRegistry();
+const Nodes::NodeCatalogue& StateMachineNodeRegistry();
+const Nodes::NodeCatalogue& TransitionGraphNodeRegistry();
+const Nodes::NodeCatalogue& BlendSpaceNodeRegistry();
 
-const Nodes::PinDefaultTable& GetPinDefaultTable();
-const Nodes::PinTypeOverrideTable& GetPinTypeOverrideTable();
-
-// A new node with the pins of the transition node type; CreateStateTransitionNode renames it.
-Node* CreateTransitionNode();
+// Keyed "<description name>::<member without in_/out_>": "GetRandom<int64_t>::Seed".
+const Nodes::PinTypeOverrideTable& PinTypeOverrides();
+const Nodes::PinDefaultTable& PinDefaultValues();
 
 } // namespace Tovin::MotionGraph
