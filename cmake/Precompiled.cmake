@@ -10,6 +10,13 @@ set(TV_PRECOMPILED_HEADERS <algorithm> <array> <atomic> <chrono> <cstdint> <cstr
     <map> <memory> <mutex> <optional> <set> <span> <string> <string_view> <thread> <unordered_map>
     <unordered_set> <variant> <vector> <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 
+# Unoptimised, fmt compiles its own code with "#pragma GCC optimize" between push_options and pop_options; from
+# a precompiled header GCC does not take the pop back, and what follows is compiled optimised (Eigen's
+# prefetch then fails to build). Those builds leave fmt's pragmas out.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options("-DFMT_GCC_PRAGMA(arg)=")
+endif()
+
 file(WRITE ${CMAKE_BINARY_DIR}/TovinPrecompiled.cpp "")
 add_library(TovinPrecompiled STATIC ${CMAKE_BINARY_DIR}/TovinPrecompiled.cpp)
 target_link_libraries(TovinPrecompiled PRIVATE TovinDeps)
