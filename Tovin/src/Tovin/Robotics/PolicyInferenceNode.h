@@ -1,5 +1,8 @@
 #pragma once
 
+// Tovin::MotionGraph::PolicyInferenceNode: the motion-graph processor that runs a policy. It fills the seam
+// the MuJoCo step calls, Tovin::PolicyInferenceNode (Physics/Mujoco/PolicyInferenceNode.h).
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
