@@ -90,10 +90,14 @@ namespace {
 
 static void SoundGraphProcessVoice_Baseline(benchmark::State& state)
 {
-    const float frequency = 440.0f, curve = 1.0f;
+    // Read through pointers, as the graph's inputs are, so the compiler cannot fold powf(x, 1) away.
+    float frequency = 440.0f, curve = 1.0f;
+    benchmark::DoNotOptimize(frequency);
+    benchmark::DoNotOptimize(curve);
     HandVoice voice{.Frequency = &frequency, .Curve = &curve};
     std::vector<float> stereo(2 * BlockFrames);
     for (auto _ : state) {
+        benchmark::ClobberMemory();
         voice.Render(stereo.data());
         benchmark::DoNotOptimize(stereo.data());
     }
