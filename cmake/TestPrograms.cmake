@@ -3,11 +3,10 @@
 # cost several times the engine's own sources. So every program that links the test-support library
 #  - carries line tables only (-g1): a failure still names its file and line, in a backtrace too;
 #  - reuses one precompiled header (TovinTestHeaders) of gtest, gmock and the headers of TovinPrecompiled
-#    (cmake/Precompiled.cmake). Without a compiler cache, and in the sanitized trees (built whole and seldom),
-#    it also holds the engine headers most tests include, with the script components' access declared as
-#    instantiated once in the engine (ScriptComponents.g.h), so no test source instantiates it again. In the
-#    shared tree with a cache those are left out: an edit of one of them would change the header, and every
-#    test source would miss the cache.
+#    (cmake/Precompiled.cmake). Without a compiler cache it also holds the engine headers most tests include,
+#    with the script components' access declared as instantiated once in the engine (ScriptComponents.g.h),
+#    so no test source instantiates it again. With a cache those are left out: an edit of one of them would
+#    change the header, and every test source would miss the cache.
 # Called once, after every test program exists.
 
 set(TV_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${TV_PRECOMPILED_HEADERS})
@@ -31,7 +30,7 @@ function(tovin_lighten_test_programs)
     return()
   endif()
   set(HEADERS ${TV_TEST_HEADERS})
-  if(NOT CCACHE_PROGRAM OR "$ENV{CCACHE_DISABLE}" OR TV_SANITIZE)
+  if(NOT CCACHE_PROGRAM OR "$ENV{CCACHE_DISABLE}")
     list(APPEND HEADERS ${TV_TEST_ENGINE_HEADERS})
   endif()
   # The header is built once, in a library of its own with the support library's flags and none of a
