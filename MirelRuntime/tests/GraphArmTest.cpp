@@ -54,7 +54,7 @@ private:
 } // namespace
 
 // The sample over 250 frames (250 MuJoCo ticks, 5 s): the GraphArm's graph (Rest Pose, then Set Joint Rotation
-// on the elbow's body "lower" to 0.4, then Output) holds its elbow at 0.4 and its shoulder at rest, while the
+// on the elbow's body "lower" to the 0.4 a Map Range makes of 0.5, then Output) holds its elbow at 0.4 and its shoulder at rest, while the
 // Arm beside it, driven by nothing, stays at rest as well.
 TEST(GraphArmTest, TheSamplesGraphArmBendsItsElbow)
 {

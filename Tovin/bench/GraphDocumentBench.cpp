@@ -17,7 +17,7 @@ const std::string& MotionDocument()
     static const std::string s_Text = [] {
         Ref<MotionGraphAsset> asset = Ref<MotionGraphAsset>::Create();
         for (int i = 0; i < 2000; i++) {
-            Node* node = Nodes::SpawnNodeStatic(MotionGraph::NodeCatalogues::Main(), "Trigger", "Bool Trigger");
+            Node* node = Nodes::SpawnNodeStatic(MotionGraph::GraphNodeRegistry(), "Trigger", "Bool Trigger");
             for (auto* pins : { &node->Inputs, &node->Outputs })
                 for (Pin* pin : *pins)
                     pin->ID = UUID();

@@ -12,6 +12,8 @@
 #include "Tovin/Editor/NodeGraphEditor/GraphAssetFileRoad.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphDocument.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphNodeEditorModel.h"
+#include "Tovin/NodeGraph/Pin.h"
+#include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
 
 namespace Tovin::Fuzzing {
 
@@ -45,6 +47,30 @@ namespace {
     }
 
     std::string WithSelector(char selector, const std::string& text) { return std::string(1, selector) + text; }
+
+    // A motion document holding one node of every entry of the four registries, pins numbered.
+    std::string EveryMotionEntry()
+    {
+        Ref<MotionGraphAsset> asset = Ref<MotionGraphAsset>::Create();
+        asset->Model = 3;
+        for (const Nodes::NodeCatalogue* registry : { &MotionGraph::GraphNodeRegistry(), &MotionGraph::StateMachineNodeRegistry(),
+                                                      &MotionGraph::TransitionGraphNodeRegistry(), &MotionGraph::BlendSpaceNodeRegistry() }) {
+            for (const auto& [category, entries] : *registry) {
+                for (const auto& [name, creator] : entries) {
+                    Node* node = Nodes::SpawnNodeStatic(*registry, category, name);
+                    for (auto* pins : { &node->Inputs, &node->Outputs }) {
+                        for (Pin* pin : *pins) {
+                            pin->ID = UUID();
+                            pin->NodeID = node->ID;
+                        }
+                    }
+                    asset->Nodes[0].push_back(node);
+                }
+            }
+        }
+        asset->Links[0];
+        return SerializeToYAML(asset);
+    }
 }
 
 void Setup() { s_Sound = std::make_unique<SoundGraphGraphSerializer>(); }
@@ -68,6 +94,7 @@ void WriteSeeds(SeedWriter& seeds)
     seeds.Add("animation-nodes.yaml", WithSelector(0, "Mesh: 5\n" + nodes));
     seeds.Add("speed-arm.yaml", WithSelector(1, ReadFixture("Tovin/tests/Editor/data/SpeedArm.tmograph")));
     seeds.Add("cycle.yaml", WithSelector(1, ReadFixture("Tovin/tests/Editor/data/Cycle.tmograph")));
+    seeds.Add("motion-entries.yaml", WithSelector(1, EveryMotionEntry()));
     seeds.Add("sound.yaml", WithSelector(2, ReadFixture("Tovin/tests/SoundGraph/data/Walk.sound_graph")));
     seeds.Add("motion-graphs.yaml",
               WithSelector(1, "Model: 3\n0:\n  Nodes:\n    - {ID: 1, Category: Motion, Name: State Machine, Inputs: [], Outputs: [{ID: 2, "

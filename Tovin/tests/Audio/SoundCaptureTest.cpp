@@ -9,6 +9,7 @@
 #include "Audio/AudioFiles.h"
 #include "Audio/AudioTestGraph.h"
 #include "Support/AudioAnalysis.h"
+#include "Support/SoxStat.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Audio/MiniAudio/MiniAudioSound.h"
 
@@ -23,7 +24,7 @@ constexpr int Wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 // The capture file as an outside tool reads it (sox; skipped where it is not installed).
 TEST(Sound, CaptureFileReadsAsTheToneItHeard)
 {
-    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+    if (!Testing::HasSox())
         GTEST_SKIP() << "sox is not installed";
     Testing::TempDirectory directory;
     const std::filesystem::path capture = directory.Path() / "f.wav";
@@ -41,15 +42,9 @@ TEST(Sound, CaptureFileReadsAsTheToneItHeard)
         sound.Release();
         engine.Binding().Uninit();
     }
-    const std::filesystem::path report = directory.Path() / "stat.txt";
     // stat on the left channel alone: on interleaved stereo its rough frequency reads 1/sqrt(2) low.
-    const std::string command = "sox '" + capture.string() + "' -n remix 1 stat 2>'" + report.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string text = Testing::ReadTextFile(report);
-    auto field = [&](const std::string& name) {
-        const size_t at = text.find(name);
-        return at == std::string::npos ? -1.0 : std::atof(text.c_str() + text.find(':', at) + 1);
-    };
-    EXPECT_NEAR(field("Rough   frequency"), 440.0, 8.8) << text;
-    EXPECT_NEAR(field("Length (seconds)"), 1.0, 1e-6) << text;
+    const std::string text = Testing::SoxStat(capture, "remix 1", directory.Path() / "stat.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_NEAR(Testing::SoxStatField(text, "Rough   frequency"), 440.0, 8.8) << text;
+    EXPECT_NEAR(Testing::SoxStatField(text, "Length (seconds)"), 1.0, 1e-6) << text;
 }

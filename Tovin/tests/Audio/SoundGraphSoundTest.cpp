@@ -48,7 +48,7 @@ protected:
     ActiveEditorProject m_Active{m_Project};
     ManualAudioEngine m_Engine;
     Ref<SoundConfig> m_Config = SoundConfig::Create();
-    Ref<SoundGraph::SoundGraph> m_Graph = Ref<SoundGraph::SoundGraph>::Create();
+    Ref<SoundGraph::SoundGraph> m_Graph = Ref<SoundGraph::SoundGraph>::Create("Voice", UUID(1));
     SoundGraphSound m_Sound;
     int m_Completions = 0;
 };
@@ -131,14 +131,15 @@ TEST_F(SoundGraphSoundTest, StopNowWithResetEmptiesTheGraphsQueuesAndReappliesTh
 {
     ASSERT_TRUE(m_Sound.Initialize(m_Config, m_Graph));
     m_Graph->OutgoingEvents.Reset(8);
-    m_Graph->OutgoingEvents.Push({1, 2.0f});
+    m_Graph->OutgoingEvents.Push({1, Identifier("OnFinished"), {}});
     m_Graph->OutgoingMessages.Push({1, "hello"});
     const size_t presets = StandInRecorder::Count(Preset);
     EXPECT_TRUE(m_Sound.StopNow(false, true));
     for (size_t capacity : {m_Graph->OutgoingEvents.GetCapacity(), m_Graph->OutgoingMessages.GetCapacity()})
         EXPECT_EQ(capacity, 1024u);
-    EXPECT_EQ(m_Graph->OutgoingEvents.GetStorageSize(), 1025u);
-    EXPECT_EQ(m_Graph->OutgoingMessages.GetWritePosition(), 0u);
+    EXPECT_EQ(m_Graph->OutgoingEvents.Slots.size(), 1025u);
+    EXPECT_EQ(m_Graph->OutgoingMessages.WritePosition.load(), 0u);
+    EXPECT_FALSE(m_Graph->OutgoingEvents.Pop());
     EXPECT_EQ(StandInRecorder::Count(Preset), presets + 1);
     EXPECT_TRUE(m_Sound.IsFinished());
     EXPECT_EQ(m_Completions, 0);

@@ -12,6 +12,7 @@
 #include "Audio/AudioTestGraph.h"
 #include "Support/AssetFixtures.h"
 #include "Support/AudioAnalysis.h"
+#include "Support/SoxStat.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/SoundConfig.h"
 #include "Tovin/Audio/DSP/Spatializer.h"
@@ -59,7 +60,7 @@ std::pair<double, double> StereoGains(double azimuthDegrees)
 // the capture file holds it and as sox reads it.
 TEST(SpatialCapture, AHumCirclingTheListenerFollowsThePanningLaw)
 {
-    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+    if (!Testing::HasSox())
         GTEST_SKIP() << "sox is not installed";
     TestProject project;
     std::filesystem::create_directories(project.AssetDirectory());
@@ -115,13 +116,9 @@ TEST(SpatialCapture, AHumCirclingTheListenerFollowsThePanningLaw)
     }
     MiniAudioEngine::SetStreamingThreshold(threshold);
 
-    const std::filesystem::path report = directory.Path() / "stat.txt";
-    const std::string command = "sox '" + capture.string() + "' -n stat 2>'" + report.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string text = ReadTextFile(report);
-    const size_t length = text.find("Length (seconds)");
-    ASSERT_NE(length, std::string::npos) << text;
-    EXPECT_NEAR(std::atof(text.c_str() + text.find(':', length) + 1), 4.0, 1e-6) << text;
+    const std::string text = Testing::SoxStat(capture, "", directory.Path() / "stat.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_NEAR(Testing::SoxStatField(text, "Length (seconds)"), 4.0, 1e-6) << text;
 
     SF_INFO info;
     const std::vector<float> samples = ReadInterleaved(capture, info);

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "Tovin/Core/StringUtils.h"
@@ -55,6 +57,20 @@ TEST(StringUtilsTest, SplitString)
     for (const auto& [text, delimiters, expected] : cases)
         EXPECT_EQ(Utils::SplitString(text, delimiters), expected) << "'" << text << "'";
     EXPECT_EQ(Utils::SplitStringByChar("x.y", '.'), (Pieces { "x", "y" }));
+}
+
+TEST(StringUtilsTest, ReplaceAll)
+{
+    // What a replacement inserts is not searched again; an empty pattern would match everywhere and never move on.
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        { "Inverse_Kinematics", "_", " ", "Inverse Kinematics" },
+        { "aaa", "a", "ba", "bababa" },
+        { "x", "", "y", "x" },
+        { "StateMachine", "_", " ", "StateMachine" },
+        { "a__b", "__", "_", "a_b" },
+    };
+    for (const auto& [text, pattern, replacement, expected] : cases)
+        EXPECT_EQ(Utils::ReplaceAll(text, pattern, replacement), expected) << text << " / " << pattern;
 }
 
 TEST(StringUtilsTest, DisplayNames)

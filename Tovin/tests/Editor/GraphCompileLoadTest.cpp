@@ -99,8 +99,8 @@ TEST(GraphCompileLoad, LoadTimeRepairsGiveStateMachinesAnEntryAndTransitionsBool
 
     const UUID inside = design.SubGraph(transition);
     Node* output = design.Add(MotionGraph::CreateTransitionOutputNode(), inside);
-    Node* condition = design.Spawn(MotionGraph::NodeCatalogues::Transition(), "Logic", "And", inside);
-    Node* duration = design.Spawn(MotionGraph::NodeCatalogues::Transition(), "Math", "Add (Float)", inside);
+    Node* condition = design.Spawn(MotionGraph::TransitionGraphNodeRegistry(), "Logic", "And", inside);
+    Node* duration = design.Spawn(MotionGraph::TransitionGraphNodeRegistry(), "Math", "Add (Float)", inside);
     design.Connect(condition->Outputs[0], output->Inputs[1], inside); // Bool into the Flow "Transition"
     design.Connect(duration->Outputs[0], output->Inputs[3], inside);  // Float into Float
 
@@ -152,6 +152,41 @@ TEST(GraphCompileLoad, CreateLinkIntoALinkedInputReplacesTheOlderLink)
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].StartPinID, b->Outputs[0]->ID);
     EXPECT_EQ(links[0].Color, Nodes::ColourToFloats(Nodes::Colours::Float));
+}
+
+// A removed link gives the seed of Get Random (Motion) its -1 back, though the node's name keys no row.
+TEST(GraphCompileLoad, RemovedLinkResetsAnInputNotKeyedByTheNodesName)
+{
+    MotionDesign design;
+    Node* random = design.Main("Array", "Get Random (Motion)");
+    Node* seed = design.Main("Math", "Add (Int)");
+    Pin* input = random->Inputs.at(3);
+    ASSERT_EQ(input->Name, "Seed");
+    design.Model->CreateLink(seed->Outputs[0], input);
+    ASSERT_TRUE(input->Value.IsVoid());
+    design.Model->RemoveLink(design.Asset->Links.at(0).at(0).ID);
+    EXPECT_EQ(input->Value, GraphValue::Value(int32_t(-1)));
+}
+
+// The registry offered follows the innermost open node's kind.
+TEST(GraphCompileLoad, RegistryFollowsTheOpenSubGraph)
+{
+    MotionDesign design;
+    EXPECT_EQ(&design.Model->GetNodeRegistry(), &MotionGraph::GraphNodeRegistry());
+    const std::pair<Node*, const Nodes::NodeCatalogue*> cases[] = {
+        { design.Main("Motion", "State Machine"), &MotionGraph::StateMachineNodeRegistry() },
+        { design.Add(MotionGraph::CreateStateTransitionNode()), &MotionGraph::TransitionGraphNodeRegistry() },
+        { design.Main("Blend", "Blend Space"), &MotionGraph::BlendSpaceNodeRegistry() },
+        { design.Make("Conditional Blend", {}, {}, 0, "Blend"), &MotionGraph::GraphNodeRegistry() },
+    };
+    for (const auto& [node, registry] : cases) {
+        if (node->Category.empty())
+            node->Category = "StateMachine";
+        design.SubGraph(node);
+        design.Model->OpenSubGraph(node);
+        EXPECT_EQ(&design.Model->GetNodeRegistry(), registry) << node->Name << " kind " << node->GetNodeKind();
+        design.Model->OpenSubGraph(nullptr);
+    }
 }
 
 TEST(GraphCompileLoad, NamesBecomeIdentifiersAndIndices)
@@ -341,6 +376,32 @@ TEST(GraphCompileEndToEnd, AFileGraphRunsOnTheArmFromItsPackRecord)
     EXPECT_FALSE(log.Contains("error")) << log.Text();
 }
 
+// Value nodes of the registry read from a file, compiled and run: Speed mapped from [0, 2] onto [0, 100],
+// clamped, then compared with 50.
+TEST(GraphCompileEndToEnd, MappedSpeedDecidesAComparison)
+{
+    std::string slow = Fixture("FastArm.tmograph");
+    for (size_t at = slow.find("Value: 1.5"); at != std::string::npos; at = slow.find("Value: 1.5", at))
+        slow.replace(at, 10, "Value: 0.5");
+    GraphFiles files({ { "Graphs/FastArm.tmograph", Fixture("FastArm.tmograph") }, { "Graphs/SlowArm.tmograph", slow } });
+    LoadedModel arm = ProjectArm(files);
+    ASSERT_TRUE(arm.Model) << arm.Error;
+    MotionGraphAssetSerializer serializer;
+    LogCapture log;
+    for (const auto& [handle, fast] : { std::pair { 1600, true }, std::pair { 1601, false } }) {
+        Ref<Asset> asset;
+        ASSERT_TRUE(serializer.TryLoadData(files.Metadata(handle), asset)) << log.ConsoleText();
+        auto graphAsset = asset.As<MotionGraphAsset>();
+        ASSERT_TRUE(graphAsset->Prototype) << log.ConsoleText();
+        Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, arm.Model, arm.Data, nullptr);
+        ASSERT_TRUE(graph) << log.Text();
+        graph->Process(0.02f);
+        EXPECT_EQ(graph->OutputEndpoint.Streams.InStreams.at(Identifier("Fast")).GetBool(), fast) << handle;
+    }
+    EXPECT_FALSE(log.Contains("SpawnNodeStatic()")) << log.Text();
+    EXPECT_EQ(log.ConsoleCount("does not match the Pin type"), 0u) << log.ConsoleText();
+}
+
 namespace {
     // A state-machine node of the design with a "Transition" pin on that side, added to the graph.
     Node* WithTransitionPin(MotionDesign& design, Node* node, EPinKind side, UUID graph)
@@ -374,7 +435,7 @@ TEST(MotionStateMachineEndToEnd, TheArmCrossFadesBetweenTwoClipsAfterTheEvent)
     Node* machine = design.Main("Motion", "State Machine");
     design.Connect(machine, design.Main("Motion", "Output"));
     const UUID states = design.SubGraph(machine);
-    const Nodes::NodeCatalogue& stateNodes = MotionGraph::NodeCatalogues::StateMachine();
+    const Nodes::NodeCatalogue& stateNodes = MotionGraph::StateMachineNodeRegistry();
     Node* a = WithTransitionPin(design, Nodes::SpawnNodeStatic(stateNodes, "StateMachine", "Quick State"), EPinKind::Output, states);
     Node* b = WithTransitionPin(design, Nodes::SpawnNodeStatic(stateNodes, "StateMachine", "Quick State"), EPinKind::Input, states);
     a->Inputs[0]->Value = MotionAssetValue(700);
@@ -386,7 +447,7 @@ TEST(MotionStateMachineEndToEnd, TheArmCrossFadesBetweenTwoClipsAfterTheEvent)
     design.Connect(a->Outputs.back(), transition->Inputs.back(), states);
     design.Connect(transition->Outputs.back(), b->Inputs.back(), states);
     const UUID inside = design.SubGraph(transition);
-    Node* decision = design.Spawn(MotionGraph::NodeCatalogues::Transition(), "Transition", "Output", inside);
+    Node* decision = design.Spawn(MotionGraph::TransitionGraphNodeRegistry(), "Transition", "Output", inside);
     decision->Inputs[0]->Value = GraphValue::Value(false);
     decision->Inputs[2]->Value = GraphValue::Value(false);
     decision->Inputs[3]->Value = GraphValue::Value(0.5f);

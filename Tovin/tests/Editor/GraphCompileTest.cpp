@@ -95,7 +95,7 @@ TEST(GraphCompile, GraphRulesReportEveryProblem)
               space->Description = "Gait";
               const UUID graph = d.SubGraph(space);
               for (glm::vec2 offset : { glm::vec2(0, 0), glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0, 1) })
-                  static_cast<Nodes::GraphNode*>(d.Spawn(MotionGraph::NodeCatalogues::BlendSpace(), "BlendSpace", "Blend Space Vertex", graph))
+                  static_cast<Nodes::GraphNode*>(d.Spawn(MotionGraph::BlendSpaceNodeRegistry(), "BlendSpace", "Blend Space Vertex", graph))
                       ->Offset = offset;
           },
           { "Motion Blend Space 'Gait' has duplicate vertices!" }, {} },
@@ -163,7 +163,7 @@ TEST(GraphCompile, ADegenerateBlendSpaceWarnsAndStillCompiles)
     design.Connect(space, design.Main("Motion", "Output"));
     const UUID graph = design.SubGraph(space);
     for (glm::vec2 offset : { glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0.5f, 0.001f) }) {
-        auto* vertex = static_cast<Nodes::GraphNode*>(design.Spawn(MotionGraph::NodeCatalogues::BlendSpace(), "BlendSpace", "Blend Space Vertex", graph));
+        auto* vertex = static_cast<Nodes::GraphNode*>(design.Spawn(MotionGraph::BlendSpaceNodeRegistry(), "BlendSpace", "Blend Space Vertex", graph));
         vertex->Offset = offset;
         vertex->Inputs[0]->Value = MotionAssetValue(77);
     }

@@ -50,7 +50,7 @@ public:
     }
     Node* Main(const char* category, const char* name, UUID graph = 0)
     {
-        return Spawn(MotionGraph::NodeCatalogues::Main(), category, name, graph);
+        return Spawn(MotionGraph::GraphNodeRegistry(), category, name, graph);
     }
     Node* Output(UUID graph = 0) { return Add(MotionGraph::CreateOutputNode(), graph); }
 

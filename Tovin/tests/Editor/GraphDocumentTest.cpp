@@ -301,7 +301,7 @@ TEST(GraphDocument, GraphsAreWrittenInUnsignedOrderUnderTheirOwnIDs)
         asset->Links[id];
         asset->GraphState[id] = "state " + std::to_string(id);
     }
-    Add(*asset, memory, Spawn(MotionGraph::NodeCatalogues::Main(), "Logic", "Not"));
+    Add(*asset, memory, Spawn(MotionGraph::GraphNodeRegistry(), "Logic", "Not"));
     const std::string text = SerializeToYAML(asset);
     const YAML::Node root = YAML::Load(text);
     std::vector<std::string> keys;
@@ -337,29 +337,28 @@ TEST(GraphDocument, SingleGraphLayoutReadsAsTheRoot)
 TEST(GraphDocument, MotionDocumentRoundTrip)
 {
     ActiveManager manager({});
-    using MotionGraph::NodeCatalogues;
     Ref<MotionGraphAsset> asset = Ref<MotionGraphAsset>::Create();
     asset->Model = 77;
     asset->GraphInputs.SetValue("Speed", Value(1.5f));
     asset->GraphOutputs.SetValue("Done", Value(false));
     asset->LocalVariables.SetValue("Count", Value(int32_t(3)));
 
-    Node* machine = Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Motion", "State Machine"));
-    Node* space = Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Blend", "Blend Space"));
+    Node* machine = Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Motion", "State Machine"));
+    Node* space = Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Blend", "Blend Space"));
     static_cast<Nodes::GraphNode*>(space)->Scale = { 2.0f, 3.0f };
     static_cast<Nodes::GraphNode*>(space)->ShowDetails = true;
     Node* input = Add(*asset, 0, MotionGraph::SpawnGraphPropertyNode(*asset, "Speed", PropertyKind::Input));
     Add(*asset, 0, MotionGraph::SpawnGraphPropertyNode(*asset, "Count", PropertyKind::LocalVariable, true));
     Add(*asset, 0, MotionGraph::SpawnGraphPropertyNode(*asset, "Done", PropertyKind::Output));
-    Node* multiply = Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Math", "Multiply (Float)"));
+    Node* multiply = Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Math", "Multiply (Float)"));
     multiply->Inputs[1]->Value = Value(4.0f);
-    Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Inverse Kinematics", "LimbIK"));
-    Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Utility", "Comment"))->Name = "feet";
-    Add(*asset, 0, Spawn(NodeCatalogues::Main(), "Motion", "Output"));
+    Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Inverse Kinematics", "LimbIK"));
+    Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Utility", "Comment"))->Name = "feet";
+    Add(*asset, 0, Spawn(MotionGraph::GraphNodeRegistry(), "Motion", "Output"));
     asset->Links[0].emplace_back(input->Outputs[0]->ID, multiply->Inputs[0]->ID);
 
-    Node* state = Add(*asset, machine->ID, Spawn(NodeCatalogues::StateMachine(), "StateMachine", "State"));
-    Node* quick = Add(*asset, machine->ID, Spawn(NodeCatalogues::StateMachine(), "StateMachine", "Quick State"));
+    Node* state = Add(*asset, machine->ID, Spawn(MotionGraph::StateMachineNodeRegistry(), "StateMachine", "State"));
+    Node* quick = Add(*asset, machine->ID, Spawn(MotionGraph::StateMachineNodeRegistry(), "StateMachine", "Quick State"));
     Node* transition = MotionGraph::CreateStateTransitionNode();
     transition->Category = "StateMachine";
     transition->Inputs.push_back(MotionGraph::CreatePinOfType(0, "Transition"));
@@ -371,9 +370,9 @@ TEST(GraphDocument, MotionDocumentRoundTrip)
     quick->Inputs.back()->ID = UUID();
     asset->Links[machine->ID].emplace_back(state->Outputs.back()->ID, transition->Inputs[0]->ID);
     asset->GraphState[machine->ID] = "{\"zoom\": 1}";
-    Add(*asset, transition->ID, Spawn(NodeCatalogues::Transition(), "Transition", "Output"));
-    Add(*asset, state->ID, Spawn(NodeCatalogues::Main(), "Motion", "Rest Pose"));
-    Node* vertex = Add(*asset, space->ID, Spawn(NodeCatalogues::BlendSpace(), "BlendSpace", "Blend Space Vertex"));
+    Add(*asset, transition->ID, Spawn(MotionGraph::TransitionGraphNodeRegistry(), "Transition", "Output"));
+    Add(*asset, state->ID, Spawn(MotionGraph::GraphNodeRegistry(), "Motion", "Rest Pose"));
+    Node* vertex = Add(*asset, space->ID, Spawn(MotionGraph::BlendSpaceNodeRegistry(), "BlendSpace", "Blend Space Vertex"));
     static_cast<Nodes::GraphNode*>(vertex)->Offset = { 0.25f, -1.0f };
 
     Testing::LogCapture log;

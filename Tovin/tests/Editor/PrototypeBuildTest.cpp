@@ -159,7 +159,7 @@ TEST(PrototypeBuild, DefaultValuesBecomeWhatTheRuntimeReads)
     blend->LerpSecondsPerUnit = { 0.2f, 0.3f };
     design.Connect(blend->Outputs[0], output->Inputs[2]);
     auto* vertex = static_cast<Nodes::GraphNode*>(
-        design.Spawn(MotionGraph::NodeCatalogues::BlendSpace(), "BlendSpace", "Blend Space Vertex", design.SubGraph(blend)));
+        design.Spawn(MotionGraph::BlendSpaceNodeRegistry(), "BlendSpace", "Blend Space Vertex", design.SubGraph(blend)));
     vertex->Offset = { 0.5f, 1.0f };
 
     std::unique_ptr<GraphPrototype> prototype = BuildRoot(design);

@@ -121,7 +121,7 @@ TEST(NodeFormatDesign, RegistryTablesAndCatalogues)
     EXPECT_EQ(MotionGraph::FindPinDefaultValue("LimbIK", "in_ChainRoot"), std::nullopt);
 
     // Registry nodes carry the entry's name as Name and Description, and their pins the tables' types.
-    std::unique_ptr<Node> limb(Nodes::SpawnNodeStatic(MotionGraph::NodeCatalogues::Main(), "Inverse Kinematics", "LimbIK"));
+    std::unique_ptr<Node> limb(Nodes::SpawnNodeStatic(MotionGraph::GraphNodeRegistry(), "Inverse Kinematics", "LimbIK"));
     ASSERT_TRUE(limb);
     EXPECT_EQ(limb->Category, "Inverse Kinematics");
     EXPECT_EQ(limb->Description, "LimbIK");
@@ -131,15 +131,15 @@ TEST(NodeFormatDesign, RegistryTablesAndCatalogues)
     EXPECT_EQ(limb->Inputs[6]->GetType(), 9);
     EXPECT_EQ(limb->Outputs[0]->GetType(), 8);
 
-    std::unique_ptr<Node> output(Nodes::SpawnNodeStatic(MotionGraph::NodeCatalogues::Main(), "Motion", "Output"));
+    std::unique_ptr<Node> output(Nodes::SpawnNodeStatic(MotionGraph::GraphNodeRegistry(), "Motion", "Output"));
     EXPECT_EQ(PinNames(output->Inputs), std::vector<std::string> { "Joint States" });
     std::unique_ptr<Node> transitionOutput(Nodes::SpawnNodeStatic(AnimationGraph::NodeCatalogues::Transition(), "Transition", "Output"));
     EXPECT_EQ(PinNames(transitionOutput->Inputs), (std::vector<std::string> { "Auto", "Transition", "Synchronize", "Duration" }));
     EXPECT_TRUE(std::unique_ptr<Node>(Nodes::SpawnNodeStatic(AnimationGraph::NodeCatalogues::Transition(), "Trigger", "Bool Trigger")));
 
     Testing::LogCapture log;
-    EXPECT_EQ(Nodes::SpawnNodeStatic(MotionGraph::NodeCatalogues::StateMachine(), "State Machine", "State"), nullptr);
-    EXPECT_EQ(Nodes::SpawnNodeStatic(MotionGraph::NodeCatalogues::Main(), "Logic", "Nand"), nullptr);
+    EXPECT_EQ(Nodes::SpawnNodeStatic(MotionGraph::StateMachineNodeRegistry(), "State Machine", "State"), nullptr);
+    EXPECT_EQ(Nodes::SpawnNodeStatic(MotionGraph::GraphNodeRegistry(), "Logic", "Nand"), nullptr);
     EXPECT_TRUE(log.Contains("SpawnNodeStatic() - Category State Machine does not exist"));
     EXPECT_TRUE(log.Contains("SpawnNodeStatic() - Category Logic does not contain node type Nand"));
 }

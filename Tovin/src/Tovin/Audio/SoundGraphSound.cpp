@@ -16,7 +16,7 @@
 namespace Tovin::Audio {
 
 namespace {
-constexpr size_t GraphQueueCapacity = 1024;
+constexpr uint32_t GraphQueueCapacity = 1024;
 }
 
 SoundGraphSound::SoundGraphSound() = default;

@@ -144,4 +144,13 @@ std::string SpaceTemplateArguments(std::string_view text)
     return result;
 }
 
+std::string ReplaceAll(std::string text, std::string_view pattern, std::string_view replacement)
+{
+    if (pattern.empty())
+        return text;
+    for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + replacement.size()))
+        text.replace(at, pattern.size(), replacement);
+    return text;
+}
+
 } // namespace Tovin::Utils

@@ -43,4 +43,8 @@ std::string MakeDisplayName(std::string_view typeName);
 // "Add<float>" -> "Add (Float)".
 std::string SpaceTemplateArguments(std::string_view text);
 
+// Every occurrence of the pattern replaced, left to right; the search resumes after each replacement, so what
+// a replacement inserts is never searched again. An empty pattern gives the text back unchanged.
+std::string ReplaceAll(std::string text, std::string_view pattern, std::string_view replacement);
+
 } // namespace Tovin::Utils

@@ -24,9 +24,9 @@ Pin* MotionGraph::MotionGraphFactoryKind::CreatePinOfType(int pinType, std::stri
 }
 int MotionGraph::MotionGraphFactoryKind::PinTypeOf(const GraphValue::ValueView& value) { return GetPinTypeOfValue(value); }
 
-const Nodes::NodeCatalogue& MotionGraph::MotionGraphNodeFactory::Catalogue() { return NodeCatalogues::Main(); }
-const Nodes::NodeCatalogue& MotionGraph::StateMachineNodeFactory::Catalogue() { return NodeCatalogues::StateMachine(); }
-const Nodes::NodeCatalogue& MotionGraph::TransitionGraphNodeFactory::Catalogue() { return NodeCatalogues::Transition(); }
-const Nodes::NodeCatalogue& MotionGraph::BlendSpaceNodeFactory::Catalogue() { return NodeCatalogues::BlendSpace(); }
+const Nodes::NodeCatalogue& MotionGraph::MotionGraphNodeFactory::Catalogue() { return GraphNodeRegistry(); }
+const Nodes::NodeCatalogue& MotionGraph::StateMachineNodeFactory::Catalogue() { return StateMachineNodeRegistry(); }
+const Nodes::NodeCatalogue& MotionGraph::TransitionGraphNodeFactory::Catalogue() { return TransitionGraphNodeRegistry(); }
+const Nodes::NodeCatalogue& MotionGraph::BlendSpaceNodeFactory::Catalogue() { return BlendSpaceNodeRegistry(); }
 
 } // namespace Tovin

@@ -92,12 +92,12 @@ std::optional<int> AnimationGraph::FindPinTypeOverride(std::string_view nodeName
 
 std::optional<GraphValue::Value> MotionGraph::FindPinDefaultValue(std::string_view nodeName, std::string_view pinName)
 {
-    return FindDefault(GetPinDefaultTable(), nodeName, pinName);
+    return FindDefault(PinDefaultValues(), nodeName, pinName);
 }
 
 std::optional<int> MotionGraph::FindPinTypeOverride(std::string_view nodeName, std::string_view pinName)
 {
-    return FindOverride(GetPinTypeOverrideTable(), nodeName, pinName);
+    return FindOverride(PinTypeOverrides(), nodeName, pinName);
 }
 
 } // namespace Tovin

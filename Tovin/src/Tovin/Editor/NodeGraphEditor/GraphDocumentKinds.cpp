@@ -38,8 +38,8 @@ const GraphDocumentKind& MotionDocumentKind()
 {
     using namespace MotionGraph;
     static const GraphDocumentKind s_Kind {
-        true, "Model", PinTypeNames<Types::EPinType>(), &NodeCatalogues::Main, &NodeCatalogues::StateMachine, &NodeCatalogues::Transition,
-        &NodeCatalogues::BlendSpace, &CreatePinOfType, &CreateStateTransitionNode,
+        true, "Model", PinTypeNames<Types::EPinType>(), &GraphNodeRegistry, &StateMachineNodeRegistry, &TransitionGraphNodeRegistry,
+        &BlendSpaceNodeRegistry, &CreatePinOfType, &CreateStateTransitionNode,
         [](const GraphAssetBase& asset, std::string_view name, PropertyKind kind, std::optional<bool> isGetter) {
             return SpawnGraphPropertyNode(static_cast<const MotionGraphAsset&>(asset), name, kind, isGetter);
         },

@@ -1,6 +1,7 @@
 #include "Tovin/Editor/NodeGraphEditor/NodeEditorModel.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "Tovin/Core/Log.h"
@@ -9,6 +10,27 @@
 namespace Tovin {
 
 namespace {
+    // The value of the pin at the same side and place on a fresh node of the node's own entry, when that pin
+    // has the same name. Covers defaults not keyed by the node's name ("Get Random (Motion)" keys its rows by
+    // its description name); nothing is reported on a miss.
+    std::optional<GraphValue::Value> FreshPinValue(const Nodes::NodeCatalogue& registry, const Node& node, const Pin& pin)
+    {
+        auto category = registry.find(node.Category);
+        if (category == registry.end())
+            return std::nullopt;
+        auto entry = category->second.find(node.Name);
+        if (entry == category->second.end())
+            return std::nullopt;
+        const auto place = std::find(node.Inputs.begin(), node.Inputs.end(), &pin);
+        if (place == node.Inputs.end())
+            return std::nullopt;
+        const std::unique_ptr<Node> fresh(entry->second());
+        const size_t index = size_t(place - node.Inputs.begin());
+        if (!fresh || index >= fresh->Inputs.size() || fresh->Inputs[index]->Name != pin.Name)
+            return std::nullopt;
+        return fresh->Inputs[index]->Value;
+    }
+
     [[noreturn]] void ThrowUnknownGraph() { throw std::out_of_range("invalid unordered_map<K, T> key"); }
 
     void NumberPins(Node& node)
@@ -163,6 +185,10 @@ void NodeEditorModel::ResetPinToDefault(Pin* pin)
         std::erase(pinName, ' ');
         if (std::optional<GraphValue::Value> value = FindPinDefault(nodeName, pinName)) {
             pin->Value = *value;
+            return;
+        }
+        if (std::optional<GraphValue::Value> value = FreshPinValue(GetNodeRegistry(), *node, *pin)) {
+            pin->Value = std::move(*value);
             return;
         }
     }

@@ -78,7 +78,8 @@ public:
     // No checks: the link is added, the input's own value cleared and older links into it removed.
     void CreateLink(Pin* startPin, Pin* endPin);
     void RemoveLink(UUID linkId);
-    // Inputs get the node type's default from the registry, else their type's; arrays become void.
+    // Inputs get the node type's default from the registry's table, else the value of the same pin on a fresh
+    // node of the node's entry, else their type's; arrays become void.
     virtual void ResetPinToDefault(Pin* pin);
 
     virtual void OnNodeCreated();

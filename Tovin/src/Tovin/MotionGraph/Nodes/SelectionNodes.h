@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Tovin/MotionGraph/Nodes/NodeBase.h"
+#include "Tovin/NodeGraph/ProcessorHelpers.h"
 
 namespace Tovin::MotionGraph {
 
@@ -67,9 +68,7 @@ private:
     }
 };
 
-// The random generator's step: a Lehmer step whose product wraps to 32 bits before the remainder, which keeps
-// the dividend's sign, so the state can be negative.
-inline int32_t NextRandomState(int32_t state) { return int32_t(uint32_t(state) * 48271u) % 2147483647; }
+using NodeGraph::NextRandomState;
 
 // An element drawn at random on "Next", the sequence restarted from Seed on "Reset"; between draws the
 // chosen index is kept and its element re-read.

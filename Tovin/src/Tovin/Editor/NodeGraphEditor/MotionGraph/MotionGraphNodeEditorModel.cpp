@@ -114,10 +114,10 @@ const Nodes::AbstractFactory& MotionGraphNodeEditorModel::GetFactory(EditingCont
 const Nodes::NodeCatalogue& MotionGraphNodeEditorModel::GetCatalogue(EditingContext context) const
 {
     switch (context) {
-    case EditingContext::StateMachine: return MotionGraph::NodeCatalogues::StateMachine();
-    case EditingContext::Transition: return MotionGraph::NodeCatalogues::Transition();
-    case EditingContext::BlendSpace: return MotionGraph::NodeCatalogues::BlendSpace();
-    default: return MotionGraph::NodeCatalogues::Main();
+    case EditingContext::StateMachine: return MotionGraph::StateMachineNodeRegistry();
+    case EditingContext::Transition: return MotionGraph::TransitionGraphNodeRegistry();
+    case EditingContext::BlendSpace: return MotionGraph::BlendSpaceNodeRegistry();
+    default: return MotionGraph::GraphNodeRegistry();
     }
 }
 

@@ -1,0 +1,170 @@
+#include "Support/SoundGraphFixtures.h"
+
+#include "Tovin/SoundGraph/Nodes/GeneratorNodes.h"
+#include "Tovin/SoundGraph/Nodes/MathNodes.h"
+#include "Tovin/SoundGraph/Nodes/TriggerNodes.h"
+
+namespace Tovin::Testing {
+
+using SoundGraph::StreamWriter;
+using LiveGraph = SoundGraph::SoundGraph;
+
+void SoundEventProbe::AddEvent(std::string_view label)
+{
+    RegisterInputEvent(Identifier(label), [this, name = std::string(label)](float value) {
+        Events.push_back({name, value, m_Graph.FrameIndex});
+    });
+}
+
+size_t SoundEventProbe::Count(std::string_view label) const
+{
+    size_t count = 0;
+    for (const Received& event : Events)
+        count += event.Label == label ? 1 : 0;
+    return count;
+}
+
+std::vector<uint64_t> SoundEventProbe::Frames(std::string_view label) const
+{
+    std::vector<uint64_t> frames;
+    for (const Received& event : Events)
+        if (event.Label == label)
+            frames.push_back(event.Frame);
+    return frames;
+}
+
+SoundGraphWiring::SoundGraphWiring(std::string_view name) : Graph(Ref<LiveGraph>::Create(name, UUID(0xC0FFEE))) {}
+
+void SoundGraphWiring::Default(NodeProcessor& node, std::string_view input, GraphValue::Value value)
+{
+    GraphValue::ValueView& view = node.GetInputStream(Identifier(input));
+    node.DefaultValueWriters.push_back(std::make_shared<StreamWriter>(&view, Identifier(input), std::move(value)));
+}
+
+void SoundGraphWiring::Stream(NodeProcessor& from, std::string_view output, NodeProcessor& to, std::string_view input)
+{
+    LiveGraph::ConnectStream(from.GetOutputStream(Identifier(output)), to.GetInputStream(Identifier(input)));
+}
+
+void SoundGraphWiring::Event(NodeProcessor& from, std::string_view output, NodeProcessor& to, std::string_view input)
+{
+    Graph->ConnectEvents(from.ID, Identifier(output), to.ID, Identifier(input));
+}
+
+void SoundGraphWiring::Input(std::string_view name, GraphValue::Value value)
+{
+    Graph->AddInputValue(Identifier(name), value);
+}
+
+void SoundGraphWiring::InputTo(std::string_view name, NodeProcessor& to, std::string_view input)
+{
+    for (const std::unique_ptr<StreamWriter>& writer : Graph->InputWriters)
+        if (writer->DestinationID == Identifier(name))
+            LiveGraph::ConnectStream(writer->Value.GetView(), to.GetInputStream(Identifier(input)));
+}
+
+void SoundGraphWiring::Play(NodeProcessor& to, std::string_view event)
+{
+    Graph->AddRoute(Graph->GetInputEvent(LiveGraph::PlayEventID), to.GetInputEvent(Identifier(event)));
+}
+
+void SoundGraphWiring::Output(NodeProcessor& from, std::string_view output, std::string_view channel)
+{
+    const Identifier id(channel);
+    if (!Graph->Streams.OutStreams.contains(id)) {
+        Graph->AddOutputChannel(id);
+        Graph->OutputChannels.push_back(id);
+    }
+    LiveGraph::ConnectStream(from.GetOutputStream(Identifier(output)), Graph->OutputNode.GetInputStream(id));
+}
+
+void SoundGraphWiring::Finished(NodeProcessor& from, std::string_view output)
+{
+    Graph->ConnectToGraphOutputEvent(from.ID, Identifier(output), LiveGraph::OnFinishedEventID);
+}
+
+SoundEventProbe& SoundGraphWiring::Probe()
+{
+    if (!m_Probe) {
+        auto probe = std::make_unique<SoundEventProbe>(*Graph);
+        m_Probe = probe.get();
+        Graph->Processors.push_back(std::move(probe));
+    }
+    return *m_Probe;
+}
+
+void SoundGraphWiring::Listen(NodeProcessor& from, std::string_view output, std::string_view label)
+{
+    const std::string_view name = label.empty() ? output : label;
+    SoundEventProbe& probe = Probe();
+    probe.AddEvent(name);
+    Graph->ConnectEvents(from.ID, Identifier(output), probe.ID, Identifier(name));
+}
+
+void SoundGraphWiring::SendPlay()
+{
+    Graph->GetInputEvent(LiveGraph::PlayEventID)(1.0f);
+}
+
+void SoundGraphWiring::Run(size_t frames)
+{
+    for (size_t frame = 0; frame < frames; ++frame)
+        Graph->Process();
+}
+
+void SoundGraphWiring::Start(bool play)
+{
+    Graph->Init();
+    if (play)
+        SendPlay();
+}
+
+std::vector<float> SoundGraphWiring::Render(size_t frames)
+{
+    std::vector<const float*> channels;
+    for (Identifier id : Graph->OutputChannels)
+        channels.push_back(reinterpret_cast<const float*>(Graph->OutputNode.GetInputStream(id).GetRawData()));
+    std::vector<float> samples;
+    samples.reserve(frames * 2);
+    for (size_t frame = 0; frame < frames; ++frame) {
+        Graph->Process();
+        samples.push_back(channels.size() > 0 ? *channels[0] : 0.0f);
+        samples.push_back(channels.size() > 1 ? *channels[1] : 0.0f);
+    }
+    return samples;
+}
+
+WiredVoice::WiredVoice(float attackSeconds, float decaySeconds, bool looping) : AttackSeconds(attackSeconds), DecaySeconds(decaySeconds)
+{
+    using namespace Tovin::SoundGraph;
+    SoundGraphWiring& w = Wiring;
+    Sine& sine = w.Add<Sine>();
+    w.Default(sine, "Frequency", 440.0f);
+    w.Default(sine, "PhaseOffset", 0.0f);
+    ADEnvelope& envelope = w.Add<ADEnvelope>("AD Envelope");
+    w.Default(envelope, "AttackTime", attackSeconds);
+    w.Default(envelope, "DecayTime", decaySeconds);
+    w.Default(envelope, "AttackCurve", 1.0f);
+    w.Default(envelope, "DecayCurve", 1.0f);
+    w.Default(envelope, "Looping", looping);
+    Multiply<float>& multiply = w.Add<Multiply<float>>("Multiply (Audio)");
+    w.Stream(sine, "Sine", multiply, "Value");
+    w.Stream(envelope, "OutEnvelope", multiply, "Multiplier");
+    w.Output(multiply, "Out", "Left");
+    w.Output(multiply, "Out", "Right");
+    w.Play(envelope, "Trigger");
+}
+
+double VoiceEnvelope(size_t frame, float attackSeconds, float decaySeconds)
+{
+    // The attack's first frame already steps up; the decay starts from 1 the frame after the peak.
+    const double attackFrames = double(attackSeconds) * 48000.0;
+    const double decayFrames = double(decaySeconds) * 48000.0;
+    const double k = double(frame) + 1.0;
+    if (k <= attackFrames)
+        return k / attackFrames;
+    const double d = k - attackFrames;
+    return d >= decayFrames ? 0.0 : 1.0 - d / decayFrames;
+}
+
+} // namespace Tovin::Testing
