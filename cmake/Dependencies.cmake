@@ -50,11 +50,9 @@ find_package(glslang REQUIRED)
 find_package(spirv_cross_c_shared REQUIRED)
 
 # Model import (the editor's asset manager and tvpack only): the distribution's assimp 5.2.5, whose CMake
-# config reports 5.2.4. Its headers stay inside the asset area's importer sources.
+# config reports 5.2.4. Its headers stay inside the renderer's importer sources (Renderer/Assets), whose
+# library links it (cmake/TovinTargets.cmake).
 find_package(assimp 5.2 REQUIRED)
-function(tovin_area_Asset TARGET_NAME)
-  target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
-endfunction()
 # The importer tests build assimp scenes by hand and write their model fixtures with its exporter.
 function(tovin_tests_Asset TARGET_NAME AREA_DIR LABEL)
   target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)

@@ -26,11 +26,12 @@ function(tovin_add_core SRC_ROOT)
 endfunction()
 
 # Every other folder below Tovin/src/Tovin is one static library (TovinScene, TovinAsset, ...), built from all
-# of its sources (Platform without its Linux layer; TovinApplication from Application/). Some areas still
-# call each other both ways (the pairs Tovin/src/Tovin/README.md lists, and the scene's members the systems
-# define), so executables link them as one rescanned group through the Tovin interface target, with the
-# base after it; a test program that uses nothing above its area's floor links that floor's group instead
-# (TovinFloor<N>).
+# of its sources (Platform without its Linux layer; TovinApplication from Application/). The link plan is the
+# include plan: each area library links the areas of the floors below its own and the others of its floor
+# (cmake/AreaFloors.cmake), and the calls that still go up (Tovin/src/Tovin/README.md, which the link floor
+# test holds to) add their links, so the linker meets every library before the ones it calls. Executables
+# link all of them through the Tovin interface target; a test program that uses nothing above its area's
+# floor links that floor's libraries instead (TovinFloor<N>).
 function(tovin_add_areas SRC_ROOT)
   include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/AreaFloors.cmake) # stops the configure on an include above its floor
   tovin_add_core(${SRC_ROOT})
@@ -58,29 +59,62 @@ function(tovin_add_areas SRC_ROOT)
     endif()
     list(APPEND AREA_TARGETS ${TARGET_NAME})
   endforeach()
-  # Libraries outside the areas that call into them (TOVIN_GROUP_LIBRARIES) join the group.
+  tovin_link_area_floors("${AREA_TARGETS}")
+  # Libraries outside the areas that use the base (TOVIN_GROUP_LIBRARIES: the .NET host) link it.
+  foreach(TARGET_NAME ${TOVIN_GROUP_LIBRARIES})
+    target_link_libraries(${TARGET_NAME} PUBLIC TovinCore)
+  endforeach()
   list(APPEND AREA_TARGETS ${TOVIN_GROUP_LIBRARIES})
   add_library(Tovin INTERFACE)
   target_include_directories(Tovin INTERFACE ${SRC_ROOT})
-  list(JOIN AREA_TARGETS "," AREA_LIST)
-  target_link_libraries(Tovin INTERFACE "$<LINK_GROUP:RESCAN,${AREA_LIST}>" TovinCore TovinDeps)
+  target_link_libraries(Tovin INTERFACE ${AREA_TARGETS} TovinCore TovinDeps)
   # Every program of the engine installs the systems' scene parts at start-up.
-  target_sources(Tovin INTERFACE $<TARGET_OBJECTS:TovinSceneStartUp>)
+  target_sources(Tovin INTERFACE $<TARGET_OBJECTS:TovinSceneStartUp> $<TARGET_OBJECTS:TovinEditorStartUp>)
   tovin_add_floor_groups("${AREA_TARGETS}")
+  set_property(GLOBAL PROPERTY TOVIN_AREA_TARGETS ${AREA_TARGETS})
 endfunction()
 
-# The highest floor whose areas link without the rest of the engine. Above it the asset and project floor
-# and the scene still call up into every system (the pairs Tovin/src/Tovin/README.md lists, and the scene's
-# members the systems define, such as the script component keys of the scene file), so a group of the
-# floors up to the scene or a system leaves symbols undefined: a program above it links the whole engine.
-set(TV_FLOOR_LINK_TOP 1)
+# The link-level twin of the include floor check (Tools/LinkFloors/check_link_floors.py): a test that runs nm
+# over every area library of this tree and fails on a call from an area to one above its floor that
+# Tovin/src/Tovin/README.md does not name under "Calls that still go up". A fixture of two small libraries,
+# the lower calling the higher, shows that it finds such a call.
+function(tovin_add_link_floor_check)
+  set(CHECK ${CMAKE_SOURCE_DIR}/Tools/LinkFloors/check_link_floors.py)
+  set(README ${CMAKE_SOURCE_DIR}/Tovin/src/Tovin/README.md)
+  get_property(AREA_TARGETS GLOBAL PROPERTY TOVIN_AREA_TARGETS)
+  set(LIBRARIES "")
+  foreach(TARGET_NAME TovinCore TovinAudioGraph ${AREA_TARGETS})
+    string(REGEX REPLACE "^Tovin" "" AREA "${TARGET_NAME}")
+    if(TARGET_NAME STREQUAL "TovinShaderPackFormat")
+      set(AREA Renderer)
+    elseif(TARGET_NAME STREQUAL "TovinAudioGraph")
+      set(AREA Audio)
+    endif()
+    get_property(FLOOR GLOBAL PROPERTY TOVIN_FLOOR_OF_${AREA})
+    if(NOT "${FLOOR}" STREQUAL "")
+      list(APPEND LIBRARIES "${AREA}:${FLOOR}:$<TARGET_FILE:${TARGET_NAME}>")
+    endif()
+  endforeach()
+  add_test(NAME LinkFloors.NoCallGoesUpUnlisted COMMAND ${Python3_EXECUTABLE} ${CHECK} --readme ${README} ${LIBRARIES})
+  set(FIXTURE ${CMAKE_SOURCE_DIR}/Tools/LinkFloors/fixture)
+  add_library(TovinLinkFloorsLower STATIC ${FIXTURE}/Lower.cpp)
+  add_library(TovinLinkFloorsHigher STATIC ${FIXTURE}/Higher.cpp)
+  add_test(NAME LinkFloors.APlantedUpwardCallFails
+           COMMAND ${Python3_EXECUTABLE} ${CHECK} --readme ${README} "Lower:0:$<TARGET_FILE:TovinLinkFloorsLower>"
+                   "Higher:1:$<TARGET_FILE:TovinLinkFloorsHigher>")
+  # The planted call is reported with its symbol and the check fails.
+  set_tests_properties(LinkFloors.APlantedUpwardCallFails PROPERTIES
+                       PASS_REGULAR_EXPRESSION "Lower \\(floor 0\\) -> Higher \\(floor 1\\), not listed: 1 symbols\n    HigherFloorValue\\(\\)")
+endfunction()
 
-# TovinFloor<N> (N up to TV_FLOOR_LINK_TOP): the libraries of the areas on floor N and below
-# (cmake/AreaFloors.cmake, where each system has a floor of its own), as one rescanned group over the base,
-# for a program that uses nothing above floor N. Unlike Tovin it leaves out the systems' start-up, which
-# needs every system. The floor of an area is the global property TOVIN_FLOOR_OF_<Area>; the shader pack
-# format library sits on the renderer's.
-function(tovin_add_floor_groups AREA_TARGETS)
+# The highest floor whose programs link without the systems' start-up. From the scene up a program needs it:
+# the systems fill the scene's hooks and block rows and the importer's serializers there, and it installs
+# every system, so a program above this floor links the whole engine.
+set(TV_FLOOR_LINK_TOP 2)
+
+# The floor of each area (cmake/AreaFloors.cmake, where each system has a floor of its own) as the global
+# property TOVIN_FLOOR_OF_<Area>, and the highest as TOVIN_TOP_FLOOR.
+function(tovin_set_area_floors)
   set(FLOOR 0)
   foreach(AREAS ${TOVIN_AREA_FLOORS})
     string(REPLACE " " ";" AREAS "${AREAS}")
@@ -91,6 +125,50 @@ function(tovin_add_floor_groups AREA_TARGETS)
     math(EXPR FLOOR "${FLOOR} + 1")
   endforeach()
   set_property(GLOBAL PROPERTY TOVIN_TOP_FLOOR ${TOP_FLOOR})
+endfunction()
+
+# Each area library links the area libraries below its floor and the others of its floor, and the callee of
+# every call the README lists under "Calls that still go up". Libraries an area builds on its own (the shader
+# pack format, the audio graph layer) link only what they use.
+function(tovin_link_area_floors AREA_TARGETS)
+  tovin_set_area_floors()
+  foreach(TARGET_NAME ${AREA_TARGETS})
+    string(REGEX REPLACE "^Tovin" "" AREA "${TARGET_NAME}")
+    get_property(FLOOR_OF_${TARGET_NAME} GLOBAL PROPERTY TOVIN_FLOOR_OF_${AREA})
+  endforeach()
+  foreach(TARGET_NAME ${AREA_TARGETS})
+    if("${FLOOR_OF_${TARGET_NAME}}" STREQUAL "")
+      continue()
+    endif()
+    set(BELOW "")
+    foreach(OTHER ${AREA_TARGETS})
+      if(NOT OTHER STREQUAL TARGET_NAME AND NOT "${FLOOR_OF_${OTHER}}" STREQUAL ""
+         AND NOT FLOOR_OF_${OTHER} GREATER FLOOR_OF_${TARGET_NAME})
+        list(APPEND BELOW ${OTHER})
+      endif()
+    endforeach()
+    target_link_libraries(${TARGET_NAME} PUBLIC ${BELOW})
+  endforeach()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/Tovin/src/Tovin/README.md LINES REGEX "^(## |- `[A-Za-z]+` -> `[A-Za-z]+`: )")
+  set(IN_SECTION FALSE)
+  foreach(LINE ${LINES})
+    if(LINE MATCHES "^## ")
+      string(STRIP "${LINE}" LINE)
+      set(IN_SECTION FALSE)
+      if(LINE STREQUAL "## Calls that still go up")
+        set(IN_SECTION TRUE)
+      endif()
+    elseif(IN_SECTION AND LINE MATCHES "^- `([A-Za-z]+)` -> `([A-Za-z]+)`: ")
+      target_link_libraries(Tovin${CMAKE_MATCH_1} PUBLIC Tovin${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+endfunction()
+
+# TovinFloor<N> (N up to TV_FLOOR_LINK_TOP): the libraries of the areas on floor N and below, over the base,
+# for a program that uses nothing above floor N. Unlike Tovin it leaves out the systems' start-up, which
+# needs every system. The shader pack format library sits on the renderer's floor.
+function(tovin_add_floor_groups AREA_TARGETS)
+  get_property(TOP_FLOOR GLOBAL PROPERTY TOVIN_TOP_FLOOR)
   foreach(TARGET_NAME ${AREA_TARGETS})
     string(REGEX REPLACE "^Tovin" "" AREA "${TARGET_NAME}")
     if(TARGET_NAME STREQUAL "TovinShaderPackFormat")
@@ -106,22 +184,36 @@ function(tovin_add_floor_groups AREA_TARGETS)
   endforeach()
   foreach(N RANGE 1 ${TV_FLOOR_LINK_TOP})
     add_library(TovinFloor${N} INTERFACE)
-    list(JOIN FLOOR_${N} "," LIST)
-    target_link_libraries(TovinFloor${N} INTERFACE "$<LINK_GROUP:RESCAN,${LIST}>" TovinCore TovinDeps)
+    target_link_libraries(TovinFloor${N} INTERFACE ${FLOOR_${N}} TovinCore TovinDeps)
   endforeach()
   add_library(TovinFloor0 INTERFACE)
   target_link_libraries(TovinFloor0 INTERFACE TovinCore)
 endfunction()
 
 # The systems' start-up (SceneRuntime/SceneSystems.cpp) runs from a static initializer, so it is linked into
-# each program as an object of its own rather than left in the archive, where nothing would pull it in.
+# each program as an object of its own rather than left in the archive, where nothing would pull it in. It
+# hands the script host the generated internal-call table, which is compiled with it.
 function(tovin_area_SceneRuntime TARGET_NAME)
   set(START_UP ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/SceneRuntime/SceneSystems.cpp)
   get_target_property(SOURCES ${TARGET_NAME} SOURCES)
   list(REMOVE_ITEM SOURCES ${START_UP})
   set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
-  add_library(TovinSceneStartUp OBJECT ${START_UP})
+  # The generated internal-call table names the call bodies of every system: it is wiring, built here.
+  add_library(TovinSceneStartUp OBJECT ${START_UP} ${TV_INTERNAL_CALLS_TABLE})
   target_link_libraries(TovinSceneStartUp PRIVATE TovinCore)
+  target_include_directories(TovinSceneStartUp PRIVATE ${TV_INTERNAL_CALLS_DIR})
+  add_dependencies(TovinSceneStartUp TovinInternalCalls)
+endfunction()
+
+# The editor's part of the start-up (Editor/EditorStartUp.cpp, the node-graph editor's asset serializers) is an
+# object of its own for the same reason.
+function(tovin_area_Editor TARGET_NAME)
+  set(START_UP ${CMAKE_CURRENT_SOURCE_DIR}/src/Tovin/Editor/EditorStartUp.cpp)
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  list(REMOVE_ITEM SOURCES ${START_UP})
+  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${SOURCES})
+  add_library(TovinEditorStartUp OBJECT ${START_UP})
+  target_link_libraries(TovinEditorStartUp PRIVATE TovinCore)
 endfunction()
 
 # The script engine sits on the .NET host library; the internal-call table and stubs are generated.
@@ -479,6 +571,9 @@ function(tovin_area_Renderer TARGET_NAME)
   target_include_directories(TovinShaderPackFormat PUBLIC ${SRC_ROOT})
   target_link_libraries(TovinShaderPackFormat PUBLIC TovinCore)
   set(AREA_TARGETS ${AREA_TARGETS} TovinShaderPackFormat PARENT_SCOPE)
+  target_link_libraries(${TARGET_NAME} PUBLIC TovinShaderPackFormat)
+  # The model and clip import (Renderer/Assets) reads models with assimp.
+  target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
   # Font atlases: glyph outlines and signed distances from FreeType.
   target_link_libraries(${TARGET_NAME} PRIVATE Freetype::Freetype)
   # The anti-aliasing lookup tables (Tovin/vendor/smaa), embedded at build time after a size check.

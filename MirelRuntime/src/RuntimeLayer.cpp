@@ -176,7 +176,7 @@ void RuntimeLayer::OpenProject()
 void RuntimeLayer::LoadScene(AssetHandle handle)
 {
     Ref<RuntimeAssetManager> manager = GetRuntimeAssetManager();
-    Ref<Scene> scene = manager ? manager->LoadScene(handle) : nullptr;
+    Ref<Scene> scene = manager ? manager->LoadScene(handle).As<Scene>() : nullptr;
     if (!scene)
         return;
     m_Scene = scene;
@@ -205,7 +205,7 @@ void RuntimeLayer::QueueSceneTransition(AssetHandle handle)
 void RuntimeLayer::PerformSceneTransition(AssetHandle handle)
 {
     Ref<RuntimeAssetManager> manager = GetRuntimeAssetManager();
-    Ref<Scene> next = manager ? manager->LoadScene(handle) : nullptr;
+    Ref<Scene> next = manager ? manager->LoadScene(handle).As<Scene>() : nullptr;
     if (!next) {
         TV_CORE_ERROR_TAG("Scene", "Scene transition to {} failed: scene not in asset pack", uint64_t(handle));
         return;

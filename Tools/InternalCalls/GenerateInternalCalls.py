@@ -286,7 +286,7 @@ def table(entries):
              f"const InternalCallEntry s_Table[{len(entries)}] = {{"]
     lines += [f'    {{"{e.name}", reinterpret_cast<void*>(&InternalCalls::{e.name})}},' for e in entries]
     lines += ["};", "", "} // namespace", "",
-              "std::span<const InternalCallEntry> GetInternalCallTable() { return s_Table; }", "",
+              "std::span<const InternalCallEntry> GetGeneratedInternalCallTable() { return s_Table; }", "",
               "} // namespace Tovin", ""]
     return "\n".join(lines)
 

@@ -14,7 +14,7 @@
 #include "PackTools/TvpackCommands.h"
 #include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Asset/SerializationUtils.h"
-#include "Tovin/Asset/SpatializationConfigSerializer.h"
+#include "Tovin/Audio/Assets/SpatializationConfigSerializer.h"
 #include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Project/ProjectSerializer.h"

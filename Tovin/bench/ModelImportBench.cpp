@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Asset/AssimpMeshImporter.h"
-#include "Tovin/Asset/AssimpSceneReading.h"
+#include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/AssimpSceneReading.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Animation.h"

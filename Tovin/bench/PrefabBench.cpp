@@ -2,7 +2,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "BenchAssets.h"
-#include "Tovin/Asset/MeshColliderSerializer.h"
+#include "Tovin/Physics/Assets/MeshColliderSerializer.h"
 #include "Tovin/Scene/Prefab.h"
 #include "Tovin/Scene/PrefabComponentCopy.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"

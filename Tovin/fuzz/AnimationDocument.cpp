@@ -1,7 +1,7 @@
 // An animation document (".tanim" text, also the pack payload), read against one mesh source and its mesh and
 // written back.
 #include "Support/FuzzTarget.h"
-#include "Tovin/Asset/AnimationAssetSerializer.h"
+#include "Tovin/Renderer/Assets/AnimationAssetSerializer.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Project/Project.h"

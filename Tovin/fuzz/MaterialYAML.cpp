@@ -1,6 +1,6 @@
 // A material document (".tmaterial" text, also the pack payload), read into a new material and written back.
 #include "Support/FuzzTarget.h"
-#include "Tovin/Asset/MaterialAssetSerializer.h"
+#include "Tovin/Renderer/Assets/MaterialAssetSerializer.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Renderer/ShaderLibrary.h"

@@ -1,6 +1,6 @@
 // A mesh collider document (".tmc" text), read into a new asset and written back.
 #include "Support/FuzzTarget.h"
-#include "Tovin/Asset/MeshColliderSerializer.h"
+#include "Tovin/Physics/Assets/MeshColliderSerializer.h"
 
 namespace Tovin::Fuzzing {
 

@@ -1,7 +1,7 @@
 // A mesh document (".tmesh"/".tsmesh" text, also the pack payload), read as a mesh and as a static mesh and
 // written back.
 #include "Support/FuzzTarget.h"
-#include "Tovin/Asset/MeshSerializer.h"
+#include "Tovin/Renderer/Assets/MeshSerializer.h"
 
 namespace Tovin::Fuzzing {
 

@@ -2,7 +2,7 @@
 // fuzz dictionary: Mjcf.dict
 #include "Support/ByteBuilder.h"
 #include "Support/FuzzTarget.h"
-#include "Tovin/Asset/MujocoSceneSerializer.h"
+#include "Tovin/Physics/Assets/MujocoSceneSerializer.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 

@@ -1,7 +1,7 @@
 // A prefab document (".tprefab" text), read into a new prefab and written back.
 #include "Support/FuzzScene.h"
 #include "Support/FuzzTarget.h"
-#include "Tovin/Asset/PrefabSerializer.h"
+#include "Tovin/Scene/Serialization/PrefabSerializer.h"
 #include "Tovin/Scene/Prefab.h"
 
 namespace Tovin::Fuzzing {

@@ -1,6 +1,6 @@
 // A sound config document (".tsoundc" text), read into a new config and written back.
 #include "Support/FuzzTarget.h"
-#include "Tovin/Asset/SoundConfigSerializer.h"
+#include "Tovin/Audio/Assets/SoundConfigSerializer.h"
 
 namespace Tovin::Fuzzing {
 

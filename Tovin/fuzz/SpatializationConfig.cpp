@@ -2,7 +2,7 @@
 // whole input as one record whose indexed size is the input's).
 #include "Support/FuzzTarget.h"
 #include "Tovin/Asset/SerializationUtils.h"
-#include "Tovin/Asset/SpatializationConfigSerializer.h"
+#include "Tovin/Audio/Assets/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Buffer.h"
 #include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"

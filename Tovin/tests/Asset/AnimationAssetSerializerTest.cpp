@@ -7,7 +7,7 @@
 #include "Support/LogCapture.h"
 #include "Support/StubAssetManager.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Asset/AnimationAssetSerializer.h"
+#include "Tovin/Renderer/Assets/AnimationAssetSerializer.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Project/Project.h"

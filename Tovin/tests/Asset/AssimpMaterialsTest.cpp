@@ -10,7 +10,7 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Asset/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
 #include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Renderer/Renderer.h"

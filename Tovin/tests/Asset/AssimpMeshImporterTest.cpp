@@ -8,7 +8,7 @@
 #include "Asset/ModelImportScope.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Asset/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
 #include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/MeshSource.h"
 

@@ -8,7 +8,7 @@
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetPackFile.h"
-#include "Tovin/Asset/AudioFileSourceSerializer.h"
+#include "Tovin/Audio/Assets/AudioFileSourceSerializer.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/Serialization/MemoryStreamWriter.h"

@@ -9,7 +9,7 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
-#include "Tovin/Asset/MaterialAssetSerializer.h"
+#include "Tovin/Renderer/Assets/MaterialAssetSerializer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/RHI/Format.h"
 #include "Tovin/Renderer/MaterialAsset.h"

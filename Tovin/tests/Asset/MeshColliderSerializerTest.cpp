@@ -7,7 +7,7 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
-#include "Tovin/Asset/MeshColliderSerializer.h"
+#include "Tovin/Physics/Assets/MeshColliderSerializer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Serialization/FileStream.h"

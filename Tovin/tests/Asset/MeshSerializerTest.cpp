@@ -9,7 +9,7 @@
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetPackFile.h"
-#include "Tovin/Asset/MeshSerializer.h"
+#include "Tovin/Renderer/Assets/MeshSerializer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Serialization/FileStream.h"
 

@@ -5,7 +5,7 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Asset/EditorAssetManager.h"
-#include "Tovin/Asset/MeshSourceSerializer.h"
+#include "Tovin/Renderer/Assets/MeshSourceSerializer.h"
 #include "Tovin/Core/MainThread.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/MeshSource.h"

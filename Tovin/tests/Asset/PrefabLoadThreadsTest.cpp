@@ -9,7 +9,7 @@
 #include "PackTools/PackWriter.h"
 #include "Support/NullRenderer.h"
 #include "Tovin/Asset/AssetImporter.h"
-#include "Tovin/Asset/PrefabSerializer.h"
+#include "Tovin/Scene/Serialization/PrefabSerializer.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Asset/RuntimeAssetSystem.h"
 #include "Tovin/Core/MainThread.h"

@@ -6,7 +6,8 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetMetadata.h"
-#include "Tovin/Asset/PrefabSerializer.h"
+#include "Tovin/Scene/Serialization/PrefabSerializer.h"
+#include "Tovin/Scene/Serialization/SceneAssetSerializer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Prefab.h"
 #include "Tovin/Asset/AssetPackFile.h"
@@ -112,14 +113,12 @@ TEST_F(PrefabSerializerTest, SceneAssetsLoadAsEmptyPlaceholders)
     EXPECT_TRUE(scene->GetEntityMap().empty());
 }
 
-// Scenes sit in the pack's scene table: the asset-table slot is a broken invariant when reached.
-TEST(SceneAssetSerializerDeathTest, TheAssetTableSlotIsNeverReachedByScenes)
+// Scenes sit in the pack's scene table: a scene asked for through the asset table is refused with an error.
+TEST(SceneAssetSerializerTest, TheAssetTableSlotRefusesScenes)
 {
     const uint8_t bytes[16] = {};
-    EXPECT_EXIT(
-        {
-            MemoryStreamReader reader(bytes);
-            SceneAssetSerializer().DeserializeFromAssetPack(reader, AssetPackAssetInfo{});
-        },
-        testing::ExitedWithCode(1), "Verify Failed \\(Tovin/src/Tovin/Asset/SceneAssetSerializer:[0-9]+\\)");
+    MemoryStreamReader reader(bytes);
+    LogCapture log;
+    EXPECT_FALSE(SceneAssetSerializer().DeserializeFromAssetPack(reader, AssetPackAssetInfo { 8, 4, AssetType::Scene }));
+    EXPECT_TRUE(log.Contains("The asset record at 8 is read as a scene, but scenes are read from the pack's scene table"));
 }

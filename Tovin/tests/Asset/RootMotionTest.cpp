@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Support/LogCapture.h"
-#include "Tovin/Asset/AnimationImportTracks.h"
+#include "Tovin/Renderer/Assets/AnimationImportTracks.h"
 #include "Tovin/Math/BoneTransform.h"
 
 using namespace Tovin;

@@ -220,7 +220,7 @@ TEST_F(RuntimeAssetManagerTest, LoadSceneSetsTheCurrentScene)
     EXPECT_FALSE(m_Manager->LoadScene(555));
     EXPECT_EQ(m_Manager->GetCurrentScene(), 0u);
 
-    Ref<Scene> scene = m_Manager->LoadScene(200);
+    Ref<Scene> scene = m_Manager->LoadScene(200).As<Scene>();
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->Handle, 200u);
     EXPECT_EQ(m_Manager->GetCurrentScene(), 200u);

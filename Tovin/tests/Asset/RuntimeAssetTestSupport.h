@@ -7,6 +7,7 @@
 #include "Support/AssetFixtures.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetSerializer.h"
+#include "Tovin/Scene/Serialization/SceneAssetSerializer.h"
 #include "Tovin/Asset/AssetPack.h"
 
 namespace Tovin::Testing {

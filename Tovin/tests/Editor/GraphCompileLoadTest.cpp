@@ -117,6 +117,8 @@ TEST(GraphCompileLoad, LoadTimeRepairsGiveStateMachinesAnEntryAndTransitionsBool
     const Node* trigger = nodes.back();
     EXPECT_EQ(trigger->Name, "Bool Trigger");
     EXPECT_EQ(trigger->Category, "Trigger");
+    EXPECT_EQ(trigger->Inputs[0]->Name, "Value");
+    EXPECT_EQ(trigger->Outputs[0]->Name, "On Trigger");
     const std::vector<Link>& links = design.Asset->Links.at(inside);
     ASSERT_EQ(links.size(), 3u);
     EXPECT_EQ(links[0].StartPinID, condition->Outputs[0]->ID);
@@ -494,4 +496,63 @@ TEST(MotionStateMachineEndToEnd, TheArmCrossFadesBetweenTwoClipsAfterTheEvent)
         graph->Process(frame);
         EXPECT_TRUE(near(positions(), of(ClipAt(model, clipB, 0.5f))));
     }
+}
+
+namespace {
+    // A "UUID" reference as a Motion pin holds it: the handle's low and high halves.
+    GraphValue::Value UUIDValue(uint64_t handle)
+    {
+        GraphValue::Value data = GraphValue::CreateEmptyArray();
+        data.AddArrayElement(GraphValue::Value(int32_t(uint32_t(handle))));
+        data.AddArrayElement(GraphValue::Value(int32_t(uint32_t(handle >> 32))));
+        GraphValue::Value object = GraphValue::CreateObject("UUID");
+        object.AddMember("Data", data);
+        return object;
+    }
+}
+
+// A Motion pin names its clip either way the registry's nodes hold it: Motion Player's "UUID" object and Quick
+// State's int64. Each graph saved, read and compiled plays clip 1800.
+TEST(MotionGraphEndToEnd, MotionPinsNameTheirClip)
+{
+    GraphFiles files({ { "Graphs/Player.tmograph", "Model: 1501\n0: {Nodes: [], Links: []}\n" },
+                       { "Graphs/Quick.tmograph", "Model: 1501\n0: {Nodes: [], Links: []}\n" } });
+    const AssetHandle clip = AddMotion(1800, LinearClip(2, 2.0f, 0.1f, 0.3f));
+
+    MotionDesign player;
+    player.Asset->Handle = 1600;
+    Node* source = player.Main("Motion", "Motion Player");
+    source->Inputs[0]->Value = UUIDValue(1800);
+    player.Connect(source->Outputs.at(2), player.Main("Motion", "Output")->Inputs[0]);
+
+    MotionDesign quick;
+    quick.Asset->Handle = 1601;
+    Node* machine = quick.Main("Motion", "State Machine");
+    quick.Connect(machine, quick.Main("Motion", "Output"));
+    Node* state = quick.Spawn(MotionGraph::StateMachineNodeRegistry(), "StateMachine", "Quick State", quick.SubGraph(machine));
+    state->Inputs[0]->Value = GraphValue::Value(int64_t(1800));
+
+    LoadedModel arm = ProjectArm(files);
+    ASSERT_TRUE(arm.Model) << arm.Error;
+    MotionGraphAssetSerializer serializer;
+    LogCapture log;
+    for (MotionDesign* design : { &player, &quick }) {
+        SCOPED_TRACE(design->Asset->Handle);
+        serializer.Serialize(files.Metadata(design->Asset->Handle), design->Asset);
+        Ref<Asset> loaded;
+        ASSERT_TRUE(serializer.TryLoadData(files.Metadata(design->Asset->Handle), loaded)) << log.ConsoleText();
+        auto graphAsset = loaded.As<MotionGraphAsset>();
+        ASSERT_TRUE(graphAsset->Prototype) << log.ConsoleText();
+        Ref<MotionGraph::MotionGraph> graph = graphAsset->CreateInstance(1501, arm.Model, arm.Data, nullptr);
+        ASSERT_TRUE(graph) << log.Text();
+        for (int i = 0; i < 4; i++)
+            graph->Process(0.05f);
+        const MotionGraph::JointStates expected = ClipAt(arm.Model, clip, 0.2f);
+        ASSERT_TRUE(graph->GetJointStates());
+        EXPECT_NEAR(graph->GetJointStates()->Values[0], expected.Values[0], 1e-5);
+        EXPECT_NEAR(graph->GetJointStates()->Values[1], expected.Values[1], 1e-5);
+        EXPECT_NE(expected.Values[0], 0.0);
+    }
+    EXPECT_EQ(log.ConsoleCount("does not match the Pin type"), 0u) << log.ConsoleText();
+    EXPECT_FALSE(log.Contains("SpawnNodeStatic()")) << log.Text();
 }

@@ -110,6 +110,7 @@ TEST(GraphDocumentNodes, PropertyAndSpecialNodesAreRebuilt)
     std::unique_ptr<Node> segment(factory.ConstructNode(Candidate("Inverse Kinematics", "SegmentIK"), std::nullopt, std::nullopt));
     ASSERT_TRUE(segment);
     EXPECT_EQ(segment->Name, "LimbIK");
+    EXPECT_EQ(segment->Inputs.size(), 8u) << "the registry's LimbIK";
 
     // A transition gets one Flow pin per stored "Transition" pin, keeping its ID; so does a state.
     Factory::PinCandidate in = Stored("Transition", "Flow", {}), out = Stored("Transition", "Flow", {});
@@ -120,6 +121,9 @@ TEST(GraphDocumentNodes, PropertyAndSpecialNodesAreRebuilt)
     std::unique_ptr<Node> transition(factory.ConstructNode(Candidate("StateMachine", "Transition", 2, 0), Pins({ in, in2 }), std::nullopt));
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->Category, "StateMachine");
+    EXPECT_EQ(transition->Name, "Transition");
+    EXPECT_EQ(transition->Color, glm::vec4(0.0f));
+    EXPECT_EQ(transition->Type, NodeType::Subroutine);
     EXPECT_EQ(transition->GetNodeKind(), 4);
     ASSERT_EQ(transition->Inputs.size(), 2u);
     EXPECT_EQ(transition->Inputs[0]->ID, 71u);

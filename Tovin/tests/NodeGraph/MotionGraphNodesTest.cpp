@@ -1,3 +1,4 @@
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,12 @@ using GraphValue::Value;
 
 namespace {
 
+using RegistryOf = const Nodes::NodeCatalogue& (*)();
+constexpr RegistryOf Graph = &MotionGraph::GraphNodeRegistry, Machine = &MotionGraph::StateMachineNodeRegistry,
+                     Space = &MotionGraph::BlendSpaceNodeRegistry;
+
 struct NodeCase {
+    RegistryOf Registry;
     const char* Category;
     const char* Entry;
     const char* Inputs;
@@ -23,34 +29,98 @@ struct NodeCase {
     NodeType Kind;
 };
 
-// Entries the graph registry holds; those the transition registry holds too are checked equal there.
-const NodeCase ValueNodes[] = {
-    { "Array", "Get Random (Motion)", "Next:Flow, Reset:Flow, Array:MotionAsset[], Seed:Int", "Element:MotionAsset", 51, 150, 215, NodeType::Blueprint },
-    { "Array", "Get (Int)", "Array:Int[], Index:Int", "Element:Int", 68, 201, 156, NodeType::Blueprint },
-    { "Array", "Get (Float)", "Array:Float[], Index:Int", "Element:Float", 147, 226, 74, NodeType::Blueprint },
-    { "Array", "Get (Motion)", "Array:MotionAsset[], Index:Int", "Element:MotionAsset", 51, 150, 215, NodeType::Blueprint },
-    { "Math", "Make Vec3", "X:Float, Y:Float, Z:Float", "Value:Vec3", 251, 199, 34, NodeType::Simple },
-    { "Math", "Split Vec3", "Value:Vec3", "X:Float, Y:Float, Z:Float", 251, 199, 34, NodeType::Simple },
-    { "Math", "Add (Int)", "Value1:Int, Value2:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
-    { "Math", "Subtract (Float)", "Value1:Float, Value2:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
-    { "Math", "Multiply (Float)", "Value:Float, Multiplier:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
-    { "Math", "Divide (Int)", "Value:Int, Divisor:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
-    { "Math", "Modulo", "Value:Int, Divisor:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
-    { "Math", "Power", "Base:Float, Exponent:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
-    { "Math", "Log", "Base:Float, Value:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
-    { "Math", "Min (Int)", "Value1:Int, Value2:Int", "Value:Int", 68, 201, 156, NodeType::Blueprint },
-    { "Math", "Max (Float)", "Value1:Float, Value2:Float", "Value:Float", 147, 226, 74, NodeType::Blueprint },
-    { "Math", "Clamp (Float)", "Value:Float, Min:Float, Max:Float", "Value:Float", 147, 226, 74, NodeType::Blueprint },
-    { "Math", "Map Range (Int)", "Value:Int, In Range Min:Int, In Range Max:Int, Out Range Min:Int, Out Range Max:Int, Clamped:Bool",
+// Entries as their registries make them; those the transition registry holds too are checked equal there.
+const NodeCase Entries[] = {
+    { Graph, "Array", "Get Random (Motion)", "Next:Flow, Reset:Flow, Array:MotionAsset[], Seed:Int", "Element:MotionAsset", 51, 150, 215, NodeType::Blueprint },
+    { Graph, "Array", "Get (Int)", "Array:Int[], Index:Int", "Element:Int", 68, 201, 156, NodeType::Blueprint },
+    { Graph, "Array", "Get (Float)", "Array:Float[], Index:Int", "Element:Float", 147, 226, 74, NodeType::Blueprint },
+    { Graph, "Array", "Get (Motion)", "Array:MotionAsset[], Index:Int", "Element:MotionAsset", 51, 150, 215, NodeType::Blueprint },
+    { Graph, "Math", "Make Vec3", "X:Float, Y:Float, Z:Float", "Value:Vec3", 251, 199, 34, NodeType::Simple },
+    { Graph, "Math", "Split Vec3", "Value:Vec3", "X:Float, Y:Float, Z:Float", 251, 199, 34, NodeType::Simple },
+    { Graph, "Math", "Add (Int)", "Value1:Int, Value2:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
+    { Graph, "Math", "Subtract (Float)", "Value1:Float, Value2:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
+    { Graph, "Math", "Multiply (Float)", "Value:Float, Multiplier:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
+    { Graph, "Math", "Divide (Int)", "Value:Int, Divisor:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
+    { Graph, "Math", "Modulo", "Value:Int, Divisor:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
+    { Graph, "Math", "Power", "Base:Float, Exponent:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
+    { Graph, "Math", "Log", "Base:Float, Value:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
+    { Graph, "Math", "Min (Int)", "Value1:Int, Value2:Int", "Value:Int", 68, 201, 156, NodeType::Blueprint },
+    { Graph, "Math", "Max (Float)", "Value1:Float, Value2:Float", "Value:Float", 147, 226, 74, NodeType::Blueprint },
+    { Graph, "Math", "Clamp (Float)", "Value:Float, Min:Float, Max:Float", "Value:Float", 147, 226, 74, NodeType::Blueprint },
+    { Graph, "Math", "Map Range (Int)", "Value:Int, In Range Min:Int, In Range Max:Int, Out Range Min:Int, Out Range Max:Int, Clamped:Bool",
       "Value:Int", 68, 201, 156, NodeType::Blueprint },
-    { "Math", "Map Range (Float)", "Value:Float, In Range Min:Float, In Range Max:Float, Out Range Min:Float, Out Range Max:Float, Clamped:Bool",
+    { Graph, "Math", "Map Range (Float)", "Value:Float, In Range Min:Float, In Range Max:Float, Out Range Min:Float, Out Range Max:Float, Clamped:Bool",
       "Value:Float", 147, 226, 74, NodeType::Blueprint },
-    { "Logic", "Check Less Equal (Float)", "Value1:Float, Value2:Float", "Out:Bool", 220, 48, 48, NodeType::Simple },
-    { "Logic", "Check Not Equal (Int)", "Value1:Int, Value2:Int", "Out:Bool", 220, 48, 48, NodeType::Simple },
-    { "Logic", "And", "Value1:Bool, Value2:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
-    { "Logic", "Or", "Value1:Bool, Value2:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
-    { "Logic", "Not", "Value:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { Graph, "Logic", "Check Less Equal (Float)", "Value1:Float, Value2:Float", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { Graph, "Logic", "Check Not Equal (Int)", "Value1:Int, Value2:Int", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { Graph, "Logic", "And", "Value1:Bool, Value2:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { Graph, "Logic", "Or", "Value1:Bool, Value2:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { Graph, "Logic", "Not", "Value:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
+
+    { Graph, "Motion", "Motion Player", "Motion:MotionAsset, Playback Speed:Float, Offset:Float, Loop:Bool",
+      "On Finish:Flow, On Loop:Flow, Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { Graph, "Motion", "Sample Motion", "Motion:MotionAsset, Ratio:Float", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { Graph, "Motion", "Rest Pose", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { Graph, "Motion", "Current Pose", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { Graph, "Motion", "Policy Inference Node", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { Graph, "Motion", "Stored Pose", "Initial Joint States:JointStates, Store Joint States:JointStates, Reset:Flow, Store:Flow",
+      "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { Graph, "Blend", "Blend Space", "X:Float, Y:Float", "Joint States:JointStates", 255, 255, 0, NodeType::Subroutine },
+    { Graph, "Blend", "Conditional Blend",
+      "Base Joint States:JointStates, Condition:Bool, Weight:Float, Blend In Duration:Float, Blend Out Duration:Float",
+      "Joint States:JointStates", 255, 255, 0, NodeType::Subroutine },
+    { Graph, "Blend", "One Shot", "Base Joint States:JointStates, Trigger:Flow, Weight:Float, Blend In Duration:Float, Blend Out Duration:Float",
+      "On Finished:Flow, Joint States:JointStates", 255, 255, 0, NodeType::Subroutine },
+    { Graph, "Blend", "Joint States Blend", "Joint States A:JointStates, Joint States B:JointStates, Alpha:Float", "Joint States:JointStates",
+      255, 255, 0, NodeType::Blueprint },
+    { Graph, "Blend", "Ranged Blend",
+      "Motion A:MotionAsset, Motion B:MotionAsset, Playback Speed A:Float, Offset A:Float, Loop A:Bool, Playback Speed B:Float, "
+      "Offset B:Float, Loop B:Bool, Synchronize:Bool, Range A:Float, Range B:Float, Value:Float",
+      "On Finish A:Flow, On Loop A:Flow, On Finish B:Flow, On Loop B:Flow, Joint States:JointStates", 255, 255, 0, NodeType::Blueprint },
+    // The vertex's pose stays Flow (no row), as stored graphs carry it.
+    { Space, "BlendSpace", "Blend Space Vertex", "Motion:MotionAsset, Synchronize:Bool", "Joint States:Flow", 51, 150, 215, NodeType::Blueprint },
+    // LimbIK's input Joint States takes the output's row: one key for both.
+    { Graph, "Inverse Kinematics", "LimbIK",
+      "Joint States:JointStates, Target Position:Vec3, Solve Orientation:Bool, Target Orientation:Vec3, Pole Target:Vec3, "
+      "Pole Weight:Float, Chain Root:BodyOrSite, End Effector:BodyOrSite",
+      "Joint States:JointStates", 255, 255, 0, NodeType::Blueprint },
+    { Graph, "Inverse Kinematics", "Set Joint Rotation", "Joint States:JointStates, Body:BodyOrSite, Target Angle:Float, Additive:Bool",
+      "Joint States:JointStates", 255, 255, 0, NodeType::Blueprint },
+    { Graph, "Math", "Min Jerk Curve", "Reset:Flow, Duration:Float", "Alpha:Float", 147, 226, 74, NodeType::Blueprint },
+    { Graph, "Trigger", "Bool Trigger", "Value:Bool, Trigger If True:Bool, Trigger If False:Bool", "On Trigger:Flow", 200, 200, 200,
+      NodeType::Blueprint },
+    { Graph, "Motion", "State Machine", "", "joint States A:JointStates", 236, 158, 36, NodeType::Subroutine },
+    { Machine, "StateMachine", "State Machine", "", "joint States A:JointStates", 236, 158, 36, NodeType::Subroutine },
+    { Machine, "StateMachine", "State", "", "joint States A:JointStates", 143, 188, 143, NodeType::Subroutine },
+    // The quick state's pose stays Flow, as the vertex's does.
+    { Machine, "StateMachine", "Quick State", "Motion:MotionAsset", "joint States A:Flow", 51, 150, 215, NodeType::Blueprint },
 };
+
+// Every pin value that is not its type's default (arrays aside): the table defaults, as entry / pin.
+const std::map<std::string, Value>& TableDefaults()
+{
+    static const std::map<std::string, Value> s_Values = [] {
+        const Value none = Utils::MakeObjectWithString("TBodyOrSite", "Value", "<none>"), zero = Utils::MakeVec3Value(glm::vec3(0.0f));
+        const Value noMotion(int64_t(0));
+        return std::map<std::string, Value> {
+            { "Get Random (Motion)/Seed", Value(int32_t(-1)) },
+            { "Motion Player/Playback Speed", Value(1.0f) }, { "Motion Player/Loop", Value(true) },
+            { "Blend Space Vertex/Motion", noMotion }, { "Blend Space Vertex/Synchronize", Value(true) },
+            { "Conditional Blend/Weight", Value(1.0f) }, { "Conditional Blend/Blend In Duration", Value(0.1f) },
+            { "Conditional Blend/Blend Out Duration", Value(0.1f) },
+            { "One Shot/Weight", Value(1.0f) }, { "One Shot/Blend In Duration", Value(0.1f) }, { "One Shot/Blend Out Duration", Value(0.1f) },
+            { "Ranged Blend/Motion A", noMotion }, { "Ranged Blend/Motion B", noMotion },
+            { "Ranged Blend/Playback Speed A", Value(1.0f) }, { "Ranged Blend/Loop A", Value(true) },
+            { "Ranged Blend/Playback Speed B", Value(1.0f) }, { "Ranged Blend/Loop B", Value(true) },
+            { "Ranged Blend/Synchronize", Value(true) }, { "Ranged Blend/Range B", Value(1.0f) },
+            { "LimbIK/Target Position", zero }, { "LimbIK/Target Orientation", zero }, { "LimbIK/Pole Target", zero },
+            { "LimbIK/Chain Root", none }, { "LimbIK/End Effector", none }, { "Set Joint Rotation/Body", none },
+            { "Min Jerk Curve/Duration", Value(1.0f) }, { "Bool Trigger/Trigger If True", Value(true) },
+            { "Quick State/Motion", noMotion },
+        };
+    }();
+    return s_Values;
+}
 
 std::unique_ptr<Node> Spawn(const Nodes::NodeCatalogue& registry, std::string_view category, std::string_view name)
 {
@@ -73,29 +143,30 @@ std::string NodeText(const Node& node)
 
 } // namespace
 
-TEST(MotionGraphNodes, ValueNodeTypes)
+TEST(MotionGraphNodes, EntriesMakeTheirPinsAndDefaults)
 {
-    for (const NodeCase& c : ValueNodes) {
+    for (const NodeCase& c : Entries) {
         SCOPED_TRACE(c.Entry);
-        std::unique_ptr<Node> node = Spawn(MotionGraph::GraphNodeRegistry(), c.Category, c.Entry);
+        std::unique_ptr<Node> node = Spawn(c.Registry(), c.Category, c.Entry);
         ASSERT_TRUE(node);
         EXPECT_EQ(PinText(node->Inputs), c.Inputs);
         EXPECT_EQ(PinText(node->Outputs), c.Outputs);
         EXPECT_EQ(node->Color, Nodes::ColourToFloats(c.Red | c.Green << 8 | c.Blue << 16 | 255u << 24));
         EXPECT_EQ(node->Type, c.Kind);
-        // Pins keep their type's default but for arrays (void) and Get Random's seed.
+        // Pins keep their type's default but for arrays (void) and the table defaults that differ from it.
         for (const auto* pins : { &node->Inputs, &node->Outputs }) {
             for (const Pin* pin : *pins) {
+                auto row = TableDefaults().find(std::string(c.Entry) + "/" + pin->Name);
                 if (pin->Storage == EPinStorage::Array)
                     EXPECT_TRUE(pin->Value.IsVoid()) << pin->Name;
-                else if (pin->Name != "Seed")
-                    EXPECT_EQ(pin->Value, TypeDefault(*pin)) << pin->Name;
+                else
+                    EXPECT_EQ(pin->Value, row != TableDefaults().end() ? row->second : TypeDefault(*pin)) << pin->Name;
+                EXPECT_EQ(pin->Kind, pins == &node->Inputs ? EPinKind::Input : EPinKind::Output);
             }
         }
     }
 
     std::unique_ptr<Node> random = Spawn(MotionGraph::GraphNodeRegistry(), "Array", "Get Random (Motion)");
-    EXPECT_EQ(random->Inputs[3]->Value, Value(int32_t(-1)));
     EXPECT_TRUE(random->Outputs[0]->Value.IsObjectWithClassName("UUID"));
     EXPECT_EQ(Spawn(MotionGraph::GraphNodeRegistry(), "Math", "Make Vec3")->Outputs[0]->Value, Utils::MakeVec3Value(glm::vec3(0.0f)));
 }
@@ -104,7 +175,7 @@ TEST(MotionGraphNodes, SharedEntriesAreEqualInBothRegistries)
 {
     const Nodes::NodeCatalogue& transition = MotionGraph::TransitionGraphNodeRegistry();
     size_t shared = 0;
-    for (const char* category : { "Array", "Logic", "Math" }) {
+    for (const char* category : { "Array", "Logic", "Math", "Trigger" }) {
         for (const auto& [name, creator] : transition.at(category)) {
             std::unique_ptr<Node> a = Spawn(MotionGraph::GraphNodeRegistry(), category, name);
             std::unique_ptr<Node> b = Spawn(transition, category, name);
@@ -114,5 +185,5 @@ TEST(MotionGraphNodes, SharedEntriesAreEqualInBothRegistries)
             shared++;
         }
     }
-    EXPECT_GE(shared, 38u);
+    EXPECT_EQ(shared, 40u);
 }

@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
 #include "Tovin/NodeGraph/PinFactory.h"
 #include "Tovin/NodeGraph/PinTypes.h"
+#include "Tovin/NodeGraph/SpecialNodes.h"
 #include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
 #include "Tovin/NodeGraph/Registry/MotionNodeBuilding.h"
 
@@ -102,6 +104,27 @@ TEST(MotionGraphRegistry, CategoriesAndEntriesIterateInByteOrder)
     EXPECT_EQ(Keys(MotionGraph::TransitionGraphNodeRegistry(), "Logic"), logic);
     EXPECT_EQ(Keys(MotionGraph::GraphNodeRegistry(), "Math"), Keys(MotionGraph::TransitionGraphNodeRegistry(), "Math"));
     EXPECT_EQ(Keys(MotionGraph::TransitionGraphNodeRegistry(), "Transition"), (Names { "Event", "Output" }));
+    EXPECT_EQ(Keys(MotionGraph::GraphNodeRegistry(), "Motion"), (Names { "Current Pose", "Event", "Motion Player", "Output", "Policy Inference Node",
+                                                                         "Rest Pose", "Sample Motion", "State Machine", "Stored Pose" }));
+    EXPECT_EQ(Keys(MotionGraph::GraphNodeRegistry(), "Inverse Kinematics"), (Names { "LimbIK", "Set Joint Rotation" }));
+    EXPECT_EQ(Keys(MotionGraph::StateMachineNodeRegistry(), "StateMachine"), (Names { "Quick State", "State", "State Machine" }));
+
+    // 107 entries, all but the seven special ones made from member lists.
+    const std::pair<const Nodes::NodeCatalogue*, size_t> counts[] = { { &MotionGraph::GraphNodeRegistry(), 59 },
+                                                                      { &MotionGraph::StateMachineNodeRegistry(), 4 },
+                                                                      { &MotionGraph::TransitionGraphNodeRegistry(), 43 },
+                                                                      { &MotionGraph::BlendSpaceNodeRegistry(), 1 } };
+    size_t described = 0;
+    for (const auto& [registry, count] : counts) {
+        size_t entries = 0;
+        for (const auto& [category, names] : *registry) {
+            entries += names.size();
+            for (const auto& [name, creator] : names)
+                described += name != "Comment" && name != "Event" && name != "Output";
+        }
+        EXPECT_EQ(entries, count);
+    }
+    EXPECT_EQ(described, 100u);
 }
 
 TEST(MotionGraphRegistry, EntryStampsItsNameColourAndKind)
@@ -136,6 +159,37 @@ TEST(MotionGraphRegistry, EntryStampsItsNameColourAndKind)
     EXPECT_EQ(PinText(described->Inputs), PinText(entry->Inputs));
     std::unique_ptr<Node> random(MotionGraph::DescribeNode<R::GetRandom<int64_t>>());
     EXPECT_EQ(random->Name, "Get Random<int64_t>");
+    EXPECT_EQ(std::unique_ptr<Node>(MotionGraph::DescribeNode<R::LimbIK>())->Name, "Limb I K");
+    EXPECT_EQ(Spawn(MotionGraph::GraphNodeRegistry(), "Inverse Kinematics", "LimbIK")->Name, "LimbIK");
+
+    // The transition node type has a description and no entry; the reader's transition renames it.
+    std::unique_ptr<Node> transitionType(MotionGraph::DescribeNode<R::TransitionNode>());
+    EXPECT_EQ(transitionType->Name, "Transition Node");
+    EXPECT_EQ(transitionType->Color, described->Color);
+    EXPECT_EQ(transitionType->Type, NodeType::Blueprint);
+    EXPECT_TRUE(transitionType->Inputs.empty() && transitionType->Outputs.empty());
+    std::unique_ptr<Node> transition(MotionGraph::CreateStateTransitionNode());
+    EXPECT_EQ(transition->Name, "Transition");
+    EXPECT_EQ(transition->Description, "Transition");
+    EXPECT_EQ(transition->Color, glm::vec4(0.0f));
+    EXPECT_EQ(transition->Type, NodeType::Subroutine);
+    EXPECT_TRUE(transition->Inputs.empty() && transition->Outputs.empty());
+}
+
+TEST(MotionGraphRegistry, NodeKindsOfTheEntries)
+{
+    const std::tuple<const Nodes::NodeCatalogue*, const char*, const char*, int32_t> kinds[] = {
+        { &MotionGraph::GraphNodeRegistry(), "Motion", "State Machine", 1 },
+        { &MotionGraph::StateMachineNodeRegistry(), "StateMachine", "State Machine", 1 },
+        { &MotionGraph::StateMachineNodeRegistry(), "StateMachine", "State", 2 },
+        { &MotionGraph::StateMachineNodeRegistry(), "StateMachine", "Quick State", 3 },
+        { &MotionGraph::GraphNodeRegistry(), "Blend", "Blend Space", 5 },
+        { &MotionGraph::GraphNodeRegistry(), "Blend", "Conditional Blend", 6 },
+        { &MotionGraph::GraphNodeRegistry(), "Blend", "One Shot", 7 },
+        { &MotionGraph::GraphNodeRegistry(), "Blend", "Ranged Blend", 0 },
+    };
+    for (const auto& [registry, category, name, kind] : kinds)
+        EXPECT_EQ(Spawn(*registry, category, name)->GetNodeKind(), kind) << name;
 }
 
 TEST(MotionGraphRegistry, SpecialEntriesAndMisses)
@@ -183,4 +237,10 @@ TEST(MotionGraphRegistry, PinsFromMembersAndTables)
     EXPECT_EQ(MotionGraph::FindPinDefaultValue("GetRandom<int64_t>", "in_Seed"), std::nullopt);
     EXPECT_EQ(MotionGraph::FindPinTypeOverride("MakeVec3", "Value"), int(MotionGraph::Types::EPinType::Vec3));
     EXPECT_EQ(MotionGraph::FindPinTypeOverride("MapRange<int>", "InRangeMin"), std::nullopt);
+    EXPECT_EQ(MotionGraph::FindPinTypeOverride("StoredPose", "InitialJointStates"), int(MotionGraph::Types::EPinType::JointStates));
+    EXPECT_EQ(MotionGraph::FindPinTypeOverride("StoredPose", "Initial Joint States"), std::nullopt);
+    EXPECT_EQ(MotionGraph::FindPinTypeOverride("QuickState", "jointStatesA"), std::nullopt);
+    // Exactly the rows the node types give: the two SetJointRotation joint-state literals make one key.
+    EXPECT_EQ(MotionGraph::PinTypeOverrides().size(), 26u);
+    EXPECT_EQ(MotionGraph::PinDefaultValues().size(), 39u);
 }

@@ -5,7 +5,7 @@
 #include "Physics/MujocoTestSupport.h"
 #include "Support/ByteBuilder.h"
 #include "Support/LogCapture.h"
-#include "Tovin/Asset/MujocoSceneSerializer.h"
+#include "Tovin/Physics/Assets/MujocoSceneSerializer.h"
 #include "Tovin/Physics/Mujoco/MjcfSpec.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"

@@ -347,6 +347,28 @@ TEST_F(CanonicalSceneTest, TheCanonicalFileReadsAndWritesBackByteForByte)
     EXPECT_EQ(text.find("warning"), std::string::npos) << text;
 }
 
+// The scene file's key order is the block rows' numbers, which each system registers: every fixture scene of
+// the tests' data folders reads and writes back byte for byte.
+TEST_F(CanonicalSceneTest, EveryFixtureSceneReadsAndWritesBackByteForByte)
+{
+    const std::filesystem::path testsRoot = std::filesystem::path(TV_TEST_DATA_DIR).parent_path().parent_path();
+    std::vector<std::filesystem::path> scenes;
+    for (const auto& folder : std::filesystem::directory_iterator(testsRoot)) {
+        const std::filesystem::path data = folder.path() / "data";
+        if (!std::filesystem::is_directory(data))
+            continue;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(data)) {
+            if (file.path().extension() == ".tscene")
+                scenes.push_back(file.path());
+        }
+    }
+    ASSERT_FALSE(scenes.empty());
+    for (const std::filesystem::path& path : scenes) {
+        const std::string text = ReadTextFile(path);
+        EXPECT_EQ(Write(Read(text)), text) << path;
+    }
+}
+
 TEST_F(CanonicalSceneTest, ACodeBuiltSceneWritesTheSameBytesAfterARead)
 {
     const std::string first = Write(BuildScene());

@@ -5,6 +5,7 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetSerializer.h"
+#include "Tovin/Scene/Serialization/SceneAssetSerializer.h"
 #include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Serialization/StreamReader.h"
 

@@ -2,23 +2,10 @@
 
 #include <unordered_map>
 
-#include "Tovin/Asset/AnimationAssetSerializer.h"
 #include "Tovin/Asset/AssetMetadata.h"
 #include "Tovin/Asset/AssetSerializer.h"
-#include "Tovin/Asset/AudioFileSourceSerializer.h"
 #include "Tovin/Asset/EditorAssetManager.h"
-#include "Tovin/Asset/MaterialAssetSerializer.h"
-#include "Tovin/Asset/MeshColliderSerializer.h"
-#include "Tovin/Asset/MeshSerializer.h"
-#include "Tovin/Asset/MeshSourceSerializer.h"
-#include "Tovin/Asset/MujocoSceneSerializer.h"
-#include "Tovin/Asset/PrefabSerializer.h"
-#include "Tovin/Asset/SoundConfigSerializer.h"
-#include "Tovin/Asset/SpatializationConfigSerializer.h"
 #include "Tovin/Core/Log.h"
-#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphAssetSerializer.h"
-#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionAssetSerializer.h"
-#include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphAssetSerializer.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Asset/AssetPackFile.h"
 
@@ -65,30 +52,18 @@ namespace {
 void AssetImporter::Init()
 {
     Serializers().clear();
-    // Creation order of the table; each type gets its real serializer as it is built.
-    Serializers()[AssetType::Prefab] = std::make_unique<PrefabSerializer>();
-    Serializers()[AssetType::Texture] = std::make_unique<PendingAssetSerializer>();
-    Serializers()[AssetType::Mesh] = std::make_unique<MeshSerializer>();
-    Serializers()[AssetType::StaticMesh] = std::make_unique<StaticMeshSerializer>();
-    Serializers()[AssetType::MeshSource] = std::make_unique<MeshSourceSerializer>();
-    Serializers()[AssetType::Material] = std::make_unique<MaterialAssetSerializer>();
-    Serializers()[AssetType::EnvMap] = std::make_unique<PendingAssetSerializer>();
-    Serializers()[AssetType::Audio] = std::make_unique<AudioFileSourceSerializer>();
-    Serializers()[AssetType::SoundConfig] = std::make_unique<SoundConfigSerializer>();
-    Serializers()[AssetType::SpatializationConfig] = std::make_unique<SpatializationConfigSerializer>();
-    Serializers()[AssetType::Scene] = std::make_unique<SceneAssetSerializer>();
-    Serializers()[AssetType::Font] = std::make_unique<PendingAssetSerializer>();
-    Serializers()[AssetType::MeshCollider] = std::make_unique<MeshColliderSerializer>();
-    Serializers()[AssetType::SoundGraphSound] = MakeInstalledOrPending(AssetType::SoundGraphSound);
-    Serializers()[AssetType::Animation] = std::make_unique<AnimationAssetSerializer>();
-    Serializers()[AssetType::AnimationGraph] = std::make_unique<AnimationGraphAssetSerializer>();
-    for (AssetType type : { AssetType::ScriptFile, AssetType::ConvexHull })
-        Serializers()[type] = std::make_unique<PendingAssetSerializer>();
-    Serializers()[AssetType::MujocoScene] = std::make_unique<MujocoSceneSerializer>();
-    Serializers()[AssetType::Motion] = std::make_unique<MotionAssetSerializer>();
-    Serializers()[AssetType::MotionGraph] = std::make_unique<MotionGraphAssetSerializer>();
-    for (AssetType type : { AssetType::OnnxModel, AssetType::ParquetFile })
-        Serializers()[type] = std::make_unique<PendingAssetSerializer>();
+    // Creation order of the table. Each type's serializer is made by the area of its type, which installs
+    // its factory at start-up; a type without one (or whose serializer is not built yet) stays pending.
+    constexpr AssetType CreationOrder[] = {
+        AssetType::Prefab, AssetType::Texture, AssetType::Mesh, AssetType::StaticMesh, AssetType::MeshSource,
+        AssetType::Material, AssetType::EnvMap, AssetType::Audio, AssetType::SoundConfig,
+        AssetType::SpatializationConfig, AssetType::Scene, AssetType::Font, AssetType::MeshCollider,
+        AssetType::SoundGraphSound, AssetType::Animation, AssetType::AnimationGraph, AssetType::ScriptFile,
+        AssetType::ConvexHull, AssetType::MujocoScene, AssetType::Motion, AssetType::MotionGraph,
+        AssetType::OnnxModel, AssetType::ParquetFile,
+    };
+    for (AssetType type : CreationOrder)
+        Serializers()[type] = MakeInstalledOrPending(type);
 }
 
 void AssetImporter::Shutdown() { Serializers().clear(); }
@@ -143,7 +118,7 @@ Ref<Asset> AssetImporter::DeserializeFromAssetPack(StreamReader& stream, const A
 
 Ref<Asset> AssetImporter::DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo)
 {
-    const auto* serializer = dynamic_cast<const SceneAssetSerializer*>(Find(AssetType::Scene));
+    const AssetSerializer* serializer = Find(AssetType::Scene);
     return serializer ? serializer->DeserializeSceneFromAssetPack(stream, sceneInfo) : nullptr;
 }
 

@@ -44,6 +44,9 @@ public:
     // Init; a table already built takes it at once). Without one the type's entry stays pending.
     using SerializerFactory = std::unique_ptr<AssetSerializer> (*)();
     static void SetSerializerFactory(AssetType type, SerializerFactory factory);
+    // The factory of a serializer made with no arguments: SetSerializerFactory(type, &MakeSerializer<T>).
+    template <typename TSerializer>
+    static std::unique_ptr<AssetSerializer> MakeSerializer() { return std::make_unique<TSerializer>(); }
 
     // Replaces (or, with null, removes) one entry. A Scene entry must be a SceneAssetSerializer to be
     // reached by the scene read.

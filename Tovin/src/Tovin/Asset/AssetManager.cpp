@@ -3,24 +3,18 @@
 #include <unordered_map>
 
 #include "Tovin/Asset/AssetManagerBase.h"
-#include "Tovin/Renderer/Environment.h"
-#include "Tovin/Renderer/Font.h"
-#include "Tovin/Renderer/Renderer.h"
-#include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 
 namespace Tovin {
 
 namespace {
-    using PlaceholderFactory = Ref<Asset> (*)();
-
-    // Built at static initialisation; the factories themselves run only when called, after the renderer is up.
-    const std::unordered_map<AssetType, PlaceholderFactory> s_PlaceholderFactories = {
-        { AssetType::Texture, [] { return Ref<Asset>(Renderer::GetWhiteTexture()); } },
-        { AssetType::EnvMap, [] { return Ref<Asset>(Renderer::GetEmptyEnvironment()); } },
-        { AssetType::Font, [] { return Ref<Asset>(Font::GetDefaultFont()); } },
-    };
+    // Function-local: the renderer installs its makers during static initialisation.
+    std::unordered_map<AssetType, AssetManager::PlaceholderFactory>& PlaceholderFactories()
+    {
+        static std::unordered_map<AssetType, AssetManager::PlaceholderFactory> factories;
+        return factories;
+    }
 }
 
 Ref<Asset> AssetManager::GetAssetBase(AssetHandle handle)
@@ -83,9 +77,11 @@ AssetHandle AssetManager::GetValidatedHandle(AssetType expected, AssetHandle han
 
 Ref<Asset> AssetManager::GetPlaceholderAsset(AssetType type)
 {
-    auto it = s_PlaceholderFactories.find(type);
-    return it != s_PlaceholderFactories.end() ? it->second() : nullptr;
+    auto it = PlaceholderFactories().find(type);
+    return it != PlaceholderFactories().end() && it->second ? it->second() : nullptr;
 }
+
+void AssetManager::SetPlaceholderFactory(AssetType type, PlaceholderFactory factory) { PlaceholderFactories()[type] = factory; }
 
 void AssetManager::RegisterDependency(AssetHandle dependency, AssetHandle handle)
 {

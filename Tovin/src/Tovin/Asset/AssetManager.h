@@ -35,6 +35,10 @@ public:
     // The shared stand-in handed out while an asset of the type loads: the white texture, the empty
     // environment or the default font; null for every other type. Any thread.
     static Ref<Asset> GetPlaceholderAsset(AssetType type);
+    // The renderer installs the makers of its placeholders at start-up, before any asset thread runs; a
+    // maker runs only when a placeholder is asked for.
+    using PlaceholderFactory = Ref<Asset> (*)();
+    static void SetPlaceholderFactory(AssetType type, PlaceholderFactory factory);
 
     // Forwards to the active manager; nothing happens without one.
     static void RegisterDependency(AssetHandle dependency, AssetHandle handle);

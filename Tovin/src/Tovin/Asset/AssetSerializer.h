@@ -35,6 +35,9 @@ public:
     virtual bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const = 0;
     // `stream` is a fresh reader on the pack file; the serializer seeks to info.PackedOffset itself.
     virtual Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const = 0;
+    // A scene of the pack's scene table; only the Scene entry reads them (Scene/Serialization/SceneAssetSerializer.h).
+    // Null by default, and when the record cannot be read.
+    virtual Ref<Asset> DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo) const { return nullptr; }
 
     // The whole text of the asset's file under the active project's asset directory; empty when the file
     // cannot be read or its path leaves the asset directory.
@@ -49,23 +52,6 @@ public:
     bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const override { return false; }
     bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override { return false; }
     Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override { return nullptr; }
-};
-
-// The Scene entry of the table. A scene's file and pack record are the scene serializer's; this decides
-// which Scene receives them. Scenes are read from the pack's scene table through
-// DeserializeSceneFromAssetPack; the result is a Scene, typed as its Asset base here so this layer does not
-// depend on the scene model.
-class SceneAssetSerializer : public AssetSerializer {
-public:
-    void Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const override;
-    // An empty placeholder scene with the metadata's handle; its content is read when the scene is opened.
-    bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const override;
-    // Packs the scene as its file stores it, never an open scene's state in memory.
-    bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override;
-    // Never reached: scenes are not in the pack's asset table (fatal).
-    Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override;
-    // Null when the record cannot be read.
-    virtual Ref<Asset> DeserializeSceneFromAssetPack(StreamReader& stream, const AssetPackSceneInfo& sceneInfo) const;
 };
 
 } // namespace Tovin

@@ -18,8 +18,6 @@
 #include "Tovin/Core/PerformanceProfiler.h"
 #include "Tovin/Core/StringUtils.h"
 #include "Tovin/Project/Project.h"
-#include "Tovin/Renderer/AnimationAsset.h"
-#include "Tovin/Renderer/Mesh.h"
 
 namespace Tovin {
 
@@ -33,6 +31,13 @@ namespace {
     bool IsUsable(const Ref<Asset>& asset)
     {
         return asset && !asset->IsFlagSet(AssetFlag::Missing) && !asset->IsFlagSet(AssetFlag::Invalid);
+    }
+
+    // Function-local: the areas install their routes during static initialisation.
+    std::unordered_map<AssetType, EditorAssetManager::ReloadSources>& ReloadSourcesByType()
+    {
+        static std::unordered_map<AssetType, EditorAssetManager::ReloadSources> routes;
+        return routes;
     }
 }
 
@@ -170,6 +175,8 @@ void EditorAssetManager::AddMemoryOnlyAsset(Ref<Asset> asset)
     m_MemoryAssets.Add(std::move(asset));
 }
 
+void EditorAssetManager::SetReloadSources(AssetType type, ReloadSources sources) { ReloadSourcesByType()[type] = sources; }
+
 bool EditorAssetManager::ReloadData(AssetHandle handle)
 {
     TV_ASSERT_MAIN_THREAD();
@@ -180,19 +187,14 @@ bool EditorAssetManager::ReloadData(AssetHandle handle)
     }
 
     Ref<Asset> asset = GetAsset(handle);
-    if (asset && (asset->GetAssetType() == AssetType::Mesh || asset->GetAssetType() == AssetType::StaticMesh)) {
-        // The mesh follows as a dependant of its source.
-        if (const auto* mesh = dynamic_cast<const MeshAssetBase*>(asset.Raw()))
-            return ReloadData(mesh->GetMeshSource());
-    }
-    if (asset && asset->GetAssetType() == AssetType::Animation) {
-        // The clip's source, and the target mesh's own source when that is another one.
-        if (const auto* animation = dynamic_cast<const AnimationAsset*>(asset.Raw())) {
-            Ref<Asset> target = GetAsset(animation->GetMeshHandle());
-            bool reloaded = ReloadData(animation->GetAnimationSource());
-            const auto* mesh = target ? dynamic_cast<const MeshAssetBase*>(target.Raw()) : nullptr;
-            if (mesh && mesh->GetMeshSource() != animation->GetAnimationSource())
-                reloaded = ReloadData(mesh->GetMeshSource()) || reloaded;
+    if (asset) {
+        auto route = ReloadSourcesByType().find(asset->GetAssetType());
+        const std::vector<AssetHandle> sources =
+            route != ReloadSourcesByType().end() ? route->second(*this, *asset) : std::vector<AssetHandle>();
+        if (!sources.empty()) {
+            bool reloaded = false;
+            for (AssetHandle source : sources)
+                reloaded = ReloadData(source) || reloaded;
             return reloaded;
         }
     }

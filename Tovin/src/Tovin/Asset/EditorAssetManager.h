@@ -47,8 +47,13 @@ public:
     // load that failed on the asset thread is queued again only once its file's time changed.
     AsyncAssetResult GetAssetAsync(AssetHandle handle) override;
     void AddMemoryOnlyAsset(Ref<Asset> asset) override;
-    // Main thread. Meshes reload their source instead (the mesh follows as the source's dependant).
+    // Main thread. An asset whose type has reload sources reloads those instead, true when any reloaded
+    // (meshes reload their source and follow as its dependants).
     bool ReloadData(AssetHandle handle) override;
+    // The assets a type's asset reloads in its place, in order; none means the asset reloads itself. The area
+    // of the type installs it at start-up (the renderer's meshes and clips).
+    using ReloadSources = std::vector<AssetHandle> (*)(EditorAssetManager& manager, const Asset& asset);
+    static void SetReloadSources(AssetType type, ReloadSources sources);
     // Main thread. Queues nothing while a load of the handle is queued.
     void ReloadDataAsync(AssetHandle handle) override;
     // Main thread. Reloads when the file's time differs from the record's.

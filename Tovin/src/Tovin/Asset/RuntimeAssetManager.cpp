@@ -9,7 +9,6 @@
 #include "Tovin/Core/Assert.h"
 #include "Tovin/Core/PerformanceProfiler.h"
 #include "Tovin/Core/Verify.h"
-#include "Tovin/Scene/Scene.h"
 #include "Tovin/Asset/AssetPack.h"
 
 namespace Tovin {
@@ -196,11 +195,11 @@ void RuntimeAssetManager::SetAssetPack(Ref<AssetPack> pack)
     m_AssetThread->SetAssetPack(std::move(pack));
 }
 
-Ref<Scene> RuntimeAssetManager::LoadScene(AssetHandle sceneHandle)
+Ref<Asset> RuntimeAssetManager::LoadScene(AssetHandle sceneHandle)
 {
     if (!m_AssetPack)
         return nullptr;
-    Ref<Scene> scene = m_AssetPack->LoadScene<Scene>(sceneHandle);
+    Ref<Asset> scene = m_AssetPack->LoadSceneAsset(sceneHandle);
     if (scene)
         m_CurrentScene.store(sceneHandle, std::memory_order_relaxed);
     return scene;

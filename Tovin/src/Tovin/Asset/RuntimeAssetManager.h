@@ -12,7 +12,6 @@ namespace Tovin {
 
 class AssetPack;
 class RuntimeAssetSystem;
-class Scene;
 
 // The player's manager over the asset pack. Assets load on first use: at once on the main thread, on the
 // asset thread through GetAssetAsync, or from the asset thread's copy of the loaded table (else on the calling
@@ -66,7 +65,8 @@ public:
     // Main thread, right after construction.
     void SetAssetPack(Ref<AssetPack> pack);
     // The scene becomes the preferred scene of every later pack search. Scenes are not kept in the loaded table.
-    Ref<Scene> LoadScene(AssetHandle sceneHandle);
+    // The result is a Scene, typed as its Asset base here; the scene side casts it.
+    Ref<Asset> LoadScene(AssetHandle sceneHandle);
 
     AssetHandle GetCurrentScene() const { return m_CurrentScene.load(std::memory_order_relaxed); }
     bool IsAssetPending(AssetHandle handle) const { return m_PendingAssets.contains(handle); }

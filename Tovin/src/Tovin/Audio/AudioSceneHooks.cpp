@@ -1,7 +1,7 @@
 #include "Tovin/Audio/AudioSceneHooks.h"
 
-#include "Tovin/Asset/AudioFileSourceSerializer.h"
-#include "Tovin/Asset/SoundConfigSerializer.h"
+#include "Tovin/Audio/Assets/AudioFileSourceSerializer.h"
+#include "Tovin/Audio/Assets/SoundConfigSerializer.h"
 #include "Tovin/Audio/AudioFileInfo.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Audio/SoundBank.h"

@@ -300,4 +300,19 @@ bool Factory::Create(Ref<Graph> graph, Ref<MotionGraph> root, const GraphPrototy
     return graph->Validate();
 }
 
+namespace Factory {
+
+namespace {
+RawCreator s_PolicyInferenceNodeCreator = nullptr;
+}
+
+NodeProcessor* CreatePolicyInferenceNode(UUID id, uint32_t nq, uint32_t nv)
+{
+    return s_PolicyInferenceNodeCreator ? s_PolicyInferenceNodeCreator(id, nq, nv) : nullptr;
+}
+
+void SetPolicyInferenceNodeCreator(RawCreator creator) { s_PolicyInferenceNodeCreator = creator; }
+
+} // namespace Factory
+
 } // namespace Tovin::MotionGraph

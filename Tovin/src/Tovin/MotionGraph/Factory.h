@@ -31,8 +31,10 @@ namespace Factory {
     bool Contains(Identifier typeID);
 
     // The policy inference node's creator. The node runs policies of the robotics area, which stands above
-    // the motion graph and defines it.
+    // the motion graph and installs its creator at start-up; without one no node is made (null).
     NodeProcessor* CreatePolicyInferenceNode(UUID id, uint32_t nq, uint32_t nv);
+    using RawCreator = NodeProcessor* (*)(UUID id, uint32_t nq, uint32_t nv);
+    void SetPolicyInferenceNodeCreator(RawCreator creator);
 
     // A graph of the prototype on the model, not yet initialised; null without model or data, or when Create
     // fails. Exceptions of Create (an endpoint a processor never registered, a wrong special value) pass.

@@ -1,3 +1,7 @@
+#include "Tovin/MotionGraph/RobotControllerComponentKeys.h"
+
+#include "Tovin/NodeGraph/GraphComponentKeys.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
 #include "Tovin/Asset/AssetManager.h"
@@ -117,6 +121,27 @@ void Scene::CopyRobotControllerGraphInputs(Entity destination, Entity source)
     Ref<MotionGraph::MotionGraph> to = controller.Instance;
     if (to && from && from->Instance && !(from->Instance == to))
         MotionGraph::CopyGraphInputs(*from->Instance.Raw(), *to);
+}
+
+namespace {
+
+void CopyRobotControllerGraphInputs(Scene& scene, Entity entity, Entity source)
+{
+    if (entity.HasComponent<RobotControllerComponent>())
+        scene.CopyRobotControllerGraphInputs(entity, source);
+}
+
+} // namespace
+
+void RobotControllerComponentKeys::Install()
+{
+    using namespace ComponentKeys;
+    // Read last, once every entity and MuJoCo instance exists.
+    AddBlockRows({{110, "RobotControllerComponent", HasBlock<RobotControllerComponent>, WriteRobotController,
+                   ReadRobotController, false, false, true}});
+    SceneHooks::AddSceneWriting(PutRobotControllersInStartPose);
+    SceneHooks::AddSceneFileRead(RebuildRobotControllerInstances);
+    SceneHooks::AddPrefabCopy(CopyRobotControllerGraphInputs);
 }
 
 } // namespace Tovin

@@ -1,3 +1,6 @@
+#include "Tovin/NodeGraph/GraphComponentKeys.h"
+
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
 #include "Tovin/Asset/AssetManager.h"
@@ -90,7 +93,6 @@ void PutGraphsInStartPose(Scene& scene)
             animation.Instance->Initialize();
     });
     scene.UpdateAnimation(zeroStep, false, nullptr);
-    PutRobotControllersInStartPose(scene);
 }
 
 void RebuildGraphInstances(Scene& scene)
@@ -115,8 +117,29 @@ void RebuildGraphInstances(Scene& scene)
         rebuilt.BoneEntityIds = std::move(bones);
         rebuilt.RootTransform = rootTransform;
     }
-
-    RebuildRobotControllerInstances(scene);
 }
 
 } // namespace Tovin::ComponentKeys
+
+namespace Tovin {
+
+namespace {
+
+void CopyAnimationGraphInputs(Scene& scene, Entity entity, Entity source)
+{
+    if (entity.HasComponent<AnimationComponent>())
+        scene.CopyAnimationGraphInputs(entity, source);
+}
+
+} // namespace
+
+void GraphComponentKeys::Install()
+{
+    using namespace ComponentKeys;
+    AddBlockRows({{100, "AnimationComponent", HasBlock<AnimationComponent>, WriteAnimation, ReadAnimation}});
+    SceneHooks::AddSceneWriting(PutGraphsInStartPose);
+    SceneHooks::AddSceneFileRead(RebuildGraphInstances);
+    SceneHooks::AddPrefabCopy(CopyAnimationGraphInputs);
+}
+
+} // namespace Tovin

@@ -7,7 +7,7 @@
 #include "Tovin/NodeGraph/GraphNode.h"
 #include "Tovin/NodeGraph/PinFactory.h"
 #include "Tovin/NodeGraph/Registry/AnimationGraphRegistry.h"
-#include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
+#include "Tovin/NodeGraph/Registry/MotionNodeBuilding.h"
 
 namespace Tovin {
 
@@ -68,6 +68,6 @@ Node* MotionGraph::CreateCommentNode() { return MG::Comment(); }
 Node* MotionGraph::CreateEventNode() { return MG::Event(); }
 Node* MotionGraph::CreateOutputNode() { return MG::Output("Joint States"); }
 Node* MotionGraph::CreateTransitionOutputNode() { return MG::TransitionOutput(); }
-Node* MotionGraph::CreateStateTransitionNode() { return MG::StateTransition(CreateTransitionNode()); }
+Node* MotionGraph::CreateStateTransitionNode() { return MG::StateTransition(DescribeNode<Reflected::TransitionNode>()); }
 
 } // namespace Tovin

@@ -1,3 +1,6 @@
+#include "Tovin/Physics/PhysicsComponentKeys.h"
+
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
 #include "Tovin/Asset/AssetManager.h"
@@ -312,3 +315,62 @@ void ReadMeshCollider(YAML::Node block, YAML::Node, Entity entity, Scene&)
 }
 
 } // namespace Tovin::ComponentKeys
+
+namespace Tovin {
+
+namespace {
+
+// Every root read without an instance gets one at the root's world placement, built from the entities below
+// it; the scene's start keeps it, so this is the root's only compile. An editor scene (one read to be edited
+// or packed) keeps its roots without instances: building one creates the model's entities below the root,
+// which would then be written with the scene.
+void CreateMujocoSceneInstances(Scene& scene)
+{
+    if (scene.IsEditorScene())
+        return;
+    std::vector<Entity> roots;
+    scene.GetAllEntitiesWith<MujocoSceneComponent>().Each([&](EntityHandle handle) { roots.emplace_back(handle, &scene); });
+    for (Entity root : roots) {
+        const MujocoSceneComponent& component = root.GetComponent<MujocoSceneComponent>();
+        if (component.Instance)
+            continue;
+        if (!AssetManager::IsAssetHandleValid(component.MujocoScene)) {
+            TV_CORE_ERROR("Failed to load MujocoSceneAsset for entity {} ({}), handle is invalid: {}", root.Name(),
+                          uint64_t(root.GetUUID()), uint64_t(component.MujocoScene));
+            continue;
+        }
+        scene.CreateMujocoSceneInstance(root, nullptr);
+    }
+}
+
+void CreatePrefabCopyInstance(Scene& scene, Entity entity, Entity)
+{
+    if (entity.HasComponent<MujocoSceneComponent>())
+        scene.CreateMujocoSceneInstance(entity, nullptr);
+}
+
+} // namespace
+
+void PhysicsComponentKeys::Install()
+{
+    using namespace ComponentKeys;
+    AddBlockRows({
+        {200, "RigidBody2DComponent", HasBlock<RigidBody2DComponent>, WriteRigidBody2D, ReadRigidBody2D},
+        {210, "BoxCollider2DComponent", HasBlock<BoxCollider2DComponent>, WriteBoxCollider2D, ReadBoxCollider2D},
+        {220, "CircleCollider2DComponent", HasBlock<CircleCollider2DComponent>, WriteCircleCollider2D,
+         ReadCircleCollider2D},
+        {230, "RigidBodyComponent", HasBlock<RigidBodyComponent>, WriteRigidBody, ReadRigidBody},
+        {240, "CharacterControllerComponent", HasBlock<CharacterControllerComponent>, WriteCharacterController,
+         ReadCharacterController},
+        {250, "CompoundColliderComponent", HasBlock<CompoundColliderComponent>, WriteCompoundCollider,
+         ReadCompoundCollider},
+        {260, "BoxColliderComponent", HasBlock<BoxColliderComponent>, WriteBoxCollider, ReadBoxCollider},
+        {270, "SphereColliderComponent", HasBlock<SphereColliderComponent>, WriteSphereCollider, ReadSphereCollider},
+        {280, "CapsuleColliderComponent", HasBlock<CapsuleColliderComponent>, WriteCapsuleCollider, ReadCapsuleCollider},
+        {290, "MeshColliderComponent", HasBlock<MeshColliderComponent>, WriteMeshCollider, ReadMeshCollider},
+    });
+    SceneHooks::AddEntitiesRead(CreateMujocoSceneInstances);
+    SceneHooks::AddPrefabCopy(CreatePrefabCopyInstance);
+}
+
+} // namespace Tovin

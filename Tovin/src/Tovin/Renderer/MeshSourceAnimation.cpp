@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "Tovin/Asset/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"

@@ -1,3 +1,5 @@
+#include "Tovin/Renderer/RenderComponentKeys.h"
+
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
 #include <algorithm>
@@ -20,8 +22,6 @@ void Put(YAML::Emitter& out, const char* key, const T& value)
 {
     out << YAML::Key << key << YAML::Value << value;
 }
-
-TileCellBudget* s_OpenBudget = nullptr;
 
 // Fills the tile grid and the slot list unless the file's sizes exceed what a scene may hold.
 void ReadTileSizes(YAML::Node block, TileRendererComponent& tiles, Entity entity, Scene& scene)
@@ -51,31 +51,6 @@ void ReadTileSizes(YAML::Node block, TileRendererComponent& tiles, Entity entity
     }
     tiles.Materials.resize(count);
 }
-
-} // namespace
-
-TileCellBudget::TileCellBudget(Scene& scene) : m_Previous(s_OpenBudget), m_Left(MaxTiles)
-{
-    scene.GetAllEntitiesWith<TileRendererComponent>().Each([&](EntityHandle handle) {
-        const uint64_t held = Entity(handle, &scene).GetComponent<TileRendererComponent>().MaterialIDs.size();
-        m_Left -= std::min(m_Left, held);
-    });
-    s_OpenBudget = this;
-}
-
-TileCellBudget::~TileCellBudget() { s_OpenBudget = m_Previous; }
-
-bool TileCellBudget::Take(uint64_t cells)
-{
-    if (!s_OpenBudget)
-        return true;
-    if (cells > s_OpenBudget->m_Left)
-        return false;
-    s_OpenBudget->m_Left -= cells;
-    return true;
-}
-
-namespace {
 
 using SkyLight = SkyLightComponent;
 using Sprite = SpriteRendererComponent;
@@ -322,3 +297,23 @@ void ReadText(YAML::Node block, YAML::Node, Entity entity, Scene&)
 }
 
 } // namespace Tovin::ComponentKeys
+
+namespace Tovin {
+
+void RenderComponentKeys::Install()
+{
+    using namespace ComponentKeys;
+    AddBlockRows({
+        {120, "CameraComponent", HasBlock<CameraComponent>, WriteCamera, ReadCamera},
+        {130, "DirectionalLightComponent", HasBlock<DirectionalLightComponent>, WriteDirectionalLight,
+         ReadDirectionalLight},
+        {140, "PointLightComponent", HasBlock<PointLightComponent>, WritePointLight, ReadPointLight},
+        {150, "SpotLightComponent", HasBlock<SpotLightComponent>, WriteSpotLight, ReadSpotLight},
+        {160, "SkyLightComponent", HasBlock<SkyLightComponent>, WriteSkyLight, ReadSkyLight},
+        {170, "SpriteRendererComponent", HasBlock<SpriteRendererComponent>, WriteSpriteRenderer, ReadSpriteRenderer},
+        {180, "TileRendererComponent", HasBlock<TileRendererComponent>, WriteTileRenderer, ReadTileRenderer},
+        {190, "TextComponent", HasBlock<TextComponent>, WriteText, ReadText},
+    });
+}
+
+} // namespace Tovin

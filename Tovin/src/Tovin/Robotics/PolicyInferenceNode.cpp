@@ -217,8 +217,12 @@ void PolicyInferenceNode::InitDefaultJointPose()
 
 } // namespace Tovin::MotionGraph
 
-namespace Tovin::MotionGraph::Factory {
+namespace Tovin::MotionGraph {
 
-NodeProcessor* CreatePolicyInferenceNode(UUID id, uint32_t nq, uint32_t nv) { return new PolicyInferenceNode(id, nq, nv); }
+namespace {
+NodeProcessor* MakePolicyInferenceNode(UUID id, uint32_t nq, uint32_t nv) { return new PolicyInferenceNode(id, nq, nv); }
+}
 
-} // namespace Tovin::MotionGraph::Factory
+void PolicyInferenceNode::Install() { Factory::SetPolicyInferenceNodeCreator(MakePolicyInferenceNode); }
+
+} // namespace Tovin::MotionGraph

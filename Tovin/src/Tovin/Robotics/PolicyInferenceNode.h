@@ -1,5 +1,8 @@
 #pragma once
 
+// Tovin::MotionGraph::PolicyInferenceNode: the motion-graph processor that runs a policy. It fills the seam
+// the MuJoCo step calls, Tovin::PolicyInferenceNode (Physics/Mujoco/PolicyInferenceNode.h).
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +40,9 @@ class PolicyInferenceNode : public NodeProcessor, public ::Tovin::PolicyInferenc
 public:
     PolicyInferenceNode(UUID id, uint32_t nq, uint32_t nv);
     ~PolicyInferenceNode() override;
+
+    // Installs this node's creator in the motion-graph catalogue (the systems' start-up).
+    static void Install();
 
     void Init(const mjModel_* model, const mjData_* data) override;
     float Process(float timestep) override;

@@ -155,13 +155,9 @@ Entity PrefabManager::CreatePrefabEntity(Entity source, Entity parent, const Ass
         CreatePrefabEntity(child, entity, &childPrefab, nullptr, nullptr, nullptr);
     }
 
-    scene.BuildBoneEntityIds(entity);
-    if (entity.HasComponent<AnimationComponent>())
-        scene.CopyAnimationGraphInputs(entity, source);
-    if (entity.HasComponent<MujocoSceneComponent>())
-        scene.CreateMujocoSceneInstance(entity, nullptr);
-    if (entity.HasComponent<RobotControllerComponent>())
-        scene.CopyRobotControllerGraphInputs(entity, source);
+    // The bone links, graph inputs and MuJoCo instance of the copy.
+    for (SceneHooks::PrefabCopyFn copied : SceneHooks::GetPrefabCopy())
+        copied(scene, entity, source);
 
     const bool hasCollider = entity.HasAny<BoxColliderComponent, SphereColliderComponent, CapsuleColliderComponent,
                                            MeshColliderComponent>();

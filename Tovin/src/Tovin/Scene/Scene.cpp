@@ -5,6 +5,7 @@
 #include <shared_mutex>
 
 #include "Tovin/Asset/AssetManager.h"
+#include "Tovin/Core/Log.h"
 #include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SceneSettings.h"
 
@@ -135,6 +136,14 @@ Entity Scene::GetEntityWithUUID(UUID id) const
     auto it = m_EntityIDMap.find(id);
     TV_CORE_VERIFY(it != m_EntityIDMap.end(), "Invalid entity ID or entity doesn't exist in scene!");
     return it->second;
+}
+
+void Scene::OnSceneTransition(AssetHandle scene)
+{
+    if (m_OnSceneTransitionCallback)
+        m_OnSceneTransitionCallback(scene);
+    else
+        TV_CORE_WARN("Cannot transition scene - no callback set!");
 }
 
 } // namespace Tovin

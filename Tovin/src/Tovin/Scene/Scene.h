@@ -146,7 +146,7 @@ public:
     // Rewrites a transform that holds a world pose (physics write-back) relative to the parent.
     void ConvertToLocalSpace(Entity entity);
 
-    // Bones, forwarded to SceneBones (SceneRuntime/SceneBones.h).
+    // Bones, forwarded to SceneBones (Renderer/SceneBones.h).
     void BuildBoneEntityIds(Entity entity);
     void BuildMeshBoneEntityIds(Entity entity, Entity root);
     void BuildAnimationBoneEntityIds(Entity entity, Entity root);

@@ -13,6 +13,10 @@ struct HookTables {
     std::vector<SceneHooks::FileBlock> FileBlocks;
     SceneHooks::ScriptStartFn PrefabScriptStart = nullptr;
     std::vector<SceneHooks::ObserverConfigReadFn> ObserverConfigRead;
+    std::vector<SceneHooks::SceneFn> EntitiesRead;
+    std::vector<SceneHooks::SceneFn> SceneFileRead;
+    std::vector<SceneHooks::SceneFn> SceneWriting;
+    std::vector<SceneHooks::PrefabCopyFn> PrefabCopy;
     bool Installed = false;
 };
 
@@ -51,6 +55,18 @@ const std::vector<SceneHooks::ObserverConfigReadFn>& SceneHooks::GetObserverConf
 {
     return Tables().ObserverConfigRead;
 }
+
+void SceneHooks::AddEntitiesRead(SceneFn function) { Tables().EntitiesRead.push_back(function); }
+const std::vector<SceneHooks::SceneFn>& SceneHooks::GetEntitiesRead() { return Tables().EntitiesRead; }
+
+void SceneHooks::AddSceneFileRead(SceneFn function) { Tables().SceneFileRead.push_back(function); }
+const std::vector<SceneHooks::SceneFn>& SceneHooks::GetSceneFileRead() { return Tables().SceneFileRead; }
+
+void SceneHooks::AddSceneWriting(SceneFn function) { Tables().SceneWriting.push_back(function); }
+const std::vector<SceneHooks::SceneFn>& SceneHooks::GetSceneWriting() { return Tables().SceneWriting; }
+
+void SceneHooks::AddPrefabCopy(PrefabCopyFn function) { Tables().PrefabCopy.push_back(function); }
+const std::vector<SceneHooks::PrefabCopyFn>& SceneHooks::GetPrefabCopy() { return Tables().PrefabCopy; }
 
 bool SceneHooks::IsInstalled() { return Tables().Installed; }
 void SceneHooks::MarkInstalled() { Tables().Installed = true; }

@@ -79,6 +79,25 @@ public:
     static void SetPrefabScriptStart(ScriptStartFn function);
     static ScriptStartFn GetPrefabScriptStart();
 
+    // The steps of the scene file's reads and writes that the systems own, each list in installation order.
+    // After entities are read (a scene file's or a prefab's), before the blocks read last: the MuJoCo
+    // instances of the roots read without one.
+    using SceneFn = void (*)(Scene& scene);
+    static void AddEntitiesRead(SceneFn function);
+    static const std::vector<SceneFn>& GetEntitiesRead();
+    // After a scene file's entities and hierarchy are read, before its own blocks: the bone links from each
+    // root, then the graph instances that follow the entities' meshes and MuJoCo instances.
+    static void AddSceneFileRead(SceneFn function);
+    static const std::vector<SceneFn>& GetSceneFileRead();
+    // Before a scene is written: the graphs go to their start pose.
+    static void AddSceneWriting(SceneFn function);
+    static const std::vector<SceneFn>& GetSceneWriting();
+    // After a prefab copy made an entity from its source, with the copy's children: its bone links, graph
+    // inputs and MuJoCo instance.
+    using PrefabCopyFn = void (*)(Scene& scene, Entity entity, Entity source);
+    static void AddPrefabCopy(PrefabCopyFn function);
+    static const std::vector<PrefabCopyFn>& GetPrefabCopy();
+
     // A scene file's observer settings were read (the recorders check their tools).
     using ObserverConfigReadFn = void (*)(const ObserverConfig& config);
     static void AddObserverConfigRead(ObserverConfigReadFn function);

@@ -72,14 +72,6 @@ void Scene::OnRuntimeStop()
 
 void Scene::OnUpdateRuntime(Timestep ts) { m_TimeManager.Update(ts); }
 
-void Scene::OnSceneTransition(AssetHandle scene)
-{
-    if (m_OnSceneTransitionCallback)
-        m_OnSceneTransitionCallback(scene);
-    else
-        TV_CORE_WARN("Cannot transition scene - no callback set!");
-}
-
 // Without a physics back end (no active project) the scene plays without a physics world.
 void Scene::OnPhysicsStart()
 {

@@ -1,20 +1,32 @@
 #include "Tovin/SceneRuntime/SceneSystems.h"
 
 #include "Tovin/Audio/AudioCommandRegistry.h"
+#include "Tovin/Audio/Assets/AudioAssetKinds.h"
 #include "Tovin/Audio/AudioSceneHooks.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
 #include "Tovin/Core/ExternalActionGate.h"
+#include "Tovin/MotionGraph/RobotControllerComponentKeys.h"
 #include "Tovin/MotionGraph/RobotControllerHooks.h"
+#include "Tovin/NodeGraph/GraphComponentKeys.h"
 #include "Tovin/NodeGraph/SceneGraphHooks.h"
+#include "Tovin/Physics/Assets/PhysicsAssetKinds.h"
+#include "Tovin/Physics/PhysicsComponentKeys.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Physics/ScenePhysicsHooks.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Project/ProjectServices.h"
 #include "Tovin/Recording/SceneRecording.h"
+#include "Tovin/Robotics/PolicyInferenceNode.h"
+#include "Tovin/Renderer/Assets/RendererAssetKinds.h"
+#include "Tovin/Renderer/RenderComponentKeys.h"
+#include "Tovin/Renderer/SceneBones.h"
 #include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/SceneTaskRows.h"
+#include "Tovin/Scene/Serialization/SceneAssetKinds.h"
 #include "Tovin/Script/SceneScripts.h"
+#include "Tovin/Script/ScriptComponentKeys.h"
+#include "Tovin/Script/InternalCallTable.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/SoundGraph/SoundGraphSerializer.h"
 
@@ -63,6 +75,20 @@ void SceneSystems::Install()
 {
     if (SceneHooks::IsInstalled())
         return;
+    SceneAssetKinds::Install();
+    RendererAssetKinds::Install();
+    PhysicsAssetKinds::Install();
+    AudioAssetKinds::Install();
+    // The scene file's blocks of each system; the read, write and prefab-copy steps run in this order.
+    RenderComponentKeys::Install();
+    SceneBones::Install();
+    GraphComponentKeys::Install();
+    PhysicsComponentKeys::Install();
+    RobotControllerComponentKeys::Install();
+    ScriptComponentKeys::Install();
+    MotionGraph::PolicyInferenceNode::Install();
+    // The script host's internal calls: the generated table names every system's call bodies.
+    SetInternalCallTable(GetGeneratedInternalCallTable());
     SceneScripts::Install();
     RobotControllerHooks::Install();
     SceneGraphHooks::Install();

@@ -11,8 +11,13 @@ struct InternalCallEntry {
     void* Function;
 };
 
-// The 555 entries in registration order, generated from Script/InternalCalls.list.
+// The entries in registration order, generated from Script/InternalCalls.list (555 of them). The table names
+// the call bodies of every system, so it is compiled into the systems' start-up, which hands it to the script
+// host; empty before that.
 std::span<const InternalCallEntry> GetInternalCallTable();
+void SetInternalCallTable(std::span<const InternalCallEntry> table);
+// The generated table itself (InternalCallTable.g.cpp, in the start-up).
+std::span<const InternalCallEntry> GetGeneratedInternalCallTable();
 
 namespace InternalCalls {
 // The body of an entry not built yet: logs "Internal call {name} is not available yet" once per entry

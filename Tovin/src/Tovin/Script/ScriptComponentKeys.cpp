@@ -1,3 +1,5 @@
+#include "Tovin/Script/ScriptComponentKeys.h"
+
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 
 #include <utility>
@@ -160,3 +162,13 @@ void ReadScript(YAML::Node block, YAML::Node, Entity entity, Scene& scene)
 }
 
 } // namespace Tovin::ComponentKeys
+
+namespace Tovin {
+
+void ScriptComponentKeys::Install()
+{
+    ComponentKeys::AddBlockRows(
+        {{50, "ScriptComponent", ComponentKeys::HasBlock<ScriptComponent>, ComponentKeys::WriteScript, ComponentKeys::ReadScript}});
+}
+
+} // namespace Tovin

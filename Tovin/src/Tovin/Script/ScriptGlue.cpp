@@ -229,6 +229,13 @@ void ScriptGlue::SyncBodyTransform(Entity entity)
 
 // ScriptGlue::RegisterComponentTypes is generated from ScriptComponents.list (ScriptComponents.g.cpp).
 
+namespace {
+std::span<const InternalCallEntry> s_InternalCallTable;
+}
+
+std::span<const InternalCallEntry> GetInternalCallTable() { return s_InternalCallTable; }
+void SetInternalCallTable(std::span<const InternalCallEntry> table) { s_InternalCallTable = table; }
+
 void InternalCalls::ReportUnavailableInternalCall(std::atomic<bool>& reported, const char* name)
 {
     if (!reported.exchange(true, std::memory_order_relaxed))

@@ -10,6 +10,7 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Core/Log.h"
+#include "Tovin/Editor/NodeGraphEditor/GraphAssetFileRoad.h"
 #include "Tovin/Editor/NodeGraphEditor/NodeEditorModel.h"
 #include "Tovin/NodeGraph/GraphNode.h"
 #include "Tovin/NodeGraph/Pin.h"
@@ -47,10 +48,15 @@ namespace {
         return owner;
     }
 
-    // The handle of an asset object of the kind's class; 0 for anything else.
+    // The handle a pin value names: an asset object of the kind's class, a "UUID" reference (what an unset asset
+    // pin of a registry node holds) or a bare int64 handle; 0 for anything else.
     AssetHandle AssetHandleOf(const GraphValue::ValueView& value, std::string_view assetClass)
     {
-        return value.IsObjectWithClassName(assetClass) ? AssetHandle(uint64_t(value["Value"].GetInt64())) : AssetHandle(0);
+        if (value.IsInt64())
+            return AssetHandle(uint64_t(value.GetInt64()));
+        if (value.IsObjectWithClassName(assetClass) || (value.IsObjectWithClassName("UUID") && value.HasObjectMember("Data")))
+            return GraphAssetFileRoad::ReadAssetHandle(value);
+        return AssetHandle(0);
     }
 
     bool IsAssetPinValid(const Pin& pin, std::string_view assetClass)

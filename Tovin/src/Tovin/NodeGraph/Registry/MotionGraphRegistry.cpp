@@ -20,7 +20,9 @@ namespace {
     glm::vec4 Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) { return Nodes::ColourToFloats(r | g << 8 | b << 16 | a << 24); }
 
     const glm::vec4 IntColour = Rgba(68, 201, 156), FloatColour = Rgba(147, 226, 74), MotionColour = Rgba(51, 150, 215),
-                    Vec3Colour = Rgba(251, 199, 34), LogicColour = Rgba(220, 48, 48);
+                    Vec3Colour = Rgba(251, 199, 34), LogicColour = Rgba(220, 48, 48), PoseColour = Rgba(54, 207, 145),
+                    JointColour = Rgba(255, 255, 0), TriggerColour = Rgba(200, 200, 200), MachineColour = Rgba(236, 158, 36),
+                    StateColour = Rgba(143, 188, 143);
 
     template <typename T>
     const glm::vec4& TwinColour()
@@ -37,13 +39,6 @@ namespace {
         auto& category = registry[Utils::ReplaceAll(std::string(identifier), "_", " ")];
         for (auto& [name, creator] : entries)
             category.try_emplace(std::move(name), std::move(creator));
-    }
-
-    void AddInterim(Nodes::NodeCatalogue& registry, Interim::Registry kind)
-    {
-        for (auto& [category, entries] : Interim::MotionEntries(kind))
-            for (auto& [name, creator] : entries)
-                registry[category].try_emplace(name, std::move(creator));
     }
 
     Entries ArrayEntries(bool motion)
@@ -92,6 +87,7 @@ namespace {
         entries.push_back(CreateRegistryEntry<R::Log>("MG::Log", FloatColour, NodeType::Simple));
         entries.push_back(CreateRegistryEntry<R::MakeVec3>("MG::MakeVec3", Vec3Colour, NodeType::Simple));
         entries.push_back(CreateRegistryEntry<R::SplitVec3>("MG::SplitVec3", Vec3Colour, NodeType::Simple));
+        entries.push_back(CreateRegistryEntry<R::MinJerkCurve>("MG::MinJerkCurve", FloatColour, NodeType::Blueprint));
         return entries;
     }
 
@@ -117,6 +113,36 @@ namespace {
         entries.push_back(CreateRegistryEntry<R::Not>("MG::Not", LogicColour, NodeType::Simple));
         return entries;
     }
+
+    RegistryEntry StateMachineEntry() { return CreateRegistryEntry<R::StateMachine>("MG::StateMachine", MachineColour, NodeType::Subroutine); }
+    RegistryEntry BoolTriggerEntry() { return CreateRegistryEntry<R::BoolTrigger>("MG::BoolTrigger", TriggerColour, NodeType::Blueprint); }
+
+    Entries BlendEntries()
+    {
+        return {
+            CreateRegistryEntry<R::BlendSpace>("MG::BlendSpace", JointColour, NodeType::Subroutine),
+            CreateRegistryEntry<R::ConditionalBlend>("MG::ConditionalBlend", JointColour, NodeType::Subroutine),
+            CreateRegistryEntry<R::OneShot>("MG::OneShot", JointColour, NodeType::Subroutine),
+            CreateRegistryEntry<R::JointStatesBlend>("MG::JointStatesBlend", JointColour, NodeType::Blueprint),
+            CreateRegistryEntry<R::RangedBlend>("MG::RangedBlend", JointColour, NodeType::Blueprint),
+        };
+    }
+
+    // The graph's output and event nodes among the pose sources, the policy node and the state machine.
+    Entries MotionEntries()
+    {
+        return {
+            Special("Output", &CreateOutputNode),
+            Special("Event", &CreateEventNode),
+            CreateRegistryEntry<R::RestPose>("MG::RestPose", PoseColour, NodeType::Blueprint),
+            CreateRegistryEntry<R::CurrentPose>("MG::CurrentPose", PoseColour, NodeType::Blueprint),
+            CreateRegistryEntry<R::StoredPose>("MG::StoredPose", PoseColour, NodeType::Blueprint),
+            CreateRegistryEntry<R::MotionPlayer>("MG::MotionPlayer", PoseColour, NodeType::Blueprint),
+            CreateRegistryEntry<R::SampleMotion>("MG::SampleMotion", PoseColour, NodeType::Blueprint),
+            CreateRegistryEntry<R::PolicyInferenceNode>("MG::PolicyInferenceNode", PoseColour, NodeType::Blueprint),
+            StateMachineEntry(),
+        };
+    }
 }
 
 const Nodes::NodeCatalogue& GraphNodeRegistry()
@@ -124,11 +150,15 @@ const Nodes::NodeCatalogue& GraphNodeRegistry()
     static const Nodes::NodeCatalogue s_Registry = [] {
         Nodes::NodeCatalogue registry;
         AddCategory(registry, "Array", ArrayEntries(true));
+        AddCategory(registry, "Blend", BlendEntries());
+        AddCategory(registry, "Inverse_Kinematics",
+                    { CreateRegistryEntry<R::LimbIK>("MG::LimbIK", JointColour, NodeType::Blueprint),
+                      CreateRegistryEntry<R::SetJointRotation>("MG::SetJointRotation", JointColour, NodeType::Blueprint) });
         AddCategory(registry, "Logic", LogicEntries());
         AddCategory(registry, "Math", MathEntries());
-        AddCategory(registry, "Motion", { Special("Event", &CreateEventNode), Special("Output", &CreateOutputNode) });
+        AddCategory(registry, "Motion", MotionEntries());
+        AddCategory(registry, "Trigger", { BoolTriggerEntry() });
         AddCategory(registry, "Utility", { Special("Comment", &CreateCommentNode) });
-        AddInterim(registry, Interim::Registry::Graph);
         return registry;
     }();
     return s_Registry;
@@ -138,8 +168,10 @@ const Nodes::NodeCatalogue& StateMachineNodeRegistry()
 {
     static const Nodes::NodeCatalogue s_Registry = [] {
         Nodes::NodeCatalogue registry;
+        AddCategory(registry, "StateMachine",
+                    { StateMachineEntry(), CreateRegistryEntry<R::State>("MG::State", StateColour, NodeType::Subroutine),
+                      CreateRegistryEntry<R::QuickState>("MG::QuickState", MotionColour, NodeType::Blueprint) });
         AddCategory(registry, "Utility", { Special("Comment", &CreateCommentNode) });
-        AddInterim(registry, Interim::Registry::StateMachine);
         return registry;
     }();
     return s_Registry;
@@ -153,8 +185,8 @@ const Nodes::NodeCatalogue& TransitionGraphNodeRegistry()
         AddCategory(registry, "Logic", LogicEntries());
         AddCategory(registry, "Math", MathEntries());
         AddCategory(registry, "Transition", { Special("Event", &CreateEventNode), Special("Output", &CreateTransitionOutputNode) });
+        AddCategory(registry, "Trigger", { BoolTriggerEntry() });
         AddCategory(registry, "Utility", { Special("Comment", &CreateCommentNode) });
-        AddInterim(registry, Interim::Registry::Transition);
         return registry;
     }();
     return s_Registry;
@@ -164,7 +196,7 @@ const Nodes::NodeCatalogue& BlendSpaceNodeRegistry()
 {
     static const Nodes::NodeCatalogue s_Registry = [] {
         Nodes::NodeCatalogue registry;
-        AddInterim(registry, Interim::Registry::BlendSpace);
+        AddCategory(registry, "BlendSpace", { CreateRegistryEntry<R::BlendSpaceVertex>("MG::BlendSpaceVertex", MotionColour, NodeType::Blueprint) });
         return registry;
     }();
     return s_Registry;

@@ -18,16 +18,4 @@ const Nodes::NodeCatalogue& BlendSpaceNodeRegistry();
 const Nodes::PinTypeOverrideTable& PinTypeOverrides();
 const Nodes::PinDefaultTable& PinDefaultValues();
 
-// A new node with the pins of the transition node type; CreateStateTransitionNode renames it.
-Node* CreateTransitionNode();
-
-// The motion node types still made by the stand-in catalogue, per registry, and their table rows; the real
-// registries and tables take them in.
-namespace Interim {
-    enum class Registry { Graph, StateMachine, Transition, BlendSpace };
-    Nodes::NodeCatalogue MotionEntries(Registry registry);
-    void AddPinRows(Nodes::PinTypeOverrideTable& overrides);
-    void AddPinRows(Nodes::PinDefaultTable& defaults);
-}
-
 } // namespace Tovin::MotionGraph

@@ -1,5 +1,8 @@
 #pragma once
 
+// Tovin::PolicyInferenceNode: the seam the MuJoCo step calls. The node that fills it, a motion-graph processor,
+// is Tovin::MotionGraph::PolicyInferenceNode (Robotics/PolicyInferenceNode.h).
+
 #include <cstdint>
 #include <vector>
 

@@ -6,14 +6,12 @@
 
 #include "Tovin/Scene/Scene.h"
 
-namespace Tovin {
-class MotionGraphAsset;
-}
-
 namespace Tovin::ComponentKeys {
 
-// One block of the fixed block order.
+// One block of an entity block. The rows are kept in the order of their numbers, which is the order the blocks
+// are written and read in: the scene file's key order.
 struct BlockRow {
+    int32_t Order;
     const char* Key;
     bool (*Has)(Entity entity);
     void (*Write)(YAML::Emitter& out, Entity entity, Scene& scene);
@@ -24,8 +22,18 @@ struct BlockRow {
     bool ThirdPass = false; // read once every entity and MuJoCo instance exists, not with the entity
 };
 
-// The rows of this engine's block order that this build reads and writes, in that order.
+// The rows this build reads and writes, by their numbers: the scene's own blocks, and the rows each system
+// adds from its own component keys at start-up (SceneRuntime/SceneSystems.cpp), before any scene is read or
+// written. Two rows with one number or one key are a broken invariant.
 const std::vector<BlockRow>& GetBlockRows();
+void AddBlockRows(std::initializer_list<BlockRow> rows);
+
+// A row's Has for a block that holds one component.
+template <typename T>
+bool HasBlock(Entity entity)
+{
+    return entity.HasComponent<T>();
+}
 
 // The entity's UUID for messages.
 uint64_t EntityID(Entity entity);
@@ -67,8 +75,6 @@ void WritePrefab(YAML::Emitter&, Entity, Scene&);
 void ReadPrefab(YAML::Node, YAML::Node, Entity, Scene&);
 void WriteTransform(YAML::Emitter&, Entity, Scene&);
 void ReadTransform(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteScript(YAML::Emitter&, Entity, Scene&);
-void ReadScript(YAML::Node, YAML::Node, Entity, Scene&);
 
 // Mesh blocks.
 void WriteMesh(YAML::Emitter&, Entity, Scene&);
@@ -79,46 +85,6 @@ void WriteSubmesh(YAML::Emitter&, Entity, Scene&);
 void ReadSubmesh(YAML::Node, YAML::Node, Entity, Scene&);
 void WriteStaticMesh(YAML::Emitter&, Entity, Scene&);
 void ReadStaticMesh(YAML::Node, YAML::Node, Entity, Scene&);
-
-// Rendering blocks.
-void WriteCamera(YAML::Emitter&, Entity, Scene&);
-void ReadCamera(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteDirectionalLight(YAML::Emitter&, Entity, Scene&);
-void ReadDirectionalLight(YAML::Node, YAML::Node, Entity, Scene&);
-void WritePointLight(YAML::Emitter&, Entity, Scene&);
-void ReadPointLight(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteSpotLight(YAML::Emitter&, Entity, Scene&);
-void ReadSpotLight(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteSkyLight(YAML::Emitter&, Entity, Scene&);
-void ReadSkyLight(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteSpriteRenderer(YAML::Emitter&, Entity, Scene&);
-void ReadSpriteRenderer(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteTileRenderer(YAML::Emitter&, Entity, Scene&);
-void ReadTileRenderer(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteText(YAML::Emitter&, Entity, Scene&);
-void ReadText(YAML::Node, YAML::Node, Entity, Scene&);
-
-// Physics blocks.
-void WriteRigidBody2D(YAML::Emitter&, Entity, Scene&);
-void ReadRigidBody2D(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteBoxCollider2D(YAML::Emitter&, Entity, Scene&);
-void ReadBoxCollider2D(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteCircleCollider2D(YAML::Emitter&, Entity, Scene&);
-void ReadCircleCollider2D(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteRigidBody(YAML::Emitter&, Entity, Scene&);
-void ReadRigidBody(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteCharacterController(YAML::Emitter&, Entity, Scene&);
-void ReadCharacterController(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteCompoundCollider(YAML::Emitter&, Entity, Scene&);
-void ReadCompoundCollider(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteBoxCollider(YAML::Emitter&, Entity, Scene&);
-void ReadBoxCollider(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteSphereCollider(YAML::Emitter&, Entity, Scene&);
-void ReadSphereCollider(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteCapsuleCollider(YAML::Emitter&, Entity, Scene&);
-void ReadCapsuleCollider(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteMeshCollider(YAML::Emitter&, Entity, Scene&);
-void ReadMeshCollider(YAML::Node, YAML::Node, Entity, Scene&);
 
 // MuJoCo and decomposition blocks; the proxy block is read only.
 void WriteMujocoScene(YAML::Emitter&, Entity, Scene&);
@@ -142,24 +108,6 @@ void ReadPhysicsDecomposition(YAML::Node, YAML::Node, Entity, Scene&);
 void WriteMujocoJoint(YAML::Emitter&, Entity, Scene&);
 void ReadMujocoJoint(YAML::Node, YAML::Node, Entity, Scene&);
 void ReadMujocoProxy(YAML::Node, YAML::Node, Entity, Scene&);
-
-// Graph blocks. Reading makes the graph instance, which holds the inputs.
-void WriteAnimation(YAML::Emitter&, Entity, Scene&);
-void ReadAnimation(YAML::Node, YAML::Node, Entity, Scene&);
-void WriteRobotController(YAML::Emitter&, Entity, Scene&);
-void ReadRobotController(YAML::Node, YAML::Node, Entity, Scene&);
-// The asset when it exists and holds a compiled prototype, else null.
-Ref<AnimationGraphAsset> GetAnimationGraphPrototype(AssetHandle handle);
-Ref<MotionGraphAsset> GetMotionGraphPrototype(AssetHandle handle);
-// Before a scene is written: every graph instance restarts and runs one zero step, so the transforms written
-// are the start pose.
-void PutGraphsInStartPose(Scene& scene);
-// After a scene is read: animation instances made for another mesh than the entity's are made again and
-// their bones matched; motion graphs follow the MuJoCo instance that now serves their entity.
-void RebuildGraphInstances(Scene& scene);
-// The robot-controller halves of the two, defined by the motion graph system.
-void PutRobotControllersInStartPose(Scene& scene);
-void RebuildRobotControllerInstances(Scene& scene);
 
 // Audio blocks (member tables).
 void WriteAudio(YAML::Emitter&, Entity, Scene&);

@@ -9,6 +9,8 @@
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/RuntimeMode.h"
+#include "Tovin/Core/Verify.h"
+#include "Tovin/Scene/SceneHooks.h"
 #include "Tovin/Scene/Serialization/ComponentKeys.h"
 #include "Tovin/Scene/Serialization/DescribedComponents.h"
 #include "Tovin/Scene/Serialization/EntityDomainNames.h"
@@ -41,70 +43,66 @@ void ReadAudioListener(YAML::Node, YAML::Node entityNode, Entity entity, Scene&)
 }
 
 namespace {
-template <typename T>
-bool Has(Entity entity)
+bool Never(Entity) { return false; }
+
+// The scene's own blocks; the systems add theirs at start-up.
+std::vector<BlockRow> SceneBlockRows()
 {
-    return entity.HasComponent<T>();
+    return {
+        {10, "MetadataComponent", HasBlock<MetadataComponent>, WriteMetadata, ReadMetadata},
+        {20, "TaskComponent", HasBlock<TaskComponent>, WriteTask, ReadTask},
+        {30, "PrefabComponent", HasBlock<PrefabComponent>, WritePrefab, ReadPrefab},
+        {40, "TransformComponent", HasBlock<TransformComponent>, WriteTransform, ReadTransform, true},
+        {60, "MeshComponent", HasBlock<MeshComponent>, WriteMesh, ReadMesh},
+        {70, "MeshTagComponent", HasBlock<MeshTagComponent>, WriteMeshTag, ReadMeshTag},
+        {80, "SubmeshComponent", HasBlock<SubmeshComponent>, WriteSubmesh, ReadSubmesh},
+        {90, "StaticMeshComponent", HasBlock<StaticMeshComponent>, WriteStaticMesh, ReadStaticMesh},
+        {300, "MujocoSceneComponent", HasBlock<MujocoSceneComponent>, WriteMujocoScene, ReadMujocoScene},
+        {310, "MujocoGeomComponent", HasBlock<MujocoGeomComponent>, WriteMujocoGeom, ReadMujocoGeom},
+        {320, "MujocoBodyComponent", HasBlock<MujocoBodyComponent>, WriteMujocoBody, ReadMujocoBody},
+        {330, "MujocoBoxColliderComponent", HasBlock<MujocoBoxColliderComponent>, WriteMujocoBoxCollider,
+         ReadMujocoBoxCollider},
+        {340, "MujocoSphereColliderComponent", HasBlock<MujocoSphereColliderComponent>, WriteMujocoSphereCollider,
+         ReadMujocoSphereCollider},
+        {350, "MujocoCapsuleColliderComponent", HasBlock<MujocoCapsuleColliderComponent>, WriteMujocoCapsuleCollider,
+         ReadMujocoCapsuleCollider},
+        {360, "MujocoCylinderColliderComponent", HasBlock<MujocoCylinderColliderComponent>, WriteMujocoCylinderCollider,
+         ReadMujocoCylinderCollider},
+        {370, "MujocoMeshColliderComponent", HasBlock<MujocoMeshColliderComponent>, WriteMujocoMeshCollider,
+         ReadMujocoMeshCollider},
+        {380, "PhysicsDecompositionComponent", HasBlock<PhysicsDecompositionComponent>, WritePhysicsDecomposition,
+         ReadPhysicsDecomposition},
+        {390, "MujocoJointComponent", HasBlock<MujocoJointComponent>, WriteMujocoJoint, ReadMujocoJoint},
+        // The older proxy block stands for one MuJoCo collider; it is never written.
+        {400, "MujocoProxyComponent", Never, nullptr, ReadMujocoProxy},
+        {410, "AudioComponent", HasBlock<AudioComponent>, WriteAudio, ReadAudio, false, true},
+        {420, "AudioListenerComponent", HasBlock<AudioListenerComponent>, WriteAudioListener, ReadAudioListener, false,
+         true},
+    };
 }
 
-bool Never(Entity) { return false; }
+// Function-local: the systems add their rows during static initialisation.
+std::vector<BlockRow>& Rows()
+{
+    static std::vector<BlockRow> s_Rows = SceneBlockRows();
+    return s_Rows;
+}
 } // namespace
 
-const std::vector<BlockRow>& GetBlockRows()
+const std::vector<BlockRow>& GetBlockRows() { return Rows(); }
+
+void AddBlockRows(std::initializer_list<BlockRow> rows)
 {
-    static const std::vector<BlockRow> s_Rows = {
-        {"MetadataComponent", Has<MetadataComponent>, WriteMetadata, ReadMetadata},
-        {"TaskComponent", Has<TaskComponent>, WriteTask, ReadTask},
-        {"PrefabComponent", Has<PrefabComponent>, WritePrefab, ReadPrefab},
-        {"TransformComponent", Has<TransformComponent>, WriteTransform, ReadTransform, true},
-        {"ScriptComponent", Has<ScriptComponent>, WriteScript, ReadScript},
-        {"MeshComponent", Has<MeshComponent>, WriteMesh, ReadMesh},
-        {"MeshTagComponent", Has<MeshTagComponent>, WriteMeshTag, ReadMeshTag},
-        {"SubmeshComponent", Has<SubmeshComponent>, WriteSubmesh, ReadSubmesh},
-        {"StaticMeshComponent", Has<StaticMeshComponent>, WriteStaticMesh, ReadStaticMesh},
-        {"AnimationComponent", Has<AnimationComponent>, WriteAnimation, ReadAnimation},
-        {"RobotControllerComponent", Has<RobotControllerComponent>, WriteRobotController, ReadRobotController, false,
-         false, true},
-        {"CameraComponent", Has<CameraComponent>, WriteCamera, ReadCamera},
-        {"DirectionalLightComponent", Has<DirectionalLightComponent>, WriteDirectionalLight, ReadDirectionalLight},
-        {"PointLightComponent", Has<PointLightComponent>, WritePointLight, ReadPointLight},
-        {"SpotLightComponent", Has<SpotLightComponent>, WriteSpotLight, ReadSpotLight},
-        {"SkyLightComponent", Has<SkyLightComponent>, WriteSkyLight, ReadSkyLight},
-        {"SpriteRendererComponent", Has<SpriteRendererComponent>, WriteSpriteRenderer, ReadSpriteRenderer},
-        {"TileRendererComponent", Has<TileRendererComponent>, WriteTileRenderer, ReadTileRenderer},
-        {"TextComponent", Has<TextComponent>, WriteText, ReadText},
-        {"RigidBody2DComponent", Has<RigidBody2DComponent>, WriteRigidBody2D, ReadRigidBody2D},
-        {"BoxCollider2DComponent", Has<BoxCollider2DComponent>, WriteBoxCollider2D, ReadBoxCollider2D},
-        {"CircleCollider2DComponent", Has<CircleCollider2DComponent>, WriteCircleCollider2D, ReadCircleCollider2D},
-        {"RigidBodyComponent", Has<RigidBodyComponent>, WriteRigidBody, ReadRigidBody},
-        {"CharacterControllerComponent", Has<CharacterControllerComponent>, WriteCharacterController,
-         ReadCharacterController},
-        {"CompoundColliderComponent", Has<CompoundColliderComponent>, WriteCompoundCollider, ReadCompoundCollider},
-        {"BoxColliderComponent", Has<BoxColliderComponent>, WriteBoxCollider, ReadBoxCollider},
-        {"SphereColliderComponent", Has<SphereColliderComponent>, WriteSphereCollider, ReadSphereCollider},
-        {"CapsuleColliderComponent", Has<CapsuleColliderComponent>, WriteCapsuleCollider, ReadCapsuleCollider},
-        {"MeshColliderComponent", Has<MeshColliderComponent>, WriteMeshCollider, ReadMeshCollider},
-        {"MujocoSceneComponent", Has<MujocoSceneComponent>, WriteMujocoScene, ReadMujocoScene},
-        {"MujocoGeomComponent", Has<MujocoGeomComponent>, WriteMujocoGeom, ReadMujocoGeom},
-        {"MujocoBodyComponent", Has<MujocoBodyComponent>, WriteMujocoBody, ReadMujocoBody},
-        {"MujocoBoxColliderComponent", Has<MujocoBoxColliderComponent>, WriteMujocoBoxCollider, ReadMujocoBoxCollider},
-        {"MujocoSphereColliderComponent", Has<MujocoSphereColliderComponent>, WriteMujocoSphereCollider,
-         ReadMujocoSphereCollider},
-        {"MujocoCapsuleColliderComponent", Has<MujocoCapsuleColliderComponent>, WriteMujocoCapsuleCollider,
-         ReadMujocoCapsuleCollider},
-        {"MujocoCylinderColliderComponent", Has<MujocoCylinderColliderComponent>, WriteMujocoCylinderCollider,
-         ReadMujocoCylinderCollider},
-        {"MujocoMeshColliderComponent", Has<MujocoMeshColliderComponent>, WriteMujocoMeshCollider,
-         ReadMujocoMeshCollider},
-        {"PhysicsDecompositionComponent", Has<PhysicsDecompositionComponent>, WritePhysicsDecomposition,
-         ReadPhysicsDecomposition},
-        {"MujocoJointComponent", Has<MujocoJointComponent>, WriteMujocoJoint, ReadMujocoJoint},
-        // The older proxy block stands for one MuJoCo collider; it is never written.
-        {"MujocoProxyComponent", Never, nullptr, ReadMujocoProxy},
-        {"AudioComponent", Has<AudioComponent>, WriteAudio, ReadAudio, false, true},
-        {"AudioListenerComponent", Has<AudioListenerComponent>, WriteAudioListener, ReadAudioListener, false, true},
-    };
-    return s_Rows;
+    std::vector<BlockRow>& table = Rows();
+    for (const BlockRow& row : rows) {
+        for (const BlockRow& held : table)
+            TV_CORE_VERIFY(held.Order != row.Order && std::string_view(held.Key) != row.Key,
+                           "Component key row {} ({}) collides with row {} ({})", row.Key, row.Order, held.Key,
+                           held.Order);
+        table.insert(std::upper_bound(table.begin(), table.end(), row,
+                                      [](const BlockRow& a, const BlockRow& b) { return a.Order < b.Order; }),
+                     row);
+    }
 }
 
 } // namespace ComponentKeys
@@ -193,35 +191,25 @@ void RepairHierarchy(const std::vector<Entity>& created, Scene& scene)
     }
 }
 
-// Every root read without an instance gets one at the root's world placement, built from the entities below
-// it; the scene's start keeps it, so this is the root's only compile. An editor scene (one read to be edited
-// or packed) keeps its roots without instances: building one creates the model's entities below the root,
-// which would then be written with the scene.
-void CreateMujocoSceneInstances(Scene& scene)
+// The blocks read last (robot controllers: a motion graph instance needs the MuJoCo model built before).
+// Only entities this read created are visited.
+bool HasLastBlock(const Keys::MapKeys& keys)
 {
-    if (scene.IsEditorScene())
-        return;
-    std::vector<Entity> roots;
-    scene.GetAllEntitiesWith<MujocoSceneComponent>().Each([&](EntityHandle handle) { roots.emplace_back(handle, &scene); });
-    for (Entity root : roots) {
-        const MujocoSceneComponent& component = root.GetComponent<MujocoSceneComponent>();
-        if (component.Instance)
-            continue;
-        if (!AssetManager::IsAssetHandleValid(component.MujocoScene)) {
-            TV_CORE_ERROR("Failed to load MujocoSceneAsset for entity {} ({}), handle is invalid: {}", root.Name(),
-                          uint64_t(root.GetUUID()), uint64_t(component.MujocoScene));
-            continue;
-        }
-        scene.CreateMujocoSceneInstance(root, nullptr);
+    for (const ComponentKeys::BlockRow& row : ComponentKeys::GetBlockRows()) {
+        if (row.ThirdPass && keys.Find(row.Key))
+            return true;
     }
+    return false;
 }
 
-// Robot controllers come last: a motion graph instance needs the MuJoCo model built before. Only entities
-// this read created are visited.
-void ReadRobotControllers(const std::vector<std::pair<YAML::Node, Entity>>& pending, Scene& scene)
+void ReadLastBlocks(const std::vector<std::pair<YAML::Node, Entity>>& pending, Scene& scene)
 {
-    for (const auto& [item, entity] : pending)
-        ComponentKeys::ReadRobotController(item["RobotControllerComponent"], item, entity, scene);
+    for (const auto& [item, entity] : pending) {
+        for (const ComponentKeys::BlockRow& row : ComponentKeys::GetBlockRows()) {
+            if (row.ThirdPass && item[row.Key].IsDefined())
+                row.Read(item[row.Key], item, entity, scene);
+        }
+    }
 }
 
 } // namespace
@@ -260,7 +248,7 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
 
     ComponentKeys::TileCellBudget tileCells(*scene);
     std::vector<Entity> created;
-    std::vector<std::pair<YAML::Node, Entity>> robotControllers;
+    std::vector<std::pair<YAML::Node, Entity>> readLast;
     for (YAML::Node item : entities) {
         const Keys::MapKeys keys(item);
         const UUID id = keys.Get("Entity").as<uint64_t>();
@@ -293,14 +281,15 @@ void SceneSerializer::DeserializeEntities(YAML::Node entities, const Ref<Scene>&
         created.push_back(entity);
         ReadRelationship(keys, entity);
         ReadBlocks(item, keys, entity, *scene);
-        if (keys.Find("RobotControllerComponent"))
-            robotControllers.emplace_back(item, entity);
+        if (HasLastBlock(keys))
+            readLast.emplace_back(item, entity);
         if (progress)
             progress->EntitiesLoaded++;
     }
     RepairHierarchy(created, *scene);
-    CreateMujocoSceneInstances(*scene);
-    ReadRobotControllers(robotControllers, *scene);
+    for (SceneHooks::SceneFn read : SceneHooks::GetEntitiesRead())
+        read(*scene);
+    ReadLastBlocks(readLast, *scene);
     scene->SortEntities();
 }
 

@@ -74,7 +74,8 @@ SceneSerializer::SceneSerializer(const Ref<Scene>& scene) : m_Scene(scene) {}
 
 void SceneSerializer::SerializeToYAML(YAML::Emitter& out)
 {
-    ComponentKeys::PutGraphsInStartPose(*m_Scene);
+    for (SceneHooks::SceneFn writing : SceneHooks::GetSceneWriting())
+        writing(*m_Scene);
     out << YAML::BeginMap;
     out << YAML::Key << "Scene" << YAML::Value << m_Scene->GetName();
     SerializeSceneSettings(out);
@@ -173,15 +174,9 @@ bool SceneSerializer::DeserializeFromYAML(const std::string& text, SceneLoadProg
         DeserializeEntities(entities, m_Scene, progress);
     }
 
-    // Bone links are rebuilt from each root, once the whole hierarchy exists (a root without a name too).
-    std::vector<Entity> roots;
-    m_Scene->GetAllEntitiesWith<IDComponent>().Each([&](EntityHandle handle) {
-        Entity entity(handle, m_Scene.Raw());
-        if (!entity.GetParent().IsValid())
-            roots.push_back(entity);
-    });
-    for (Entity root : roots)
-        m_Scene->BuildBoneEntityIds(root);
+    // Bone links are rebuilt from each root once the whole hierarchy exists; the graph instances follow.
+    for (SceneHooks::SceneFn read : SceneHooks::GetSceneFileRead())
+        read(*m_Scene);
 
     for (const SceneHooks::FileBlock& block : SceneHooks::GetFileBlocks()) {
         if (YAML::Node node = data[block.Key]; node.IsDefined())
@@ -189,7 +184,6 @@ bool SceneSerializer::DeserializeFromYAML(const std::string& text, SceneLoadProg
     }
 
     m_Scene->SortEntities();
-    ComponentKeys::RebuildGraphInstances(*m_Scene);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphNodeEditorModel.h"
 
+#include "Tovin/Editor/NodeGraphEditor/GraphAssetFileRoad.h"
 #include "Tovin/Editor/NodeGraphEditor/GraphCompiler.h"
 #include "Tovin/MotionGraph/Factory.h"
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
@@ -95,6 +96,8 @@ void MotionGraphNodeEditorModel::ResolveDesignValue(GraphValue::Value& value) co
         for (uint32_t i = 0; i < value.Size(); i++)
             handles.AddArrayElement(GraphValue::Value(value[i]["Value"].GetInt64()));
         value = std::move(handles);
+    } else if (className == "UUID" && !isArray) {
+        value = GraphValue::Value(int64_t(uint64_t(GraphAssetFileRoad::ReadAssetHandle(value))));
     } else if (IsBodyOrSiteClass(className)) {
         value = isArray ? MotionGraph::ResolveBodyOrSiteArray(*this, value.Size(), value.GetView())
                         : MotionGraph::MakeBodyOrSiteValue(ResolveBodyOrSiteIndex(value["Value"].GetString()));

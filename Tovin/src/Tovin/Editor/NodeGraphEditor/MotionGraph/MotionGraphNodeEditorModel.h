@@ -25,8 +25,8 @@ public:
     AssetHandle GetTargetAssetHandle() const override { return m_Asset->Model; }
     bool ContainsNodeType(Identifier typeID) const override;
     int32_t ResolveReferenceIndex(std::string_view name) const override { return ResolveBodyOrSiteIndex(name); }
-    // "MotionAsset" objects become int64 handles, "TBodyOrSite" and "TEndEffector" objects "BodyOrSite" index
-    // objects; arrays element-wise.
+    // "MotionAsset" objects (and a single "UUID" reference) become int64 handles, "TBodyOrSite" and
+    // "TEndEffector" objects "BodyOrSite" index objects; arrays element-wise.
     void ResolveDesignValue(GraphValue::Value& value) const override;
 
 protected:

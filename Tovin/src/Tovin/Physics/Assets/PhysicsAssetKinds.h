@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Tovin {
+
+// The physics area's asset kinds: the MuJoCo scene and mesh collider serializers of the asset importer, which the systems' start-up installs.
+struct PhysicsAssetKinds {
+    static void Install();
+};
+
+} // namespace Tovin

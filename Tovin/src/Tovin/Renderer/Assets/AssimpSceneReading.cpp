@@ -1,0 +1,112 @@
+#include "Tovin/Renderer/Assets/AssimpSceneReading.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <assimp/DefaultLogger.hpp>
+#include <assimp/config.h>
+
+#include "Tovin/Core/Log.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/Assets/AssimpConfinedIO.h"
+#include "Tovin/Renderer/Assets/AssimpLogStream.h"
+
+namespace Tovin {
+
+glm::mat4 Mat4FromAssimpMatrix(const aiMatrix4x4& m)
+{
+    glm::mat4 result;
+    result[0] = {m.a1, m.b1, m.c1, m.d1};
+    result[1] = {m.a2, m.b2, m.c2, m.d2};
+    result[2] = {m.a3, m.b3, m.c3, m.d3};
+    result[3] = {m.a4, m.b4, m.c4, m.d4};
+    return result;
+}
+
+void InstallAssimpLogStream()
+{
+    static std::mutex s_Mutex;
+    std::lock_guard lock(s_Mutex);
+    if (!Assimp::DefaultLogger::isNullLogger())
+        return;
+    // No file (empty name); the debugger stream does not exist on Linux.
+    Assimp::Logger* logger = Assimp::DefaultLogger::create("", Assimp::Logger::VERBOSE,
+                                                           aiDefaultLogStream_FILE | aiDefaultLogStream_DEBUGGER);
+    logger->attachStream(new AssimpLogStream(), Assimp::Logger::Debugging | Assimp::Logger::Info |
+                                                    Assimp::Logger::Warn | Assimp::Logger::Err);
+}
+
+namespace {
+
+void Configure(Assimp::Importer& importer) { importer.SetPropertyInteger(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, 0); }
+
+bool IsVrm(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".vrm";
+}
+
+// The directory a model's reads stay in: the active project's asset directory when the model lies inside
+// it, else the model's own folder.
+std::filesystem::path ConfinementOf(const std::filesystem::path& model)
+{
+    const std::filesystem::path assets = Project::GetAssetDirectory();
+    const std::filesystem::path folder = std::filesystem::absolute(model).parent_path();
+    if (!assets.empty()) {
+        const std::filesystem::path relative = folder.lexically_normal().lexically_relative(std::filesystem::absolute(assets).lexically_normal());
+        if (!relative.empty() && *relative.begin() != "..")
+            return assets;
+    }
+    return folder;
+}
+
+// The read, through a file system confined to the model's directory; a reference outside it fails the read.
+const aiScene* ReadConfined(Assimp::Importer& importer, const std::filesystem::path& model,
+                            const std::function<const aiScene*()>& read)
+{
+    auto* io = new ConfinedIOSystem(ConfinementOf(model)); // the importer owns it
+    importer.SetIOHandler(io);
+    const aiScene* scene = read();
+    if (!io->GetRefused().empty()) {
+        const std::filesystem::path folder = std::filesystem::absolute(model).parent_path();
+        TV_CORE_ERROR_TAG("Mesh", "Model '{}' references '{}', which resolves outside the project directory",
+                          model.string(), std::filesystem::path(io->GetRefused()).lexically_relative(folder).string());
+        importer.FreeScene();
+        return nullptr;
+    }
+    return scene;
+}
+
+} // namespace
+
+const aiScene* ReadModelFile(Assimp::Importer& importer, const std::filesystem::path& path)
+{
+    if (!IsVrm(path)) {
+        Configure(importer);
+        return ReadConfined(importer, path, [&] { return importer.ReadFile(path.string(), ModelImportFlags); });
+    }
+    // The library knows no ".vrm" reader; the file is a binary glTF.
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return nullptr;
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.empty())
+        return nullptr;
+    Configure(importer);
+    return ReadConfined(importer, path,
+                        [&] { return importer.ReadFileFromMemory(bytes.data(), bytes.size(), ModelImportFlags, "glb"); });
+}
+
+const aiScene* ReadModelMemory(Assimp::Importer& importer, const void* data, size_t size, const char* hint)
+{
+    Configure(importer);
+    return importer.ReadFileFromMemory(data, size, ModelImportFlags, hint);
+}
+
+} // namespace Tovin
