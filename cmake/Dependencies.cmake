@@ -102,6 +102,11 @@ endfunction()
 # Policy descriptors and model configurations: simdjson's on-demand parser.
 find_package(simdjson 3.0 REQUIRED)
 
+# The online services: libcurl (the OpenSSL build) for HTTPS, OpenSSL's digests and random bytes for the
+# sign-in, simdjson for the hub's replies.
+find_package(CURL 7.88 REQUIRED)
+find_package(OpenSSL 3.0 REQUIRED)
+
 # Policy inference: ONNX Runtime 1.31.1, restored by scripts/setup from its NuGet package into the global
 # packages folder. Its library's SONAME is libonnxruntime.so.1, a file the package does not hold, so the
 # build copies it under that name with a .so link beside it and points the build RPATH there.

@@ -224,6 +224,12 @@ function(tovin_area_Script TARGET_NAME)
   add_dependencies(${TARGET_NAME} TovinInternalCalls)
 endfunction()
 
+# The online services: HTTPS over libcurl, the sign-in's SHA-256 and random bytes from OpenSSL, the hub's
+# replies through simdjson.
+function(tovin_area_Net TARGET_NAME)
+  target_link_libraries(${TARGET_NAME} PUBLIC CURL::libcurl OpenSSL::Crypto simdjson::simdjson)
+endfunction()
+
 # Policies and robot agents: ONNX Runtime sessions, simdjson for the policy files, and the script calls they
 # give bodies to.
 function(tovin_area_Robotics TARGET_NAME)

@@ -402,17 +402,16 @@ void RuntimeLayer::DrawNetworkStatus()
         line("Connection Status: Null", cyan);
         return;
     }
-    const Net::Client::State state = client->GetState();
     const char* status = "<Invalid>";
-    switch (state.Status) {
+    switch (client->GetConnectionStatus()) {
         case Net::ConnectionStatus::Disconnected: status = "Disconnected"; break;
         case Net::ConnectionStatus::Connected: status = "Connected"; break;
         case Net::ConnectionStatus::Connecting: status = "Connecting"; break;
         case Net::ConnectionStatus::FailedToConnect: status = "FailedToConnect"; break;
     }
     line(fmt::format("Connection Status: {0}", status), cyan);
-    line(fmt::format("Server: {0}", state.Server), cyan);
-    line(fmt::format("Server IP: {0}", state.ServerAddress), cyan);
+    line(fmt::format("Server: {0}", client->GetServerAddress()), cyan);
+    line(fmt::format("Server IP: {0}", client->GetServerIP()), cyan);
 }
 
 void RuntimeLayer::DrawOverlayText(const std::string& text, const glm::vec2& position, const glm::vec4& color, float size,

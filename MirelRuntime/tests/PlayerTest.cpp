@@ -178,6 +178,16 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     const size_t lampAt = app.find("Lamp intensity 1, title hash 0x53c12df2ad48b2a4");
     ASSERT_NE(lampAt, std::string::npos) << app;
     EXPECT_EQ(app.find("[error]", lampAt), std::string::npos) << app;
+    // The NetProbe's client and server met on loopback: one ping, one pong.
+    const auto count = [&](const std::string& text) {
+        size_t found = 0;
+        for (size_t at = app.find(text); at != std::string::npos; at = app.find(text, at + 1))
+            found++;
+        return found;
+    };
+    EXPECT_EQ(count("NetProbe: server got 'ping' from #"), 1u) << app;
+    EXPECT_EQ(count("NetProbe: client got 'pong'"), 1u) << app;
+    EXPECT_EQ(app.find("NetProbe: no pong"), std::string::npos) << app;
 #endif
 }
 

@@ -564,7 +564,7 @@ def fuzz_calls(entries):
             expression = {"entity": "arguments.EntityID()", "AssetHandle": "arguments.Handle()"}.get(
                 word, fuzz_argument(cpp, releases))
             # A native handle a script holds: one made in this input, a destroyed one or any number.
-            if word == "uint64" and name in ("handle", "manager"):
+            if word == "uint64" and name in ("handle", "manager", "client", "server"):
                 expression = "arguments.ObjectHandle()"
             if index in paired:
                 expression = f"arguments.Block<{cpp[:-1]}>({paired[index]})"

@@ -35,6 +35,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata captureProbe;
     captureProbe.FullName = "Sandbox.CaptureProbe";
     FakeScripts::AddScript(Identifier("Sandbox.CaptureProbe").GetHash(), captureProbe);
+    ScriptMetadata netProbe;
+    netProbe.FullName = "Sandbox.NetProbe";
+    FakeScripts::AddScript(Identifier("Sandbox.NetProbe").GetHash(), netProbe);
 }
 
 } // namespace Tovin::Testing

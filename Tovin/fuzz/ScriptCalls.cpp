@@ -12,6 +12,9 @@
 #include "Support/NullRenderer.h"
 #include "Support/StubAssetManager.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
+#include "Tovin/Net/Http/HttpHelpers.h"
+#include "Tovin/Net/Hub/Auth.h"
+#include "Tovin/Net/Transport/MemoryTransport.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Physics/PhysicsScene.h"
@@ -180,6 +183,18 @@ void Setup()
     Ref<StaticMesh> staticMesh = Ref<StaticMesh>::Create(AssetHandle(0));
     staticMesh->GetMaterials()->SetMaterial(1, FuzzMaterial);
     add(FuzzStaticMesh, staticMesh);
+    // No input reaches the network or a browser: peers meet in memory, every HTTP transfer is answered
+    // here, the sign-in page goes nowhere and no token file is written.
+    Net::Transport::InstallFactory([] { return std::make_unique<Net::MemoryTransport>(); });
+    Http::SetTransferHook([](const Http::Request&) {
+        Http::Reply reply;
+        reply.Status = 200;
+        reply.Body = "{}";
+        return reply;
+    });
+    setenv("XDG_CONFIG_HOME", ScratchDirectory().c_str(), 1);
+    Auth::Get().SetTokenFilePath({});
+    Auth::Get().SetOpener([](const std::string&) {});
     // Reports are limited per call name; a steady clock that never moves keeps the log short.
     ScriptCall::ResetReports([] { return std::chrono::steady_clock::time_point{}; });
 }

@@ -28,6 +28,7 @@ tovin_test_label(dotnet
   EntityScriptTest.cpp
   GlueRuntimeTest.cpp
   MetadataTest.cpp
+  NetCallsTest.cpp
   PhysicsScriptsTest.cpp
   RenderCallsTest.cpp
   RobotScriptsTest.cpp

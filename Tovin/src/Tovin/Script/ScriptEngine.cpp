@@ -21,6 +21,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/SceneRenderer.h"
 #include "Tovin/Scene/Scene.h"
+#include "Tovin/Script/Calls/NetworkHandles.h"
 #include "Tovin/Script/ScriptEngineSettings.h"
 #include "Tovin/Script/ScriptExceptionReports.h"
 #include "Tovin/Scene/GraphInstances.h"
@@ -354,6 +355,8 @@ void ScriptEngine::LoadAssemblyFromMemory(const Buffer& assembly, std::unique_pt
 void ScriptEngine::ShutdownRuntime()
 {
     ScriptExceptionReports::Flush();
+    // Network clients and servers a script left behind hold its listeners and call them from their threads.
+    InternalCalls::DestroyScriptNetworkObjects();
     // Objects still held keep the collectible context alive and would call into it after it is gone.
     for (uint32_t i = 0; i < m_InstanceStore.GetElementCount(); i++)
         m_InstanceStore[i].Destroy();
