@@ -1,10 +1,16 @@
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "Support/SoundGraphFixtures.h"
+#include "Tovin/GraphValue/ByteForm.h"
+#include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/SoundGraph/Nodes/MathNodes.h"
+#include "Tovin/SoundGraph/Nodes/TriggerNodes.h"
+#include "Tovin/SoundGraph/PrototypeSerializer.h"
 
 using namespace Tovin;
 using namespace Tovin::SoundGraph;
@@ -84,10 +90,14 @@ namespace {
 
 static void SoundGraphProcessVoice_Baseline(benchmark::State& state)
 {
-    const float frequency = 440.0f, curve = 1.0f;
+    // Read through pointers, as the graph's inputs are, so the compiler cannot fold powf(x, 1) away.
+    float frequency = 440.0f, curve = 1.0f;
+    benchmark::DoNotOptimize(frequency);
+    benchmark::DoNotOptimize(curve);
     HandVoice voice{.Frequency = &frequency, .Curve = &curve};
     std::vector<float> stereo(2 * BlockFrames);
     for (auto _ : state) {
+        benchmark::ClobberMemory();
         voice.Render(stereo.data());
         benchmark::DoNotOptimize(stereo.data());
     }
@@ -148,3 +158,175 @@ static void SoundGraphProcessMath_Subject(benchmark::State& state)
     state.SetLabel("limit=8");
 }
 BENCHMARK(SoundGraphProcessMath_Subject)->Name("SoundGraphProcessMath/Subject");
+
+namespace {
+    constexpr int ReadNodes = 500;
+    constexpr int BuildNodes = 64;
+
+    // Nodes of two default values each and two connections per node.
+    Ref<Prototype> ReadPrototype()
+    {
+        Ref<Prototype> prototype = Ref<Prototype>::Create();
+        prototype->Outputs = {Testing::SoundEndpoint("Left", 0.0f), Testing::SoundEndpoint("Right", 0.0f)};
+        for (int i = 1; i <= ReadNodes; ++i) {
+            prototype->Nodes.push_back(Testing::SoundNode(
+                "Add<float>", UUID(uint64_t(i)), {Testing::SoundEndpoint("Value1", float(i)), Testing::SoundEndpoint("Value2", 1.0f)}));
+            prototype->Connections.push_back(Testing::SoundConnection(0, UUID(uint64_t(i)), "Out", UUID(uint64_t(i + 1)), "Value1"));
+            prototype->Connections.push_back(Testing::SoundConnection(0, UUID(uint64_t(i)), "Out", UUID(uint64_t(i + 1)), "Value2"));
+        }
+        return prototype;
+    }
+
+    // The stream form by hand: the same fields copied with memcpy and the same values decoded.
+    struct HandReader {
+        const uint8_t* At;
+
+        template <typename T>
+        T Take()
+        {
+            T value;
+            std::memcpy(&value, At, sizeof(T));
+            At += sizeof(T);
+            return value;
+        }
+        void Endpoints(std::vector<PrototypeEndpoint>& endpoints)
+        {
+            endpoints.resize(Take<uint32_t>());
+            for (PrototypeEndpoint& endpoint : endpoints) {
+                endpoint.EndpointID = Identifier(Take<uint32_t>());
+                const uint32_t size = Take<uint32_t>();
+                endpoint.DefaultValue = GraphValue::Deserialize(std::span<const uint8_t>(At, size));
+                At += size;
+            }
+        }
+        void Read(Prototype& prototype)
+        {
+            prototype.DebugName.assign(reinterpret_cast<const char*>(At + 8), Take<uint64_t>());
+            At += prototype.DebugName.size();
+            prototype.ID = Take<uint64_t>();
+            Endpoints(prototype.Inputs);
+            Endpoints(prototype.Outputs);
+            prototype.ChannelIDs.resize(Take<uint32_t>());
+            for (Identifier& channel : prototype.ChannelIDs)
+                channel = Identifier(Take<uint32_t>());
+            Endpoints(prototype.LocalVariables);
+            prototype.Nodes.resize(Take<uint32_t>());
+            for (PrototypeNode& node : prototype.Nodes) {
+                node.TypeID = Identifier(Take<uint32_t>());
+                node.ID = Take<uint64_t>();
+                Endpoints(node.DefaultValues);
+            }
+            prototype.Connections.resize(Take<uint32_t>());
+            for (PrototypeConnection& connection : prototype.Connections) {
+                const uint8_t* record = At;
+                connection.SourceNode = Take<uint64_t>();
+                connection.SourceEndpoint = Identifier(Take<uint32_t>());
+                At = record + 32;
+                connection.DestinationNode = Take<uint64_t>();
+                connection.DestinationEndpoint = Identifier(Take<uint32_t>());
+                At = record + 64;
+                connection.Kind = Take<int32_t>();
+                At = record + 72;
+            }
+        }
+    };
+
+    // An AD Envelope that "Play" triggers, then Add (Audio) nodes in a chain from it, each adding a default 1.
+    Ref<Prototype> BuildPrototype()
+    {
+        Ref<Prototype> prototype = Ref<Prototype>::Create();
+        prototype->Outputs = {Testing::SoundEndpoint("Left", 0.0f), Testing::SoundEndpoint("Right", 0.0f)};
+        prototype->Nodes.push_back(Testing::SoundNode("AD Envelope", UUID(1),
+                                                      {Testing::SoundEndpoint("AttackTime", 0.01f), Testing::SoundEndpoint("DecayTime", 0.5f),
+                                                       Testing::SoundEndpoint("AttackCurve", 1.0f), Testing::SoundEndpoint("DecayCurve", 1.0f),
+                                                       Testing::SoundEndpoint("Looping", false)}));
+        prototype->Connections.push_back(Testing::SoundConnection(3, UUID(0), "Play", UUID(1), "Trigger"));
+        for (int i = 2; i <= BuildNodes; ++i) {
+            prototype->Nodes.push_back(Testing::SoundNode("Add (Audio)", UUID(uint64_t(i)), {Testing::SoundEndpoint("Value2", 1.0f)}));
+            prototype->Connections.push_back(
+                Testing::SoundConnection(0, UUID(uint64_t(i - 1)), i == 2 ? "OutEnvelope" : "Out", UUID(uint64_t(i)), "Value1"));
+        }
+        prototype->Connections.push_back(Testing::SoundConnection(4, UUID(uint64_t(BuildNodes)), "Out", UUID(0), "Left"));
+        prototype->Connections.push_back(Testing::SoundConnection(4, UUID(uint64_t(BuildNodes)), "Out", UUID(0), "Right"));
+        return prototype;
+    }
+
+    // The same graph by hand: the processors through their creators, the default writers, the same views
+    // copied by position, with no registry lookup and no check.
+    Ref<SoundGraph::SoundGraph> HandBuild(const Prototype& prototype)
+    {
+        Ref<SoundGraph::SoundGraph> graph = Ref<SoundGraph::SoundGraph>::Create(prototype.DebugName, prototype.ID);
+        graph->Processors.reserve(prototype.Nodes.size());
+        for (const PrototypeEndpoint& output : prototype.Outputs) {
+            graph->AddOutputChannel(output.EndpointID);
+            graph->OutputChannels.push_back(output.EndpointID);
+        }
+        for (size_t i = 0; i < prototype.Nodes.size(); ++i) {
+            std::unique_ptr<NodeProcessor> node = i == 0 ? CreateProcessor<ADEnvelope>("AD Envelope", prototype.Nodes[i].ID)
+                                                         : CreateProcessor<Add<float>>("Add (Audio)", prototype.Nodes[i].ID);
+            for (const PrototypeEndpoint& value : prototype.Nodes[i].DefaultValues)
+                node->DefaultValueWriters.push_back(
+                    std::make_shared<Tovin::SoundGraph::StreamWriter>(&node->GetInputStream(value.EndpointID), value.EndpointID, value.DefaultValue));
+            graph->Processors.push_back(std::move(node));
+        }
+        graph->AddRoute(graph->GetInputEvent(SoundGraph::SoundGraph::PlayEventID), graph->Processors[0]->GetInputEvent(Identifier("Trigger")));
+        const Identifier out("Out"), value1("Value1");
+        for (size_t i = 1; i < graph->Processors.size(); ++i)
+            SoundGraph::SoundGraph::ConnectStream(graph->Processors[i - 1]->GetOutputStream(i == 1 ? Identifier("OutEnvelope") : out),
+                                                  graph->Processors[i]->GetInputStream(value1));
+        for (Identifier channel : graph->OutputChannels)
+            SoundGraph::SoundGraph::ConnectStream(graph->Processors.back()->GetOutputStream(out), graph->OutputNode.GetInputStream(channel));
+        return graph;
+    }
+}
+
+static void SoundGraphPrototypeRead_Baseline(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = Testing::WriteSoundPrototype(*ReadPrototype());
+    for (auto _ : state) {
+        Ref<Prototype> prototype = Ref<Prototype>::Create();
+        HandReader{bytes.data()}.Read(*prototype);
+        benchmark::DoNotOptimize(prototype->Connections.data());
+    }
+}
+BENCHMARK(SoundGraphPrototypeRead_Baseline)->Name("SoundGraphPrototypeRead/Baseline");
+
+// Beyond the hand reader: every count and size checked against the bytes left, through the stream.
+static void SoundGraphPrototypeRead_Subject(benchmark::State& state)
+{
+    const std::vector<uint8_t> bytes = Testing::WriteSoundPrototype(*ReadPrototype());
+    for (auto _ : state) {
+        Ref<Prototype> prototype = Ref<Prototype>::Create();
+        MemoryStreamReader stream(bytes);
+        if (!SoundGraphPrototypeSerializer::Deserialize(stream, *prototype))
+            state.SkipWithError("the prototype did not read");
+        benchmark::DoNotOptimize(prototype->Connections.data());
+    }
+    state.SetLabel("limit=2");
+}
+BENCHMARK(SoundGraphPrototypeRead_Subject)->Name("SoundGraphPrototypeRead/Subject");
+
+static void SoundGraphBuild_Baseline(benchmark::State& state)
+{
+    const Ref<Prototype> prototype = BuildPrototype();
+    for (auto _ : state) {
+        Ref<SoundGraph::SoundGraph> graph = HandBuild(*prototype);
+        benchmark::DoNotOptimize(graph.Raw());
+    }
+}
+BENCHMARK(SoundGraphBuild_Baseline)->Name("SoundGraphBuild/Baseline");
+
+// Beyond the hand build: a registry lookup per node, a search for both nodes of each connection, a check of
+// every endpoint and the validity walk.
+static void SoundGraphBuild_Subject(benchmark::State& state)
+{
+    const Ref<Prototype> prototype = BuildPrototype();
+    for (auto _ : state) {
+        Ref<SoundGraph::SoundGraph> graph = SoundGraph::SoundGraph::CreateFromPrototype(prototype);
+        if (!graph)
+            state.SkipWithError("the prototype did not build");
+        benchmark::DoNotOptimize(graph.Raw());
+    }
+    state.SetLabel("limit=3");
+}
+BENCHMARK(SoundGraphBuild_Subject)->Name("SoundGraphBuild/Subject");

@@ -6,6 +6,7 @@
 
 #include "Support/AssetFixtures.h"
 #include "Support/LogCapture.h"
+#include "Support/SoundGraphFixtures.h"
 #include "Tovin/Asset/AssetImporter.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetMetadata.h"
@@ -52,11 +53,20 @@ protected:
         return metadata;
     }
 
-    void WriteCacheFile(const std::string& name, const std::string& bytes)
+    // The voice under that name, stored as a cache file.
+    void WriteCacheFile(const std::string& file, const std::string& name)
     {
         const std::filesystem::path directory = m_Project.Directory() / "Cache" / "SoundGraph";
         std::filesystem::create_directories(directory);
-        std::ofstream(directory / name, std::ios::binary) << bytes;
+        const std::vector<uint8_t> bytes = Form(Voice(name));
+        std::ofstream(directory / file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    static Ref<SoundGraph::Prototype> Voice(const std::string& name)
+    {
+        Ref<SoundGraph::Prototype> voice = VoicePrototype();
+        voice->DebugName = name;
+        voice->ID = 42;
+        return voice;
     }
 
     // A node read through the serializer's reader, for one stored node entry.
@@ -65,9 +75,10 @@ protected:
         return m_Serializer.DeserializeFromYAML("Nodes:\n  - " + entry + "\nLinks: []\n", asset);
     }
 
-    static std::string Bytes(const Ref<SoundGraph::Prototype>& prototype)
+    // A prototype as its stream form, for comparing; empty for none.
+    static std::vector<uint8_t> Form(const Ref<SoundGraph::Prototype>& prototype)
     {
-        return prototype ? std::string(prototype->Bytes.begin(), prototype->Bytes.end()) : std::string("<none>");
+        return prototype ? WriteSoundPrototype(*prototype) : std::vector<uint8_t>();
     }
 
     TestProject m_Project;
@@ -115,9 +126,7 @@ TEST_F(SoundGraphAssetTest, MissingKeysGiveAnEmptyAssetWithoutACacheLookup)
     EXPECT_TRUE(asset.Waves.empty());
     EXPECT_TRUE(asset.CachedPrototype.empty());
     EXPECT_FALSE(asset.Prototype);
-    EXPECT_EQ(StandInRecorder::Count("SoundGraphCache::ReadPrototype "), 0u);
-    for (const std::string& call : StandInRecorder::GetCalls())
-        EXPECT_FALSE(call.starts_with("SoundGraphCache::")) << call;
+    EXPECT_FALSE(std::filesystem::exists(m_Project.Directory() / "Cache" / "SoundGraph")); // no cache was set up
 }
 
 TEST_F(SoundGraphAssetTest, WavesAndFieldDefaults)
@@ -219,18 +228,16 @@ TEST_F(SoundGraphAssetTest, LocalVariableNodesComeFromTheSets)
 
 TEST_F(SoundGraphAssetTest, CachedPrototypeIsFoundOnBothRoads)
 {
-    WriteCacheFile("sound_graph_cache_walk", "walk bytes");
-    WriteCacheFile("sound_graph_cache_my_sound_graph_cache_x", "x bytes");
+    WriteCacheFile("sound_graph_cache_walk", "walk");
+    WriteCacheFile("sound_graph_cache_my_sound_graph_cache_x", "x");
     for (const char* cached : { "sound_graph_cache_walk", "my_sound_graph_cache_x" }) {
         SCOPED_TRACE(cached);
-        StandInRecorder::Reset();
         const std::string text = std::string("Nodes: []\nLinks: []\nCachedPrototype: ") + cached + "\n";
-        const std::string name = std::string(cached) == "my_sound_graph_cache_x" ? cached : "walk";
-        const std::string bytes = name == "walk" ? "walk bytes" : "x bytes";
+        const std::vector<uint8_t> expected = Form(Voice(std::string(cached) == "sound_graph_cache_walk" ? "walk" : "x"));
 
         Ref<Asset> loaded;
         ASSERT_TRUE(m_Serializer.TryLoadData(Metadata(61, "Walk.sound_graph", text), loaded));
-        EXPECT_EQ(Bytes(loaded.As<SoundGraphAsset>()->Prototype), bytes);
+        EXPECT_EQ(Form(loaded.As<SoundGraphAsset>()->Prototype), expected);
 
         Buffer buffer;
         {
@@ -242,14 +249,13 @@ TEST_F(SoundGraphAssetTest, CachedPrototypeIsFoundOnBothRoads)
         MemoryStreamReader reader(record);
         Ref<Asset> unpacked = m_Serializer.DeserializeFromAssetPack(reader, { 0, record.size(), AssetType::SoundGraphSound });
         ASSERT_TRUE(unpacked);
-        EXPECT_EQ(Bytes(unpacked.As<SoundGraphAsset>()->Prototype), bytes);
-        EXPECT_EQ(StandInRecorder::Count("SoundGraphCache::ReadPrototype " + name), 2u);
+        EXPECT_EQ(Form(unpacked.As<SoundGraphAsset>()->Prototype), expected);
     }
 }
 
 TEST_F(SoundGraphAssetTest, AReloadKeepsThePrototypeWhenTheCacheFileIsGone)
 {
-    WriteCacheFile("sound_graph_cache_walk", "walk bytes");
+    WriteCacheFile("sound_graph_cache_walk", "walk");
     const AssetMetadata metadata = Metadata(62, "Walk.sound_graph", "CachedPrototype: walk\n");
     Ref<Asset> loaded;
     ASSERT_TRUE(m_Serializer.TryLoadData(metadata, loaded));

@@ -166,7 +166,7 @@ TEST(SoundGraphGenerators, VoiceSoundsItsSineUnderTheEnvelope)
     WiredVoice voice;
     voice.Wiring.Start();
     const std::vector<float> stereo = voice.Wiring.Render(Rate);
-    EXPECT_NEAR(Testing::PeakFrequency(stereo, 2, 0, Rate), 440.0, 1.0);
+    EXPECT_NEAR(Testing::PeakFrequency(stereo, 2, 0, Rate, 220.0, 880.0), 440.0, 1.0);
     // Each 10 ms window's level against the formula's: the envelope times the sine of the phase before each step.
     const size_t window = Rate / 100;
     for (size_t start = 0; start + window <= Rate / 2; start += window) {

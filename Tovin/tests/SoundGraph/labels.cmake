@@ -1,8 +1,12 @@
 # The ctest labels of this folder's source files (tovin_test_label, cmake/TovinTargets.cmake): the files of
 # one label build as a program of their own; a file carries one label at most, the unlisted ones none.
+tovin_test_label(threads
+  SoundGraphCacheThreadsTest.cpp)
 tovin_test_label(asan
   SoundGraphTest.cpp
   SoundGraphNodesTest.cpp
-  SoundGraphGeneratorsTest.cpp)
+  SoundGraphGeneratorsTest.cpp
+  SoundGraphBuildTest.cpp
+  SoundGraphStreamTest.cpp)
 tovin_test_label(sox
   SoundGraphVoiceFileTest.cpp)

@@ -1,5 +1,9 @@
 #include "Support/SoundGraphFixtures.h"
 
+#include "Tovin/Core/Buffer.h"
+#include "Tovin/Serialization/MemoryStreamWriter.h"
+#include "Tovin/SoundGraph/PrototypeSerializer.h"
+
 #include "Tovin/SoundGraph/Nodes/GeneratorNodes.h"
 #include "Tovin/SoundGraph/Nodes/MathNodes.h"
 #include "Tovin/SoundGraph/Nodes/TriggerNodes.h"
@@ -165,6 +169,56 @@ double VoiceEnvelope(size_t frame, float attackSeconds, float decaySeconds)
         return k / attackFrames;
     const double d = k - attackFrames;
     return d >= decayFrames ? 0.0 : 1.0 - d / decayFrames;
+}
+
+SoundGraph::PrototypeEndpoint SoundEndpoint(std::string_view name, GraphValue::Value value)
+{
+    return {Identifier(name), std::move(value)};
+}
+
+SoundGraph::PrototypeNode SoundNode(std::string_view type, UUID id, std::vector<SoundGraph::PrototypeEndpoint> defaults)
+{
+    return {Identifier(type), id, std::move(defaults)};
+}
+
+SoundGraph::PrototypeConnection SoundConnection(int32_t kind, UUID source, std::string_view sourceEndpoint, UUID destination,
+                                                std::string_view destinationEndpoint)
+{
+    return {source, Identifier(sourceEndpoint), destination, Identifier(destinationEndpoint), kind};
+}
+
+Ref<SoundGraph::Prototype> VoicePrototype()
+{
+    Ref<SoundGraph::Prototype> prototype = Ref<SoundGraph::Prototype>::Create();
+    prototype->DebugName = "Voice";
+    prototype->Outputs = {SoundEndpoint("Left", 0.0f), SoundEndpoint("Right", 0.0f)};
+    prototype->Nodes = {
+        SoundNode("Sine", UUID(1), {SoundEndpoint("Frequency", 440.0f), SoundEndpoint("PhaseOffset", 0.0f)}),
+        SoundNode("AD Envelope", UUID(2),
+                  {SoundEndpoint("AttackTime", 0.01f), SoundEndpoint("DecayTime", 0.5f), SoundEndpoint("AttackCurve", 1.0f),
+                   SoundEndpoint("DecayCurve", 1.0f), SoundEndpoint("Looping", false)}),
+        SoundNode("Multiply (Audio)", UUID(3)),
+    };
+    prototype->Connections = {
+        SoundConnection(0, UUID(1), "Sine", UUID(3), "Value"),
+        SoundConnection(0, UUID(2), "OutEnvelope", UUID(3), "Multiplier"),
+        SoundConnection(4, UUID(3), "Out", UUID(0), "Left"),
+        SoundConnection(4, UUID(3), "Out", UUID(0), "Right"),
+        SoundConnection(3, UUID(0), "Play", UUID(2), "Trigger"),
+    };
+    return prototype;
+}
+
+std::vector<uint8_t> WriteSoundPrototype(const SoundGraph::Prototype& prototype)
+{
+    const uint64_t size = SoundGraph::SoundGraphPrototypeSerializer::GetSerializedSize(prototype);
+    Buffer buffer;
+    buffer.Allocate(size);
+    MemoryStreamWriter stream(buffer, size);
+    SoundGraph::SoundGraphPrototypeSerializer::Serialize(stream, prototype);
+    std::vector<uint8_t> bytes(buffer.Data, buffer.Data + stream.GetStreamPosition());
+    buffer.Release();
+    return bytes;
 }
 
 } // namespace Tovin::Testing

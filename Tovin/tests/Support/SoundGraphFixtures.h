@@ -10,6 +10,7 @@
 #include "Tovin/GraphValue/Value.h"
 #include "Tovin/SoundGraph/NodeMemberNames.h"
 #include "Tovin/SoundGraph/SoundGraph.h"
+#include "Tovin/SoundGraph/SoundGraphPrototype.h"
 
 namespace Tovin::Testing {
 
@@ -99,5 +100,16 @@ struct WiredVoice {
 
 // The envelope's level k frames after its trigger is handled (frame 0 the trigger's own), curves 1.
 double VoiceEnvelope(size_t frame, float attackSeconds, float decaySeconds);
+
+// Sound graph prototypes in code. Node types and endpoints are named by their text ("Add (Audio)", "Value1").
+SoundGraph::PrototypeEndpoint SoundEndpoint(std::string_view name, GraphValue::Value value);
+SoundGraph::PrototypeNode SoundNode(std::string_view type, UUID id, std::vector<SoundGraph::PrototypeEndpoint> defaults = {});
+SoundGraph::PrototypeConnection SoundConnection(int32_t kind, UUID source, std::string_view sourceEndpoint, UUID destination,
+                                                std::string_view destinationEndpoint);
+// The wired voice as a compiled graph: Sine (node 1), AD Envelope (2) and Multiply (Audio) (3), outputs Left and
+// Right, "Play" (kind 3) to the envelope's "Trigger".
+Ref<SoundGraph::Prototype> VoicePrototype();
+// The prototype's stream form.
+std::vector<uint8_t> WriteSoundPrototype(const SoundGraph::Prototype& prototype);
 
 } // namespace Tovin::Testing

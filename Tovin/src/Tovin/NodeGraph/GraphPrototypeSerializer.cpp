@@ -1,6 +1,7 @@
 #include "Tovin/NodeGraph/GraphPrototypeSerializer.h"
 
 #include "Tovin/GraphValue/ByteForm.h"
+#include "Tovin/NodeGraph/EndpointListBytes.h"
 #include "Tovin/Serialization/StreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
@@ -14,23 +15,12 @@ namespace {
 
     void WriteEndpoints(StreamWriter& stream, const std::vector<PrototypeEndpoint>& endpoints)
     {
-        stream.WriteRaw(uint32_t(endpoints.size()));
-        std::vector<uint8_t> bytes;
-        for (const PrototypeEndpoint& endpoint : endpoints) {
-            bytes.clear();
-            GraphValue::Serialize(endpoint.DefaultValue.GetView(), bytes);
-            stream.WriteRaw(endpoint.ID.GetHash());
-            stream.WriteRaw(uint32_t(bytes.size()));
-            stream.WriteData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        }
+        NodeGraph::WriteEndpointList(stream, endpoints, &PrototypeEndpoint::ID, &PrototypeEndpoint::DefaultValue);
     }
 
     uint64_t EndpointsSize(const std::vector<PrototypeEndpoint>& endpoints)
     {
-        uint64_t size = 4;
-        for (const PrototypeEndpoint& endpoint : endpoints)
-            size += 8 + GraphValue::GetSerializedSize(endpoint.DefaultValue.GetView());
-        return size;
+        return NodeGraph::EndpointListSize(endpoints, &PrototypeEndpoint::DefaultValue);
     }
 
     template <typename T>

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "Tovin/SoundGraph/Nodes/WavePlayer.h"
 
 namespace Tovin::SoundGraph {
@@ -148,32 +150,60 @@ void SoundGraph::Process()
 
 bool SoundGraph::IsValid() const
 {
-    auto hasData = [](const NodeGraph::StreamTables::Map& map) {
+    std::string failure;
+    return IsValid(failure);
+}
+
+bool SoundGraph::IsValid(std::string& failure) const
+{
+    using Map = NodeGraph::StreamTables::Map;
+    // The first endpoint of the map with no data, or null.
+    auto unfed = [](const Map& map) -> const NodeGraph::EndpointKey* {
         for (const auto& [key, view] : map)
             if (!view.GetRawData())
-                return false;
-        return true;
+                return &key;
+        return nullptr;
     };
-    auto handled = [](const std::unordered_map<Identifier, InputEvent>& events) {
+    auto unhandled = [](const std::unordered_map<Identifier, InputEvent>& events) -> const Identifier* {
         for (const auto& [id, event] : events)
             if (!event.Handler)
-                return false;
-        return true;
+                return &id;
+        return nullptr;
     };
-    auto writersValid = [](const std::vector<std::unique_ptr<StreamWriter>>& writers) {
+    auto empty = [](const std::vector<std::unique_ptr<StreamWriter>>& writers) -> const StreamWriter* {
         for (const std::unique_ptr<StreamWriter>& writer : writers)
             if (writer->DestinationID.GetHash() == 0 || !writer->Value.GetRawData())
-                return false;
-        return true;
+                return writer.get();
+        return nullptr;
     };
-    if (Processors.empty() || !hasData(Streams.InStreams) || !hasData(Streams.OutStreams) || !handled(InEvents))
-        return false;
-    if (!writersValid(InputWriters) || !writersValid(VariableWriters) || !hasData(OutputNode.Streams.InStreams))
-        return false;
-    for (const std::unique_ptr<NodeProcessor>& processor : Processors)
-        if (!hasData(processor->Streams.InStreams) || !hasData(processor->Streams.OutStreams) || !handled(processor->InEvents))
-            return false;
-    return true;
+    if (Processors.empty())
+        failure = "no processors";
+    else if (const NodeGraph::EndpointKey* key = unfed(Streams.InStreams))
+        failure = fmt::format("graph input {} has no value", key->ID.GetHash());
+    else if (const NodeGraph::EndpointKey* key = unfed(Streams.OutStreams))
+        failure = fmt::format("graph output {} has no value", key->ID.GetHash());
+    else if (const Identifier* id = unhandled(InEvents))
+        failure = *id == PlayEventID ? std::string("'Play' is not routed") : fmt::format("graph input event {} is not routed", id->GetHash());
+    else if (const StreamWriter* writer = empty(InputWriters))
+        failure = fmt::format("graph input {} has no value", writer->DestinationID.GetHash());
+    else if (const StreamWriter* writer = empty(VariableWriters))
+        failure = fmt::format("local variable {} has no value", writer->DestinationID.GetHash());
+    else if (const NodeGraph::EndpointKey* key = unfed(OutputNode.Streams.InStreams))
+        failure = fmt::format("graph output {} is not connected", key->ID.GetHash());
+    else {
+        for (const std::unique_ptr<NodeProcessor>& processor : Processors) {
+            const uint64_t node = processor->ID;
+            if (const NodeGraph::EndpointKey* key = unfed(processor->Streams.InStreams))
+                failure = fmt::format("node {} input {} has neither a default nor a connection", node, key->ID.GetHash());
+            else if (const NodeGraph::EndpointKey* key = unfed(processor->Streams.OutStreams))
+                failure = fmt::format("node {} output {} has no value", node, key->ID.GetHash());
+            else if (const Identifier* id = unhandled(processor->InEvents))
+                failure = fmt::format("node {} event {} has no handler", node, id->GetHash());
+            if (!failure.empty())
+                break;
+        }
+    }
+    return failure.empty();
 }
 
 bool SoundGraph::SendInputValue(Identifier endpoint, const GraphValue::Value& value, bool interpolate)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@ struct WaveSource;
 namespace Tovin::SoundGraph {
 
 class WavePlayer;
+class Prototype;
 
 // A graph input of type float32 moving to its target over a number of frames.
 struct ParameterRamp {
@@ -64,6 +66,12 @@ public:
     SoundGraph(std::string_view name, UUID id);
     ~SoundGraph() override;
 
+    // A graph of its own, not yet initialised, or null, with one error line naming the first cause: no
+    // prototype or no nodes (silently), a node type no processor implements, an endpoint a processor or the
+    // graph lacks, a connection of an unknown kind or naming a missing node, or a result that is not valid.
+    // Any thread: it reads the prototype and touches only the new graph.
+    static Ref<SoundGraph> CreateFromPrototype(const Ref<Prototype>& prototype);
+
     // "OnFinished" forwarded to the host; dropped when the queue is full.
     void PostFinished(float value);
     // The first processor of that ID, or null.
@@ -93,6 +101,8 @@ public:
     // Advances the ramps, runs every processor in list order and counts the frame.
     void Process() override;
     bool IsValid() const;
+    // The same, naming the first thing that fails ("no processors", "'Play' is not routed", ...).
+    bool IsValid(std::string& failure) const;
 
     // Sets a graph input value; false, nothing written, for an endpoint that is no graph input or a value of
     // another type than the input's. Processing thread, between frames.

@@ -162,15 +162,6 @@ namespace {
         asset.Waves = ReadWaves(root);
         asset.CachedPrototype = Read<std::string>(root, "CachedPrototype", {});
     }
-
-    std::string CacheName(const std::filesystem::path& cachedPrototype)
-    {
-        std::string name = cachedPrototype.stem().string();
-        // Only a leading prefix is the cache's own: both roads look up the same file for one asset.
-        if (name.starts_with(SoundGraphCache::FilePrefix))
-            name.erase(0, std::strlen(SoundGraphCache::FilePrefix));
-        return name;
-    }
 }
 
 Node* SoundGraph::SpawnNodeStatic(std::string_view category, std::string_view name)
@@ -230,7 +221,8 @@ void SoundGraphGraphSerializer::AttachPrototype(SoundGraphAsset& asset) const
     if (!project)
         return;
     m_Cache->SetCacheDirectory(project->Config.ProjectDirectory / "Cache" / "SoundGraph");
-    asset.Prototype = m_Cache->ReadPrototype(CacheName(asset.CachedPrototype).c_str());
+    // Only a leading prefix is the cache's own: both roads look up the same file for one asset.
+    asset.Prototype = m_Cache->ReadPrototype(SoundGraphCache::EntryName(asset.CachedPrototype));
 }
 
 void SoundGraphGraphSerializer::Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const
