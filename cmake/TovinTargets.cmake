@@ -709,6 +709,11 @@ function(tovin_use_internal_calls TARGET_NAME)
   add_dependencies(${TARGET_NAME} TovinInternalCalls)
 endfunction()
 
+# The animation graph tests call the animation component's script calls.
+function(tovin_tests_AnimationGraph TARGET_NAME AREA_DIR LABEL)
+  tovin_use_internal_calls(${TARGET_NAME})
+endfunction()
+
 # The internal-call tests read the signature list and the generated files, and run the generator on lists
 # of their own; they compile the field bodies of those lists with the build's own command for them.
 function(tovin_tests_Script TARGET_NAME AREA_DIR LABEL)

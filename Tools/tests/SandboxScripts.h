@@ -35,6 +35,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata captureProbe;
     captureProbe.FullName = "Sandbox.CaptureProbe";
     FakeScripts::AddScript(Identifier("Sandbox.CaptureProbe").GetHash(), captureProbe);
+    ScriptMetadata waver;
+    waver.FullName = "Sandbox.Waver";
+    FakeScripts::AddScript(Identifier("Sandbox.Waver").GetHash(), waver);
     ScriptMetadata netProbe;
     netProbe.FullName = "Sandbox.NetProbe";
     FakeScripts::AddScript(Identifier("Sandbox.NetProbe").GetHash(), netProbe);

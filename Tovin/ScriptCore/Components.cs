@@ -13,7 +13,39 @@ namespace Tovin
     // The engine's submesh component.
     public partial class MeshComponent : Component { }
     public partial class StaticMeshComponent : Component { }
-    public partial class AnimationComponent : Component { }
+    // The entity's animation graph: its inputs by name, its input events and the root motion of the last
+    // evaluated pose. Without a graph the reads give their defaults (false, 0, zero vector, identity).
+    public partial class AnimationComponent : Component
+    {
+        public unsafe bool GetInputBool(string name) =>
+            InternalCalls.AnimationComponent_GetInputBool(Entity.ID, Identifier.Get(name)) != 0;
+        public unsafe void SetInputBool(string name, bool value) =>
+            InternalCalls.AnimationComponent_SetInputBool(Entity.ID, Identifier.Get(name), value ? 1 : 0);
+        public unsafe int GetInputInt(string name) => InternalCalls.AnimationComponent_GetInputInt(Entity.ID, Identifier.Get(name));
+        public unsafe void SetInputInt(string name, int value) =>
+            InternalCalls.AnimationComponent_SetInputInt(Entity.ID, Identifier.Get(name), value);
+        public unsafe float GetInputFloat(string name) =>
+            InternalCalls.AnimationComponent_GetInputFloat(Entity.ID, Identifier.Get(name));
+        public unsafe void SetInputFloat(string name, float value) =>
+            InternalCalls.AnimationComponent_SetInputFloat(Entity.ID, Identifier.Get(name), value);
+        public unsafe Vector3 GetInputVector3(string name)
+        {
+            Vector3 value = new Vector3(0.0f, 0.0f, 0.0f);
+            InternalCalls.AnimationComponent_GetInputVector3(Entity.ID, Identifier.Get(name), &value);
+            return value;
+        }
+        public unsafe void SetInputVector3(string name, Vector3 value) =>
+            InternalCalls.AnimationComponent_SetInputVector3(Entity.ID, Identifier.Get(name), &value);
+        // Runs the graph input event's handlers at once.
+        public unsafe void SetInputTrigger(string name) =>
+            InternalCalls.AnimationComponent_SetInputTrigger(Entity.ID, Identifier.Get(name));
+        public unsafe Transform GetRootMotion()
+        {
+            Transform motion = new Transform { Scale = new Vector3(1.0f, 1.0f, 1.0f) };
+            InternalCalls.AnimationComponent_GetRootMotion(Entity.ID, &motion);
+            return motion;
+        }
+    }
     public partial class RobotControllerComponent : Component { }
     public partial class ScriptComponent : Component { }
     public partial class CameraComponent : Component { }

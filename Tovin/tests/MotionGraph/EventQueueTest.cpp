@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Tovin/MotionGraph/EventQueue.h"
+#include "Tovin/NodeGraph/EventQueue.h"
 
 using namespace Tovin;
 
 // One thread pushes, another drains: every event arrives once, in order, and none is lost while there is room.
 TEST(MotionGraphEventQueue, APusherAndADrainerShareIt)
 {
-    MotionGraph::EventQueue queue;
+    NodeGraph::EventQueue queue;
     constexpr uint32_t Count = 100000;
     std::thread pusher([&] {
         for (uint32_t i = 0; i < Count; i++) {

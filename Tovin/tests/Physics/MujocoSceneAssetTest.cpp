@@ -15,7 +15,6 @@
 #include "Tovin/Physics/Mujoco/MujocoJointStates.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
-#include "Tovin/Scene/GraphInstances.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;

@@ -9,6 +9,7 @@
 #include "Support/LogCapture.h"
 #include "Support/NullRenderer.h"
 #include "Support/Renderer2DReader.h"
+#include "Tovin/AnimationGraph/AnimationGraph.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/SelectionManager.h"
@@ -70,7 +71,7 @@ protected:
         Body.AddComponent<SubmeshComponent>().AssetID = m_MeshHandle;
         for (Entity animated : {Top, Model})
             animated.AddComponent<AnimationComponent>().Instance =
-                Ref<AnimationGraph::AnimationGraph>::Create(m_Skeleton);
+                Ref<AnimationGraph::AnimationGraph>::Create(UUID(1), m_MeshHandle);
     }
     void TearDown() override
     {

@@ -1,4 +1,7 @@
 #include "GraphTestSupport.h"
+#include "Support/PrototypeFixtures.h"
+#include "Tovin/AnimationGraph/AnimationGraph.h"
+#include "Tovin/NodeGraph/GraphInputsYAML.h"
 #include "SceneYAMLTestSupport.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/MeshColliderAsset.h"
@@ -45,20 +48,14 @@ protected:
     // Graph inputs of every kind; the prototypes start from other values than the file's.
     void AddGraphAssets()
     {
-        Ref<AnimationGraphAsset> animation = MakeCompiledGraph<AnimationGraphAsset>();
+        Ref<AnimationGraphAsset> animation = Ref<AnimationGraphAsset>::Create();
         animation->Mesh = 101;
-        PropertySet& inputs = animation->GraphInputs;
-        inputs.SetValue("Flag", false);
-        inputs.SetValue("Count", int32_t(0));
-        inputs.SetValue("Ticks", int64_t(0));
-        inputs.SetValue("Speed", 0.0f);
-        inputs.SetValue("Precise", 0.0);
-        inputs.SetValue("Aim", Vec3(0.0f, 0.0f, 0.0f));
-        inputs.SetValue("Label", "idle");
+        animation->Prototype = AnimationPrototype(101);
         GraphValue::Value pose = GraphValue::CreateObject("Pose");
         pose.AddMember("Weight", 1.0f);
-        inputs.SetValue("Pose", pose);
-        inputs.SetValue("Nothing", GraphValue::Value());
+        animation->Prototype->Inputs = {Endpoint("Flag", false), Endpoint("Count", int32_t(0)), Endpoint("Ticks", int64_t(0)),
+                                        Endpoint("Speed", 0.0f), Endpoint("Precise", 0.0), Endpoint("Aim", Vec3(0.0f, 0.0f, 0.0f)),
+                                        Endpoint("Label", "idle"), Endpoint("Pose", pose), Endpoint("Nothing", GraphValue::Value())};
         m_Assets->AddObject(701, animation);
 
         Ref<MotionGraphAsset> motion = MakeCompiledGraph<MotionGraphAsset>();
@@ -319,14 +316,17 @@ protected:
 
         AnimationComponent& animation = mesh.AddComponent<AnimationComponent>();
         animation.AnimationGraph = 701;
-        animation.Instance = CreateAnimationGraphInstance(*m_Assets->GetAsset(701).As<AnimationGraphAsset>(), 101);
-        GraphInputTable& inputs = animation.Instance->Inputs;
-        inputs.Set(InputID("Flag"), true);
-        inputs.Set(InputID("Count"), int32_t(-7));
-        inputs.Set(InputID("Ticks"), int64_t(1) << 40);
-        inputs.Set(InputID("Speed"), 0.5f);
-        inputs.Set(InputID("Precise"), 0.125);
-        inputs.Set(InputID("Aim"), Vec3(1.0f, -2.0f, 0.25f));
+        Ref<AnimationGraph::AnimationGraph> graph = m_Assets->GetAsset(701).As<AnimationGraphAsset>()->CreateInstance(101, nullptr);
+        animation.Instance = graph;
+        auto input = [&](const char* name) { return *graph->FindInput(Identifier(name)); };
+        input("Flag").Set(true);
+        input("Count").Set(int32_t(-7));
+        input("Ticks").Set(int64_t(1) << 40);
+        input("Speed").Set(0.5f);
+        input("Precise").Set(0.125);
+        const float aim[3] = {1.0f, -2.0f, 0.25f};
+        for (uint32_t i = 0; i < 3; i++)
+            input("Aim")[i].Set(aim[i]);
     }
 };
 
@@ -385,8 +385,8 @@ TEST_F(CanonicalSceneTest, GraphInputsReadBackAsTheSameGraphValues)
     const std::string canonical = ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / "canonical.tscene");
     Ref<Scene> read = Read(canonical);
     Ref<Scene> built = BuildScene();
-    auto inputsOf = [](const Ref<Scene>& scene, UUID id) -> const GraphInputTable& {
-        return scene->GetEntityWithUUID(id).GetComponent<AnimationComponent>().Instance->Inputs;
+    auto inputsOf = [](const Ref<Scene>& scene, UUID id) {
+        return GraphInputsYAML::InputsOf(*scene->GetEntityWithUUID(id).GetComponent<AnimationComponent>().Instance.Raw());
     };
     auto unreadOf = [](const Ref<Scene>& scene) {
         return scene->GetEntityWithUUID(1009).GetComponent<RobotControllerComponent>().UnreadGraphInputs;
@@ -394,12 +394,12 @@ TEST_F(CanonicalSceneTest, GraphInputsReadBackAsTheSameGraphValues)
     EXPECT_FALSE(read->GetEntityWithUUID(1009).GetComponent<RobotControllerComponent>().Instance);
     EXPECT_EQ(unreadOf(read), unreadOf(built));
     for (UUID id : {UUID(1003)}) {
-        const std::vector<GraphInputTable::Entry>& expected = inputsOf(built, id).GetEntries();
-        const std::vector<GraphInputTable::Entry>& actual = inputsOf(read, id).GetEntries();
+        const auto expected = inputsOf(built, id);
+        const auto actual = inputsOf(read, id);
         ASSERT_EQ(actual.size(), expected.size()) << uint64_t(id);
         for (size_t i = 0; i < expected.size(); i++) {
             EXPECT_EQ(actual[i].first, expected[i].first) << uint64_t(id) << " input " << i;
-            EXPECT_EQ(actual[i].second, expected[i].second) << uint64_t(id) << " input " << i;
+            EXPECT_EQ(GraphValue::Value(actual[i].second), GraphValue::Value(expected[i].second)) << uint64_t(id) << " input " << i;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "GraphTestSupport.h"
 #include "Support/NullRenderer.h"
 #include "Support/PrototypeFixtures.h"
+#include "Tovin/AnimationGraph/AnimationGraph.h"
 #include "Tovin/MotionGraph/MotionGraph.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "SceneYAMLTestSupport.h"
@@ -23,12 +24,11 @@ protected:
         m_Scene = Ref<Scene>::Create("Graphs", false, false);
         StandIns::StandInRecorder::Reset();
 
-        Ref<AnimationGraphAsset> animation = MakeCompiledGraph<AnimationGraphAsset>();
-        animation->GraphInputs.SetValue("Count", int32_t(4));
-        animation->GraphInputs.SetValue("Speed", 2.0f);
-        animation->GraphInputs.SetValue("Aim", Vec3(0, 0, 0));
-        animation->GraphInputs.SetValue("Label", "walk");
-        animation->GraphInputs.SetValue("Nothing", GraphValue::Value());
+        Ref<AnimationGraphAsset> animation = Ref<AnimationGraphAsset>::Create();
+        animation->Mesh = 85; // not loaded: the graph has no skeleton
+        animation->Prototype = AnimationPrototype(85);
+        animation->Prototype->Inputs = {Endpoint("Count", int32_t(4)), Endpoint("Speed", 2.0f), Endpoint("Aim", Vec3(0, 0, 0)),
+                                        Endpoint("Label", "walk"), Endpoint("Nothing", GraphValue::Value())};
         m_Assets->AddObject(80, animation);
         m_Assets->AddObject(81, Ref<AnimationGraphAsset>::Create()); // no compiled prototype
 
@@ -61,9 +61,9 @@ protected:
         return out.c_str();
     }
 
-    GraphValue::Value& Input(UUID id, uint32_t input)
+    GraphValue::Value Input(UUID id, uint32_t input)
     {
-        return Get(id).GetComponent<AnimationComponent>().Instance->Inputs.At(input);
+        return GraphValue::Value(*Get(id).GetComponent<AnimationComponent>().Instance->FindInput(Identifier(input)));
     }
 
     Ref<Scene> m_Scene;

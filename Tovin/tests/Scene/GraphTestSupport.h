@@ -11,7 +11,6 @@
 #include "Tovin/NodeGraph/MotionGraphAsset.h"
 #include "Tovin/GraphValue/Value.h"
 #include "Tovin/Scene/GraphEvent.h"
-#include "Tovin/Scene/GraphInstances.h"
 
 namespace Tovin::Testing {
 

@@ -1,5 +1,7 @@
 #include "Support/AssetFixtures.h"
 #include "GraphTestSupport.h"
+#include "Support/PrototypeFixtures.h"
+#include "Tovin/AnimationGraph/AnimationGraph.h"
 #include "SceneTestSupport.h"
 #include "SceneYAMLTestSupport.h"
 #include "Tovin/Asset/AssetMetadata.h"
@@ -155,28 +157,38 @@ TEST_F(PrefabManagerTest, CollidersGetABodyOnlyOutsideTheEditor)
 
 TEST_F(PrefabManagerTest, GraphInstancesAreTheCopysOwnWithTheSourceInputs)
 {
-    Ref<AnimationGraphAsset> graph = MakeCompiledGraph<AnimationGraphAsset>();
-    graph->GraphInputs.SetValue("Count", int32_t(0));
-    graph->GraphInputs.SetValue("Speed", 0.0f);
-    graph->GraphInputs.SetValue("Aim", Vec3(0, 0, 0));
+    auto prototype = [](bool extra) {
+        auto p = AnimationPrototype(0);
+        p->Inputs = {Endpoint("Count", int32_t(0)), Endpoint("Speed", 0.0f), Endpoint("Aim", Vec3(0, 0, 0))};
+        if (extra)
+            p->Inputs.push_back(Endpoint("Extra", true));
+        return p;
+    };
+    Ref<AnimationGraphAsset> graph = Ref<AnimationGraphAsset>::Create();
+    graph->Prototype = prototype(false);
     m_Assets->AddObject(80, graph);
+    // The source's graph has an input the copy's lacks.
+    Ref<AnimationGraphAsset> wider = Ref<AnimationGraphAsset>::Create();
+    wider->Prototype = prototype(true);
+    m_Assets->AddObject(81, wider);
     AnimationComponent& animation = m_A.AddComponent<AnimationComponent>();
     animation.AnimationGraph = 80;
-    animation.Instance = CreateAnimationGraphInstance(*graph, 0);
-    animation.Instance->Inputs.Set(InputID("Count"), int32_t(7));
-    animation.Instance->Inputs.Set(InputID("Speed"), 0.5f);
-    animation.Instance->Inputs.Set(InputID("Aim"), Vec3(1, 2, 3));
-    animation.Instance->Inputs.Set(InputID("Extra"), true); // the new graph has no such input
+    Ref<AnimationGraph::AnimationGraph> source = wider->CreateInstance(0, nullptr);
+    animation.Instance = source;
+    source->FindInput(Identifier("Count"))->Set(int32_t(7));
+    source->FindInput(Identifier("Speed"))->Set(0.5f);
+    for (uint32_t i = 0; i < 3; i++)
+        (*source->FindInput(Identifier("Aim")))[i].Set(float(i + 1));
 
     Entity root = m_Scene->Instantiate(m_Prefab);
     Entity a = m_Scene->GetEntityWithUUID(root.GetComponent<RelationshipComponent>().Children[0]);
-    const Ref<AnimationGraph::AnimationGraph>& copy = a.GetComponent<AnimationComponent>().Instance;
+    Ref<AnimationGraph::AnimationGraph> copy = a.GetComponent<AnimationComponent>().Instance;
     ASSERT_TRUE(copy);
-    EXPECT_NE(copy, m_A.GetComponent<AnimationComponent>().Instance);
-    EXPECT_EQ(copy->Inputs.At(InputID("Count")), GraphValue::Value(int32_t(7)));
-    EXPECT_EQ(copy->Inputs.At(InputID("Speed")), GraphValue::Value(0.5f));
-    EXPECT_EQ(copy->Inputs.At(InputID("Aim")), Vec3(1, 2, 3));
-    EXPECT_EQ(copy->Inputs.Find(InputID("Extra")), nullptr);
+    EXPECT_NE(copy, source);
+    EXPECT_EQ(GraphValue::Value(*copy->FindInput(Identifier("Count"))), GraphValue::Value(int32_t(7)));
+    EXPECT_EQ(GraphValue::Value(*copy->FindInput(Identifier("Speed"))), GraphValue::Value(0.5f));
+    EXPECT_EQ(GraphValue::Value(*copy->FindInput(Identifier("Aim"))), Vec3(1, 2, 3));
+    EXPECT_EQ(copy->FindInput(Identifier("Extra")), nullptr);
 }
 
 TEST_F(PrefabManagerTest, ScriptStorageIsCopiedAndEntityFieldsNameTheCopies)

@@ -1,9 +1,12 @@
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Scene/GraphSceneFixture.h"
+#include "AnimationGraph/AnimationGraphTestSupport.h"
+#include "Support/AnimationGraphFixtures.h"
 #include "Scene/GraphTestSupport.h"
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
@@ -23,10 +26,21 @@ namespace {
 
 using SceneGraphsTest = Testing::GraphSceneFixture;
 
+// Counts the steps it is given.
+struct CountingNode : AnimationGraph::NodeProcessor {
+    explicit CountingNode(uint32_t& count) : NodeProcessor(UUID(9)), Count(count) {}
+    float Process(float) override
+    {
+        Count++;
+        return 0.0f;
+    }
+    uint32_t& Count;
+};
+
 class SceneAnimationTest : public SceneGraphsTest {
 protected:
-    // An animated entity with one bone entity; its graph moves the root by (1, 0, 0) and turns it by
-    // `turn` each update.
+    // An animated entity with one bone entity; its graph (on the 3-bone mesh, without processors but one
+    // that counts) holds a pose that moves the root by (1, 0, 0) and turns it by `turn` each update.
     Entity MakeAnimated(const std::string& name, const glm::quat& turn)
     {
         Entity animated = m_Scene->CreateEntity(name);
@@ -34,17 +48,29 @@ protected:
         AnimationComponent& component = animated.AddComponent<AnimationComponent>();
         component.BoneEntityIds = {bone.GetUUID()};
         component.RootTransform = glm::mat3(2.0f);
-        component.Instance = Ref<AnimationGraph::AnimationGraph>::Create();
-        AnimationGraph::Pose& pose = component.Instance->GetPose();
-        pose.RootMotionTranslation = {1.0f, 0.0f, 0.0f};
-        pose.RootMotionRotation = turn;
-        pose.Bones.push_back({{0.0f, 1.0f, 0.0f}, 3.0f, glm::angleAxis(0.5f, glm::vec3(0.0f, 0.0f, 1.0f))});
+        Ref<AnimationGraph::AnimationGraph> graph = Testing::Instantiate(Testing::AnimationPrototype(m_Mesh.MeshHandle), m_Mesh.MeshHandle);
+        graph->AddNode(std::make_unique<CountingNode>(m_Updates[name]));
+        component.Instance = graph;
+        Pose& pose = *graph->GetPose();
+        pose.RootMotion.Translation = {1.0f, 0.0f, 0.0f};
+        pose.RootMotion.Rotation = turn;
+        pose.GetBoneTransforms()[1] = {{0.0f, 1.0f, 0.0f}, 3.0f, glm::angleAxis(0.5f, glm::vec3(0.0f, 0.0f, 1.0f))};
         return animated;
     }
     static AnimationGraph::AnimationGraph& GraphOf(Entity entity)
     {
-        return *entity.GetComponent<AnimationComponent>().Instance;
+        return *entity.GetComponent<AnimationComponent>().Instance.Raw();
     }
+    static size_t QueuedEvents(Entity entity)
+    {
+        size_t count = 0;
+        GraphOf(entity).HandleOutgoingEvents([&](const GraphEvent&) { count++; });
+        return count;
+    }
+
+    ScopedRuntimeAssets m_Assets;
+    Testing::RiggedMesh m_Mesh = Testing::ThreeBoneMesh();
+    std::map<std::string, uint32_t> m_Updates;
 };
 
 } // namespace
@@ -60,7 +86,7 @@ TEST_F(SceneAnimationTest, PosesBonesAndAppliesRootMotion)
     body.AddComponent<RigidBodyComponent>();
     Entity boneless = MakeAnimated("Boneless", turn);
     boneless.GetComponent<AnimationComponent>().BoneEntityIds.clear();
-    GraphOf(boneless).GetEvents().Push(MakeEvent(9));
+    GraphOf(boneless).OutgoingEvents.Push(MakeEvent(9));
 
     m_Scene->UpdateAnimation(Step, true, nullptr);
 
@@ -77,17 +103,17 @@ TEST_F(SceneAnimationTest, PosesBonesAndAppliesRootMotion)
     EXPECT_EQ(kept.Rotation, stillRotation) << "a turn within epsilon of the identity keeps the rotation";
     EXPECT_EQ(body.GetComponent<TransformComponent>().Translation, glm::vec3(0.0f)) << "physics moves rigid bodies";
 
-    EXPECT_EQ(GraphOf(boneless).GetUpdateCount(), 0u);
-    EXPECT_EQ(GraphOf(boneless).GetEvents().Size(), 1u);
+    EXPECT_EQ(m_Updates["Boneless"], 0u);
+    EXPECT_EQ(QueuedEvents(boneless), 1u);
     EXPECT_EQ(boneless.GetComponent<TransformComponent>().Translation, glm::vec3(0.0f));
 
     // Outside the runtime only the bones move; a stopped scene animates nothing.
     m_Scene->UpdateAnimation(Step, false, nullptr);
     EXPECT_EQ(walker.GetComponent<TransformComponent>().Translation, glm::vec3(2.0f, 0.0f, 0.0f));
-    EXPECT_EQ(GraphOf(walker).GetUpdateCount(), 2u);
+    EXPECT_EQ(m_Updates["Walker"], 2u);
     SceneTestAccess::SetPlaying(*m_Scene, false);
     m_Scene->UpdateAnimation(Step, true, nullptr);
-    EXPECT_EQ(GraphOf(walker).GetUpdateCount(), 2u);
+    EXPECT_EQ(m_Updates["Walker"], 2u);
 }
 
 TEST_F(SceneAnimationTest, ControllersTakeTheRootMotionAndScriptsTheEvents)
@@ -100,7 +126,7 @@ TEST_F(SceneAnimationTest, ControllersTakeTheRootMotionAndScriptsTheEvents)
     GiveScript(controlled, 42);
     Entity unscripted = MakeAnimated("Unscripted", quarter);
     for (Entity entity : {controlled, unscripted})
-        GraphOf(entity).GetEvents().Push(MakeEvent(2));
+        GraphOf(entity).OutgoingEvents.Push(MakeEvent(2));
     StandInRecorder::Reset();
 
     std::vector<std::string> sunk;

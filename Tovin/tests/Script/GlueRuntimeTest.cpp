@@ -104,7 +104,7 @@ TEST_F(GlueRuntimeTest, EveryFieldIsBoundByItsKey)
     int32_t sum = -1;
     Probe().InvokeStaticMethodRaw("CallStubTwice", nullptr, nullptr, 0, &sum);
     EXPECT_EQ(sum, 0);
-    EXPECT_EQ(log.Count("Internal call AnimationComponent_GetInputBool is not available yet"), 1u) << log.Text();
+    EXPECT_EQ(log.Count("Internal call CommandManager_GetDatasetMotionPosW is not available yet"), 1u) << log.Text();
 }
 
 TEST_F(GlueRuntimeTest, ARestartLeavesTheNewCoreAssemblysComponentIds)

@@ -235,15 +235,17 @@ TEST(InternalCallTableTest, AStubReportsItselfOnceAndReturnsItsDefault)
 {
     LogCapture log;
     glm::vec3 untouched(1.0f, 2.0f, 3.0f);
-    EXPECT_EQ(InternalCalls::AnimationComponent_GetInputBool(1, 2), 0);
-    EXPECT_EQ(InternalCalls::AnimationComponent_GetInputBool(1, 2), 0);
-    InternalCalls::AnimationComponent_GetInputVector3(1, 2, &untouched);
+    InternalCalls::CommandManager_GetDatasetMotionPosW(1, 0, 0, 0, &untouched);
+    InternalCalls::CommandManager_GetDatasetMotionPosW(1, 0, 0, 0, &untouched);
     EXPECT_EQ(untouched, glm::vec3(1.0f, 2.0f, 3.0f));
+    glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+    InternalCalls::CommandManager_GetDatasetMotionQuatW(1, 0, 0, 0, &turn);
+    EXPECT_EQ(turn, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_TRUE(InternalCalls::TextComponent_GetText(1).IsNull());
     EXPECT_EQ(InternalCalls::TileRendererComponent_GetMaterialIDs(1).Length(), 0);
     EXPECT_EQ(InternalCalls::CameraComponent_GetVerticalFOV(1), 0.0f);
     const std::string text = log.Text();
-    EXPECT_EQ(Count(text, "[Scripting] Internal call AnimationComponent_GetInputBool is not available yet"), 1u) << text;
-    EXPECT_EQ(Count(text, "Internal call AnimationComponent_GetInputVector3 is not available yet"), 1u) << text;
+    EXPECT_EQ(Count(text, "[Scripting] Internal call CommandManager_GetDatasetMotionPosW is not available yet"), 1u) << text;
+    EXPECT_EQ(Count(text, "Internal call CommandManager_GetDatasetMotionQuatW is not available yet"), 1u) << text;
     EXPECT_EQ(Count(text, "error: "), 5u) << text;
 }

@@ -1,4 +1,5 @@
 #include "Support/FakeScripts.h"
+#include "Tovin/Scene/GraphEvent.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include "Brenn/TypeCache.h"
 #include "Brenn/TypeCode.h"
 #include "Tovin/Core/StandIns/StandInRecorder.h"
-#include "Tovin/Scene/GraphInstances.h"
 
 namespace Tovin {
 

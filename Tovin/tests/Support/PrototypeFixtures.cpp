@@ -68,6 +68,11 @@ PrototypeNode MotionNode(std::string_view keyText, UUID id, std::vector<Prototyp
     return node;
 }
 
+PrototypeNode AnimationNode(std::string_view keyText, UUID id, std::vector<PrototypeEndpoint> defaults)
+{
+    return MotionNode(keyText, id, std::move(defaults));
+}
+
 PrototypeConnection Connection(uint8_t kind, UUID source, std::string_view sourceEndpoint, UUID destination,
                                std::string_view destinationEndpoint)
 {
@@ -78,11 +83,19 @@ PrototypeConnection Connection(uint8_t kind, UUID source, std::string_view sourc
     return connection;
 }
 
-std::unique_ptr<GraphPrototype> MotionPrototype(AssetHandle model)
+namespace {
+
+std::unique_ptr<GraphPrototype> PrototypeWithOutput(AssetHandle target, std::string_view output)
 {
-    auto prototype = std::make_unique<GraphPrototype>(model);
-    prototype->Outputs.push_back(Endpoint("JointStates", int64_t(0)));
+    auto prototype = std::make_unique<GraphPrototype>(target);
+    prototype->Outputs.push_back(Endpoint(output, int64_t(0)));
     return prototype;
 }
+
+} // namespace
+
+std::unique_ptr<GraphPrototype> MotionPrototype(AssetHandle model) { return PrototypeWithOutput(model, "JointStates"); }
+
+std::unique_ptr<GraphPrototype> AnimationPrototype(AssetHandle mesh) { return PrototypeWithOutput(mesh, "Pose"); }
 
 } // namespace Tovin::Testing

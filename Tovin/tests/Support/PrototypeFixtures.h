@@ -22,6 +22,10 @@ PrototypeNode MotionNode(std::string_view keyText, UUID id, std::vector<Prototyp
 // The kind as a byte, so kinds outside the table can be written too.
 PrototypeConnection Connection(uint8_t kind, UUID source, std::string_view sourceEndpoint, UUID destination,
                                std::string_view destinationEndpoint);
+// Animation graph prototypes in code, as the motion ones.
+PrototypeNode AnimationNode(std::string_view keyText, UUID id, std::vector<PrototypeEndpoint> defaults = {});
+// An empty prototype compiled for that mesh, with the "Pose" output nothing drives yet (its int64 placeholder).
+std::unique_ptr<GraphPrototype> AnimationPrototype(AssetHandle mesh);
 // An empty prototype compiled for that model, with the "JointStates" output nothing drives yet (its int64
 // placeholder).
 std::unique_ptr<GraphPrototype> MotionPrototype(AssetHandle model);

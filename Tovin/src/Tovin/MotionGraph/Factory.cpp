@@ -28,30 +28,6 @@ const Identifier BlendSpaceType(std::string_view("Blend Space"));
 const Identifier ConditionalBlendType(std::string_view("Conditional Blend"));
 const Identifier OneShotType(std::string_view("One Shot"));
 
-void AddInputs(Graph& graph, const GraphPrototype& prototype)
-{
-    for (const PrototypeEndpoint& input : prototype.Inputs) {
-        graph.InputWriters.push_back(std::make_unique<StreamWriter>(input.ID, input.DefaultValue));
-        graph.Streams.InStreams.insert_or_assign(input.ID, graph.InputWriters.back()->Value.GetView());
-    }
-}
-
-// An output nothing drives shows the prototype's value.
-void AddOutputs(Graph& graph, const GraphPrototype& prototype)
-{
-    for (const PrototypeEndpoint& output : prototype.Outputs) {
-        const GraphValue::ValueView& view =
-            graph.Streams.OutStreams.try_emplace(output.ID, output.DefaultValue.GetView()).first->second;
-        graph.OutputEndpoint.Streams.InStreams.try_emplace(output.ID, view);
-    }
-}
-
-void AddLocalVariables(Graph& graph, const GraphPrototype& prototype)
-{
-    for (const PrototypeEndpoint& variable : prototype.LocalVariables)
-        graph.LocalVariableWriters.push_back(std::make_unique<StreamWriter>(variable.ID, variable.DefaultValue));
-}
-
 // A prototype's type IDs carry no text, so the ID is given as a number.
 void ReportUnknownType(Identifier type)
 {
@@ -235,25 +211,6 @@ bool CreateNested(NodeProcessor& node, const Ref<MotionGraph>& root, const Proto
     return true;
 }
 
-bool Connect(Graph& graph, MotionGraph& root, const PrototypeConnection& connection)
-{
-    switch (connection.Type) {
-    case ConnectionType::NodeValue_NodeValue: return graph.ConnectNodeValueToNodeValue(connection);
-    case ConnectionType::NodeEvent_NodeEvent: return graph.ConnectNodeEventToNodeEvent(connection);
-    case ConnectionType::GraphValue_NodeValue: return graph.ConnectGraphValueToNodeValue(root, connection);
-    case ConnectionType::GraphValue_GraphValue: return graph.ConnectGraphValueToGraphValue(root, connection);
-    case ConnectionType::GraphEvent_NodeEvent: return graph.ConnectGraphEventToNodeEvent(root, connection);
-    case ConnectionType::NodeValue_GraphValue: return graph.ConnectNodeValueToGraphValue(connection);
-    case ConnectionType::NodeEvent_GraphEvent: return graph.ConnectNodeEventToGraphEvent(root, connection);
-    case ConnectionType::GraphEvent_GraphEvent: return graph.ConnectGraphEventToGraphEvent(root, connection);
-    case ConnectionType::LocalVariable_NodeValue: return graph.ConnectLocalVariableToNodeValue(connection);
-    case ConnectionType::LocalVariable_GraphValue: return graph.ConnectLocalVariableToGraphValue(connection);
-    case ConnectionType::GraphEvent_GraphOutputEvent: return graph.ConnectGraphEventToOutputEvent(root, connection);
-    case ConnectionType::NodeEvent_GraphOutputEvent: return graph.ConnectNodeEventToOutputEvent(connection);
-    }
-    return false; // kinds 3, 10 and 14 and above
-}
-
 } // namespace
 
 bool Factory::Contains(Identifier typeID) { return Registry.contains(typeID); }
@@ -276,9 +233,10 @@ bool Factory::Create(Ref<Graph> graph, Ref<MotionGraph> root, const GraphPrototy
         Log::Write(Log::Type::Core, LogSeverity::Error, "Instantiating motion graph on a different model is not yet supported!");
         return false;
     }
-    AddInputs(*graph, prototype);
-    AddOutputs(*graph, prototype);
-    AddLocalVariables(*graph, prototype);
+    for (const PrototypeEndpoint& input : prototype.Inputs)
+        graph->AddInput(input);
+    graph->AddOutputs(prototype);
+    graph->AddLocalVariables(prototype);
 
     graph->ReserveNodes(prototype.Nodes.size());
     for (const PrototypeNode& record : prototype.Nodes) {
@@ -294,7 +252,7 @@ bool Factory::Create(Ref<Graph> graph, Ref<MotionGraph> root, const GraphPrototy
     }
 
     for (const PrototypeConnection& connection : prototype.Connections) {
-        if (!Connect(*graph, *root, connection))
+        if (!graph->Connect(*root, connection))
             return false;
     }
     return graph->Validate();

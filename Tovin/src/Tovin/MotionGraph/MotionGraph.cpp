@@ -9,35 +9,7 @@ namespace Tovin::MotionGraph {
 
 namespace {
 
-constexpr std::string_view Vec3ClassName = "vec<3,float,0>";
-
 bool IsJointStatesView(const GraphValue::ValueView& view) { return view.IsObjectWithClassName("JointStates"); }
-
-void CopyInput(const GraphValue::ValueView& from, GraphValue::ValueView& to)
-{
-    using GraphValue::Kind;
-    if (from.GetKind() != to.GetKind() || !from.GetRawData() || !to.GetRawData())
-        return;
-    switch (from.GetKind()) {
-    case Kind::Bool: to.Set(from.GetBool()); break;
-    case Kind::Int32: to.Set(from.GetInt32()); break;
-    case Kind::Int64: to.Set(from.GetInt64()); break;
-    case Kind::Float32: to.Set(from.GetFloat32()); break;
-    case Kind::Float64: to.Set(from.GetFloat64()); break;
-    case Kind::String:
-        if (from.GetDictionary() && to.GetDictionary())
-            to.Set(from.GetString());
-        break;
-    case Kind::Object:
-        if (from.IsObjectWithClassName(Vec3ClassName) && to.IsObjectWithClassName(Vec3ClassName) &&
-            from.Size() >= 3 && to.Size() >= 3) {
-            for (uint32_t i = 0; i < 3; i++)
-                to[i].Set(from[i].GetFloat32());
-        }
-        break;
-    default: break;
-    }
-}
 
 } // namespace
 
@@ -64,13 +36,7 @@ void MotionGraph::Initialize(Ref<MotionGraph> source)
         CopyGraphInputs(*source, *this);
 }
 
-void CopyGraphInputs(MotionGraph& from, MotionGraph& to)
-{
-    for (const auto& [key, view] : from.Streams.InStreams) {
-        if (GraphValue::ValueView* input = to.FindInput(key.ID))
-            CopyInput(view, *input);
-    }
-}
+void CopyGraphInputs(MotionGraph& from, MotionGraph& to) { NodeGraph::CopyGraphInputs(from, to); }
 
 void MotionGraph::SetTime(float time)
 {
@@ -99,20 +65,7 @@ float MotionGraph::GetMotionTime()
 
 void MotionGraph::HandleOutgoingEvents(void* context, OutgoingEventHandler callback)
 {
-    ::Tovin::GraphEvent event;
-    while (OutgoingEvents.Pop(event)) {
-        if (callback)
-            callback(context, event);
-    }
-}
-
-bool MotionGraph::FireInputEvent(Identifier id)
-{
-    auto it = InEvents.find(id);
-    if (it == InEvents.end())
-        return false;
-    it->second(Identifier(id.GetHash()));
-    return true;
+    OutgoingEvents.Drain(context, callback);
 }
 
 } // namespace Tovin::MotionGraph

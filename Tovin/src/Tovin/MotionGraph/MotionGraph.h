@@ -3,11 +3,13 @@
 #include <glm/vec3.hpp>
 
 #include "Tovin/Asset/AssetTypes.h"
-#include "Tovin/MotionGraph/EventQueue.h"
+#include "Tovin/NodeGraph/EventQueue.h"
 #include "Tovin/MotionGraph/Graph.h"
 #include "Tovin/Scene/JointStates.h"
 
 namespace Tovin::MotionGraph {
+
+using EventQueue = NodeGraph::EventQueue;
 
 inline constexpr Identifier JointStatesOutput = Identifier("JointStates");
 
@@ -49,8 +51,6 @@ public:
 
     // The graph input of that id, or null; writing through its data changes what nodes read next Process.
     GraphValue::ValueView* FindInput(Identifier id) { return FindInStream(id); }
-    // Fires the graph input event of that id; false when the graph has none.
-    bool FireInputEvent(Identifier id);
 
     // The graph keeps what owns its prototype (the values of undriven outputs are viewed there).
     void KeepAlive(Ref<RefCounted> owner) { m_PrototypeOwner = std::move(owner); }

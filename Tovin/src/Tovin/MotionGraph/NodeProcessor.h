@@ -10,7 +10,7 @@
 #include "Tovin/Core/Identifier.h"
 #include "Tovin/Core/UUID.h"
 #include "Tovin/GraphValue/Value.h"
-#include "Tovin/NodeGraph/StreamTables.h"
+#include "Tovin/NodeGraph/ProcessorBase.h"
 
 struct mjModel_;
 struct mjData_;
@@ -23,35 +23,10 @@ class StreamWriter;
 // name ("in_Speed", "out_Value"), the factory binds the in-streams to what drives them, and Init points the
 // input members at the bound data; from then on Process reads through those pointers and copies nothing.
 // Main thread only.
-class NodeProcessor {
+class NodeProcessor : public NodeGraph::ProcessorBase {
 public:
-    using EventHandler = std::function<void(Identifier)>;
-
-    // An event a processor reacts to. Its handlers run in list order; an empty handler raises
-    // std::bad_function_call.
-    struct InputEvent {
-        std::vector<EventHandler> Handlers;
-
-        InputEvent() = default;
-        // Holds that handler, or nothing when it is empty.
-        explicit InputEvent(EventHandler handler);
-        virtual ~InputEvent() = default;
-        InputEvent(const InputEvent&) = default;
-        InputEvent& operator=(const InputEvent&) = default;
-
-        virtual void operator()(Identifier id);
-    };
-
-    // An event a processor fires; each destination is invoked in the order it was added.
-    struct OutputEvent {
-        std::vector<std::shared_ptr<InputEvent>> Destinations;
-
-        void operator()(Identifier id) const;
-    };
-
-    explicit NodeProcessor(UUID id) : ID(id) {}
+    explicit NodeProcessor(UUID id) : ProcessorBase(id) {}
     NodeProcessor(const NodeProcessor&) = default;
-    virtual ~NodeProcessor() = default;
 
     virtual void Init(const mjModel_* model, const mjData_* data);
     // Returns the part of the timestep not consumed (0 except in state machines).
@@ -59,43 +34,6 @@ public:
     virtual float GetMotionDuration();
     virtual float GetMotionTime();
     virtual void SetTime(float time);
-
-    // The member argument is not used; the name keys the stream.
-    bool RegisterInputStream(const void*, std::string_view memberName) { return Streams.RegisterInputStream(memberName); }
-    bool RegisterOutputStream(GraphValue::Value& value, std::string_view memberName)
-    {
-        return Streams.RegisterOutputStream(value.GetView(), memberName);
-    }
-    bool RegisterOutputStream(const GraphValue::ValueView& view, std::string_view memberName)
-    {
-        return Streams.RegisterOutputStream(view, memberName);
-    }
-    bool RegisterOutputStream(int32_t& member, std::string_view memberName);
-    bool RegisterOutputStream(float& member, std::string_view memberName);
-    bool RegisterOutputStream(int64_t& member, std::string_view memberName);
-    bool RegisterOutputStream(bool& member, std::string_view memberName);
-    // std::out_of_range when the name was never registered.
-    template <typename T>
-    bool BindInputStream(const T*& member, std::string_view memberName)
-    {
-        return Streams.BindInputStream(reinterpret_cast<const void**>(&member), memberName);
-    }
-
-    // A second event under the same id is dropped; the first handler stays.
-    bool RegisterInputEvent(Identifier id, EventHandler handler);
-    bool RegisterOutputEvent(OutputEvent& event, std::string_view memberName);
-
-    // The stream of that key, or null.
-    GraphValue::ValueView* FindInStream(Identifier id);
-    GraphValue::ValueView* FindOutStream(Identifier id);
-
-    UUID ID;
-    std::unordered_map<Identifier, InputEvent> InEvents;
-    std::unordered_map<Identifier, OutputEvent*> OutEvents; // the processor's own members
-    NodeGraph::StreamTables Streams;
-    // The prototype's default input values the in-streams view. Sized once when the node is made and never
-    // grown after, so the views stay valid.
-    std::vector<GraphValue::Value> DefaultValues;
 };
 
 // Owns a value that in-streams view: a graph input or a local variable.

@@ -19,17 +19,6 @@ constexpr GraphInputsYAML::Messages RobotMessages = {
     "Input with id {0} was not found in motion graph, while deserializing robot controller component.",
     "Input with id {0}: {1} while deserializing robot controller component."};
 
-// The graph's inputs in declaration order.
-std::vector<std::pair<uint32_t, GraphValue::ValueView>> InputsOf(MotionGraph::MotionGraph& graph)
-{
-    std::vector<std::pair<uint32_t, GraphValue::ValueView>> inputs;
-    for (const std::unique_ptr<MotionGraph::StreamWriter>& writer : graph.InputWriters) {
-        if (const GraphValue::ValueView* input = graph.FindInput(writer->Name))
-            inputs.emplace_back(writer->Name.GetHash(), *input);
-    }
-    return inputs;
-}
-
 Ref<MotionGraph::MotionGraph> Instantiate(MotionGraphAsset& graph, const MujocoSceneInstance& mujoco,
                                           Ref<MotionGraph::MotionGraph> previous)
 {
@@ -43,7 +32,7 @@ void WriteRobotController(YAML::Emitter& out, Entity entity, Scene&)
     const RobotControllerComponent& controller = entity.GetComponent<RobotControllerComponent>();
     out << YAML::BeginMap << YAML::Key << "MotionGraph" << YAML::Value << controller.MotionGraph;
     if (controller.Instance)
-        GraphInputsYAML::Write(out, InputsOf(*controller.Instance.Raw()));
+        GraphInputsYAML::Write(out, GraphInputsYAML::InputsOf(*controller.Instance.Raw()));
     else if (!controller.UnreadGraphInputs.empty())
         GraphInputsYAML::WriteUnread(out, controller.UnreadGraphInputs);
     out << YAML::EndMap;
@@ -67,14 +56,7 @@ void ReadRobotController(YAML::Node block, YAML::Node, Entity entity, Scene& sce
         controller.UnreadGraphInputs = GraphInputsYAML::KeepUnread(map);
         return;
     }
-    GraphInputsYAML::Read(
-        map,
-        [&](uint32_t id) -> std::optional<GraphValue::ValueView> {
-            if (GraphValue::ValueView* input = instance->FindInput(Identifier(id)))
-                return *input;
-            return std::nullopt;
-        },
-        RobotMessages);
+    GraphInputsYAML::ReadInto(map, *instance, RobotMessages);
 }
 
 void PutRobotControllersInStartPose(Scene& scene)

@@ -1,11 +1,162 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string_view>
+#include <type_traits>
 
+#include "Tovin/GraphValue/Value.h"
+#include "Tovin/NodeGraph/StreamTables.h"
+
+// What the node processors of the motion and the animation runtimes share: how pins are held and bound,
+// and the arithmetic of their value nodes. The templates take any node that has `Streams`.
 namespace Tovin::NodeGraph {
+
+// How a pin of type T is held in memory: a bool is one byte, any value but 0 being true.
+template <typename T>
+using PinStorage = std::conditional_t<std::is_same_v<T, bool>, uint8_t, T>;
+
+template <typename T>
+T ReadPin(const PinStorage<T>* pin)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return *pin != 0;
+    else
+        return *pin;
+}
+
+// Whether the in-stream views data large enough for a T.
+template <typename T>
+bool HoldsScalar(const GraphValue::ValueView& view)
+{
+    return view.GetRawData() && view.GetType().GetValueDataSize() >= sizeof(T);
+}
+
+// Binds a scalar input; a bound value too small to hold a T (a default of another kind) reads as zero
+// instead of past its end.
+template <typename T, typename Node>
+void BindScalarInput(Node& node, const T*& member, std::string_view memberName)
+{
+    static const T s_Zero{};
+    const GraphValue::ValueView& view = node.Streams.InStreams.at(MakeEndpointKey(memberName));
+    member = HoldsScalar<T>(view) ? reinterpret_cast<const T*>(view.GetRawData()) : &s_Zero;
+}
+
+// Binds a scalar input, or leaves it at the node's own default when nothing of that size is bound.
+template <typename T, typename Node>
+void BindScalarInputOr(Node& node, const T*& member, std::string_view memberName, const T* fallback)
+{
+    const GraphValue::ValueView& view = node.Streams.InStreams.at(MakeEndpointKey(memberName));
+    member = HoldsScalar<T>(view) ? reinterpret_cast<const T*>(view.GetRawData()) : fallback;
+}
+
+namespace Ops {
+    // Int arithmetic wraps modulo 2^32.
+    template <typename T> struct Add {
+        T operator()(T a, T b) const
+        {
+            if constexpr (std::is_integral_v<T>) return T(uint32_t(a) + uint32_t(b));
+            else return a + b;
+        }
+    };
+    template <typename T> struct Subtract {
+        T operator()(T a, T b) const
+        {
+            if constexpr (std::is_integral_v<T>) return T(uint32_t(a) - uint32_t(b));
+            else return a - b;
+        }
+    };
+    template <typename T> struct Multiply {
+        T operator()(T a, T b) const
+        {
+            if constexpr (std::is_integral_v<T>) return T(uint32_t(a) * uint32_t(b));
+            else return a * b;
+        }
+    };
+    // -1 for a zero divisor; the int quotient of -2147483648 by -1 wraps to -2147483648.
+    template <typename T> struct Divide {
+        T operator()(T a, T b) const
+        {
+            if (b == T(0))
+                return T(-1);
+            if constexpr (std::is_integral_v<T>) {
+                if (b == -1)
+                    return T(0u - uint32_t(a));
+            }
+            return a / b;
+        }
+    };
+    // The remainder has the sign of the value; a zero divisor gives 0, and so does -1 (no trap for INT_MIN).
+    struct Modulo {
+        int32_t operator()(int32_t a, int32_t b) const { return b == 0 || b == -1 ? 0 : a % b; }
+    };
+    struct Power {
+        float operator()(float base, float exponent) const { return powf(base, exponent); }
+    };
+    struct Log {
+        float operator()(float base, float value) const { return logf(value) / logf(base); }
+    };
+    // Value1 unless the comparison with Value2 holds, so NaNs and signed zeros behave reproducibly.
+    template <typename T> struct Min {
+        T operator()(T a, T b) const { return b < a ? b : a; }
+    };
+    template <typename T> struct Max {
+        T operator()(T a, T b) const { return b > a ? b : a; }
+    };
+    template <typename T> struct Equal { bool operator()(T a, T b) const { return a == b; } };
+    template <typename T> struct NotEqual { bool operator()(T a, T b) const { return a != b; } };
+    template <typename T> struct Greater { bool operator()(T a, T b) const { return a > b; } };
+    template <typename T> struct GreaterEqual { bool operator()(T a, T b) const { return a >= b; } };
+    template <typename T> struct Less { bool operator()(T a, T b) const { return a < b; } };
+    template <typename T> struct LessEqual { bool operator()(T a, T b) const { return a <= b; } };
+    struct And { bool operator()(bool a, bool b) const { return a && b; } };
+    struct Or { bool operator()(bool a, bool b) const { return a || b; } };
+} // namespace Ops
+
+// t = Min if Min > Value, else Value; the result is Max if Max < t, else t.
+template <typename T>
+T ClampValue(T value, T min, T max)
+{
+    const T t = min > value ? min : value;
+    return max < t ? max : t;
+}
+
+// A float result as an int, truncated toward zero; NaN gives 0 and values beyond the int range saturate.
+inline int32_t SaturatingInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(value);
+}
 
 // The random step of the graph runtimes' random and noise nodes: a Lehmer step whose product wraps to 32 bits
 // before the remainder, which keeps the dividend's sign, so the state can be negative and 0 stays 0.
 constexpr int32_t NextRandomState(int32_t state) { return int32_t(uint32_t(state) * 48271u) % 2147483647; }
+
+// The number of T elements the in-stream "Array" holds now: its element count, bounded by what its data can
+// hold (an array of smaller elements is not read past its end). 0 for anything but an array.
+template <typename T, typename Node>
+uint32_t ArrayCount(const Node& node)
+{
+    static const Identifier ArrayID("Array");
+    const GraphValue::ValueView& view = node.Streams.InStreams.at(ArrayID);
+    if (!view.IsArray() || !view.GetRawData())
+        return 0;
+    const uint64_t fits = view.GetType().GetValueDataSize() / sizeof(T);
+    return uint32_t(std::min<uint64_t>(view.Size(), fits));
+}
+
+template <typename Node>
+const void* ArrayData(const Node& node)
+{
+    static const Identifier ArrayID("Array");
+    return node.Streams.InStreams.at(ArrayID).GetRawData();
+}
 
 } // namespace Tovin::NodeGraph

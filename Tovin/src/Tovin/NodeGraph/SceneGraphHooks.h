@@ -5,14 +5,10 @@ namespace Tovin {
 class Entity;
 struct GraphEvent;
 
-// The graph parts of every scene: the "UpdateAnimation" task (the motion graph system adds
-// "UpdateRobotControllers") and the scripts' side of graph events. The graphs
-// hand their events to the entity's script through the script side, which the script system installs at
-// start-up (the graphs stand below the scripts).
+// The scripts' side of graph events: the animation and motion graphs hand their events to the entity's
+// script through it, which the script system installs at start-up (the graphs stand below the scripts).
 class SceneGraphHooks {
 public:
-    static void Install();
-
     struct ScriptSide {
         // Whether the entity's script has a live instance of a script valid for its domain.
         bool (*HasLiveScript)(Entity entity) = nullptr;

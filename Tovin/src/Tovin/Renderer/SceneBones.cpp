@@ -50,10 +50,19 @@ void SceneBones::BuildMeshBoneEntityIds(Scene& scene, Entity entity, Entity root
     }
 }
 
+namespace {
+
+SceneBones::AnimationSkeletonFn s_AnimationSkeleton = nullptr;
+
+} // namespace
+
+void SceneBones::SetAnimationSkeleton(AnimationSkeletonFn skeleton) { s_AnimationSkeleton = skeleton; }
+
 void SceneBones::BuildAnimationBoneEntityIds(Scene& scene, Entity entity, Entity root)
 {
-    if (const AnimationComponent* animation = entity.TryGetComponent<AnimationComponent>(); animation && animation->Instance) {
-        const Skeleton* skeleton = animation->Instance->GetSkeleton();
+    if (const AnimationComponent* animation = entity.TryGetComponent<AnimationComponent>();
+        animation && animation->Instance && s_AnimationSkeleton) {
+        const Skeleton* skeleton = s_AnimationSkeleton(*animation);
         std::vector<UUID> ids = FindBoneEntityIds(scene, entity, root, skeleton);
         const glm::mat3 rootTransform = GetBonesRootRotationScale(scene, entity, ids);
         AnimationComponent& component = entity.GetComponent<AnimationComponent>();

@@ -13,6 +13,7 @@ namespace Tovin {
 class MeshSource;
 class Scene;
 class Skeleton;
+struct AnimationComponent;
 struct SubmeshComponent;
 
 // Skinned meshes and animation components name their bones by entity. These find those entities in a
@@ -21,6 +22,10 @@ class SceneBones {
 public:
     // The bone links of the scene's reads and prefab copies (SceneHooks), installed by the systems' start-up.
     static void Install();
+    // The skeleton an animation component's graph animates (null without one); the animation graph system,
+    // which stands above the renderer, installs it at start-up. Until then animations match no bones.
+    using AnimationSkeletonFn = const Skeleton* (*)(const AnimationComponent& animation);
+    static void SetAnimationSkeleton(AnimationSkeletonFn skeleton);
 
     // Rebuilds the bone lists of the tree at entity: meshes searched up to entity, animations up to their
     // top-most animated ancestor. Used after a scene or prefab tree is created.

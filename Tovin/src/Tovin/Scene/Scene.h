@@ -16,6 +16,7 @@
 #include "Tovin/Scene/Components.h"
 #include "Tovin/Scene/Entity.h"
 #include "Tovin/Scene/EntityIDMap.h"
+#include "Tovin/Scene/GraphEvent.h"
 #include "Tovin/Scene/LightEnvironment.h"
 #include "Tovin/Scene/PrefabManager.h"
 #include "Tovin/Scene/Registry/Registry.h"

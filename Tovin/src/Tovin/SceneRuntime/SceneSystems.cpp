@@ -1,5 +1,7 @@
 #include "Tovin/SceneRuntime/SceneSystems.h"
 
+#include "Tovin/AnimationGraph/AnimationComponentKeys.h"
+#include "Tovin/AnimationGraph/AnimationGraphHooks.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
 #include "Tovin/Audio/Assets/AudioAssetKinds.h"
 #include "Tovin/Audio/AudioSceneHooks.h"
@@ -7,7 +9,6 @@
 #include "Tovin/Core/ExternalActionGate.h"
 #include "Tovin/MotionGraph/RobotControllerComponentKeys.h"
 #include "Tovin/MotionGraph/RobotControllerHooks.h"
-#include "Tovin/NodeGraph/GraphComponentKeys.h"
 #include "Tovin/NodeGraph/SceneGraphHooks.h"
 #include "Tovin/Physics/Assets/PhysicsAssetKinds.h"
 #include "Tovin/Physics/PhysicsComponentKeys.h"
@@ -82,7 +83,7 @@ void SceneSystems::Install()
     // The scene file's blocks of each system; the read, write and prefab-copy steps run in this order.
     RenderComponentKeys::Install();
     SceneBones::Install();
-    GraphComponentKeys::Install();
+    AnimationComponentKeys::Install();
     PhysicsComponentKeys::Install();
     RobotControllerComponentKeys::Install();
     ScriptComponentKeys::Install();
@@ -91,7 +92,7 @@ void SceneSystems::Install()
     SetInternalCallTable(GetGeneratedInternalCallTable());
     SceneScripts::Install();
     RobotControllerHooks::Install();
-    SceneGraphHooks::Install();
+    AnimationGraphHooks::Install();
     AudioSceneHooks::Install();
     SoundGraphGraphSerializer::Install();
     SceneTaskRows::Add({"ExternalActionGate::WaitForAction",

@@ -24,7 +24,6 @@
 #include "Tovin/Script/Calls/NetworkHandles.h"
 #include "Tovin/Script/ScriptEngineSettings.h"
 #include "Tovin/Script/ScriptExceptionReports.h"
-#include "Tovin/Scene/GraphInstances.h"
 #include "Brenn/Memory.h"
 #include "Brenn/TypeCode.h"
 

@@ -34,12 +34,15 @@ namespace Game
             return bound;
         }
 
-        // A call without a body, made twice: both return 0.
+        // A call without a body, made twice: both leave the vector as it was (0), else 1.
         public static unsafe int CallStubTwice()
         {
-            FieldInfo field = Array.Find(Fields(), f => f.Name == "AnimationComponent_GetInputBool");
-            var call = (delegate* unmanaged<ulong, uint, int>)Address(field);
-            return call(1, 2) + call(3, 4);
+            FieldInfo field = Array.Find(Fields(), f => f.Name == "CommandManager_GetDatasetMotionPosW");
+            var call = (delegate* unmanaged<ulong, int, int, int, Vector3*, void>)Address(field);
+            Vector3 value = new Vector3(1.0f, 2.0f, 3.0f);
+            call(1, 0, 0, 0, &value);
+            call(3, 0, 0, 0, &value);
+            return value.X == 1.0f && value.Y == 2.0f && value.Z == 3.0f ? 0 : 1;
         }
 
         public static void AddRigidBody(ulong id) => new Entity(id).AddComponent<RigidBodyComponent>();

@@ -6,6 +6,7 @@
 
 #include "Tovin/MotionGraph/NodeProcessor.h"
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
+#include "Tovin/NodeGraph/ValueNodes.h"
 #include "Tovin/Scene/JointStates.h"
 
 namespace Tovin::MotionGraph {
@@ -33,38 +34,19 @@ inline const JointStates* BindJointStatesInput(NodeProcessor& node, std::string_
 
 namespace Tovin::MotionGraph {
 
-// How a pin of type T is held in memory: a bool is one byte, any value but 0 being true.
-template <typename T>
-using PinStorage = std::conditional_t<std::is_same_v<T, bool>, uint8_t, T>;
+using NodeGraph::BindScalarInput;
+using NodeGraph::BindScalarInputOr;
+using NodeGraph::PinStorage;
+using NodeGraph::ReadPin;
 
-template <typename T>
-T ReadPin(const PinStorage<T>* pin)
-{
-    if constexpr (std::is_same_v<T, bool>)
-        return *pin != 0;
-    else
-        return *pin;
-}
+// The base of the motion graph's value nodes (NodeGraph/ValueNodes.h): Init binds their inputs.
+class ValueNode : public NodeProcessor {
+public:
+    using NodeProcessor::NodeProcessor;
+    void Init(const mjModel_*, const mjData_*) final { Start(); }
+    virtual void Start() = 0;
+};
 
-// Binds a scalar input; a bound value too small to hold a T (a default of another kind) reads as zero
-// instead of past its end.
-template <typename T>
-void BindScalarInput(NodeProcessor& node, const T*& member, std::string_view memberName)
-{
-    static const T s_Zero{};
-    const GraphValue::ValueView& view = node.Streams.InStreams.at(NodeGraph::MakeEndpointKey(memberName));
-    const bool fits = view.GetRawData() && view.GetType().GetValueDataSize() >= sizeof(T);
-    member = fits ? reinterpret_cast<const T*>(view.GetRawData()) : &s_Zero;
-}
-
-// Binds a scalar input, or leaves it at the node's own default when nothing of that size is bound.
-template <typename T>
-void BindScalarInputOr(NodeProcessor& node, const T*& member, std::string_view memberName, const T* fallback)
-{
-    BindScalarInput(node, member, memberName);
-    const GraphValue::ValueView& view = node.Streams.InStreams.at(NodeGraph::MakeEndpointKey(memberName));
-    if (!view.GetRawData() || view.GetType().GetValueDataSize() < sizeof(T))
-        member = fallback;
-}
+using MotionValueNodes = NodeGraph::ValueNodes<ValueNode>;
 
 } // namespace Tovin::MotionGraph

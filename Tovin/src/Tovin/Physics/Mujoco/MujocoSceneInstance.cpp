@@ -12,7 +12,6 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "Tovin/Physics/Mujoco/MujocoSpecBuilder.h"
 #include "Tovin/Scene/Entity.h"
-#include "Tovin/Scene/GraphInstances.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"
 

@@ -7,7 +7,6 @@
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Physics/Mujoco/MujocoSpecBuilder.h"
 #include "Tovin/Scene/Components.h"
-#include "Tovin/Scene/GraphInstances.h"
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin {

@@ -12,10 +12,13 @@
 #include "Tovin/Core/Hash.h"
 #include "Tovin/Math/JPLPosition.h"
 #include "Tovin/Scene/Components/SystemRef.h"
-#include "Tovin/Scene/GraphInstances.h"
 
 namespace Tovin::MotionGraph {
 class MotionGraph;
+}
+
+namespace Tovin::AnimationGraph {
+class AnimationGraph;
 }
 
 namespace Tovin {
@@ -27,7 +30,7 @@ struct AnimationComponent {
     std::vector<UUID> BoneEntityIds;
     std::array<uint8_t, 32> BindingState{}; // graph binding runtime state
     uint32_t BindingValue = 0;              // graph binding runtime state
-    Ref<AnimationGraph::AnimationGraph> Instance;
+    SystemRef<AnimationGraph::AnimationGraph> Instance; // made by the animation graph system
     // The file's "GraphInputs" map (YAML text) when no instance took it; written back as it was read.
     std::string UnreadGraphInputs;
     // Rotation and scale from this entity down to the skeleton's root bone entity; rebuilt with the

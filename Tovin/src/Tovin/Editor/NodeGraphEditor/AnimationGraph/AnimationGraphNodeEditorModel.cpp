@@ -2,7 +2,7 @@
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Editor/NodeGraphEditor/GraphCompiler.h"
-#include "Tovin/NodeGraph/AnimationGraphProcessors.h"
+#include "Tovin/AnimationGraph/Factory.h"
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
 #include "Tovin/NodeGraph/PinFactory.h"
 #include "Tovin/NodeGraph/Registry/AnimationGraphRegistry.h"

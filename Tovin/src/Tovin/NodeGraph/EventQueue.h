@@ -6,9 +6,9 @@
 
 #include "Tovin/Scene/GraphEvent.h"
 
-namespace Tovin::MotionGraph {
+namespace Tovin::NodeGraph {
 
-// A fixed ring of the events a graph sends out, for one pushing and one draining thread: the pusher stores
+// A fixed ring of the events a graph (motion or animation) sends out, for one pushing and one draining thread: the pusher stores
 // only WriteIndex (after the slot), the drainer only ReadIndex (after reading the slot). Holds at most
 // Capacity entries; a push into a full queue is dropped. Allocated once, never grows.
 class EventQueue {
@@ -40,6 +40,17 @@ public:
     }
     bool IsEmpty() const { return ReadIndex.load() == WriteIndex.load(); }
 
+    // Pops every event oldest first, also what the callback pushes meanwhile; a null callback discards them.
+    using Handler = void (*)(void* context, const GraphEvent& event);
+    void Drain(void* context, Handler callback)
+    {
+        GraphEvent event;
+        while (Pop(event)) {
+            if (callback)
+                callback(context, event);
+        }
+    }
+
     std::atomic<uint32_t> ReadIndex = 0;
     std::atomic<uint32_t> WriteIndex = 0;
 
@@ -49,4 +60,4 @@ private:
     std::unique_ptr<GraphEvent[]> m_Slots;
 };
 
-} // namespace Tovin::MotionGraph
+} // namespace Tovin::NodeGraph

@@ -1,0 +1,104 @@
+// An animation graph prototype record as a pack holds it, instantiated on a 3-bone mesh and run for three
+// frames: whatever the bytes say, the graph is built (or refused with its message) and runs without reading
+// past what it owns.
+#include <memory>
+
+#include "Support/AnimationGraphFixtures.h"
+#include "Support/FuzzAssets.h"
+#include "Support/FuzzTarget.h"
+#include "Tovin/AnimationGraph/AnimationGraph.h"
+#include "Tovin/NodeGraph/AnimationGraphAsset.h"
+#include "Tovin/NodeGraph/GraphPrototypeSerializer.h"
+#include "Tovin/Serialization/MemoryStreamReader.h"
+#include "Tovin/Serialization/MemoryStreamWriter.h"
+
+namespace Tovin::Fuzzing {
+
+namespace {
+    Testing::RiggedMesh& Mesh()
+    {
+        static Testing::RiggedMesh s_Mesh = Testing::ThreeBoneMesh();
+        return s_Mesh;
+    }
+
+    std::vector<uint8_t> Write(const GraphPrototype& prototype)
+    {
+        Buffer buffer;
+        const uint64_t size = GraphPrototypeSerializer::GetSerializedSize(prototype);
+        MemoryStreamWriter writer(buffer, size);
+        GraphPrototypeSerializer::Serialize(writer, prototype);
+        std::vector<uint8_t> bytes(buffer.Data, buffer.Data + size);
+        buffer.Release();
+        return bytes;
+    }
+
+    PrototypeEndpoint Endpoint(const char* name, GraphValue::Value value) { return {Identifier(name), std::move(value)}; }
+
+    PrototypeNode Node(const char* key, UUID id, std::vector<PrototypeEndpoint> defaults = {})
+    {
+        PrototypeNode node;
+        node.NodeTypeID = Identifier(key);
+        node.ID = id;
+        node.DefaultValues = std::move(defaults);
+        return node;
+    }
+
+    PrototypeConnection Connection(uint8_t kind, UUID source, const char* from, UUID destination, const char* to)
+    {
+        return {{source, Identifier(from)}, {destination, Identifier(to)}, ConnectionType(kind)};
+    }
+}
+
+void Setup()
+{
+    UseShadersAndMemoryAssets();
+    Mesh();
+}
+
+void Run(std::span<const uint8_t> input)
+{
+    MemoryStreamReader stream(input);
+    auto asset = Ref<AnimationGraphAsset>::Create();
+    asset->Prototype = std::make_unique<GraphPrototype>();
+    if (!GraphPrototypeSerializer::Deserialize(stream, *asset->Prototype))
+        return;
+    Ref<AnimationGraph::AnimationGraph> graph = asset->CreateInstance(Mesh().MeshHandle, nullptr);
+    if (!graph)
+        return;
+    for (int frame = 0; frame < 3; frame++) {
+        graph->Process(1.0f / 60.0f);
+        // The scene writes every slot of the pose into the bone entities; touch the last one as it would.
+        if (Pose* pose = graph->GetPose())
+            pose->GetBoneTransforms()[pose->NumBones - 1].Scale += 0.0f;
+        graph->HandleOutgoingEvents(nullptr, nullptr);
+    }
+}
+
+void WriteSeeds(SeedWriter& seeds)
+{
+    const AssetHandle mesh = Mesh().MeshHandle;
+    // The end-to-end graph: "Speed" -> Multiply (Float) by 2 -> "Scaled", "Pose" unfed.
+    GraphPrototype scaled(mesh);
+    scaled.Inputs = {Endpoint("Speed", 1.5f)};
+    scaled.Outputs = {Endpoint("Pose", int64_t(0)), Endpoint("Scaled", 0.0f)};
+    scaled.Nodes.push_back(Node("Multiply (Float)", 2, {Endpoint("Multiplier", 2.0f)}));
+    scaled.Connections = {Connection(2, 0, "Speed", 2, "Value"), Connection(6, 2, "Out", 0, "Scaled")};
+    seeds.Add("scaled.bin", Write(scaled));
+
+    // Bones, arrays, events and vectors.
+    GraphPrototype mixed(mesh);
+    GraphValue::Value bone = GraphValue::CreateObject("Bone");
+    bone.AddMember("Index", int32_t(2));
+    mixed.Inputs = {Endpoint("Target", bone), Endpoint("Seed", int32_t(4321))};
+    mixed.Outputs = {Endpoint("Pose", int64_t(0)), Endpoint("Element", int64_t(0))};
+    mixed.Nodes.push_back(Node("Get Random (Animation)", 1,
+                               {Endpoint("Array", GraphValue::CreateArray(3, [](uint32_t i) { return GraphValue::Value(int64_t(i)); }))}));
+    mixed.Nodes.push_back(Node("Make Vec3", 2, {Endpoint("X", 1.0f)}));
+    mixed.Nodes.push_back(Node("Split Vec3", 3));
+    mixed.Nodes.push_back(Node("Map Range (Int)", 4));
+    mixed.Connections = {Connection(2, 0, "Seed", 1, "Seed"), Connection(5, 0, "Go", 1, "Next"), Connection(8, 0, "Go", 0, "Done"),
+                         Connection(0, 2, "Value", 3, "Value"), Connection(6, 1, "Element", 0, "Element")};
+    seeds.Add("mixed.bin", Write(mixed));
+}
+
+} // namespace Tovin::Fuzzing
