@@ -34,6 +34,8 @@ find_library(TINYXML2_LIBRARY tinyxml2 REQUIRED)
 find_package(PkgConfig REQUIRED)
 # The overlay UI: the distribution's Dear ImGui 1.86, a static library with its GLFW backend.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui=1.86)
+# The editor component's settings documents (and the tests' rows of the independent Parquet reader).
+find_package(nlohmann_json REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet=3.24)
 if(BULLET_CFLAGS MATCHES "BT_USE_DOUBLE_PRECISION")
   message(FATAL_ERROR "Bullet 3.24 in single precision is required (found a double-precision build)")
@@ -79,7 +81,6 @@ endfunction()
 
 if(TV_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  find_package(nlohmann_json REQUIRED) # rows of the independent Parquet reader
   include(GoogleTest)
 endif()
 if(TV_BUILD_TESTS OR TV_BUILD_BENCHMARKS)

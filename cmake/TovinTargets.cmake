@@ -386,7 +386,7 @@ function(tovin_test_floor_link OUT_VAR TARGET_NAME AREA)
   get_property(AREA_FLOOR GLOBAL PROPERTY TOVIN_FLOOR_OF_${AREA})
   set(LINK "")
   if("${AREA_FLOOR}" STREQUAL "" AND TARGET ${AREA})
-    # A library outside the areas (the .NET host, Brenn) is tested over the base.
+    # A library outside the areas (the .NET host Brenn, the editor component's libraries) is tested over the base.
     set(LINK ${AREA})
     set(AREA_FLOOR 0)
   endif()
@@ -482,7 +482,8 @@ function(tovin_floor_of_files OUT_VAR)
 endfunction()
 
 # The test programs of every folder below Tovin/tests, which tests the source area of the same name
-# (Tovin/tests/Scene tests Tovin/src/Tovin/Scene; Tovin/tests/Brenn the .NET host library of vendor/Brenn).
+# (Tovin/tests/Scene tests Tovin/src/Tovin/Scene; Tovin/tests/Brenn the .NET host library of vendor/Brenn,
+# Tovin/tests/Kav the editor component's library Kav of vendor/Kav).
 function(tovin_add_tests TESTS_ROOT)
   foreach(LABEL ${TV_TEST_LABELS})
     add_custom_target(TovinTestsLabel_${LABEL})
@@ -493,10 +494,21 @@ function(tovin_add_tests TESTS_ROOT)
     if(NOT IS_DIRECTORY ${AREA_DIR} OR AREA STREQUAL "Support")
       continue()
     endif()
-    # A folder per label or per kind of test would keep a file away from its area's programs.
-    if(NOT IS_DIRECTORY ${TESTS_ROOT}/../src/Tovin/${AREA} AND NOT AREA STREQUAL "Brenn")
-      message(FATAL_ERROR "Tovin/tests/${AREA} matches no source area in Tovin/src/Tovin: a test goes to the "
-                          "folder of the area it tests, its label in that folder's labels.cmake")
+    # A folder per label or per kind of test would keep a file away from its area's programs. A folder that
+    # names a library of Tovin/vendor (Brenn, Kav, KavHighlight, ...) tests that library over the base.
+    set(VENDOR_LIBRARY FALSE)
+    if(TARGET ${AREA})
+      get_target_property(LIBRARY_DIR ${AREA} SOURCE_DIR)
+      file(REAL_PATH ${TESTS_ROOT}/../vendor VENDOR_ROOT)
+      string(FIND "${LIBRARY_DIR}/" "${VENDOR_ROOT}/" AT)
+      if(AT EQUAL 0)
+        set(VENDOR_LIBRARY TRUE)
+      endif()
+    endif()
+    if(NOT IS_DIRECTORY ${TESTS_ROOT}/../src/Tovin/${AREA} AND NOT VENDOR_LIBRARY)
+      message(FATAL_ERROR "Tovin/tests/${AREA} matches no source area in Tovin/src/Tovin and no library of "
+                          "Tovin/vendor: a test goes to the folder of the area it tests, its label in that "
+                          "folder's labels.cmake")
     endif()
     if(AREA STREQUAL "Core")
       tovin_add_test_programs(${AREA} ${AREA_DIR} TovinCore TovinTestSupportBase)

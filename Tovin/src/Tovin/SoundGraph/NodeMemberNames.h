@@ -114,6 +114,13 @@ namespace MemberDetail {
             return KindsMatch(members, names, std::make_index_sequence<count>());
     }
 
+    // The node itself, as an expression that depends on Dependent.
+    template <typename Dependent, typename T>
+    T& Same(T& value)
+    {
+        return value;
+    }
+
     template <typename F, typename Tuple, typename Names, size_t... I>
     void ForEach(F&& visit, const Tuple& members, const Names& names, std::index_sequence<I...>)
     {
@@ -151,7 +158,9 @@ void RegisterMembers(T& node)
     ForEachMember<T>([&](auto member, const MemberName& name) {
         constexpr MemberKind kind = MemberDetail::KindOf(decltype(member){});
         if constexpr (kind == MemberKind::InputEvent) {
-            node.RegisterInputEvent(Identifier(name.Name), [&node, event](float) { node.Pending.Raise(event); });
+            // Named through the member's type, so only the types that have events are asked for their flags.
+            auto& owner = MemberDetail::Same<decltype(member)>(node);
+            owner.RegisterInputEvent(Identifier(name.Name), [&owner, event](float) { owner.Pending.Raise(event); });
             ++event;
         } else if constexpr (kind == MemberKind::OutputEvent) {
             node.RegisterOutputEvent(node.*member, name.Name);

@@ -1,0 +1,145 @@
+// kavprobe: runs the embedded code editor headless and prints what it found.
+//   kavprobe workspace [--resources <dir>] <dir>
+// opens <dir> as the editor's workspace and prints the resource root, the settings, the changed files of its
+// repository ("git: not a repository" without one) and the two editor fonts in a font atlas built without a
+// renderer. The editor's log goes to standard error through the engine's log.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "Core/CurrentContext.h"
+#include "Core/KavLog.h"
+#include "Core/ResourceRoot.h"
+#include "Files/FileExplorer.h"
+#include "Shell/Editor.h"
+#include "Shell/KavContext.h"
+#include "Shell/KavFont.h"
+#include "Shell/Services.h"
+#include "Tovin/Core/Log.h"
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n";
+    return 2;
+}
+
+// The engine's log on standard error, which the editor's log sink writes into.
+void LogToStandardError()
+{
+    auto logger = std::make_shared<spdlog::logger>("kavprobe", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    logger->set_pattern("%v");
+    logger->set_level(spdlog::level::info);
+    Tovin::Log::GetCoreLogger() = logger;
+    Kav::installEngineLogSink();
+}
+
+const char* YesNo(bool value) { return value ? "true" : "false"; }
+
+void PrintSettings(const Kav::Settings& settings)
+{
+    std::cout << "settings: theme=" << settings.getTheme() << " font=" << settings.getFont()
+              << " agent_model=" << settings.getAgentModel() << " treesitter=" << YesNo(settings.isTreesitterEnabled())
+              << " use_openrouter=" << YesNo(settings.getUseOpenRouter())
+              << " lsp_diagnostics=" << YesNo(settings.getLspDiagnostics()) << "\n";
+}
+
+void PrintGit(Kav::Editor& editor)
+{
+    if (!editor.gitTracker.isRunning()) {
+        std::cout << "git: not a repository\n";
+        return;
+    }
+    const std::set<std::string> files = editor.gitTracker.getChangedFiles();
+    const auto lines = editor.gitTracker.getChangedLines();
+    std::cout << "git: " << files.size() << " changed file(s)\n";
+    for (const std::string& file : files) {
+        auto added = lines.find(file);
+        std::cout << "  " << file << " +" << (added == lines.end() ? 0 : added->second.size()) << "\n";
+    }
+}
+
+void PrintFonts(Kav::Settings& settings, const std::string& root)
+{
+    ImGui::CreateContext();
+    Kav::KavFont font;
+    font.addFonts(root, settings.fontSize, settings.getFont());
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    font.retrieveFontsFromAtlas();
+    std::cout << "fonts: " << atlas.Fonts.Size << " in atlas (" << width << "x" << height << ")\n";
+    for (const auto& [name, face] : { std::pair { "text", font.currentFont }, std::pair { "large", font.largeFont } })
+        if (face)
+            std::cout << "  " << name << ": " << face->GetDebugName() << "\n";
+    ImGui::DestroyContext();
+}
+
+int Workspace(const std::vector<std::string>& args)
+{
+    std::string directory;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--resources" && i + 1 < args.size())
+            Kav::setCustomKavResourceRoot(args[++i]);
+        else if (directory.empty() && !args[i].starts_with("--"))
+            directory = args[i];
+        else
+            return Usage();
+    }
+    if (directory.empty())
+        return Usage();
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        std::cerr << "kavprobe: workspace '" << directory << "' is not a directory\n";
+        return 1;
+    }
+    const std::string root = std::filesystem::absolute(directory).lexically_normal().string();
+    const std::string workspace = root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+
+    Kav::KavContext context;
+    Kav::SetCurrentContext(&context);
+    context.workspacePath = workspace;
+    context.settings.loadDocument();
+    const std::string resources = Kav::getKavResourceRoot();
+    std::cout << "resource root: " << resources << "\n";
+    PrintSettings(context.settings);
+
+    Kav::Editor& editor = context.getEditor();
+    context.getFileServices()->getFileExplorer()->setWorkspaceRoot(workspace);
+    context.events.workspaceOpened.emit(workspace);
+    PrintGit(editor);
+    PrintFonts(context.settings, resources);
+    Kav::SetCurrentContext(nullptr);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    LogToStandardError();
+    const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
+        { "workspace", Workspace },
+    };
+    auto command = commands.find(argv[1]);
+    if (command == commands.end())
+        return Usage();
+    try {
+        return command->second(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception& error) {
+        std::cerr << "kavprobe: " << error.what() << "\n";
+        return 1;
+    }
+}
