@@ -2,14 +2,16 @@
 # scene, asset and script headers and instantiates their templates, and at -O2 with full debug info they
 # cost several times the engine's own sources. So every program that links the test-support library
 #  - carries line tables only (-g1): a failure still names its file and line, in a backtrace too;
-#  - without a compiler cache, reuses one precompiled header of gtest, fmt and the engine headers most tests
-#    include (TovinTestHeaders), with the script components' access declared as instantiated once in the
-#    engine (ScriptComponents.g.h), so no test source instantiates it again. With a cache it is left out:
-#    the precompiled header's bytes differ from build to build, so every test source would miss the cache.
+#  - reuses one precompiled header (TovinTestHeaders) of gtest, gmock and the headers of TovinPrecompiled
+#    (cmake/Precompiled.cmake). Without a compiler cache it also holds the engine headers most tests include,
+#    with the script components' access declared as instantiated once in the engine (ScriptComponents.g.h),
+#    so no test source instantiates it again. With a cache those are left out: an edit of one of them would
+#    change the header, and every test source would miss the cache.
 # Called once, after every test program exists.
 
-set(TV_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <fmt/format.h> <filesystem> <functional> <map> <memory> <string>
-    <thread> <vector> <Tovin/Core/Log.h> <Tovin/Scene/Scene.h> <Tovin/Asset/AssetManager.h> <Tovin/Project/Project.h>)
+set(TV_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${TV_PRECOMPILED_HEADERS})
+set(TV_TEST_ENGINE_HEADERS <Tovin/Core/Log.h> <Tovin/Scene/Scene.h> <Tovin/Asset/AssetManager.h>
+    <Tovin/Project/Project.h> ${TV_INTERNAL_CALLS_DIR}/ScriptComponents.g.h)
 
 function(tovin_lighten_test_programs)
   set(PROGRAMS "")
@@ -18,7 +20,7 @@ function(tovin_lighten_test_programs)
     foreach(TARGET_NAME ${TARGETS})
       get_target_property(TYPE ${TARGET_NAME} TYPE)
       get_target_property(LIBRARIES ${TARGET_NAME} LINK_LIBRARIES)
-      list(FILTER LIBRARIES INCLUDE REGEX "^(TovinTestSupport|TovinFloor[0-9]+)$")
+      list(FILTER LIBRARIES INCLUDE REGEX "^(TovinTestSupport.*|TovinFloor[0-9]+)$")
       if(TYPE STREQUAL "EXECUTABLE" AND LIBRARIES)
         list(APPEND PROGRAMS ${TARGET_NAME})
       endif()
@@ -27,22 +29,20 @@ function(tovin_lighten_test_programs)
   if(NOT PROGRAMS)
     return()
   endif()
-  set(USE_HEADER OFF)
+  set(HEADERS ${TV_TEST_HEADERS})
   if(NOT CCACHE_PROGRAM OR "$ENV{CCACHE_DISABLE}")
-    set(USE_HEADER ON)
-    # The header is built once, in a library of its own with the support library's flags and none of a
-    # program's own definitions (which the header does not read, so every program can take it).
-    file(WRITE ${CMAKE_BINARY_DIR}/TovinTestHeaders.cpp "")
-    add_library(TovinTestHeaders STATIC ${CMAKE_BINARY_DIR}/TovinTestHeaders.cpp)
-    target_link_libraries(TovinTestHeaders PRIVATE TovinTestSupportBase GTest::gtest GTest::gmock)
-    target_compile_options(TovinTestHeaders PRIVATE -g1)
-    target_precompile_headers(TovinTestHeaders PRIVATE ${TV_TEST_HEADERS} ${TV_INTERNAL_CALLS_DIR}/ScriptComponents.g.h)
-    add_dependencies(TovinTestHeaders TovinInternalCalls)
+    list(APPEND HEADERS ${TV_TEST_ENGINE_HEADERS})
   endif()
+  # The header is built once, in a library of its own with the support library's flags and none of a
+  # program's own definitions (which the header does not read, so every program can take it).
+  file(WRITE ${CMAKE_BINARY_DIR}/TovinTestHeaders.cpp "")
+  add_library(TovinTestHeaders STATIC ${CMAKE_BINARY_DIR}/TovinTestHeaders.cpp)
+  target_link_libraries(TovinTestHeaders PRIVATE TovinTestSupportBase GTest::gtest GTest::gmock)
+  target_compile_options(TovinTestHeaders PRIVATE -g1)
+  target_precompile_headers(TovinTestHeaders PRIVATE ${HEADERS})
+  add_dependencies(TovinTestHeaders TovinInternalCalls)
   foreach(TARGET_NAME ${PROGRAMS})
     target_compile_options(${TARGET_NAME} PRIVATE -g1)
-    if(USE_HEADER)
-      target_precompile_headers(${TARGET_NAME} REUSE_FROM TovinTestHeaders)
-    endif()
+    target_precompile_headers(${TARGET_NAME} REUSE_FROM TovinTestHeaders)
   endforeach()
 endfunction()

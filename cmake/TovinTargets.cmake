@@ -282,17 +282,28 @@ set(TV_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 # (starts the .NET runtime; left out of sanitizer runs), onnx (runs ONNX Runtime sessions on the test models),
 # sox (reads what the engine wrote with the sox tool;
 # skipped where it is not installed). Building TovinTestsLabel_<label> builds the
-# programs of that label and only what they link (scripts/test -L).
-set(TV_TEST_LABELS threads asan reader gpu dotnet sox onnx)
+# programs of that label and only what they link (scripts/test -L). The label whole is no file's: every
+# test program also runs as one CTest entry "<program>.whole", all its tests in one process, so a test that
+# passes only in a process of its own (state another test left behind) fails there.
+set(TV_TEST_LABELS threads asan reader gpu dotnet sox onnx whole)
+# Programs that do not pass whole yet, and why; they get no whole entry until that is mended.
+# TovinTestsApplicationGpu: every second window of the process gets no swap chain on the virtual display.
+# TovinTestsRendererGpu: the ambient-occlusion comparison darkens open ground after the other renderer tests.
+set(TV_NOT_WHOLE_YET TovinTestsApplicationGpu TovinTestsRendererGpu)
 
-# The CTest properties of a test program's tests, for its label (empty for none). Tests without the gpu
-# label run their windows on the recording null device; dotnet tests find the runtime through DOTNET_ROOT.
+# The CTest properties of a test program's tests, for its label (empty for none); an optional third
+# argument is the CTest label to give instead. Tests without the gpu label run their windows on the recording
+# null device; dotnet tests find the runtime through DOTNET_ROOT.
 function(tovin_test_properties OUT_VAR LABEL)
   file(MAKE_DIRECTORY ${TV_TEST_OUTPUT_DIR})
   set(PROPS TIMEOUT 120 ENVIRONMENT "TV_TEST_OUTPUT_DIR=${TV_TEST_OUTPUT_DIR}")
+  set(CTEST_LABEL ${LABEL})
+  if(ARGC GREATER 2)
+    set(CTEST_LABEL ${ARGV2})
+  endif()
   # gtest_discover_tests cannot pass a list of labels through: a program carries one label at most.
-  if(LABEL)
-    list(APPEND PROPS LABELS ${LABEL})
+  if(CTEST_LABEL)
+    list(APPEND PROPS LABELS ${CTEST_LABEL})
   endif()
   if(LABEL STREQUAL "gpu")
     list(APPEND PROPS RESOURCE_LOCK gpu)
@@ -357,6 +368,14 @@ function(tovin_add_test_program TARGET_NAME NAME DIR LABEL SOURCES LINK)
   tovin_test_properties(TEST_PROPERTIES "${LABEL}")
   gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ${TEST_PROPERTIES})
+  # The whole program in one process, with its label's environment and locks but the label whole alone, so
+  # a label's pass (the sanitizers' threads and asan) does not run it twice.
+  if(NOT TARGET_NAME IN_LIST TV_NOT_WHOLE_YET)
+    add_dependencies(TovinTestsLabel_whole ${TARGET_NAME})
+    add_test(NAME ${TARGET_NAME}.whole COMMAND ${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    tovin_test_properties(WHOLE_PROPERTIES "${LABEL}" whole)
+    set_tests_properties(${TARGET_NAME}.whole PROPERTIES ${WHOLE_PROPERTIES} TIMEOUT 900)
+  endif()
 endfunction()
 
 # tovin_test_floor_link(OUT_VAR TARGET AREA): what a test program of AREA links. If its sources and the

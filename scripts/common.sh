@@ -2,6 +2,19 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${TV_JOBS:-$(nproc)}"
 
+# The tree scripts/run and scripts/test share: tests and the engine's asserts on, optimised with line tables only
+# (a failure or a crash still names files and lines, and the tree compiles about a fifth faster than with full
+# debug information). Both commands configure it with exactly these arguments, so neither rebuilds what the
+# other built. The benchmark, fuzz and sanitizer trees are siblings of it under build/.
+DEV_BUILD="$ROOT/build/dev"
+DEV_BUILD_ARGS=(-DTV_BUILD_TESTS=ON -DTV_ASSERTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+
+# configure_dev_build [extra cmake args...]: configures the shared tree.
+configure_dev_build() {
+  cmake -S "$ROOT" -B "$DEV_BUILD" -G Ninja "${DEV_BUILD_ARGS[@]}" "$@" >/dev/null
+}
+
 # configure_and_build BUILD_DIR [extra cmake args...]
 configure_and_build() {
   local dir="$1"; shift

@@ -232,6 +232,9 @@ void RuntimeLayer::OnUpdate(Timestep ts)
     m_Scene->OnUpdateRuntime(ts);
     m_Scene->OnRenderRuntime(m_SceneRenderer);
     DrawOverlay();
+    // A line to follow the run by (scripts/run shows it as "frame N of M").
+    if (++m_UpdatedFrames % 30 == 0)
+        TV_CORE_TRACE_TAG("Runtime", "Frame {}", m_UpdatedFrames);
 
     Ref<Image2D> finalImage = m_SceneRenderer->GetFinalPassImage();
     if (finalImage)

@@ -112,6 +112,7 @@ private:
     float m_GPUTime = 0.0f;
     float m_VersionTextLifetime = 8.0f;
     bool m_ShowStatistics = false;
+    uint64_t m_UpdatedFrames = 0; // frames updated since the layer attached
 };
 
 } // namespace Tovin

@@ -1,5 +1,8 @@
 #include "PackTools/ProjectSettingsFile.h"
 
+#include <cmath>
+#include <initializer_list>
+
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
@@ -44,11 +47,23 @@ void RequireKind(const YAML::Node& node, YAML::NodeType::value kind, const char*
     }
 }
 
+// The player refuses a timestep that is not a positive finite number and a gravity that is not finite: so
+// does the writer, naming the field.
+void RequireFinite(const YAML::Node& map, const char* key, std::initializer_list<float> values, bool positive)
+{
+    for (const float value : values)
+        if (!std::isfinite(value) || (positive && value <= 0.0f))
+            throw SettingsError(fmt::format("\"{}\" at line {} must be {}finite", key, Child(map, key).Mark().line + 1,
+                                            positive ? "a positive, " : ""));
+}
+
 void ReadPhysics(const YAML::Node& node, PhysicsSettings& physics)
 {
     RequireKind(node, YAML::NodeType::Map, "Physics");
     ReadInto(node, "FixedTimestep", physics.FixedTimestep);
+    RequireFinite(node, "FixedTimestep", {physics.FixedTimestep}, true);
     ReadInto(node, "Gravity", physics.Gravity);
+    RequireFinite(node, "Gravity", {physics.Gravity.x, physics.Gravity.y, physics.Gravity.z}, false);
     ReadInto(node, "PositionSolverIterations", physics.PositionSolverIterations);
     ReadInto(node, "VelocitySolverIterations", physics.VelocitySolverIterations);
     ReadInto(node, "Reserved", physics.Reserved);

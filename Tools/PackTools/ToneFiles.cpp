@@ -1,5 +1,6 @@
 #include "PackTools/ToneFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -13,6 +14,10 @@
 namespace Tovin {
 
 namespace {
+
+// A tone's samples, as 16-bit PCM, stay below this; the samples are made and written this many frames at a time.
+constexpr uint64_t MaxToneBytes = uint64_t(1) << 30;
+constexpr uint64_t BlockFrames = 4096;
 
 struct Tone {
     std::filesystem::path File;
@@ -66,6 +71,9 @@ std::optional<Tone> ReadTone(const YAML::Node& entry, std::string& error)
         error = "\"Channels\" must be a whole number from 1 to 8";
     } else if (!format || (*format != "wav16" && *format != "ogg")) {
         error = "\"Format\" must be wav16 or ogg";
+    } else if (const double bytes = std::round(*seconds * *rate) * *channels * 2.0; bytes >= double(MaxToneBytes)) {
+        error = fmt::format("\"Seconds\" x \"Rate\" x \"Channels\" x 2 bytes is {:.0f} bytes of samples, above the "
+                            "1 GiB a tone may take", bytes);
     } else {
         tone.Frequency = *frequency;
         tone.Seconds = *seconds;
@@ -79,14 +87,6 @@ std::optional<Tone> ReadTone(const YAML::Node& entry, std::string& error)
 
 bool WriteTone(const Tone& tone, const std::filesystem::path& path, std::string& error)
 {
-    const uint64_t frames = uint64_t(std::llround(tone.Seconds * tone.Rate));
-    std::vector<float> samples(frames * tone.Channels);
-    for (uint64_t frame = 0; frame < frames; frame++) {
-        const double phase = 2.0 * std::numbers::pi * tone.Frequency * double(frame) / double(tone.Rate);
-        const float value = float(0.5 * std::sin(phase));
-        for (uint32_t channel = 0; channel < tone.Channels; channel++)
-            samples[frame * tone.Channels + channel] = value;
-    }
     SF_INFO info{};
     info.samplerate = int(tone.Rate);
     info.channels = int(tone.Channels);
@@ -96,9 +96,22 @@ bool WriteTone(const Tone& tone, const std::filesystem::path& path, std::string&
         error = sf_strerror(nullptr);
         return false;
     }
-    const sf_count_t written = sf_writef_float(file, samples.data(), sf_count_t(frames));
+    // Written in blocks, so a long tone never sits in memory whole.
+    const uint64_t frames = uint64_t(std::llround(tone.Seconds * tone.Rate));
+    std::vector<float> block(BlockFrames * tone.Channels);
+    bool complete = true;
+    for (uint64_t start = 0; start < frames && complete; start += BlockFrames) {
+        const uint64_t count = std::min<uint64_t>(BlockFrames, frames - start);
+        for (uint64_t i = 0; i < count; i++) {
+            const double phase = 2.0 * std::numbers::pi * tone.Frequency * double(start + i) / double(tone.Rate);
+            const float value = float(0.5 * std::sin(phase));
+            for (uint32_t channel = 0; channel < tone.Channels; channel++)
+                block[i * tone.Channels + channel] = value;
+        }
+        complete = sf_writef_float(file, block.data(), sf_count_t(count)) == sf_count_t(count);
+    }
     const int closed = sf_close(file);
-    if (written != sf_count_t(frames) || closed != 0) {
+    if (!complete || closed != 0) {
         error = "the samples could not be written";
         return false;
     }

@@ -103,21 +103,19 @@ TEST_F(SandboxRecordingTest, TheRecordingSceneRecordsOneEpisodeOfItsArm)
                                        Sql(Session() / "meta/episodes/chunk-000/file-000.parquet")),
               json::parse(R"([{"e": "0", "length": "100", "success": false}])"));
     if (HasRealFFmpeg()) {
-        // The camera "front" records a frame per camera step (the last step's row ends the episode before its
-        // frame); the renderer on the null device draws no pixels.
+        // The camera "front" records a frame for every row, the last one's included.
         EXPECT_EQ(IndependentReader::Query("select \"videos/observation.images.front/to_timestamp\" * 50 as n from " +
                                            Sql(Session() / "meta/episodes/chunk-000/file-000.parquet")),
-                  json::parse(R"([{"n": 99.0}])"));
+                  json::parse(R"([{"n": 100.0}])"));
         const std::map<std::string, std::string> video {{"codec_name", "h264"}, {"width", "256"}, {"height", "144"},
-                                                        {"pix_fmt", "yuv420p"}, {"r_frame_rate", "50/1"}, {"nb_read_frames", "99"}};
+                                                        {"pix_fmt", "yuv420p"}, {"r_frame_rate", "50/1"}, {"nb_read_frames", "100"}};
         EXPECT_EQ(ProbeVideo(Session() / "videos/observation.images.front/chunk-000/file-000.mp4"), video);
     }
 }
 
-// The start scene's pendulum has no actuator: its rows are narrower than the three arms' (2013, the GraphArm
-// 2015 and the PolicyArm 2016), so every batch is refused whole, naming the pendulum and an arm, and no data
-// file is written.
-TEST_F(SandboxRecordingTest, TheStartScenesRootsOfTwoWidthsAreRefused)
+// The start scene's pendulum has no actuator: only the three arms (2013, the GraphArm 2015 and the PolicyArm
+// 2016) are recorded, and none of their rows is refused.
+TEST_F(SandboxRecordingTest, TheStartScenesPendulumLeavesTheArmsRowsWhole)
 {
     Ref<Scene> scene = Load("Sandbox.tscene");
     scene->GetSettings().UpdateDataRecorderSettings.Enabled = true;
@@ -130,13 +128,9 @@ TEST_F(SandboxRecordingTest, TheStartScenesRootsOfTwoWidthsAreRefused)
         scene->GetTimeManager().Tick();
     observer.StopRecording();
     scene->OnRuntimeStop();
-    bool refused = false;
-    for (const char* arm : {"2013", "2015", "2016"}) {
-        const std::string batch = "error: ParquetWriter: Batch of 200 rows refused: entity ";
-        refused = refused || log.Contains(batch + arm + " has 2 action and 2 state values, entity 2012 has 0 and 0") ||
-                  log.Contains(batch + "2012 has 0 action and 0 state values, entity " + arm + " has 2 and 2");
-    }
-    EXPECT_TRUE(refused) << log.Text();
-    EXPECT_EQ(log.Count("rows refused"), 2u) << "the full batch and the partial one";
-    EXPECT_FALSE(std::filesystem::exists(Session() / "data/chunk-000"));
+    EXPECT_EQ(log.Count("rows refused"), 0u) << log.Text();
+    EXPECT_TRUE(log.Contains("Recorded 180 of 180 rows")) << log.Text();
+    EXPECT_EQ(IndependentReader::Query("select robot_id as id, count(*) as n from " + Sql(Session() / "data/*/*.parquet") +
+                                       " group by robot_id order by robot_id"),
+              json::parse(R"([{"id": "2013", "n": "60"}, {"id": "2015", "n": "60"}, {"id": "2016", "n": "60"}])"));
 }

@@ -46,6 +46,7 @@ TEST(TvpackTest, ErrorsAndUsage)
     BankIndex({ { 7, 64, 100 } }).WriteTo(dir.Path() / "damaged.tsb");
     BankHeader(0, 2).WriteTo(dir.Path() / "v2.tsb");
     WriteTextFile(dir.Path() / "tones.yaml", "- {File: a.wav, Frequency: 440, Seconds: 1, Rate: 8000, Channels: 1, Format: mp3}\n");
+    WriteTextFile(dir.Path() / "huge.yaml", "- {File: a.wav, Frequency: 440, Seconds: 3600, Rate: 192000, Channels: 8, Format: ogg}\n");
     WriteTextFile(dir.Path() / "escape.yaml", "- {File: ../a.wav, Frequency: 440, Seconds: 1, Rate: 8000, Channels: 1, Format: wav16}\n");
 
     struct Case { std::vector<std::string> Args; int Code; std::string Err; };
@@ -58,6 +59,8 @@ TEST(TvpackTest, ErrorsAndUsage)
                                                                   + "' is damaged: entry 0 (handle 7) spans bytes 64..164, the file has 64" },
         { { "dump", (dir.Path() / "v2.tsb").string() }, 1, "is a sound bank of version 2, which the engine does not read" },
         { { "tones", (dir.Path() / "tones.yaml").string(), dir.Path().string() }, 1, "entry 0: \"Format\" must be wav16 or ogg" },
+        { { "tones", (dir.Path() / "huge.yaml").string(), dir.Path().string() }, 1,
+          "entry 0: \"Seconds\" x \"Rate\" x \"Channels\" x 2 bytes is 11059200000 bytes of samples, above the 1 GiB" },
         { { "tones", (dir.Path() / "escape.yaml").string(), dir.Path().string() }, 1, "entry 0: \"File\" must be a path below" },
         { { "tones", (dir.Path() / "none.yaml").string(), dir.Path().string() }, 1, "cannot be read" },
         { { "dump" }, 2, "usage: tvpack dump <file>" },

@@ -1,3 +1,8 @@
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
 
@@ -5,6 +10,9 @@
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphDocument.h"
 #include "Tovin/NodeGraph/NodeCatalogue.h"
 #include "Tovin/NodeGraph/Pin.h"
+#include "Tovin/NodeGraph/GraphNode.h"
+#include "Tovin/NodeGraph/Registry/AnimationGraphRegistry.h"
+#include "Tovin/NodeGraph/Registry/AnimationNodeBuilding.h"
 #include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
 
 using namespace Tovin;
@@ -57,7 +65,63 @@ void GraphDocumentRead_Subject(benchmark::State& state)
     state.SetLabel("limit=2");
 }
 
+namespace R = AnimationGraph::Reflected;
+using Nodes::MembersOf;
+
+// The node types the main animation registry describes, one entry each.
+const std::vector<Nodes::NodeMembers>& MainAnimationTypes()
+{
+    static const std::vector<Nodes::NodeMembers> s_Types = {
+        MembersOf<R::AnimationPlayer>(), MembersOf<R::SampleAnimation>(), MembersOf<R::StateMachine>(), MembersOf<R::Get<float>>(),
+        MembersOf<R::Get<int>>(), MembersOf<R::Get<int64_t>>(), MembersOf<R::GetRandom<int64_t>>(), MembersOf<R::BlendSpace>(),
+        MembersOf<R::ConditionalBlend>(), MembersOf<R::OneShot>(), MembersOf<R::PoseBlend>(), MembersOf<R::RangedBlend>(),
+        MembersOf<R::AimIK>(), MembersOf<R::LimbIK>(), MembersOf<R::CheckEqual<float>>(), MembersOf<R::CheckEqual<int>>(),
+        MembersOf<R::CheckNotEqual<float>>(), MembersOf<R::CheckNotEqual<int>>(), MembersOf<R::CheckLess<float>>(),
+        MembersOf<R::CheckLess<int>>(), MembersOf<R::CheckLessEqual<float>>(), MembersOf<R::CheckLessEqual<int>>(),
+        MembersOf<R::CheckGreater<float>>(), MembersOf<R::CheckGreater<int>>(), MembersOf<R::CheckGreaterEqual<float>>(),
+        MembersOf<R::CheckGreaterEqual<int>>(), MembersOf<R::And>(), MembersOf<R::Or>(), MembersOf<R::Not>(), MembersOf<R::Add<float>>(),
+        MembersOf<R::Add<int>>(), MembersOf<R::Clamp<float>>(), MembersOf<R::Clamp<int>>(), MembersOf<R::Divide<float>>(),
+        MembersOf<R::Divide<int>>(), MembersOf<R::Log>(), MembersOf<R::MakeVec3>(), MembersOf<R::MapRange<float>>(),
+        MembersOf<R::MapRange<int>>(), MembersOf<R::Max<float>>(), MembersOf<R::Max<int>>(), MembersOf<R::Min<float>>(),
+        MembersOf<R::Min<int>>(), MembersOf<R::Modulo>(), MembersOf<R::Multiply<float>>(), MembersOf<R::Multiply<int>>(),
+        MembersOf<R::Power>(), MembersOf<R::SplitVec3>(), MembersOf<R::Subtract<float>>(), MembersOf<R::Subtract<int>>(),
+        MembersOf<R::BoolTrigger>(),
+    };
+    return s_Types;
+}
+
+// The same nodes built from their types, without the registry's look-ups and creators.
+void AnimationCatalogueSpawn_Baseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const Nodes::NodeMembers& type : MainAnimationTypes()) {
+            std::unique_ptr<Node> node(AnimationGraph::BuildNode(type));
+            node->Category = "Math";
+            benchmark::DoNotOptimize(node.get());
+        }
+    }
+}
+
+// Every described entry of the main registry through SpawnNodeStatic.
+void AnimationCatalogueSpawn_Subject(benchmark::State& state)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& [category, names] : AnimationGraph::AnimationGraphNodeRegistry())
+        for (const auto& [name, creator] : names)
+            if (name != "Comment" && name != "Event" && name != "Output")
+                entries.emplace_back(category, name);
+    for (auto _ : state) {
+        for (const auto& [category, name] : entries) {
+            std::unique_ptr<Node> node(Nodes::SpawnNodeStatic(AnimationGraph::AnimationGraphNodeRegistry(), category, name));
+            benchmark::DoNotOptimize(node.get());
+        }
+    }
+    state.SetLabel("limit=3");
+}
+
 } // namespace
 
+BENCHMARK(AnimationCatalogueSpawn_Baseline)->Name("AnimationCatalogueSpawn/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnimationCatalogueSpawn_Subject)->Name("AnimationCatalogueSpawn/Subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(GraphDocumentRead_Baseline)->Name("GraphDocumentRead/Baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(GraphDocumentRead_Subject)->Name("GraphDocumentRead/Subject")->Unit(benchmark::kMillisecond);

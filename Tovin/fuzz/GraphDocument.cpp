@@ -95,6 +95,7 @@ void WriteSeeds(SeedWriter& seeds)
     seeds.Add("speed-arm.yaml", WithSelector(1, ReadFixture("Tovin/tests/Editor/data/SpeedArm.tmograph")));
     seeds.Add("cycle.yaml", WithSelector(1, ReadFixture("Tovin/tests/Editor/data/Cycle.tmograph")));
     seeds.Add("motion-entries.yaml", WithSelector(1, EveryMotionEntry()));
+    seeds.Add("animation-entries.yaml", WithSelector(0, ReadFixture("Tovin/tests/Editor/data/EveryEntry.tanimgraph")));
     seeds.Add("sound.yaml", WithSelector(2, ReadFixture("Tovin/tests/SoundGraph/data/Walk.sound_graph")));
     seeds.Add("motion-graphs.yaml",
               WithSelector(1, "Model: 3\n0:\n  Nodes:\n    - {ID: 1, Category: Motion, Name: State Machine, Inputs: [], Outputs: [{ID: 2, "

@@ -270,3 +270,44 @@ TEST_F(AssimpMeshImporterTest, PointPrimitivesAreSkippedWithoutReadingPastTheirF
     EXPECT_TRUE(source->GetIndices().empty());
     EXPECT_NE(log.ConsoleText().find("is not made of triangles - skipping import!"), std::string::npos) << log.ConsoleText();
 }
+
+// A model's references are read only inside its directory (in a project, the project's asset directory): a
+// buffer or material library that resolves outside it fails the import, naming the reference as written.
+TEST_F(AssimpMeshImporterTest, ReferencesOutsideTheModelsDirectoryAreRefused)
+{
+    const std::filesystem::path meshes = m_Scope.Directory() / "Assets" / "Meshes";
+    std::filesystem::create_directories(meshes);
+    const GltfFixture grid = GridGltf(1);
+    for (const std::filesystem::path& bin : {meshes / "grid.bin", m_Scope.Directory() / "outside.bin"})
+        std::ofstream(bin, std::ios::binary).write(reinterpret_cast<const char*>(grid.Binary.data()), std::streamsize(grid.Binary.size()));
+    std::ofstream(m_Scope.Directory() / "x.mtl") << "newmtl stolen\nKd 1 0 0\n";
+    std::ofstream(meshes / "escape.obj") << "mtllib ../../x.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl stolen\nf 1 2 3\n";
+
+    struct Case {
+        const char* Name;
+        std::string File;
+        std::string Uri; // for a glTF: its buffer's
+        std::string Refused; // the reference named, empty when the model imports
+    };
+    const std::vector<Case> cases = {
+        {"buffer beside the model", "inside.gltf", "grid.bin", ""},
+        {"buffer above the directory", "up.gltf", "../../outside.bin", "../../outside.bin"},
+        {"buffer far above", "passwd.gltf", "../../../../../../../../../../etc/passwd", "../../../../../../../../../../etc/passwd"},
+        {"material library above", "escape.obj", "", "../../x.mtl"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::filesystem::path model = meshes / test.File;
+        if (!test.Uri.empty())
+            WriteGltfWithBufferFile(model, grid, test.Uri);
+        LogCapture log;
+        const Ref<MeshSource> source = AssimpMeshImporter(model).ImportToMeshSource();
+        EXPECT_EQ(bool(source), test.Refused.empty()) << log.Text();
+        if (!test.Refused.empty()) {
+            const std::string expected = "error: [Mesh] Model '" + model.string() + "' references '";
+            EXPECT_TRUE(log.Contains(expected)) << log.Text();
+            EXPECT_TRUE(log.Contains("', which resolves outside the project directory")) << log.Text();
+            EXPECT_TRUE(log.Contains(std::filesystem::path(test.Refused).filename().string())) << log.Text();
+        }
+    }
+}

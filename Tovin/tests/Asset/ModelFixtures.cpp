@@ -214,6 +214,12 @@ void WriteGltf(const std::filesystem::path& path, const GltfFixture& gltf)
     std::ofstream(path, std::ios::binary) << WithBuffer(gltf.Json, buffer);
 }
 
+void WriteGltfWithBufferFile(const std::filesystem::path& path, const GltfFixture& gltf, const std::string& uri)
+{
+    const std::string buffer = fmt::format("{{\"byteLength\":{},\"uri\":\"{}\"}}", gltf.Binary.size(), uri);
+    std::ofstream(path, std::ios::binary) << WithBuffer(gltf.Json, buffer);
+}
+
 void WriteGlb(const std::filesystem::path& path, const GltfFixture& gltf)
 {
     std::string json = WithBuffer(gltf.Json, fmt::format("{{\"byteLength\":{}}}", gltf.Binary.size()));

@@ -48,6 +48,8 @@ struct GltfFixture {
     std::vector<uint8_t> Binary;
 };
 void WriteGltf(const std::filesystem::path& path, const GltfFixture& gltf);
+// The same document with buffer 0 read from the file `uri` names (relative to the document's folder).
+void WriteGltfWithBufferFile(const std::filesystem::path& path, const GltfFixture& gltf, const std::string& uri);
 void WriteGlb(const std::filesystem::path& path, const GltfFixture& gltf);
 
 // One triangle skinned to the bones Hips and Spine (Spine at (0, 1, 0) under Hips) under a node "Root" at

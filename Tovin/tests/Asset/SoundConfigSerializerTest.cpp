@@ -90,6 +90,10 @@ TEST_F(SoundConfigSerializerTest, AFailedReadLeavesTheConfigAsItWas)
         { "{Spatialization: {Enabled: maybe}}", "\"Enabled\" is not a boolean" },
         { "{Spatialization: {AttenuationModel: far}}", "\"AttenuationModel\" is not a number" },
         { "{IsLooping: true, VolumeMultiplier: [", "Failed to read SoundConfig 'a.tsoundc': " },
+        { "{VolumeMultiplier: .nan}", "Failed to read SoundConfig 'a.tsoundc': \"VolumeMultiplier\" is nan, not a finite number" },
+        { "{PitchMultiplier: .inf}", "\"PitchMultiplier\" is inf, not a finite number" },
+        { "{LPFilterValue: -.inf}", "\"LPFilterValue\" is -inf, not a finite number" },
+        { "{Spatialization: {MaxDistance: .nan}}", "\"MaxDistance\" is nan, not a finite number" },
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);

@@ -189,7 +189,7 @@ TEST_F(AudioThreadTest, ATickSleepsWhatIsLeftOfTenMillisecondsAndPassesItsLength
 
     std::lock_guard lock(m_Log.Mutex);
     ASSERT_GE(m_Log.Timesteps.size(), 3u);
-    EXPECT_EQ(m_Log.Timesteps[0], 0.0f); // the first tick of the process
+    EXPECT_EQ(m_Log.Timesteps[0], 0.0f); // the first tick of the thread, also after an earlier run
     EXPECT_NEAR(m_Log.Timesteps[1], 0.0097f, 1e-6f);
     EXPECT_NEAR(m_Log.Timesteps[2], 0.012f, 1e-6f);
     ASSERT_GE(sleeps.size(), 2u);

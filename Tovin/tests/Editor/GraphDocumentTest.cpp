@@ -4,6 +4,7 @@
 
 #include "Support/LogCapture.h"
 #include "Support/StubAssetManager.h"
+#include "Support/TestSupport.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphDocument.h"
 #include "Tovin/Editor/NodeGraphEditor/GraphNodeReconstruction.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphDocument.h"
@@ -11,6 +12,7 @@
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
 #include "Tovin/NodeGraph/PinFactory.h"
 #include "Tovin/NodeGraph/PropertyNodes.h"
+#include "Tovin/NodeGraph/Registry/AnimationGraphRegistry.h"
 #include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
 #include "Tovin/NodeGraph/SpecialNodes.h"
 #include "Tovin/Project/Project.h"
@@ -391,4 +393,73 @@ TEST(GraphDocument, MotionDocumentRoundTrip)
     EXPECT_EQ(static_cast<Nodes::GraphNode*>(read->Nodes[space->ID][0])->Offset, glm::vec2(0.25f, -1.0f));
     EXPECT_EQ(read->Links[machine->ID][0].EndPinID, transition->Inputs[0]->ID);
     EXPECT_EQ(read->LocalVariables.GetValue("Count"), Value(int32_t(3)));
+}
+
+namespace {
+    // What a document holds of a node: identity, pins with their IDs and values.
+    std::string NodeText(const Node& node)
+    {
+        std::string text = std::to_string(uint64_t(node.ID)) + " " + node.Category + "/" + node.Name + " " + std::to_string(int(node.Type));
+        for (const auto* pins : { &node.Inputs, &node.Outputs })
+            for (const Pin* pin : *pins)
+                text += " " + std::to_string(uint64_t(pin->ID)) + ":" + pin->Name + ":" + std::string(pin->GetTypeString()) +
+                        (pin->Storage == EPinStorage::Array ? "[]" : "");
+        return text;
+    }
+}
+
+// A document of one node of every entry (the vertex and the states in their sub-graphs) reads through the
+// catalogue, writes back and reads again into the same nodes, pins, values and links.
+TEST(AnimationCatalogueDocument, EveryEntryReadsWritesAndReadsAgain)
+{
+    Testing::LogCapture log;
+    const std::string text = Testing::ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / "EveryEntry.tanimgraph");
+    Ref<AnimationGraphAsset> first, second;
+    ASSERT_TRUE(DeserializeFromYAML(text, "EveryEntry.tanimgraph", first));
+    const std::string written = SerializeToYAML(first);
+    ASSERT_TRUE(DeserializeFromYAML(written, "EveryEntry.tanimgraph", second));
+    EXPECT_EQ(SerializeToYAML(second), written);
+    EXPECT_FALSE(log.Contains("SpawnNodeStatic()")) << log.Text();
+
+    size_t nodes = 0;
+    ASSERT_EQ(first->Nodes.size(), second->Nodes.size());
+    for (const auto& [graph, list] : first->Nodes) {
+        const std::vector<Node*>& again = second->Nodes.at(graph);
+        ASSERT_EQ(list.size(), again.size());
+        for (size_t i = 0; i < list.size(); i++) {
+            EXPECT_EQ(NodeText(*list[i]), NodeText(*again[i]));
+            for (size_t p = 0; p < list[i]->Inputs.size(); p++)
+                EXPECT_EQ(list[i]->Inputs[p]->Value, again[i]->Inputs[p]->Value) << list[i]->Name << " / " << list[i]->Inputs[p]->Name;
+        }
+        nodes += list.size();
+        ASSERT_EQ(first->Links.at(graph).size(), second->Links.at(graph).size());
+        for (size_t l = 0; l < first->Links.at(graph).size(); l++)
+            EXPECT_EQ(first->Links.at(graph)[l].EndPinID, second->Links.at(graph)[l].EndPinID);
+    }
+    EXPECT_EQ(nodes, 54u + 1u + 3u);
+    EXPECT_EQ(first->Links.at(0).size(), 1u);
+}
+
+TEST(AnimationCatalogueDocument, StoredStateMachineNodes)
+{
+    AnimationGraphAsset asset;
+    const Factory factory = AnimationGraph::MakeDeserializationFactory(asset);
+    // A stored transition keeps its "Transition" pins with their IDs; pins of other names are not made.
+    Factory::PinCandidate in = Stored("Transition", "Flow", {}), out = Stored("Transition", "Flow", {}), other = Stored("X", "Flow", {});
+    in.ID = 81;
+    out.ID = 82;
+    std::unique_ptr<Node> transition(factory.ConstructNode(Candidate("StateMachine", "Transition", 2, 1), Pins({ in, other }), Pins({ out })));
+    ASSERT_TRUE(transition);
+    EXPECT_EQ(transition->Name, "Transition");
+    EXPECT_EQ(transition->Color, glm::vec4(0.0f));
+    EXPECT_EQ(transition->Type, NodeType::Subroutine);
+    ASSERT_EQ(transition->Inputs.size(), 1u);
+    ASSERT_EQ(transition->Outputs.size(), 1u);
+    EXPECT_EQ(transition->Inputs[0]->ID, 81u);
+    EXPECT_EQ(transition->Outputs[0]->ID, 82u);
+    EXPECT_EQ(transition->Outputs[0]->GetTypeString(), "Flow");
+
+    Testing::LogCapture log;
+    EXPECT_EQ(factory.ConstructNode(Candidate("StateMachine", "Foo"), std::nullopt, std::nullopt), nullptr);
+    EXPECT_TRUE(log.Contains("SpawnNodeStatic() - Category StateMachine does not contain node type Foo"));
 }

@@ -53,6 +53,9 @@ TEST_F(MotionClipPlayer, AdvancesWrapsAndStopsByTheTable)
         {"no loop, backwards past the start", 1.0f, -1.0f, false, 0.5f, 0.8f, 0.0f, 0, 1, 1.0f},
         {"speed 2 on a 3 s clip", 3.0f, 2.0f, true, 0.0f, 0.3f, 0.2f, 0, 0, 1.5f},
         {"speed 0 keeps still", 3.0f, 0.0f, true, 0.25f, 1.0f, 0.25f, 0, 0, 3.0f},
+        {"loop, 4.2 s over a 1 s clip", 1.0f, 1.0f, true, 0.0f, 4.2f, 0.2f, 4, 0, 1.0f},
+        {"speed 1e30 returns, firing the queue's worth", 1.0f, 1e30f, true, 0.0f, 0.1f, 0.0f, 1024, 0, 1e-30f},
+        {"speed -1e30 backwards", 1.0f, -1e30f, true, 0.5f, 0.1f, 0.0f, 1024, 0, 1e-30f},
     };
     uint64_t handle = 200;
     for (const Case& c : cases) {

@@ -133,9 +133,9 @@ TEST(NodeFormatDesign, RegistryTablesAndCatalogues)
 
     std::unique_ptr<Node> output(Nodes::SpawnNodeStatic(MotionGraph::GraphNodeRegistry(), "Motion", "Output"));
     EXPECT_EQ(PinNames(output->Inputs), std::vector<std::string> { "Joint States" });
-    std::unique_ptr<Node> transitionOutput(Nodes::SpawnNodeStatic(AnimationGraph::NodeCatalogues::Transition(), "Transition", "Output"));
+    std::unique_ptr<Node> transitionOutput(Nodes::SpawnNodeStatic(AnimationGraph::TransitionGraphNodeRegistry(), "Transition", "Output"));
     EXPECT_EQ(PinNames(transitionOutput->Inputs), (std::vector<std::string> { "Auto", "Transition", "Synchronize", "Duration" }));
-    EXPECT_TRUE(std::unique_ptr<Node>(Nodes::SpawnNodeStatic(AnimationGraph::NodeCatalogues::Transition(), "Trigger", "Bool Trigger")));
+    EXPECT_TRUE(std::unique_ptr<Node>(Nodes::SpawnNodeStatic(AnimationGraph::TransitionGraphNodeRegistry(), "Trigger", "Bool Trigger")));
 
     Testing::LogCapture log;
     EXPECT_EQ(Nodes::SpawnNodeStatic(MotionGraph::StateMachineNodeRegistry(), "State Machine", "State"), nullptr);

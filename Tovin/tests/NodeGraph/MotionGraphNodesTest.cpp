@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "NodeGraph/MotionNodeText.h"
+#include "NodeGraph/CatalogueText.h"
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
 #include "Tovin/NodeGraph/PinFactory.h"
 #include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
@@ -122,11 +122,6 @@ const std::map<std::string, Value>& TableDefaults()
     return s_Values;
 }
 
-std::unique_ptr<Node> Spawn(const Nodes::NodeCatalogue& registry, std::string_view category, std::string_view name)
-{
-    return std::unique_ptr<Node>(Nodes::SpawnNodeStatic(registry, category, name));
-}
-
 Value TypeDefault(const Pin& pin) { return std::unique_ptr<Pin>(MotionGraph::CreatePinOfType(pin.GetType(), ""))->Value; }
 
 // Everything a node shows but its IDs.
@@ -167,7 +162,14 @@ TEST(MotionGraphNodes, EntriesMakeTheirPinsAndDefaults)
     }
 
     std::unique_ptr<Node> random = Spawn(MotionGraph::GraphNodeRegistry(), "Array", "Get Random (Motion)");
-    EXPECT_TRUE(random->Outputs[0]->Value.IsObjectWithClassName("UUID"));
+    // An unset asset pin names no asset: "UUID" {Data [0, 0]}, the same in every new node.
+    GraphValue::Value none = GraphValue::CreateObject("UUID");
+    GraphValue::Value data = GraphValue::CreateEmptyArray();
+    data.AddArrayElement(Value(int32_t(0)));
+    data.AddArrayElement(Value(int32_t(0)));
+    none.AddMember("Data", data);
+    EXPECT_EQ(random->Outputs[0]->Value, none);
+    EXPECT_EQ(Spawn(MotionGraph::GraphNodeRegistry(), "Motion", "Motion Player")->Inputs[0]->Value, none);
     EXPECT_EQ(Spawn(MotionGraph::GraphNodeRegistry(), "Math", "Make Vec3")->Outputs[0]->Value, Utils::MakeVec3Value(glm::vec3(0.0f)));
 }
 

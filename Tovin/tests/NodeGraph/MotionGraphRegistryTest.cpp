@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "NodeGraph/MotionNodeText.h"
+#include "NodeGraph/CatalogueText.h"
 #include "Support/LogCapture.h"
 #include "Tovin/NodeGraph/GraphNode.h"
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
@@ -64,26 +64,6 @@ std::optional<Value> FixtureDefault(std::string_view node, std::string_view pin)
 }
 const MotionGraph::PinLookups FixtureLookups { &FixtureOverride, &FixtureDefault };
 
-Names Keys(const Nodes::NodeCatalogue& registry)
-{
-    Names keys;
-    for (const auto& [category, entries] : registry)
-        keys.push_back(category);
-    return keys;
-}
-
-Names Keys(const Nodes::NodeCatalogue& registry, const std::string& category)
-{
-    Names keys;
-    for (const auto& [name, creator] : registry.at(category))
-        keys.push_back(name);
-    return keys;
-}
-
-std::unique_ptr<Node> Spawn(const Nodes::NodeCatalogue& registry, std::string_view category, std::string_view name)
-{
-    return std::unique_ptr<Node>(Nodes::SpawnNodeStatic(registry, category, name));
-}
 
 } // namespace
 

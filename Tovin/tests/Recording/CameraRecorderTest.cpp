@@ -110,3 +110,60 @@ TEST(CameraRecorderTest, RawWritersLeaveOneEmptyFile)
     EXPECT_EQ(files, std::vector<std::filesystem::path>{"raw_images.tiraw"});
     EXPECT_EQ(std::filesystem::file_size(dir.Path() / "raw_images.tiraw"), 0u);
 }
+
+// Whatever ends an episode (the frame limit, a script between the tick's data and camera tasks, the session's
+// stop) and whichever task of a tick runs first, each episode's video holds a frame for every row; with the
+// camera at half the data rate, a frame for every other row.
+TEST(CameraRecorderTest, EveryEpisodeHoldsTheFramesOfItsRows)
+{
+    struct Case {
+        const char* Name;
+        bool CameraFirst;
+        int CameraEvery;   // the camera runs on every n-th data tick
+        int ScriptEndTick; // the tick whose script ends the episode as a success, -1 for none
+        std::vector<int> Frames;
+    };
+    // 250 ticks at 50 Hz with a limit of 100 rows (2 s): episodes of 100, 100 and 50 rows.
+    const std::vector<Case> cases = {
+        {"frame limit", false, 1, -1, {100, 100, 50}},
+        {"frame limit, camera task first", true, 1, -1, {100, 100, 50}},
+        {"script on tick 37", false, 1, 37, {38, 100, 100, 12}},
+        {"video at 25 fps, script on tick 36", false, 2, 36, {19, 50, 50, 6}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        ScopedFakeVideoWriters fakes;
+        RecordingScene rec;
+        rec.Scene->GetSettings().UpdateDataCameraRecorderSettings.Enabled = true;
+        ObserverConfig& config = rec.Config();
+        config.EnableRecordVideo = true;
+        config.Cameras = {CameraNamed("front")};
+        config.DataHz = 50.0;
+        config.VideoFramerate = 50.0 / test.CameraEvery;
+        config.MaxEpisodeDurationSeconds = 2;
+        Observer& observer = rec.Observer();
+        observer.StartRecording();
+        StepContext data, camera;
+        data.StepNanoseconds = 20'000'000;
+        camera.StepNanoseconds = 20'000'000 * test.CameraEvery;
+        for (int tick = 0; tick < 250; ++tick) {
+            const bool cameraTick = tick % test.CameraEvery == 0;
+            if (test.CameraFirst && cameraTick)
+                observer.OnPostRender(camera);
+            observer.OnUpdate(data);
+            if (tick == test.ScriptEndTick)
+                observer.EndCurrentEpisode(true);
+            if (!test.CameraFirst && cameraTick)
+                observer.OnPostRender(camera);
+        }
+        observer.StopRecording();
+        std::vector<int> frames;
+        for (const std::string& call : fakes.Log.Calls) {
+            if (call.starts_with("Video BeginEpisode"))
+                frames.push_back(0);
+            else if (call.starts_with("Video WriteFrame"))
+                ++frames.back();
+        }
+        EXPECT_EQ(frames, test.Frames);
+    }
+}

@@ -89,7 +89,7 @@ TEST_F(DatasetMetadataTest, ASessionOfTwoEpisodesDescribesItself)
     for (int episode = 0; episode < 2; ++episode) {
         if (episode == 0)
             rec.Observer().StartRecording();
-        rec.Tick(270);
+        rec.Tick(270, true);
         rec.Observer().EndCurrentEpisode(true);
     }
     const std::filesystem::path meta = rec.Session() / "meta";

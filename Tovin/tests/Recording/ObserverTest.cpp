@@ -2,6 +2,7 @@
 
 #include "Recording/RecordingTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Tovin/Recording/RecordingRefusals.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -144,6 +145,15 @@ TEST_F(ObserverTest, RefusedConfigurationsLeaveTheObserverIdle)
          [&](ObserverConfig& c) { c.Cameras = {camera("front"), camera("front")}; }},
         {"Cameras[0].VideoWidth = 255 (must be even", [&](ObserverConfig& c) { c.Cameras = {camera("f", 255)}; }},
         {"Cameras[0].VideoHeight = 0 (must be even", [&](ObserverConfig& c) { c.Cameras = {camera("f", 256, 0)}; }},
+        {"Cameras[0].VideoWidth = 16384 (must be at most 4096)",
+         [&](ObserverConfig& c) { c.Cameras = {camera("f", 16384, 256)}; }},
+        {"Cameras[1].VideoHeight = 4098 (must be at most 4096)",
+         [&](ObserverConfig& c) { c.Cameras = {camera("a"), camera("b", 256, 4098)}; }},
+        {"Cameras = 5 cameras of 83886080 pixels in total (width x height over all cameras must be at most",
+         [&](ObserverConfig& c) {
+             for (const char* name : {"a", "b", "c", "d", "e"})
+                 c.Cameras.push_back(camera(name, 4096, 4096));
+         }},
         {"MaxEpisodeDurationSeconds = 4000000 (the held-episode pool would take",
          [](ObserverConfig& c) {
              c.EnableDiscardFailedEpisodes = true;
@@ -162,6 +172,15 @@ TEST_F(ObserverTest, RefusedConfigurationsLeaveTheObserverIdle)
             << log.Text();
         EXPECT_EQ(rec.Observer().GetState().State, RecordingState::Idle);
         EXPECT_FALSE(std::filesystem::exists(rec.Output.Path() / "DataSessions"));
+    }
+    // The largest single camera and four of the largest are within the bounds.
+    for (const std::vector<RecordingCamera>& cameras :
+         {std::vector {camera("f", 4096, 2160)},
+          std::vector {camera("a", 4096, 4096), camera("b", 4096, 4096), camera("c", 4096, 4096), camera("d", 4096, 4096)}}) {
+        ObserverConfig config;
+        config.EnableRecordVideo = true;
+        config.Cameras = cameras;
+        EXPECT_EQ(FindRecordingRefusal(config), std::nullopt);
     }
     // Cameras are only checked when they are recorded.
     m_Rec.Config().Cameras = {camera("../x", 3, 3)};

@@ -71,8 +71,8 @@ TEST_F(ParquetBatchTest, BatchesThatDoNotHoldTheirRowsAreRefusedWhole)
         {"uneven offsets", uneven,
          "ParquetWriter: Batch of 3 rows refused: entity 10 has 7 action and 1 state values, entity 11 has 8 and 1"},
         {"decreasing offsets", decreasing, "ParquetWriter: Invalid action/state offsets (rows=2, actionDim=7, obsDim=1)"},
-        {"offsets past the values", pastValues, "ParquetWriter: Invalid action/state offsets (rows=2, actionDim=2, obsDim=2)"},
         {"short per-row arrays", shortRows, "ParquetWriter: Invalid action/state offsets (rows=3, actionDim=2, obsDim=2)"},
+        {"offsets past the values", pastValues, "ParquetWriter: Invalid action/state offsets (rows=2, actionDim=2, obsDim=2)"},
         {"an offset short", missingOffset, "ParquetWriter: Invalid action/state offsets (rows=3, actionDim=2, obsDim=2)"},
     };
     for (const Case& test : cases) {
@@ -80,6 +80,12 @@ TEST_F(ParquetBatchTest, BatchesThatDoNotHoldTheirRowsAreRefusedWhole)
         LogCapture log;
         EXPECT_EQ(m_Writer.WriteBatch(test.Batch), 0u);
         EXPECT_TRUE(log.Contains("error: " + test.Expected)) << log.Text();
+    }
+    // The same refusal again, batch after batch, is counted but not logged again.
+    {
+        LogCapture log;
+        EXPECT_EQ(m_Writer.WriteBatch(missingOffset), 0u);
+        EXPECT_FALSE(log.Contains("Invalid action/state offsets")) << log.Text();
     }
     EXPECT_EQ(m_Writer.WriteBatch(Rows(0, 0, 0)), 0u) << "no rows, nothing written";
     EXPECT_EQ(m_Writer.WriteBatch(Rows(3, 2, 2)), 3u) << "the session goes on";

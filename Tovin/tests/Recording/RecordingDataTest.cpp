@@ -8,6 +8,7 @@
 #include "Support/IndependentReader.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Parquet/Codecs.h"
+#include "Tovin/Recording/Writers/ParquetWriter.h"
 
 using namespace Tovin;
 using namespace Tovin::Testing;
@@ -172,4 +173,60 @@ TEST_F(RecordingDataTest, DroneRowsHaveAnEmptyAction)
     const json stats = ReadJson(session / "meta/stats.json");
     EXPECT_EQ(stats["action"]["min"], json::array());
     EXPECT_EQ(stats["observation.state"]["count"], json::parse("[20]"));
+}
+
+// A writer slower than the steps makes the recorder wait for batches: no step is lost, and each stall is
+// reported once.
+TEST_F(RecordingDataTest, ASlowWriterLosesNoStep)
+{
+    m_Rec.AddRoot(RecordingData("Elbow.xml"));
+    m_Rec.Config().TotalEpisodes = 1;
+    Data::ParquetWriter::SetBatchDelayForTesting(std::chrono::milliseconds(200));
+    LogCapture log;
+    Observer& observer = m_Rec.Observer();
+    observer.StartRecording();
+    m_Rec.Tick(500);
+    observer.EndCurrentEpisode(true);
+    Data::ParquetWriter::SetBatchDelayForTesting(std::chrono::milliseconds(0));
+    ASSERT_EQ(observer.GetState().State, RecordingState::Finished);
+    const size_t stalls = log.Count("[RobotRecorder] Writer backlog high, stalling physics...");
+    EXPECT_GE(stalls, 1u) << "ten batches through a pool of three";
+    EXPECT_LE(stalls, 7u) << "one warning per stall";
+    EXPECT_EQ(Query("select count(*) as n, count(distinct frame_index) as frames, min(frame_index) as lo, "
+                    "max(frame_index) as hi from " + Sql(m_Rec.Session() / "data/*/*.parquet")),
+              json::parse(R"([{"n": "500", "frames": "500", "lo": "0", "hi": "499"}])"));
+    EXPECT_TRUE(log.Contains("info: [ParquetWriter] Recorded 500 of 500 rows")) << log.Text();
+}
+
+// A root without an actuated joint (a pendulum beside the arm) is not recorded, so the arm's rows stay whole.
+TEST_F(RecordingDataTest, AnUnactuatedRootBesideTheArmLeavesItsRowsWhole)
+{
+    const Entity arm = m_Rec.AddRoot(RecordingData("Elbow.xml"), "Arm");
+    m_Rec.AddRootText(R"(<mujoco model="pendulum"><worldbody><body name="bob" pos="0 0 1">
+        <joint name="swing" type="hinge" axis="0 1 0"/><geom type="sphere" size="0.05" mass="1"/>
+        </body></worldbody></mujoco>)", "Pendulum");
+    m_Rec.Config().TotalEpisodes = 1;
+    LogCapture log;
+    Observer& observer = m_Rec.Observer();
+    observer.StartRecording();
+    m_Rec.Tick(60);
+    observer.EndCurrentEpisode(true);
+    EXPECT_FALSE(log.Contains("refused")) << log.Text();
+    EXPECT_TRUE(log.Contains("Recorded 60 of 60 rows")) << log.Text();
+    EXPECT_EQ(Query("select count(*) as n, min(robot_id) as id, max(robot_id) as other from " +
+                    Sql(m_Rec.Session() / "data/*/*.parquet")),
+              json::parse(fmt::format(R"([{{"n": "60", "id": "{0}", "other": "{0}"}}])", int64_t(uint64_t(arm.GetUUID())))));
+    EXPECT_EQ(ReadJson(m_Rec.Session() / "meta/info.json")["total_frames"], 60);
+}
+
+// An episode without rows lists chunk 0, as the data file it would have opened.
+TEST_F(RecordingDataTest, AnEpisodeWithoutRowsNamesNoNegativeChunk)
+{
+    m_Rec.AddRoot(RecordingData("Elbow.xml"));
+    m_Rec.Config().TotalEpisodes = 1;
+    m_Rec.Observer().StartRecording();
+    m_Rec.Observer().EndCurrentEpisode(true);
+    EXPECT_FALSE(std::filesystem::exists(m_Rec.Session() / "meta/episodes/chunk--01"));
+    EXPECT_EQ(Query("select chunk_index as c, length from " + Sql(m_Rec.Session() / "meta/episodes/*/*.parquet")),
+              json::parse(R"([{"c": "0", "length": "0"}])"));
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "Recording/VideoTestSupport.h"
 #include "Support/IndependentReader.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Recording/SessionLock.h"
 #include "Tovin/Scene/Components/RenderComponents.h"
 
 using namespace Tovin;
@@ -98,7 +100,7 @@ void CheckVideos(const std::filesystem::path& session)
     const std::string video = "\"videos/observation.images.front/";
     const json episodes = IndependentReader::Query(
         "select " + video + "chunk_index\" as c, " + video + "file_index\" as f, round((" + video + "to_timestamp\" - " +
-        video + "from_timestamp\") * 30)::int as n from " +
+        video + "from_timestamp\") * 50)::int as n from " +
         Sql(session / "meta/episodes/*/file-000.parquet") + " order by episode_index");
     std::set<std::filesystem::path> listed;
     for (const json& episode : episodes) {
@@ -137,10 +139,26 @@ TEST(RecordingKillTest, AKilledSessionKeepsItsFinishedEpisodes)
         if (video)
             CheckVideos(session);
         if (std::filesystem::exists(session / "meta/info.json")) {
+            // Every finished episode agrees; what the kill left behind (the open files, a file closed after the
+            // last meta update) is named.
             const std::filesystem::path check = std::filesystem::path(TV_TEST_DATA_DIR) / "../../../../scripts/check-dataset";
-            EXPECT_EQ(std::system(fmt::format("node '{}' '{}' > /dev/null", check.string(), session.string()).c_str()), 0)
-                << "scripts/check-dataset finds the tree consistent";
+            const ProcessResult result = RunProgram("node", {check.string(), session.string()});
+            std::istringstream lines(result.Output);
+            for (std::string line; std::getline(lines, line);)
+                if (line.starts_with("disagrees: "))
+                    EXPECT_TRUE(line.ends_with(": (file): unfinished (.partial) file left by a session that did not end") ||
+                                line.ends_with(": (file): not listed in the meta files"))
+                        << result.Output;
         }
+        // The next session in the same directory removes the files the killed one left open.
+        NullRendererScope renderer;
+        RecordingScene next;
+        next.Config().OutputDirectory = output.Path();
+        next.Observer().StartRecording();
+        next.Observer().StopRecording();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(session))
+            EXPECT_NE(entry.path().extension(), ".partial") << entry.path();
+        EXPECT_FALSE(std::filesystem::exists(session / SessionLock::FileName));
     }
 }
 
@@ -167,7 +185,11 @@ TEST(RecordingKillChild, RecordUntilKilled)
         rec.Scene->GetSettings().UpdateDataCameraRecorderSettings.Enabled = true;
         rec.Config().EnableRecordVideo = true;
         rec.Config().Cameras = {RecordedCamera(camera, "front", 64, 48)};
+        rec.Config().DataHz = 50.0;
+        rec.Config().VideoFramerate = 50.0;
     }
+    // Frames that show something, as a camera's would.
+    ScopedFramePainter painter({}, true);
     rec.Observer().StartRecording();
     StepContext step20;
     step20.StepNanoseconds = 20'000'000;

@@ -75,13 +75,16 @@ public:
     }
     static MujocoSceneInstance& Instance(Entity root) { return *root.GetComponent<MujocoSceneComponent>().Instance.Raw(); }
 
-    // Data ticks of 20 ms.
-    void Tick(int count)
+    // Data ticks of 20 ms; with camera, each followed by the camera's tick.
+    void Tick(int count, bool camera = false)
     {
         StepContext step;
         step.StepNanoseconds = 20'000'000;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             Observer().OnUpdate(step);
+            if (camera)
+                Observer().OnPostRender(step);
+        }
     }
 
     TempDirectory Output;

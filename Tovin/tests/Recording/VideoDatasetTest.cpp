@@ -94,3 +94,60 @@ TEST_F(VideoDatasetTest, AnEncoderThatDiesKeepsEveryDataRowAndNullsItsVideoCells
     EXPECT_EQ(Episodes(), json::parse(R"([{"n": "30", "f": null, "a": null, "b": null}, {"n": "30", "f": null, "a": null, "b": null}])"));
     EXPECT_FALSE(std::filesystem::exists(m_Rec.Session() / "videos/observation.images.front/chunk-000/file-000.mp4.partial"));
 }
+
+// The dataset checker reads a session as a loader does: the engine's session passes, and each hand-made
+// fault (a frame short, a frame long, a flat black video, rows shifted off their index) fails naming the
+// file, the episode and the field.
+TEST_F(VideoDatasetTest, TheDatasetCheckerRefusesWhatALoaderCannotRead)
+{
+    ScopedFramePainter painter({}, true);
+    RecordTwoEpisodes();
+    const std::filesystem::path check = std::filesystem::path(TV_TEST_DATA_DIR) / "../../../../scripts/check-dataset";
+    const auto run = [&](const std::filesystem::path& session) { return RunProgram("node", {check.string(), session.string()}); };
+    const ProcessResult whole = run(m_Rec.Session());
+    ASSERT_EQ(whole.ExitCode, 0) << whole.Output;
+
+    const std::string video = "videos/observation.images.front/chunk-000/file-000.mp4";
+    const auto encode = [&](const std::filesystem::path& session, std::vector<std::string> input, std::vector<std::string> options) {
+        const std::filesystem::path file = session / video, out = session / "encoded.mp4";
+        std::vector<std::string> arguments = {"-v", "error", "-y"};
+        arguments.insert(arguments.end(), input.begin(), input.end());
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-r", "50", out.string()});
+        ASSERT_EQ(RunProgram("ffmpeg", arguments).ExitCode, 0);
+        std::filesystem::rename(out, file);
+    };
+    const auto fromFile = [&](const std::filesystem::path& session) {
+        return std::vector<std::string> {"-i", "file:" + (session / video).string()};
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(const std::filesystem::path&)> Break;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {"a frame short", [&](const auto& s) { encode(s, fromFile(s), {"-frames:v", "29"}); },
+         video + ": frames: episode 0: 29 frames between 0 and 0.6 s, its 30 steps need 30"},
+        {"a frame long", [&](const auto& s) { encode(s, fromFile(s), {"-vf", "tpad=stop=1:stop_mode=clone"}); },
+         video + ": frames: episode 0: 31 frames"},
+        {"black", [&](const auto& s) { encode(s, {"-f", "lavfi", "-i", "color=black:s=64x48:r=50"}, {"-frames:v", "30"}); },
+         video + ": frames: episode 0: the first frame is one flat colour"},
+        {"shifted index",
+         [&](const auto& s) {
+             const std::filesystem::path data = s / "data/chunk-000/file-000.parquet", out = s / "shifted.parquet";
+             IndependentReader::Query("copy (select * replace (index + 1 as index) from " + IndependentReader::Literal(data) +
+                                      ") to " + IndependentReader::Literal(out) + " (format parquet)");
+             std::filesystem::rename(out, data);
+         },
+         "data/chunk-000/file-000.parquet: index: episode 0 holds 29 rows"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::filesystem::path session = m_Rec.Output.Path() / test.Name;
+        std::filesystem::copy(m_Rec.Session(), session, std::filesystem::copy_options::recursive);
+        test.Break(session);
+        const ProcessResult result = run(session);
+        EXPECT_EQ(result.ExitCode, 1) << result.Output;
+        EXPECT_NE(result.Output.find("disagrees: " + test.Expected), std::string::npos) << result.Output;
+    }
+}

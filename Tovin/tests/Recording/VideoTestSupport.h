@@ -122,20 +122,21 @@ inline std::array<float, 4> PaintedColour(uint32_t k)
     return {f, 1.0f - f, 0.5f, 1.0f};
 }
 
-// Fills each recording renderer's final image with PaintedColour(frame) after its flush; frames listed in
-// lost come without a final image.
+// Fills each recording renderer's final image with PaintedColour(frame) after its flush (with shaded, the
+// red channel instead runs across each row, so a frame is not one flat colour); frames listed in lost come
+// without a final image.
 class ScopedFramePainter {
 public:
-    explicit ScopedFramePainter(std::vector<uint32_t> lost = {})
+    explicit ScopedFramePainter(std::vector<uint32_t> lost = {}, bool shaded = false)
     {
-        FramePainter::SetFramePainterForTesting([lost](Image2D& image, uint32_t k) {
+        FramePainter::SetFramePainterForTesting([lost, shaded](Image2D& image, uint32_t k) {
             if (std::find(lost.begin(), lost.end(), k) != lost.end())
                 return false;
             const std::array<float, 4> colour = PaintedColour(k);
             const size_t pixels = size_t(image.GetWidth()) * image.GetHeight();
             std::vector<uint16_t> halves(pixels * 4);
             for (size_t i = 0; i < halves.size(); ++i)
-                halves[i] = FloatToHalf(colour[i % 4]);
+                halves[i] = FloatToHalf(shaded && i % 4 == 0 ? float(i / 4 % image.GetWidth() % 64) / 64.0f : colour[i % 4]);
             image.CopyFromHostBuffer(Buffer(halves.data(), halves.size() * sizeof(uint16_t)));
             return true;
         });

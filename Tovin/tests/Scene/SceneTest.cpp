@@ -181,8 +181,17 @@ TEST(SceneTest, DeferredReleaseKeepsTheAssetAlive)
     EXPECT_FALSE(AssetManager::IsAssetHandleValid(handle));
     ASSERT_EQ(Scene::GetDeferredAssetReleases().size(), listedBefore + 1);
     EXPECT_EQ(Scene::GetDeferredAssetReleases().back().Handle, handle);
-    EXPECT_EQ(Scene::GetDeferredAssetReleases().back().ReleaseFrame, 5u); // 3 frames in flight + 2
+    // 3 frames in flight + 2, counted from the frame counter as other tests left it.
+    const uint64_t releaseFrame = Scene::GetDebugFrameCounter() + 5;
+    EXPECT_EQ(Scene::GetDeferredAssetReleases().back().ReleaseFrame, releaseFrame);
     EXPECT_EQ(TextureCube::GetLiveCount(), 1u); // kept until its release frame
+    // Released at that frame, so no later test finds it listed.
+    while (Scene::GetDebugFrameCounter() < releaseFrame - 1)
+        Scene::AdvanceDeferredAssetReleases();
+    EXPECT_EQ(TextureCube::GetLiveCount(), 1u);
+    Scene::AdvanceDeferredAssetReleases();
+    EXPECT_EQ(TextureCube::GetLiveCount(), 0u);
+    EXPECT_EQ(Scene::GetDeferredAssetReleases().size(), listedBefore);
 }
 
 TEST(SceneTest, EnvironmentReleasesIrradianceFirst)

@@ -90,6 +90,8 @@ bool AudioThread::Start()
     if (s_Running)
         return false;
     s_Queue = std::make_unique<TaskQueueRecord>();
+    // A restarted thread's first tick passes 0, not the length of the last run's final tick.
+    s_LastTickDuration = 0.0f;
     s_Running = true;
     // The id is known before the first job can ask for it.
     std::atomic<bool> idStored = false;

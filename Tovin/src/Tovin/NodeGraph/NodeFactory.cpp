@@ -13,10 +13,10 @@ Pin* AnimationGraph::AnimationGraphFactoryKind::CreatePinOfType(int pinType, std
 }
 int AnimationGraph::AnimationGraphFactoryKind::PinTypeOf(const GraphValue::ValueView& value) { return GetPinTypeOfValue(value); }
 
-const Nodes::NodeCatalogue& AnimationGraph::AnimationGraphNodeFactory::Catalogue() { return NodeCatalogues::Main(); }
-const Nodes::NodeCatalogue& AnimationGraph::StateMachineNodeFactory::Catalogue() { return NodeCatalogues::StateMachine(); }
-const Nodes::NodeCatalogue& AnimationGraph::TransitionGraphNodeFactory::Catalogue() { return NodeCatalogues::Transition(); }
-const Nodes::NodeCatalogue& AnimationGraph::BlendSpaceNodeFactory::Catalogue() { return NodeCatalogues::BlendSpace(); }
+const Nodes::NodeCatalogue& AnimationGraph::AnimationGraphNodeFactory::Catalogue() { return AnimationGraphNodeRegistry(); }
+const Nodes::NodeCatalogue& AnimationGraph::StateMachineNodeFactory::Catalogue() { return StateMachineNodeRegistry(); }
+const Nodes::NodeCatalogue& AnimationGraph::TransitionGraphNodeFactory::Catalogue() { return TransitionGraphNodeRegistry(); }
+const Nodes::NodeCatalogue& AnimationGraph::BlendSpaceNodeFactory::Catalogue() { return BlendSpaceNodeRegistry(); }
 
 Pin* MotionGraph::MotionGraphFactoryKind::CreatePinOfType(int pinType, std::string_view name)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -63,6 +64,19 @@ namespace Nodes {
     GraphValue::Value ToPinValue(const SoundGraph::SGTypes::TSGAudio& value);
 }
 
+namespace Nodes {
+    // A pin type's default value: T's own, but an asset reference names no asset (a default UUID would be a
+    // fresh random one).
+    template <typename T>
+    T DefaultPinValue()
+    {
+        if constexpr (std::is_same_v<T, UUID>)
+            return UUID(0);
+        else
+            return T {};
+    }
+}
+
 // A pin bound to one pin type of one graph kind.
 template <int TIndex, typename T, uint32_t TColour, typename TPinTypeEnum>
 class PinDescr : public Pin {
@@ -71,7 +85,7 @@ public:
     static constexpr int Index = TIndex;
     static constexpr uint32_t Colour = TColour;
 
-    explicit PinDescr(const T& defaultValue = T{}) { Value = Nodes::ToPinValue(defaultValue); }
+    explicit PinDescr(const T& defaultValue = Nodes::DefaultPinValue<T>()) { Value = Nodes::ToPinValue(defaultValue); }
 
     int GetType() const override { return TIndex; }
     std::string_view GetTypeString() const override { return GetPinTypeName(TPinTypeEnum(TIndex)); }

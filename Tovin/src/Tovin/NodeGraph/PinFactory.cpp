@@ -82,12 +82,12 @@ Pin* SoundGraph::CreatePinOfType(int pinType, std::string_view name) { return Co
 
 std::optional<GraphValue::Value> AnimationGraph::FindPinDefaultValue(std::string_view nodeName, std::string_view pinName)
 {
-    return FindDefault(GetPinDefaultTable(), nodeName, pinName);
+    return FindDefault(PinDefaultValueTable(), nodeName, pinName);
 }
 
 std::optional<int> AnimationGraph::FindPinTypeOverride(std::string_view nodeName, std::string_view pinName)
 {
-    return FindOverride(GetPinTypeOverrideTable(), nodeName, pinName);
+    return FindOverride(PinTypeOverrideTable(), nodeName, pinName);
 }
 
 std::optional<GraphValue::Value> MotionGraph::FindPinDefaultValue(std::string_view nodeName, std::string_view pinName)

@@ -50,6 +50,10 @@ void Observer::StartRecording()
     case RecordingState::Finished:
         if (!InitSession())
             return;
+        // Sessions of this output directory whose process died left their open files behind.
+        SessionLock::SweepAbandoned(m_State.SessionDirectory.parent_path(), m_State.SessionDirectory);
+        if (RecordsData() || m_Config.EnableRecordVideo || m_Config.EnableRecordMasks)
+            m_Lock.Acquire(m_State.SessionDirectory);
         break;
     case RecordingState::Recording:
         TV_CORE_WARN_TAG("Observer", "StartSession ignored - check DataState.");
@@ -102,6 +106,7 @@ bool Observer::InitSession()
     m_CameraRecorder.Reset();
     m_DataRecorder = std::move(recorder);
 
+    m_EndPending = false;
     m_State.EpisodeIndex = 0;
     m_State.FrameIndex = 0;
     m_State.VideoFrameIndex = 0;
@@ -152,6 +157,7 @@ void Observer::AdvanceEpisode(bool success)
                 m_CameraRecorder.StopSession();
             if (RecordsData())
                 m_DataRecorder->StopSession();
+            m_Lock.Release();
             m_State.State = RecordingState::Finished;
             return;
         }
@@ -173,20 +179,51 @@ void Observer::EndCurrentEpisode(bool success)
         return;
     }
     TV_CORE_INFO_TAG("Observer", "C# Call - Ending Episode {}. Success: {}", m_State.EpisodeIndex, success);
-    AdvanceEpisode(success);
+    RequestEpisodeEnd(success);
+}
+
+void Observer::RequestEpisodeEnd(bool success)
+{
+    if (!m_EndPending) {
+        m_EndPending = true;
+        m_PendingSuccess = success;
+    }
+    FinishPendingEnd(false);
+}
+
+bool Observer::FinishPendingEnd(bool force)
+{
+    if (!m_EndPending)
+        return false;
+    const bool framesCaught = !m_Config.EnableRecordVideo || m_State.VideoTime >= m_State.DataTime;
+    if (!force && !framesCaught)
+        return false;
+    m_EndPending = false;
+    AdvanceEpisode(m_PendingSuccess);
+    return true;
 }
 
 void Observer::OnUpdate(const StepContext& context)
 {
     if (m_State.State != RecordingState::Recording || !m_Config.EnableRecordData)
         return;
-    if (m_DataRecorder)
+    // An end still waiting for frames that no camera tick brought: the new row belongs to the next episode.
+    if (FinishPendingEnd(true) && m_State.State != RecordingState::Recording)
+        return;
+    if (m_DataRecorder) {
         m_DataRecorder->Tick(context);
+        if (m_DataRecorder->HasFailed()) {
+            TV_CORE_ERROR_TAG("Observer", "Session {} stops: its data writer failed, and a dataset with missing "
+                              "steps is not written.", m_State.SessionName);
+            StopSession();
+            return;
+        }
+    }
     m_State.FrameIndex += 1;
     m_State.DataTime += uint64_t(context.StepNanoseconds);
-    if (m_State.FrameIndex >= m_State.EpisodeFrameLimit) {
+    if (m_State.FrameIndex >= m_State.EpisodeFrameLimit && !m_EndPending) {
         TV_CORE_WARN_TAG("Observer", "Episode frame limit reached ({}). Forcing reset.", m_State.EpisodeFrameLimit);
-        AdvanceEpisode(false);
+        RequestEpisodeEnd(false);
     }
 }
 
@@ -197,6 +234,7 @@ void Observer::OnPostRender(const StepContext& context)
     m_CameraRecorder.CaptureFrame(context);
     m_State.VideoFrameIndex += 1;
     m_State.VideoTime += uint64_t(context.StepNanoseconds);
+    FinishPendingEnd(false);
 }
 
 void Observer::StopSession()
@@ -204,18 +242,21 @@ void Observer::StopSession()
     TV_CORE_INFO_TAG("Observer", "Stopping Recording Session.");
     if (m_State.State != RecordingState::Recording)
         return;
+    const bool success = m_EndPending && m_PendingSuccess;
+    m_EndPending = false;
     std::vector<Data::EpisodeVideoInfo> videos;
     if (m_Config.EnableRecordVideo)
-        videos = m_CameraRecorder.EndEpisode(false);
+        videos = m_CameraRecorder.EndEpisode(success);
     for (const Data::EpisodeVideoInfo& video : videos)
         TV_CORE_WARN_TAG("Observer", "   -> Stream: Name='{}' Chunk={} File={}", video.Key, video.ChunkIndex,
                          video.FileIndex);
     if (RecordsData())
-        m_DataRecorder->EndEpisode(false, videos);
+        m_DataRecorder->EndEpisode(success, videos);
     if (m_Config.EnableRecordVideo)
         m_CameraRecorder.StopSession();
     if (RecordsData())
         m_DataRecorder->StopSession();
+    m_Lock.Release();
     TV_CORE_INFO_TAG("Observer", "Recording stopped. Session Name: {}", m_State.SessionName);
     m_State.State = RecordingState::Idle;
 }

@@ -6,6 +6,7 @@
 
 #include "Tovin/Recording/CameraRecorder.h"
 #include "Tovin/Recording/DataState.h"
+#include "Tovin/Recording/SessionLock.h"
 
 namespace Tovin {
 
@@ -47,6 +48,10 @@ private:
     // Arms a session from the scene's configuration; false (and nothing made) when it is refused.
     bool InitSession();
     void AdvanceEpisode(bool success);
+    // An episode's end waits for the camera frames of its rows: it is carried out once the video time
+    // has reached the data time (at once without video), whichever task of the tick comes last.
+    void RequestEpisodeEnd(bool success);
+    bool FinishPendingEnd(bool force);
     void RegisterTask(int32_t index, const std::string& description);
     bool RecordsData() const { return m_Config.EnableRecordData && m_DataRecorder; }
 
@@ -55,6 +60,9 @@ private:
     DataState m_State;
     std::unique_ptr<Data::DataRecorder> m_DataRecorder;
     CameraRecorder m_CameraRecorder;
+    SessionLock m_Lock;
+    bool m_EndPending = false;
+    bool m_PendingSuccess = false;
 };
 
 } // namespace Tovin

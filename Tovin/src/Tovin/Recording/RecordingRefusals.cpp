@@ -42,6 +42,7 @@ std::optional<std::string> FindRecordingRefusal(const ObserverConfig& config)
         return Refusal("DataHz", fmt::format("{}", config.DataHz), "must be a finite rate above 0 while data is recorded");
     if (config.EnableRecordVideo || config.EnableRecordMasks) {
         std::set<std::string> names;
+        uint64_t pixels = 0;
         for (size_t i = 0; i < config.Cameras.size(); ++i) {
             const RecordingCamera& camera = config.Cameras[i];
             const std::string field = fmt::format("Cameras[{}]", i);
@@ -54,7 +55,15 @@ std::optional<std::string> FindRecordingRefusal(const ObserverConfig& config)
                 return Refusal(field + ".VideoWidth", std::to_string(camera.VideoWidth), "must be even and above 0 for 4:2:0 video");
             if (camera.VideoHeight == 0 || camera.VideoHeight % 2 != 0)
                 return Refusal(field + ".VideoHeight", std::to_string(camera.VideoHeight), "must be even and above 0 for 4:2:0 video");
+            if (camera.VideoWidth > MaxCameraSide)
+                return Refusal(field + ".VideoWidth", std::to_string(camera.VideoWidth), "must be at most 4096");
+            if (camera.VideoHeight > MaxCameraSide)
+                return Refusal(field + ".VideoHeight", std::to_string(camera.VideoHeight), "must be at most 4096");
+            pixels += uint64_t(camera.VideoWidth) * camera.VideoHeight;
         }
+        if (pixels > MaxSessionCameraPixels)
+            return Refusal("Cameras", fmt::format("{} cameras of {} pixels in total", config.Cameras.size(), pixels),
+                           "width x height over all cameras must be at most 4096 x 4096 x 4");
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "Tovin/Audio/Assets/SoundConfigSerializer.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
@@ -79,6 +81,15 @@ namespace {
         }
     }
 
+    // A number property that must be finite: a NaN or an infinity would reach every sample of the mix.
+    float FiniteProperty(const YAML::Node& map, const char* key, float fallback)
+    {
+        const float value = Property(map, key, fallback);
+        if (!std::isfinite(value))
+            throw ReadError { fmt::format("\"{}\" is {}, not a finite number", key, value) };
+        return value;
+    }
+
 } // namespace
 
 void SoundConfigSerializer::SetSoundBankQuery(SoundBankQuery query) { s_SoundBankQuery = query; }
@@ -141,11 +152,11 @@ bool SoundConfigSerializer::DeserializeFromYAML(const std::string& text, SoundCo
                           SourceName(config));
 
         read.IsLooping = Property(root, "IsLooping", false);
-        read.VolumeMultiplier = Property(root, "VolumeMultiplier", 1.0f);
-        read.PitchMultiplier = Property(root, "PitchMultiplier", 1.0f);
-        read.MasterReverbSend = Property(root, "MasterReverbSend", 0.0f);
-        read.LPFilterValue = Property(root, "LPFilterValue", 20000.0f);
-        read.HPFilterValue = Property(root, "HPFilterValue", 0.0f);
+        read.VolumeMultiplier = FiniteProperty(root, "VolumeMultiplier", 1.0f);
+        read.PitchMultiplier = FiniteProperty(root, "PitchMultiplier", 1.0f);
+        read.MasterReverbSend = FiniteProperty(root, "MasterReverbSend", 0.0f);
+        read.LPFilterValue = FiniteProperty(root, "LPFilterValue", 20000.0f);
+        read.HPFilterValue = FiniteProperty(root, "HPFilterValue", 0.0f);
 
         const YAML::Node node = Child(root, "Spatialization");
         if (node.IsDefined()) {
@@ -154,20 +165,20 @@ bool SoundConfigSerializer::DeserializeFromYAML(const std::string& text, SoundCo
             const YAML::Node model = Child(node, "AttenuationModel");
             spatial.AttenuationMod =
                 AttenuationModelType(model.IsDefined() ? Required<int32_t>(model, "AttenuationModel") : 1);
-            spatial.MinGain = Property(node, "MinGain", 0.0f);
-            spatial.MaxGain = Property(node, "MaxGain", 1.0f);
-            spatial.MinDistance = Property(node, "MinDistance", 1.0f);
-            spatial.MaxDistance = Property(node, "MaxDistance", 1000.0f);
-            spatial.ConeInnerAngleInRadians = Property(node, "ConeInnerAngle", 6.283185f);
-            spatial.ConeOuterAngleInRadians = Property(node, "ConeOuterAngle", 6.283185f);
-            spatial.ConeOuterGain = Property(node, "ConeOuterGain", 0.0f);
-            spatial.DopplerFactor = Property(node, "DopplerFactor", 1.0f);
-            spatial.Rolloff = Property(node, "Rollor", 1.0f);
+            spatial.MinGain = FiniteProperty(node, "MinGain", 0.0f);
+            spatial.MaxGain = FiniteProperty(node, "MaxGain", 1.0f);
+            spatial.MinDistance = FiniteProperty(node, "MinDistance", 1.0f);
+            spatial.MaxDistance = FiniteProperty(node, "MaxDistance", 1000.0f);
+            spatial.ConeInnerAngleInRadians = FiniteProperty(node, "ConeInnerAngle", 6.283185f);
+            spatial.ConeOuterAngleInRadians = FiniteProperty(node, "ConeOuterAngle", 6.283185f);
+            spatial.ConeOuterGain = FiniteProperty(node, "ConeOuterGain", 0.0f);
+            spatial.DopplerFactor = FiniteProperty(node, "DopplerFactor", 1.0f);
+            spatial.Rolloff = FiniteProperty(node, "Rollor", 1.0f);
             spatial.AirAbsorptionEnabled = Property(node, "AirAbsorptionEnabled", true);
             spatial.SpreadFromSourceSize = Property(node, "SpreadFromSourceSize", true);
-            spatial.SourceSize = Property(node, "SourceSize", 1.0f);
-            spatial.Spread = Property(node, "Spread", 1.0f);
-            spatial.Focus = Property(node, "Focus", 1.0f);
+            spatial.SourceSize = FiniteProperty(node, "SourceSize", 1.0f);
+            spatial.Spread = FiniteProperty(node, "Spread", 1.0f);
+            spatial.Focus = FiniteProperty(node, "Focus", 1.0f);
         }
     } catch (const ReadError& error) {
         TV_CORE_ERROR("Failed to read SoundConfig '{}': {}", source, error.What);

@@ -25,8 +25,8 @@ const GraphDocumentKind& AnimationDocumentKind()
 {
     using namespace AnimationGraph;
     static const GraphDocumentKind s_Kind {
-        false, "Mesh", PinTypeNames<Types::EPinType>(), &NodeCatalogues::Main, &NodeCatalogues::StateMachine, &NodeCatalogues::Transition,
-        &NodeCatalogues::BlendSpace, &CreatePinOfType, &CreateStateTransitionNode,
+        false, "Mesh", PinTypeNames<Types::EPinType>(), &AnimationGraphNodeRegistry, &StateMachineNodeRegistry, &TransitionGraphNodeRegistry,
+        &BlendSpaceNodeRegistry, &CreatePinOfType, &CreateStateTransitionNode,
         [](const GraphAssetBase& asset, std::string_view name, PropertyKind kind, std::optional<bool> isGetter) {
             return SpawnGraphPropertyNode(static_cast<const AnimationGraphAsset&>(asset), name, kind, isGetter);
         },

@@ -51,7 +51,7 @@ Types::Node* DescribeNode()
     return DescribeNode(Reflected::MembersOf<T>());
 }
 
-using RegistryEntry = std::pair<std::string, Nodes::NodeCreator>;
+using Nodes::RegistryEntry;
 
 // An entry whose creator describes the node, then sets Name and Description to the entry name, Color and Type.
 RegistryEntry CreateRegistryEntry(const Reflected::NodeMembers& members, std::string_view name, const glm::vec4& colour,

@@ -26,6 +26,7 @@ bool DataRecorder::Initialize(DataState* state, const ObserverConfig& config)
     TV_CORE_INFO_TAG("Data", "[DataRecorder] Initializing Data Recorder");
     m_Config = config;
     m_HoldEpisodeBatches = config.EnableDiscardFailedEpisodes;
+    m_Failed = false;
     m_ObserverState = state;
     BuildColumns();
     m_Writer = DataWriter::Create(m_Config.DataWriteMode);
@@ -69,17 +70,40 @@ void DataRecorder::Tick(const StepContext& tick)
 {
     if (!m_Writer)
         return;
+    if (m_Failed)
+        return;
     if (!m_CurrentBatch)
         m_CurrentBatch = m_Writer->AcquireBuffer();
-    if (!m_CurrentBatch) {
-        TV_CORE_WARN_TAG("Data", "[RobotRecorder] Writer backlog high, stalling physics...");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!m_CurrentBatch && !WaitForBatch())
         return;
-    }
     RecordStep(tick);
     if (++m_StepsInBatch < StepsPerBatch)
         return;
     CloseBatch();
+}
+
+// The step waits for the writer to hand a batch back, so no step goes unrecorded; only a writer that can
+// no longer hand one out ends the wait, and the recorder then fails.
+bool DataRecorder::WaitForBatch()
+{
+    TV_CORE_WARN_TAG("Data", "[RobotRecorder] Writer backlog high, stalling physics...");
+    const auto start = std::chrono::steady_clock::now();
+    bool reported = false;
+    while (!m_CurrentBatch) {
+        if (std::optional<std::string> failure = m_Writer->GetFailure()) {
+            TV_CORE_ERROR_TAG("Data", "[RobotRecorder] Session {}: the data writer failed ({}); recording stops.",
+                              m_ObserverState ? m_ObserverState->SessionName : std::string(), *failure);
+            m_Failed = true;
+            return false;
+        }
+        m_CurrentBatch = m_Writer->WaitForBuffer(StallPollInterval);
+        if (!m_CurrentBatch && !reported && std::chrono::steady_clock::now() - start >= StallReportTime) {
+            TV_CORE_ERROR_TAG("Data", "[RobotRecorder] Session {}: no free batch for 5 s; still waiting ({}).",
+                              m_ObserverState ? m_ObserverState->SessionName : std::string(), m_Writer->DescribeState());
+            reported = true;
+        }
+    }
+    return true;
 }
 
 void DataRecorder::CloseBatch()
@@ -120,6 +144,7 @@ void DataRecorder::EndEpisode(bool success, const std::vector<EpisodeVideoInfo>&
 void DataRecorder::Reset()
 {
     m_Writer.reset();
+    m_Failed = false;
     m_Config = ObserverConfig();
     m_ObserverState = nullptr;
 }

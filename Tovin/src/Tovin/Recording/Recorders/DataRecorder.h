@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     virtual void BeginEpisode(uint32_t episode);
     virtual void EndEpisode(bool success, const std::vector<EpisodeVideoInfo>& videos);
 
+    // The writer could no longer hand out batches: the session cannot record its steps.
+    bool HasFailed() const { return m_Failed; }
+
     // The names and entity count a session would record, written into state; the recorder is unchanged.
     void PlanColumns(DataState& state);
 
@@ -55,7 +59,12 @@ protected:
     void AppendRowIdentity(TimeSliceBuffer& batch, int64_t entity) const;
 
 private:
+    static constexpr std::chrono::milliseconds StallPollInterval {100};
+    static constexpr std::chrono::seconds StallReportTime {5};
+
     void CloseBatch();
+    bool WaitForBatch();
+    bool m_Failed = false;
 };
 
 } // namespace Tovin::Data

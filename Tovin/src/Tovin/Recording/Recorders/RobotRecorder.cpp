@@ -37,14 +37,24 @@ std::string UniqueLabel(const std::string& label, std::unordered_set<std::string
 
 } // namespace
 
-std::vector<RobotRecorder::Root> RobotRecorder::Roots() const
+bool RobotRecorder::RecordsRoot(const mjModel* model)
+{
+    if (RecordsAllJoints())
+        return true;
+    for (const uint32_t word : MaskOf(model).Words)
+        if (word != 0)
+            return true;
+    return false;
+}
+
+std::vector<RobotRecorder::Root> RobotRecorder::Roots()
 {
     std::vector<Root> roots;
     if (!m_OwnerScene)
         return roots;
     m_OwnerScene->GetAllEntitiesWith<MujocoSceneComponent>().Each([&](EntityHandle handle, MujocoSceneComponent& component) {
         MujocoSceneInstance* instance = component.Instance.Raw();
-        if (!instance || !instance->GetModel())
+        if (!instance || !instance->GetModel() || !RecordsRoot(instance->GetModel()))
             return;
         roots.push_back({int64_t(uint64_t(Entity(handle, m_OwnerScene).GetUUID())), instance->GetModel(), instance->GetData()});
     });
@@ -77,14 +87,11 @@ void RobotRecorder::BuildColumns()
     m_ActionMapCache.clear();
     if (!m_OwnerScene)
         return;
-    uint64_t instances = 0;
-    m_OwnerScene->GetAllEntitiesWith<MujocoSceneComponent>().Each([&](EntityHandle, MujocoSceneComponent& component) {
-        instances += component.Instance ? 1 : 0;
-    });
-    state.EntityCount = std::max<uint64_t>(1, instances);
+    const std::vector<Root> roots = Roots();
+    state.EntityCount = std::max<uint64_t>(1, roots.size());
 
     std::unordered_set<std::string> used;
-    for (const Root& root : Roots()) {
+    for (const Root& root : roots) {
         const mjModel* model = root.Model;
         const ActuatedJointMask& mask = MaskOf(model);
         MapsOf(model); // built here too, so recording allocates nothing
@@ -123,7 +130,7 @@ void RobotRecorder::RecordStep(const StepContext&)
     TimeSliceBuffer& batch = *m_CurrentBatch;
     m_OwnerScene->GetAllEntitiesWith<MujocoSceneComponent>().Each([&](EntityHandle handle, MujocoSceneComponent& component) {
         MujocoSceneInstance* instance = component.Instance.Raw();
-        if (!instance || !instance->GetModel() || !instance->GetData())
+        if (!instance || !instance->GetModel() || !instance->GetData() || !RecordsRoot(instance->GetModel()))
             return;
         const mjModel* model = instance->GetModel();
         const mjData* data = instance->GetData();

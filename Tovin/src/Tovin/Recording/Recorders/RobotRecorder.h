@@ -13,8 +13,8 @@ struct mjData_;
 
 namespace Tovin::Data {
 
-// Records every MuJoCo root of the scene, a row per root and step: the positions of the joints an actuator
-// drives ("observation.state", labelled with the actuators' names) and every actuator's control, mapped
+// Records the MuJoCo roots of the scene that have a joint an actuator drives (a pendulum or a prop beside
+// the robot records nothing), a row per root and step: the positions of the joints an actuator drives ("observation.state", labelled with the actuators' names) and every actuator's control, mapped
 // onto its joint's range where both ranges are known ("action").
 class RobotRecorder : public DataRecorder {
 public:
@@ -33,10 +33,12 @@ protected:
         const mjModel_* Model;
         const mjData_* Data; // null for an instance without data
     };
-    // The roots whose component holds an instance with a model, in the view's order.
-    std::vector<Root> Roots() const;
+    // The recorded roots whose component holds an instance with a model, in the view's order.
+    std::vector<Root> Roots();
 
 private:
+    // Every root for the full recorder; the ones with an actuated joint for the robot recorder.
+    bool RecordsRoot(const mjModel_* model);
     const ActuatedJointMask& MaskOf(const mjModel_* model);
     const std::vector<ActionRangeMap>& MapsOf(const mjModel_* model);
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Tovin/Recording/DataState.h"
@@ -23,6 +26,12 @@ public:
     virtual void EndEpisode(bool success, const std::vector<EpisodeVideoInfo>& videos) = 0;
     // A free batch, or null when none is free.
     virtual std::shared_ptr<TimeSliceBuffer> AcquireBuffer() = 0;
+    // A free batch, waiting up to the timeout for the worker to hand one back; null when none came.
+    virtual std::shared_ptr<TimeSliceBuffer> WaitForBuffer(std::chrono::milliseconds) { return AcquireBuffer(); }
+    // Why the writer can no longer hand out batches, or none while it can.
+    virtual std::optional<std::string> GetFailure() const { return std::nullopt; }
+    // A line on the writer's progress, for a stalled recorder's error.
+    virtual std::string DescribeState() const { return "no worker"; }
     // The writer takes the batch over; the caller does not touch it again.
     virtual void SubmitBuffer(std::shared_ptr<TimeSliceBuffer> buffer) = 0;
 

@@ -69,7 +69,12 @@ uint64_t ParquetWriter::WriteBatch(const TimeSliceBuffer& buffer)
         return 0;
     int32_t actionWidth = 0, observationWidth = 0;
     if (std::optional<std::string> refusal = CheckBatch(buffer, actionWidth, observationWidth)) {
-        TV_CORE_ERROR("{}", *refusal);
+        // The same refusal would repeat for every batch: it is logged when it changes, and counted.
+        ++m_RefusedBatches;
+        if (*refusal != m_LastRefusal) {
+            TV_CORE_ERROR("{}", *refusal);
+            m_LastRefusal = std::move(*refusal);
+        }
         return 0;
     }
     if (m_ActionWidth < 0) {

@@ -1,7 +1,9 @@
 #include "Tovin/Recording/Writers/ParquetWriter.h"
 
+#include <atomic>
 #include <chrono>
 #include <system_error>
+#include <thread>
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Parquet/FileWriter.h"
@@ -12,7 +14,11 @@ namespace Tovin::Data {
 namespace {
 // How often the worker looks again for the video files of episodes not yet in the meta files.
 constexpr auto VideoRecheckInterval = std::chrono::milliseconds(100);
+
+std::atomic<int64_t> s_BatchDelayMilliseconds = 0;
 } // namespace
+
+void ParquetWriter::SetBatchDelayForTesting(std::chrono::milliseconds delay) { s_BatchDelayMilliseconds = delay.count(); }
 
 double PoolPlan::Megabytes() const
 {
@@ -64,6 +70,10 @@ bool ParquetWriter::Initialize(DataState* state, const ObserverConfig& config)
     m_FileCounter = 0;
     m_EpisodesInFile = 0;
     m_RowIndex = 0;
+    m_OfferedRows = 0;
+    m_WrittenRows = 0;
+    m_RefusedBatches = 0;
+    m_LastRefusal.clear();
     m_ActionWidth = -1;
     m_ObservationWidth = -1;
     PreallocatePool();
@@ -93,6 +103,7 @@ void ParquetWriter::PreallocatePool()
         buffer->ResetOffsets();
         m_Pool.push_back(std::move(buffer));
     }
+    m_PoolCapacity = m_Pool.size();
 }
 
 size_t ParquetWriter::GetPoolSize() const
@@ -111,6 +122,35 @@ std::shared_ptr<TimeSliceBuffer> ParquetWriter::AcquireBuffer()
     std::shared_ptr<TimeSliceBuffer> buffer = std::move(m_Pool.front());
     m_Pool.pop_front();
     return buffer;
+}
+
+std::shared_ptr<TimeSliceBuffer> ParquetWriter::WaitForBuffer(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_PoolMutex);
+    if (!m_PoolCondition.wait_for(lock, timeout, [this] { return !m_Pool.empty(); }))
+        return nullptr;
+    std::shared_ptr<TimeSliceBuffer> buffer = std::move(m_Pool.front());
+    m_Pool.pop_front();
+    return buffer;
+}
+
+std::optional<std::string> ParquetWriter::GetFailure() const
+{
+    std::scoped_lock lock(m_QueueMutex, m_PoolMutex);
+    if (!m_WorkerStarted)
+        return std::string("its worker is not running");
+    // Nothing queued, nothing being written and nothing free: every batch is held by the recorder, and none
+    // can come back.
+    if (m_Pool.empty() && m_Queue.empty() && !m_WorkerBusy)
+        return fmt::format("all {} of its batches are held by the recorder", m_PoolCapacity);
+    return std::nullopt;
+}
+
+std::string ParquetWriter::DescribeState() const
+{
+    std::scoped_lock lock(m_QueueMutex, m_PoolMutex);
+    return fmt::format("{} of {} batches free, {} jobs queued, worker {}", m_Pool.size(), m_PoolCapacity, m_Queue.size(),
+                       !m_WorkerStarted ? "not running" : m_WorkerBusy ? "writing" : "idle");
 }
 
 void ParquetWriter::SubmitBuffer(std::shared_ptr<TimeSliceBuffer> buffer)
@@ -154,6 +194,10 @@ void ParquetWriter::StartSession()
         return;
     }
     StopWorker();
+    {
+        std::lock_guard lock(m_QueueMutex);
+        m_WorkerStarted = true;
+    }
     m_Worker = std::jthread([this](std::stop_token stop) { WorkerLoop(stop); });
 }
 
@@ -170,6 +214,8 @@ void ParquetWriter::StopWorker()
     m_Worker.request_stop();
     m_QueueCondition.notify_all();
     m_Worker.join();
+    std::lock_guard lock(m_QueueMutex);
+    m_WorkerStarted = false;
 }
 
 void ParquetWriter::WorkerLoop(std::stop_token stop)
@@ -192,8 +238,11 @@ void ParquetWriter::WorkerLoop(std::stop_token stop)
         }
         WriterJob job = std::move(m_Queue.front());
         m_Queue.pop_front();
+        m_WorkerBusy = true;
         lock.unlock();
         HandleJob(job, false);
+        lock.lock();
+        m_WorkerBusy = false;
     }
 
     // The producers wait in StopSession (or the destructor) for this thread, so the queue is ours alone.
@@ -204,6 +253,11 @@ void ParquetWriter::WorkerLoop(std::stop_token stop)
         HandleJob(job, true);
     }
     CloseDataFile(false);
+    if (m_WrittenRows == m_OfferedRows)
+        TV_CORE_INFO_TAG("ParquetWriter", "Recorded {0} of {1} rows", m_WrittenRows, m_OfferedRows);
+    else
+        TV_CORE_WARN_TAG("ParquetWriter", "Recorded {0} of {1} rows ({2} batches refused)", m_WrittenRows, m_OfferedRows,
+                         m_RefusedBatches);
     m_Unpublished.clear();
     MetadataSnapshot snapshot;
     {
@@ -227,7 +281,11 @@ void ParquetWriter::HandleJob(const WriterJob& job, bool draining)
 
 void ParquetWriter::HandleBatch(const std::shared_ptr<TimeSliceBuffer>& buffer, bool returnToPool)
 {
+    if (const int64_t delay = s_BatchDelayMilliseconds; delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     const uint64_t written = WriteBatch(*buffer);
+    m_OfferedRows += buffer->EntityIDs.size();
+    m_WrittenRows += written;
     if (written > 0) {
         m_EpisodeRows += int32_t(written);
         std::lock_guard lock(m_StatsMutex);
@@ -236,8 +294,11 @@ void ParquetWriter::HandleBatch(const std::shared_ptr<TimeSliceBuffer>& buffer, 
     }
     buffer->Clear();
     if (returnToPool) {
-        std::lock_guard lock(m_PoolMutex);
-        m_Pool.push_back(buffer);
+        {
+            std::lock_guard lock(m_PoolMutex);
+            m_Pool.push_back(buffer);
+        }
+        m_PoolCondition.notify_all();
     }
 }
 
@@ -251,7 +312,8 @@ void ParquetWriter::HandleEpisodeEnd(const WriterJob::EpisodeEnd& end, bool drai
     m_EpisodeRows = 0;
     {
         std::lock_guard lock(m_StatsMutex);
-        record.ChunkIndex = m_LastChunk;
+        // An episode before the first data file (no rows) names the chunk that file will open in.
+        record.ChunkIndex = m_LastChunk >= 0 ? m_LastChunk : int32_t(uint32_t(m_FileCounter) / m_Config.FilesPerChunk);
         record.FileIndex = int32_t(uint32_t(m_FileCounter) % m_Config.FilesPerChunk);
         m_Records.push_back(std::move(record));
     }

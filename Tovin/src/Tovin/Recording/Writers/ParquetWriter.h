@@ -61,7 +61,13 @@ public:
     void BeginEpisode(int32_t episode) override;
     void EndEpisode(bool success, const std::vector<EpisodeVideoInfo>& videos) override;
     std::shared_ptr<TimeSliceBuffer> AcquireBuffer() override;
+    std::shared_ptr<TimeSliceBuffer> WaitForBuffer(std::chrono::milliseconds timeout) override;
+    std::optional<std::string> GetFailure() const override;
+    std::string DescribeState() const override;
     void SubmitBuffer(std::shared_ptr<TimeSliceBuffer> buffer) override;
+
+    // Every batch the worker writes waits this long first (0: none); tests slow the writer down with it.
+    static void SetBatchDelayForTesting(std::chrono::milliseconds delay);
 
     static PoolPlan PlanPool(const DataState& state, const ObserverConfig& config);
     std::filesystem::path MakeChunkDirectoryPath(int32_t chunk) const;
@@ -92,11 +98,15 @@ private:
 
     std::jthread m_Worker;
     std::deque<WriterJob> m_Queue;
-    std::mutex m_QueueMutex;
+    mutable std::mutex m_QueueMutex;
+    bool m_WorkerBusy = false; // a job taken from the queue is being handled (under m_QueueMutex)
+    bool m_WorkerStarted = false;
     std::condition_variable_any m_QueueCondition;
 
     std::deque<std::shared_ptr<TimeSliceBuffer>> m_Pool;
     mutable std::mutex m_PoolMutex;
+    std::condition_variable m_PoolCondition; // a batch came back into the pool
+    uint64_t m_PoolCapacity = 0;
 
     int32_t m_CurrentEpisode = -1;
     int32_t m_EpisodeRows = 0;
@@ -112,6 +122,10 @@ private:
     int32_t m_FileCounter = 0;
     uint32_t m_EpisodesInFile = 0;
     uint64_t m_RowIndex = 0;
+    uint64_t m_OfferedRows = 0; // rows of the batches handed to the worker, written or refused
+    uint64_t m_WrittenRows = 0;
+    uint64_t m_RefusedBatches = 0;
+    std::string m_LastRefusal;
     int32_t m_ActionWidth = -1;
     int32_t m_ObservationWidth = -1;
     int64_t m_WidthEntity = 0; // the first row of the session's widths

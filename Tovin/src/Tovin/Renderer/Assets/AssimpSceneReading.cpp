@@ -1,6 +1,7 @@
 #include "Tovin/Renderer/Assets/AssimpSceneReading.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -9,6 +10,9 @@
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/config.h>
 
+#include "Tovin/Core/Log.h"
+#include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/Assets/AssimpConfinedIO.h"
 #include "Tovin/Renderer/Assets/AssimpLogStream.h"
 
 namespace Tovin {
@@ -48,13 +52,44 @@ bool IsVrm(const std::filesystem::path& path)
     return extension == ".vrm";
 }
 
+// The directory a model's reads stay in: the active project's asset directory when the model lies inside
+// it, else the model's own folder.
+std::filesystem::path ConfinementOf(const std::filesystem::path& model)
+{
+    const std::filesystem::path assets = Project::GetAssetDirectory();
+    const std::filesystem::path folder = std::filesystem::absolute(model).parent_path();
+    if (!assets.empty()) {
+        const std::filesystem::path relative = folder.lexically_normal().lexically_relative(std::filesystem::absolute(assets).lexically_normal());
+        if (!relative.empty() && *relative.begin() != "..")
+            return assets;
+    }
+    return folder;
+}
+
+// The read, through a file system confined to the model's directory; a reference outside it fails the read.
+const aiScene* ReadConfined(Assimp::Importer& importer, const std::filesystem::path& model,
+                            const std::function<const aiScene*()>& read)
+{
+    auto* io = new ConfinedIOSystem(ConfinementOf(model)); // the importer owns it
+    importer.SetIOHandler(io);
+    const aiScene* scene = read();
+    if (!io->GetRefused().empty()) {
+        const std::filesystem::path folder = std::filesystem::absolute(model).parent_path();
+        TV_CORE_ERROR_TAG("Mesh", "Model '{}' references '{}', which resolves outside the project directory",
+                          model.string(), std::filesystem::path(io->GetRefused()).lexically_relative(folder).string());
+        importer.FreeScene();
+        return nullptr;
+    }
+    return scene;
+}
+
 } // namespace
 
 const aiScene* ReadModelFile(Assimp::Importer& importer, const std::filesystem::path& path)
 {
     if (!IsVrm(path)) {
         Configure(importer);
-        return importer.ReadFile(path.string(), ModelImportFlags);
+        return ReadConfined(importer, path, [&] { return importer.ReadFile(path.string(), ModelImportFlags); });
     }
     // The library knows no ".vrm" reader; the file is a binary glTF.
     std::ifstream file(path, std::ios::binary);
@@ -63,7 +98,9 @@ const aiScene* ReadModelFile(Assimp::Importer& importer, const std::filesystem::
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (bytes.empty())
         return nullptr;
-    return ReadModelMemory(importer, bytes.data(), bytes.size(), "glb");
+    Configure(importer);
+    return ReadConfined(importer, path,
+                        [&] { return importer.ReadFileFromMemory(bytes.data(), bytes.size(), ModelImportFlags, "glb"); });
 }
 
 const aiScene* ReadModelMemory(Assimp::Importer& importer, const void* data, size_t size, const char* hint)

@@ -111,10 +111,10 @@ const Nodes::AbstractFactory& AnimationGraphNodeEditorModel::GetFactory(EditingC
 const Nodes::NodeCatalogue& AnimationGraphNodeEditorModel::GetCatalogue(EditingContext context) const
 {
     switch (context) {
-    case EditingContext::StateMachine: return AnimationGraph::NodeCatalogues::StateMachine();
-    case EditingContext::Transition: return AnimationGraph::NodeCatalogues::Transition();
-    case EditingContext::BlendSpace: return AnimationGraph::NodeCatalogues::BlendSpace();
-    default: return AnimationGraph::NodeCatalogues::Main();
+    case EditingContext::StateMachine: return AnimationGraph::StateMachineNodeRegistry();
+    case EditingContext::Transition: return AnimationGraph::TransitionGraphNodeRegistry();
+    case EditingContext::BlendSpace: return AnimationGraph::BlendSpaceNodeRegistry();
+    default: return AnimationGraph::AnimationGraphNodeRegistry();
     }
 }
 

@@ -166,7 +166,10 @@ bool HostInstance::InitializeManaged()
         return false;
     }
 
-    s_SetRuntimeProperty(HostFXRContext, "APP_CONTEXT_BASE_DIRECTORY", m_Directory.c_str());
+    // A runtime already loaded in this process (status 1 or 2: a second host start) keeps its properties;
+    // hostfxr refuses to set them again.
+    if (status == 0)
+        s_SetRuntimeProperty(HostFXRContext, "APP_CONTEXT_BASE_DIRECTORY", m_Directory.c_str());
 
     void* delegate = nullptr;
     const int32_t delegateStatus = s_GetRuntimeDelegate(
