@@ -42,7 +42,8 @@ size_t DecodePlain(PhysicalType type, const uint8_t* data, size_t size, size_t c
         }
         break;
     case PhysicalType::Int64:
-        std::memcpy(ints, data, n * 8);
+        if (n > 0) // an empty page may hand no buffer at all
+            std::memcpy(ints, data, n * 8);
         break;
     case PhysicalType::Float:
         for (size_t i = 0; i < n; ++i) {
@@ -52,7 +53,8 @@ size_t DecodePlain(PhysicalType type, const uint8_t* data, size_t size, size_t c
         }
         break;
     case PhysicalType::Double:
-        std::memcpy(doubles, data, n * 8);
+        if (n > 0)
+            std::memcpy(doubles, data, n * 8);
         break;
     default:
         break;
