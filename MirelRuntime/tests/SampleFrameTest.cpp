@@ -22,8 +22,9 @@
 namespace Tovin::Testing {
 namespace {
 
-// Enough frames for the crate, dropped from 3 m, to come to rest on the ground.
-constexpr uint64_t kFrames = 60;
+// Enough frames for the crate, dropped from 3 m, to come to rest on the ground, and for the sample's capture
+// probe (every 60 frames) to capture twice: the first, at frame 0, comes before the sky has loaded.
+constexpr uint64_t kFrames = 62;
 // A quarter of the player's 1920 x 1080 in each direction: the same frame, cheap enough on the CPU rasteriser
 // for a two-core machine.
 constexpr uint32_t kWidth = 480;
@@ -161,7 +162,14 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     const glm::mat4& viewProjection = s_Probe.ViewProjection;
     const glm::vec3 crate = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, 0.0f, 0.5f));
     EXPECT_GT(Mean(crate), 8.0f) << "the crate's front is drawn and lit";
-    EXPECT_GT(crate.r, crate.b) << "the crate's brown, not the backdrop behind it";
+    // The planks texture: red-brown planks left and right of a cream one.
+    const float middleRed = crate.r - crate.g;
+    for (float x : {-0.33f, 0.33f}) {
+        const glm::vec3 plank = picture.At(viewProjection, s_Probe.Crate + glm::vec3(x, 0.0f, 0.5f));
+        EXPECT_GE(plank.r - plank.g, middleRed + 30.0f) << "the outer plank at x " << x << ": " << plank.r << " " << plank.g
+                                                        << " " << plank.b << " against the middle's " << crate.r << " "
+                                                        << crate.g << " " << crate.b;
+    }
 
     // The crate (a unit box) casts its left face's centre onto the ground's top (y 0.5) away from the sun.
     const glm::vec3 sun = s_Probe.SunDirection;
@@ -189,14 +197,29 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     EXPECT_GT(link.b, link.r) << link.r << " " << link.g << " " << link.b;
     EXPECT_GT(link.b, link.g);
 
+    // The sky above the backdrop: brighter than the backdrop below its top edge, and blue.
     const glm::vec3 band = picture.Around({int(picture.Width) / 2, 4}, 2);
-    EXPECT_GT(band.b, band.r + 20.0f) << "the backdrop's blue: " << band.r << " " << band.g << " " << band.b;
+    const glm::vec4 edge = viewProjection * glm::vec4(0.0f, 5.5f, -8.0f, 1.0f);
+    const int edgeRow = int((0.5f - edge.y / edge.w * 0.5f) * float(picture.Height));
+    ASSERT_GT(edgeRow, 12) << "the backdrop's top edge is below the top of the frame";
+    const glm::vec3 backdrop = picture.Around({int(picture.Width) / 2, edgeRow + 6}, 2);
+    EXPECT_GE(Mean(band), Mean(backdrop) + 30.0f) << "the sky " << Mean(band) << " against the backdrop " << Mean(backdrop);
+    EXPECT_GT(band.b, band.r + 20.0f) << "the sky's blue: " << band.r << " " << band.g << " " << band.b;
     EXPECT_GT(band.b, band.g + 20.0f);
+
+    // The caption: yellow glyphs in its box at the lower left (screen-space, from the bottom-left corner).
+    bool yellow = false;
+    for (int y = int(picture.Height) - 60 - 34; y < int(picture.Height) - 60 + 6 && !yellow; y++)
+        for (int x = 16; x < 160 && !yellow; x++) {
+            const uint8_t* texel = picture.Pixels.As<uint8_t>() + (size_t(y) * picture.Width + x) * 4;
+            yellow = texel[0] > 180 && texel[1] > 150 && texel[2] < 90;
+        }
+    EXPECT_TRUE(yellow) << "the caption's yellow glyphs";
     picture.Pixels.Release();
 
-    // The sample's capture probe (frame 0) reads the backdrop's blue in the top-left corner of its capture.
+    // The sample's capture probe (frame 60) reads the sky's blue in the top-left corner of its capture.
     const std::string app = ReadTextFile("logs/APP.log");
-    const size_t line = app.find("Captured 64x48, first pixel (");
+    const size_t line = app.rfind("Captured 64x48, first pixel (");
     ASSERT_NE(line, std::string::npos) << app;
     unsigned r = 0, g = 0, b = 0, a = 0;
     ASSERT_EQ(std::sscanf(app.c_str() + line, "Captured 64x48, first pixel (%u, %u, %u, %u)", &r, &g, &b, &a), 4);

@@ -208,6 +208,8 @@ int RunTvpackCommand(int argc, const char* const* argv, std::ostream& out, std::
         return RunTvpackTones(argc, argv, out, err);
     if (argc >= 2 && std::strcmp(argv[1], "motion") == 0)
         return RunTvpackMotion(argc, argv, out, err);
+    if (argc >= 2 && std::strcmp(argv[1], "images") == 0)
+        return RunTvpackImages(argc, argv, out, err);
     if (argc != 3 || std::strcmp(argv[1], "dump") != 0)
         return TvpackUsage(err);
     const char* path = argv[2];

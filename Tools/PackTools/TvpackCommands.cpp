@@ -1,5 +1,6 @@
 #include "PackTools/TvpackCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 
 #include "Brenn/Assembly.h"
 
+#include "PackTools/ImageDescriptions.h"
 #include "PackTools/PackWriter.h"
 #include "PackTools/ProjectFileWriter.h"
 #include "PackTools/ProjectSettingsFile.h"
@@ -23,6 +25,7 @@
 #include "PackTools/ToneFiles.h"
 #include "PackTools/ToolLog.h"
 #include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/AssetRegistryFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
@@ -31,6 +34,8 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Renderer/MaterialAsset.h"
+#include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
@@ -215,6 +220,27 @@ bool CollectSounds(const EditorAssetManager& manager, const std::map<AssetHandle
     return true;
 }
 
+// The distinct textures the materials of an imported model name, in the materials' order: memory-only assets
+// whose handles the import made from the model's handle, packed after the model's record.
+std::vector<AssetHandle> ModelTextures(AssetHandle model)
+{
+    std::vector<AssetHandle> textures;
+    Ref<Asset> asset = AssetManager::GetAsset<Asset>(model);
+    if (!asset || asset->GetAssetType() != AssetType::MeshSource)
+        return textures;
+    for (AssetHandle handle : asset.As<MeshSource>()->GetMaterials()) {
+        Ref<Asset> material = AssetManager::GetAsset<Asset>(handle);
+        if (!material || material->GetAssetType() != AssetType::Material)
+            continue;
+        const Ref<MaterialAsset> maps = material.As<MaterialAsset>();
+        for (AssetHandle map : {maps->GetAlbedoMapHandle(), maps->GetNormalMapHandle(), maps->GetMetalnessMapHandle(),
+                                maps->GetRoughnessMapHandle()})
+            if (map != 0 && AssetManager::GetMemoryAsset(map) && std::find(textures.begin(), textures.end(), map) == textures.end())
+                textures.push_back(map);
+    }
+    return textures;
+}
+
 } // namespace
 
 int TvpackUsage(std::ostream& err)
@@ -224,6 +250,7 @@ int TvpackUsage(std::ostream& err)
            "       tvpack project <dir> --start-scene <Assets path | handle> [--settings F]\n"
            "       tvpack tones <description.yaml> <dir>\n"
            "       tvpack motion <description.yaml> <dir>\n"
+           "       tvpack images <description.yaml> <dir>\n"
            "       (any command: --shader-pack F, the shader pack materials take their shaders from)\n";
     return 2;
 }
@@ -303,6 +330,16 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
         } else {
             writer.AddAsset(scenes, handle, metadata.Type, 0, recordOf(metadata));
             assetCount++;
+            if (metadata.Type != AssetType::MeshSource)
+                continue;
+            for (AssetHandle texture : ModelTextures(handle)) {
+                AssetMetadata entry;
+                entry.Handle = texture;
+                entry.Type = AssetType::Texture;
+                entry.FilePath = metadata.FilePath.generic_string() + " (texture)";
+                writer.AddAsset(scenes, texture, AssetType::Texture, 0, recordOf(entry));
+                assetCount++;
+            }
         }
     }
     writer.SetAppBinary(Buffer(appBinary.data(), appBinary.size()));
@@ -347,6 +384,18 @@ int RunTvpackMotion(int argc, const char* const* argv, std::ostream& out, std::o
     std::string error;
     if (!WriteMotionFiles(argv[2], argv[3], out, error)) {
         err << "tvpack: motion: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int RunTvpackImages(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    if (argc != 4)
+        return TvpackUsage(err);
+    std::string error;
+    if (!WriteImageFiles(argv[2], argv[3], out, error)) {
+        err << "tvpack: images: " << error << '\n';
         return 1;
     }
     return 0;

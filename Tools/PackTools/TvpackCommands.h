@@ -17,6 +17,8 @@ int RunTvpackProject(int argc, const char* const* argv, std::ostream& out, std::
 int RunTvpackTones(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 // "tvpack motion <description.yaml> <dir>": the reference motions of the description (MotionFiles.h).
 int RunTvpackMotion(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// "tvpack images <description.yaml> <dir>": the band PNGs and sky HDR files of the description (ImageDescriptions.h).
+int RunTvpackImages(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 // Prints the usage on `err`; returns 2.
 int TvpackUsage(std::ostream& err);
 

@@ -17,8 +17,8 @@ namespace {
 
     // Keeps the memory-only assets (the default font) so they are written as 0, and knows the MuJoCo scenes
     // of the pendulum (handle 1500) and the arm (1501), the static meshes of the ground (1711) and the crate
-    // (1710) and their materials (1300, 1301), the graph arms' motion graphs (1600, 1601), and the waver's
-    // mesh source and mesh (1705, 1715) as the registry does.
+    // (1710) and their materials (1300, 1301), the graph arms' motion graphs (1600, 1601), the waver's
+    // mesh source and mesh (1705, 1715), the sky (1360) and the caption's font (1370) as the registry does.
     class MemoryManager : public StubAssetManager<> {
     public:
         void AddMemoryOnlyAsset(Ref<Asset> asset) override { m_Memory.insert(asset->Handle); }
@@ -33,6 +33,8 @@ namespace {
             case 1600: case 1601: return AssetType::MotionGraph;
             case 1705: return AssetType::MeshSource;
             case 1715: return AssetType::Mesh;
+            case 1360: return AssetType::EnvMap;
+            case 1370: return AssetType::Font;
             default: return AssetType::None;
             }
         }

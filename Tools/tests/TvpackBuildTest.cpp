@@ -45,14 +45,21 @@ namespace {
         return count;
     }
 
-    // A copy of the sample in a fresh directory with its sounds, packed by the two commands as the build does.
+    // The caption's font, from the distribution's fonts-dejavu-core as the sample's build copies it.
+    const std::filesystem::path kSerifFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+
+    // A copy of the sample in a fresh directory with its sounds, images and font, packed by the commands as the
+    // build does.
     class TvpackBuildTest : public testing::Test {
     protected:
         void SetUp() override
         {
             std::filesystem::copy(kSandbox, Dir(), std::filesystem::copy_options::recursive);
-            const std::filesystem::path audio = Dir() / "Assets" / "Audio";
-            ASSERT_EQ(Tvpack({ "tones", (audio / "Tones.yaml").string(), audio.string() }).Code, 0);
+            const std::filesystem::path assets = Dir() / "Assets";
+            ASSERT_EQ(Tvpack({ "tones", (assets / "Audio" / "Tones.yaml").string(), (assets / "Audio").string() }).Code, 0);
+            ASSERT_EQ(Tvpack({ "images", (assets / "Images.yaml").string(), assets.string() }).Code, 0);
+            std::filesystem::create_directories(assets / "Fonts");
+            std::filesystem::copy_file(kSerifFont, assets / "Fonts" / "DejaVuSerif-Bold.ttf");
         }
         void TearDown() override { FakeScripts::Reset(); }
 

@@ -99,18 +99,20 @@ TEST_F(EnvironmentMapsTest, FourPassesFillTheRadianceMipsAndTheIrradianceCube)
     EXPECT_EQ(irradiance->GetSpecification().DebugName, "IrradianceMap");
     EXPECT_EQ(irradiance->GetTexture()->getDesc().width, 32u);
 
-    // The passes run in this order, each into its own command buffer.
+    // The passes run in this order, each into its own command buffer; between the conversion and the filter the
+    // unfiltered cube (6 faces of 7 mips) is copied into the filtered one.
     size_t at = 0;
-    for (const char* pass : {"EquirectToCubeMap", "EquirectToCubeMapFiltered", "EnvironmentMipFilter", "EnvironmentIrradiance"}) {
+    for (const char* pass : {"EquirectToCubeMap", "EnvironmentMipFilter", "EnvironmentIrradiance"}) {
         const size_t found = trace.find(fmt::format("beginMarker \"{}\"\n", pass), at);
         ASSERT_NE(found, std::string::npos) << pass << " after offset " << at << "\n" << trace;
         at = found;
     }
-    for (const char* pass : {"EquirectToCubeMap", "EquirectToCubeMapFiltered"}) {
-        const std::string section = PassSection(trace, pass);
-        EXPECT_EQ(Lines(section, "dispatch "), std::vector<std::string>{"dispatch 2 2 6"}) << section;
-        EXPECT_TRUE(Lines(section, "setPushConstants").empty()) << section;
-    }
+    const std::string conversion = PassSection(trace, "EquirectToCubeMap");
+    EXPECT_EQ(Lines(conversion, "dispatch "), std::vector<std::string>{"dispatch 2 2 6"}) << conversion;
+    EXPECT_TRUE(Lines(conversion, "setPushConstants").empty()) << conversion;
+    const size_t conversionEnd = trace.find("endMarker", trace.find("beginMarker \"EquirectToCubeMap\""));
+    const std::string copy = trace.substr(conversionEnd, trace.find("beginMarker \"EnvironmentMipFilter\"") - conversionEnd);
+    EXPECT_EQ(Lines(copy, "copyTexture").size(), 42u) << copy;
 
     const std::string filter = PassSection(trace, "EnvironmentMipFilter");
     std::vector<std::string> pushes, expected;

@@ -34,6 +34,7 @@ tovin_test_label(asan
   RetargetingTest.cpp
   SkeletonTest.cpp
   TextureMipsTest.cpp
+  TextureSerializersTest.cpp
   TrackCodecTest.cpp)
 tovin_test_label(gpu
   CommandBufferTeardownTest.cpp
@@ -50,4 +51,5 @@ tovin_test_label(gpu
   SceneRendererProgramsGPUTest.cpp
   ScreenSpaceGPUTest.cpp
   ShaderPackGPUTest.cpp
-  TestProgramsGPUTest.cpp)
+  TestProgramsGPUTest.cpp
+  TexturePackGPUTest.cpp)

@@ -13,6 +13,7 @@ struct AssetPackAssetInfo {
     uint64_t PackedSize = 0;
     AssetType Type = AssetType::None;
     uint16_t Flags = 0;        // kept, not used by the player
+    AssetHandle Handle = 0;    // the entry's handle, for the readers' messages
 };
 
 struct AssetPackSceneInfo {

@@ -90,6 +90,7 @@ bool AssetPackIndexReader::ReadScene(AssetPackFile::IndexTable& index)
     for (uint32_t i = 0; i < assetCount; i++) {
         AssetHandle assetHandle = Take<uint64_t>(bytes);
         AssetPackAssetInfo& info = scene.Assets[assetHandle];
+        info.Handle = assetHandle;
         info.PackedOffset = Take<uint64_t>(bytes);
         info.PackedSize = Take<uint64_t>(bytes);
         info.Type = AssetType(Take<uint16_t>(bytes));

@@ -1,9 +1,12 @@
 #include "Tovin/Renderer/EnvironmentMaps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include <fmt/format.h>
+#include <glm/gtc/packing.hpp>
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/ComputePass.h"
@@ -32,6 +35,65 @@ std::vector<EnvironmentMipStep> EnvironmentMipFilterSteps(uint32_t resolution)
         steps.push_back({mip, float(mip) * step, std::max(1u, ((resolution >> mip) + 31) >> 5)});
     return steps;
 }
+
+namespace EnvironmentMaps {
+
+    uint32_t PackFaceSize(uint32_t sourceHeight, uint32_t maxResolution)
+    {
+        uint32_t size = 1;
+        while (size * 2 <= sourceHeight / 2)
+            size *= 2;
+        return std::clamp(size, 32u, std::max(32u, maxResolution));
+    }
+
+    Buffer EquirectangularToCubeFaces(const float* rgba, uint32_t width, uint32_t height, uint32_t faceSize)
+    {
+        if (!rgba || width == 0 || height == 0 || faceSize == 0)
+            return {};
+        Buffer faces;
+        faces.Allocate(uint64_t(faceSize) * faceSize * 6 * 8);
+        auto* out = faces.As<uint16_t>();
+        const float inverseSize = 2.0f / float(faceSize);
+        const float pi = std::numbers::pi_v<float>;
+        const auto texel = [&](int x, int y) {
+            return rgba + (size_t(std::clamp(y, 0, int(height) - 1)) * width + size_t(std::clamp(x, 0, int(width) - 1))) * 4;
+        };
+        for (uint32_t face = 0; face < 6; face++)
+            for (uint32_t row = 0; row < faceSize; row++)
+                for (uint32_t column = 0; column < faceSize; column++) {
+                    const float s = (float(column) + 0.5f) * inverseSize - 1.0f;
+                    const float t = (float(row) + 0.5f) * inverseSize - 1.0f;
+                    float x, y, z;
+                    switch (face) {
+                    case 0: x = 1.0f, y = -t, z = -s; break;
+                    case 1: x = -1.0f, y = -t, z = s; break;
+                    case 2: x = s, y = 1.0f, z = t; break;
+                    case 3: x = s, y = -1.0f, z = -t; break;
+                    case 4: x = s, y = -t, z = 1.0f; break;
+                    default: x = -s, y = -t, z = -1.0f; break;
+                    }
+                    const float length = std::sqrt(x * x + y * y + z * z);
+                    const float u = std::atan2(z, x) / (2.0f * pi) + 0.5f;
+                    const float v = std::acos(std::clamp(y / length, -1.0f, 1.0f)) / pi;
+                    // Texel centres sit at half-texel offsets, as the linear sampler has them.
+                    const float fx = u * float(width) - 0.5f, fy = v * float(height) - 0.5f;
+                    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+                    const float ax = fx - float(x0), ay = fy - float(y0);
+                    const float* a = texel(x0, y0);
+                    const float* b = texel(x0 + 1, y0);
+                    const float* c = texel(x0, y0 + 1);
+                    const float* d = texel(x0 + 1, y0 + 1);
+                    for (int channel = 0; channel < 3; channel++) {
+                        const float top = a[channel] + (b[channel] - a[channel]) * ax;
+                        const float bottom = c[channel] + (d[channel] - c[channel]) * ax;
+                        *out++ = glm::packHalf1x16(std::min(top + (bottom - top) * ay, 65000.0f));
+                    }
+                    *out++ = glm::packHalf1x16(1.0f);
+                }
+        return faces;
+    }
+
+} // namespace EnvironmentMaps
 
 namespace {
 
@@ -150,12 +212,24 @@ std::pair<Ref<TextureCube>, Ref<TextureCube>> Renderer::CreateEnvironmentMap(con
     const uint32_t resolution = config.EnvironmentMapResolution;
     WarnSmallResolution(resolution);
     Ref<TextureCube> unfiltered = MakeCube(resolution, "EnvUnfiltered");
-    Ref<TextureCube> filtered = MakeCube(resolution, "EnvFiltered");
-
     ConvertToCube(source, unfiltered, "EquirectToCubeMap", resolution);
+    return FilterEnvironmentMap(unfiltered);
+}
+
+std::pair<Ref<TextureCube>, Ref<TextureCube>> Renderer::FilterEnvironmentMap(const Ref<TextureCube>& unfiltered)
+{
+    const RendererConfig& config = GetConfig();
+    const uint32_t resolution = unfiltered->GetWidth();
     unfiltered->GenerateMips();
     // Mip 0 of the filtered cube is the sharp image; its other mips are filtered below.
-    ConvertToCube(source, filtered, "EquirectToCubeMapFiltered", resolution);
+    Ref<TextureCube> filtered = MakeCube(resolution, "EnvFiltered");
+    {
+        Ref<RenderCommandBuffer> commandBuffer = RenderCommandBuffer::Create(1, "EnvironmentCopy", false);
+        commandBuffer->Begin();
+        CopyImage(commandBuffer, unfiltered->GetImage(), filtered->GetImage());
+        commandBuffer->End();
+        commandBuffer->Submit();
+    }
 
     {
         EnvironmentPass pass("EnvironmentMipFilter", "EnvironmentMipFilter", true);

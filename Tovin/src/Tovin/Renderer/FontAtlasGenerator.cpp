@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include <fmt/format.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
@@ -143,6 +144,21 @@ uint32_t FontAtlasGenerator::PackSquare(const std::vector<std::pair<uint32_t, ui
         if (fits)
             return side;
     }
+}
+
+std::string FontAtlasGenerator::FaceError(const Buffer& fontData)
+{
+    if (!fontData.Data || fontData.Size == 0)
+        return "the file is empty";
+    FaceScope scope;
+    if (FT_Error error = FT_Init_FreeType(&scope.Library); error != 0)
+        return fmt::format("FreeType could not start (error {})", error);
+    const FT_Error error = FT_New_Memory_Face(scope.Library, fontData.Data, FT_Long(fontData.Size), 0, &scope.Face);
+    if (error == 0 && scope.Face)
+        return {};
+    scope.Face = nullptr;
+    const char* text = FT_Error_String(error);
+    return text ? fmt::format("{} (error {})", text, error) : fmt::format("error {}", error);
 }
 
 FontAtlasLayout FontAtlasGenerator::Generate(const Buffer& fontData, std::vector<float>* texels)

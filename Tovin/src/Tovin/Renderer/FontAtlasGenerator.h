@@ -24,6 +24,8 @@ namespace FontAtlasGenerator {
     // Loads the glyph geometry and packs it; when `texels` is given, also renders the distances into it
     // (W x H x 4 floats, row 0 at the atlas's bottom, the 8-bit distance / 255 in all four channels).
     FontAtlasLayout Generate(const Buffer& fontData, std::vector<float>* texels);
+    // Empty when FreeType opens the bytes as a font face, else its reason ("unknown file format", ...).
+    std::string FaceError(const Buffer& fontData);
     // Square side (a multiple of 4) and placements for boxes of the sizes given; padding 0.
     uint32_t PackSquare(const std::vector<std::pair<uint32_t, uint32_t>>& sizes, std::vector<std::pair<uint32_t, uint32_t>>& placements);
 }

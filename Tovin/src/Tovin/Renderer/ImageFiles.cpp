@@ -12,4 +12,9 @@ bool WritePng(const std::filesystem::path& path, uint32_t width, uint32_t height
     return stbi_write_png(path.string().c_str(), int(width), int(height), 4, rgba, int(rowPitch)) != 0;
 }
 
+bool WriteHdr(const std::filesystem::path& path, uint32_t width, uint32_t height, const float* rgb)
+{
+    return stbi_write_hdr(path.string().c_str(), int(width), int(height), 3, rgb) != 0;
+}
+
 } // namespace Tovin::ImageFiles

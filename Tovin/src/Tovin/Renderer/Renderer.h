@@ -174,6 +174,9 @@ public:
     // Radiance (mips filtered by roughness) and irradiance cubes of an equirectangular HDR file, by compute passes
     // submitted at once; black cubes when environment maps are off or the file cannot be loaded.
     static std::pair<Ref<TextureCube>, Ref<TextureCube>> CreateEnvironmentMap(const std::string& filepath);
+    // The radiance and irradiance cubes of an unfiltered cube whose level 0 holds the sky: its mips are made, a
+    // copy gets the roughness-filtered mips and the irradiance cube is computed from that copy.
+    static std::pair<Ref<TextureCube>, Ref<TextureCube>> FilterEnvironmentMap(const Ref<TextureCube>& unfiltered);
     // A procedural sky cube map built by a compute pass on the render thread.
     static Ref<TextureCube> CreatePreethamSky(float turbidity, float azimuth, float inclination);
 

@@ -1,4 +1,5 @@
 #include <map>
+#include <mutex>
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Verify.h"
@@ -16,8 +17,15 @@ namespace {
 constexpr const char* kErrorTexturePath = "Resources/Textures/ErrorTexture.png";
 constexpr uint32_t kMagenta = 0xFFFF00FFu;
 
-// No lock: cubes are created and destroyed on one thread at a time.
+// Cubes are made on the main thread and by pack reads on the runtime asset thread.
+std::mutex s_LiveTextureCubesMutex;
 std::map<rhi::ITexture*, TextureCube*> s_LiveTextureCubes;
+
+size_t LiveCubeCount()
+{
+    std::lock_guard lock(s_LiveTextureCubesMutex);
+    return s_LiveTextureCubes.size();
+}
 
 void VerifySize(const TextureSpecification& spec)
 {
@@ -64,10 +72,39 @@ Texture2D::Texture2D(const TextureSpecification& specification, const std::files
 
 Texture2D::Texture2D(const TextureSpecification& specification, Buffer data) : Texture(specification) { InitFromBuffer(data); }
 
-Texture2D::~Texture2D() { m_ImageData.Release(); }
+Texture2D::~Texture2D()
+{
+    m_ImageData.Release();
+    m_HostTexels.Release();
+}
+
+Ref<Texture2D> Texture2D::Texture2DFromFile(const TextureSpecification& specification, const std::filesystem::path& path)
+{
+    return Ref<Texture2D>::Create(specification, path);
+}
+
+void Texture2D::CopyToHostBuffer(Buffer& out) const
+{
+    if (m_Image) {
+        if (m_Image->GetTexture())
+            m_Image->CopyToHostBuffer(out);
+        return;
+    }
+    if (m_HostTexels.Data)
+        out = Buffer::Copy(m_HostTexels.Data, m_HostTexels.Size);
+}
 
 void Texture2D::CreateImage(ImageUsage usage, const std::string& imageName, const Buffer& pixels)
 {
+    // Without a device no image can be made: the texels stay here, as many as the size takes.
+    if (!Renderer::GetDevice()) {
+        const uint64_t size = GetImageMemorySize(m_Specification.Format, m_Specification.Width, m_Specification.Height);
+        m_HostTexels.Release();
+        if (pixels.Data && pixels.Size >= size)
+            m_HostTexels = Buffer::Copy(pixels.Data, size);
+        m_ImageData.Release();
+        return;
+    }
     ImageSpecification image;
     image.DebugName = imageName;
     image.Format = m_Specification.Format;
@@ -93,6 +130,7 @@ void Texture2D::LoadFromFile()
     if (!m_ImageData.Data) {
         TV_CORE_ERROR("Failed to load texture from file: {}", m_Path.string());
         m_ImageData = LoadErrorTexture(m_Specification);
+        m_Loaded = false;
     }
     CreateImage(ImageUsage::Texture, requestedName, m_ImageData);
 }
@@ -103,8 +141,10 @@ void Texture2D::InitFromBuffer(Buffer data)
     const ImageUsage usage = m_Specification.Storage ? ImageUsage::Storage : ImageUsage::Texture;
     if (m_Specification.Height == 0) {
         m_ImageData = TextureImporter::ToBufferFromMemory(data, m_Specification.Format, m_Specification.Width, m_Specification.Height);
-        if (!m_ImageData.Data)
+        if (!m_ImageData.Data) {
             m_ImageData = LoadErrorTexture(m_Specification);
+            m_Loaded = false;
+        }
         VerifySize(m_Specification);
     } else {
         VerifySize(m_Specification);
@@ -131,6 +171,8 @@ void Texture2D::Invalidate() { InvalidateFrom(m_ImageData); }
 
 void Texture2D::InvalidateFrom(const Buffer& pixels)
 {
+    if (!m_Image)
+        return;
     m_Image->Release();
     const uint32_t mips = m_Specification.GenerateMips ? GetMipLevelCount() : 1;
     const bool hasPixels = pixels.Data != nullptr;
@@ -179,6 +221,12 @@ void Texture2D::BeginPixelWrite()
 
 void Texture2D::EndPixelWrite()
 {
+    if (!m_Image) {
+        m_HostTexels.Release();
+        if (m_ImageData.Data)
+            m_HostTexels = Buffer::Copy(m_ImageData.Data, m_ImageData.Size);
+        return;
+    }
     m_Image->CopyFromHostBuffer(m_ImageData);
     if (m_Specification.GenerateMips && GetMipLevelCount() > 1 && m_Image->GetTexture())
         GenerateMips();
@@ -187,7 +235,7 @@ void Texture2D::EndPixelWrite()
 TextureCube::TextureCube(const TextureSpecification& specification, Buffer data) : Texture(specification)
 {
     if (data.Data) {
-        const uint64_t needed = uint64_t(m_Specification.Width) * m_Specification.Height * 24;
+        const uint64_t needed = GetImageMemorySize(m_Specification.Format, m_Specification.Width, m_Specification.Height) * 6;
         if (data.Size < needed)
             TV_CORE_ERROR_TAG("Renderer", "TextureCube::TextureCube - {} bytes do not fit {} bytes ('{}')", data.Size, needed,
                               m_Specification.DebugName);
@@ -199,16 +247,18 @@ TextureCube::TextureCube(const TextureSpecification& specification, Buffer data)
 
 TextureCube::~TextureCube()
 {
-    TV_CORE_WARN("Destroying TextureCube (LIVE REFS={})", s_LiveTextureCubes.size());
+    TV_CORE_WARN("Destroying TextureCube (LIVE REFS={})", LiveCubeCount());
     Release();
     m_LocalStorage.Release();
 }
 
-size_t TextureCube::GetLiveCount() { return s_LiveTextureCubes.size(); }
+size_t TextureCube::GetLiveCount() { return LiveCubeCount(); }
 
 void TextureCube::Invalidate()
 {
     Release();
+    if (!Renderer::GetDevice())
+        return;
     ImageSpecification image;
     image.DebugName = m_Specification.DebugName;
     image.Dimension = rhi::TextureDimension::TextureCube;
@@ -222,8 +272,13 @@ void TextureCube::Invalidate()
     m_Image->RT_Invalidate();
     if (!m_Image->GetTexture())
         return;
-    s_LiveTextureCubes[m_Image->GetTexture()] = this;
-    TV_CORE_WARN("Creating TextureCube (LIVE REFS={})", s_LiveTextureCubes.size());
+    size_t live = 0;
+    {
+        std::lock_guard lock(s_LiveTextureCubesMutex);
+        s_LiveTextureCubes[m_Image->GetTexture()] = this;
+        live = s_LiveTextureCubes.size();
+    }
+    TV_CORE_WARN("Creating TextureCube (LIVE REFS={})", live);
     if (m_LocalStorage.Data) {
         if (!m_CommandBuffer)
             m_CommandBuffer = RenderCommandBuffer::Create(1, "TextureCube");
@@ -242,8 +297,10 @@ void TextureCube::Release()
 {
     if (!m_Image)
         return;
-    if (m_Image->GetTexture())
+    if (m_Image->GetTexture()) {
+        std::lock_guard lock(s_LiveTextureCubesMutex);
         s_LiveTextureCubes.erase(m_Image->GetTexture());
+    }
     m_Image = nullptr;
     ResourceGeneration::Advance();
 }

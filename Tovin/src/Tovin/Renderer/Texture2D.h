@@ -59,11 +59,25 @@ protected:
 
 // A sampled 2D texture from an image file or a pixel buffer, on the thread that loads it; the pixels
 // are uploaded at once and then live only on the GPU. Its sampler comes from the renderer's cache.
+// Made while there is no graphics device (the tools), a texture keeps its texels on the host and has no
+// image.
 class Texture2D : public Texture {
 public:
     Texture2D(const TextureSpecification& specification, const std::filesystem::path& path);
     Texture2D(const TextureSpecification& specification, Buffer data = Buffer());
     ~Texture2D() override;
+
+    // Decodes the file (format and size from it); the error texture stands in when it does not decode.
+    static Ref<Texture2D> Texture2DFromFile(const TextureSpecification& specification, const std::filesystem::path& path);
+
+    // False when the file or encoded buffer did not decode and the error texture stands in.
+    bool IsLoaded() const { return m_Loaded; }
+    // Level 0, width x height texels of the format's size with rows packed: read back from the GPU image, or
+    // the host texels of a texture made without a device. The buffer is reallocated and owned by the caller;
+    // a texture with neither leaves it as it was.
+    void CopyToHostBuffer(Buffer& out) const;
+    // The texels a texture made without a device keeps; empty for a texture on the GPU.
+    const Buffer& GetHostTexels() const { return m_HostTexels; }
 
     static AssetType GetStaticType() { return AssetType::Texture; }
     AssetType GetAssetType() const override { return GetStaticType(); }
@@ -94,6 +108,8 @@ private:
 
     std::filesystem::path m_Path;
     Buffer m_ImageData;
+    Buffer m_HostTexels;
+    bool m_Loaded = true;
     Ref<Sampler> m_Sampler;
 };
 

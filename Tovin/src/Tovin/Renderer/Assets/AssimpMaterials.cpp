@@ -1,12 +1,15 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include <assimp/material.h>
+#include <fmt/format.h>
 
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
 #include "Tovin/Renderer/Assets/AssimpSceneReading.h"
+#include "Tovin/Core/Hash.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Material.h"
@@ -191,8 +194,24 @@ std::filesystem::path AssimpMeshImporter::ResolveTextureFile(const std::string& 
     return besideModel;
 }
 
+AssetHandle AssimpMeshImporter::TextureHandle(const std::string& key) const
+{
+    if (m_Model == 0)
+        return 0;
+    const std::string text = fmt::format("{}:{}", uint64_t(m_Model), key);
+    return AssetHandle(Hash::FNV1a64(text.data(), text.size()));
+}
+
+AssetHandle AssimpMeshImporter::FindImported(AssetHandle handle) const
+{
+    return handle != 0 && std::find(m_Imported.begin(), m_Imported.end(), handle) != m_Imported.end() ? handle : AssetHandle(0);
+}
+
 AssetHandle AssimpMeshImporter::LoadMaterialTexture(const aiScene& scene, const aiString& texturePath)
 {
+    const AssetHandle handle = TextureHandle(texturePath.C_Str());
+    if (FindImported(handle))
+        return handle;
     TextureSpecification spec;
     spec.DebugName = texturePath.C_Str();
     Ref<Texture2D> texture;
@@ -200,11 +219,17 @@ AssetHandle AssimpMeshImporter::LoadMaterialTexture(const aiScene& scene, const 
         texture = EmbeddedTexture(*embedded, spec);
     else
         texture = Ref<Texture2D>::Create(spec, ResolveTextureFile(texturePath.C_Str()));
-    return AssetManager::AddMemoryOnlyAsset(texture);
+    texture->Handle = handle;
+    m_Imported.push_back(AssetManager::AddMemoryOnlyAsset(texture));
+    return m_Imported.back();
 }
 
 AssetHandle AssimpMeshImporter::LoadRoughnessTexture(const aiScene& scene, const aiString& texturePath, bool invert)
 {
+    // An inverted smoothness map holds other texels than the same file as a plain map.
+    const AssetHandle handle = TextureHandle(invert ? std::string(texturePath.C_Str()) + ":inverted" : texturePath.C_Str());
+    if (FindImported(handle))
+        return handle;
     TextureSpecification spec;
     spec.DebugName = texturePath.C_Str();
     Ref<Texture2D> texture;
@@ -223,7 +248,9 @@ AssetHandle AssimpMeshImporter::LoadRoughnessTexture(const aiScene& scene, const
             texture = Ref<Texture2D>::Create(spec, Buffer());
         }
     }
-    return AssetManager::AddMemoryOnlyAsset(texture);
+    texture->Handle = handle;
+    m_Imported.push_back(AssetManager::AddMemoryOnlyAsset(texture));
+    return m_Imported.back();
 }
 
 void AssimpMeshImporter::ImportMaterials(const aiScene& scene, MeshSource& source)

@@ -140,7 +140,7 @@ void AddDefaultMaterial(MeshSource& source)
 
 } // namespace
 
-AssimpMeshImporter::AssimpMeshImporter(std::filesystem::path path) : m_Path(std::move(path))
+AssimpMeshImporter::AssimpMeshImporter(std::filesystem::path path, AssetHandle model) : m_Path(std::move(path)), m_Model(model)
 {
     InstallAssimpLogStream();
 }

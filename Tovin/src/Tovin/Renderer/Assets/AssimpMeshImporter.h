@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -27,7 +28,10 @@ class Skeleton;
 // log into the engine log (tag "Assimp"). Any thread, through the asset manager's memory-only table.
 class AssimpMeshImporter {
 public:
-    explicit AssimpMeshImporter(std::filesystem::path path);
+    // With the model's asset handle, the textures its materials name get handles made from it: FNV-1a 64 of
+    // "<model handle>:<texture path as the model names it>" (embedded ones "*<index>"), so every import of the
+    // model, and so every pack built from it, gives them the same handles. Without one they get new handles.
+    explicit AssimpMeshImporter(std::filesystem::path path, AssetHandle model = 0);
 
     // The file's source, complete with GPU buffers and its memory-only materials and textures; null (logged)
     // when the file cannot be read. The handle stays 0.
@@ -56,7 +60,13 @@ private:
     // without a project, the model's folder) is replaced by its file name beside the model, with a warning.
     std::filesystem::path ResolveTextureFile(const std::string& texturePath) const;
 
+    // The handle of a texture the model names (0: a new one), and the one already made by this import.
+    AssetHandle TextureHandle(const std::string& key) const;
+    AssetHandle FindImported(AssetHandle handle) const;
+
     std::filesystem::path m_Path;
+    AssetHandle m_Model = 0;
+    std::vector<AssetHandle> m_Imported;
 };
 
 } // namespace Tovin

@@ -17,7 +17,7 @@ bool MeshSourceSerializer::TryLoadData(const AssetMetadata& metadata, Ref<Asset>
     const std::optional<std::filesystem::path> path = editor->GetFileSystemPath(metadata);
     if (!path)
         return false;
-    Ref<MeshSource> source = AssimpMeshImporter(*path).ImportToMeshSource();
+    Ref<MeshSource> source = AssimpMeshImporter(*path, metadata.Handle).ImportToMeshSource();
     if (!source)
         return false;
     source->Handle = metadata.Handle;

@@ -5,9 +5,12 @@
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Renderer/AnimationAsset.h"
 #include "Tovin/Renderer/Assets/AnimationAssetSerializer.h"
+#include "Tovin/Renderer/Assets/EnvironmentSerializer.h"
+#include "Tovin/Renderer/Assets/FontSerializer.h"
 #include "Tovin/Renderer/Assets/MaterialAssetSerializer.h"
 #include "Tovin/Renderer/Assets/MeshSerializer.h"
 #include "Tovin/Renderer/Assets/MeshSourceSerializer.h"
+#include "Tovin/Renderer/Assets/TextureSerializer.h"
 #include "Tovin/Renderer/Environment.h"
 #include "Tovin/Renderer/Font.h"
 #include "Tovin/Renderer/Mesh.h"
@@ -49,6 +52,9 @@ void RendererAssetKinds::Install()
     AssetImporter::SetSerializerFactory(AssetType::MeshSource, &AssetImporter::MakeSerializer<MeshSourceSerializer>);
     AssetImporter::SetSerializerFactory(AssetType::Material, &AssetImporter::MakeSerializer<MaterialAssetSerializer>);
     AssetImporter::SetSerializerFactory(AssetType::Animation, &AssetImporter::MakeSerializer<AnimationAssetSerializer>);
+    AssetImporter::SetSerializerFactory(AssetType::Texture, &AssetImporter::MakeSerializer<TextureSerializer>);
+    AssetImporter::SetSerializerFactory(AssetType::EnvMap, &AssetImporter::MakeSerializer<EnvironmentSerializer>);
+    AssetImporter::SetSerializerFactory(AssetType::Font, &AssetImporter::MakeSerializer<FontSerializer>);
     // The makers run only when a placeholder is asked for, after the renderer is up.
     AssetManager::SetPlaceholderFactory(AssetType::Texture, [] { return Ref<Asset>(Renderer::GetWhiteTexture()); });
     AssetManager::SetPlaceholderFactory(AssetType::EnvMap, [] { return Ref<Asset>(Renderer::GetEmptyEnvironment()); });
