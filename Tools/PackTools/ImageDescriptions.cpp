@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
+#include "PackTools/DescriptionList.h"
+
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Renderer/ImageFiles.h"
 
@@ -21,7 +23,7 @@ constexpr size_t MaxBands = 4096;
 template <typename T>
 std::optional<glm::vec<3, T>> Colour(const YAML::Node& node, double low, double high)
 {
-    if (!node.IsSequence() || node.size() != 3)
+    if (!node.IsDefined() || !node.IsSequence() || node.size() != 3)
         return std::nullopt;
     glm::vec<3, T> colour;
     for (int c = 0; c < 3; c++) {
@@ -42,7 +44,7 @@ std::optional<glm::vec<3, T>> Colour(const YAML::Node& node, double low, double 
 
 std::optional<uint32_t> Side(const YAML::Node& node)
 {
-    if (!node.IsScalar())
+    if (!node.IsDefined() || !node.IsScalar())
         return std::nullopt;
     try {
         const int64_t value = node.as<int64_t>();
@@ -62,7 +64,7 @@ std::optional<ImageDescription> ReadImage(const YAML::Node& entry, std::string& 
     }
     ImageDescription image;
     std::string file;
-    if (entry["File"].IsScalar())
+    if (entry["File"].IsDefined() && entry["File"].IsScalar())
         file = entry["File"].Scalar();
     const std::filesystem::path path = std::filesystem::path(file).lexically_normal();
     if (file.empty() || path.is_absolute() || *path.begin() == "..") {
@@ -117,33 +119,7 @@ std::optional<ImageDescription> ReadImage(const YAML::Node& entry, std::string& 
 std::optional<std::vector<ImageDescription>> ReadImageDescriptions(const std::string& text, const std::string& name,
                                                                    std::string& error)
 {
-    YAML::Node list;
-    try {
-        list = YAML::Load(text);
-    } catch (const YAML::Exception& e) {
-        error = fmt::format("'{}' cannot be read: {}", name, e.what());
-        return std::nullopt;
-    }
-    if (!list.IsSequence()) {
-        error = fmt::format("'{}' is not a list of images", name);
-        return std::nullopt;
-    }
-    std::vector<ImageDescription> images;
-    for (size_t i = 0; i < list.size(); i++) {
-        std::string what;
-        std::optional<ImageDescription> image;
-        try {
-            image = ReadImage(list[i], what);
-        } catch (const YAML::Exception& e) {
-            what = e.what();
-        }
-        if (!image) {
-            error = fmt::format("'{}' entry {}: {}", name, i, what);
-            return std::nullopt;
-        }
-        images.push_back(std::move(*image));
-    }
-    return images;
+    return ReadDescriptionList<ImageDescription>(text, name, "images", ReadImage, error);
 }
 
 std::vector<uint8_t> BandTexels(const ImageDescription& image)

@@ -7,6 +7,9 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
+#include "PackTools/DescriptionList.h"
+
+#include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Parquet/FileWriter.h"
 
 namespace Tovin {
@@ -145,32 +148,34 @@ Parquet::Status WriteMotion(const Motion& motion, const std::filesystem::path& p
 
 } // namespace
 
+namespace {
+
+// The motions of the list's text, or nothing with the error naming the entry.
+std::optional<std::vector<Motion>> ReadMotions(const std::string& text, const std::string& name, std::string& error)
+{
+    return ReadDescriptionList<Motion>(text, name, "motions", ReadMotion, error);
+}
+
+} // namespace
+
+bool CheckMotionDescription(const std::string& text, const std::string& name, std::string& error)
+{
+    return ReadMotions(text, name, error).has_value();
+}
+
 bool WriteMotionFiles(const std::filesystem::path& description, const std::filesystem::path& directory,
                       std::ostream& out, std::string& error)
 {
-    YAML::Node list;
-    try {
-        list = YAML::LoadFile(description.string());
-    } catch (const YAML::Exception& e) {
-        error = fmt::format("'{}' cannot be read: {}", description.string(), e.what());
+    const std::optional<std::string> text = ReadNonEmptyFile(description);
+    if (!text) {
+        error = fmt::format("'{}' cannot be read", description.string());
         return false;
     }
-    if (!list.IsSequence()) {
-        error = fmt::format("'{}' is not a list of motions", description.string());
+    const std::optional<std::vector<Motion>> motions = ReadMotions(*text, description.string(), error);
+    if (!motions)
         return false;
-    }
-    for (size_t i = 0; i < list.size(); i++) {
-        std::string what;
-        std::optional<Motion> motion;
-        try {
-            motion = ReadMotion(list[i], what);
-        } catch (const YAML::Exception& e) {
-            what = e.what();
-        }
-        if (!motion) {
-            error = fmt::format("'{}' entry {}: {}", description.string(), i, what);
-            return false;
-        }
+    for (const Motion& entry : *motions) {
+        const Motion* motion = &entry;
         const std::filesystem::path path = directory / motion->File;
         std::error_code ignored;
         std::filesystem::create_directories(path.parent_path(), ignored);

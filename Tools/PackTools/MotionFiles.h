@@ -13,6 +13,10 @@ namespace Tovin {
 // (w, x, y, z) = (0.6, 0, 0.8, 0), "body_lin_vel_w" (0, 0.5, 0), "body_ang_vel_w" (0, 0, 0.25 j), and
 // "fps", "num_joints", "num_bodies" in every row. False with the error when the description is unusable
 // or a file cannot be written; the files written before it stay.
+// The description's text checked as WriteMotionFiles reads it (`name` stands for the file), writing nothing;
+// false with the error of the first entry that does not hold.
+bool CheckMotionDescription(const std::string& text, const std::string& name, std::string& error);
+
 bool WriteMotionFiles(const std::filesystem::path& description, const std::filesystem::path& directory,
                       std::ostream& out, std::string& error);
 

@@ -11,6 +11,10 @@
 #include <sndfile.h>
 #include <yaml-cpp/yaml.h>
 
+#include "PackTools/DescriptionList.h"
+
+#include "Tovin/Asset/AssetPaths.h"
+
 namespace Tovin {
 
 namespace {
@@ -120,27 +124,35 @@ bool WriteTone(const Tone& tone, const std::filesystem::path& path, std::string&
 
 } // namespace
 
+namespace {
+
+// The tones of the list's text, or nothing with the error naming the entry.
+std::optional<std::vector<Tone>> ReadTones(const std::string& text, const std::string& name, std::string& error)
+{
+    return ReadDescriptionList<Tone>(text, name, "tones", ReadTone, error);
+}
+
+} // namespace
+
+bool CheckToneDescription(const std::string& text, const std::string& name, std::string& error)
+{
+    return ReadTones(text, name, error).has_value();
+}
+
 bool WriteToneFiles(const std::filesystem::path& description, const std::filesystem::path& directory, std::ostream& out,
                     std::string& error)
 {
-    YAML::Node list;
-    try {
-        list = YAML::LoadFile(description.string());
-    } catch (const YAML::Exception& e) {
-        error = fmt::format("'{}' cannot be read: {}", description.string(), e.what());
+    const std::optional<std::string> text = ReadNonEmptyFile(description);
+    if (!text) {
+        error = fmt::format("'{}' cannot be read", description.string());
         return false;
     }
-    if (!list.IsSequence()) {
-        error = fmt::format("'{}' is not a list of tones", description.string());
+    const std::optional<std::vector<Tone>> tones = ReadTones(*text, description.string(), error);
+    if (!tones)
         return false;
-    }
-    for (size_t i = 0; i < list.size(); i++) {
+    for (const Tone& entry : *tones) {
+        const Tone* tone = &entry;
         std::string what;
-        const std::optional<Tone> tone = ReadTone(list[i], what);
-        if (!tone) {
-            error = fmt::format("'{}' entry {}: {}", description.string(), i, what);
-            return false;
-        }
         const std::filesystem::path path = directory / tone->File;
         std::error_code ignored;
         std::filesystem::create_directories(path.parent_path(), ignored);

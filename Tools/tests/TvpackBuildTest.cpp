@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
@@ -9,13 +11,20 @@
 #include "Support/ByteBuilder.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetManagerBase.h"
 #include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
+#include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Core/Hash.h"
+#include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/MeshSource.h"
+#include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Serialization/FileStream.h"
@@ -454,4 +463,105 @@ TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
         EXPECT_FALSE(std::filesystem::exists(Bank()));
         EXPECT_FALSE(std::filesystem::exists(Pack()));
     }
+}
+
+namespace {
+    std::string Base64(const std::vector<uint8_t>& bytes)
+    {
+        static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string text;
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            const uint32_t n = uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                               (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+            text += digits[n >> 18 & 63];
+            text += digits[n >> 12 & 63];
+            text += i + 1 < bytes.size() ? digits[n >> 6 & 63] : '=';
+            text += i + 2 < bytes.size() ? digits[n & 63] : '=';
+        }
+        return text;
+    }
+
+    // The handle the import gives a texture the model names.
+    uint64_t ModelTextureHandle(uint64_t model, const std::string& path)
+    {
+        const std::string key = std::to_string(model) + ":" + path;
+        return Hash::FNV1a64(key.data(), key.size());
+    }
+}
+
+// A model's textures follow its record under handles made from the model's handle and the paths it names, so
+// the pack is the same on every build and the material records find them.
+TEST_F(TvpackBuildTest, AModelsTexturesArePackedUnderHandlesMadeFromTheModel)
+{
+    std::vector<uint8_t> albedo(8 * 8 * 4), normal(4 * 4 * 4, 128);
+    for (size_t i = 0; i < albedo.size(); i++)
+        albedo[i] = uint8_t(i * 5 + 1);
+    const std::filesystem::path meshes = Dir() / "Assets" / "Meshes";
+    ASSERT_TRUE(ImageFiles::WritePng(meshes / "Albedo.png", 8, 8, albedo.data(), 32));
+    ASSERT_TRUE(ImageFiles::WritePng(meshes / "Normal.png", 4, 4, normal.data(), 16));
+    const std::string png = ReadTextFile(meshes / "Albedo.png");
+    std::filesystem::remove(meshes / "Albedo.png");
+    const std::vector<float> geometry = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    std::vector<uint8_t> buffer(geometry.size() * 4);
+    std::memcpy(buffer.data(), geometry.data(), buffer.size());
+    const std::string gltf = fmt::format(
+        R"({{"asset":{{"version":"2.0"}},"scene":0,"scenes":[{{"nodes":[0]}}],"nodes":[{{"mesh":0}}],)"
+        R"("meshes":[{{"primitives":[{{"attributes":{{"POSITION":0,"NORMAL":1,"TEXCOORD_0":2}},"material":0}}]}}],)"
+        R"("materials":[{{"name":"Tile","pbrMetallicRoughness":{{"baseColorTexture":{{"index":0}}}},"normalTexture":{{"index":1}}}}],)"
+        R"("textures":[{{"source":0}},{{"source":1}}],"images":[{{"uri":"data:image/png;base64,{}"}},{{"uri":"Normal.png"}}],)"
+        R"("buffers":[{{"byteLength":{},"uri":"data:application/octet-stream;base64,{}"}}],)"
+        R"("bufferViews":[{{"buffer":0,"byteOffset":0,"byteLength":36}},{{"buffer":0,"byteOffset":36,"byteLength":36}},)"
+        R"({{"buffer":0,"byteOffset":72,"byteLength":24}}],)"
+        R"("accessors":[{{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}},)"
+        R"({{"bufferView":1,"componentType":5126,"count":3,"type":"VEC3"}},{{"bufferView":2,"componentType":5126,"count":3,"type":"VEC2"}}]}})",
+        Base64(std::vector<uint8_t>(png.begin(), png.end())), buffer.size(), Base64(buffer));
+    Register(9020, "Meshes/Tile.gltf", "MeshSource", gltf);
+
+    TvpackResult built = Build();
+    ASSERT_EQ(built.Code, 0) << built.Err;
+    const std::vector<uint8_t> first = ByteBuilder::ReadBytes(Pack());
+    ASSERT_EQ(Build().Code, 0);
+    EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), first) << "two builds give the same pack";
+
+    const uint64_t embedded = ModelTextureHandle(9020, "*0"), file = ModelTextureHandle(9020, "Normal.png");
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    const auto& assets = pack->GetFile().Index.Scenes.at(1100).Assets;
+    ASSERT_TRUE(assets.contains(embedded) && assets.contains(file));
+    EXPECT_EQ(assets.at(embedded).Type, AssetType::Texture);
+    EXPECT_EQ(assets.at(file).Type, AssetType::Texture);
+
+    // The runtime's manager keeps the materials the record makes.
+    Project::SetActiveAssetManager(Ref<RuntimeAssetManager>::Create());
+    AssetImporter::Init();
+    FileStreamReader reader(Pack());
+    Ref<Asset> source = AssetImporter::DeserializeFromAssetPack(reader, assets.at(9020));
+    ASSERT_TRUE(source && source->GetAssetType() == AssetType::MeshSource);
+    // The model's material (the import adds a default one after it).
+    ASSERT_FALSE(source.As<MeshSource>()->GetMaterials().empty());
+    Ref<MaterialAsset> material = AssetManager::GetAsset<MaterialAsset>(source.As<MeshSource>()->GetMaterials()[0]);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(uint64_t(material->GetAlbedoMapHandle()), embedded);
+    EXPECT_EQ(uint64_t(material->GetNormalMapHandle()), file);
+    FileStreamReader textureReader(Pack());
+    Ref<Texture2D> texture = AssetImporter::DeserializeFromAssetPack(textureReader, assets.at(embedded)).As<Texture2D>();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->GetSize(), glm::uvec2(8, 8));
+    EXPECT_EQ(std::vector<uint8_t>(texture->GetHostTexels().As<uint8_t>(), texture->GetHostTexels().As<uint8_t>() + 256), albedo);
+    AssetImporter::Shutdown();
+    Project::SetActiveAssetManager(nullptr);
+}
+
+// A registered texture that does not decode stops the build before anything is written.
+TEST_F(TvpackBuildTest, ATextureThatDoesNotDecodeStopsTheBuild)
+{
+    ASSERT_EQ(Build().Code, 0);
+    const std::vector<uint8_t> old = ByteBuilder::ReadBytes(Pack());
+    Register(9030, "Textures/Broken.png", "Texture", "\x89PNX not a picture");
+    TvpackResult built = Build();
+    EXPECT_EQ(built.Code, 1);
+    EXPECT_NE(built.Err.find("Texture '"), std::string::npos) << built.Err;
+    EXPECT_NE(built.Err.find("Broken.png' could not be decoded"), std::string::npos) << built.Err;
+    EXPECT_NE(built.Err.find("tvpack: failed to pack asset 9030 Texture (Textures/Broken.png)"), std::string::npos) << built.Err;
+    EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), old);
 }

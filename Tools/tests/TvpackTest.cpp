@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tovin/Renderer/TextureImporter.h"
+
 
 #include "TvpackRun.h"
 #include "Support/FileFixtures.h"
@@ -48,6 +50,9 @@ TEST(TvpackTest, ErrorsAndUsage)
     WriteTextFile(dir.Path() / "tones.yaml", "- {File: a.wav, Frequency: 440, Seconds: 1, Rate: 8000, Channels: 1, Format: mp3}\n");
     WriteTextFile(dir.Path() / "huge.yaml", "- {File: a.wav, Frequency: 440, Seconds: 3600, Rate: 192000, Channels: 8, Format: ogg}\n");
     WriteTextFile(dir.Path() / "escape.yaml", "- {File: ../a.wav, Frequency: 440, Seconds: 1, Rate: 8000, Channels: 1, Format: wav16}\n");
+    WriteTextFile(dir.Path() / "wide.yaml", "- {File: a.png, Width: 60000, Height: 4, Bands: [[1, 2, 3]]}\n");
+    WriteTextFile(dir.Path() / "sky.yaml", "- {File: a.hdr, Width: 8, Height: 4, Zenith: [1, 1, 1], Horizon: [1, 1, 1]}\n");
+    WriteTextFile(dir.Path() / "bands.yaml", "- {File: a.png, Width: 8, Height: 4, Bands: [[1, 2, 300]]}\n");
 
     struct Case { std::vector<std::string> Args; int Code; std::string Err; };
     const std::vector<Case> cases = {
@@ -63,6 +68,9 @@ TEST(TvpackTest, ErrorsAndUsage)
           "entry 0: \"Seconds\" x \"Rate\" x \"Channels\" x 2 bytes is 11059200000 bytes of samples, above the 1 GiB" },
         { { "tones", (dir.Path() / "escape.yaml").string(), dir.Path().string() }, 1, "entry 0: \"File\" must be a path below" },
         { { "tones", (dir.Path() / "none.yaml").string(), dir.Path().string() }, 1, "cannot be read" },
+        { { "images", (dir.Path() / "wide.yaml").string(), dir.Path().string() }, 1, "entry 0: \"Width\" must be a whole number from 1 to 16384" },
+        { { "images", (dir.Path() / "sky.yaml").string(), dir.Path().string() }, 1, "entry 0: \"Ground\" must be an [r, g, b] list" },
+        { { "images", (dir.Path() / "bands.yaml").string(), dir.Path().string() }, 1, "entry 0: \"Bands\" must hold [r, g, b] lists" },
         { { "dump" }, 2, "usage: tvpack dump <file>" },
         { { "list", "x" }, 2, "usage: tvpack dump <file>" },
     };
@@ -72,6 +80,43 @@ TEST(TvpackTest, ErrorsAndUsage)
         EXPECT_TRUE(result.Out.empty()) << result.Out;
         EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
     }
+}
+
+// Bands fill the columns left to right with the seam over each boundary; the sky's rows run from the zenith's
+// colour down to the ground's.
+TEST(TvpackTest, ImagesAreWrittenAsTheirDescriptionSays)
+{
+    TempDirectory dir;
+    WriteTextFile(dir.Path() / "images.yaml", "- {File: Textures/Bands.png, Width: 12, Height: 2, Bands: [[200, 0, 0], [0, 200, 0], "
+                                              "[0, 0, 200]], Seam: [9, 9, 9]}\n"
+                                              "- {File: Sky.hdr, Width: 4, Height: 8, Zenith: [0, 0, 1], Horizon: [1, 1, 1], "
+                                              "Ground: [0.5, 0.25, 0]}\n");
+    TvpackResult result = Tvpack({ "images", (dir.Path() / "images.yaml").string(), dir.Path().string() });
+    ASSERT_EQ(result.Code, 0) << result.Err;
+    EXPECT_NE(result.Out.find("Bands.png' (12 x 2 PNG)"), std::string::npos) << result.Out;
+
+    ImageFormat format = ImageFormat::RGBA;
+    uint32_t width = 0, height = 0;
+    Buffer bands = TextureImporter::ToBufferFromFile(dir.Path() / "Textures" / "Bands.png", format, width, height);
+    ASSERT_EQ(bands.Size, 12u * 2 * 4);
+    std::string row;
+    for (uint32_t x = 0; x < 12; x++) {
+        const uint8_t* texel = bands.As<uint8_t>() + x * 4;
+        row += texel[0] == 9 ? 's' : texel[0] == 200 ? 'r' : texel[1] == 200 ? 'g' : 'b';
+    }
+    EXPECT_EQ(row, "rrrssggssbbb");
+    bands.Release();
+
+    Buffer sky = TextureImporter::ToBufferFromFile(dir.Path() / "Sky.hdr", format, width, height);
+    ASSERT_EQ(format, ImageFormat::RGBA32F);
+    ASSERT_EQ(sky.Size, 4u * 8 * 16);
+    const float* texels = sky.As<float>();
+    // Row 0 at 78.75 degrees: mostly the zenith; row 3 at 11.25: paler; the lower half the ground.
+    EXPECT_LT(texels[0], 0.3f);
+    EXPECT_GT(texels[3 * 16], texels[0]);
+    EXPECT_NEAR(texels[4 * 16], 0.5f, 0.01f);
+    EXPECT_NEAR(texels[7 * 16 + 1], 0.25f, 0.01f);
+    sky.Release();
 }
 
 TEST(TvpackTest, EscapesFileStrings)

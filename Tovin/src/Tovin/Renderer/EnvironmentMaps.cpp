@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <numbers>
 
 #include <fmt/format.h>
-#include <glm/gtc/packing.hpp>
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/ComputePass.h"
@@ -46,50 +46,90 @@ namespace EnvironmentMaps {
         return std::clamp(size, 32u, std::max(32u, maxResolution));
     }
 
+    namespace {
+
+        // Round to nearest (ties up); below the half range's normal numbers zero, above it the largest finite
+        // value, as the GPU's store of a clamped colour gives.
+        uint16_t ToHalf(float value)
+        {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &value, 4);
+            const uint32_t sign = (bits >> 16) & 0x8000u;
+            const int32_t exponent = int32_t((bits >> 23) & 0xFFu) - 127 + 15;
+            if (exponent <= 0)
+                return uint16_t(sign);
+            if (exponent >= 31)
+                return uint16_t(sign | 0x7BFFu);
+            const uint32_t mantissa = bits & 0x7FFFFFu;
+            const uint32_t half = sign | (uint32_t(exponent) << 10) | (mantissa >> 13);
+            return uint16_t(std::min(half + ((mantissa >> 12) & 1u), sign | 0x7BFFu));
+        }
+
+        // Where a face texel samples the image: u by longitude, v by colatitude, both 0..1.
+        struct Lookup {
+            float U;
+            float V;
+        };
+
+    } // namespace
+
     Buffer EquirectangularToCubeFaces(const float* rgba, uint32_t width, uint32_t height, uint32_t faceSize)
     {
         if (!rgba || width == 0 || height == 0 || faceSize == 0)
             return {};
-        Buffer faces;
-        faces.Allocate(uint64_t(faceSize) * faceSize * 6 * 8);
-        auto* out = faces.As<uint16_t>();
-        const float inverseSize = 2.0f / float(faceSize);
         const float pi = std::numbers::pi_v<float>;
-        const auto texel = [&](int x, int y) {
-            return rgba + (size_t(std::clamp(y, 0, int(height) - 1)) * width + size_t(std::clamp(x, 0, int(width) - 1))) * 4;
+        const size_t texels = size_t(faceSize) * faceSize;
+        // The four side faces are the +Z face turned about the up axis: they share its colatitudes, and their
+        // longitudes are its own shifted by a quarter turn each. The bottom face mirrors the top one.
+        std::vector<Lookup> side(texels), top(texels);
+        for (uint32_t row = 0; row < faceSize; row++)
+            for (uint32_t column = 0; column < faceSize; column++) {
+                const float s = (float(column) + 0.5f) * 2.0f / float(faceSize) - 1.0f;
+                const float t = (float(row) + 0.5f) * 2.0f / float(faceSize) - 1.0f;
+                const float length = std::sqrt(s * s + t * t + 1.0f);
+                side[size_t(row) * faceSize + column] = {std::atan2(1.0f, s) / (2.0f * pi) + 0.5f,
+                                                          std::acos(std::clamp(-t / length, -1.0f, 1.0f)) / pi};
+                top[size_t(row) * faceSize + column] = {std::atan2(t, s) / (2.0f * pi) + 0.5f,
+                                                         std::acos(std::clamp(1.0f / length, -1.0f, 1.0f)) / pi};
+            }
+        Buffer faces;
+        faces.Allocate(texels * 6 * 8);
+        uint16_t* out = faces.As<uint16_t>();
+        const uint16_t one = ToHalf(1.0f);
+        const int lastColumn = int(width) - 1, lastRow = int(height) - 1;
+        const auto sample = [&](float u, float v) {
+            // Texel centres sit at half-texel offsets, as the linear sampler has them; edges clamp.
+            const float fx = u * float(width) - 0.5f, fy = v * float(height) - 0.5f;
+            const float x0f = std::floor(fx), y0f = std::floor(fy);
+            const float ax = fx - x0f, ay = fy - y0f;
+            const int x0 = std::clamp(int(x0f), 0, lastColumn), x1 = std::clamp(int(x0f) + 1, 0, lastColumn);
+            const int y0 = std::clamp(int(y0f), 0, lastRow), y1 = std::clamp(int(y0f) + 1, 0, lastRow);
+            const float* a = rgba + (size_t(y0) * width + x0) * 4;
+            const float* b = rgba + (size_t(y0) * width + x1) * 4;
+            const float* c = rgba + (size_t(y1) * width + x0) * 4;
+            const float* d = rgba + (size_t(y1) * width + x1) * 4;
+            for (int channel = 0; channel < 3; channel++) {
+                const float upper = a[channel] + (b[channel] - a[channel]) * ax;
+                const float lower = c[channel] + (d[channel] - c[channel]) * ax;
+                *out++ = ToHalf(std::min(upper + (lower - upper) * ay, 65000.0f));
+            }
+            *out++ = one;
         };
+        // Faces +X, -X, +Y, -Y, +Z, -Z: the side faces' longitude shifts against +Z's.
+        const float shifts[6] = {-0.25f, 0.25f, 0.0f, 0.0f, 0.0f, 0.5f};
         for (uint32_t face = 0; face < 6; face++)
-            for (uint32_t row = 0; row < faceSize; row++)
-                for (uint32_t column = 0; column < faceSize; column++) {
-                    const float s = (float(column) + 0.5f) * inverseSize - 1.0f;
-                    const float t = (float(row) + 0.5f) * inverseSize - 1.0f;
-                    float x, y, z;
-                    switch (face) {
-                    case 0: x = 1.0f, y = -t, z = -s; break;
-                    case 1: x = -1.0f, y = -t, z = s; break;
-                    case 2: x = s, y = 1.0f, z = t; break;
-                    case 3: x = s, y = -1.0f, z = -t; break;
-                    case 4: x = s, y = -t, z = 1.0f; break;
-                    default: x = -s, y = -t, z = -1.0f; break;
-                    }
-                    const float length = std::sqrt(x * x + y * y + z * z);
-                    const float u = std::atan2(z, x) / (2.0f * pi) + 0.5f;
-                    const float v = std::acos(std::clamp(y / length, -1.0f, 1.0f)) / pi;
-                    // Texel centres sit at half-texel offsets, as the linear sampler has them.
-                    const float fx = u * float(width) - 0.5f, fy = v * float(height) - 0.5f;
-                    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-                    const float ax = fx - float(x0), ay = fy - float(y0);
-                    const float* a = texel(x0, y0);
-                    const float* b = texel(x0 + 1, y0);
-                    const float* c = texel(x0, y0 + 1);
-                    const float* d = texel(x0 + 1, y0 + 1);
-                    for (int channel = 0; channel < 3; channel++) {
-                        const float top = a[channel] + (b[channel] - a[channel]) * ax;
-                        const float bottom = c[channel] + (d[channel] - c[channel]) * ax;
-                        *out++ = glm::packHalf1x16(std::min(top + (bottom - top) * ay, 65000.0f));
-                    }
-                    *out++ = glm::packHalf1x16(1.0f);
+            for (size_t i = 0; i < texels; i++) {
+                if (face == 2) {
+                    sample(top[i].U, top[i].V);
+                } else if (face == 3) {
+                    // (s, -1, -t): the top face's longitude and colatitude mirrored.
+                    sample(1.0f - top[i].U, 1.0f - top[i].V);
+                } else {
+                    // Back into (0, 1], the range of the longitude the arc tangent gives.
+                    const float u = side[i].U + shifts[face];
+                    sample(u - std::ceil(u) + 1.0f, side[i].V);
                 }
+            }
         return faces;
     }
 

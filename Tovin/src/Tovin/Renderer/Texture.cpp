@@ -83,6 +83,23 @@ Ref<Texture2D> Texture2D::Texture2DFromFile(const TextureSpecification& specific
     return Ref<Texture2D>::Create(specification, path);
 }
 
+Texture2D::Texture2D(const TextureSpecification& specification, Buffer texels, TakeTexels) : Texture(specification)
+{
+    VerifySize(m_Specification);
+    const uint64_t size = GetImageMemorySize(m_Specification.Format, m_Specification.Width, m_Specification.Height);
+    if (!Renderer::GetDevice() && texels.Data && texels.Size == size) {
+        m_HostTexels = texels;
+        return;
+    }
+    InitFromBuffer(texels);
+    texels.Release();
+}
+
+Ref<Texture2D> Texture2D::Texture2DFromTexels(const TextureSpecification& specification, Buffer texels)
+{
+    return Ref<Texture2D>(new Texture2D(specification, texels, TakeTexels {}));
+}
+
 void Texture2D::CopyToHostBuffer(Buffer& out) const
 {
     if (m_Image) {

@@ -70,6 +70,10 @@ public:
     // Decodes the file (format and size from it); the error texture stands in when it does not decode.
     static Ref<Texture2D> Texture2DFromFile(const TextureSpecification& specification, const std::filesystem::path& path);
 
+    // A texture of the specification's size and format over texels it takes over (width x height of the format's
+    // size): uploaded and released with a device, kept as the host texels without a copy when there is none.
+    static Ref<Texture2D> Texture2DFromTexels(const TextureSpecification& specification, Buffer texels);
+
     // False when the file or encoded buffer did not decode and the error texture stands in.
     bool IsLoaded() const { return m_Loaded; }
     // Level 0, width x height texels of the format's size with rows packed: read back from the GPU image, or
@@ -100,6 +104,9 @@ public:
     const Ref<Sampler>& GetSampler() const { return m_Sampler; }
 
 private:
+    struct TakeTexels {};
+    Texture2D(const TextureSpecification& specification, Buffer texels, TakeTexels);
+
     void LoadFromFile();
     void InitFromBuffer(Buffer data);
     void CreateImage(ImageUsage usage, const std::string& imageName, const Buffer& pixels);

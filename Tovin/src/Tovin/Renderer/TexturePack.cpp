@@ -123,9 +123,7 @@ Ref<Texture2D> ReadTexture2DFromPack(StreamReader& stream, AssetHandle handle)
     Buffer texels;
     if (!TexturePack::ReadImageRecord(stream, false, handle, header, texels))
         return nullptr;
-    Ref<Texture2D> texture = Ref<Texture2D>::Create(SpecificationOf(header), texels);
-    texels.Release();
-    return texture;
+    return Texture2D::Texture2DFromTexels(SpecificationOf(header), texels);
 }
 
 uint64_t WriteTextureCubeToPack(const Ref<TextureCube>& cube, StreamWriter& stream)
