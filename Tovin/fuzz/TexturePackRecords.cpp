@@ -1,5 +1,6 @@
 // The texture, environment and font pack records, read by their serializers from a memory stream without a
 // graphics device. The first byte picks the record's type; the rest is the record.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "Tovin/Renderer/Assets/FontSerializer.h"
 #include "Tovin/Renderer/Assets/TextureSerializer.h"
 #include "Tovin/Renderer/EnvironmentMaps.h"
+#include "Tovin/Renderer/Font.h"
 #include "Tovin/Renderer/TexturePack.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/Serialization/MemoryStreamWriter.h"
@@ -54,7 +56,16 @@ void Run(std::span<const uint8_t> input)
     switch (input[0] % 3) {
     case 0: info.Type = AssetType::Texture; s_Texture.DeserializeFromAssetPack(reader, info); break;
     case 1: info.Type = AssetType::EnvMap; s_Environment.DeserializeFromAssetPack(reader, info); break;
-    default: info.Type = AssetType::Font; s_Font.DeserializeFromAssetPack(reader, info); break;
+    default: {
+        info.Type = AssetType::Font;
+        // A font that reads caches its atlas under its name: the cache goes again, so the disk does not fill.
+        Ref<Asset> font = s_Font.DeserializeFromAssetPack(reader, info);
+        if (font) {
+            std::error_code ignored;
+            std::filesystem::remove(Font::GetCachePath(font.As<Font>()->GetName(), Font::AtlasGlyphSize), ignored);
+        }
+        break;
+    }
     }
 }
 
