@@ -193,6 +193,9 @@ std::optional<std::string> AddSound(const EditorAssetManager& manager, const Ass
     const std::optional<AudioFileInfo> info = Audio::GetAudioFileInfo(metadata);
     if (!info)
         return "it is not a WAV or Ogg Vorbis file the engine can read";
+    if (info->SamplingRate < Audio::MinSampleRate || info->SamplingRate > Audio::MaxSampleRate)
+        return fmt::format("its sample rate (\"SampleRate\" of its header) is {} Hz, outside {} to {} Hz", info->SamplingRate,
+                           Audio::MinSampleRate, Audio::MaxSampleRate);
     bank.Add(metadata.Handle, *path, *info);
     return std::nullopt;
 }
