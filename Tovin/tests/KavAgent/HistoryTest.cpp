@@ -154,10 +154,13 @@ namespace {
     {
         AgentFixture fixture;
         WriteBytes(fixture.project / AgentHistory::FileName,
-                   R"({"conversations":[{"timestamp":"2025-01-31 14:05:09","messages":[{"text":"t","timestamp":"bad"}]}],"keep":1})");
+                   R"({"conversations":[{"timestamp":"2025-01-31 14:05:09","messages":[{"text":"t","timestamp":"bad"},)"
+                   R"({"text":"beyond the clock","timestamp":"3025-01-31 14:05:09"}]}],"keep":1})");
+        const auto before = std::chrono::system_clock::now();
         fixture.agent->loadLatestConversation();
         const std::vector<Message> restored = fixture.messages();
-        ASSERT_EQ(restored.size(), 1u);
+        ASSERT_EQ(restored.size(), 2u);
+        EXPECT_GE(restored[1].timestamp, before); // the time of loading
         EXPECT_EQ(restored[0].role, "user");
         EXPECT_EQ(restored[0].undo_state_id, -1);
         EXPECT_EQ(fixture.agent->currentConversationId, "2025-01-31 14:05:09");
@@ -166,7 +169,7 @@ namespace {
         const json history = ReadHistory(fixture.project);
         EXPECT_EQ(history["keep"], 1);
         EXPECT_EQ(history["conversations"].size(), 1u);
-        EXPECT_EQ(history["conversations"][0]["messageCount"], 2);
+        EXPECT_EQ(history["conversations"][0]["messageCount"], 3);
     }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Agent/History.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -48,6 +49,22 @@ namespace {
                       { "undo_state_id", message.undo_state_id } };
     }
 
+    // An integer member that fits 32 bits; a number of another kind or size is refused.
+    int32_t ReadInt32(const json& object, const char* key, int32_t fallback)
+    {
+        auto it = object.find(key);
+        if (it == object.end())
+            return fallback;
+        if (it->is_number_integer() && !it->is_number_unsigned()) {
+            const int64_t value = it->get<int64_t>();
+            if (value >= INT32_MIN && value <= INT32_MAX)
+                return int32_t(value);
+        } else if (it->is_number_unsigned() && it->get<uint64_t>() <= uint64_t(INT32_MAX)) {
+            return int32_t(it->get<uint64_t>());
+        }
+        throw std::runtime_error(std::string("\"") + key + "\" is not a 32-bit integer");
+    }
+
     Message MessageFromJson(const json& value)
     {
         if (!value.is_object())
@@ -60,7 +77,7 @@ namespace {
         message.timestamp = AgentHistory::parseTime(value.value("timestamp", std::string()));
         message.tool_call_id = value.value("tool_call_id", std::string());
         message.tool_calls = value.value("tool_calls", json());
-        message.undo_state_id = value.value("undo_state_id", int32_t(-1));
+        message.undo_state_id = ReadInt32(value, "undo_state_id", -1);
         return message;
     }
 
@@ -113,7 +130,11 @@ std::chrono::system_clock::time_point AgentHistory::parseTime(const std::string&
         return std::chrono::system_clock::now();
     local.tm_isdst = 0;
     const std::time_t seconds = std::mktime(&local);
-    if (seconds == std::time_t(-1))
+    // The clock's time points span about 292 years around 1970; a time beyond them is not a time of this file.
+    constexpr int64_t Limit = std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::time_point::max().time_since_epoch())
+                                  .count();
+    if (seconds == std::time_t(-1) || int64_t(seconds) >= Limit || int64_t(seconds) <= -Limit)
         return std::chrono::system_clock::now();
     return std::chrono::system_clock::from_time_t(seconds);
 }

@@ -15,9 +15,9 @@ namespace {
     // A string as it stands, null as the empty text; any other type raises the library's type error.
     std::string TextOf(const json& value) { return value.is_null() ? std::string() : value.get<std::string>(); }
 
-    // The "index" of a tool-call delta as the library reads a number (integer, float truncated, boolean as
-    // 0 or 1), kept wide so that no value wraps before the range test.
-    int64_t ReadIndex(const json& value)
+    // A number as the library reads it (integer, float truncated, boolean as 0 or 1), kept wide and clamped so
+    // that no value wraps or overflows in the conversion.
+    int64_t ReadWide(const json& value)
     {
         if (value.is_number_unsigned())
             return value.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
@@ -47,6 +47,17 @@ namespace {
         return false;
     }
 
+    // Appends in place: a string grows, null (or a missing value) becomes the fragment; any other type raises.
+    void AppendText(json& target, const std::string& fragment)
+    {
+        if (target.is_string())
+            target.get_ref<std::string&>() += fragment;
+        else if (target.is_null())
+            target = fragment;
+        else
+            (void)target.get<std::string>();
+    }
+
     std::string Compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::strict); }
 }
 
@@ -70,7 +81,7 @@ void StreamingContext::applyToolCallDelta(const std::string& key, const json& de
         if (Has(function, "arguments")) {
             const std::string fragment = TextOf(function["arguments"]);
             if (!fragment.empty())
-                entry["function"]["arguments"] = TextOf(entry["function"]["arguments"]) + fragment;
+                AppendText(entry["function"]["arguments"], fragment);
         }
     }
     if (Has(delta, "index"))
@@ -90,7 +101,8 @@ namespace OpenRouter {
         completion = json::object();
         completion["id"] = chunk.value("id", std::string());
         completion["object"] = chunk.value("object", std::string());
-        completion["created"] = chunk.value("created", int64_t(0));
+        const auto created = chunk.find("created");
+        completion["created"] = created == chunk.end() ? int64_t(0) : created->is_number() ? ReadWide(*created) : created->get<int64_t>();
         completion["model"] = chunk.value("model", std::string());
         completion["choices"] = json::array();
         completion["usage"] = chunk.value("usage", json::object());
@@ -129,7 +141,8 @@ namespace OpenRouter {
         if (!Has(choice, "message"))
             choice["message"] = json { { "role", "assistant" }, { "content", "" } };
         json& content = choice["message"]["content"];
-        content = TextOf(content) + TextOf(delta["content"]);
+        const std::string fragment = TextOf(delta["content"]);
+        AppendText(content, fragment);
     }
 
     void appendToolCalls(StreamingContext& context, json& choice, const json& delta)
@@ -144,7 +157,7 @@ namespace OpenRouter {
         for (const json& call : delta["tool_calls"]) {
             if (!Has(call, "index"))
                 continue;
-            const int64_t index = ReadIndex(call["index"]);
+            const int64_t index = ReadWide(call["index"]);
             if (!IndexInRange(context, index))
                 continue;
             json& calls = message["tool_calls"];
@@ -169,10 +182,8 @@ namespace OpenRouter {
             call["function"]["name"] = function["name"];
         if (Has(function, "arguments")) {
             const std::string fragment = TextOf(function["arguments"]);
-            if (!fragment.empty()) {
-                json& arguments = call["function"]["arguments"];
-                arguments = TextOf(arguments) + fragment;
-            }
+            if (!fragment.empty())
+                AppendText(call["function"]["arguments"], fragment);
         }
     }
 
@@ -226,7 +237,7 @@ namespace OpenRouter {
         for (const json& call : choice["delta"]["tool_calls"]) {
             std::string key;
             if (Has(call, "index")) {
-                const int64_t index = ReadIndex(call["index"]);
+                const int64_t index = ReadWide(call["index"]);
                 if (!IndexInRange(context, index))
                     continue;
                 key = "index_" + std::to_string(index);
