@@ -158,14 +158,20 @@ static void AgentPayload500_Subject(benchmark::State& state)
 BENCHMARK(AgentPayload500_Subject)->Name("AgentPayload500/Subject")->Unit(benchmark::kMicrosecond);
 
 namespace {
-// A 5 MB history file of many earlier conversations, written by the agent itself.
+// A 5 MB history file: one conversation the agent saved, repeated under 50 ids, then the current one saved.
 void WriteLargeHistory(AgentHost& host)
 {
-    for (int conversation = 0; conversation < 50; ++conversation) {
-        host.agent->history.startNewConversation();
-        host.agent->messages = Conversation(20, 5000);
-        host.agent->history.saveConversation();
+    host.agent->messages = Conversation(200, 500);
+    host.agent->history.saveConversation();
+    const std::filesystem::path path = host.agent->history.getHistoryFilePath();
+    json document = json::parse(std::ifstream(path, std::ios::binary));
+    const json saved = document["conversations"][0];
+    for (int conversation = 1; conversation < 50; ++conversation) {
+        json copy = saved;
+        copy["timestamp"] = "2025-01-01 00:00:" + std::to_string(conversation);
+        document["conversations"].push_back(std::move(copy));
     }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << document.dump(2);
 }
 
 std::string ReadAll(const std::filesystem::path& path)

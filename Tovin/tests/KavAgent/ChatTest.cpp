@@ -60,6 +60,45 @@ namespace {
         return Delta({ { "tool_calls", { call } } });
     }
 
+    TEST(AgentChatConfigTest, KeyAndEndpointAreChosenTogether)
+    {
+        AgentFixture fixture;
+        SetHubAccount(true, "hub-t", "https://127.0.0.1:1/hub");
+        const struct {
+            const char* name;
+            bool useOwnKey;
+            const char* key;
+            const char* environment;
+            ChatApiConfig expected;
+        } cases[] = {
+            { "own key", true, "sk-own", nullptr, { "sk-own", "https://127.0.0.1:2/chat", true } },
+            { "own key, endpoint from the environment", true, "sk-own", "https://127.0.0.1:3/env", { "sk-own", "https://127.0.0.1:3/env", true } },
+            { "empty own key: the hub is not asked", true, "", nullptr, { "", "", false } },
+            { "hub account", false, "sk-own", nullptr, { "hub-t", "https://127.0.0.1:1/hub", true } },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            fixture.settings(json { { "use_openrouter", c.useOwnKey }, { "agent_endpoint", "https://127.0.0.1:2/chat" } }.dump());
+            fixture.ownKey(c.key);
+            if (c.environment)
+                setenv("TV_KAV_CHAT", c.environment, 1);
+            const ChatApiConfig config = getChatApiConfig();
+            unsetenv("TV_KAV_CHAT");
+            EXPECT_EQ(config.valid, c.expected.valid);
+            EXPECT_EQ(config.apiKey, c.expected.apiKey);
+            EXPECT_EQ(config.endpoint, c.expected.endpoint);
+        }
+        // A thread without an editor context takes the hub branch.
+        fixture.settings(R"({"use_openrouter": true})");
+        fixture.ownKey("sk-own");
+        ChatApiConfig onWorker;
+        std::thread([&] { onWorker = getChatApiConfig(); }).join();
+        EXPECT_EQ(onWorker.apiKey, "hub-t");
+        SetHubAccount(false, "", "");
+        std::thread([&] { onWorker = getChatApiConfig(); }).join();
+        EXPECT_FALSE(onWorker.valid);
+    }
+
     TEST_F(AgentChatTest, WithoutKeyOrSignInNothingIsSent)
     {
         fixture.settings("{}");
