@@ -5,4 +5,5 @@ tovin_test_label(threads
 tovin_test_label(asan
   AnimationGraphTest.cpp
   AnimationFactoryTest.cpp
+  AnimationClipTest.cpp
   AnimationMathNodesTest.cpp)
