@@ -6,4 +6,6 @@ tovin_test_label(asan
   AnimationGraphTest.cpp
   AnimationFactoryTest.cpp
   AnimationClipTest.cpp
+  AnimationBlendSpaceTest.cpp
+  AnimationBlendTest.cpp
   AnimationMathNodesTest.cpp)

@@ -1,5 +1,7 @@
 #include "Tovin/AnimationGraph/Factory.h"
 #include "Tovin/AnimationGraph/Nodes/AnimationPlayer.h"
+#include "Tovin/AnimationGraph/Nodes/BlendNodes.h"
+#include "Tovin/AnimationGraph/Nodes/BlendSpace.h"
 #include "Tovin/AnimationGraph/Nodes/MathNodes.h"
 #include "Tovin/NodeGraph/ProcessorRegistry.h"
 
@@ -10,6 +12,12 @@ const std::unordered_map<Identifier, Factory::Creator> RegistryEntries = [] {
     NodeGraph::RegistryBuilder<NodeProcessor, uint32_t> registry;
     registry.Entry<AnimationPlayer>("AnimationPlayer");
     registry.Entry<SampleAnimation>("SampleAnimation");
+    registry.Entry<BlendSpace>("BlendSpace");
+    registry.Entry<BlendSpaceVertex>("BlendSpaceVertex");
+    registry.Entry<ConditionalBlend>("ConditionalBlend");
+    registry.Entry<OneShot>("OneShot");
+    registry.Entry<PoseBlend>("PoseBlend");
+    registry.Entry<RangedBlend>("RangedBlend");
     NodeGraph::AddValueNodes<ValueNode, MapRange>(registry, "Animation");
     return std::move(registry.Map);
 }();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -195,6 +196,41 @@ float WrapPlayback(float t, bool loop, float speed, bool& stopped, const Event& 
 inline float AdvanceNormalised(float time, float seconds, float duration)
 {
     return duration > 0.0f ? time + seconds / duration : time;
+}
+
+// How the three vertices of a blend space advance in one frame: two or three synchronised ones at one
+// normalised rate over their weighted length (each its length x timestep / that length; a length of 0 moves
+// them by the plain timestep), the others by the timestep. Duration is the warped length, or unwarped the
+// length of the vertex whose time the blend reports (Timing: the first synchronised one, else the first).
+struct ThreeVertexSteps {
+    std::array<float, 3> Timesteps{};
+    float Duration = 0.0f;
+    size_t Timing = 0;
+};
+
+inline ThreeVertexSteps StepThreeVertices(const std::array<bool, 3>& synchronized, const std::array<float, 3>& durations,
+                                          const std::array<float, 3>& weights, float timestep)
+{
+    ThreeVertexSteps steps;
+    steps.Timesteps = {timestep, timestep, timestep};
+    const int count = int(synchronized[0]) + int(synchronized[1]) + int(synchronized[2]);
+    if (count < 2) {
+        steps.Timing = synchronized[0] ? 0 : synchronized[1] ? 1 : synchronized[2] ? 2 : 0;
+        steps.Duration = durations[steps.Timing];
+        return steps;
+    }
+    float weighted = 0.0f, weight = 0.0f;
+    for (size_t k = 0; k < 3; k++)
+        if (synchronized[k]) {
+            weighted += durations[k] * weights[k];
+            weight += weights[k];
+        }
+    steps.Duration = count == 3 ? weighted : weighted / weight;
+    for (size_t k = 0; k < 3; k++)
+        if (synchronized[k] && steps.Duration > 0.0f)
+            steps.Timesteps[k] = durations[k] * timestep / steps.Duration;
+    steps.Timing = synchronized[0] ? 0 : 1;
+    return steps;
 }
 
 } // namespace Tovin::NodeGraph

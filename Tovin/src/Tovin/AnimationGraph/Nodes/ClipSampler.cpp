@@ -1,5 +1,6 @@
 #include "Tovin/AnimationGraph/Nodes/ClipSampler.h"
 
+#include <algorithm>
 #include <span>
 
 #include "Tovin/Asset/AssetManager.h"
@@ -19,6 +20,15 @@ std::span<BoneTransform> Slots(Pose& pose) { return {pose.GetBoneTransforms(), p
 Pose::Owned CreateNodePose(uint32_t boneCount) { return Pose::Create(boneCount + 1); }
 
 GraphValue::ValueView PoseView(Pose& pose) { return GraphValue::ValueView(PoseValueType(), &pose, nullptr); }
+
+void CopyPose(const Pose& from, Pose& to)
+{
+    to.RootMotion = from.RootMotion;
+    to.AnimationDuration = from.AnimationDuration;
+    to.AnimationTime = from.AnimationTime;
+    const uint32_t slots = std::min(from.NumBones, to.NumBones);
+    std::copy_n(from.GetBoneTransforms(), slots, to.GetBoneTransforms());
+}
 
 void PoseTrackWriter::Write(uint32_t track, const glm::quat& rotation, const glm::vec3& translation, const glm::vec3& scale)
 {

@@ -24,6 +24,8 @@ namespace Tovin::AnimationGraph {
 Pose::Owned CreateNodePose(uint32_t boneCount);
 // The pose seen as a graph value of the shared "Pose" type.
 GraphValue::ValueView PoseView(Pose& pose);
+// The header (root motion, duration and time; not the slot count) and the slots both poses have.
+void CopyPose(const Pose& from, Pose& to);
 
 // Writes decompressed track k into slot k of a pose; tracks past the pose's slots are dropped.
 class PoseTrackWriter final : public TrackWriter {

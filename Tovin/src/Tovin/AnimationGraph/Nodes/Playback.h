@@ -8,7 +8,6 @@
 namespace Tovin::AnimationGraph {
 
 using NodeGraph::AdvanceNormalised;
-using NodeGraph::ReadPin;
 using NodeGraph::WrapPlayback;
 
 // Where a clip played like a player stands: its normalised time, the time its last root-motion delta ended
