@@ -28,13 +28,6 @@ GraphValue::Value Bone(int32_t index)
 
 GraphValue::Value Handle(AssetHandle handle) { return int64_t(uint64_t(handle)); }
 
-// A looping player of the clip at speed 1, every input given.
-PrototypeNode PlayerNode(UUID id, AssetHandle clip)
-{
-    return AnimationNode("Animation Player", id, {Endpoint("Animation", Handle(clip)), Endpoint("PlaybackSpeed", 1.0f),
-                                                  Endpoint("Offset", 0.0f), Endpoint("Loop", true)});
-}
-
 class AnimationBlendTest : public ClipRigTest {
 protected:
     // A 2 s clip holding the arm at 90 degrees: how far a layer shows is its arm's angle / 90.

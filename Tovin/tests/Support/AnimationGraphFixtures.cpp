@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "Support/PrototypeFixtures.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/AnimationAsset.h"
 #include "Tovin/Renderer/AnimationKey.h"
@@ -108,37 +109,96 @@ std::unique_ptr<Animation> RefusedClip(const Skeleton& skeleton, float duration)
     return std::make_unique<Animation>(&skeleton, duration, skeleton.GetBoneCount() + 1, tracks);
 }
 
-AssetHandle AddClip(const RiggedMesh& mesh, std::string_view name, std::unique_ptr<Animation> clip, float playbackSpeed)
+AssetHandle AddClip(const RiggedMesh& mesh, std::string_view name, std::unique_ptr<Animation> clip, float playbackSpeed,
+                    AssetHandle handle)
 {
     mesh.Source->SetAnimation(PlainKey(name), std::move(clip));
-    return AddClipAsset(mesh, name, playbackSpeed);
+    return AddClipAsset(mesh, name, playbackSpeed, handle);
 }
 
-AssetHandle AddClipAsset(const RiggedMesh& mesh, std::string_view name, float playbackSpeed)
+AssetHandle AddClipAsset(const RiggedMesh& mesh, std::string_view name, float playbackSpeed, AssetHandle handle)
 {
-    return AssetManager::AddMemoryOnlyAsset(Ref<AnimationAsset>::Create(
-        mesh.SourceHandle, mesh.MeshHandle, name, false, 0, glm::vec3(0.0f), glm::vec3(0.0f), false, playbackSpeed));
+    Ref<AnimationAsset> asset = Ref<AnimationAsset>::Create(mesh.SourceHandle, mesh.MeshHandle, name, false, 0,
+                                                            glm::vec3(0.0f), glm::vec3(0.0f), false, playbackSpeed);
+    asset->Handle = handle;
+    return AssetManager::AddMemoryOnlyAsset(asset);
 }
 
-ChainClips AddChainClips(const RiggedMesh& three, const RiggedMesh& four)
+ChainClips AddChainClips(const RiggedMesh& three, const RiggedMesh& four, AssetHandle first)
 {
+    auto handle = [first](uint64_t k) { return uint64_t(first) == 0 ? AssetHandle(0) : AssetHandle(uint64_t(first) + k); };
     const Skeleton& chain = *three.GetSkeleton();
     const uint32_t spine = chain.GetBoneIndex("spine") + 1;
     ChainClips clips;
-    clips.Turn = AddClip(three, "Turn", MakeClip(chain, 31, TurnOn(chain)));
+    clips.Turn = AddClip(three, "Turn", MakeClip(chain, 31, TurnOn(chain)), 1.0f, handle(0));
     clips.Lift = AddClip(three, "Lift", MakeClip(chain, 61, [&chain, spine](uint32_t slot, float seconds) {
                              BoneTransform transform = BindSlot(chain, slot);
                              if (slot == spine)
                                  transform.Translation = LiftSpineTranslation(seconds);
                              return transform;
-                         }));
-    clips.TurnOther = AddClip(four, "TurnOther", MakeClip(*four.GetSkeleton(), 31, TurnOn(*four.GetSkeleton())));
+                         }),
+                         1.0f, handle(1));
+    clips.TurnOther =
+        AddClip(four, "TurnOther", MakeClip(*four.GetSkeleton(), 31, TurnOn(*four.GetSkeleton())), 1.0f, handle(2));
     return clips;
+}
+
+PrototypeNode PlayerNode(UUID id, AssetHandle clip)
+{
+    return AnimationNode("Animation Player", id,
+                         {Endpoint("Animation", int64_t(uint64_t(clip))), Endpoint("PlaybackSpeed", 1.0f),
+                          Endpoint("Offset", 0.0f), Endpoint("Loop", true)});
+}
+
+std::unique_ptr<GraphPrototype> WaveBlendPrototype(AssetHandle mesh, const ChainClips& clips)
+{
+    auto vertex = [](UUID id, float x, AssetHandle clip) {
+        return AnimationNode("Blend Space Vertex", id, {Endpoint("X", x), Endpoint("Y", 0.0f),
+                                                        Endpoint("Animation", int64_t(uint64_t(clip))),
+                                                        Endpoint("Synchronize", true)});
+    };
+    auto vertices = std::make_unique<GraphPrototype>(mesh);
+    vertices->Nodes.push_back(vertex(11, 0.0f, clips.Turn));
+    vertices->Nodes.push_back(vertex(12, 1.0f, clips.Lift));
+    auto wave = AnimationPrototype(mesh);
+    wave->Nodes.push_back(PlayerNode(21, clips.Turn));
+    wave->Connections = {Connection(6, 21, "Pose", 0, "Pose")};
+
+    GraphValue::Value wholePose = GraphValue::CreateObject("Bone");
+    wholePose.AddMember("Index", int32_t(0));
+    auto prototype = AnimationPrototype(mesh);
+    prototype->Inputs = {Endpoint("Speed", 0.0f)};
+    prototype->Nodes.push_back(AnimationNode("Blend Space", 1, {Endpoint("X", 0.0f), Endpoint("Y", 0.0f),
+                                                               Endpoint("LerpSecondsPerUnitX", 0.0f),
+                                                               Endpoint("LerpSecondsPerUnitY", 0.0f)}));
+    prototype->Nodes.back().Subgraph = std::move(vertices);
+    prototype->Nodes.push_back(AnimationNode("One Shot", 2, {Endpoint("Weight", 1.0f), Endpoint("Additive", false),
+                                                            Endpoint("BlendRootBone", wholePose),
+                                                            Endpoint("BlendInDuration", 0.1f),
+                                                            Endpoint("BlendOutDuration", 0.1f)}));
+    prototype->Nodes.back().Subgraph = std::move(wave);
+    prototype->Connections = {Connection(2, 0, "Speed", 1, "X"), Connection(0, 1, "Pose", 2, "BasePose"),
+                              Connection(5, 0, "Wave", 2, "Trigger"), Connection(7, 2, "OnFinished", 0, "Finished"),
+                              Connection(6, 2, "Pose", 0, "Pose")};
+    return prototype;
 }
 
 RiggedMesh ThreeBoneMesh()
 {
     return MakeMesh({{"hips", Skeleton::NullIndex, TurnedHips()}, {"spine", 0, Up()}, {"arm", 1, Up()}});
+}
+
+RiggedMesh ChainMesh(uint32_t bones, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    std::vector<BoneRecord> records;
+    names.reserve(bones);
+    for (uint32_t i = 0; i < bones; i++)
+        names.push_back(prefix + "bone" + std::to_string(i));
+    for (uint32_t i = 0; i < bones; i++)
+        records.push_back({names[i].c_str(), i == 0 ? Skeleton::NullIndex : i - 1,
+                           BoneTransform{{0.0f, 0.1f, 0.0f}, 1.0f, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)}});
+    return MakeMesh(records);
 }
 
 RiggedMesh FourBoneMesh()
