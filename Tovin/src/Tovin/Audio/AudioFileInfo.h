@@ -21,11 +21,6 @@ static_assert(sizeof(AudioFileInfo) == 24);
 
 namespace Audio {
 
-    // The sample rates the engine plays: the pack build refuses a file outside them and the decoder, which
-    // sizes its stream pages by the rate, refuses one too.
-    constexpr uint32_t MinSampleRate = 8000;
-    constexpr uint32_t MaxSampleRate = 384000;
-
     // By the path's extension, compared exactly: ".wav" and ".ogg". Nothing for any other extension, or a
     // file that cannot be read, is damaged or has a sample rate of 0; nothing is logged and nothing throws.
     std::optional<AudioFileInfo> GetAudioFileInfo(const std::filesystem::path& path);

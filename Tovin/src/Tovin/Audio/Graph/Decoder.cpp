@@ -1,7 +1,5 @@
 #include "Tovin/Audio/Graph/Decoder.h"
 
-#include "Tovin/Audio/AudioFileInfo.h"
-
 #include <sndfile.h>
 
 #include <cstdio>
