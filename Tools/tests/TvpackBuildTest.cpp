@@ -586,6 +586,7 @@ TEST_F(TvpackBuildTest, ATextureThatDoesNotDecodeStopsTheBuild)
     EXPECT_NE(built.Err.find("Broken.png' could not be decoded"), std::string::npos) << built.Err;
     EXPECT_NE(built.Err.find("tvpack: failed to pack asset 9030 Texture (Textures/Broken.png)"), std::string::npos) << built.Err;
     EXPECT_EQ(ByteBuilder::ReadBytes(Pack()), old);
+}
 
 // The mesh source's record carries the clips its animation assets play: the Waver's "Wave" reads back from
 // the pack and bends the elbow a quarter turn about Z one second in.
