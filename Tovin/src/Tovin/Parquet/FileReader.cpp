@@ -1,6 +1,7 @@
 #include "Tovin/Parquet/FileReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -575,33 +576,31 @@ std::string ChunkDecoder::AssembleDense(int32_t encoding, const uint8_t* data, s
         m_Data.RowValidity.resize(m_Data.RowValidity.size() + count, 1);
         return {};
     }
-    // Each entry writes its slot and moves on only when it starts a row (or an inner list), so the vectors
-    // hold one spare slot while they are filled.
-    const size_t rowBase = m_Data.RowOffsets.size();
-    m_Data.RowOffsets.resize(rowBase + rows + 1);
-    uint64_t* rowOffsets = m_Data.RowOffsets.data() + rowBase;
+    // Only the entries that start a row (or an inner list) add an offset; the others are the list's values.
     if (depth == 1) {
-        size_t r = 0;
-        for (size_t i = 0; i < count; ++i) {
-            rowOffsets[r] = first + i;
-            r += repetitions[i] == 0;
-        }
+        for (size_t i = 0; i < count; ++i)
+            if (repetitions[i] == 0)
+                m_Data.RowOffsets.push_back(first + i);
     } else {
-        const size_t innerBase = m_Data.InnerOffsets.size();
-        m_Data.InnerOffsets.resize(innerBase + inners + 1);
-        uint64_t* innerOffsets = m_Data.InnerOffsets.data() + innerBase;
-        size_t r = 0, k = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t repetition = repetitions[i];
-            innerOffsets[k] = first + i;
-            rowOffsets[r] = innerBase + k;
-            k += repetition <= 1;
-            r += repetition == 0;
+        auto start = [&](size_t i) {
+            if (repetitions[i] == 0)
+                m_Data.RowOffsets.push_back(m_Data.InnerOffsets.size());
+            m_Data.InnerOffsets.push_back(first + i);
+        };
+        // Eight levels at a time: the levels are at most 2, so an entry starts an inner list (level 0 or 1)
+        // exactly when its byte's second bit is clear.
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            uint64_t levels;
+            std::memcpy(&levels, repetitions + i, 8);
+            for (uint64_t starts = ~levels & 0x0202020202020202ull; starts != 0; starts &= starts - 1)
+                start(i + (size_t(std::countr_zero(starts)) >> 3));
         }
-        m_Data.InnerOffsets.pop_back();
+        for (; i < count; ++i)
+            if (repetitions[i] <= 1)
+                start(i);
         m_Data.InnerValidity.resize(m_Data.InnerValidity.size() + inners, 1);
     }
-    m_Data.RowOffsets.pop_back();
     m_Data.RowValidity.resize(m_Data.RowValidity.size() + rows, 1);
     return {};
 }
