@@ -23,14 +23,17 @@
 #include "PackTools/ToneFiles.h"
 #include "PackTools/ToolLog.h"
 #include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/AssetRegistryFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/AudioFileInfo.h"
+#include "Tovin/Audio/Graph/GraphTypes.h"
 #include "Tovin/Core/Core.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Renderer/AnimationAsset.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
@@ -193,6 +196,9 @@ std::optional<std::string> AddSound(const EditorAssetManager& manager, const Ass
     const std::optional<AudioFileInfo> info = Audio::GetAudioFileInfo(metadata);
     if (!info)
         return "it is not a WAV or Ogg Vorbis file the engine can read";
+    if (info->SamplingRate < Audio::Graph::MinSampleRate || info->SamplingRate > Audio::Graph::MaxSampleRate)
+        return fmt::format("its sample rate (\"SampleRate\" of its header) is {} Hz, outside {} to {} Hz", info->SamplingRate,
+                           Audio::Graph::MinSampleRate, Audio::Graph::MaxSampleRate);
     bank.Add(metadata.Handle, *path, *info);
     return std::nullopt;
 }
@@ -292,6 +298,12 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
     SoundBankWriter bank;
     if (!CollectSounds(project.Manager(), registry, writtenSounds, bank, err))
         return 1;
+
+    // A mesh source's record holds the clips in its cache, which the animation assets fill on demand.
+    for (const auto& [handle, metadata] : registry)
+        if (metadata.Type == AssetType::Animation)
+            if (Ref<Asset> asset = AssetManager::GetAsset<Asset>(handle); asset && asset->GetAssetType() == AssetType::Animation)
+                asset.As<AnimationAsset>()->GetAnimation();
 
     PackWriter writer;
     size_t assetCount = 0;
