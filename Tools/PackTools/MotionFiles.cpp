@@ -1,5 +1,7 @@
 #include "PackTools/MotionFiles.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -7,9 +9,6 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
-#include "PackTools/DescriptionList.h"
-
-#include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Parquet/FileWriter.h"
 
 namespace Tovin {
@@ -18,15 +17,6 @@ namespace {
 
 // What a motion file's six arrays may take in the engine once loaded.
 constexpr uint64_t kMaxMotionBytes = 256ull << 20;
-
-struct Motion {
-    std::filesystem::path File;
-    int64_t Frames = 0;
-    int64_t Fps = 0;
-    int64_t Joints = 0;
-    int64_t Bodies = 0;
-    Parquet::Codec Codec = Parquet::Codec::Zstd;
-};
 
 std::optional<int64_t> Count(const YAML::Node& entry, const char* key)
 {
@@ -41,13 +31,13 @@ std::optional<int64_t> Count(const YAML::Node& entry, const char* key)
     }
 }
 
-std::optional<Motion> ReadMotion(const YAML::Node& entry, std::string& error)
+std::optional<MotionFileEntry> ReadMotion(const YAML::Node& entry, std::string& error)
 {
     if (!entry.IsMap()) {
         error = "not a map";
         return std::nullopt;
     }
-    Motion motion;
+    MotionFileEntry motion;
     const YAML::Node file = entry["File"];
     const std::filesystem::path path =
         file.IsScalar() ? std::filesystem::path(file.as<std::string>()).lexically_normal() : std::filesystem::path();
@@ -88,7 +78,7 @@ std::optional<Motion> ReadMotion(const YAML::Node& entry, std::string& error)
     return std::nullopt;
 }
 
-Parquet::Status WriteMotion(const Motion& motion, const std::filesystem::path& path)
+Parquet::Status WriteMotion(const MotionFileEntry& motion, const std::filesystem::path& path)
 {
     using namespace Parquet;
     const size_t frames = size_t(motion.Frames), joints = size_t(motion.Joints), bodies = size_t(motion.Bodies);
@@ -148,43 +138,61 @@ Parquet::Status WriteMotion(const Motion& motion, const std::filesystem::path& p
 
 } // namespace
 
-namespace {
-
-// The motions of the list's text, or nothing with the error naming the entry.
-std::optional<std::vector<Motion>> ReadMotions(const std::string& text, const std::string& name, std::string& error)
+bool ReadMotionDescription(const std::string& text, const std::string& name, std::vector<MotionFileEntry>& entries,
+                           std::string& error)
 {
-    return ReadDescriptionList<Motion>(text, name, "motions", ReadMotion, error);
-}
-
-} // namespace
-
-bool CheckMotionDescription(const std::string& text, const std::string& name, std::string& error)
-{
-    return ReadMotions(text, name, error).has_value();
+    entries.clear();
+    YAML::Node list;
+    try {
+        list = YAML::Load(text);
+    } catch (const YAML::Exception& e) {
+        error = fmt::format("'{}' cannot be read: {}", name, e.what());
+        return false;
+    }
+    if (!list.IsSequence()) {
+        error = fmt::format("'{}' is not a list of motions", name);
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); i++) {
+        std::string what;
+        std::optional<MotionFileEntry> motion;
+        try {
+            motion = ReadMotion(list[i], what);
+        } catch (const YAML::Exception& e) {
+            what = e.what();
+        }
+        if (!motion) {
+            error = fmt::format("'{}' entry {}: {}", name, i, what);
+            entries.clear();
+            return false;
+        }
+        entries.push_back(std::move(*motion));
+    }
+    return true;
 }
 
 bool WriteMotionFiles(const std::filesystem::path& description, const std::filesystem::path& directory,
                       std::ostream& out, std::string& error)
 {
-    const std::optional<std::string> text = ReadNonEmptyFile(description);
-    if (!text) {
-        error = fmt::format("'{}' cannot be read", description.string());
+    std::ifstream file(description, std::ios::binary);
+    if (!file) {
+        error = fmt::format("'{}' cannot be read: the file does not open", description.string());
         return false;
     }
-    const std::optional<std::vector<Motion>> motions = ReadMotions(*text, description.string(), error);
-    if (!motions)
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<MotionFileEntry> motions;
+    if (!ReadMotionDescription(text, description.string(), motions, error))
         return false;
-    for (const Motion& entry : *motions) {
-        const Motion* motion = &entry;
-        const std::filesystem::path path = directory / motion->File;
+    for (const MotionFileEntry& motion : motions) {
+        const std::filesystem::path path = directory / motion.File;
         std::error_code ignored;
         std::filesystem::create_directories(path.parent_path(), ignored);
-        if (Parquet::Status status = WriteMotion(*motion, path); !status) {
+        if (Parquet::Status status = WriteMotion(motion, path); !status) {
             error = fmt::format("'{}' could not be written: {}", path.string(), status.Message);
             return false;
         }
         out << fmt::format("tvpack: wrote '{}' ({} frames, {} joints, {} bodies at {} FPS)\n", path.string(),
-                           motion->Frames, motion->Joints, motion->Bodies, motion->Fps);
+                           motion.Frames, motion.Joints, motion.Bodies, motion.Fps);
     }
     return true;
 }

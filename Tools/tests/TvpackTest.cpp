@@ -53,6 +53,11 @@ TEST(TvpackTest, ErrorsAndUsage)
     WriteTextFile(dir.Path() / "wide.yaml", "- {File: a.png, Width: 60000, Height: 4, Bands: [[1, 2, 3]]}\n");
     WriteTextFile(dir.Path() / "sky.yaml", "- {File: a.hdr, Width: 8, Height: 4, Zenith: [1, 1, 1], Horizon: [1, 1, 1]}\n");
     WriteTextFile(dir.Path() / "bands.yaml", "- {File: a.png, Width: 8, Height: 4, Bands: [[1, 2, 300]]}\n");
+    WriteTextFile(dir.Path() / "motion-huge.yaml", "- {File: m.parquet, Frames: 1000000, Fps: 50, Joints: 29, Bodies: 30, Codec: zstd}\n");
+    WriteTextFile(dir.Path() / "motion-escape.yaml", "- {File: a/../../m.parquet, Frames: 1, Fps: 50, Joints: 1, Bodies: 1, Codec: zstd}\n");
+    // The first entry is good, yet nothing is written: the whole description is read first.
+    WriteTextFile(dir.Path() / "motion-second.yaml", "- {File: m.parquet, Frames: 1, Fps: 50, Joints: 1, Bodies: 1, Codec: zstd}\n"
+                                                     "- {File: n.parquet, Frames: 0, Fps: 50, Joints: 1, Bodies: 1, Codec: lz4}\n");
 
     struct Case { std::vector<std::string> Args; int Code; std::string Err; };
     const std::vector<Case> cases = {
@@ -71,6 +76,12 @@ TEST(TvpackTest, ErrorsAndUsage)
         { { "images", (dir.Path() / "wide.yaml").string(), dir.Path().string() }, 1, "entry 0: \"Width\" must be a whole number from 1 to 16384" },
         { { "images", (dir.Path() / "sky.yaml").string(), dir.Path().string() }, 1, "entry 0: \"Ground\" must be an [r, g, b] list" },
         { { "images", (dir.Path() / "bands.yaml").string(), dir.Path().string() }, 1, "entry 0: \"Bands\" must hold [r, g, b] lists" },
+        { { "motion", (dir.Path() / "motion-huge.yaml").string(), dir.Path().string() }, 1,
+          "entry 0: 1000000 frames of 30 bodies and 29 joints need 1792000000 bytes, over the limit of 268435456" },
+        { { "motion", (dir.Path() / "motion-escape.yaml").string(), dir.Path().string() }, 1, "entry 0: \"File\" must be a path below" },
+        { { "motion", (dir.Path() / "motion-second.yaml").string(), dir.Path().string() }, 1,
+          "entry 1: \"Frames\" must be a whole number from 1 to 2147483647" },
+        { { "motion", (dir.Path() / "none.yaml").string(), dir.Path().string() }, 1, "cannot be read" },
         { { "dump" }, 2, "usage: tvpack dump <file>" },
         { { "list", "x" }, 2, "usage: tvpack dump <file>" },
     };
@@ -80,6 +91,7 @@ TEST(TvpackTest, ErrorsAndUsage)
         EXPECT_TRUE(result.Out.empty()) << result.Out;
         EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
     }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "m.parquet"));
 }
 
 // Bands fill the columns left to right with the seam over each boundary; the sky's rows run from the zenith's
