@@ -446,6 +446,14 @@ TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
               std::filesystem::rename(hum, hum.parent_path() / "Hum.txt");
           },
           "Audio/Hum.txt", "its extension is not that of an audio file" },
+        { "a sample rate no device plays",
+          [&] {
+              std::vector<uint8_t> bytes = ByteBuilder::ReadBytes(hum);
+              ASSERT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "fmt ");
+              std::fill(bytes.begin() + 24, bytes.begin() + 28, uint8_t(0xFF));
+              ByteBuilder::WriteBytes(hum, bytes);
+          },
+          "Audio/Hum.wav", "its sample rate (\"SampleRate\" of its header) is 4294967295 Hz, outside 8000 to 384000 Hz" },
     };
     // The manager drops a missing file's entry from the registry it writes back, so each case starts over.
     const std::string registry = ReadTextFile(registryPath);
