@@ -1,4 +1,5 @@
 #include "Agent/Conversation.h"
+#include "Agent/Tools/ToolTable.h"
 
 #include "Agent/ChatConfig.h"
 #include "Core/EditorEvents.h"
@@ -37,6 +38,8 @@ AIAgent::AIAgent(Settings& settingsRef, FileServices& fileServicesRef, LSPServic
 {
     noticeSubscription = editorEvents.agentNotice.subscribe([this](const std::string&) { chatInput.externalRequest = true; });
     request.owner = this;
+    tools = std::make_unique<MCP::Manager>(settings, fileServices, callbacks, *this, editorEvents);
+    MCP::installTools(*this, *tools);
     render = std::make_unique<AIAgentRender>(this, settings, fileServices, lspServices, editorEvents);
     history.fileExplorer = explorer();
 

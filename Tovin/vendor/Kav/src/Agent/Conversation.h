@@ -22,6 +22,10 @@
 
 namespace Kav {
 
+namespace MCP {
+class Manager;
+}
+
 struct CursorState;
 struct DocumentState;
 struct EditorEvents;
@@ -59,9 +63,11 @@ public:
     FileServices& fileServices;
     LSPServices& lspServices;
     EditorEvents& editorEvents;
-    // The tool table and the call runner the agent tools install; empty, the model is offered no tools.
+    // The tool table and the call runner, filled from `tools` by the constructor; empty, the model is offered
+    // no tools.
     ToolTable toolTable;
     ToolRunner toolRunner;
+    std::unique_ptr<MCP::Manager> tools;
     AgentChatInput chatInput;
     std::array<char, InputBufferSize> inputBuffer {};
     AgentRequest request;
