@@ -33,6 +33,7 @@ namespace {
 AIAgent::AIAgent(Settings& settingsRef, FileServices& fileServicesRef, LSPServices& lsp, KavCallbacks& callbacks,
                  EditorEvents& events)
     : settings(settingsRef), fileServices(fileServicesRef), lspServices(lsp), editorEvents(events),
+      editTracker(fileServicesRef, lsp, events),
       chatInput(settingsRef, fileServicesRef, callbacks.removePointCloud), history(settingsRef, fileServicesRef),
       conversationStartTime(std::chrono::system_clock::now())
 {
@@ -40,6 +41,12 @@ AIAgent::AIAgent(Settings& settingsRef, FileServices& fileServicesRef, LSPServic
     request.owner = this;
     tools = std::make_unique<MCP::Manager>(settings, fileServices, callbacks, *this, editorEvents);
     MCP::installTools(*this, *tools);
+    editTracker.onEditResolved = [this](const std::string& editId, bool accepted, const std::string& path,
+                                        const std::string& detail) { resolvePendingEdit(editId, accepted, path, detail); };
+    editTracker.onMessagesChanged = [this] {
+        messagesChanged.exchange(true);
+        requestUpdate();
+    };
     render = std::make_unique<AIAgentRender>(this, settings, fileServices, lspServices, editorEvents);
     history.fileExplorer = explorer();
 
@@ -319,8 +326,8 @@ void AIAgent::removeEmptyStreamingMessage(uint64_t turn)
     }
 }
 
-bool AIAgent::hasPendingEdits() { return false; }
-bool AIAgent::hasPendingEdit(const std::string&) { return false; }
+bool AIAgent::hasPendingEdits() { return editTracker.hasPendingEdits(); }
+bool AIAgent::hasPendingEdit(const std::string& path) { return editTracker.hasPendingEdit(path); }
 
 void AIAgent::loadLatestConversation()
 {

@@ -41,6 +41,17 @@ public:
     std::string editFile(const std::string& targetFile, const std::string& instructions, const std::string& codeEdit,
                          CursorState& cursor, DocumentState& document, EditorSignals& signals, ScrollState& scroll);
 
+    std::string getApiKey(std::string& error);
+    std::string applyFastEdit(const std::string& oldText, const std::string& instructions, const std::string& codeEdit,
+                              const std::string& apiKey, std::string& error);
+    bool validateEditTarget(const std::string& path, std::string& error);
+    bool writeFileContent(const std::string& path, const std::string& content, std::string& error);
+    std::string writeEditDirectly(const std::string& targetFile, const std::string& path, const std::string& oldText,
+                                  const std::string& merged, const std::string& instructions, CursorState& cursor,
+                                  DocumentState& document);
+    std::string handlePendingApprovalEdit(const std::string& path, const std::string& oldText, const std::string& merged,
+                                          const std::string& instructions);
+
     static constexpr size_t LineLimit = 500;
 
     Settings& settings;
