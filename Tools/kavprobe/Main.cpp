@@ -3,12 +3,21 @@
 // opens <dir> as the editor's workspace and prints the resource root, the settings, the changed files of its
 // repository ("git: not a repository" without one) and the two editor fonts in a font atlas built without a
 // renderer. The editor's log goes to standard error through the engine's log.
+//   kavprobe lsp [--resources <dir>] <dir>
+// opens the first file of <dir> (by name) that a language server of the settings serves, prints the
+// client's log lines and the errors the server reports for the file ("<file>:<line>:<column>: error: ..."),
+// then shuts the server down. Exits 1 when no server became ready.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <imgui.h>
@@ -19,6 +28,7 @@
 #include "Core/KavLog.h"
 #include "Core/ResourceRoot.h"
 #include "Files/FileExplorer.h"
+#include "Lsp/LSPClient.h"
 #include "Shell/Editor.h"
 #include "Shell/KavContext.h"
 #include "Shell/KavFont.h"
@@ -29,7 +39,8 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n";
+    std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n"
+                 "       kavprobe lsp [--resources <dir>] <dir>\n";
     return 2;
 }
 
@@ -85,7 +96,9 @@ void PrintFonts(Kav::Settings& settings, const std::string& root)
     ImGui::DestroyContext();
 }
 
-int Workspace(const std::vector<std::string>& args)
+// The workspace directory of the arguments, absolute and without a trailing slash; "" after a usage or
+// directory error, which `code` then holds.
+std::string WorkspaceArgument(const std::vector<std::string>& args, int& code)
 {
     std::string directory;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -94,17 +107,28 @@ int Workspace(const std::vector<std::string>& args)
         else if (directory.empty() && !args[i].starts_with("--"))
             directory = args[i];
         else
-            return Usage();
+            directory = "--";
     }
-    if (directory.empty())
-        return Usage();
+    if (directory.empty() || directory == "--") {
+        code = Usage();
+        return "";
+    }
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
         std::cerr << "kavprobe: workspace '" << directory << "' is not a directory\n";
-        return 1;
+        code = 1;
+        return "";
     }
     const std::string root = std::filesystem::absolute(directory).lexically_normal().string();
-    const std::string workspace = root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+    return root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+}
+
+int Workspace(const std::vector<std::string>& args)
+{
+    int code = 0;
+    const std::string workspace = WorkspaceArgument(args, code);
+    if (workspace.empty())
+        return code;
 
     Kav::KavContext context;
     Kav::SetCurrentContext(&context);
@@ -123,6 +147,91 @@ int Workspace(const std::vector<std::string>& args)
     return 0;
 }
 
+// Waits at most `timeout` for `done`.
+template <typename Done>
+bool WaitFor(Done done, std::chrono::seconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+int RunLanguageServer(Kav::KavContext& context, const std::string& workspace)
+{
+    auto* client = dynamic_cast<Kav::LSPClient*>(context.getLspServices()->getClient());
+    if (!client) {
+        std::cerr << "kavprobe: no language-server client\n";
+        return 1;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(workspace)) {
+        if (entry.is_regular_file() && !client->getLanguageId(entry.path().string()).empty())
+            files.push_back(entry.path());
+    }
+    if (files.empty()) {
+        std::cerr << "kavprobe: no file in '" << workspace << "' that a configured language server serves\n";
+        return 1;
+    }
+    const std::filesystem::path file = *std::min_element(files.begin(), files.end());
+    std::ifstream stream(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+
+    client->initializeForFile(file.string());
+    client->didOpen(file.string(), text);
+    if (!WaitFor([&] { return client->isServerReady(); }, std::chrono::seconds(30))) {
+        std::cerr << "kavprobe: the language server did not become ready: " << client->getLastError() << "\n";
+        return 1;
+    }
+    const std::string key = Kav::LSPClient::pathToUri(file.string());
+    const bool published = WaitFor(
+        [&] {
+            std::lock_guard lock(client->diagnosticsMutex);
+            return client->diagnostics.count(key) > 0;
+        },
+        std::chrono::seconds(60));
+    if (!published)
+        std::cout << "no diagnostics for " << file.filename().string() << " within 60 s\n";
+    for (const Kav::DiagnosticEntry& entry : client->getDiagnostics(key)) {
+        std::cout << file.filename().string() << ":" << entry.startLine + 1 << ":" << entry.startCharacter + 1
+                  << ": error: " << entry.message << "\n";
+    }
+    std::cout.flush();
+    return 0;
+}
+
+// The client's own lines (info and above) go to standard output, everything else to standard error.
+int Lsp(const std::vector<std::string>& args)
+{
+    int code = 0;
+    const std::string workspace = WorkspaceArgument(args, code);
+    if (workspace.empty())
+        return code;
+    Kav::KavLog::setSink([](int level, const char* tag, const std::string& text) {
+        if (level >= 1 && std::string_view(tag ? tag : "") == "LSP")
+            std::cout << text << std::endl;
+        else
+            std::cerr << "[" << (tag ? tag : "") << "] " << text << "\n";
+    });
+    Kav::KavLog::setEnabled(true);
+    Kav::LSPClient::installFactory();
+    {
+        Kav::KavContext context;
+        Kav::SetCurrentContext(&context);
+        context.workspacePath = workspace;
+        context.settings.loadDocument();
+        context.getEditor();
+        code = RunLanguageServer(context, workspace);
+        Kav::SetCurrentContext(nullptr);
+    } // the services end the server
+    Kav::KavLog::setEnabled(false);
+    Kav::KavLog::setSink({});
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,6 +241,7 @@ int main(int argc, char** argv)
     LogToStandardError();
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         { "workspace", Workspace },
+        { "lsp", Lsp },
     };
     auto command = commands.find(argv[1]);
     if (command == commands.end())
