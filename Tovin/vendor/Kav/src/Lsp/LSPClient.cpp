@@ -90,9 +90,10 @@ void LSPClient::onInitializeResponse(std::shared_ptr<InitializeWait> wait,
         if (!path.empty())
             didOpen(path, text);
     } catch (const std::exception& error) {
+        // The status first: once lastError reads the failure, its message is there to deliver.
+        postStatus(std::string("LSP Error: Initialize failed - ") + error.what(), 5.0f);
         setLastError(std::string("LSP initialize response failed: ") + error.what());
         LspLog(3, getLastError());
-        postStatus(std::string("LSP Error: Initialize failed - ") + error.what(), 5.0f);
     }
 }
 
