@@ -221,7 +221,7 @@ TEST(LspSessionTest, AConnectionThatEndsLeavesTheClientBroken)
         Session session(fake);
         ASSERT_TRUE(session.client.initializeForFile(session.path("a.cpp")));
         ASSERT_TRUE(WaitUntil([&] { return log.contains("Message processing thread stopped"); })) << test.name;
-        EXPECT_TRUE(log.contains("Initialized notification sent, server is ready")) << test.name;
+        EXPECT_TRUE(log.contains("Initialize response received")) << test.name;
         EXPECT_TRUE(log.contains(test.logged)) << test.name << "\n" << log.text();
         EXPECT_TRUE(session.client.serverStarted);
         EXPECT_FALSE(session.client.isServerReady());

@@ -77,7 +77,13 @@ void LSPClient::onInitializeResponse(std::shared_ptr<InitializeWait> wait,
         (void)future.get();
         LspLog(1, "Initialize response received");
         messageHandler->sendNotification("initialized", nlohmann::json::object());
-        serverReady = true;
+        {
+            // A connection that ended in the meantime leaves the client broken, not ready.
+            std::lock_guard lock(readyMutex);
+            if (!messageThreadRunning)
+                return;
+            serverReady = true;
+        }
         LspLog(1, "Initialized notification sent, server is ready");
         std::string path, text;
         {

@@ -164,6 +164,8 @@ private:
     std::shared_ptr<InitializeWait> initializeWait;
     std::thread initializeWaiter;
     std::atomic<bool> messageThreadDone { true };
+    // Orders the waiter's "ready" against the end of the message thread.
+    std::mutex readyMutex;
     mutable std::mutex lastErrorMutex;
     const std::thread::id editorThread = std::this_thread::get_id();
     std::mutex statusMutex;

@@ -66,8 +66,11 @@ void LSPClient::messageProcessingThread()
     } catch (const std::exception& error) {
         LspLog(3, std::string("Message processing thread fatal error: ") + error.what());
     }
-    serverReady = false;
-    messageThreadRunning = false;
+    {
+        std::lock_guard lock(readyMutex);
+        serverReady = false;
+        messageThreadRunning = false;
+    }
     LspLog(1, "Message processing thread stopped");
     messageThreadDone = true;
 }

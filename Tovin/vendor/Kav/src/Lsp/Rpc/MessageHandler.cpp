@@ -98,7 +98,7 @@ void MessageHandler::handleResponse(const json& message)
     if ((error == message.end() || !error->is_object()) && result == message.end())
         throw std::runtime_error("response without result or error: " + Shown(message));
 
-    std::promise<json> promise;
+    std::promise<Outcome> promise;
     {
         std::lock_guard lock(m_PendingMutex);
         auto pending = id->is_number_integer() ? m_Pending.find(id->get<int64_t>()) : m_Pending.end();
@@ -107,13 +107,16 @@ void MessageHandler::handleResponse(const json& message)
         promise = std::move(pending->second);
         m_Pending.erase(pending);
     }
+    Outcome outcome;
     if (error != message.end() && error->is_object()) {
         auto text = error->find("message");
-        promise.set_exception(std::make_exception_ptr(
-            ResponseError(ErrorCode(*error), text != error->end() && text->is_string() ? text->get<std::string>() : "")));
+        outcome.failed = true;
+        outcome.code = ErrorCode(*error);
+        outcome.message = text != error->end() && text->is_string() ? text->get<std::string>() : "";
     } else {
-        promise.set_value(*result);
+        outcome.result = *result;
     }
+    promise.set_value(std::move(outcome));
 }
 
 void MessageHandler::respond(const json& id, json result)
@@ -130,7 +133,7 @@ std::pair<int64_t, MessageHandler::FutureRequestResult<json>> MessageHandler::se
                                                                                          std::optional<json> params)
 {
     const int64_t id = m_NextId++;
-    std::future<json> future;
+    std::future<Outcome> future;
     {
         std::lock_guard lock(m_PendingMutex);
         future = m_Pending[id].get_future();
@@ -145,7 +148,7 @@ std::pair<int64_t, MessageHandler::FutureRequestResult<json>> MessageHandler::se
         m_Pending.erase(id);
         throw;
     }
-    return { id, std::move(future) };
+    return { id, FutureRequestResult<json>(std::move(future)) };
 }
 
 void MessageHandler::sendNotification(const std::string& method, std::optional<json> params)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -13,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Lsp/Rpc/Errors.h"
+
 namespace lsp {
 
 class Connection;
@@ -22,10 +25,40 @@ class Connection;
 // thread reads (processIncomingMessages). Requests of the other side are answered on the reading thread.
 class MessageHandler {
 public:
-    // Holds the result, or the lsp::ResponseError of an error answer; broken promise when the handler is
-    // destroyed first.
+    // What an answer settles a request with.
+    struct Outcome {
+        nlohmann::json result;
+        bool failed = false;
+        int32_t code = 0;
+        std::string message;
+    };
+
+    // Holds the result, or the lsp::ResponseError of an error answer, which get() throws; a broken promise
+    // when the handler is destroyed first. The error is made on the thread that asks for it, so no exception
+    // object passes between the reading thread and the waiting one.
     template <typename Result>
-    using FutureRequestResult = std::future<Result>;
+    class FutureRequestResult {
+    public:
+        FutureRequestResult() = default;
+        explicit FutureRequestResult(std::future<Outcome> future) : m_Future(std::move(future)) {}
+
+        Result get()
+        {
+            Outcome outcome = m_Future.get();
+            if (outcome.failed)
+                throw ResponseError(outcome.code, outcome.message);
+            return outcome.result.get<Result>();
+        }
+        template <typename Rep, typename Period>
+        std::future_status wait_for(const std::chrono::duration<Rep, Period>& timeout) const
+        {
+            return m_Future.wait_for(timeout);
+        }
+        bool valid() const { return m_Future.valid(); }
+
+    private:
+        std::future<Outcome> m_Future;
+    };
     using RequestHandler = std::function<nlohmann::json(const nlohmann::json& params)>;
     using NotificationHandler = std::function<void(const nlohmann::json& params)>;
 
@@ -73,7 +106,7 @@ private:
     std::map<std::string, NotificationHandler, std::less<>> m_Notifications;
     std::atomic<int64_t> m_NextId { 1 };
     std::mutex m_PendingMutex;
-    std::unordered_map<int64_t, std::promise<nlohmann::json>> m_Pending;
+    std::unordered_map<int64_t, std::promise<Outcome>> m_Pending;
 };
 
 } // namespace lsp
