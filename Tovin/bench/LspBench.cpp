@@ -111,19 +111,29 @@ nlohmann::json EchoParams(int i) { return { { "text", "hello" }, { "n", i } }; }
 
 } // namespace
 
-// The same small JSON texts, framed by hand, sent and read back through a raw echo.
+// The in-process peer of both: answers each request frame with a response that carries the request's
+// params as its result, cut out of the text (the keys of a dumped object come in name order: "id",
+// "jsonrpc", "method", "params").
+void Echo(lsp::Stream& server)
+{
+    RawFrames frames(server);
+    std::string body;
+    while (frames.next(body)) {
+        const size_t id = body.find("\"id\":") + 5;
+        const size_t params = body.find("\"params\":") + 9;
+        const std::string response = "{\"id\":" + body.substr(id, body.find(',', id) - id) + ",\"jsonrpc\":\"2.0\",\"result\":" +
+                                     body.substr(params, body.size() - 1 - params) + "}";
+        const std::string framed = Framed(response);
+        server.write(framed.data(), framed.size());
+    }
+}
+
+// The same small JSON texts, framed by hand, sent and their answers read back.
 static void LspRequestRoundTrip_Baseline(benchmark::State& state)
 {
     PipePair pipes;
     PipeStream server = pipes.server();
-    std::thread echo([&] {
-        RawFrames frames(server);
-        std::string body;
-        while (frames.next(body)) {
-            const std::string framed = Framed(body);
-            server.write(framed.data(), framed.size());
-        }
-    });
+    std::thread echo([&] { Echo(server); });
     std::vector<std::string> requests;
     for (int i = 0; i < RoundTrips; ++i)
         requests.push_back(Framed(nlohmann::json { { "jsonrpc", "2.0" }, { "id", i + 1 }, { "method", "bench/echo" }, { "params", EchoParams(i) } }.dump()));
@@ -147,27 +157,14 @@ static void LspRequestRoundTrip_Subject(benchmark::State& state)
 {
     PipePair pipes;
     PipeStream server = pipes.server();
-    std::thread echo([&] {
-        lsp::Connection connection(server);
-        lsp::MessageHandler handler(connection);
-        struct Echo {
-            static constexpr bool IsRequest = true;
-            static constexpr const char* Method = "bench/echo";
-            using Params = nlohmann::json;
-        };
-        handler.add<Echo>([](const nlohmann::json& params) { return params; });
-        try {
-            while (true)
-                handler.processIncomingMessages();
-        } catch (const lsp::ConnectionError&) {
-        }
-    });
+    std::thread echo([&] { Echo(server); });
     PipeStream client = pipes.client();
     lsp::Connection connection(client);
     lsp::MessageHandler handler(connection);
+    int i = 0;
     for (auto _ : state) {
-        for (int i = 0; i < RoundTrips; ++i) {
-            auto [id, future] = handler.sendRequest("bench/echo", EchoParams(i));
+        for (int n = 0; n < RoundTrips; ++n, ++i) {
+            auto [id, future] = handler.sendRequest("bench/echo", EchoParams(i % RoundTrips));
             handler.processIncomingMessages();
             benchmark::DoNotOptimize(future.get());
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include "Core/EditorEvents.h"
@@ -78,6 +79,14 @@ TEST(LspSessionTest, HandshakeOpensDocumentsOnOneServerAndShutsDownInOrder)
     EXPECT_EQ(opened[2]["params"]["textDocument"]["uri"], session.uri("c.py"));
     EXPECT_EQ(opened[2]["params"]["textDocument"]["languageId"], "python");
     EXPECT_EQ(fake.received("initialize").size(), 1u);
+
+    // The project file the walk meets first, as a changed watched file.
+    std::filesystem::create_directories(fake.workspace.Path() / "src" / "App");
+    Tovin::Testing::WriteTextFile(fake.workspace.Path() / "src" / "App" / "App.csproj", "<Project />");
+    session.client.notifyProjectChanges();
+    ASSERT_TRUE(fake.waitForMethod("workspace/didChangeWatchedFiles"));
+    EXPECT_EQ(fake.received("workspace/didChangeWatchedFiles").at(0)["params"],
+              json({ { "changes", json::array({ { { "uri", session.uri("src/App/App.csproj") }, { "type", 2 } } }) } }));
 
     const int pid = fake.pid();
     session.client.shutdown();

@@ -75,10 +75,10 @@ Connection::Connection(Stream& stream) : m_Stream(stream) {}
 
 bool Connection::fill()
 {
-    const size_t old = m_Buffer.size();
-    m_Buffer.resize(old + ReadChunk);
-    const size_t count = m_Stream.read(m_Buffer.data() + old, ReadChunk);
-    m_Buffer.resize(old + count);
+    if (m_Chunk.empty())
+        m_Chunk.resize(ReadChunk);
+    const size_t count = m_Stream.read(m_Chunk.data(), m_Chunk.size());
+    m_Buffer.append(m_Chunk.data(), count);
     return count > 0;
 }
 
@@ -123,12 +123,18 @@ void Connection::writeMessage(const nlohmann::json& message)
     writeBody(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// A small frame goes out in one write: a reader woken by the header alone would only wait again for the
+// body. A large body is not copied for that.
 void Connection::writeBody(const std::string& body)
 {
-    const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    const bool together = body.size() <= ReadChunk;
+    if (together)
+        frame += body;
     std::lock_guard lock(m_WriteMutex);
-    m_Stream.write(header.data(), header.size());
-    m_Stream.write(body.data(), body.size());
+    m_Stream.write(frame.data(), frame.size());
+    if (!together)
+        m_Stream.write(body.data(), body.size());
 }
 
 } // namespace lsp

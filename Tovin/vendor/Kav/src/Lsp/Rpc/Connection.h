@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +35,8 @@ private:
 
     Stream& m_Stream;
     std::string m_Buffer;
-    size_t m_Start = 0; // first unread byte of m_Buffer
+    size_t m_Start = 0;        // first unread byte of m_Buffer
+    std::vector<char> m_Chunk; // what one read of the stream fills
     std::mutex m_WriteMutex;
 };
 

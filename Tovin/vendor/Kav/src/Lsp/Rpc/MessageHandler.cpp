@@ -39,7 +39,7 @@ void MessageHandler::processIncomingMessages() { processMessage(m_Connection.rea
 
 void MessageHandler::processMessage(const std::string& body)
 {
-    const json message = json::parse(body);
+    json message = json::parse(body);
     if (!message.is_object())
         throw std::runtime_error("message is not a JSON object: " + Shown(message));
     auto method = message.find("method");
@@ -88,7 +88,7 @@ void MessageHandler::handleRequest(const json& message, const std::string& metho
     respond(id, std::move(result));
 }
 
-void MessageHandler::handleResponse(const json& message)
+void MessageHandler::handleResponse(json& message)
 {
     auto id = message.find("id");
     if (id == message.end())
@@ -114,7 +114,7 @@ void MessageHandler::handleResponse(const json& message)
         outcome.code = ErrorCode(*error);
         outcome.message = text != error->end() && text->is_string() ? text->get<std::string>() : "";
     } else {
-        outcome.result = *result;
+        outcome.result = std::move(*result);
     }
     promise.set_value(std::move(outcome));
 }

@@ -97,7 +97,7 @@ public:
 
 private:
     void handleRequest(const nlohmann::json& message, const std::string& method);
-    void handleResponse(const nlohmann::json& message);
+    void handleResponse(nlohmann::json& message);
     void respond(const nlohmann::json& id, nlohmann::json result);
     void respondError(const nlohmann::json& id, int32_t code, const std::string& text);
 
