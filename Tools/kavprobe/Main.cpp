@@ -7,6 +7,11 @@
 // opens the first file of <dir> (by name) that a language server of the settings serves, prints the
 // client's log lines and the errors the server reports for the file ("<file>:<line>:<column>: error: ..."),
 // then shuts the server down. Exits 1 when no server became ready.
+//   kavprobe agent [--resources <dir>] <project> <message>
+// sends <message> as a new conversation of <project> to the agent's chat service (the key and endpoint of the
+// settings; TV_KAV_CHAT overrides the endpoint), prints the streamed answer, then the conversations of the
+// project's history file. No hub account: without an own key the agent answers that nobody is signed in.
+// The editor's log goes to standard error through the engine's log.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +29,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "Agent/Conversation.h"
 #include "Core/CurrentContext.h"
 #include "Core/KavLog.h"
 #include "Core/ResourceRoot.h"
@@ -40,7 +46,8 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n"
-                 "       kavprobe lsp [--resources <dir>] <dir>\n";
+                 "       kavprobe lsp [--resources <dir>] <dir>\n"
+                 "       kavprobe agent [--resources <dir>] <project> <message>\n";
     return 2;
 }
 
@@ -96,6 +103,18 @@ void PrintFonts(Kav::Settings& settings, const std::string& root)
     ImGui::DestroyContext();
 }
 
+// The project directory as the editor keeps it: absolute, without a trailing separator; "" when it is none.
+std::string ProjectDirectory(const std::string& directory)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        std::cerr << "kavprobe: workspace '" << directory << "' is not a directory\n";
+        return {};
+    }
+    const std::string root = std::filesystem::absolute(directory).lexically_normal().string();
+    return root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+}
+
 // The workspace directory of the arguments, absolute and without a trailing slash; "" after a usage or
 // directory error, which `code` then holds.
 std::string WorkspaceArgument(const std::vector<std::string>& args, int& code)
@@ -113,14 +132,10 @@ std::string WorkspaceArgument(const std::vector<std::string>& args, int& code)
         code = Usage();
         return "";
     }
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-        std::cerr << "kavprobe: workspace '" << directory << "' is not a directory\n";
+    const std::string root = ProjectDirectory(directory);
+    if (root.empty())
         code = 1;
-        return "";
-    }
-    const std::string root = std::filesystem::absolute(directory).lexically_normal().string();
-    return root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+    return root;
 }
 
 int Workspace(const std::vector<std::string>& args)
@@ -232,6 +247,54 @@ int Lsp(const std::vector<std::string>& args)
     return code;
 }
 
+int Agent(const std::vector<std::string>& args)
+{
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--resources" && i + 1 < args.size())
+            Kav::setCustomKavResourceRoot(args[++i]);
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2)
+        return Usage();
+    const std::string project = ProjectDirectory(positional[0]);
+    if (project.empty())
+        return 1;
+
+    Kav::KavContext context;
+    Kav::SetCurrentContext(&context);
+    context.callbacks.hubIsSignedIn = [] { return false; };
+    context.callbacks.hubGetToken = [] { return std::string(); };
+    context.callbacks.hubGetEndpoint = [] { return std::string(); };
+    context.workspacePath = project;
+    context.settings.loadDocument();
+    Kav::installAgentFactory();
+    context.ensureServicesInitialized();
+    context.getFileServices()->getFileExplorer()->setWorkspaceRoot(project);
+    auto* agent = static_cast<Kav::AIAgent*>(context.getAgent());
+
+    Kav::CursorState cursor;
+    Kav::DocumentState document;
+    Kav::EditorSignals signals;
+    Kav::ScrollState scroll;
+    agent->sendMessage(positional[1].c_str(), false, cursor, document, signals, scroll);
+    while (!agent->request.isIdle())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string answer;
+    {
+        std::lock_guard lock(agent->messagesMutex);
+        answer = agent->messages.empty() ? std::string() : agent->messages.back().text;
+    }
+    std::cout << "agent: " << answer << "\n";
+    agent->history.loadConversationList();
+    std::cout << "conversations: " << agent->history.conversations.size() << "\n";
+    for (const Kav::ConversationSummary& summary : agent->history.conversations)
+        std::cout << "  " << summary.timestamp << " " << summary.messageCount << " message(s): " << summary.firstMessage << "\n";
+    Kav::SetCurrentContext(nullptr);
+    return answer.starts_with("Error:") ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -242,6 +305,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         { "workspace", Workspace },
         { "lsp", Lsp },
+        { "agent", Agent },
     };
     auto command = commands.find(argv[1]);
     if (command == commands.end())
