@@ -57,7 +57,8 @@ void LSPClient::messageProcessingThread()
             try {
                 messageHandler->processIncomingMessages();
             } catch (const lsp::ConnectionError& error) {
-                LspLog(3, std::string("Connection error in message processing: ") + error.what());
+                // The end of the output is expected once a shutdown has stopped the loop.
+                LspLog(messageThreadRunning ? 3 : 0, std::string("Connection error in message processing: ") + error.what());
                 break;
             } catch (const std::exception& error) {
                 LspLog(3, std::string("Error processing message: ") + error.what());
