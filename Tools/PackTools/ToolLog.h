@@ -13,8 +13,8 @@
 
 namespace Tovin {
 
-// Errors go to one stream and the graph compiler's progress lines ("[Motion] Graph has been compiled.") to
-// another; every other message is dropped.
+// Errors go to one stream and the graph compilers' progress lines ("[Motion] Graph has been compiled.",
+// "[SoundGraph] Compiling graph...") to another; every other message is dropped.
 class ErrorsAndGraphProgressSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
     ErrorsAndGraphProgressSink(std::ostream& err, std::ostream* progress) : m_Err(err), m_Progress(progress) {}
@@ -25,7 +25,7 @@ protected:
         const std::string_view text(message.payload.data(), message.payload.size());
         if (message.level >= spdlog::level::err)
             m_Err << text << '\n';
-        else if (m_Progress && message.level == spdlog::level::info && (text.starts_with("[Motion] ") || text.starts_with("[Animation] ")))
+        else if (m_Progress && message.level == spdlog::level::info && (text.starts_with("[Motion] ") || text.starts_with("[Animation] ") || text.starts_with("[SoundGraph] ")))
             *m_Progress << text << '\n';
     }
     void flush_() override { m_Err.flush(); }
