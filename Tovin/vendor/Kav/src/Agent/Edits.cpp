@@ -57,25 +57,24 @@ std::vector<DiffLine> generateDiffFromStrings(const std::string& oldText, const 
     std::vector<DiffLine> result;
 
     // Both sides as split, so a last line without a line feed equals the same line with one.
-    std::string oldJoined;
-    std::string newJoined;
-    for (const std::string& line : oldLines)
-        oldJoined += line;
-    for (const std::string& line : newLines)
-        newJoined += line;
+    const std::string oldJoined = oldText.empty() || oldText.back() == '\n' ? std::string() : oldText + "\n";
+    const std::string newJoined = newText.empty() || newText.back() == '\n' ? std::string() : newText + "\n";
+    const std::string& oldSide = oldJoined.empty() ? oldText : oldJoined;
+    const std::string& newSide = newJoined.empty() ? newText : newJoined;
 
-    git_libgit2_init();
+    // The library stays set up for the process: a shutdown per diff would tear its global state down each time.
+    static const int initialised = git_libgit2_init();
+    (void)initialised;
     git_diff_options options = GIT_DIFF_OPTIONS_INIT;
     options.context_lines = 0;
     git_patch* patch = nullptr;
     LineSets sets;
-    const int code = git_patch_from_buffers(&patch, oldJoined.data(), oldJoined.size(), path.c_str(),
-                                            newJoined.data(), newJoined.size(), path.c_str(), &options);
+    const int code = git_patch_from_buffers(&patch, oldSide.data(), oldSide.size(), path.c_str(), newSide.data(),
+                                            newSide.size(), path.c_str(), &options);
     if (code != 0 || !patch) {
         if (KavLog::isEnabled())
             KavLog::write(3, "Editor", "Failed to create patch in generateDiffFromStrings");
         git_patch_free(patch);
-        git_libgit2_shutdown();
         if (failed)
             *failed = true;
         for (size_t i = 0; i < newLines.size(); ++i)
@@ -93,7 +92,6 @@ std::vector<DiffLine> generateDiffFromStrings(const std::string& oldText, const 
         }
     }
     git_patch_free(patch);
-    git_libgit2_shutdown();
     if (failed)
         *failed = false;
 

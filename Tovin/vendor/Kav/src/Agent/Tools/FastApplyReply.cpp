@@ -1,5 +1,7 @@
 #include "Agent/Tools/FastApplyReply.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace Kav::MCP {
@@ -39,19 +41,25 @@ std::vector<HighlightColor> ColourDiff(const std::vector<DiffLine>& lines, const
                                        const std::string&)
 {
     constexpr HighlightColor Grey { 0.7f, 0.7f, 0.7f, 1.0f };
-    // The old text in the plain text colour; the syntax colours join once the tree-sitter highlighter is there.
-    const std::vector<HighlightColor> oldColours(oldText.size(), HighlightColor {});
+    // The old text shows in the plain text colour; the syntax colours join once the tree-sitter highlighter is
+    // there.
+    constexpr HighlightColor Text {};
     std::vector<HighlightColor> colours;
-    size_t position = 0;
+    size_t total = 0;
     for (const DiffLine& line : lines)
-        for (size_t byte = 0; byte < line.text.size(); ++byte) {
-            if (line.type == 1) {
-                colours.push_back(Grey);
-                continue;
-            }
-            colours.push_back(position < oldColours.size() ? oldColours[position] : Grey);
-            ++position;
+        total += line.text.size();
+    colours.reserve(total);
+    size_t position = 0;
+    for (const DiffLine& line : lines) {
+        if (line.type == 1) {
+            colours.insert(colours.end(), line.text.size(), Grey);
+            continue;
         }
+        const size_t shown = position < oldText.size() ? std::min(line.text.size(), oldText.size() - position) : 0;
+        colours.insert(colours.end(), shown, Text);
+        colours.insert(colours.end(), line.text.size() - shown, Grey);
+        position += line.text.size();
+    }
     return colours;
 }
 
