@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 extern "C" {
@@ -406,7 +407,16 @@ private:
 
     double PartHullVolume(const std::vector<Voxel>& voxels, const glm::ivec3& lo, const glm::ivec3& hi) const
     {
-        return HullVolume(HullPoints(m_Grid, voxels, lo, hi));
+        std::vector<glm::dvec3> points = HullPoints(m_Grid, voxels, lo, hi);
+        Record(points);
+        return HullVolume(points);
+    }
+    void Record(const std::vector<glm::dvec3>& points) const
+    {
+        if (!m_Parameters.HulledPointSets)
+            return;
+        std::lock_guard lock(m_RecordMutex);
+        m_Parameters.HulledPointSets->push_back(points);
     }
 
     // The candidate planes of one axis: where the part's slices change most, then evenly spaced, 16 at most.
@@ -546,8 +556,9 @@ private:
         glm::dvec3 Lo{0.0}, Hi{0.0};
     };
 
-    static Candidate Make(std::vector<glm::dvec3> points)
+    Candidate Make(std::vector<glm::dvec3> points) const
     {
+        Record(points);
         Candidate candidate;
         ConvexHull hull;
         if (!HullOf(points, hull))
@@ -609,6 +620,7 @@ private:
             if (m_Parameters.ShrinkWrap)
                 Wrap(points);
             ConvexHull hull;
+            Record(points);
             if (HullOf(points, hull))
                 m_Hulls.push_back(std::move(hull));
         }
@@ -645,6 +657,7 @@ private:
     std::vector<ConvexHull> m_Hulls;
     std::atomic<uint32_t> m_HullCount = 0;
     std::atomic<bool> m_Cancelled = false;
+    mutable std::mutex m_RecordMutex;
 };
 
 } // namespace

@@ -38,6 +38,8 @@ struct Parameters {
     bool AsyncACD = true; // the plane search on up to four threads
     uint32_t MinEdgeLength = 2; // voxels; a part thinner than this on every axis is not split
     bool FindBestPlane = false; // not used
+    // When set, receives every point set the run hulls, in order (the benchmark's baseline repeats them).
+    std::vector<std::vector<glm::dvec3>>* HulledPointSets = nullptr;
 };
 
 struct ConvexHull {
