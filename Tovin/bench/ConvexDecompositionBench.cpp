@@ -73,15 +73,10 @@ void ThresholdDecomposition_RunCoACD(benchmark::State& state)
 }
 BENCHMARK(ThresholdDecomposition_RunCoACD)->Name("ThresholdDecomposition/RunCoACD")->Unit(benchmark::kMillisecond);
 
-// The volumetric layer on the tray (on the calling thread) against a hand-written baseline of the same work:
+// The volumetric layer on the tray (its defaults: the plane search on up to four threads) against a hand-written baseline of the same work:
 // voxelisation and the outside flood fill at the same resolution, then qhull on the point sets the layer's
 // search hulled (recorded by a first run).
-ConvexDecompositionSettings TraySettings()
-{
-    ConvexDecompositionSettings settings;
-    settings.VHACDInternalThreading = false;
-    return settings;
-}
+ConvexDecompositionSettings TraySettings() { return {}; }
 
 std::vector<std::vector<glm::dvec3>> RecordHulledPointSets(const DecompositionMesh& mesh)
 {
@@ -230,8 +225,10 @@ void ConvexCacheHit_Baseline(benchmark::State& state)
 {
     CacheProject project;
     for (auto _ : state) {
-        std::ifstream in(project.path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ifstream in(project.path, std::ios::binary | std::ios::ate);
+        std::vector<char> bytes(size_t(in.tellg()));
+        in.seekg(0);
+        in.read(bytes.data(), std::streamsize(bytes.size()));
         std::vector<ConvexHullData> hulls(16);
         size_t at = 65;
         for (ConvexHullData& hull : hulls) {

@@ -17,7 +17,7 @@
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/MeshSource.h"
 #include "Tovin/Serialization/BoundedReader.h"
-#include "Tovin/Serialization/FileStream.h"
+#include "Tovin/Serialization/MemoryStreamReader.h"
 
 namespace Tovin {
 
@@ -64,14 +64,20 @@ void WarnUnusable(const std::filesystem::path& directory, const std::string& rea
                          directory.string(), reason);
 }
 
+// The active project's cache directory, without making it; empty without a project.
+std::filesystem::path CachePath()
+{
+    const Ref<Project> project = Project::GetActive();
+    return project ? project->Config.ProjectDirectory / "Cache" / "Mujoco" / "Convex" : std::filesystem::path();
+}
+
 } // namespace
 
 std::filesystem::path ConvexDecompositionCache::GetCacheDirectory()
 {
-    const Ref<Project> project = Project::GetActive();
-    if (!project)
+    const std::filesystem::path directory = CachePath();
+    if (directory.empty())
         return {};
-    const std::filesystem::path directory = project->Config.ProjectDirectory / "Cache" / "Mujoco" / "Convex";
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     if (!error && !std::filesystem::is_directory(directory, error))
@@ -153,12 +159,19 @@ void ConvexDecompositionCache::WriteFile(const std::filesystem::path& path, uint
 bool ConvexDecompositionCache::ReadFile(const std::filesystem::path& path, const ConvexDecompositionSettings& expected,
                                         ConvexDecompositionResult& result)
 {
+    // The whole file at once (its size is what the disk holds), then read from memory. A directory or a
+    // missing file has no size.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
         return false;
-    FileStreamReader stream(path);
-    if (!stream.IsStreamGood())
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
         return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!bytes.empty() && !file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size())))
+        return false;
+    MemoryStreamReader stream(bytes);
     BoundedReader in(stream, [&](const BoundedReader::Damage& damage) {
         TV_CORE_WARN_TAG("Mujoco", "Convex cache file '{}' is damaged ({}); decomposing again", path.string(),
                          fmt::format("at byte {}: {}", damage.Offset, BoundedReader::Describe(damage)));
@@ -210,7 +223,8 @@ ConvexDecompositionResult ConvexDecompositionCache::TryLoadCached(AssetHandle me
     ConvexDecompositionResult kept;
     if (!settings.UseCache || !AssetManager::IsAssetHandleValid(mesh))
         return kept;
-    const std::filesystem::path directory = GetCacheDirectory();
+    // Only looked at: a directory not made yet holds nothing.
+    const std::filesystem::path directory = CachePath();
     if (directory.empty())
         return kept;
     const std::string prefix = fmt::format("{}-", uint64_t(mesh));
@@ -219,7 +233,8 @@ ConvexDecompositionResult ConvexDecompositionCache::TryLoadCached(AssetHandle me
     bool found = false;
     std::filesystem::directory_iterator it(directory, error);
     if (error) {
-        WarnUnusable(directory, error.message());
+        if (error != std::errc::no_such_file_or_directory)
+            WarnUnusable(directory, error.message());
         return kept;
     }
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {

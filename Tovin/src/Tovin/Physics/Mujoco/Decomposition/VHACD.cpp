@@ -126,44 +126,71 @@ struct Grid {
     glm::dvec3 Corner(int x, int y, int z) const { return Origin + glm::dvec3(x, y, z) * Size; }
 };
 
-// The corners that decide the hull of a set of voxels: along the part's longest axis only each lattice
-// line's lowest and highest corner can be extreme.
+// The corners that decide the hull of a set of voxels in the box lo..hi: along the column axis only each
+// lattice line's lowest and highest corner can be extreme.
+int ColumnAxis(const glm::ivec3& lo, const glm::ivec3& hi)
+{
+    const glm::ivec3 extent = hi - lo + 1;
+    return extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+}
+
+class ColumnHull {
+public:
+    ColumnHull(const glm::ivec3& lo, const glm::ivec3& hi, int column)
+        : m_A((column + 1) % 3), m_B((column + 2) % 3), m_C(column), m_Lo(lo)
+    {
+        m_NA = hi[m_A] - lo[m_A] + 2;
+        m_NB = hi[m_B] - lo[m_B] + 2;
+        m_Low.assign(size_t(m_NA) * m_NB, std::numeric_limits<int>::max());
+        m_High.assign(size_t(m_NA) * m_NB, std::numeric_limits<int>::min());
+    }
+    void Add(const Voxel& v)
+    {
+        const size_t cell = size_t(v[m_A] - m_Lo[m_A]) * m_NB + (v[m_B] - m_Lo[m_B]);
+        const int low = v[m_C], high = v[m_C] + 1;
+        for (const size_t at : {cell, cell + 1, cell + m_NB, cell + m_NB + 1}) {
+            m_Low[at] = std::min(m_Low[at], low);
+            m_High[at] = std::max(m_High[at], high);
+        }
+        ++m_Count;
+    }
+    size_t Count() const { return m_Count; }
+    std::vector<glm::dvec3> Points(const Grid& grid) const
+    {
+        std::vector<glm::dvec3> points;
+        for (int ia = 0; ia < m_NA; ++ia) {
+            for (int ib = 0; ib < m_NB; ++ib) {
+                const size_t cell = size_t(ia) * m_NB + ib;
+                if (m_Low[cell] > m_High[cell])
+                    continue;
+                glm::ivec3 p;
+                p[m_A] = m_Lo[m_A] + ia;
+                p[m_B] = m_Lo[m_B] + ib;
+                p[m_C] = m_Low[cell];
+                points.push_back(grid.Corner(p.x, p.y, p.z));
+                p[m_C] = m_High[cell];
+                points.push_back(grid.Corner(p.x, p.y, p.z));
+            }
+        }
+        return points;
+    }
+
+private:
+    int m_A, m_B, m_C;
+    glm::ivec3 m_Lo;
+    int m_NA = 0, m_NB = 0;
+    std::vector<int> m_Low, m_High;
+    size_t m_Count = 0;
+};
+
 std::vector<glm::dvec3> HullPoints(const Grid& grid, const std::vector<Voxel>& voxels, const glm::ivec3& lo, const glm::ivec3& hi)
 {
     if (voxels.empty())
         return {};
-    const glm::ivec3 extent = hi - lo + 1;
-    const int c = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-    const int a = (c + 1) % 3, b = (c + 2) % 3;
-    const int na = extent[a] + 1, nb = extent[b] + 1;
-    std::vector<int> low(size_t(na) * nb, std::numeric_limits<int>::max());
-    std::vector<int> high(size_t(na) * nb, std::numeric_limits<int>::min());
-    for (const Voxel& v : voxels) {
-        const int ia = v[a] - lo[a], ib = v[b] - lo[b];
-        for (int da = 0; da < 2; ++da) {
-            for (int db = 0; db < 2; ++db) {
-                const size_t cell = size_t(ia + da) * nb + (ib + db);
-                low[cell] = std::min(low[cell], v[c]);
-                high[cell] = std::max(high[cell], v[c] + 1);
-            }
-        }
-    }
-    std::vector<glm::dvec3> points;
-    for (int ia = 0; ia < na; ++ia) {
-        for (int ib = 0; ib < nb; ++ib) {
-            const size_t cell = size_t(ia) * nb + ib;
-            if (low[cell] > high[cell])
-                continue;
-            glm::ivec3 p;
-            p[a] = lo[a] + ia;
-            p[b] = lo[b] + ib;
-            p[c] = low[cell];
-            points.push_back(grid.Corner(p.x, p.y, p.z));
-            p[c] = high[cell];
-            points.push_back(grid.Corner(p.x, p.y, p.z));
-        }
-    }
-    return points;
+    ColumnHull hull(lo, hi, ColumnAxis(lo, hi));
+    for (const Voxel& v : voxels)
+        hull.Add(v);
+    return hull.Points(grid);
 }
 
 // Triangle against an axis-aligned box by separating axes (box centre at the origin).
@@ -454,21 +481,26 @@ private:
         double Balance = 1.0;
     };
 
+    // Both halves' hull points in one pass over the part's voxels, on the part's column axis.
     Split Evaluate(const Part& part, int axis, int plane) const
     {
-        std::vector<Voxel> below, above;
-        for (const Voxel& v : part.Voxels)
-            (v[axis] < plane ? below : above).push_back(v);
-        Split split;
-        if (below.empty() || above.empty())
-            return split;
         glm::ivec3 belowHi = part.Hi, aboveLo = part.Lo;
         belowHi[axis] = plane - 1;
         aboveLo[axis] = plane;
+        const int column = ColumnAxis(part.Lo, part.Hi);
+        ColumnHull below(part.Lo, belowHi, column), above(aboveLo, part.Hi, column);
+        for (const Voxel& v : part.Voxels)
+            (v[axis] < plane ? below : above).Add(v);
+        Split split;
+        if (below.Count() == 0 || above.Count() == 0)
+            return split;
+        const std::vector<glm::dvec3> belowPoints = below.Points(m_Grid), abovePoints = above.Points(m_Grid);
+        Record(belowPoints);
+        Record(abovePoints);
         split.Axis = axis;
         split.Plane = plane;
-        split.Cost = PartHullVolume(below, part.Lo, belowHi) + PartHullVolume(above, aboveLo, part.Hi);
-        split.Balance = std::abs(double(below.size()) - double(above.size())) / double(part.Voxels.size());
+        split.Cost = HullVolume(belowPoints) + HullVolume(abovePoints);
+        split.Balance = std::abs(double(below.Count()) - double(above.Count())) / double(part.Voxels.size());
         return split;
     }
 
