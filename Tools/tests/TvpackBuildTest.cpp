@@ -190,13 +190,18 @@ TEST_F(TvpackBuildTest, KeepsScriptsTheAppBinaryLacks)
                           "        - ID: 3\n          Name: Speed\n          Type: Float\n          Value: 2.5\n"), 2u);
 }
 
-TEST_F(TvpackBuildTest, SkipsTypesWithoutPackRecords)
+// Script sources, ONNX models and Parquet files are listed with an empty payload: their files stay files.
+TEST_F(TvpackBuildTest, FilesOpenedByPathAreListedWithoutPayload)
 {
     Register(9001, "Scripts/Player.cs", "ScriptFile", "class Player {}\n");
+    Register(9002, "Policies/walk.onnx", "OnnxModel", "not read\n");
+    Register(9003, "Motions/wave.parquet", "ParquetFile", "not read\n");
     TvpackResult built = Build();
     ASSERT_EQ(built.Code, 0) << built.Err;
-    EXPECT_NE(built.Out.find("tvpack: skipping asset 9001 ScriptFile (no pack record)\n"), std::string::npos) << built.Out;
-    EXPECT_EQ(Tvpack({ "dump", Pack().string() }).Out.find(" 9001 "), std::string::npos);
+    EXPECT_EQ(built.Out.find("skipping"), std::string::npos) << built.Out;
+    const std::string dump = Tvpack({ "dump", Pack().string() }).Out;
+    for (const char* handle : { " 9001 ", " 9002 ", " 9003 " })
+        EXPECT_NE(dump.find(handle), std::string::npos) << handle << "\n" << dump;
 }
 
 TEST_F(TvpackBuildTest, FailuresKeepTheOldPack)
@@ -474,10 +479,14 @@ TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
 }
 
 // The mesh source's record carries the clips its animation assets play: the Waver's "Wave" reads back from
-// the pack and bends the elbow a quarter turn about Z one second in.
+// the pack and bends the elbow a quarter turn about Z one second in. The Waver's graph compiles on the way,
+// and only the compiler's lines of the "Animation" tag are printed.
 TEST_F(TvpackBuildTest, MeshSourcesCarryTheirAnimationsClips)
 {
-    ASSERT_EQ(Build().Code, 0);
+    const TvpackResult build = Build();
+    ASSERT_EQ(build.Code, 0);
+    EXPECT_EQ(Count(build.Out, "[Animation] Graph has been compiled."), 1u) << build.Out;
+    EXPECT_EQ(Count(build.Out, "[Animation] "), 2u) << build.Out;
     Ref<AssetPack> pack = AssetPack::Load(Pack());
     ASSERT_TRUE(pack);
     AssetImporter::Init();
