@@ -2,7 +2,12 @@
 //   kavprobe workspace [--resources <dir>] <dir>
 // opens <dir> as the editor's workspace and prints the resource root, the settings, the changed files of its
 // repository ("git: not a repository" without one) and the two editor fonts in a font atlas built without a
-// renderer. The editor's log goes to standard error through the engine's log.
+// renderer.
+//   kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>
+// prints the tokens of the hand-written tokenizer of the file's extension (or <.ext>), one "kind start length"
+// line each; --write-golden writes them to <file> with ".in" replaced by ".tokens" instead. --treesitter prints
+// the runs of the tree-sitter colouring as "start length colour" lines.
+// The editor's log goes to standard error through the engine's log.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -19,6 +24,7 @@
 #include "Core/KavLog.h"
 #include "Core/ResourceRoot.h"
 #include "Files/FileExplorer.h"
+#include "Highlight/Pipeline/EditorHighlight.h"
 #include "Shell/Editor.h"
 #include "Shell/KavContext.h"
 #include "Shell/KavFont.h"
@@ -29,7 +35,8 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n";
+    std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n"
+                 "       kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>\n";
     return 2;
 }
 
@@ -125,13 +132,17 @@ int Workspace(const std::vector<std::string>& args)
 
 } // namespace
 
+int Highlight(const std::vector<std::string>& args);
+
 int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
     LogToStandardError();
+    Kav::installEditorHighlight();
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         { "workspace", Workspace },
+        { "highlight", Highlight },
     };
     auto command = commands.find(argv[1]);
     if (command == commands.end())

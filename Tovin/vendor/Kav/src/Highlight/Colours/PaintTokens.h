@@ -1,0 +1,42 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/HighlightColor.h"
+#include "Highlight/Tokens/HighlightToken.h"
+
+namespace Kav {
+
+// Writes each token's colour over its bytes at `offset` + token start, leaving out every index at or past the
+// buffer's end; the buffer never grows here. Returns the number of entries written.
+template <typename ColorOf>
+size_t paintTokens(const TokenList& tokens, std::vector<HighlightColor>& buffer, size_t offset, ColorOf colorOf)
+{
+    size_t written = 0;
+    for (const HighlightToken& token : tokens) {
+        if (token.length == 0)
+            continue;
+        const size_t begin = offset + size_t(token.start);
+        if (begin >= buffer.size())
+            continue;
+        const size_t end = std::min(buffer.size(), begin + size_t(token.length));
+        const HighlightColor color = colorOf(token.kind);
+        for (size_t i = begin; i < end; ++i)
+            buffer[i] = color;
+        written += end - begin;
+    }
+    return written;
+}
+
+// The text from the start position on; an offset past the end gives nothing.
+inline std::string_view textFrom(const std::string& content, int32_t startPos)
+{
+    const size_t offset = startPos < 0 ? 0 : size_t(startPos);
+    return offset >= content.size() ? std::string_view {} : std::string_view(content).substr(offset);
+}
+
+} // namespace Kav
