@@ -129,7 +129,8 @@ TEST_F(TreeSitterTest, EveryShippedQueryCompilesForItsGrammar)
         const std::vector<HighlightColor> colors = highlight("x", extension, std::string("shipped") + extension);
         EXPECT_NE(colors[0], Untouched) << extension << "\n" << log.text();
     }
-    EXPECT_EQ(log.text(), "");
+    EXPECT_FALSE(log.contains("Query error") || log.contains("Failed to open")) << log.text();
+    EXPECT_TRUE(log.contains("1 [Editor] Using custom resource path: " TV_KAV_RESOURCE_DIR)) << log.text();
 }
 
 } // namespace

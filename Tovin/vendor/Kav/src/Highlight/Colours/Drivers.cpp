@@ -38,8 +38,9 @@ namespace {
             if (buffer.size() < content.size())
                 buffer.resize(content.size(), TransparentBlack);
             highlight.updateThemeColors();
-            const TokenList tokens = highlight.tokenize(textFrom(content, startPos));
-            paintTokens(tokens, buffer, offset, [&](int32_t kind) { return highlight.colorOf(kind); });
+            highlight.tokenizeInto(textFrom(content, startPos), highlight.passTokens);
+            const KindColorTable colorOf([&](int32_t kind) { return highlight.colorOf(kind); });
+            paintTokens(highlight.passTokens, buffer, offset, colorOf);
             return;
         } catch (const std::exception& error) {
             std::cerr << "🔴 Exception in " << language << " applyHighlighting: " << error.what() << std::endl;
@@ -78,9 +79,10 @@ void CppHighlight::applyHighlighting(const std::string& content, std::vector<Hig
               << ", start_pos: " << startPos << std::endl;
     try {
         updateThemeColors();
-        const TokenList tokens = tokenize(textFrom(content, startPos));
-        std::cout << "After tokenize, tokens size: " << tokens.size() << std::endl;
-        const size_t written = paintTokens(tokens, buffer, offset, [&](int32_t kind) { return colorOf(kind); });
+        tokenizeInto(textFrom(content, startPos), passTokens);
+        std::cout << "After tokenize, tokens size: " << passTokens.size() << std::endl;
+        const KindColorTable colors([&](int32_t kind) { return colorOf(kind); });
+        const size_t written = paintTokens(passTokens, buffer, offset, colors);
         std::cout << "Exiting C++ applyHighlighting, changed " << written << " color values" << std::endl;
         return;
     } catch (const std::exception& error) {
@@ -95,8 +97,8 @@ void PythonHighlight::applyHighlighting(const std::string& content, std::vector<
 {
     try {
         updateThemeColors();
-        const TokenList tokens = tokenize(textFrom(content, startPos));
-        paintTokens(tokens, buffer, offsetOf(startPos), [&](int32_t kind) { return colorOf(kind); });
+        tokenizeInto(textFrom(content, startPos), passTokens);
+        paintTokens(passTokens, buffer, offsetOf(startPos), KindColorTable([&](int32_t kind) { return colorOf(kind); }));
     } catch (const std::exception& error) {
         std::cerr << "🔴 Exception in applyHighlighting: " << error.what() << std::endl;
     }
@@ -109,12 +111,12 @@ void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<Hi
     try {
         updateThemeColors();
         const std::string_view text = textFrom(content, startPos);
-        const TokenList tokens = tokenize(text);
-        auto colorOfKind = [&](int32_t kind) { return colorOf(kind); };
+        tokenizeInto(text, passTokens);
+        const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
         TokenList blockTokens;
-        for (const HighlightToken& token : tokens) {
+        for (const HighlightToken& token : passTokens) {
             if (token.kind != ScriptBlock && token.kind != StyleBlock) {
-                paintTokens(TokenList { token }, buffer, offset, colorOfKind);
+                paintTokens(std::span(&token, 1), buffer, offset, colorOfKind);
                 continue;
             }
             const std::string_view block = tokenText(text, token);
@@ -136,11 +138,11 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         if (buffer.size() < content.size())
             buffer.resize(content.size(), colors[TextColor]);
         std::fill(buffer.begin(), buffer.begin() + std::ptrdiff_t(content.size()), colors[TextColor]);
-        TokenList tokens = tokenize(textFrom(content, startPos));
-        std::erase_if(tokens, [&](const HighlightToken& token) {
+        tokenizeInto(textFrom(content, startPos), passTokens);
+        std::erase_if(passTokens, [&](const HighlightToken& token) {
             return token.start >= content.size() || token.start + token.length > content.size();
         });
-        paintTokens(tokens, buffer, offsetOf(startPos), [&](int32_t kind) { return colorOf(kind); });
+        paintTokens(passTokens, buffer, offsetOf(startPos), KindColorTable([&](int32_t kind) { return colorOf(kind); }));
     } catch (...) {
         // Colouring ends; the colours written so far stay.
     }

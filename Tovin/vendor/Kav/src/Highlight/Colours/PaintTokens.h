@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +13,31 @@
 
 namespace Kav {
 
+// The colour of every kind, chosen once per pass: the language's choice for the kinds below 64 (every
+// language's codes), the text colour's choice for any other.
+class KindColorTable {
+public:
+    template <typename ColorOf>
+    explicit KindColorTable(ColorOf colorOf)
+    {
+        for (int32_t kind = 0; kind < int32_t(m_Colors.size()); ++kind)
+            m_Colors[size_t(kind)] = colorOf(kind);
+        m_Other = colorOf(-1);
+    }
+    HighlightColor operator()(int32_t kind) const
+    {
+        return kind >= 0 && kind < int32_t(m_Colors.size()) ? m_Colors[size_t(kind)] : m_Other;
+    }
+
+private:
+    std::array<HighlightColor, 64> m_Colors;
+    HighlightColor m_Other;
+};
+
 // Writes each token's colour over its bytes at `offset` + token start, leaving out every index at or past the
 // buffer's end; the buffer never grows here. Returns the number of entries written.
 template <typename ColorOf>
-size_t paintTokens(const TokenList& tokens, std::vector<HighlightColor>& buffer, size_t offset, ColorOf colorOf)
+size_t paintTokens(std::span<const HighlightToken> tokens, std::vector<HighlightColor>& buffer, size_t offset, ColorOf colorOf)
 {
     size_t written = 0;
     for (const HighlightToken& token : tokens) {

@@ -163,6 +163,8 @@ void EditorHighlight::forceRehighlight(DocumentState& document)
         *stale = true;
     SharedThemeColors::markStale();
     TreeSitterHighlighter::clearQueryCache();
+    // Again: a highlight of the agent's thread may have loaded the old theme while the cache was cleared.
+    SharedThemeColors::markStale();
     if (!currentFilePath().empty())
         highlightContent(document, false, false);
 }

@@ -72,9 +72,9 @@ namespace {
 
 } // namespace
 
-TokenList CSharpHighlight::tokenize(std::string_view text) const
+void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 {
-    TokenList tokens;
+    tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
         tokens.push_back({ kind, start, end - start });
         pos = end;
@@ -146,7 +146,6 @@ TokenList CSharpHighlight::tokenize(std::string_view text) const
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {
         runTokenizerLoop(text, tokens, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
     });
-    return tokens;
 }
 
 } // namespace Kav

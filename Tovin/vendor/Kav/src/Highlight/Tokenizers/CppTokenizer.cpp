@@ -25,9 +25,9 @@ namespace {
 
 } // namespace
 
-TokenList CppHighlight::tokenize(std::string_view text) const
+void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 {
-    TokenList tokens;
+    tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
         tokens.push_back({ kind, start, end - start });
         pos = end;
@@ -63,7 +63,6 @@ TokenList CppHighlight::tokenize(std::string_view text) const
         std::cout << "Finished C++ tokenization loop" << std::endl;
     });
     std::cout << "Exiting C++ tokenizer, tokens size: " << tokens.size() << std::endl;
-    return tokens;
 }
 
 } // namespace Kav

@@ -7,9 +7,9 @@ namespace Kav {
 using namespace Chars;
 using namespace CssTokenKind;
 
-TokenList CssHighlight::tokenize(std::string_view text)
+void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
 {
-    TokenList tokens;
+    tokens.clear();
     blockState = 0;
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
         tokens.push_back({ kind, start, end - start });
@@ -67,7 +67,6 @@ TokenList CssHighlight::tokenize(std::string_view text)
     catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize", [&] {
         runTokenizerLoop(text, tokens, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
     });
-    return tokens;
 }
 
 } // namespace Kav

@@ -20,9 +20,9 @@ namespace {
 } // namespace
 
 // Every step moves forward, so the loop needs no cap.
-TokenList HtmlHighlight::tokenize(std::string_view text) const
+void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 {
-    TokenList tokens;
+    tokens.clear();
     bool inScript = false, inStyle = false;
     size_t pos = 0;
     auto emit = [&](int32_t kind, size_t start, size_t end) {
@@ -80,7 +80,6 @@ TokenList HtmlHighlight::tokenize(std::string_view text) const
             emit(Text, start, end);
         }
     }
-    return tokens;
 }
 
 } // namespace Kav

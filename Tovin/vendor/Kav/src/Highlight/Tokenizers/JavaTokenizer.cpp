@@ -7,9 +7,9 @@ namespace Kav {
 using namespace Chars;
 using namespace JavaTokenKind;
 
-TokenList JavaHighlight::tokenize(std::string_view text) const
+void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 {
-    TokenList tokens;
+    tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
         tokens.push_back({ kind, start, end - start });
         pos = end;
@@ -62,7 +62,6 @@ TokenList JavaHighlight::tokenize(std::string_view text) const
     catchTokenizerFailure("🔴 Exception in Java tokenize: ", "🔴 Unknown exception in Java tokenize", [&] {
         runTokenizerLoop(text, tokens, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
     });
-    return tokens;
 }
 
 } // namespace Kav

@@ -9,11 +9,11 @@ using namespace Chars;
 using namespace JsxTokenKind;
 
 // No handler of its own: an exception reaches applyHighlighting, which swallows it.
-TokenList JsxHighlight::tokenize(std::string_view text) const
+void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 {
-    TokenList tokens;
+    tokens.clear();
     if (text.empty())
-        return tokens;
+        return;
     StateStack states { JsxLexState::Code };
     const size_t cap = 5 * text.size();
     size_t pos = 0;
@@ -83,7 +83,6 @@ TokenList JsxHighlight::tokenize(std::string_view text) const
             break;
         }
     }
-    return tokens;
 }
 
 } // namespace Kav

@@ -7,9 +7,9 @@ namespace Kav {
 using namespace Chars;
 using namespace PythonTokenKind;
 
-TokenList PythonHighlight::tokenize(std::string_view text) const
+void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 {
-    TokenList tokens;
+    tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
         tokens.push_back({ kind, start, end - start });
         pos = end;
@@ -38,7 +38,6 @@ TokenList PythonHighlight::tokenize(std::string_view text) const
     catchTokenizerFailure("🔴 Exception in tokenize: ", "🔴 Unknown exception in tokenize", [&] {
         runTokenizerLoop(text, tokens, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
     });
-    return tokens;
 }
 
 } // namespace Kav

@@ -69,9 +69,9 @@ namespace {
 
 } // namespace
 
-TokenList TsxHighlight::tokenize(std::string_view text)
+void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
 {
-    TokenList tokens;
+    tokens.clear();
     lexerState = TsxLexState::Code;
     stateStack.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
@@ -227,7 +227,6 @@ TokenList TsxHighlight::tokenize(std::string_view text)
         runTokenizerLoop(text, tokens, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other,
                          step);
     });
-    return tokens;
 }
 
 } // namespace Kav

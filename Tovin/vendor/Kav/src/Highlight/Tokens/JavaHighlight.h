@@ -33,8 +33,17 @@ public:
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
+    // The token list of the last colouring pass, kept for its storage.
+    TokenList passTokens;
 
-    TokenList tokenize(std::string_view text) const;
+    TokenList tokenize(std::string_view text) const
+    {
+        TokenList tokens;
+        tokenizeInto(text, tokens);
+        return tokens;
+    }
+    // The same into `tokens` (cleared first), whose storage a colouring pass reuses.
+    void tokenizeInto(std::string_view text, TokenList& tokens) const;
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;

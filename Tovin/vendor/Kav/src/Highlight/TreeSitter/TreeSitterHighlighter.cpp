@@ -198,6 +198,8 @@ TreeSitterHighlighter::LanguageChoice TreeSitterHighlighter::selectLanguage(cons
 
 std::string TreeSitterHighlighter::getQueriesPath(const std::string& relativePath)
 {
+    if (hasCustomKavResourceRoot() && KavLog::isEnabled())
+        KavLog::write(1, "Editor", "Using custom resource path: " + getCustomKavResourceRoot());
     const std::string candidate = getKavResourceRoot() + "/" + relativePath;
     if (opensForReading(candidate))
         return candidate;
