@@ -15,6 +15,7 @@ tovin_test_label(asan
   AnimationImporterTest.cpp
   AssimpMaterialsTest.cpp
   AssimpMeshImporterTest.cpp
+  ConvexHullSerializerTest.cpp
   MeshSourceSerializerTest.cpp
   ModelFixtures.cpp
   ModelImportScope.cpp

@@ -249,6 +249,22 @@ TEST(AudioGraph, CreationFailsWithoutAnEngineOrChannels)
     }
 }
 
+// A holder that outlives its engine lets the node go without touching the engine.
+TEST(AudioGraph, ANodeReleasedAfterItsEngineTouchesNothingOfIt)
+{
+    MiniAudio::Resource<Graph::SplitterNode> splitter;
+    {
+        ManualAudioEngine engine;
+        ASSERT_TRUE(MiniAudio::CreateSplitter(splitter, 2, 2));
+        ASSERT_EQ(splitter->AttachOutputBus(0, engine.Graph().GetEndpoint(), 0), Graph::Result::Success);
+        EXPECT_EQ(splitter->GetEngine(), &engine.Graph());
+    }
+    ASSERT_TRUE(splitter);
+    EXPECT_EQ(splitter->GetEngine(), nullptr);
+    splitter.Release();
+    EXPECT_FALSE(splitter);
+}
+
 TEST(AudioGraph, LogCallbackDropsLineFeedsAndBraces)
 {
     static std::vector<std::string> printed;

@@ -82,6 +82,18 @@ TEST(MiniAudioEngineLifecycle, AJobPostedRightAfterInitRunsAfterInitializationAn
     EXPECT_EQ(MiniAudioEngine::Get(), nullptr);
 }
 
+// A process that ends with the engine running exits as it asks, the audio thread stopped on the way out.
+TEST(MiniAudioEngineLifecycle, AProcessThatEndsWithoutShutdownExitsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MiniAudioEngine::Init(Graph::DeviceKind::ManualNull);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+}
+
 TEST(MiniAudioEngineLifecycle, ShutdownWithSoundsPlayingStopsTheThreadAndFreesTheSlots)
 {
     AudioEngineFixture fixture;

@@ -207,3 +207,24 @@ TEST(PrototypeBuild, ASubGraphThatFailsLeavesItsNodeWithoutOne)
     EXPECT_FALSE(prototype->Nodes[0].Subgraph);
     EXPECT_EQ(design.Model->GetCurrentGraphID(), UUID(0)) << "the failed build selects the root again";
 }
+
+// A chain far longer than a thread's stack could walk node by node orders and builds, every link kept.
+TEST(PrototypeBuild, AChainOfFiftyThousandNodesBuilds)
+{
+    constexpr size_t Length = 50000;
+    MotionDesign design;
+    Node* previous = design.Make("Source", {}, { { "o", Pins::Float } });
+    const Node* first = previous;
+    for (size_t i = 0; i < Length; i++) {
+        Node* next = design.Make("Step", { { "a", Pins::Float } }, { { "o", Pins::Float } });
+        design.Connect(previous, next);
+        previous = next;
+    }
+    design.Connect(previous, design.Make("Output", { { "o", Pins::Float } }, {}));
+
+    std::unique_ptr<GraphPrototype> prototype = BuildRoot(design);
+    ASSERT_EQ(prototype->Nodes.size(), Length + 1);
+    EXPECT_EQ(prototype->Nodes.front().ID, first->ID) << "the chain runs from its source";
+    EXPECT_EQ(prototype->Nodes.back().ID, previous->ID);
+    EXPECT_EQ(prototype->Connections.size(), Length + 1);
+}

@@ -274,6 +274,13 @@ TEST_F(MotionStateMachine, TransitionsJoinTheStatesTheirLastConnectionsName)
     refused.push_back({"a transition back into its source", std::move(MachineBuilder().Quick(2, A).Quick(3, B).Link(5, 2, {2}, {}))});
     refused.push_back({"a transition out of no state", std::move(MachineBuilder().Quick(2, A).Link(5, 9, {2}, {}))});
     refused.push_back({"no states", MachineBuilder()});
+    // A condition graph from a damaged pack: an output missing, or of another type.
+    MachineBuilder noDuration = std::move(MachineBuilder().Quick(2, A).Quick(3, B).Link(5, 2, {3}, {}));
+    noDuration.Prototype->Nodes.back().Subgraph->Outputs.pop_back();
+    refused.push_back({"a condition graph without its Duration output", std::move(noDuration)});
+    MachineBuilder floatAuto = std::move(MachineBuilder().Quick(2, A).Quick(3, B).Link(5, 2, {3}, {}));
+    floatAuto.Prototype->Nodes.back().Subgraph->Outputs[0] = Endpoint("Auto", 1.0f);
+    refused.push_back({"a condition graph whose Auto output is a float", std::move(floatAuto)});
     for (Case& c : refused)
         EXPECT_FALSE(Build(MachineGraph(std::move(c.Machine)))) << c.Name;
 }

@@ -35,7 +35,7 @@ TEST_F(RendererOnLavapipe, ATexturePassQuadCopiesEachCheckerTexelOntoItsBlock)
     textureSpec.Width = textureSpec.Height = kChecker;
     textureSpec.GenerateMips = false;
     textureSpec.DebugName = "Checker";
-    Ref<Texture2D> texture = Ref<Texture2D>::Create(textureSpec, Buffer::Copy(checker.data(), checker.size() * 4));
+    Ref<Texture2D> texture = Ref<Texture2D>::Create(textureSpec, Buffer(checker.data(), checker.size() * 4));
 
     FramebufferSpecification targetSpec;
     targetSpec.Width = targetSpec.Height = kSize;
@@ -89,7 +89,7 @@ TEST_F(RendererOnLavapipe, EachGeneratedMipIsTheBoxMeanOfTheOneAbove)
     specification.Width = kWidth;
     specification.Height = kHeight;
     specification.DebugName = "Noise";
-    Ref<Texture2D> texture = Ref<Texture2D>::Create(specification, Buffer::Copy(pixels.data(), pixels.size()));
+    Ref<Texture2D> texture = Ref<Texture2D>::Create(specification, Buffer(pixels.data(), pixels.size()));
     Device()->waitForIdle();
     ASSERT_EQ(texture->GetMipLevelCount(), 6u);
 
@@ -125,7 +125,7 @@ TEST_F(RendererOnLavapipe, UnsignedMipsAreTheFlooredMeanOfTheOneAbove)
     specification.Width = kWidth;
     specification.Height = kHeight;
     specification.DebugName = "Counts";
-    Ref<Texture2D> texture = Ref<Texture2D>::Create(specification, Buffer::Copy(texels.data(), texels.size() * 2));
+    Ref<Texture2D> texture = Ref<Texture2D>::Create(specification, Buffer(texels.data(), texels.size() * 2));
     Device()->waitForIdle();
     ASSERT_EQ(texture->GetMipLevelCount(), 5u);
 
@@ -157,7 +157,7 @@ TEST_F(RendererOnLavapipe, EachCubeFaceMipsFromItsOwnColour)
     TextureSpecification specification;
     specification.Width = specification.Height = kSide;
     specification.DebugName = "Faces";
-    Ref<TextureCube> cube = Ref<TextureCube>::Create(specification, Buffer::Copy(faces.data(), faces.size() * 4));
+    Ref<TextureCube> cube = Ref<TextureCube>::Create(specification, Buffer(faces.data(), faces.size() * 4));
     cube->GenerateMips();
     Device()->waitForIdle();
     ASSERT_EQ(cube->GetMipLevelCount(), 5u);

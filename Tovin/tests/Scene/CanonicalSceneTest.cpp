@@ -369,6 +369,20 @@ TEST_F(CanonicalSceneTest, EveryFixtureSceneReadsAndWritesBackByteForByte)
     }
 }
 
+// The MuJoCo block of a scene that keeps the IK overlay on ends at "MaxThreshold", as an outside scene's does:
+// it reads with the overlay on and writes back without a key of its own.
+TEST_F(CanonicalSceneTest, ASceneWithTheOverlayOnCarriesNoOverlayKey)
+{
+    std::string text = ReadTextFile(std::filesystem::path(TV_TEST_DATA_DIR) / "canonical.tscene");
+    const std::string line = "    IKOverlay: false\n";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, line.size());
+    Ref<Scene> scene = Read(text);
+    EXPECT_TRUE(scene->GetSettings().MujocoSettings.IKOverlay);
+    EXPECT_EQ(Write(scene), text);
+}
+
 TEST_F(CanonicalSceneTest, ACodeBuiltSceneWritesTheSameBytesAfterARead)
 {
     const std::string first = Write(BuildScene());

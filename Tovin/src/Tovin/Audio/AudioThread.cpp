@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -89,6 +90,11 @@ bool AudioThread::Start()
 {
     if (s_Running)
         return false;
+    // A process that ends without stopping the thread stops it before the statics it uses are destroyed
+    // (a handler registered now runs before the destructors of everything made before it), instead of ending
+    // in std::terminate on the joinable thread.
+    static const bool s_StopsAtExit = std::atexit([] { AudioThread::Stop(); }) == 0;
+    (void)s_StopsAtExit;
     s_Queue = std::make_unique<TaskQueueRecord>();
     // A restarted thread's first tick passes 0, not the length of the last run's final tick.
     s_LastTickDuration = 0.0f;

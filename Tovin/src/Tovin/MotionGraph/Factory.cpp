@@ -132,6 +132,32 @@ std::unique_ptr<StateBase> CreateState(const Ref<MotionGraph>& root, const Proto
     return state;
 }
 
+// A transition's condition graph answers through three outputs, which the machine reads every frame: a graph
+// from a pack that lacks one, or gives it another type, is refused here instead of failing while it runs.
+bool HasTransitionOutputs(const GraphPrototype& condition, UUID transition)
+{
+    struct Expected {
+        const char* Name;
+        bool (GraphValue::Value::*Is)() const;
+        const char* Type;
+    };
+    static constexpr Expected expected[] = {{"Auto", &GraphValue::Value::IsBool, "bool"},
+                                            {"Synchronize", &GraphValue::Value::IsBool, "bool"},
+                                            {"Duration", &GraphValue::Value::IsFloat32, "float"}};
+    for (const Expected& output : expected) {
+        const Identifier id(output.Name);
+        const auto found = std::find_if(condition.Outputs.begin(), condition.Outputs.end(),
+                                        [&](const PrototypeEndpoint& endpoint) { return endpoint.ID == id; });
+        if (found == condition.Outputs.end() || !(found->DefaultValue.*output.Is)()) {
+            Log::Write(Log::Type::Core, LogSeverity::Error,
+                       fmt::format("Motion graph transition {}: its condition graph has no {} output \"{}\"",
+                                   uint64_t(transition), output.Type, output.Name));
+            return false;
+        }
+    }
+    return true;
+}
+
 // The states in prototype order, then each transition from the state the last connection into it comes
 // from to the state the last connection out of it goes to. A transition that starts nowhere, or leads to
 // no other state, fails the machine.
@@ -174,6 +200,8 @@ bool InstantiateStateMachine(Ref<MotionGraph> root, StateMachine& machine, const
                 target = state.get();
         }
         if (!source || !target || !record.Subgraph)
+            return false;
+        if (!HasTransitionOutputs(*record.Subgraph, record.ID))
             return false;
         auto transition = std::make_unique<TransitionNode>(record.ID, nq, nv);
         transition->Source = source;

@@ -32,6 +32,7 @@ Result Engine::Init(const EngineConfig& config)
 {
     if (m_Device || config.Channels == 0 || config.Channels > 8)
         return Result::InvalidArgs;
+    m_Alive = std::make_shared<int>(0);
     m_Channels = config.Channels;
     m_Allocation = config.Allocation;
     m_Log = config.Log;
@@ -91,6 +92,7 @@ void Engine::Uninit()
     m_Retired.clear();
     m_Streams.reset();
     m_Endpoint.reset();
+    m_Alive.reset();
 }
 
 StreamWorker& Engine::GetStreamWorker()

@@ -41,6 +41,8 @@ public:
     // Stops the device, closes the capture and frees what was retired. Nodes must be released before.
     void Uninit();
     bool IsInitialized() const { return m_Device != nullptr; }
+    // Expires when the engine is uninitialised or destroyed; its nodes hold it weakly.
+    std::weak_ptr<const void> GetLifetime() const { return m_Alive; }
 
     Node& GetEndpoint() { return *m_Endpoint; }
     uint32_t GetChannels() const { return m_Channels; }
@@ -86,6 +88,7 @@ private:
     std::atomic<uint64_t> m_PeriodsStarted{0};
     std::atomic<uint64_t> m_PeriodsFinished{0};
     std::vector<Retired> m_Retired;
+    std::shared_ptr<const void> m_Alive;
 };
 
 } // namespace Tovin::Audio::Graph

@@ -23,6 +23,7 @@ Result Node::Init(Engine& engine, const NodeConfig& config)
         return Result::InvalidArgs;
 
     m_Engine = &engine;
+    m_EngineAlive = engine.GetLifetime();
     m_Allocation = engine.GetAllocationCallbacks();
     m_VTable = config.VTable;
     m_Flags = config.VTable->Flags;
@@ -76,6 +77,11 @@ void Node::Uninit()
 {
     if (!m_Engine)
         return;
+    if (m_EngineAlive.expired()) {
+        // The engine went first, and with it every node this one was connected to.
+        m_State.store(NodeState::Stopped, std::memory_order_relaxed);
+        return;
+    }
     DetachAllOutputBuses();
     for (uint32_t i = 0; i < m_InputBusCount; ++i) {
         const ConnectionList* list = m_Inputs[i].Connections.load(std::memory_order_relaxed);

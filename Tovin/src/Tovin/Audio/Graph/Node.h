@@ -68,7 +68,8 @@ public:
     Result SetOutputBusVolume(uint32_t bus, float volume);
     float GetOutputBusVolume(uint32_t bus) const;
 
-    Engine* GetEngine() const { return m_Engine; }
+    // Null once the engine was uninitialised or destroyed: a node released after it touches nothing of it.
+    Engine* GetEngine() const { return m_EngineAlive.expired() ? nullptr : m_Engine; }
     const NodeVTable* GetVTable() const { return m_VTable; }
 
     // Device thread: processes the node for the period unless it already was, then its output buffers hold
@@ -116,6 +117,7 @@ private:
     void FreeBuffers();
 
     Engine* m_Engine = nullptr;
+    std::weak_ptr<const void> m_EngineAlive; // the engine's lifetime token (Engine::GetLifetime)
     const AllocationCallbacks* m_Allocation = nullptr;
     const NodeVTable* m_VTable = nullptr;
     uint32_t m_Flags = 0;

@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
+#include "Tovin/Editor/NodeGraphEditor/GraphLookup.h"
 #include "Tovin/Editor/NodeGraphEditor/NodeEditorModel.h"
 #include "Tovin/NodeGraph/GraphNode.h"
 #include "Tovin/NodeGraph/Pin.h"
@@ -16,49 +18,7 @@ namespace Tovin {
 namespace {
     constexpr int32_t StateMachineKind = 1;
 
-    // FindNodeLinkedToPin over the open graph, with its pins, links and nodes looked up in tables made once
-    // (the first match of each, as the model's linear look-ups find it); the graph must not change meanwhile.
-    class LinkedNodes {
-    public:
-        explicit LinkedNodes(const NodeEditorModel& model)
-        {
-            const std::vector<Node*>& nodes = model.GetNodes();
-            for (Node* node : nodes) {
-                m_Nodes.emplace(node->ID, node);
-                for (const std::vector<Pin*>* pins : { &node->Inputs, &node->Outputs })
-                    for (Pin* pin : *pins)
-                        if (pin->ID != UUID(0))
-                            m_Pins.emplace(pin->ID, pin);
-            }
-            for (const Link& link : model.GetLinks())
-                for (UUID end : { link.StartPinID, link.EndPinID })
-                    if (end != UUID(0))
-                        m_Links.emplace(end, &link);
-        }
-
-        Node* Find(UUID pinId) const
-        {
-            const Pin* pin = Lookup(m_Pins, pinId);
-            const Link* link = pin ? Lookup(m_Links, pin->ID) : nullptr;
-            if (!link)
-                return nullptr;
-            const Pin* other = Lookup(m_Pins, pin->Kind == EPinKind::Input ? link->StartPinID : link->EndPinID);
-            return other ? Lookup(m_Nodes, other->NodeID) : nullptr;
-        }
-
-    private:
-        template <typename T>
-        static T* Lookup(const std::unordered_map<UUID, T*>& table, UUID id)
-        {
-            auto found = table.find(id);
-            return found != table.end() ? found->second : nullptr;
-        }
-
-        std::unordered_map<UUID, Node*> m_Nodes;
-        std::unordered_map<UUID, Pin*> m_Pins;
-        std::unordered_map<UUID, const Link*> m_Links;
-    };
-
+    // The walk keeps its own stack of visits, so a chain of any length is ordered without the thread's stack.
     class OrderWalk {
     public:
         OrderWalk(NodeEditorModel& model, size_t nodeCount) : m_Model(model), m_Linked(model) { m_OnPath.reserve(nodeCount); }
@@ -67,78 +27,141 @@ namespace {
         {
             m_OnPath.clear();
             node->ExecutionOrder = m_Counter++;
-            VisitNode(node, nullptr);
+            Push(node, nullptr);
+            Run();
         }
 
     private:
+        enum class Step { Enter, Inputs, Outputs, VariableAfterSource, VariableFeeds, Leave };
+
+        // One node's visit: where it stands, and for a variable what its group shares.
+        struct Visit {
+            Node* Self;
+            const Node* From;
+            Step At = Step::Enter;
+            bool Entered = false;
+            size_t Index = 0;
+            int32_t Order = -1;
+            Node* Setter = nullptr;
+            std::vector<Node*> Group;
+            std::vector<const Pin*> Feeds;
+        };
+
         bool OnPath(const Node* node) const { return m_OnPath.contains(node); }
+        void Push(Node* node, const Node* from) { m_Stack.push_back(Visit{node, from}); }
 
         // A linked node is entered only while unnumbered and not already on the walk path, so a cycle through
-        // first input links ends; each node of such a cycle is numbered when its own visit ends.
-        void VisitLinked(const Pin* pin, const Node* from, Node* self)
+        // first input links ends; each node of such a cycle is numbered when its own visit ends. True when a
+        // visit was pushed.
+        bool VisitLinked(const Pin* pin, const Node* from, Node* self)
         {
-            Node* linked = m_Linked.Find(pin->ID);
-            if (linked && linked != from && linked->ExecutionOrder == -1 && !OnPath(linked))
-                VisitNode(linked, self);
+            Node* linked = m_Linked.FindNodeLinkedToPin(pin->ID);
+            if (!linked || linked == from || linked->ExecutionOrder != -1 || OnPath(linked))
+                return false;
+            Push(linked, self);
+            return true;
         }
 
-        void VisitNode(Node* node, const Node* from)
+        void Run()
         {
-            const bool entered = m_OnPath.insert(node).second;
-            if (NodeEditorModel::IsLocalVariableNode(node))
-                VisitVariable(node, from);
-            else {
-                for (const Pin* pin : node->Inputs)
-                    VisitLinked(pin, from, node);
-                if (node->ExecutionOrder == -1)
-                    node->ExecutionOrder = m_Counter++;
-                for (const Pin* pin : node->Outputs)
-                    VisitLinked(pin, from, node);
+            while (!m_Stack.empty()) {
+                // The reference is not kept across a Push, which may move the visits.
+                const size_t top = m_Stack.size() - 1;
+                Visit& visit = m_Stack[top];
+                Node* node = visit.Self;
+                switch (visit.At) {
+                case Step::Enter:
+                    visit.Entered = m_OnPath.insert(node).second;
+                    if (NodeEditorModel::IsLocalVariableNode(node))
+                        EnterVariable(top);
+                    else
+                        visit.At = Step::Inputs;
+                    break;
+                case Step::Inputs:
+                    if (visit.Index < node->Inputs.size()) {
+                        VisitLinked(node->Inputs[visit.Index++], visit.From, node);
+                        break;
+                    }
+                    if (node->ExecutionOrder == -1)
+                        node->ExecutionOrder = m_Counter++;
+                    visit.At = Step::Outputs;
+                    visit.Index = 0;
+                    break;
+                case Step::Outputs:
+                    if (visit.Index < node->Outputs.size())
+                        VisitLinked(node->Outputs[visit.Index++], visit.From, node);
+                    else
+                        visit.At = Step::Leave;
+                    break;
+                case Step::VariableAfterSource:
+                    if (visit.Setter->ExecutionOrder == -1)
+                        visit.Order = visit.Setter->ExecutionOrder = m_Counter++;
+                    if (node->ExecutionOrder != -1 && visit.Order == -1)
+                        visit.Order = node->ExecutionOrder;
+                    NumberVariable(visit);
+                    break;
+                case Step::VariableFeeds:
+                    if (visit.Index < visit.Feeds.size())
+                        VisitLinked(visit.Feeds[visit.Index++], visit.From, node);
+                    else
+                        visit.At = Step::Leave;
+                    break;
+                case Step::Leave:
+                    if (visit.Entered)
+                        m_OnPath.erase(node);
+                    m_Stack.pop_back();
+                    break;
+                }
             }
-            if (entered)
-                m_OnPath.erase(node);
         }
 
         // A variable's setter and getters share one number, after what feeds the setter; what the getters
         // feed comes after them.
-        void VisitVariable(Node* node, const Node* from)
+        void EnterVariable(size_t at)
         {
-            int32_t order = node->ExecutionOrder;
-            std::vector<Node*> group;
+            Visit& visit = m_Stack[at];
+            Node* node = visit.Self;
+            visit.Order = node->ExecutionOrder;
             for (Node* other : m_Model.GetNodes())
                 if (NodeEditorModel::IsSameVariable(other, node))
-                    group.push_back(other);
-            auto setter = std::find_if(group.begin(), group.end(), [](const Node* member) { return member->Inputs.size() == 1; });
-            if (setter != group.end()) {
-                Node* source = m_Linked.Find((*setter)->Inputs[0]->ID);
+                    visit.Group.push_back(other);
+            auto setter = std::find_if(visit.Group.begin(), visit.Group.end(),
+                                       [](const Node* member) { return member->Inputs.size() == 1; });
+            if (setter != visit.Group.end()) {
+                visit.Setter = *setter;
+                Node* source = m_Linked.FindNodeLinkedToPin(visit.Setter->Inputs[0]->ID);
                 if (!source) {
-                    if ((*setter)->ExecutionOrder == -1)
-                        order = (*setter)->ExecutionOrder = m_Counter++;
+                    if (visit.Setter->ExecutionOrder == -1)
+                        visit.Order = visit.Setter->ExecutionOrder = m_Counter++;
                 } else if (!OnPath(source) && source->ExecutionOrder == -1) {
-                    VisitNode(source, *setter);
-                    if ((*setter)->ExecutionOrder == -1)
-                        order = (*setter)->ExecutionOrder = m_Counter++;
-                    if (node->ExecutionOrder != -1 && order == -1)
-                        order = node->ExecutionOrder;
+                    visit.At = Step::VariableAfterSource;
+                    Push(source, visit.Setter);
+                    return;
                 }
             }
-            node->ExecutionOrder = order == -1 ? 0 : order;
-            std::vector<const Pin*> feeds;
-            for (Node* member : group) {
+            NumberVariable(visit);
+        }
+
+        void NumberVariable(Visit& visit)
+        {
+            Node* node = visit.Self;
+            node->ExecutionOrder = visit.Order == -1 ? 0 : visit.Order;
+            for (Node* member : visit.Group) {
                 if (member->Inputs.size() == 1)
                     continue;
                 if (!member->Outputs.empty())
-                    feeds.push_back(member->Outputs[0]);
+                    visit.Feeds.push_back(member->Outputs[0]);
                 if (member->ExecutionOrder == -1)
                     member->ExecutionOrder = node->ExecutionOrder;
             }
-            for (const Pin* pin : feeds)
-                VisitLinked(pin, from, node);
+            visit.At = Step::VariableFeeds;
+            visit.Index = 0;
         }
 
         NodeEditorModel& m_Model;
-        LinkedNodes m_Linked;
+        GraphLookup m_Linked;
         std::unordered_set<const Node*> m_OnPath; // the nodes being visited
+        std::vector<Visit> m_Stack;
         int32_t m_Counter = 0;
     };
 

@@ -5,6 +5,7 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Editor/NodeGraphEditor/GraphIdentifier.h"
+#include "Tovin/Editor/NodeGraphEditor/GraphLookup.h"
 #include "Tovin/Editor/NodeGraphEditor/NodeEditorModel.h"
 #include "Tovin/NodeGraph/GraphNode.h"
 #include "Tovin/NodeGraph/Pin.h"
@@ -119,6 +120,7 @@ void PrototypeBuilder::BuildNodes()
     const int32_t ownerKind = m_Context.Owner ? m_Context.Owner->GetNodeKind() : 0;
     const bool takesAll = ownerKind == StateMachineKind || ownerKind == BlendSpaceKind;
     const std::vector<Node*> nodes = model.GetNodes();
+    const GraphLookup lookup(model);
     for (Node* node : nodes) {
         if (node->Type == NodeType::Comment || node->Name == "Input Action" || node->Name == "Input" || node->Name == "Output" ||
             node->Name == "Event")
@@ -141,7 +143,7 @@ void PrototypeBuilder::BuildNodes()
             bool linked = false;
             for (const auto* pins : { &node->Inputs, &node->Outputs })
                 for (const Pin* pin : *pins)
-                    linked = linked || model.IsPinLinked(pin->ID);
+                    linked = linked || lookup.IsPinLinked(pin->ID);
             if (node->ExecutionOrder == -1 || !linked)
                 continue;
         }
@@ -181,13 +183,14 @@ void PrototypeBuilder::BuildConnections()
     NodeEditorModel& model = *m_Context.Model;
     const UUID graph = m_Prototype.ID;
     const std::vector<Link> links = model.GetLinks();
+    const GraphLookup lookup(model);
     for (const Link& link : links) {
-        const Pin* source = model.FindPin(link.StartPinID);
-        const Pin* destination = model.FindPin(link.EndPinID);
+        const Pin* source = lookup.FindPin(link.StartPinID);
+        const Pin* destination = lookup.FindPin(link.EndPinID);
         if (!source || !destination)
             continue;
-        const Node* sourceNode = model.FindNode(source->NodeID);
-        const Node* destinationNode = model.FindNode(destination->NodeID);
+        const Node* sourceNode = lookup.FindNode(source->NodeID);
+        const Node* destinationNode = lookup.FindNode(destination->NodeID);
         if (!sourceNode || !destinationNode || source->GetType() != destination->GetType() || sourceNode->ExecutionOrder == -1 ||
             destinationNode->ExecutionOrder == -1 || NodeEditorModel::IsLocalVariableNode(destinationNode))
             continue;
@@ -195,7 +198,7 @@ void PrototypeBuilder::BuildConnections()
         const std::string destinationName = MakeIdentifier(destinationNode->Name);
         if (IsGetter(sourceNode)) {
             const Pin* setterSource = model.FindLocalVariableSourcePin(sourceNode->Name);
-            const Node* setterSourceNode = setterSource ? model.FindNode(setterSource->NodeID) : nullptr;
+            const Node* setterSourceNode = setterSource ? lookup.FindNode(setterSource->NodeID) : nullptr;
             if (setterSource && !setterSourceNode) {
                 TV_CORE_WARN("Failed to find source node while parsing Local Variable.");
                 continue;

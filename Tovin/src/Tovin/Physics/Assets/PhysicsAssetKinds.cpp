@@ -1,6 +1,7 @@
 #include "Tovin/Physics/Assets/PhysicsAssetKinds.h"
 
 #include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/ConvexHullSerializer.h"
 #include "Tovin/Physics/Assets/MeshColliderSerializer.h"
 #include "Tovin/Physics/Assets/MujocoSceneSerializer.h"
 
@@ -9,6 +10,7 @@ namespace Tovin {
 void PhysicsAssetKinds::Install()
 {
     AssetImporter::SetSerializerFactory(AssetType::MeshCollider, &AssetImporter::MakeSerializer<MeshColliderSerializer>);
+    AssetImporter::SetSerializerFactory(AssetType::ConvexHull, &AssetImporter::MakeSerializer<ConvexHullSerializer>);
     AssetImporter::SetSerializerFactory(AssetType::MujocoScene, &AssetImporter::MakeSerializer<MujocoSceneSerializer>);
 }
 

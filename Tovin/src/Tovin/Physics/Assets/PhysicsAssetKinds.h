@@ -2,7 +2,7 @@
 
 namespace Tovin {
 
-// The physics area's asset kinds: the MuJoCo scene and mesh collider serializers of the asset importer, which the systems' start-up installs.
+// The physics area's asset kinds: the MuJoCo scene, mesh collider and convex hull serializers of the asset importer, which the systems' start-up installs.
 struct PhysicsAssetKinds {
     static void Install();
 };

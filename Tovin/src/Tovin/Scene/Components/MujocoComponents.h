@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "Tovin/Asset/AssetTypes.h"
+#include "Tovin/Asset/ConvexDecompositionSettings.h"
 #include "Tovin/Scene/Components/SystemRef.h"
 
 namespace Tovin {
@@ -89,12 +90,7 @@ struct MujocoMeshColliderComponent {
 // Convex-decomposition settings of a mesh collider.
 struct PhysicsDecompositionComponent {
     enum Backend : uint8_t { CoACD = 0, VHACD = 1 };
-    struct DetailRegion {
-        glm::vec3 Center;
-        glm::vec3 HalfExtents;
-        glm::vec3 Rotation;
-        uint32_t ResolutionMultiplier;
-    };
+    using DetailRegion = ConvexDetailRegion;
 
     bool ConvexBackendOverride = false;
     uint8_t ConvexBackend = VHACD;

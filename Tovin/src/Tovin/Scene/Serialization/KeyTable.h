@@ -90,6 +90,9 @@ struct Key {
     const char* FormerName = nullptr; // read when Name is absent
     // Runs after the key is read; with Keep, only when the file held it.
     void (*AfterRead)(C&) = nullptr;
+    // A key of the engine's own beside a document's listed ones: left out of the file while it holds its
+    // default, so a document that never had it reads and writes back unchanged.
+    bool OmittedAtDefault = false;
 
     Key Required() const { return Changed([](Key& key) { key.IfAbsent = Absent::Raise; }); }
     Key Or(T value) const
@@ -99,17 +102,23 @@ struct Key {
             key.Default = std::move(value);
         });
     }
+    Key OmittedAt(T value) const
+    {
+        return Or(std::move(value)).Changed([](Key& key) { key.OmittedAtDefault = true; });
+    }
     Key OnlyIf(bool (*condition)(const C&)) const { return Changed([&](Key& key) { key.WrittenIf = condition; }); }
     Key Formerly(const char* name) const { return Changed([&](Key& key) { key.FormerName = name; }); }
     Key Then(void (*afterRead)(C&)) const { return Changed([&](Key& key) { key.AfterRead = afterRead; }); }
     template <typename S>
     Key<C, T, S> As() const
     {
-        return {Name, Get, Set, IfAbsent, Default, WrittenIf, FormerName, AfterRead};
+        return {Name, Get, Set, IfAbsent, Default, WrittenIf, FormerName, AfterRead, OmittedAtDefault};
     }
 
     void Write(YAML::Emitter& out, const C& object) const
     {
+        if (OmittedAtDefault && Get(object) == Default)
+            return;
         if (!WrittenIf || WrittenIf(object))
             out << YAML::Key << Name << YAML::Value << Stored(Get(object));
     }

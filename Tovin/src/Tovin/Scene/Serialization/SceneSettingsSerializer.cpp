@@ -124,7 +124,9 @@ const auto s_MujocoKeys = std::make_tuple(
     Keys::Member<&Mujoco::MaxRecursionDepth>("MaxRecursionDepth"),
     Keys::Member<&Mujoco::MaxVoxelResolution>("MaxVoxelResolution").Formerly("DefaultVoxelResolution"),
     Keys::Member<&Mujoco::MaxThreshold>("MaxThreshold").Formerly("DefaultThreshold"),
-    Keys::Member<&Mujoco::IKOverlay>("IKOverlay"));
+    // Not a key of the block: a scene that turns the overlay off carries it, every other scene is written
+    // without it.
+    Keys::Member<&Mujoco::IKOverlay>("IKOverlay").OmittedAt(true));
 
 using Observer = ObserverConfig;
 // DataHz and VideoFramerate are written from the recorder tasks' runners.
