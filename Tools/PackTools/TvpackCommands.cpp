@@ -23,6 +23,7 @@
 #include "PackTools/ToneFiles.h"
 #include "PackTools/ToolLog.h"
 #include "Tovin/Asset/AssetImporter.h"
+#include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/AssetPaths.h"
 #include "Tovin/Asset/AssetRegistryFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
@@ -31,6 +32,7 @@
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Renderer/AnimationAsset.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
@@ -292,6 +294,12 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
     SoundBankWriter bank;
     if (!CollectSounds(project.Manager(), registry, writtenSounds, bank, err))
         return 1;
+
+    // A mesh source's record holds the clips in its cache, which the animation assets fill on demand.
+    for (const auto& [handle, metadata] : registry)
+        if (metadata.Type == AssetType::Animation)
+            if (Ref<Asset> asset = AssetManager::GetAsset<Asset>(handle); asset && asset->GetAssetType() == AssetType::Animation)
+                asset.As<AnimationAsset>()->GetAnimation();
 
     PackWriter writer;
     size_t assetCount = 0;

@@ -7,6 +7,10 @@
 // prints the tokens of the hand-written tokenizer of the file's extension (or <.ext>), one "kind start length"
 // line each; --write-golden writes them to <file> with ".in" replaced by ".tokens" instead. --treesitter prints
 // the runs of the tree-sitter colouring as "start length colour" lines.
+//   kavprobe agent [--resources <dir>] <project> <message>
+// sends <message> as a new conversation of <project> to the agent's chat service (the key and endpoint of the
+// settings; TV_KAV_CHAT overrides the endpoint), prints the streamed answer, then the conversations of the
+// project's history file. No hub account: without an own key the agent answers that nobody is signed in.
 // The editor's log goes to standard error through the engine's log.
 #include <cstdio>
 #include <filesystem>
@@ -14,12 +18,14 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <imgui.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "Agent/Conversation.h"
 #include "Core/CurrentContext.h"
 #include "Core/KavLog.h"
 #include "Core/ResourceRoot.h"
@@ -36,7 +42,8 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n"
-                 "       kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>\n";
+                 "       kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>\n"
+                 "       kavprobe agent [--resources <dir>] <project> <message>\n";
     return 2;
 }
 
@@ -130,6 +137,66 @@ int Workspace(const std::vector<std::string>& args)
     return 0;
 }
 
+// The project directory as the editor keeps it: absolute, without a trailing separator; "" when it is none.
+std::string ProjectDirectory(const std::string& directory)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        std::cerr << "kavprobe: workspace '" << directory << "' is not a directory\n";
+        return {};
+    }
+    const std::string root = std::filesystem::absolute(directory).lexically_normal().string();
+    return root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+}
+
+int Agent(const std::vector<std::string>& args)
+{
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--resources" && i + 1 < args.size())
+            Kav::setCustomKavResourceRoot(args[++i]);
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2)
+        return Usage();
+    const std::string project = ProjectDirectory(positional[0]);
+    if (project.empty())
+        return 1;
+
+    Kav::KavContext context;
+    Kav::SetCurrentContext(&context);
+    context.callbacks.hubIsSignedIn = [] { return false; };
+    context.callbacks.hubGetToken = [] { return std::string(); };
+    context.callbacks.hubGetEndpoint = [] { return std::string(); };
+    context.workspacePath = project;
+    context.settings.loadDocument();
+    Kav::installAgentFactory();
+    context.ensureServicesInitialized();
+    context.getFileServices()->getFileExplorer()->setWorkspaceRoot(project);
+    auto* agent = static_cast<Kav::AIAgent*>(context.getAgent());
+
+    Kav::CursorState cursor;
+    Kav::DocumentState document;
+    Kav::EditorSignals signals;
+    Kav::ScrollState scroll;
+    agent->sendMessage(positional[1].c_str(), false, cursor, document, signals, scroll);
+    while (!agent->request.isIdle())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string answer;
+    {
+        std::lock_guard lock(agent->messagesMutex);
+        answer = agent->messages.empty() ? std::string() : agent->messages.back().text;
+    }
+    std::cout << "agent: " << answer << "\n";
+    agent->history.loadConversationList();
+    std::cout << "conversations: " << agent->history.conversations.size() << "\n";
+    for (const Kav::ConversationSummary& summary : agent->history.conversations)
+        std::cout << "  " << summary.timestamp << " " << summary.messageCount << " message(s): " << summary.firstMessage << "\n";
+    Kav::SetCurrentContext(nullptr);
+    return answer.starts_with("Error:") ? 1 : 0;
+}
+
 } // namespace
 
 int Highlight(const std::vector<std::string>& args);
@@ -143,6 +210,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         { "workspace", Workspace },
         { "highlight", Highlight },
+        { "agent", Agent },
     };
     auto command = commands.find(argv[1]);
     if (command == commands.end())

@@ -7,7 +7,12 @@
 
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
 #include "GitFixtures.h"
+#include "Support/FakeServices.h"
 #include "Support/TestSupport.h"
 
 namespace Tovin::Testing {
@@ -63,6 +68,56 @@ TEST(KavprobeTest, WorkspacePrintsRootSettingsChangesAndFonts)
 
     EXPECT_EQ(RunKavprobe(scratch, "workspace").code, 2);
     EXPECT_EQ(RunKavprobe(scratch, "workspace " + (scratch.Path() / "missing").string()).code, 1);
+}
+
+TEST(KavprobeTest, AgentStreamsTheAnswerAndKeepsTheConversation)
+{
+    TempDirectory scratch;
+    const std::filesystem::path resources = scratch.Path() / "kav";
+    const std::filesystem::path project = scratch.Path() / "project";
+    const std::filesystem::path keys = scratch.Path() / "config" / "Tovin" / "keys";
+    std::filesystem::create_directories(resources / "fonts");
+    std::filesystem::create_directories(resources / "settings");
+    std::filesystem::create_directories(project);
+    std::filesystem::create_directories(keys);
+    FakeServices chat(resources / "ai" / "cacert.pem");
+    ASSERT_TRUE(chat.IsRunning());
+    WriteTextFile(resources / "settings" / "kav.json", R"({"use_openrouter": true})");
+    WriteTextFile(keys / "open_router_key.json", R"({"key": "sk-probe"})");
+    std::filesystem::permissions(keys / "open_router_key.json", std::filesystem::perms(0600));
+
+    std::string stream;
+    for (const char* part : { "Hello", " from", " the fake" })
+        stream += "data: " + nlohmann::json { { "choices", { { { "delta", { { "content", part } } } } } } }.dump() + "\n\n";
+    stream += "data: [DONE]\n\n";
+    const nlohmann::json reply = { { "status", 200 }, { "body", stream } };
+    chat.Script(nlohmann::json::array({ { { "method", "POST" }, { "path", "/api/v1/chat/completions" },
+                                          { "replies", nlohmann::json::array({ reply }) } } })
+                    .dump());
+
+    const std::string environment = "XDG_CONFIG_HOME=" + (scratch.Path() / "config").string() + " TV_KAV_CHAT=" +
+                                    chat.HubUrl() + "/api/v1/chat/completions ";
+    const std::string arguments = "agent --resources " + resources.string() + " " + project.string() + " hello";
+    const std::filesystem::path out = scratch.Path() / "stdout.txt";
+    for (int run = 1; run <= 2; ++run) {
+        const int status = std::system((environment + TV_KAVPROBE_PATH + " " + arguments + " >" + out.string() + " 2>&1").c_str());
+        const std::string printed = ReadTextFile(out);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+        EXPECT_NE(printed.find("agent: Hello from the fake\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("conversations: " + std::to_string(run) + "\n"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("sk-probe"), std::string::npos) << printed;
+    }
+    const std::filesystem::path history = project / ".kav-agent-history.json";
+    struct stat status {};
+    ASSERT_EQ(::stat(history.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    const nlohmann::json stored = nlohmann::json::parse(ReadTextFile(history));
+    ASSERT_EQ(stored["conversations"].size(), 2u);
+    EXPECT_EQ(stored["conversations"][0]["messageCount"], 2);
+    EXPECT_EQ(stored["conversations"][0]["messages"][1]["text"], "Hello from the fake");
+    const nlohmann::json requests = nlohmann::json::parse(chat.Requests());
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0]["headers"].dump().find("Authorization: Bearer sk-probe"), std::string::npos);
 }
 
 } // namespace

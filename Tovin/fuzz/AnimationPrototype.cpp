@@ -1,6 +1,8 @@
 // An animation graph prototype record as a pack holds it, instantiated on a 3-bone mesh and run for three
 // frames: whatever the bytes say, the graph is built (or refused with its message) and runs without reading
-// past what it owns.
+// past what it owns. The chain's clips ("Turn" 7001, "Lift" 7002, "TurnOther" 7003 of a 4-bone chain) are
+// there for clip and blend nodes to play.
+#include <limits>
 #include <memory>
 
 #include "Support/AnimationGraphFixtures.h"
@@ -15,10 +17,19 @@
 namespace Tovin::Fuzzing {
 
 namespace {
+    constexpr AssetHandle FirstClip = 7001;
+
     Testing::RiggedMesh& Mesh()
     {
         static Testing::RiggedMesh s_Mesh = Testing::ThreeBoneMesh();
         return s_Mesh;
+    }
+
+    const Testing::ChainClips& Clips()
+    {
+        static Testing::RiggedMesh s_Four = Testing::FourBoneMesh();
+        static const Testing::ChainClips s_Clips = Testing::AddChainClips(Mesh(), s_Four, FirstClip);
+        return s_Clips;
     }
 
     std::vector<uint8_t> Write(const GraphPrototype& prototype)
@@ -53,6 +64,7 @@ void Setup()
 {
     UseShadersAndMemoryAssets();
     Mesh();
+    Clips();
 }
 
 void Run(std::span<const uint8_t> input)
@@ -99,6 +111,31 @@ void WriteSeeds(SeedWriter& seeds)
     mixed.Connections = {Connection(2, 0, "Seed", 1, "Seed"), Connection(5, 0, "Go", 1, "Next"), Connection(8, 0, "Go", 0, "Done"),
                          Connection(0, 2, "Value", 3, "Value"), Connection(6, 1, "Element", 0, "Element")};
     seeds.Add("mixed.bin", Write(mixed));
+
+    // A blend space under a one shot, once with a speed that is no number.
+    std::unique_ptr<GraphPrototype> wave = Testing::WaveBlendPrototype(mesh, Clips());
+    seeds.Add("wave.bin", Write(*wave));
+    wave->Inputs[0].DefaultValue = GraphValue::Value(std::numeric_limits<float>::quiet_NaN());
+    seeds.Add("wave-nan.bin", Write(*wave));
+
+    // A ranged blend of a clip of the chain and one of the other chain, looping A but not B, and a pose blend
+    // adding it onto a sampled clip.
+    GraphPrototype ranged(mesh);
+    ranged.Inputs = {Endpoint("Value", 0.5f)};
+    ranged.Outputs = {Endpoint("Pose", int64_t(0))};
+    ranged.Nodes.push_back(Node("Ranged Blend", 1,
+                                {Endpoint("AnimationA", int64_t(uint64_t(Clips().Turn))),
+                                 Endpoint("AnimationB", int64_t(uint64_t(Clips().TurnOther))),
+                                 Endpoint("PlaybackSpeedA", 1.0f), Endpoint("OffsetA", 0.25f), Endpoint("LoopA", true),
+                                 Endpoint("PlaybackSpeedB", -2.0f), Endpoint("OffsetB", 0.0f), Endpoint("LoopB", false),
+                                 Endpoint("Synchronize", false), Endpoint("RangeA", 0.0f), Endpoint("RangeB", 1.0f),
+                                 Endpoint("Value", 0.0f)}));
+    ranged.Nodes.push_back(Node("Sample Animation", 2,
+                                {Endpoint("Animation", int64_t(uint64_t(Clips().Lift))), Endpoint("Ratio", 0.5f)}));
+    ranged.Nodes.push_back(Node("Pose Blend", 3, {Endpoint("Alpha", 0.5f), Endpoint("Additive", true), Endpoint("Bone", bone)}));
+    ranged.Connections = {Connection(2, 0, "Value", 1, "Value"), Connection(0, 2, "Pose", 3, "PoseA"),
+                          Connection(0, 1, "Pose", 3, "PoseB"), Connection(6, 3, "Pose", 0, "Pose")};
+    seeds.Add("ranged.bin", Write(ranged));
 }
 
 } // namespace Tovin::Fuzzing

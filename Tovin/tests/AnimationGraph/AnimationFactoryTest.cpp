@@ -122,7 +122,7 @@ TEST_F(AnimationFactoryTest, BoneReferencesAreCarriedToTheMeshAndChecked)
         int32_t Index;
         int32_t Expected; // -1: the instantiation fails
     };
-    const std::vector<Case> cases = {{m_Four.MeshHandle, 3, 1}, {m_Four.MeshHandle, 4, -1}, {m_Four.MeshHandle, 9, -1},
+    const std::vector<Case> cases = {{m_Four.MeshHandle, 3, 2}, {m_Four.MeshHandle, 2, -1}, {m_Four.MeshHandle, 9, -1},
                                      {m_Four.MeshHandle, 0, 0}, {m_Three.MeshHandle, 0, 0},  {m_Three.MeshHandle, 3, 3},
                                      {m_Three.MeshHandle, 4, -1}, {m_Three.MeshHandle, -1, -1}};
     for (const Case& c : cases) {

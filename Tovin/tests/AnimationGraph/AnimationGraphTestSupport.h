@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,25 @@ public:
         Node->Streams.InStreams.at(Identifier(pin)) = m_Values.back()->GetView();
         return *this;
     }
+    // Writes into the value an input is bound to, so a bound node reads it next Process.
+    template <typename T>
+    AnimationNodeHarness& Write(std::string_view pin, T value)
+    {
+        std::memcpy(Node->Streams.InStreams.at(Identifier(pin)).GetRawData(), &value, sizeof(T));
+        return *this;
+    }
+    // Counts the firings of an output event (each its own counter; the identifiers fired go to Fired).
+    int& Count(std::string_view event)
+    {
+        m_Counts.push_back(std::make_unique<int>(0));
+        int* count = m_Counts.back().get();
+        Node->OutEvents.at(Identifier(event))->Destinations.push_back(
+            std::make_shared<NodeGraph::ProcessorBase::InputEvent>([this, count](Identifier id) {
+                ++*count;
+                Fired.push_back(id);
+            }));
+        return *count;
+    }
     AnimationNodeHarness& Init(const Skeleton* skeleton = nullptr)
     {
         Node->Init(skeleton);
@@ -39,9 +59,11 @@ public:
     GraphValue::ValueView Out(std::string_view pin) const { return Node->Streams.OutStreams.at(Identifier(pin)); }
 
     std::unique_ptr<AnimationGraph::NodeProcessor> Node;
+    std::vector<Identifier> Fired;
 
 private:
     std::vector<std::unique_ptr<GraphValue::Value>> m_Values;
+    std::vector<std::unique_ptr<int>> m_Counts;
 };
 
 // A processor that writes what it is called with into a shared list: "Init <skeleton or null>",

@@ -5,4 +5,7 @@ tovin_test_label(threads
 tovin_test_label(asan
   AnimationGraphTest.cpp
   AnimationFactoryTest.cpp
+  AnimationClipTest.cpp
+  AnimationBlendSpaceTest.cpp
+  AnimationBlendTest.cpp
   AnimationMathNodesTest.cpp)

@@ -22,7 +22,8 @@ public:
     std::string PlainUrl() const;
 
     // Replaces the replies and forgets the requests: a JSON list of {"method", "path", "replies": [{"status",
-    // "body", "headers"}]} (the last reply of a rule repeats; a request no rule answers gets 404).
+    // "body", "headers"}]} (the last reply of a rule repeats; a request no rule answers gets 404). A reply
+    // with "chunks": [{"delay", "body"}] in place of "body" streams them, each after its delay in seconds.
     void Script(const std::string& rules);
     // The requests so far as JSON: [{"port": "https" or "http", "method", "path", "headers": [...], "body"}].
     std::string Requests() const;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "Tovin/AnimationGraph/AnimationGraph.h"
+#include "Tovin/AnimationGraph/Nodes/BlendNodes.h"
+#include "Tovin/AnimationGraph/Nodes/BlendSpace.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/Mesh.h"
@@ -15,6 +17,11 @@ namespace {
 
 const Identifier LerpSecondsPerUnitX("LerpSecondsPerUnitX");
 const Identifier LerpSecondsPerUnitY("LerpSecondsPerUnitY");
+const Identifier VertexX("X");
+const Identifier VertexY("Y");
+const Identifier BlendSpaceType(std::string_view("Blend Space"));
+const Identifier ConditionalBlendType(std::string_view("Conditional Blend"));
+const Identifier OneShotType(std::string_view("One Shot"));
 
 // What a bone reference is checked and carried by: the bone count of the root's skeleton and, for a
 // prototype made for another mesh, the map from its bones to the root's.
@@ -96,6 +103,41 @@ bool ApplyDefaults(NodeProcessor& node, const PrototypeNode& record, const BoneR
     return true;
 }
 
+// A nested graph for the sub-graph on the root's mesh, held in slot, filled with the root.
+bool CreateNestedGraph(const Ref<AnimationGraph>& root, Ref<AnimationGraph>& slot, const GraphPrototype* subgraph)
+{
+    if (!subgraph)
+        return false;
+    slot = Ref<AnimationGraph>::Create(subgraph->ID, root->MeshHandle);
+    return Factory::Create(slot, root, *subgraph, root->GetBoneCount());
+}
+
+// The parts of the node types that have them; false fails the creation.
+bool CreateNested(NodeProcessor& node, const Ref<AnimationGraph>& root, const PrototypeNode& record,
+                  const SpecialDefaults& specials, uint32_t boneCount)
+{
+    if (record.NodeTypeID == BlendSpaceType) {
+        auto& space = static_cast<BlendSpace&>(node);
+        space.LerpSecondsPerUnitX = specials.LerpX;
+        space.LerpSecondsPerUnitY = specials.LerpY;
+        if (!record.Subgraph || record.Subgraph->Nodes.empty())
+            return false;
+        space.Vertices.reserve(record.Subgraph->Nodes.size());
+        for (const PrototypeNode& vertex : record.Subgraph->Nodes) {
+            std::unique_ptr<BlendSpaceVertex> made = Factory::CreateBlendSpaceVertex(vertex, boneCount);
+            if (!made)
+                return false;
+            space.Vertices.push_back(std::move(made));
+        }
+        return true;
+    }
+    if (record.NodeTypeID == ConditionalBlendType)
+        return Factory::CreateConditionalBlendGraph(root, node, record.Subgraph.get());
+    if (record.NodeTypeID == OneShotType)
+        return Factory::CreateOneShotGraph(root, node, record.Subgraph.get());
+    return true;
+}
+
 // A prototype's type IDs carry no text, so the ID is given as a number.
 void ReportUnknownType(Identifier type)
 {
@@ -135,6 +177,8 @@ bool Factory::Create(Ref<Graph> graph, Ref<AnimationGraph> root, const GraphProt
         SpecialDefaults specials;
         if (!ApplyDefaults(*graph->Nodes.back(), record, rule, specials))
             return false;
+        if (!CreateNested(*graph->Nodes.back(), root, record, specials, boneCount))
+            return false;
     }
 
     for (const PrototypeConnection& connection : prototype.Connections) {
@@ -142,6 +186,35 @@ bool Factory::Create(Ref<Graph> graph, Ref<AnimationGraph> root, const GraphProt
             return false;
     }
     return graph->Validate();
+}
+
+std::unique_ptr<BlendSpaceVertex> Factory::CreateBlendSpaceVertex(const PrototypeNode& record, uint32_t boneCount)
+{
+    auto vertex = std::make_unique<BlendSpaceVertex>(record.ID, boneCount);
+    vertex->DefaultValues.reserve(record.DefaultValues.size());
+    for (const PrototypeEndpoint& value : record.DefaultValues) {
+        if (value.ID == VertexX) {
+            vertex->X = value.DefaultValue.GetFloat32();
+        } else if (value.ID == VertexY) {
+            vertex->Y = value.DefaultValue.GetFloat32();
+        } else {
+            GraphValue::ValueView* stream = vertex->FindInStream(value.ID);
+            if (!stream)
+                return nullptr;
+            *stream = vertex->DefaultValues.emplace_back(value.DefaultValue).GetView();
+        }
+    }
+    return vertex;
+}
+
+bool Factory::CreateConditionalBlendGraph(Ref<AnimationGraph> root, NodeProcessor& node, const GraphPrototype* subgraph)
+{
+    return CreateNestedGraph(root, static_cast<ConditionalBlend&>(node).Graph, subgraph);
+}
+
+bool Factory::CreateOneShotGraph(Ref<AnimationGraph> root, NodeProcessor& node, const GraphPrototype* subgraph)
+{
+    return CreateNestedGraph(root, static_cast<OneShot&>(node).Graph, subgraph);
 }
 
 } // namespace Tovin::AnimationGraph

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "Tovin/Asset/AssetTypes.h"
@@ -13,6 +14,7 @@
 namespace Tovin::AnimationGraph {
 
 class AnimationGraph;
+class BlendSpaceVertex;
 class Graph;
 class NodeProcessor;
 
@@ -36,6 +38,14 @@ namespace Factory {
     // graph inputs and the graph events. Bone references of a prototype made for another mesh are carried to
     // the root's skeleton by name. False on failure; what was added stays and goes with the graph.
     bool Create(Ref<Graph> graph, Ref<AnimationGraph> root, const GraphPrototype& prototype, uint32_t boneCount);
+
+    // A blend-space vertex at the record's "X" and "Y" (float32, else "Value is not a float32"), its other
+    // default values feeding its inputs. Null when one names an input the vertex lacks.
+    std::unique_ptr<BlendSpaceVertex> CreateBlendSpaceVertex(const PrototypeNode& vertex, uint32_t boneCount);
+    // The nested graph of a conditional blend or a one shot, built from the node's sub-graph on the root's mesh
+    // and filled with the root; the node holds it. False without a sub-graph or when Create fails.
+    bool CreateConditionalBlendGraph(Ref<AnimationGraph> root, NodeProcessor& node, const GraphPrototype* subgraph);
+    bool CreateOneShotGraph(Ref<AnimationGraph> root, NodeProcessor& node, const GraphPrototype* subgraph);
 
 } // namespace Factory
 

@@ -1,12 +1,23 @@
 #include "Tovin/AnimationGraph/Factory.h"
+#include "Tovin/AnimationGraph/Nodes/AnimationPlayer.h"
+#include "Tovin/AnimationGraph/Nodes/BlendNodes.h"
+#include "Tovin/AnimationGraph/Nodes/BlendSpace.h"
 #include "Tovin/AnimationGraph/Nodes/MathNodes.h"
 #include "Tovin/NodeGraph/ProcessorRegistry.h"
 
 namespace Tovin::AnimationGraph {
 
-// The math and logic nodes. Never changed after static initialisation.
+// In the order of the node types' catalogue. Never changed after static initialisation.
 const std::unordered_map<Identifier, Factory::Creator> RegistryEntries = [] {
     NodeGraph::RegistryBuilder<NodeProcessor, uint32_t> registry;
+    registry.Entry<AnimationPlayer>("AnimationPlayer");
+    registry.Entry<SampleAnimation>("SampleAnimation");
+    registry.Entry<BlendSpace>("BlendSpace");
+    registry.Entry<BlendSpaceVertex>("BlendSpaceVertex");
+    registry.Entry<ConditionalBlend>("ConditionalBlend");
+    registry.Entry<OneShot>("OneShot");
+    registry.Entry<PoseBlend>("PoseBlend");
+    registry.Entry<RangedBlend>("RangedBlend");
     NodeGraph::AddValueNodes<ValueNode, MapRange>(registry, "Animation");
     return std::move(registry.Map);
 }();

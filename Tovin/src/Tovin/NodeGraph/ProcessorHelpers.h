@@ -1,12 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 #include <type_traits>
 
+#include "Tovin/Core/Identifier.h"
 #include "Tovin/GraphValue/Value.h"
 #include "Tovin/NodeGraph/StreamTables.h"
 
@@ -157,6 +159,78 @@ const void* ArrayData(const Node& node)
 {
     static const Identifier ArrayID("Array");
     return node.Streams.InStreams.at(ArrayID).GetRawData();
+}
+
+// Loop events one update fires at most: the size of a graph's outgoing event queue.
+inline constexpr uint32_t MaxLoopEventsPerUpdate = 1024;
+
+// The end of one playback step at normalised time t: a looping clip wraps into [0, 1) and fires onLoop once
+// per wrap (forwards or, at a negative speed, backwards), at most MaxLoopEventsPerUpdate times, the time
+// still wrapping by every turn; a clip that does not loop stops at 0 or 1 and fires onFinish once. Returns
+// the new time. Event is a runtime's output event (callable with an Identifier).
+template <typename Event>
+float WrapPlayback(float t, bool loop, float speed, bool& stopped, const Event& onLoop, Identifier loopID,
+                   const Event& onFinish, Identifier finishID)
+{
+    if (loop) {
+        // In double: past 2^24 turns a float count no longer changes when one is added.
+        const double time = double(t);
+        const double whole = std::isfinite(time) ? std::floor(time) : 0.0;
+        const double turns = std::isfinite(time) ? (speed >= 0.0f ? whole : -whole) : double(MaxLoopEventsPerUpdate);
+        const uint32_t events = turns > 0.0 ? uint32_t(std::min(turns, double(MaxLoopEventsPerUpdate))) : 0;
+        for (uint32_t i = 0; i < events; ++i)
+            onLoop(loopID);
+        const float wrapped = std::isfinite(time) ? float(time - whole) : 0.0f;
+        return wrapped < 1.0f ? wrapped : 0.0f;
+    }
+    if (t > 1.0f || t < 0.0f) {
+        t = t > 1.0f ? 1.0f : 0.0f;
+        stopped = true;
+        onFinish(finishID);
+    }
+    return t;
+}
+
+// Normalised time advanced by `seconds` of a clip `duration` long. A clip of no length does not move (its
+// one sample is all there is), so its time never becomes infinite.
+inline float AdvanceNormalised(float time, float seconds, float duration)
+{
+    return duration > 0.0f ? time + seconds / duration : time;
+}
+
+// How the three vertices of a blend space advance in one frame: two or three synchronised ones at one
+// normalised rate over their weighted length (each its length x timestep / that length; a length of 0 moves
+// them by the plain timestep), the others by the timestep. Duration is the warped length, or unwarped the
+// length of the vertex whose time the blend reports (Timing: the first synchronised one, else the first).
+struct ThreeVertexSteps {
+    std::array<float, 3> Timesteps{};
+    float Duration = 0.0f;
+    size_t Timing = 0;
+};
+
+inline ThreeVertexSteps StepThreeVertices(const std::array<bool, 3>& synchronized, const std::array<float, 3>& durations,
+                                          const std::array<float, 3>& weights, float timestep)
+{
+    ThreeVertexSteps steps;
+    steps.Timesteps = {timestep, timestep, timestep};
+    const int count = int(synchronized[0]) + int(synchronized[1]) + int(synchronized[2]);
+    if (count < 2) {
+        steps.Timing = synchronized[0] ? 0 : synchronized[1] ? 1 : synchronized[2] ? 2 : 0;
+        steps.Duration = durations[steps.Timing];
+        return steps;
+    }
+    float weighted = 0.0f, weight = 0.0f;
+    for (size_t k = 0; k < 3; k++)
+        if (synchronized[k]) {
+            weighted += durations[k] * weights[k];
+            weight += weights[k];
+        }
+    steps.Duration = count == 3 ? weighted : weighted / weight;
+    for (size_t k = 0; k < 3; k++)
+        if (synchronized[k] && steps.Duration > 0.0f)
+            steps.Timesteps[k] = durations[k] * timestep / steps.Duration;
+    steps.Timing = synchronized[0] ? 0 : 1;
+    return steps;
 }
 
 } // namespace Tovin::NodeGraph

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -76,6 +77,112 @@ std::vector<Triangle> Triangulate(const std::vector<glm::vec2>& input)
     // A boundary edge in line with the new point makes a triangle without area; so do points all on one line.
     std::erase_if(triangles, [&points](const Triangle& t) { return Orientation(points[t[0]], points[t[1]], points[t[2]]) == 0.0; });
     return triangles;
+}
+
+// The region tests of the closest point on a triangle, in the order vertex a, b, c, edge ab, ac, bc, inside.
+ClosestPoint ClosestPointOnTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c)
+{
+    auto dot = [](glm::vec2 u, glm::vec2 v) { return u.x * v.x + u.y * v.y; };
+    auto result = [&](float wa, float wb, float wc) {
+        const glm::vec2 q = a * wa + b * wb + c * wc;
+        return ClosestPoint{{wa, wb, wc}, dot(p - q, p - q)};
+    };
+    const glm::vec2 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0.0f && d2 <= 0.0f)
+        return result(1.0f, 0.0f, 0.0f);
+    const glm::vec2 bp = p - b;
+    const float d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3)
+        return result(0.0f, 1.0f, 0.0f);
+    const glm::vec2 cp = p - c;
+    const float d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6)
+        return result(0.0f, 0.0f, 1.0f);
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
+        const float v = d1 / (d1 - d3);
+        return result(1.0f - v, v, 0.0f);
+    }
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
+        const float w = d2 / (d2 - d6);
+        return result(1.0f - w, 0.0f, w);
+    }
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f) {
+        const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return result(0.0f, 1.0f - w, w);
+    }
+    const float denominator = 1.0f / (va + vb + vc);
+    const float v = vb * denominator, w = vc * denominator;
+    return result(1.0f - v - w, v, w);
+}
+
+namespace {
+    // Below this a triangle has no area to weigh a point by.
+    constexpr float Degenerate = 1e-12f;
+
+    float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
+
+    float Denominator(glm::vec2 a, glm::vec2 b, glm::vec2 c) { return (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y); }
+
+    PointWeights Weighed(const Triangle& triangle, const std::array<float, 3>& weights)
+    {
+        return {{int32_t(triangle[0]), int32_t(triangle[1]), int32_t(triangle[2])}, weights};
+    }
+
+    bool WeighOnPolyline(const std::vector<glm::vec2>& points, glm::vec2 p, PointWeights& out)
+    {
+        float best = std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i + 1 < points.size(); i++) {
+            const glm::vec2 from = points[i], segment = points[i + 1] - points[i];
+            const float length = Dot(segment, segment);
+            if (length <= 0.0f)
+                continue;
+            const float e = std::clamp(Dot(p - from, segment) / length, 0.0f, 1.0f);
+            const glm::vec2 q = from + segment * e - p;
+            if (const float distance = Dot(q, q); distance < best) {
+                best = distance;
+                out = {{int32_t(i), int32_t(i + 1), -1}, {1.0f - e, e, 0.0f}};
+            }
+        }
+        return best != std::numeric_limits<float>::infinity();
+    }
+} // namespace
+
+bool WeighPoint(const std::vector<glm::vec2>& points, const std::vector<Triangle>& triangles, glm::vec2 p,
+                PointWeights& out)
+{
+    bool anyTriangle = false;
+    for (const Triangle& triangle : triangles) {
+        const glm::vec2 a = points[triangle[0]], b = points[triangle[1]], c = points[triangle[2]];
+        const float den = Denominator(a, b, c);
+        if (std::abs(den) < Degenerate)
+            continue;
+        anyTriangle = true;
+        const float w0 = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / den;
+        const float w1 = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / den;
+        const float w2 = 1.0f - w0 - w1;
+        if (w0 > 0.0f && w1 > 0.0f && w2 > 0.0f) {
+            out = Weighed(triangle, {w0, w1, w2});
+            return true;
+        }
+    }
+    if (!anyTriangle)
+        return WeighOnPolyline(points, p, out);
+    float best = std::numeric_limits<float>::infinity();
+    for (const Triangle& triangle : triangles) {
+        const glm::vec2 a = points[triangle[0]], b = points[triangle[1]], c = points[triangle[2]];
+        if (std::abs(Denominator(a, b, c)) < Degenerate)
+            continue;
+        const ClosestPoint closest = ClosestPointOnTriangle(p, a, b, c);
+        if (closest.DistanceSquared < best) {
+            best = closest.DistanceSquared;
+            out = Weighed(triangle, closest.Weights);
+        }
+    }
+    return true;
 }
 
 } // namespace Tovin::Triangulation

@@ -12,6 +12,8 @@ Control port:
     POST /script    a JSON list of rules {"method", "path", "replies": [{"status", "body", "headers"}]}:
                     a request takes the next reply of the first rule of its method and path (the last
                     reply repeats); a request no rule answers gets 404. Replaces the rules and the dump.
+                    A reply with "chunks": [{"delay", "body"}] instead of "body" is streamed: each
+                    chunk sent (chunked transfer coding) after its delay in seconds.
     GET /requests   the JSON list of requests so far, {"port", "method", "path", "headers", "body"} each,
                     the control port's own requests left out.
 Requests that reach the plain port other than these two are answered 404 and dumped as well.
@@ -25,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 LOCK = threading.Lock()
 RULES = []
@@ -88,7 +91,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     break
         if reply is None:
             return self.reply(404, "", {})
+        if "chunks" in reply:
+            return self.stream(int(reply.get("status", 200)), reply["chunks"], reply.get("headers", {}))
         self.reply(int(reply.get("status", 200)), reply.get("body", ""), reply.get("headers", {}))
+
+    def stream(self, status, chunks, headers):
+        self.send_response(status)
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        try:
+            for chunk in chunks:
+                time.sleep(float(chunk.get("delay", 0)))
+                data = chunk.get("body", "").encode("utf-8")
+                if data:
+                    self.wfile.write(f"{len(data):x}\r\n".encode() + data + b"\r\n")
+                    self.wfile.flush()
+            self.wfile.write(b"0\r\n\r\n")
+            self.wfile.flush()
+        except OSError:
+            self.close_connection = True  # the client went away (a cancelled stream)
 
     def reply(self, status, body, headers):
         data = body.encode("utf-8")

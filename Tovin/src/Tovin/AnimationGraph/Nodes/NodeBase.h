@@ -10,6 +10,7 @@ namespace Tovin::AnimationGraph {
 
 using NodeGraph::BindScalarInput;
 using NodeGraph::BindScalarInputOr;
+using NodeGraph::ReadPin;
 
 // The pose an input is bound to, or null when the in-stream holds anything else than a pose of boneCount + 1
 // slots (a default value, a pose of another skeleton), which the node treats as unbound.

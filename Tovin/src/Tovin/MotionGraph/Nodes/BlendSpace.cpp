@@ -70,46 +70,6 @@ void BlendSpaceVertex::SetTime(float time)
         Sampler.SampleAt(time * Sampler.GetDuration());
 }
 
-// The region tests of the closest point on a triangle, in the order vertex a, b, c, edge ab, ac, bc, inside.
-ClosestPoint ClosestPointOnTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c)
-{
-    auto dot = [](glm::vec2 u, glm::vec2 v) { return u.x * v.x + u.y * v.y; };
-    auto result = [&](float wa, float wb, float wc) {
-        const glm::vec2 q = a * wa + b * wb + c * wc;
-        return ClosestPoint{{wa, wb, wc}, dot(p - q, p - q)};
-    };
-    const glm::vec2 ab = b - a, ac = c - a, ap = p - a;
-    const float d1 = dot(ab, ap), d2 = dot(ac, ap);
-    if (d1 <= 0.0f && d2 <= 0.0f)
-        return result(1.0f, 0.0f, 0.0f);
-    const glm::vec2 bp = p - b;
-    const float d3 = dot(ab, bp), d4 = dot(ac, bp);
-    if (d3 >= 0.0f && d4 <= d3)
-        return result(0.0f, 1.0f, 0.0f);
-    const glm::vec2 cp = p - c;
-    const float d5 = dot(ab, cp), d6 = dot(ac, cp);
-    if (d6 >= 0.0f && d5 <= d6)
-        return result(0.0f, 0.0f, 1.0f);
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
-        const float v = d1 / (d1 - d3);
-        return result(1.0f - v, v, 0.0f);
-    }
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
-        const float w = d2 / (d2 - d6);
-        return result(1.0f - w, 0.0f, w);
-    }
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f) {
-        const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
-        return result(0.0f, 1.0f - w, w);
-    }
-    const float denominator = 1.0f / (va + vb + vc);
-    const float v = vb * denominator, w = vc * denominator;
-    return result(1.0f - v - w, v, w);
-}
-
 BlendSpace::BlendSpace(UUID id, uint32_t nq, uint32_t nv)
     : NodeProcessor(id), out_JointStates(JointStates::CreateValue(int32_t(nq), int32_t(nv)))
 {
@@ -126,18 +86,20 @@ void BlendSpace::Init(const mjModel_* model, const mjData_* data)
     for (const std::unique_ptr<BlendSpaceVertex>& vertex : Vertices)
         vertex->Init(model, data);
     Triangles.clear();
+    m_Points.clear();
     if (Vertices.size() < 3)
         return;
-    std::vector<glm::vec2> points;
-    points.reserve(Vertices.size());
     for (const std::unique_ptr<BlendSpaceVertex>& vertex : Vertices)
-        points.emplace_back(vertex->X, vertex->Y);
-    Triangles = Triangulation::Triangulate(points);
+        m_Points.emplace_back(vertex->X, vertex->Y);
+    Triangles = Triangulation::Triangulate(m_Points);
+    if (!Triangles.empty())
+        return;
     // On one line the walk takes neighbours in the list as segments.
-    if (Triangles.empty())
-        std::stable_sort(Vertices.begin(), Vertices.end(), [](const auto& l, const auto& r) {
-            return l->X != r->X ? l->X > r->X : l->Y > r->Y;
-        });
+    std::stable_sort(Vertices.begin(), Vertices.end(), [](const auto& l, const auto& r) {
+        return l->X != r->X ? l->X > r->X : l->Y > r->Y;
+    });
+    for (size_t i = 0; i < Vertices.size(); i++)
+        m_Points[i] = glm::vec2(Vertices[i]->X, Vertices[i]->Y);
 }
 
 void BlendSpace::SetTime(float time)
@@ -215,61 +177,10 @@ float BlendSpace::Process(float timestep)
 
 void BlendSpace::FindThreeVertexWeights()
 {
-    Weights = {0.0f, 0.0f, 0.0f};
-    const glm::vec2 p(SampleX, SampleY);
-    auto at = [this](uint32_t i) { return glm::vec2(Vertices[i]->X, Vertices[i]->Y); };
-
-    for (const Triangulation::Triangle& triangle : Triangles) {
-        const glm::vec2 a = at(triangle[0]), b = at(triangle[1]), c = at(triangle[2]);
-        const float det = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
-        const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / det;
-        const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / det;
-        const float wc = 1.0f - wa - wb;
-        if (wa > 0.0f && wb > 0.0f && wc > 0.0f) {
-            m_Candidates = {int32_t(triangle[0]), int32_t(triangle[1]), int32_t(triangle[2])};
-            Weights = {wa, wb, wc};
-            return;
-        }
-    }
-
-    if (Triangles.empty()) {
-        // The vertices lie on one line, sorted so that neighbours in the list are neighbours on it.
-        float best = std::numeric_limits<float>::infinity();
-        size_t bestPair = 0;
-        float bestT = 0.0f;
-        for (size_t i = 0; i + 1 < Vertices.size(); i++) {
-            const glm::vec2 from = at(uint32_t(i)), to = at(uint32_t(i + 1));
-            const glm::vec2 segment = to - from;
-            const float length = segment.x * segment.x + segment.y * segment.y;
-            if (length <= 0.0f)
-                continue; // coincident vertices make no segment
-            float t = ((p.y - from.y) * segment.y + (p.x - from.x) * segment.x) / length;
-            t = std::clamp(t, 0.0f, 1.0f);
-            const glm::vec2 q = from + segment * t;
-            const float distance = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
-            if (distance < best) {
-                best = distance;
-                bestPair = i;
-                bestT = t;
-            }
-        }
-        if (best == std::numeric_limits<float>::infinity())
-            return; // every vertex at one point: nothing to weigh
-        m_Candidates[0] = int32_t(bestPair);
-        m_Candidates[1] = int32_t(bestPair + 1);
-        Weights = {1.0f - bestT, bestT, 0.0f};
-        return;
-    }
-
-    float best = std::numeric_limits<float>::infinity();
-    for (const Triangulation::Triangle& triangle : Triangles) {
-        const ClosestPoint closest = ClosestPointOnTriangle(p, at(triangle[0]), at(triangle[1]), at(triangle[2]));
-        if (closest.DistanceSquared < best) {
-            best = closest.DistanceSquared;
-            m_Candidates = {int32_t(triangle[0]), int32_t(triangle[1]), int32_t(triangle[2])};
-            Weights = closest.Weights;
-        }
-    }
+    Triangulation::PointWeights found{m_Candidates, {0.0f, 0.0f, 0.0f}};
+    Triangulation::WeighPoint(m_Points, Triangles, glm::vec2(SampleX, SampleY), found);
+    m_Candidates = found.Points;
+    Weights = found.Weights;
 }
 
 void BlendSpace::BlendOneVertex(int32_t i, float timestep)
@@ -330,29 +241,11 @@ void BlendSpace::BlendThreeVertices(int32_t a, int32_t b, int32_t c, float wa, f
     std::array<float, 3> d{};
     for (size_t k = 0; k < 3; k++)
         d[k] = v[k]->GetMotionDuration();
-
-    // The synchronised vertices advance at one normalised rate over their weighted duration; the others by
-    // the timestep.
-    const int synchronized = int(s[0]) + int(s[1]) + int(s[2]);
-    if (synchronized >= 2) {
-        float weighted = 0.0f, weights = 0.0f;
-        for (size_t k = 0; k < 3; k++)
-            if (s[k]) {
-                weighted += d[k] * w[k];
-                weights += w[k];
-            }
-        const float duration = synchronized == 3 ? weighted : weighted / weights;
-        for (size_t k = 0; k < 3; k++)
-            v[k]->Process(s[k] && duration > 0.0f ? d[k] * timestep / duration : timestep);
-        out_JointStates.MotionDuration = duration;
-        out_JointStates.MotionTimePos = (s[0] ? v[0] : v[1])->GetMotionTime();
-    } else {
-        for (size_t k = 0; k < 3; k++)
-            v[k]->Process(timestep);
-        BlendSpaceVertex* timing = s[0] ? v[0] : s[1] ? v[1] : s[2] ? v[2] : v[0];
-        out_JointStates.MotionDuration = timing->GetMotionDuration();
-        out_JointStates.MotionTimePos = timing->GetMotionTime();
-    }
+    const NodeGraph::ThreeVertexSteps steps = NodeGraph::StepThreeVertices(s, d, w, timestep);
+    for (size_t k = 0; k < 3; k++)
+        v[k]->Process(steps.Timesteps[k]);
+    out_JointStates.MotionDuration = steps.Duration;
+    out_JointStates.MotionTimePos = v[steps.Timing]->GetMotionTime();
 
     // a and b first, then that towards c, each step in single precision.
     const float t1 = wb / (wa + wb);

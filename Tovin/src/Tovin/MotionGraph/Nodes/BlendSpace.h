@@ -40,12 +40,8 @@ private:
     static constexpr uint8_t s_True = 1;
 };
 
-// Weights of a triangle's vertices for its point closest to p, and that point's squared distance to p.
-struct ClosestPoint {
-    std::array<float, 3> Weights{};
-    float DistanceSquared = 0.0f;
-};
-ClosestPoint ClosestPointOnTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c);
+using Triangulation::ClosestPoint;
+using Triangulation::ClosestPointOnTriangle;
 
 // Blends the clips of its vertices by a 2D point that follows (in_X, in_Y) at the lerp rates: one vertex, the
 // two ends of a segment, or the three of a Delaunay triangle (the closest triangle when none contains the
@@ -84,6 +80,7 @@ private:
     void FindThreeVertexWeights();
 
     std::array<int32_t, 3> m_Candidates{-1, -1, -1}; // the vertices the last search weighed, by role
+    std::vector<glm::vec2> m_Points;                  // the vertices' positions in list order, from three on
 
     static constexpr float s_Zero = 0.0f;
 };
