@@ -28,6 +28,7 @@
 #include "Tovin/Asset/AssetRegistryFile.h"
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/AudioFileInfo.h"
+#include "Tovin/Audio/Graph/GraphTypes.h"
 #include "Tovin/Core/Core.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
@@ -195,6 +196,9 @@ std::optional<std::string> AddSound(const EditorAssetManager& manager, const Ass
     const std::optional<AudioFileInfo> info = Audio::GetAudioFileInfo(metadata);
     if (!info)
         return "it is not a WAV or Ogg Vorbis file the engine can read";
+    if (info->SamplingRate < Audio::Graph::MinSampleRate || info->SamplingRate > Audio::Graph::MaxSampleRate)
+        return fmt::format("its sample rate (\"SampleRate\" of its header) is {} Hz, outside {} to {} Hz", info->SamplingRate,
+                           Audio::Graph::MinSampleRate, Audio::Graph::MaxSampleRate);
     bank.Add(metadata.Handle, *path, *info);
     return std::nullopt;
 }

@@ -18,7 +18,7 @@ namespace {
     // Keeps the memory-only assets (the default font) so they are written as 0, and knows the MuJoCo scenes
     // of the pendulum (handle 1500) and the arm (1501), the static meshes of the ground (1711) and the crate
     // (1710) and their materials (1300, 1301), the graph arms' motion graphs (1600, 1601), and the waver's
-    // mesh source and mesh (1705, 1715) as the registry does.
+    // animation graph, mesh source, mesh and clips (1650, 1705, 1715, 1730, 1731) as the registry does.
     class MemoryManager : public StubAssetManager<> {
     public:
         void AddMemoryOnlyAsset(Ref<Asset> asset) override { m_Memory.insert(asset->Handle); }
@@ -31,8 +31,10 @@ namespace {
             case 1710: case 1711: return AssetType::StaticMesh;
             case 1300: case 1301: return AssetType::Material;
             case 1600: case 1601: return AssetType::MotionGraph;
+            case 1650: return AssetType::AnimationGraph;
             case 1705: return AssetType::MeshSource;
             case 1715: return AssetType::Mesh;
+            case 1730: case 1731: return AssetType::Animation;
             default: return AssetType::None;
             }
         }

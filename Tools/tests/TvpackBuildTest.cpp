@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "SandboxScripts.h"
 #include "TvpackRun.h"
@@ -15,7 +16,12 @@
 #include "Tovin/Asset/EditorAssetManager.h"
 #include "Tovin/Audio/SoundBank.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Renderer/Animation.h"
+#include "Tovin/Renderer/AnimationKey.h"
 #include "Tovin/Renderer/Mesh.h"
+#include "Tovin/Renderer/MeshSource.h"
+#include "Tovin/Renderer/Skeleton.h"
+#include "Tovin/Renderer/TrackCodec.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 #include "Tovin/Serialization/FileStream.h"
@@ -133,6 +139,15 @@ TEST_F(TvpackBuildTest, EveryPackedRecordReadsBack)
     EXPECT_EQ(scene.Assets.size(), NonSceneAssets(Dir() / "Assets" / "AssetRegistry.tvr"));
     for (const auto& [handle, info] : scene.Assets) {
         FileStreamReader reader(Pack());
+        // An animation asset reads back only beside its mesh source and mesh, which no manager holds here:
+        // its record is its document's text.
+        if (info.Type == AssetType::Animation) {
+            reader.SetStreamPosition(info.PackedOffset);
+            std::string text;
+            reader.ReadString(text);
+            EXPECT_NE(text.find("AnimationSource: 1705"), std::string::npos) << uint64_t(handle);
+            continue;
+        }
         Ref<Asset> asset = AssetImporter::DeserializeFromAssetPack(reader, info);
         // A motion (a policy descriptor the node reads as a file) has an empty record: no asset.
         if (info.Type == AssetType::Motion) {
@@ -431,6 +446,14 @@ TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
               std::filesystem::rename(hum, hum.parent_path() / "Hum.txt");
           },
           "Audio/Hum.txt", "its extension is not that of an audio file" },
+        { "a sample rate no device plays",
+          [&] {
+              std::vector<uint8_t> bytes = ByteBuilder::ReadBytes(hum);
+              ASSERT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "fmt ");
+              std::fill(bytes.begin() + 24, bytes.begin() + 28, uint8_t(0xFF));
+              ByteBuilder::WriteBytes(hum, bytes);
+          },
+          "Audio/Hum.wav", "its sample rate (\"SampleRate\" of its header) is 4294967295 Hz, outside 8000 to 384000 Hz" },
     };
     // The manager drops a missing file's entry from the registry it writes back, so each case starts over.
     const std::string registry = ReadTextFile(registryPath);
@@ -447,4 +470,39 @@ TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
         EXPECT_FALSE(std::filesystem::exists(Bank()));
         EXPECT_FALSE(std::filesystem::exists(Pack()));
     }
+}
+
+// The mesh source's record carries the clips its animation assets play: the Waver's "Wave" reads back from
+// the pack and bends the elbow a quarter turn about Z one second in.
+TEST_F(TvpackBuildTest, MeshSourcesCarryTheirAnimationsClips)
+{
+    ASSERT_EQ(Build().Code, 0);
+    Ref<AssetPack> pack = AssetPack::Load(Pack());
+    ASSERT_TRUE(pack);
+    AssetImporter::Init();
+    FileStreamReader reader(Pack());
+    Ref<Asset> asset = AssetImporter::DeserializeFromAssetPack(reader, pack->GetFile().Index.Scenes.at(1100).Assets.at(1705));
+    ASSERT_TRUE(asset);
+    const Ref<MeshSource> source = asset.As<MeshSource>();
+    const uint64_t key = MakeAnimationKey("Wave", false, 0, glm::bvec3(false), glm::bvec3(false), false);
+    ASSERT_TRUE(source->GetAnimations().contains(key));
+    const Animation& wave = *source->GetAnimations().at(key);
+    EXPECT_NEAR(wave.GetDuration(), 2.0f, 1e-4f);
+    DecompressionContext context;
+    ASSERT_TRUE(context.Initialize(wave.GetCompressedTracks()));
+    context.Seek(1.0f);
+    struct Elbow : TrackWriter {
+        uint32_t Track = 0;
+        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        void Write(uint32_t track, const glm::quat& rotation, const glm::vec3&, const glm::vec3&) override
+        {
+            if (track == Track)
+                Rotation = rotation;
+        }
+    } elbow;
+    elbow.Track = source->GetSkeleton()->GetBoneIndex("Elbow") + 1;
+    context.DecompressTracks(elbow);
+    EXPECT_NEAR(glm::degrees(glm::angle(elbow.Rotation)), 90.0f, 0.1f);
+    EXPECT_NEAR(std::abs(glm::axis(elbow.Rotation).z), 1.0f, 1e-3f);
+    AssetImporter::Shutdown();
 }

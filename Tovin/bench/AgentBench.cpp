@@ -161,7 +161,7 @@ namespace {
 // A 5 MB history file: one conversation the agent saved, repeated under 50 ids, then the current one saved.
 void WriteLargeHistory(AgentHost& host)
 {
-    host.agent->messages = Conversation(200, 500);
+    host.agent->messages = Conversation(130, 500);
     host.agent->history.saveConversation();
     const std::filesystem::path path = host.agent->history.getHistoryFilePath();
     json document = json::parse(std::ifstream(path, std::ios::binary));

@@ -1,6 +1,7 @@
 // The font-atlas cache file: a 12-byte header {hash, width, height} and width x height texels of four floats,
 // read as a font finds its cache under the resource root. Every texel the header promises is read.
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "Support/FuzzTarget.h"
@@ -16,7 +17,9 @@ void Run(std::span<const uint8_t> input)
 {
     const std::filesystem::path path = Font::GetCachePath("Fuzz", Font::AtlasGlyphSize);
     std::filesystem::create_directories(path.parent_path());
-    std::filesystem::copy_file(WriteScratchFile("cache.tfa", input), path, std::filesystem::copy_options::overwrite_existing);
+    // Written through the stream library, whose writes resume after a signal (the fuzzer's timers
+    // interrupt a file copy's system call).
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
     Font::AtlasHeader header;
     const float* texels = nullptr;
     Buffer storage;

@@ -1,4 +1,7 @@
 // The information of an Ogg Vorbis file: its stream headers and the last page's granule position.
+// The distribution's decoder leaks on some damaged streams (OggInfo.lsan), which over a million runs fills
+// the memory limit: the runs go to child processes, each with a memory of its own.
+// fuzz flags: -fork=1
 #include <sndfile.h>
 
 #include "Support/FuzzTarget.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+
+#include <fmt/format.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -269,6 +272,36 @@ TEST_F(AssimpMeshImporterTest, PointPrimitivesAreSkippedWithoutReadingPastTheirF
     EXPECT_EQ(source->GetSubmeshes()[0].IndexCount, 0u);
     EXPECT_TRUE(source->GetIndices().empty());
     EXPECT_NE(log.ConsoleText().find("is not made of triangles - skipping import!"), std::string::npos) << log.ConsoleText();
+}
+
+// A face of more corners than a face may have is refused before it is triangulated, naming the model and
+// the face; one at the bound imports.
+TEST_F(AssimpMeshImporterTest, FacesOfTooManyCornersAreRefusedBeforeTriangulation)
+{
+    for (const unsigned corners : {1024u, 1025u}) {
+        SCOPED_TRACE(corners);
+        const std::filesystem::path path = m_Scope.Directory() / fmt::format("fan{}.obj", corners);
+        std::ofstream obj(path);
+        for (unsigned i = 0; i < corners; ++i) {
+            const double angle = 6.283185307179586 * i / corners;
+            obj << fmt::format("v {} {} 0\n", std::cos(angle), std::sin(angle));
+        }
+        obj << "f";
+        for (unsigned i = 1; i <= corners; ++i)
+            obj << ' ' << i;
+        obj << "\n";
+        obj.close();
+        LogCapture log;
+        const Ref<MeshSource> source = AssimpMeshImporter(path).ImportToMeshSource();
+        if (corners == 1024u) {
+            ASSERT_TRUE(source) << log.Text();
+            EXPECT_EQ(source->GetIndices().size(), corners - 2u) << "a fan of triangles";
+        } else {
+            EXPECT_FALSE(source);
+            EXPECT_TRUE(log.Contains("Model '" + path.string() + "': face 0 of mesh 0")) << log.Text();
+            EXPECT_TRUE(log.Contains("has 1025 corners, more than the 1024 a face may have")) << log.Text();
+        }
+    }
 }
 
 // A model's references are read only inside its directory (in a project, the project's asset directory): a

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <mujoco/mujoco.h>
@@ -165,7 +167,16 @@ TEST_F(MjcfSpecTest, SizesPastTheBoundsAreRefusedBeforeMujoco)
         {bodies(10'001, "<joint/>"), "<body> elements and composite elements total 10001, above the bound of 10000"},
         {bodies(1'667, "<freejoint/>"), "the degrees of freedom of the bodies' joints total 10002, above the bound of 10000"},
         {bodies(3'000, R"(<joint type="ball"/>)"), nullptr},
+        // Only the PNG's header is read for its size (the image below has no pixels).
+        {R"(<mujoco><asset><hfield file="huge.png" size="1 1 1 1"/></asset></mujoco>)",
+         R"(<hfield name="huge"> reads a PNG of width x height = 60000 x 60000 samples, above the bound of 16777216)"},
     };
+    {
+        const uint8_t header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60};
+        std::ofstream(Write("huge.png", "").parent_path() / "huge.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(header), sizeof(header));
+    }
     std::string error;
     mjModel* terrain = Load(MujocoData("Terrain.xml"), error);
     ASSERT_NE(terrain, nullptr) << "a height field, textures and a composite well within the bounds: " << error;

@@ -16,14 +16,14 @@ using namespace Tovin::Testing;
 
 namespace {
 
-// The record after `at` bytes of something else, as in a pack.
-Ref<MujocoSceneAsset> ReadBytes(const std::vector<uint8_t>& record, size_t at = 0)
+// The record after `at` bytes of something else, as in a pack; at most `size` bytes of it are the record's.
+Ref<MujocoSceneAsset> ReadBytes(const std::vector<uint8_t>& record, size_t at = 0, uint64_t size = UINT64_MAX)
 {
     std::vector<uint8_t> bytes(at, 0);
     bytes.insert(bytes.end(), record.begin(), record.end());
     MemoryStreamReader reader(bytes);
     reader.SetStreamPosition(at);
-    return MujocoSceneSerializer::ReadRecord(reader, "scene.tap");
+    return MujocoSceneSerializer::ReadRecord(reader, "scene.tap", size);
 }
 
 mjModel* CompileAsset(const MujocoSceneAsset& asset)
@@ -96,6 +96,7 @@ TEST(MujocoSceneSerializerTest, RefusesDamagedRecords)
         std::vector<uint8_t> Bytes;
         const char* Message; // empty: loads
         size_t At = 0;       // where the record starts in the file
+        uint64_t Size = UINT64_MAX; // the record's size in the pack's index
     };
     const Case cases[] = {
         {record(0x50564A4D, 1, 1, xml.size()).Bytes(), ""},
@@ -107,13 +108,16 @@ TEST(MujocoSceneSerializerTest, RefusesDamagedRecords)
          "Damaged MuJoCo scene pack record in 'scene.tap' at byte 8: the file table needs 103079215080 bytes, 33 left"},
         {record(0x50564A4D, 1, 1, 10).Bytes(), "Damaged MuJoCo scene pack record in 'scene.tap' at byte 68: the data block needs 10 bytes, 9 left"},
         {record(0x50564A4D, 1, 1, 10).Bytes(), "Damaged MuJoCo scene pack record in 'scene.tap' at byte 1068: the data block", 1000},
+        // The index's size ends the record one byte short: the bytes after it are another record's.
+        {record(0x50564A4D, 1, 1, xml.size()).Bytes(),
+         "Damaged MuJoCo scene pack record in 'scene.tap' at byte 68: the data block needs 9 bytes, 8 left", 0, 76},
         {ByteBuilder().U32(0x50564A4D).U16(1).U16(0).U32(1).U64(1u << 31).Zero(30).Bytes(),
          "Damaged MuJoCo scene pack record in 'scene.tap' at byte 12: the root file name needs 2147483648 bytes, 30 left"},
         {ByteBuilder().U32(0x50564A4D).U16(1).Bytes(), "Damaged MuJoCo scene pack record in 'scene.tap' at byte 6: the reserved field needs 2 bytes, 0 left"},
     };
     for (const Case& c : cases) {
         LogCapture log;
-        Ref<MujocoSceneAsset> asset = ReadBytes(c.Bytes, c.At);
+        Ref<MujocoSceneAsset> asset = ReadBytes(c.Bytes, c.At, c.Size);
         EXPECT_EQ(bool(asset), std::string(c.Message).empty()) << c.Message << "\n" << log.Text();
         if (*c.Message)
             EXPECT_TRUE(log.Contains(c.Message)) << log.Text();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Renderer/RenderingFixtures.h"
+#include "Support/LogCapture.h"
 #include "Tovin/Renderer/Pipeline.h"
 #include "Tovin/Renderer/PipelineCompute.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
@@ -137,6 +138,21 @@ TEST_F(PipelineTest, LineTopologiesAndWireframeTakeTheLineWidth)
         EXPECT_EQ(pipeline->GetHandle()->getDesc().dynamicLineWidth, c.Dynamic) << uint32_t(c.Topology);
         EXPECT_EQ(pipeline->GetHandle()->getDesc().primType, c.Primitive) << uint32_t(c.Topology);
     }
+}
+
+// A pipeline the device refuses (here: a program without a vertex stage) says so once, naming the pipeline,
+// its program and its target.
+TEST_F(PipelineTest, APipelineTheDeviceRefusesNamesItsProgram)
+{
+    PipelineSpecification specification = QuadSpecification(MakeTestFramebuffer({ ImageFormat::RGBA }));
+    specification.Shader = Renderer::GetShaderLibrary()->Get("LinearSample");
+    specification.DebugName = "Broken";
+    LogCapture log;
+    Ref<Pipeline> pipeline = Pipeline::Create(specification);
+    EXPECT_FALSE(pipeline->GetHandle());
+    const std::string expected = fmt::format("Pipeline 'Broken' of program 'LinearSample' (key {:#010x}) for '", specification.Shader->GetHash());
+    EXPECT_EQ(log.Count(expected), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains("could not be made: what it draws is skipped")) << log.Text();
 }
 
 TEST_F(PipelineTest, ComputePipelinesBuildOnTheirShaderAndMapAccessToStates)

@@ -213,7 +213,17 @@ void Pipeline::Invalidate()
     rhi::GraphicsPipelineDesc desc = BuildDescription();
     SetBlendState(desc.renderState.blendState, *m_Specification.TargetFramebuffer);
     m_Handle = device->createGraphicsPipeline(desc, m_Specification.TargetFramebuffer->GetHandle());
+    if (!m_Handle)
+        ReportRefused(m_Specification.TargetFramebuffer->GetSpecification().DebugName);
     m_FramebufferVariants.clear();
+}
+
+void Pipeline::ReportRefused(const std::string& target) const
+{
+    const Ref<Shader>& shader = m_Specification.Shader;
+    TV_CORE_ERROR_TAG("Renderer", "Pipeline '{}' of program '{}' (key {:#010x}) for '{}' could not be made: what it draws is skipped",
+                      m_Specification.DebugName, shader ? shader->GetName() : std::string(), shader ? shader->GetHash() : 0u,
+                      target);
 }
 
 rhi::GraphicsPipelineHandle Pipeline::GetPipelineForFramebuffer(rhi::IFramebuffer* framebuffer)
@@ -225,6 +235,8 @@ rhi::GraphicsPipelineHandle Pipeline::GetPipelineForFramebuffer(rhi::IFramebuffe
         return it->second;
     rhi::GraphicsPipelineDesc desc = BuildDescription();
     rhi::GraphicsPipelineHandle variant = Renderer::GetDevice()->createGraphicsPipeline(desc, framebuffer);
+    if (!variant)
+        ReportRefused("another framebuffer");
     m_FramebufferVariants[framebuffer] = variant;
     return variant;
 }

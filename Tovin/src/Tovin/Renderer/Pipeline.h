@@ -93,6 +93,8 @@ public:
     size_t GetVariantCount() const { return m_FramebufferVariants.size(); }
 
 private:
+    // The device refused the pipeline: one error naming it, its program and its target.
+    void ReportRefused(const std::string& target) const;
     struct PointerHash {
         size_t operator()(const rhi::IFramebuffer* pointer) const;
     };

@@ -35,6 +35,9 @@ void PipelineCompute::CreatePipeline()
         for (const rhi::BindingLayoutHandle& layout : shader->GetBindingLayouts())
             desc.bindingLayouts.push_back(layout);
     m_Handle = device->createComputePipeline(desc);
+    if (!m_Handle)
+        TV_CORE_ERROR_TAG("Renderer", "Compute pipeline of program '{}' (key {:#010x}) could not be made: what it dispatches is skipped",
+                          m_Shader->GetName(), m_Shader->GetHash());
     m_CommandBuffer = RenderCommandBuffer::Create(1, "PipelineCompute", false);
 }
 

@@ -98,7 +98,7 @@ namespace {
                   const uint32_t* passValue)
     {
         rhi::GraphicsState& state = commandBuffer.GetGraphicsState();
-        if (!state.framebuffer)
+        if (!state.framebuffer || !state.pipeline) // a pipeline that could not be made said so when it was made
             return;
         const MeshSource& source = *params.MeshSource;
         const auto handleOf = [](const auto& buffer) { return buffer ? buffer->GetHandle().Get() : nullptr; };
@@ -121,7 +121,7 @@ namespace {
     void DrawQuad(RenderCommandBuffer& commandBuffer, Material& material, bool growEmpty, const void* push, size_t pushSize)
     {
         rhi::GraphicsState& state = commandBuffer.GetGraphicsState();
-        if (!state.framebuffer)
+        if (!state.framebuffer || !state.pipeline) // a pipeline that could not be made said so when it was made
             return;
         Ref<VertexBuffer> vertices = Renderer::GetQuadVertexBuffer();
         Ref<IndexBuffer> indices = Renderer::GetQuadIndexBuffer();
@@ -177,7 +177,7 @@ void Renderer::DrawGeometry(const Ref<RenderCommandBuffer>& commandBuffer, const
 {
     Submit([commandBuffer, pipeline, material, vertexBuffer, indexBuffer, transform, indexCount]() {
         rhi::GraphicsState& state = commandBuffer->GetGraphicsState();
-        if (!state.framebuffer)
+        if (!state.framebuffer || !state.pipeline) // a pipeline that could not be made said so when it was made
             return;
         BindGeometry(state, vertexBuffer->GetHandle().Get(), nullptr, indexBuffer->GetHandle().Get());
         BindMaterial(state, *material, false);

@@ -132,6 +132,8 @@ void Renderer::DispatchCompute(const Ref<RenderCommandBuffer>& commandBuffer, co
     Buffer copy = pushConstants.Data ? Buffer::Copy(pushConstants) : Buffer();
     Submit([commandBuffer, computePass, material, workGroups, copy]() mutable {
         rhi::ComputeState& state = commandBuffer->GetComputeState();
+        if (!state.pipeline) // a pipeline that could not be made said so when it was made
+            return;
         if (material) {
             material->Prepare();
             if (rhi::IBindingSet* set = material->GetBindingSet(RT_GetCurrentFrameIndex())) {

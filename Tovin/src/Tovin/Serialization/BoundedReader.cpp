@@ -1,5 +1,7 @@
 #include "Tovin/Serialization/BoundedReader.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Tovin/Serialization/StreamReader.h"
@@ -8,6 +10,11 @@ namespace Tovin {
 
 BoundedReader::BoundedReader(StreamReader& stream, std::function<void(const Damage&)> report)
     : m_Stream(stream), m_Report(std::move(report)), m_Size(stream.GetStreamSize())
+{
+}
+
+BoundedReader::BoundedReader(StreamReader& stream, uint64_t size, std::function<void(const Damage&)> report)
+    : m_Stream(stream), m_Report(std::move(report)), m_Size(std::min(size, stream.GetStreamSize()))
 {
 }
 

@@ -30,6 +30,8 @@ public:
     };
 
     BoundedReader(StreamReader& stream, std::function<void(const Damage&)> report);
+    // A record of size bytes from the stream's position on (a pack's record): nothing past it is read.
+    BoundedReader(StreamReader& stream, uint64_t size, std::function<void(const Damage&)> report);
 
     uint64_t Size() const { return m_Size; }
     uint64_t Position() const { return m_Position; } // tracked here, so no check needs a seek

@@ -155,7 +155,8 @@ bool Decoder::Open(Engine& engine, const std::string& name, std::string& error)
         error = sf_strerror(nullptr);
         return false;
     }
-    if (info.channels <= 0 || uint32_t(info.channels) > MaxChannels || info.samplerate <= 0) {
+    if (info.channels <= 0 || uint32_t(info.channels) > MaxChannels || info.samplerate < int(MinSampleRate) ||
+        info.samplerate > int(MaxSampleRate)) {
         error = "unsupported channel count " + std::to_string(info.channels) + " or sample rate " + std::to_string(info.samplerate);
         sf_close(file);
         return false;

@@ -40,6 +40,10 @@ const char* LogLevelName(uint32_t level);
 
 // Periods longer than this are processed in pieces; node buffers hold this many frames.
 constexpr uint32_t MaxPeriodFrames = 4096;
+// The sample rates a sound may have: the decoder, which sizes its stream pages by the rate, refuses a file
+// outside them, and the pack build refuses to pack one.
+constexpr uint32_t MinSampleRate = 8000;
+constexpr uint32_t MaxSampleRate = 384000;
 constexpr uint32_t MaxBusesPerSide = 8;
 
 inline void CopyFrames(float* dst, const float* src, uint64_t frames, uint32_t channels)

@@ -79,6 +79,8 @@ public:
         Ref<TAsset> asset = Ref<TAsset>::Create();
         if (!GraphAssetPackRecord::Read(stream, info, *asset, TTexts::ReadFailed))
             return nullptr;
+        if constexpr (requires { TTexts::RestoreTarget(*asset); })
+            TTexts::RestoreTarget(*asset);
         return asset;
     }
 };

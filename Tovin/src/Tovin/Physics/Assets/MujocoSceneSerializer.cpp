@@ -125,14 +125,14 @@ Ref<Asset> MujocoSceneSerializer::DeserializeFromAssetPack(StreamReader& stream,
 {
     stream.SetStreamPosition(info.PackedOffset);
     const auto* file = dynamic_cast<const FileStreamReader*>(&stream);
-    return ReadRecord(stream, file ? file->GetPath().string() : std::string("the asset pack"));
+    return ReadRecord(stream, file ? file->GetPath().string() : std::string("the asset pack"), info.PackedSize);
 }
 
 // Offsets in the messages are the file's: the record's start plus the reader's position in it.
-Ref<MujocoSceneAsset> MujocoSceneSerializer::ReadRecord(StreamReader& stream, const std::string& file)
+Ref<MujocoSceneAsset> MujocoSceneSerializer::ReadRecord(StreamReader& stream, const std::string& file, uint64_t size)
 {
     const uint64_t start = stream.GetStreamPosition();
-    BoundedReader in(stream, [&](const BoundedReader::Damage& damage) {
+    BoundedReader in(stream, size, [&](const BoundedReader::Damage& damage) {
         TV_CORE_ERROR("Damaged MuJoCo scene pack record in '{}' at byte {}: {}", file, start + damage.Offset,
                       BoundedReader::Describe(damage));
     });

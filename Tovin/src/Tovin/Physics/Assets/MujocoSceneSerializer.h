@@ -29,7 +29,8 @@ public:
                             const std::filesystem::path& projectDirectory);
     // The record at the stream's position; null, with the reason logged (naming file, the file the stream
     // reads, and the byte), when it is not one or is damaged.
-    static Ref<MujocoSceneAsset> ReadRecord(StreamReader& stream, const std::string& file);
+    // The record from the stream's position, at most size bytes of it (a pack index's size).
+    static Ref<MujocoSceneAsset> ReadRecord(StreamReader& stream, const std::string& file, uint64_t size = UINT64_MAX);
 };
 
 } // namespace Tovin

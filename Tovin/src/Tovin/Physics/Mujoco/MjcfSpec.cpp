@@ -319,7 +319,13 @@ bool MjcfSpec::Load(const std::filesystem::path& root, const MjcfSource& source,
 {
     m_Root = root;
     MjcfLoader loader(*this, source);
-    if (!loader.Load(root, error) || !MjcfBounds::Check(m_Document->RootElement(), root.generic_string(), error))
+    const auto mounted = [this](const char* alias) -> std::span<const uint8_t> {
+        for (const File& file : m_Files)
+            if (file.Alias == alias)
+                return {file.Data, size_t(file.Size)};
+        return {};
+    };
+    if (!loader.Load(root, error) || !MjcfBounds::Check(m_Document->RootElement(), root.generic_string(), error, mounted))
         return false;
     static const std::pair<const char*, Kind> s_Named[] = {{"body", Kind::Body}, {"joint", Kind::Joint},
                                                            {"freejoint", Kind::Joint}, {"geom", Kind::Geom},

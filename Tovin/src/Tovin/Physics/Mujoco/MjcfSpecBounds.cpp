@@ -68,9 +68,27 @@ int JointDofs(const tinyxml2::XMLElement* joint)
     return 1; // hinge (the default) or slide
 }
 
+// Width and height from a PNG's header (the signature, then the IHDR chunk); false for anything else.
+bool PngSize(std::span<const uint8_t> bytes, double& width, double& height)
+{
+    static constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 24 || !std::equal(std::begin(Signature), std::end(Signature), bytes.begin()) ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return false;
+    auto be32 = [&](size_t at) {
+        return double(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3]);
+    };
+    width = be32(16);
+    height = be32(20);
+    return true;
+}
+
 class BoundsWalk {
 public:
-    BoundsWalk(const std::string& document, std::string& error) : m_Document(document), m_Error(error) {}
+    BoundsWalk(const std::string& document, std::string& error, const MjcfBounds::FileBytes& files)
+        : m_Document(document), m_Error(error), m_Files(files)
+    {
+    }
 
     bool Walk(const tinyxml2::XMLElement* parent)
     {
@@ -97,6 +115,11 @@ private:
             const double rows = Number(element, "nrow"), columns = Number(element, "ncol");
             if (rows * columns > double(MjcfBounds::HeightFieldSamples))
                 return Fail(fmt::format("{} asks for nrow x ncol = {:.0f} x {:.0f} samples", Describe(element), rows, columns),
+                            MjcfBounds::HeightFieldSamples);
+            double width = 0.0, height = 0.0;
+            const char* file = element->Attribute("file");
+            if (file && m_Files && PngSize(m_Files(file), width, height) && width * height > double(MjcfBounds::HeightFieldSamples))
+                return Fail(fmt::format("{} reads a PNG of width x height = {:.0f} x {:.0f} samples", Describe(element), width, height),
                             MjcfBounds::HeightFieldSamples);
         } else if (Is(element, "texture")) {
             const double width = Number(element, "width"), height = Number(element, "height");
@@ -134,15 +157,17 @@ private:
 
     const std::string& m_Document;
     std::string& m_Error;
+    const MjcfBounds::FileBytes& m_Files;
     double m_Bodies = 0.0;
     double m_Dofs = 0.0;
 };
 
 } // namespace
 
-bool MjcfBounds::Check(const tinyxml2::XMLElement* root, const std::string& document, std::string& error)
+bool MjcfBounds::Check(const tinyxml2::XMLElement* root, const std::string& document, std::string& error,
+                       const FileBytes& files)
 {
-    BoundsWalk walk(document, error);
+    BoundsWalk walk(document, error, files);
     return walk.Walk(root) && walk.CheckTotals();
 }
 

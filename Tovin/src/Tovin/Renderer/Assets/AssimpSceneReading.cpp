@@ -9,6 +9,7 @@
 
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/config.h>
+#include <assimp/postprocess.h>
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Project/Project.h"
@@ -83,13 +84,40 @@ const aiScene* ReadConfined(Assimp::Importer& importer, const std::filesystem::p
     return scene;
 }
 
+// Triangulating a face costs the square of its corners: one of 32,767 takes seconds, a file of such faces
+// minutes. Faces are counted before the post-processing (which triangulates) runs.
+constexpr unsigned MaxFaceCorners = 1024;
+
+// The read without post-processing (only the check of the structure), the corner check, then the
+// post-processing: the same scene as a read with every flag at once.
+const aiScene* ReadChecked(Assimp::Importer& importer, const std::string& model, const std::function<const aiScene*(unsigned)>& read)
+{
+    const aiScene* scene = read(aiProcess_ValidateDataStructure);
+    if (!scene)
+        return nullptr;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        for (unsigned f = 0; mesh && mesh->mFaces && f < mesh->mNumFaces; ++f) {
+            if (mesh->mFaces[f].mNumIndices > MaxFaceCorners) {
+                TV_CORE_ERROR_TAG("Mesh", "Model '{}': face {} of mesh {} ('{}') has {} corners, more than the {} a face may have",
+                                  model, f, m, mesh->mName.C_Str(), mesh->mFaces[f].mNumIndices, MaxFaceCorners);
+                importer.FreeScene();
+                return nullptr;
+            }
+        }
+    }
+    return importer.ApplyPostProcessing(ModelImportFlags & ~unsigned(aiProcess_ValidateDataStructure));
+}
+
 } // namespace
 
 const aiScene* ReadModelFile(Assimp::Importer& importer, const std::filesystem::path& path)
 {
     if (!IsVrm(path)) {
         Configure(importer);
-        return ReadConfined(importer, path, [&] { return importer.ReadFile(path.string(), ModelImportFlags); });
+        return ReadConfined(importer, path, [&] {
+            return ReadChecked(importer, path.string(), [&](unsigned flags) { return importer.ReadFile(path.string(), flags); });
+        });
     }
     // The library knows no ".vrm" reader; the file is a binary glTF.
     std::ifstream file(path, std::ios::binary);
@@ -99,14 +127,17 @@ const aiScene* ReadModelFile(Assimp::Importer& importer, const std::filesystem::
     if (bytes.empty())
         return nullptr;
     Configure(importer);
-    return ReadConfined(importer, path,
-                        [&] { return importer.ReadFileFromMemory(bytes.data(), bytes.size(), ModelImportFlags, "glb"); });
+    return ReadConfined(importer, path, [&] {
+        return ReadChecked(importer, path.string(),
+                           [&](unsigned flags) { return importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "glb"); });
+    });
 }
 
 const aiScene* ReadModelMemory(Assimp::Importer& importer, const void* data, size_t size, const char* hint)
 {
     Configure(importer);
-    return importer.ReadFileFromMemory(data, size, ModelImportFlags, hint);
+    return ReadChecked(importer, fmt::format("({} bytes of {})", size, hint),
+                       [&](unsigned flags) { return importer.ReadFileFromMemory(data, size, flags, hint); });
 }
 
 } // namespace Tovin

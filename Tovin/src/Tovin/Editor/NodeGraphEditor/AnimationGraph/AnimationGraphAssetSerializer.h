@@ -10,6 +10,8 @@ namespace Tovin {
 struct AnimationGraphPackTexts {
     using Model = AnimationGraphNodeEditorModel;
     static AssetHandle Target(const AnimationGraphAsset& asset) { return asset.Mesh; }
+    // The pack record holds the prototype alone: the mesh is the one it was compiled for.
+    static void RestoreTarget(AnimationGraphAsset& asset) { asset.Mesh = asset.Prototype->TargetAssetHandle; }
     static constexpr std::string_view Kind = "animation graph";
     static constexpr std::string_view NotCompiled = "AnimationGraph has not been successfully compiled.  Cannot serialize to AssetPack!";
     static constexpr std::string_view ReadFailed = "Failed to deserialize animation graph prototype!";
