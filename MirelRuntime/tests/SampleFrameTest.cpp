@@ -157,6 +157,10 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     EXPECT_EQ(picture.Width, kWidth);
     EXPECT_EQ(picture.Height, kHeight);
     EXPECT_FALSE(std::filesystem::exists(capture / FrameFile(kFrames)));
+    size_t translucent = 0;
+    for (uint64_t i = 3; i < picture.Pixels.Size; i += 4)
+        translucent += picture.Pixels.Data[i] != 255;
+    EXPECT_EQ(translucent, 0u) << "the capture is opaque, the title's text too";
 
     const glm::mat4& viewProjection = s_Probe.ViewProjection;
     const glm::vec3 crate = picture.At(viewProjection, s_Probe.Crate + glm::vec3(0.0f, 0.0f, 0.5f));

@@ -1,5 +1,7 @@
 #include "PackTools/MotionFiles.h"
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -16,15 +18,6 @@ namespace {
 // What a motion file's six arrays may take in the engine once loaded.
 constexpr uint64_t kMaxMotionBytes = 256ull << 20;
 
-struct Motion {
-    std::filesystem::path File;
-    int64_t Frames = 0;
-    int64_t Fps = 0;
-    int64_t Joints = 0;
-    int64_t Bodies = 0;
-    Parquet::Codec Codec = Parquet::Codec::Zstd;
-};
-
 std::optional<int64_t> Count(const YAML::Node& entry, const char* key)
 {
     const YAML::Node value = entry[key];
@@ -38,13 +31,13 @@ std::optional<int64_t> Count(const YAML::Node& entry, const char* key)
     }
 }
 
-std::optional<Motion> ReadMotion(const YAML::Node& entry, std::string& error)
+std::optional<MotionFileEntry> ReadMotion(const YAML::Node& entry, std::string& error)
 {
     if (!entry.IsMap()) {
         error = "not a map";
         return std::nullopt;
     }
-    Motion motion;
+    MotionFileEntry motion;
     const YAML::Node file = entry["File"];
     const std::filesystem::path path =
         file.IsScalar() ? std::filesystem::path(file.as<std::string>()).lexically_normal() : std::filesystem::path();
@@ -85,7 +78,7 @@ std::optional<Motion> ReadMotion(const YAML::Node& entry, std::string& error)
     return std::nullopt;
 }
 
-Parquet::Status WriteMotion(const Motion& motion, const std::filesystem::path& path)
+Parquet::Status WriteMotion(const MotionFileEntry& motion, const std::filesystem::path& path)
 {
     using namespace Parquet;
     const size_t frames = size_t(motion.Frames), joints = size_t(motion.Joints), bodies = size_t(motion.Bodies);
@@ -145,41 +138,61 @@ Parquet::Status WriteMotion(const Motion& motion, const std::filesystem::path& p
 
 } // namespace
 
-bool WriteMotionFiles(const std::filesystem::path& description, const std::filesystem::path& directory,
-                      std::ostream& out, std::string& error)
+bool ReadMotionDescription(const std::string& text, const std::string& name, std::vector<MotionFileEntry>& entries,
+                           std::string& error)
 {
+    entries.clear();
     YAML::Node list;
     try {
-        list = YAML::LoadFile(description.string());
+        list = YAML::Load(text);
     } catch (const YAML::Exception& e) {
-        error = fmt::format("'{}' cannot be read: {}", description.string(), e.what());
+        error = fmt::format("'{}' cannot be read: {}", name, e.what());
         return false;
     }
     if (!list.IsSequence()) {
-        error = fmt::format("'{}' is not a list of motions", description.string());
+        error = fmt::format("'{}' is not a list of motions", name);
         return false;
     }
     for (size_t i = 0; i < list.size(); i++) {
         std::string what;
-        std::optional<Motion> motion;
+        std::optional<MotionFileEntry> motion;
         try {
             motion = ReadMotion(list[i], what);
         } catch (const YAML::Exception& e) {
             what = e.what();
         }
         if (!motion) {
-            error = fmt::format("'{}' entry {}: {}", description.string(), i, what);
+            error = fmt::format("'{}' entry {}: {}", name, i, what);
+            entries.clear();
             return false;
         }
-        const std::filesystem::path path = directory / motion->File;
+        entries.push_back(std::move(*motion));
+    }
+    return true;
+}
+
+bool WriteMotionFiles(const std::filesystem::path& description, const std::filesystem::path& directory,
+                      std::ostream& out, std::string& error)
+{
+    std::ifstream file(description, std::ios::binary);
+    if (!file) {
+        error = fmt::format("'{}' cannot be read: the file does not open", description.string());
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<MotionFileEntry> motions;
+    if (!ReadMotionDescription(text, description.string(), motions, error))
+        return false;
+    for (const MotionFileEntry& motion : motions) {
+        const std::filesystem::path path = directory / motion.File;
         std::error_code ignored;
         std::filesystem::create_directories(path.parent_path(), ignored);
-        if (Parquet::Status status = WriteMotion(*motion, path); !status) {
+        if (Parquet::Status status = WriteMotion(motion, path); !status) {
             error = fmt::format("'{}' could not be written: {}", path.string(), status.Message);
             return false;
         }
         out << fmt::format("tvpack: wrote '{}' ({} frames, {} joints, {} bodies at {} FPS)\n", path.string(),
-                           motion->Frames, motion->Joints, motion->Bodies, motion->Fps);
+                           motion.Frames, motion.Joints, motion.Bodies, motion.Fps);
     }
     return true;
 }

@@ -110,7 +110,7 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
     EXPECT_NE(dump.Out.find("app-binary offset "), std::string::npos) << dump.Out;
     EXPECT_NE(dump.Out.find("scene 1100 "), std::string::npos) << dump.Out;
     EXPECT_NE(dump.Out.find(" assets " + std::to_string(assets) + "\n"), std::string::npos) << dump.Out;
-    for (const char* type : { " Prefab ", " Material ", " MeshCollider ", " MeshSource ", " StaticMesh " })
+    for (const char* type : { " Prefab ", " Material ", " MeshCollider ", " MeshSource ", " StaticMesh ", " AnimationGraph " })
         EXPECT_NE(dump.Out.find(type), std::string::npos) << type;
     // The ground's and the crate's boxes, imported from their OBJ files, and the waver's glTF, under every scene.
     const size_t scenes = Count(dump.Out, "\nscene ");

@@ -48,6 +48,11 @@ TEST(TvpackTest, ErrorsAndUsage)
     WriteTextFile(dir.Path() / "tones.yaml", "- {File: a.wav, Frequency: 440, Seconds: 1, Rate: 8000, Channels: 1, Format: mp3}\n");
     WriteTextFile(dir.Path() / "huge.yaml", "- {File: a.wav, Frequency: 440, Seconds: 3600, Rate: 192000, Channels: 8, Format: ogg}\n");
     WriteTextFile(dir.Path() / "escape.yaml", "- {File: ../a.wav, Frequency: 440, Seconds: 1, Rate: 8000, Channels: 1, Format: wav16}\n");
+    WriteTextFile(dir.Path() / "motion-huge.yaml", "- {File: m.parquet, Frames: 1000000, Fps: 50, Joints: 29, Bodies: 30, Codec: zstd}\n");
+    WriteTextFile(dir.Path() / "motion-escape.yaml", "- {File: a/../../m.parquet, Frames: 1, Fps: 50, Joints: 1, Bodies: 1, Codec: zstd}\n");
+    // The first entry is good, yet nothing is written: the whole description is read first.
+    WriteTextFile(dir.Path() / "motion-second.yaml", "- {File: m.parquet, Frames: 1, Fps: 50, Joints: 1, Bodies: 1, Codec: zstd}\n"
+                                                     "- {File: n.parquet, Frames: 0, Fps: 50, Joints: 1, Bodies: 1, Codec: lz4}\n");
 
     struct Case { std::vector<std::string> Args; int Code; std::string Err; };
     const std::vector<Case> cases = {
@@ -63,6 +68,12 @@ TEST(TvpackTest, ErrorsAndUsage)
           "entry 0: \"Seconds\" x \"Rate\" x \"Channels\" x 2 bytes is 11059200000 bytes of samples, above the 1 GiB" },
         { { "tones", (dir.Path() / "escape.yaml").string(), dir.Path().string() }, 1, "entry 0: \"File\" must be a path below" },
         { { "tones", (dir.Path() / "none.yaml").string(), dir.Path().string() }, 1, "cannot be read" },
+        { { "motion", (dir.Path() / "motion-huge.yaml").string(), dir.Path().string() }, 1,
+          "entry 0: 1000000 frames of 30 bodies and 29 joints need 1792000000 bytes, over the limit of 268435456" },
+        { { "motion", (dir.Path() / "motion-escape.yaml").string(), dir.Path().string() }, 1, "entry 0: \"File\" must be a path below" },
+        { { "motion", (dir.Path() / "motion-second.yaml").string(), dir.Path().string() }, 1,
+          "entry 1: \"Frames\" must be a whole number from 1 to 2147483647" },
+        { { "motion", (dir.Path() / "none.yaml").string(), dir.Path().string() }, 1, "cannot be read" },
         { { "dump" }, 2, "usage: tvpack dump <file>" },
         { { "list", "x" }, 2, "usage: tvpack dump <file>" },
     };
@@ -72,6 +83,7 @@ TEST(TvpackTest, ErrorsAndUsage)
         EXPECT_TRUE(result.Out.empty()) << result.Out;
         EXPECT_NE(result.Err.find(c.Err), std::string::npos) << result.Err;
     }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "m.parquet"));
 }
 
 TEST(TvpackTest, EscapesFileStrings)

@@ -1,5 +1,8 @@
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -7,7 +10,11 @@
 #include <yaml-cpp/yaml.h>
 
 #include "Tovin/Asset/GraphValueYAML.h"
+#include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphDocument.h"
+#include "Tovin/Editor/NodeGraphEditor/GraphNodeReconstruction.h"
 #include "Tovin/Editor/NodeGraphEditor/MotionGraph/MotionGraphDocument.h"
+#include "Tovin/NodeGraph/DefaultGraphSerializer.h"
+#include "Tovin/NodeGraph/GraphDocumentFields.h"
 #include "Tovin/NodeGraph/NodeCatalogue.h"
 #include "Tovin/NodeGraph/Pin.h"
 #include "Tovin/NodeGraph/GraphNode.h"
@@ -119,8 +126,103 @@ void AnimationCatalogueSpawn_Subject(benchmark::State& state)
     state.SetLabel("limit=3");
 }
 
+// The editor tests' document of one node of every main entry, the blend-space vertex and the state-machine
+// entries, with their sub-graphs and links.
+const std::string& EveryEntryDocument()
+{
+    static const std::string s_Text = [] {
+        std::ifstream file(std::string(TV_TESTS_DIR) + "/Editor/data/EveryEntry.tanimgraph");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }();
+    return s_Text;
+}
+
+// (category, display name) -> creator of the four registries, in one hash map built once.
+const std::unordered_map<std::string, Nodes::NodeCreator>& CreatorsByKey()
+{
+    static const std::unordered_map<std::string, Nodes::NodeCreator> s_Creators = [] {
+        std::unordered_map<std::string, Nodes::NodeCreator> creators;
+        for (const Nodes::NodeCatalogue* registry :
+             { &AnimationGraph::AnimationGraphNodeRegistry(), &AnimationGraph::BlendSpaceNodeRegistry(),
+               &AnimationGraph::StateMachineNodeRegistry(), &AnimationGraph::TransitionGraphNodeRegistry() })
+            for (const auto& [category, names] : *registry)
+                for (const auto& [name, creator] : names)
+                    creators.emplace(category + '\n' + name, creator);
+        return creators;
+    }();
+    return s_Creators;
+}
+
+// The document reader's steps with the catalogue nodes made through the hash map: comments, property nodes
+// and the state machines' nodes (which take their transition pins from the file) go the reader's own way.
+bool ReadThroughHashMap(const std::string& text, AnimationGraphAsset& asset)
+{
+    YAML::Node root;
+    if (!GraphDocumentFields::Parse(text, root))
+        return false;
+    asset.Mesh = GraphDocumentFields::Read<uint64_t>(root, "Mesh", 0);
+    asset.GraphInputs = GraphDocumentFields::ReadPropertySet(root, "GraphInputs");
+    asset.GraphOutputs = GraphDocumentFields::ReadPropertySet(root, "GraphOutputs");
+    asset.LocalVariables = GraphDocumentFields::ReadPropertySet(root, "LocalVariables");
+    using Factory = DefaultGraphSerializer::DeserializationFactory;
+    Factory factory = AnimationGraph::MakeDeserializationFactory(asset);
+    factory.ConstructNode = [general = factory.ConstructNode](const Factory::NodeCandidate& candidate, const Factory::Candidates& inputs,
+                                                              const Factory::Candidates& outputs) -> Node* {
+        if (candidate.Type != NodeType::Comment && candidate.Category != "StateMachine") {
+            auto creator = CreatorsByKey().find(candidate.Category + '\n' + candidate.Name);
+            if (creator != CreatorsByKey().end()) {
+                Node* node = creator->second();
+                node->Category = candidate.Category;
+                node->Description = candidate.Description;
+                return node;
+            }
+        }
+        return general(candidate, inputs, outputs);
+    };
+    for (const auto& entry : root) {
+        const std::string key = entry.first.as<std::string>();
+        if (key.empty() || key[0] < '0' || key[0] > '9')
+            continue;
+        const UUID id = entry.first.as<uint64_t>();
+        DefaultGraphSerializer::TryLoadNodes(entry.second, asset.Nodes[id], factory);
+        DefaultGraphSerializer::TryLoadLinks(entry.second, asset.Links[id]);
+        asset.GraphState[id] = GraphDocumentFields::Read<std::string>(entry.second, "GraphState", "");
+    }
+    return true;
+}
+
+void AnimationDocumentRead_Baseline(benchmark::State& state)
+{
+    const std::string& text = EveryEntryDocument();
+    // The same nodes as the reader's, or the figure compares different work.
+    Ref<AnimationGraphAsset> read, hashed = Ref<AnimationGraphAsset>::Create();
+    if (!DeserializeFromYAML(text, "EveryEntry.tanimgraph", read) || !ReadThroughHashMap(text, *hashed)
+        || SerializeToYAML(read) != SerializeToYAML(hashed)) {
+        state.SkipWithError("the hash-map read differs from the document reader's");
+        return;
+    }
+    for (auto _ : state) {
+        Ref<AnimationGraphAsset> asset = Ref<AnimationGraphAsset>::Create();
+        benchmark::DoNotOptimize(ReadThroughHashMap(text, *asset));
+    }
+}
+
+void AnimationDocumentRead_Subject(benchmark::State& state)
+{
+    const std::string& text = EveryEntryDocument();
+    for (auto _ : state) {
+        Ref<AnimationGraphAsset> asset;
+        benchmark::DoNotOptimize(DeserializeFromYAML(text, "EveryEntry.tanimgraph", asset));
+    }
+    state.SetLabel("limit=1.5");
+}
+
 } // namespace
 
+BENCHMARK(AnimationDocumentRead_Baseline)->Name("AnimationDocumentRead/Baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnimationDocumentRead_Subject)->Name("AnimationDocumentRead/Subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(AnimationCatalogueSpawn_Baseline)->Name("AnimationCatalogueSpawn/Baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(AnimationCatalogueSpawn_Subject)->Name("AnimationCatalogueSpawn/Subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(GraphDocumentRead_Baseline)->Name("GraphDocumentRead/Baseline")->Unit(benchmark::kMillisecond);

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 #include <zstd.h>
 
-#include "Tovin/Core/ProcessHelper.h"
+#include "ReaderScripts.h"
 #include "Tovin/Parquet/FileWriter.h"
 #include "Tovin/Recording/DatasetSchema.h"
 
@@ -108,24 +108,14 @@ void WriteEpisodes(benchmark::State& state, Codec codec, const char* name)
 // DuckDB's own COPY of the same rows, timed inside the reader's node script.
 void DuckDBWrite(benchmark::State& state, const char* codec, const char* name)
 {
-    std::filesystem::path reader = TV_INDEPENDENT_READER_DIR;
-    if (!std::filesystem::exists(reader / "node_modules")) {
-        state.SkipWithError("independent Parquet reader not installed");
-        return;
-    }
     std::filesystem::path path = ScratchFile(name);
     for (auto _ : state) {
-        ProcessInfo info;
-        info.FilePath = "node";
-        info.Arguments = {(reader / "bench.mjs").string(), path.string(), codec, std::to_string(kRows),
-                          std::to_string(kEpisodeRows)};
-        info.WorkingDirectory = reader;
-        info.RedirectOutput = true;
-        ProcessResult result = ProcessHelper::WaitForProcess(ProcessHelper::StartProcess(info));
+        std::string output;
         double milliseconds = 0;
         unsigned long long bytes = 0;
-        if (result.ExitCode != 0 || std::sscanf(result.Output.c_str(), "%lf %llu", &milliseconds, &bytes) != 2) {
-            state.SkipWithError(("the DuckDB baseline failed: " + result.Output).c_str());
+        if (!Bench::RunReaderScript("bench.mjs", {path.string(), codec, std::to_string(kRows), std::to_string(kEpisodeRows)}, output)
+            || std::sscanf(output.c_str(), "%lf %llu", &milliseconds, &bytes) != 2) {
+            state.SkipWithError(("the DuckDB baseline failed: " + output).c_str());
             return;
         }
         state.SetIterationTime(milliseconds / 1000.0);

@@ -1,4 +1,5 @@
-// The engine's Parquet reader: footer, schema, then every column it decodes over all row groups.
+// The engine's Parquet reader: footer, schema, then every column it decodes over all row groups. Seeded
+// with the project writer's files and the files the reader tests wrote.
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -43,6 +44,8 @@ void WriteSeeds(SeedWriter& seeds)
     Testing::MotionFile motion;
     motion.Frames = 4;
     seeds.Add("motion.parquet", motion.Bytes());
+    // DuckDB's and hyparquet-writer's files of the reader tests, when they have run.
+    seeds.AddTestOutputs("parquet", ".parquet");
 }
 
 } // namespace Tovin::Fuzzing

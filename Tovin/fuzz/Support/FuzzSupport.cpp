@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -40,6 +41,21 @@ void SeedWriter::Add(const std::string& name, std::string_view text) { Add(name,
 void SeedWriter::AddFixture(const std::filesystem::path& relativePath)
 {
     Add(relativePath.filename().string(), ReadFixture(relativePath));
+}
+
+void SeedWriter::AddTestOutputs(const std::filesystem::path& folder, std::string_view extension)
+{
+    const char* output = std::getenv("TV_FUZZ_TEST_OUTPUT");
+    if (!output || !*output)
+        return;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(output) / folder, error)) {
+        if (!entry.is_regular_file() || entry.path().extension() != extension)
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{ std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        Add(entry.path().filename().string(), bytes);
+    }
 }
 
 const std::filesystem::path& ScratchDirectory()

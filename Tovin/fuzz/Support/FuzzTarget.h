@@ -18,6 +18,9 @@ public:
     void Add(const std::string& name, std::string_view text);
     // Copies a fixture of the repository (path below its root) under its file name.
     void AddFixture(const std::filesystem::path& relativePath);
+    // Copies the files of that extension the tests wrote into a folder of their output directory (scripts/fuzz
+    // names the dev tree's in TV_FUZZ_TEST_OUTPUT); nothing when the tests have not run.
+    void AddTestOutputs(const std::filesystem::path& folder, std::string_view extension);
 
 private:
     std::filesystem::path m_Directory;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/ProcessorEndpoints.h"
 #include "Tovin/MotionGraph/Factory.h"
 #include "Tovin/MotionGraph/NodeProcessor.h"
 #include "Tovin/MotionGraph/Nodes/BlendNodes.h"
@@ -20,40 +21,12 @@
 #include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
 
 using namespace Tovin;
+using Tovin::Testing::ExpectSameEndpoints;
 
 namespace {
 
 // Entries made by fixed code rather than from a node type's members.
 const std::set<std::string> SpecialEntries = { "Comment", "Event", "Output" };
-std::string WithoutBlanks(std::string text)
-{
-    std::erase(text, ' ');
-    return text;
-}
-
-// Each pin of the design node names an endpoint of the processor, and each endpoint has its pin.
-void ExpectSameEndpoints(const Node& node, const MotionGraph::NodeProcessor& processor)
-{
-    std::set<uint32_t> inputs, outputs;
-    for (const Pin* pin : node.Inputs) {
-        const Identifier id(WithoutBlanks(pin->Name));
-        inputs.insert(id.GetHash());
-        EXPECT_TRUE(processor.Streams.InStreams.contains(id) || processor.InEvents.contains(id)) << "input " << pin->Name;
-    }
-    for (const Pin* pin : node.Outputs) {
-        const Identifier id(WithoutBlanks(pin->Name));
-        outputs.insert(id.GetHash());
-        EXPECT_TRUE(processor.Streams.OutStreams.contains(id) || processor.OutEvents.contains(id)) << "output " << pin->Name;
-    }
-    for (const auto& [key, view] : processor.Streams.InStreams)
-        EXPECT_TRUE(inputs.contains(key.ID.GetHash())) << "in-stream " << key.Text;
-    for (const auto& [id, event] : processor.InEvents)
-        EXPECT_TRUE(inputs.contains(id.GetHash())) << "input event " << id.GetHash();
-    for (const auto& [key, view] : processor.Streams.OutStreams)
-        EXPECT_TRUE(outputs.contains(key.ID.GetHash())) << "out-stream " << key.Text;
-    for (const auto& [id, event] : processor.OutEvents)
-        EXPECT_TRUE(outputs.contains(id.GetHash())) << "output event " << id.GetHash();
-}
 
 } // namespace
 

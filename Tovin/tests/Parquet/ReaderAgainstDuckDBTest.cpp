@@ -132,6 +132,23 @@ TEST(ReaderAgainstDuckDBTest, VersionTwoEncodingsOverSeveralRowGroupsRead)
     ExpectSameAsDuckDB(path, 5000);
 }
 
+// hyparquet-writer's files hold data pages v2 (levels uncompressed ahead of the values), which DuckDB never
+// writes, and dictionary pages for the repeated values.
+TEST(ReaderAgainstDuckDBTest, HyparquetWritersVersionTwoPagesRead)
+{
+    TV_REQUIRE_INDEPENDENT_READER();
+    for (const char* codec : {"snappy", "gzip", "uncompressed"}) {
+        const std::filesystem::path path = ParquetOutputDirectory() / (std::string("hyparquet-") + codec + ".parquet");
+        IndependentReader::WriteVersionTwo(path, codec, 100);
+        const json encodings = IndependentReader::Query(fmt::format(
+            "select string_agg(distinct encodings, ',') e, string_agg(distinct compression, ',') c from parquet_metadata({})",
+            IndependentReader::Literal(path)));
+        EXPECT_NE(encodings[0]["e"].get<std::string>().find("RLE_DICTIONARY"), std::string::npos) << encodings.dump();
+        EXPECT_EQ(encodings[0]["c"], codec == std::string("uncompressed") ? "UNCOMPRESSED" : codec == std::string("gzip") ? "GZIP" : "SNAPPY");
+        ExpectSameAsDuckDB(path, 100);
+    }
+}
+
 TEST(ReaderAgainstDuckDBTest, CodecsTheReaderDoesNotReadAreNamed)
 {
     TV_REQUIRE_INDEPENDENT_READER();

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -39,20 +41,31 @@ bool IndependentReader::IsAvailable()
     return s_Available;
 }
 
-nlohmann::json IndependentReader::Query(const std::string& sql)
+namespace {
+// The output of one of the reader's node scripts; throws with it when the script fails.
+std::string RunScript(const char* script, const std::vector<std::string>& arguments, const std::string& what)
 {
     ProcessInfo info;
     info.FilePath = "node";
-    info.Arguments = {(ReaderDirectory() / "query.mjs").string(), sql};
+    info.Arguments = {(ReaderDirectory() / script).string()};
+    info.Arguments.insert(info.Arguments.end(), arguments.begin(), arguments.end());
     info.WorkingDirectory = std::filesystem::current_path();
     info.RedirectOutput = true;
     UUID id = ProcessHelper::StartProcess(info);
     if (id == 0)
-        throw std::runtime_error("could not start node for: " + sql);
+        throw std::runtime_error("could not start node for: " + what);
     ProcessResult result = ProcessHelper::WaitForProcess(id);
     if (result.ExitCode != 0)
-        throw std::runtime_error("query failed (" + std::to_string(result.ExitCode) + "): " + sql + "\n" + result.Output);
-    return nlohmann::json::parse(result.Output);
+        throw std::runtime_error(std::string(script) + " failed (" + std::to_string(result.ExitCode) + "): " + what + "\n" + result.Output);
+    return result.Output;
+}
+} // namespace
+
+nlohmann::json IndependentReader::Query(const std::string& sql) { return nlohmann::json::parse(RunScript("query.mjs", {sql}, sql)); }
+
+void IndependentReader::WriteVersionTwo(const std::filesystem::path& path, const std::string& codec, int rows)
+{
+    RunScript("write-v2.mjs", {path.string(), codec, std::to_string(rows)}, path.string());
 }
 
 std::string IndependentReader::Literal(const std::filesystem::path& path)

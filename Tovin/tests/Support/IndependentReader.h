@@ -7,8 +7,8 @@
 
 namespace Tovin::Testing {
 
-// DuckDB's Node package, installed by scripts/setup into build/tools/reader: reads the engine's Parquet
-// files as dataset tools do.
+// DuckDB's Node package and hyparquet-writer, installed by scripts/setup into build/tools/reader: reads the
+// engine's Parquet files as dataset tools do, and writes files of another writer.
 class IndependentReader {
 public:
     // node is on PATH and the package is installed.
@@ -18,6 +18,10 @@ public:
     // The rows of one SQL statement: BIGINT as decimal strings, DOUBLE as numbers, lists as arrays, NULL as
     // null. Throws std::runtime_error with the reader's output when the statement fails.
     static nlohmann::json Query(const std::string& sql);
+
+    // Writes the motion table of write-v2.mjs with hyparquet-writer (data pages v2) in that codec ("snappy",
+    // "gzip", "uncompressed"). Throws std::runtime_error with the script's output when it fails.
+    static void WriteVersionTwo(const std::filesystem::path& path, const std::string& codec, int rows);
 
     // The path as an SQL string literal, quotes doubled.
     static std::string Literal(const std::filesystem::path& path);

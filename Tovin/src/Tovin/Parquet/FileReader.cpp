@@ -1,8 +1,10 @@
 #include "Tovin/Parquet/FileReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "Tovin/Parquet/Codecs.h"
 #include "Tovin/Parquet/LevelDecoding.h"
@@ -114,11 +116,62 @@ void ReadPageHeader(ThriftCompactReader& thrift, PageHeader& page)
     });
 }
 
+// Eight-byte values of a page at any alignment, read as a random-access range (vector::insert sizes its
+// room from the distance and copies each value once).
+template <typename T>
+struct UnalignedValues {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+
+    const uint8_t* At;
+
+    T operator*() const
+    {
+        T value;
+        std::memcpy(&value, At, sizeof(T));
+        return value;
+    }
+    T operator[](difference_type n) const { return *(*this + n); }
+    UnalignedValues& operator++()
+    {
+        At += sizeof(T);
+        return *this;
+    }
+    UnalignedValues operator++(int)
+    {
+        UnalignedValues before = *this;
+        At += sizeof(T);
+        return before;
+    }
+    UnalignedValues& operator--()
+    {
+        At -= sizeof(T);
+        return *this;
+    }
+    UnalignedValues& operator+=(difference_type n)
+    {
+        At += n * difference_type(sizeof(T));
+        return *this;
+    }
+    UnalignedValues& operator-=(difference_type n) { return *this += -n; }
+    UnalignedValues operator+(difference_type n) const { return UnalignedValues{At + n * difference_type(sizeof(T))}; }
+    UnalignedValues operator-(difference_type n) const { return *this + -n; }
+    difference_type operator-(const UnalignedValues& other) const { return (At - other.At) / difference_type(sizeof(T)); }
+    bool operator==(const UnalignedValues& other) const { return At == other.At; }
+    bool operator!=(const UnalignedValues& other) const { return At != other.At; }
+    bool operator<(const UnalignedValues& other) const { return At < other.At; }
+};
+
 // Decodes one chunk's pages and appends its rows to the column.
 class ChunkDecoder {
 public:
-    ChunkDecoder(const FileReader::Leaf& leaf, const ReaderLimits& limits, ColumnData& data)
-        : m_Leaf(leaf), m_Limits(limits), m_Data(data)
+    ChunkDecoder(const FileReader::Leaf& leaf, const ReaderLimits& limits, ColumnData& data, FileReader::DecodeBuffers& buffers)
+        : m_Leaf(leaf), m_Limits(limits), m_Data(data), m_Decompressor(buffers.Inflater), m_Page(buffers.Page),
+          m_Repetitions(buffers.Repetitions), m_Definitions(buffers.Definitions), m_Ints(buffers.Ints), m_Doubles(buffers.Doubles),
+          m_Indices(buffers.Indices), m_DictionaryInts(buffers.DictionaryInts), m_DictionaryDoubles(buffers.DictionaryDoubles)
     {
     }
 
@@ -128,24 +181,28 @@ public:
 
 private:
     std::string DataPageBody(const PageHeader& header, const uint8_t* body, size_t size, bool v2, int64_t groupRows);
-    std::string Values(int32_t encoding, const uint8_t* data, size_t size, size_t count);
+    // Decodes count values into ints (integer types) or doubles (FLOAT, DOUBLE).
+    std::string Values(int32_t encoding, const uint8_t* data, size_t size, size_t count, int64_t* ints, double* doubles);
     std::string Dictionary(const PageHeader& header, const uint8_t* data, size_t size);
+    // The page's count levels into the buffer; uniform when they are all one value. With skipFullRun, a
+    // single run of maxLevel fills only the first entry.
     std::string Levels(const uint8_t* data, size_t size, int32_t maxLevel, std::vector<uint8_t>& levels, size_t count,
-                       const char* kind);
+                       const char* kind, bool skipFullRun, bool& uniform);
     std::string Assemble(size_t count, int64_t groupRows);
+    std::string AssembleDense(int32_t encoding, const uint8_t* data, size_t size, size_t count, int64_t groupRows);
 
     const FileReader::Leaf& m_Leaf;
     const ReaderLimits& m_Limits;
     ColumnData& m_Data;
-    Decompressor m_Decompressor;
-    std::vector<uint8_t> m_Page;
-    std::vector<uint8_t> m_Repetitions;
-    std::vector<uint8_t> m_Definitions;
-    std::vector<int64_t> m_Ints;
-    std::vector<double> m_Doubles;
-    std::vector<uint32_t> m_Indices;
-    std::vector<int64_t> m_DictionaryInts;
-    std::vector<double> m_DictionaryDoubles;
+    Decompressor& m_Decompressor;
+    std::vector<uint8_t>& m_Page;
+    std::vector<uint8_t>& m_Repetitions;
+    std::vector<uint8_t>& m_Definitions;
+    std::vector<int64_t>& m_Ints;
+    std::vector<double>& m_Doubles;
+    std::vector<uint32_t>& m_Indices;
+    std::vector<int64_t>& m_DictionaryInts;
+    std::vector<double>& m_DictionaryDoubles;
     size_t m_DictionarySize = 0;
     bool m_HasDictionary = false;
     int64_t m_GroupRowsRead = 0;
@@ -183,31 +240,39 @@ std::string ChunkDecoder::Decode(const uint8_t* begin, const uint8_t* end, const
         const size_t compressed = size_t(header.CompressedSize);
         const size_t uncompressed = size_t(header.UncompressedSize);
 
+        // Stored bytes are read where they lie; compressed ones are inflated into the page buffer, which
+        // only grows, so no page clears memory it is about to overwrite.
+        const uint8_t* bytes = body;
         if (header.Type == DataPageV2) {
             if (header.DefinitionBytes < 0 || header.RepetitionBytes < 0 ||
                 uint64_t(header.DefinitionBytes) + uint64_t(header.RepetitionBytes) > std::min(compressed, uncompressed))
                 return "level lengths " + std::to_string(header.RepetitionBytes) + " and " +
                        std::to_string(header.DefinitionBytes) + " run past the page";
             const size_t levelBytes = size_t(header.DefinitionBytes) + size_t(header.RepetitionBytes);
-            m_Page.resize(uncompressed);
-            std::memcpy(m_Page.data(), body, levelBytes);
-            const bool compressedValues = header.Compressed && m_Codec != 0;
-            std::string error = m_Decompressor.Decompress(compressedValues ? static_cast<Codec>(m_Codec) : Codec::Uncompressed,
-                                                          body + levelBytes, compressed - levelBytes,
-                                                          m_Page.data() + levelBytes, uncompressed - levelBytes);
-            if (!error.empty())
-                return error;
-        } else {
-            m_Page.resize(uncompressed);
+            const Codec codec = header.Compressed && m_Codec != 0 ? static_cast<Codec>(m_Codec) : Codec::Uncompressed;
+            if (codec != Codec::Uncompressed || compressed != uncompressed) {
+                if (m_Page.size() < uncompressed)
+                    m_Page.resize(uncompressed);
+                std::memcpy(m_Page.data(), body, levelBytes);
+                std::string error = m_Decompressor.Decompress(codec, body + levelBytes, compressed - levelBytes,
+                                                              m_Page.data() + levelBytes, uncompressed - levelBytes);
+                if (!error.empty())
+                    return error;
+                bytes = m_Page.data();
+            }
+        } else if (m_Codec != 0 || compressed != uncompressed) {
+            if (m_Page.size() < uncompressed)
+                m_Page.resize(uncompressed);
             std::string error =
                 m_Decompressor.Decompress(static_cast<Codec>(m_Codec), body, compressed, m_Page.data(), uncompressed);
             if (!error.empty())
                 return error;
+            bytes = m_Page.data();
         }
 
         std::string error = header.Type == DictionaryPage
-                                ? Dictionary(header, m_Page.data(), m_Page.size())
-                                : DataPageBody(header, m_Page.data(), m_Page.size(), header.Type == DataPageV2, groupRows);
+                                ? Dictionary(header, bytes, uncompressed)
+                                : DataPageBody(header, bytes, uncompressed, header.Type == DataPageV2, groupRows);
         if (!error.empty())
             return error;
         if (header.Type != DictionaryPage)
@@ -240,19 +305,38 @@ std::string ChunkDecoder::Dictionary(const PageHeader& header, const uint8_t* da
 }
 
 std::string ChunkDecoder::Levels(const uint8_t* data, size_t size, int32_t maxLevel, std::vector<uint8_t>& levels,
-                                 size_t count, const char* kind)
+                                 size_t count, const char* kind, bool skipFullRun, bool& uniform)
 {
-    levels.resize(count);
+    // The buffer only grows; its first count entries are the page's.
+    if (levels.size() < count)
+        levels.resize(count);
+    uniform = true;
     if (maxLevel == 0) {
-        std::fill(levels.begin(), levels.end(), 0);
+        std::fill_n(levels.data(), count, uint8_t(0));
         return {};
     }
     HybridDecoder decoder(data, size, BitWidthOf(uint32_t(maxLevel)));
+    uint32_t value = 0;
+    if (decoder.StartsWithRunOf(count, value)) {
+        if (value > uint32_t(maxLevel))
+            return std::string(kind) + " level " + std::to_string(value) + " over the column's " + std::to_string(maxLevel);
+        if (count > 0)
+            levels[0] = uint8_t(value);
+        // Definitions all at the maximum make a dense page, which never reads them.
+        if (!skipFullRun || value != uint32_t(maxLevel))
+            std::fill_n(levels.data(), count, uint8_t(value));
+        return {};
+    }
+    uniform = false;
     if (!decoder.Decode(levels.data(), count))
         return std::string(kind) + " levels: " + decoder.Error();
-    for (uint8_t level : levels)
-        if (level > maxLevel)
-            return std::string(kind) + " level " + std::to_string(level) + " over the column's " + std::to_string(maxLevel);
+    uint8_t highest = 0;
+    for (size_t i = 0; i < count; ++i)
+        highest = std::max(highest, levels[i]);
+    if (highest > maxLevel)
+        for (size_t i = 0; i < count; ++i)
+            if (levels[i] > maxLevel)
+                return std::string(kind) + " level " + std::to_string(levels[i]) + " over the column's " + std::to_string(maxLevel);
     return {};
 }
 
@@ -290,32 +374,42 @@ std::string ChunkDecoder::DataPageBody(const PageHeader& header, const uint8_t* 
     size_t levelBytes = 0;
     if (!levelRange(m_Leaf.MaxRepetition, header.RepetitionBytes, levels, levelBytes))
         return "repetition levels run past the page's end";
-    if (std::string error = Levels(levels, levelBytes, m_Leaf.MaxRepetition, m_Repetitions, count, "repetition"); !error.empty())
+    bool uniform = false;
+    if (std::string error = Levels(levels, levelBytes, m_Leaf.MaxRepetition, m_Repetitions, count, "repetition", false, uniform);
+        !error.empty())
         return error;
     if (!levelRange(m_Leaf.MaxDefinition, header.DefinitionBytes, levels, levelBytes))
         return "definition levels run past the page's end";
-    if (std::string error = Levels(levels, levelBytes, m_Leaf.MaxDefinition, m_Definitions, count, "definition"); !error.empty())
+    if (std::string error = Levels(levels, levelBytes, m_Leaf.MaxDefinition, m_Definitions, count, "definition", true, uniform);
+        !error.empty())
         return error;
     if (v2)
         position = size_t(header.RepetitionBytes) + size_t(header.DefinitionBytes);
 
     size_t present = 0;
-    for (uint8_t level : m_Definitions)
-        present += level == m_Leaf.MaxDefinition;
-    if (std::string error = Values(header.Encoding, body + position, size - position, present); !error.empty())
+    if (uniform)
+        present = count > 0 && m_Definitions[0] == m_Leaf.MaxDefinition ? count : 0;
+    else
+        for (size_t i = 0; i < count; ++i)
+            present += m_Definitions[i] == m_Leaf.MaxDefinition;
+    if (present == count)
+        return AssembleDense(header.Encoding, body + position, size - position, count, groupRows);
+    const bool floating = IsFloating(m_Leaf.Type);
+    m_Ints.resize(floating ? 0 : present);
+    m_Doubles.resize(floating ? present : 0);
+    if (std::string error = Values(header.Encoding, body + position, size - position, present, m_Ints.data(), m_Doubles.data());
+        !error.empty())
         return error;
     return Assemble(count, groupRows);
 }
 
-std::string ChunkDecoder::Values(int32_t encoding, const uint8_t* data, size_t size, size_t count)
+std::string ChunkDecoder::Values(int32_t encoding, const uint8_t* data, size_t size, size_t count, int64_t* ints, double* doubles)
 {
     const bool floating = IsFloating(m_Leaf.Type);
-    m_Ints.resize(floating ? 0 : count);
-    m_Doubles.resize(floating ? count : 0);
     size_t decoded = 0;
     switch (encoding) {
     case 0: // PLAIN
-        decoded = DecodePlain(m_Leaf.Type, data, size, count, m_Ints.data(), m_Doubles.data());
+        decoded = DecodePlain(m_Leaf.Type, data, size, count, ints, doubles);
         break;
     case 2: // PLAIN_DICTIONARY
     case 8: { // RLE_DICTIONARY
@@ -334,9 +428,9 @@ std::string ChunkDecoder::Values(int32_t encoding, const uint8_t* data, size_t s
             if (index >= m_DictionarySize)
                 return "dictionary index " + std::to_string(index) + " past " + std::to_string(m_DictionarySize) + " entries";
             if (floating)
-                m_Doubles[i] = m_DictionaryDoubles[index];
+                doubles[i] = m_DictionaryDoubles[index];
             else
-                m_Ints[i] = m_DictionaryInts[index];
+                ints[i] = m_DictionaryInts[index];
         }
         decoded = count;
         break;
@@ -352,7 +446,7 @@ std::string ChunkDecoder::Values(int32_t encoding, const uint8_t* data, size_t s
         if (!decoder.Decode(bits.data(), count))
             return "RLE values: " + decoder.Error();
         for (size_t i = 0; i < count; ++i)
-            m_Ints[i] = bits[i];
+            ints[i] = bits[i];
         decoded = count;
         break;
     }
@@ -360,18 +454,18 @@ std::string ChunkDecoder::Values(int32_t encoding, const uint8_t* data, size_t s
         if (m_Leaf.Type != PhysicalType::Int32 && m_Leaf.Type != PhysicalType::Int64)
             return "encoding DELTA_BINARY_PACKED is not read for " + std::string(PhysicalTypeName(m_Leaf.Type));
         std::string error;
-        decoded = DecodeDeltaBinaryPacked(data, size, count, m_Ints.data(), error);
+        decoded = DecodeDeltaBinaryPacked(data, size, count, ints, error);
         if (!error.empty())
             return error;
         if (m_Leaf.Type == PhysicalType::Int32)
             for (size_t i = 0; i < decoded; ++i)
-                m_Ints[i] = static_cast<int32_t>(static_cast<uint32_t>(m_Ints[i]));
+                ints[i] = static_cast<int32_t>(static_cast<uint32_t>(ints[i]));
         break;
     }
     case 9: // BYTE_STREAM_SPLIT
         if (!floating)
             return "encoding BYTE_STREAM_SPLIT is not read for " + std::string(PhysicalTypeName(m_Leaf.Type));
-        decoded = DecodeByteStreamSplit(m_Leaf.Type, data, size, count, m_Doubles.data());
+        decoded = DecodeByteStreamSplit(m_Leaf.Type, data, size, count, doubles);
         break;
     default:
         return "encoding " + EncodingName(encoding) + " is not read";
@@ -436,6 +530,78 @@ std::string ChunkDecoder::Assemble(size_t count, int64_t groupRows)
             addValue(definition);
         }
     }
+    return {};
+}
+// A page whose every entry is a value (no null and no empty list at any level): the values decode straight
+// into the column and the offsets follow from the repetition levels alone, without a branch per entry.
+std::string ChunkDecoder::AssembleDense(int32_t encoding, const uint8_t* data, size_t size, size_t count, int64_t groupRows)
+{
+    const uint8_t* repetitions = m_Repetitions.data();
+    size_t rows = 0, inners = 0;
+    for (size_t i = 0; i < count; ++i) {
+        rows += repetitions[i] == 0;
+        inners += repetitions[i] <= 1;
+    }
+    if (m_GroupRowsRead + int64_t(rows) > groupRows)
+        return "holds more rows than the row group's " + std::to_string(groupRows);
+    if (count > 0 && repetitions[0] != 0 && m_Data.RowValidity.empty())
+        return "the first level entry repeats a row";
+    if (count > 0 && repetitions[0] == 2 && m_Data.InnerValidity.empty())
+        return "a repetition level 2 outside an inner list";
+
+    const bool floating = IsFloating(m_Leaf.Type);
+    const size_t first = m_Data.ValueCount();
+    if (encoding == 0 && (m_Leaf.Type == PhysicalType::Double || m_Leaf.Type == PhysicalType::Int64)) {
+        // PLAIN eight-byte values are appended straight from the page, without clearing their place first.
+        if (size / 8 < count)
+            return std::to_string(size / 8) + " values decoded, " + std::to_string(count) + " declared";
+        if (floating)
+            m_Data.Doubles.insert(m_Data.Doubles.end(), UnalignedValues<double>{data}, UnalignedValues<double>{data + count * 8});
+        else
+            m_Data.Int64s.insert(m_Data.Int64s.end(), UnalignedValues<int64_t>{data}, UnalignedValues<int64_t>{data + count * 8});
+    } else {
+        if (floating)
+            m_Data.Doubles.resize(first + count);
+        else
+            m_Data.Int64s.resize(first + count);
+        if (std::string error = Values(encoding, data, size, count, floating ? nullptr : m_Data.Int64s.data() + first,
+                                       floating ? m_Data.Doubles.data() + first : nullptr);
+            !error.empty())
+            return error;
+    }
+    m_Data.ValueValidity.resize(first + count, 1);
+    m_GroupRowsRead += int64_t(rows);
+    const int32_t depth = m_Data.ListDepth;
+    if (depth == 0) {
+        m_Data.RowValidity.resize(m_Data.RowValidity.size() + count, 1);
+        return {};
+    }
+    // Only the entries that start a row (or an inner list) add an offset; the others are the list's values.
+    if (depth == 1) {
+        for (size_t i = 0; i < count; ++i)
+            if (repetitions[i] == 0)
+                m_Data.RowOffsets.push_back(first + i);
+    } else {
+        auto start = [&](size_t i) {
+            if (repetitions[i] == 0)
+                m_Data.RowOffsets.push_back(m_Data.InnerOffsets.size());
+            m_Data.InnerOffsets.push_back(first + i);
+        };
+        // Eight levels at a time: the levels are at most 2, so an entry starts an inner list (level 0 or 1)
+        // exactly when its byte's second bit is clear.
+        size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            uint64_t levels;
+            std::memcpy(&levels, repetitions + i, 8);
+            for (uint64_t starts = ~levels & 0x0202020202020202ull; starts != 0; starts &= starts - 1)
+                start(i + (size_t(std::countr_zero(starts)) >> 3));
+        }
+        for (; i < count; ++i)
+            if (repetitions[i] <= 1)
+                start(i);
+        m_Data.InnerValidity.resize(m_Data.InnerValidity.size() + inners, 1);
+    }
+    m_Data.RowValidity.resize(m_Data.RowValidity.size() + rows, 1);
     return {};
 }
 } // namespace
@@ -742,7 +908,7 @@ Status FileReader::ReadColumn(std::string_view name, ColumnData& data)
     const Leaf& leaf = m_Leaves[size_t(leafIndex)];
     data.Type = leaf.Type;
     data.ListDepth = info.ListDepth;
-    ChunkDecoder decoder(leaf, m_Limits, data);
+    ChunkDecoder decoder(leaf, m_Limits, data, m_Buffers);
     uint32_t footerLength;
     std::memcpy(&footerLength, m_Bytes.data() + m_Bytes.size() - 8, 4);
     const int64_t dataEnd = int64_t(m_Bytes.size() - 8 - footerLength);

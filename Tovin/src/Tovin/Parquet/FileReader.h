@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Tovin/Parquet/Codecs.h"
 #include "Tovin/Parquet/FileMetadata.h"
 #include "Tovin/Parquet/Status.h"
 
@@ -75,6 +76,8 @@ public:
         int64_t Rows = 0;
         std::vector<LeafChunk> Leaves; // one per schema leaf
     };
+    // Where each row group's column chunks lie in the file, per schema leaf.
+    const std::vector<RowGroup>& RowGroups() const { return m_RowGroups; }
     struct Leaf {
         PhysicalType Type = PhysicalType::Int64;
         int32_t MaxDefinition = 0;
@@ -83,6 +86,15 @@ public:
         // element.
         int32_t PresentDefinition[3] = {0, 0, 0};
         int32_t ElementDefinition[3] = {0, 0, 0};
+    };
+
+    // The page decoder's scratch, kept from one column read to the next so its memory is reused.
+    struct DecodeBuffers {
+        Decompressor Inflater;
+        std::vector<uint8_t> Page, Repetitions, Definitions;
+        std::vector<int64_t> Ints, DictionaryInts;
+        std::vector<double> Doubles, DictionaryDoubles;
+        std::vector<uint32_t> Indices;
     };
 
 private:
@@ -97,6 +109,7 @@ private:
     std::vector<int32_t> m_ColumnLeaf; // per column, its first leaf
     std::vector<Leaf> m_Leaves;
     std::vector<RowGroup> m_RowGroups;
+    DecodeBuffers m_Buffers;
 };
 
 // "UNCOMPRESSED" ... "LZ4_RAW" for the format's codec numbers, "BYTE_ARRAY" ... for physical types.

@@ -1,6 +1,7 @@
 #include "Tovin/Parquet/LevelDecoding.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tovin::Parquet {
 
@@ -76,6 +77,23 @@ bool HybridDecoder::NextRun()
     return true;
 }
 
+bool HybridDecoder::StartsWithRunOf(size_t count, uint32_t& value) const
+{
+    if (m_RunLeft != 0 || m_BitWidth > 32)
+        return false;
+    size_t position = m_Position;
+    uint64_t header = 0;
+    if (!ReadVarInt(m_Data, m_Size, position, header) || (header & 1) || (header >> 1) < count)
+        return false;
+    const uint32_t bytes = (m_BitWidth + 7) / 8;
+    if (bytes > m_Size - position)
+        return false;
+    value = 0;
+    for (uint32_t i = 0; i < bytes; ++i)
+        value |= static_cast<uint32_t>(m_Data[position + i]) << (8 * i);
+    return true;
+}
+
 template <typename T> bool HybridDecoder::Decode(T* out, size_t count)
 {
     if (m_BitWidth > 32) {
@@ -93,7 +111,25 @@ template <typename T> bool HybridDecoder::Decode(T* out, size_t count)
             return false;
         const size_t take = static_cast<size_t>(std::min<uint64_t>(m_RunLeft, count - done));
         if (m_Packed) {
-            for (size_t i = 0; i < take; ++i, m_PackedBit += m_BitWidth)
+            const uint64_t mask = (uint64_t(1) << m_BitWidth) - 1;
+            size_t i = 0;
+            // A group of eight values at most 8 bits wide fills its width in bytes: one load unpacks it.
+            if (m_BitWidth <= 8) {
+                for (; take - i >= 8 && (m_PackedBit & 7) == 0 && (m_PackedBit >> 3) + 8 <= m_Size; i += 8) {
+                    uint64_t group;
+                    std::memcpy(&group, m_Data + (m_PackedBit >> 3), 8);
+                    for (uint32_t k = 0; k < 8; ++k)
+                        out[done + i + k] = static_cast<T>((group >> (k * m_BitWidth)) & mask);
+                    m_PackedBit += 8 * m_BitWidth;
+                }
+            }
+            // While eight bytes lie ahead, one unaligned load holds the whole value (7 + 32 bits at most).
+            for (; i < take && (m_PackedBit >> 3) + 8 <= m_Size; ++i, m_PackedBit += m_BitWidth) {
+                uint64_t window;
+                std::memcpy(&window, m_Data + (m_PackedBit >> 3), 8);
+                out[done + i] = static_cast<T>((window >> (m_PackedBit & 7)) & mask);
+            }
+            for (; i < take; ++i, m_PackedBit += m_BitWidth)
                 out[done + i] = static_cast<T>(ReadBitsAt(m_Data, m_Size, m_PackedBit, m_BitWidth));
         } else {
             for (size_t i = 0; i < take; ++i)

@@ -14,6 +14,9 @@ public:
 
     // Writes count values; false (with Error) when the runs end early or run past the range.
     template <typename T> bool Decode(T* out, size_t count);
+    // True, with its value, when the first run is an RLE run of count values or more, so the next count
+    // values are all that value. Reads nothing past the range; changes nothing.
+    bool StartsWithRunOf(size_t count, uint32_t& value) const;
     const std::string& Error() const { return m_Error; }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
@@ -151,12 +153,21 @@ void OffscreenSwapChain::Capture(rhi::ITexture* image)
     const void* pixels = device->mapStagingTexture(m_CaptureStaging, rhi::TextureSlice {}, rhi::CpuAccessMode::Read, &rowPitch);
     if (!pixels)
         return;
+    // A presented image is shown opaque whatever its alpha holds (the 2D pass blends text into it): the
+    // capture is what a person sees.
+    std::vector<uint8_t> opaque(size_t(m_Width) * m_Height * 4);
+    for (uint32_t y = 0; y < m_Height; y++) {
+        uint8_t* row = opaque.data() + size_t(y) * m_Width * 4;
+        std::memcpy(row, static_cast<const uint8_t*>(pixels) + size_t(y) * rowPitch, size_t(m_Width) * 4);
+        for (uint32_t x = 0; x < m_Width; x++)
+            row[size_t(x) * 4 + 3] = 255;
+    }
+    device->unmapStagingTexture(m_CaptureStaging);
     char name[32];
     std::snprintf(name, sizeof(name), "frame-%05u.png", m_CapturedFrames++);
     const std::filesystem::path path = m_CaptureDirectory / name;
-    if (!ImageFiles::WritePng(path, m_Width, m_Height, pixels, rowPitch))
+    if (!ImageFiles::WritePng(path, m_Width, m_Height, opaque.data(), size_t(m_Width) * 4))
         TV_CORE_ERROR_TAG("Renderer", "Could not write the captured frame '{}'", path.string());
-    device->unmapStagingTexture(m_CaptureStaging);
 }
 
 rhi::ITexture* OffscreenSwapChain::GetCurrentImage() const

@@ -1,0 +1,46 @@
+#include <memory>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Support/ProcessorEndpoints.h"
+#include "Tovin/AnimationGraph/Factory.h"
+#include "Tovin/AnimationGraph/NodeProcessor.h"
+#include "Tovin/NodeGraph/Registry/AnimationGraphRegistry.h"
+
+using namespace Tovin;
+
+// The design catalogue and the runtime name node types alike: every processor the factory makes is an entry
+// of the four registries, and it registers exactly the endpoints the entry's design node has pins for (the
+// pin names are the member names the processor registers). Entries the factory has no processor for are not
+// compared here.
+TEST(AnimationCatalogueEndpoints, EveryProcessorIsAnEntryWithItsPins)
+{
+    const std::set<std::string> special = { "Comment", "Event", "Output" };
+    std::set<uint32_t> entries, compared;
+    for (const Nodes::NodeCatalogue* registry :
+         { &AnimationGraph::AnimationGraphNodeRegistry(), &AnimationGraph::StateMachineNodeRegistry(),
+           &AnimationGraph::TransitionGraphNodeRegistry(), &AnimationGraph::BlendSpaceNodeRegistry() }) {
+        for (const auto& [category, names] : *registry) {
+            for (const auto& [name, creator] : names) {
+                if (special.contains(name))
+                    continue;
+                const Identifier type(name);
+                entries.insert(type.GetHash());
+                if (!AnimationGraph::Factory::Contains(type))
+                    continue;
+                SCOPED_TRACE(category + " / " + name);
+                const std::unique_ptr<Node> node(creator());
+                const std::unique_ptr<AnimationGraph::NodeProcessor> processor(AnimationGraph::Factory::Registry.at(type)(UUID(1), 3));
+                ASSERT_TRUE(processor);
+                Testing::ExpectSameEndpoints(*node, *processor);
+                compared.insert(type.GetHash());
+            }
+        }
+    }
+    for (const auto& [type, creator] : AnimationGraph::Factory::Registry)
+        EXPECT_TRUE(entries.contains(type.GetHash())) << "processor " << type.GetHash() << " has no catalogue entry";
+    EXPECT_EQ(compared.size(), AnimationGraph::Factory::Registry.size());
+    EXPECT_GE(compared.size(), 40u);
+}
