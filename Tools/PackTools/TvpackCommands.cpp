@@ -150,12 +150,6 @@ std::optional<std::filesystem::path> ProjectDirectory(const std::filesystem::pat
     return canonical;
 }
 
-// These types have no pack record yet: packing one would give a record the player cannot read.
-bool HasNoPackRecord(AssetType type)
-{
-    return type == AssetType::ScriptFile || type == AssetType::OnnxModel || type == AssetType::ParquetFile;
-}
-
 std::string FailedAsset(const AssetMetadata& metadata)
 {
     return fmt::format("tvpack: failed to pack asset {} {} ({})\n", uint64_t(metadata.Handle), AssetTypeToString(metadata.Type),
@@ -310,8 +304,6 @@ int RunTvpackBuild(int argc, const char* const* argv, std::ostream& out, std::os
     for (const auto& [handle, metadata] : registry) {
         if (metadata.Type == AssetType::Scene) {
             writer.AddScene(handle, 0, recordOf(metadata));
-        } else if (HasNoPackRecord(metadata.Type)) {
-            out << fmt::format("tvpack: skipping asset {} {} (no pack record)\n", uint64_t(handle), AssetTypeToString(metadata.Type));
         } else {
             writer.AddAsset(scenes, handle, metadata.Type, 0, recordOf(metadata));
             assetCount++;

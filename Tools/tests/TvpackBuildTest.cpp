@@ -189,13 +189,18 @@ TEST_F(TvpackBuildTest, KeepsScriptsTheAppBinaryLacks)
                           "        - ID: 3\n          Name: Speed\n          Type: Float\n          Value: 2.5\n"), 2u);
 }
 
-TEST_F(TvpackBuildTest, SkipsTypesWithoutPackRecords)
+// Script sources, ONNX models and Parquet files are listed with an empty payload: their files stay files.
+TEST_F(TvpackBuildTest, FilesOpenedByPathAreListedWithoutPayload)
 {
     Register(9001, "Scripts/Player.cs", "ScriptFile", "class Player {}\n");
+    Register(9002, "Policies/walk.onnx", "OnnxModel", "not read\n");
+    Register(9003, "Motions/wave.parquet", "ParquetFile", "not read\n");
     TvpackResult built = Build();
     ASSERT_EQ(built.Code, 0) << built.Err;
-    EXPECT_NE(built.Out.find("tvpack: skipping asset 9001 ScriptFile (no pack record)\n"), std::string::npos) << built.Out;
-    EXPECT_EQ(Tvpack({ "dump", Pack().string() }).Out.find(" 9001 "), std::string::npos);
+    EXPECT_EQ(built.Out.find("skipping"), std::string::npos) << built.Out;
+    const std::string dump = Tvpack({ "dump", Pack().string() }).Out;
+    for (const char* handle : { " 9001 ", " 9002 ", " 9003 " })
+        EXPECT_NE(dump.find(handle), std::string::npos) << handle << "\n" << dump;
 }
 
 TEST_F(TvpackBuildTest, FailuresKeepTheOldPack)

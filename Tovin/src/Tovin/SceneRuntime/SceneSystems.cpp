@@ -3,6 +3,7 @@
 #include "Tovin/AnimationGraph/AnimationComponentKeys.h"
 #include "Tovin/AnimationGraph/AnimationGraphHooks.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
+#include "Tovin/Asset/ExternalFileSerializers.h"
 #include "Tovin/Audio/Assets/AudioAssetKinds.h"
 #include "Tovin/Audio/AudioSceneHooks.h"
 #include "Tovin/Audio/MiniAudioEngine.h"
@@ -18,6 +19,7 @@
 #include "Tovin/Project/ProjectFile.h"
 #include "Tovin/Project/ProjectServices.h"
 #include "Tovin/Recording/SceneRecording.h"
+#include "Tovin/Script/Assets/ScriptFileSerializer.h"
 #include "Tovin/Robotics/PolicyInferenceNode.h"
 #include "Tovin/Renderer/Assets/RendererAssetKinds.h"
 #include "Tovin/Renderer/RenderComponentKeys.h"
@@ -80,6 +82,8 @@ void SceneSystems::Install()
     RendererAssetKinds::Install();
     PhysicsAssetKinds::Install();
     AudioAssetKinds::Install();
+    ExternalFileAssetKinds::Install();
+    ScriptFileSerializer::Install();
     // The scene file's blocks of each system; the read, write and prefab-copy steps run in this order.
     RenderComponentKeys::Install();
     SceneBones::Install();
