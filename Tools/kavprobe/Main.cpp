@@ -11,6 +11,9 @@
 // sends <message> as a new conversation of <project> to the agent's chat service (the key and endpoint of the
 // settings; TV_KAV_CHAT overrides the endpoint), prints the streamed answer, then the conversations of the
 // project's history file. No hub account: without an own key the agent answers that nobody is signed in.
+//   kavprobe tool [--resources <dir>] <project> <tool> <arguments JSON>
+// runs one agent tool call on <project> and prints its result; the scene hooks are the probe's own, which
+// answer with fixed entities.
 // The editor's log goes to standard error through the engine's log.
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <nlohmann/json.hpp>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -43,7 +47,8 @@ int Usage()
 {
     std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n"
                  "       kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>\n"
-                 "       kavprobe agent [--resources <dir>] <project> <message>\n";
+                 "       kavprobe agent [--resources <dir>] <project> <message>\n"
+                 "       kavprobe tool [--resources <dir>] <project> <tool> <arguments JSON>\n";
     return 2;
 }
 
@@ -149,7 +154,41 @@ std::string ProjectDirectory(const std::string& directory)
     return root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
 }
 
-int Agent(const std::vector<std::string>& args)
+// An editor context over `project` with the agent, no hub account and the probe's scene hooks: a placeholder
+// or model spawned answers with a fixed entity, a removed placeholder with its place "0,0,0,1".
+class ProbeContext {
+public:
+    explicit ProbeContext(const std::string& project)
+    {
+        Kav::SetCurrentContext(&context);
+        context.callbacks.hubIsSignedIn = [] { return false; };
+        context.callbacks.hubGetToken = [] { return std::string(); };
+        context.callbacks.hubGetEndpoint = [] { return std::string(); };
+        context.callbacks.spawnPointCloud = [](const std::string&, const std::string& label, float, float, float, float,
+                                               int32_t) { return "Point cloud '" + label + "'\nParent Entity UUID: 1001"; };
+        context.callbacks.removePointCloud = [](const std::string&) { return std::string("0,0,0,1"); };
+        context.callbacks.spawnModel = [](const std::string& path, const std::string&, float, float, float, float) {
+            return "Spawned " + path + "\nEntity UUID: 1002";
+        };
+        context.workspacePath = project;
+        context.settings.loadDocument();
+        Kav::installAgentFactory();
+        context.ensureServicesInitialized();
+        context.getFileServices()->getFileExplorer()->setWorkspaceRoot(project);
+        agent = static_cast<Kav::AIAgent*>(context.getAgent());
+    }
+    ~ProbeContext() { Kav::SetCurrentContext(nullptr); }
+
+    Kav::KavContext context;
+    Kav::AIAgent* agent = nullptr;
+    Kav::CursorState cursor;
+    Kav::DocumentState document;
+    Kav::EditorSignals signals;
+    Kav::ScrollState scroll;
+};
+
+// The positional arguments after taking "--resources <dir>".
+std::vector<std::string> Positional(const std::vector<std::string>& args)
 {
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -158,29 +197,21 @@ int Agent(const std::vector<std::string>& args)
         else
             positional.push_back(args[i]);
     }
+    return positional;
+}
+
+int Agent(const std::vector<std::string>& args)
+{
+    const std::vector<std::string> positional = Positional(args);
     if (positional.size() != 2)
         return Usage();
     const std::string project = ProjectDirectory(positional[0]);
     if (project.empty())
         return 1;
 
-    Kav::KavContext context;
-    Kav::SetCurrentContext(&context);
-    context.callbacks.hubIsSignedIn = [] { return false; };
-    context.callbacks.hubGetToken = [] { return std::string(); };
-    context.callbacks.hubGetEndpoint = [] { return std::string(); };
-    context.workspacePath = project;
-    context.settings.loadDocument();
-    Kav::installAgentFactory();
-    context.ensureServicesInitialized();
-    context.getFileServices()->getFileExplorer()->setWorkspaceRoot(project);
-    auto* agent = static_cast<Kav::AIAgent*>(context.getAgent());
-
-    Kav::CursorState cursor;
-    Kav::DocumentState document;
-    Kav::EditorSignals signals;
-    Kav::ScrollState scroll;
-    agent->sendMessage(positional[1].c_str(), false, cursor, document, signals, scroll);
+    ProbeContext probe(project);
+    Kav::AIAgent* agent = probe.agent;
+    agent->sendMessage(positional[1].c_str(), false, probe.cursor, probe.document, probe.signals, probe.scroll);
     while (!agent->request.isIdle())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::string answer;
@@ -193,8 +224,33 @@ int Agent(const std::vector<std::string>& args)
     std::cout << "conversations: " << agent->history.conversations.size() << "\n";
     for (const Kav::ConversationSummary& summary : agent->history.conversations)
         std::cout << "  " << summary.timestamp << " " << summary.messageCount << " message(s): " << summary.firstMessage << "\n";
-    Kav::SetCurrentContext(nullptr);
     return answer.starts_with("Error:") ? 1 : 0;
+}
+
+// Runs one tool call as the model would send it and prints its result; the result's own failure is not the
+// probe's: it exits 0 once the call ran.
+int Tool(const std::vector<std::string>& args)
+{
+    const std::vector<std::string> positional = Positional(args);
+    if (positional.size() != 3)
+        return Usage();
+    const std::string project = ProjectDirectory(positional[0]);
+    if (project.empty())
+        return 1;
+    const nlohmann::json parsed = nlohmann::json::parse(positional[2], nullptr, false);
+    if (!parsed.is_object()) {
+        std::cerr << "kavprobe: the arguments '" << positional[2] << "' are not a JSON object\n";
+        return 2;
+    }
+    std::map<std::string, std::string> arguments;
+    for (const auto& [key, value] : parsed.items())
+        arguments[key] = value.is_string() ? value.get<std::string>() : value.dump();
+
+    ProbeContext probe(project);
+    std::cout << probe.agent->toolRunner(positional[1], arguments, probe.cursor, probe.document, probe.signals,
+                                         probe.scroll)
+              << "\n";
+    return 0;
 }
 
 } // namespace
@@ -211,6 +267,7 @@ int main(int argc, char** argv)
         { "workspace", Workspace },
         { "highlight", Highlight },
         { "agent", Agent },
+        { "tool", Tool },
     };
     auto command = commands.find(argv[1]);
     if (command == commands.end())

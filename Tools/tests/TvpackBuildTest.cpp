@@ -478,10 +478,14 @@ TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
 }
 
 // The mesh source's record carries the clips its animation assets play: the Waver's "Wave" reads back from
-// the pack and bends the elbow a quarter turn about Z one second in.
+// the pack and bends the elbow a quarter turn about Z one second in. The Waver's graph compiles on the way,
+// and only the compiler's lines of the "Animation" tag are printed.
 TEST_F(TvpackBuildTest, MeshSourcesCarryTheirAnimationsClips)
 {
-    ASSERT_EQ(Build().Code, 0);
+    const TvpackResult build = Build();
+    ASSERT_EQ(build.Code, 0);
+    EXPECT_EQ(Count(build.Out, "[Animation] Graph has been compiled."), 1u) << build.Out;
+    EXPECT_EQ(Count(build.Out, "[Animation] "), 2u) << build.Out;
     Ref<AssetPack> pack = AssetPack::Load(Pack());
     ASSERT_TRUE(pack);
     AssetImporter::Init();
