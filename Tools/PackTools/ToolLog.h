@@ -13,8 +13,8 @@
 
 namespace Tovin {
 
-// Errors go to one stream and the graph compiler's progress lines ("[Motion] Graph has been compiled.") to
-// another; every other message is dropped.
+// Errors go to one stream and the graph compilers' progress lines ("[Motion] Graph has been compiled.",
+// "[SoundGraph] Compiling graph...") to another; every other message is dropped.
 class ErrorsAndGraphProgressSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
     ErrorsAndGraphProgressSink(std::ostream& err, std::ostream* progress) : m_Err(err), m_Progress(progress) {}
@@ -33,6 +33,8 @@ protected:
 private:
     static bool IsGraphProgress(std::string_view text)
     {
+        if (text == "[SoundGraph] Compiling graph..." || text.starts_with("[SoundGraph] Graph has been compiled into "))
+            return true;
         const bool graph = text.starts_with("[Motion] ") || text.starts_with("[Animation] ");
         return graph && (text.ends_with("] Compiling graph...") || text.ends_with("] Graph has been compiled."));
     }

@@ -389,6 +389,30 @@ TEST_F(TvpackBuildTest, SoundGraphsPackAsTheirDocument)
         << dump;
 }
 
+// Each sound graph naming a cached prototype compiles when loaded, into the project's cache; one that does not
+// compile fails the build naming it, after its problem lines.
+TEST_F(TvpackBuildTest, SoundGraphsCompileIntoTheCache)
+{
+    const std::filesystem::path voice = std::filesystem::path(kSandbox).parent_path() / "Tovin" / "tests" / "SoundGraph" / "data" / "Voice.sound_graph";
+    Register(9011, "Sounds/Voice.sound_graph", "SoundGraphSound", ReadTextFile(voice));
+    TvpackResult good = Build();
+    EXPECT_EQ(good.Code, 0) << good.Err;
+    EXPECT_NE((good.Out + good.Err).find("[SoundGraph] Graph has been compiled into Cache/SoundGraph/sound_graph_cache_voice (3 nodes, 5 connections)."),
+              std::string::npos)
+        << good.Out << good.Err;
+    EXPECT_TRUE(std::filesystem::exists(Dir() / "Cache" / "SoundGraph" / "sound_graph_cache_voice"));
+
+    Register(9012, "Sounds/Broken.sound_graph", "SoundGraphSound", "Nodes: []\nLinks: []\nCachedPrototype: broken\n");
+    TvpackResult built = Build();
+    EXPECT_EQ(built.Code, 1);
+    const std::string printed = built.Out + built.Err;
+    EXPECT_NE(printed.find("[SoundGraph] Sound graph 'Broken.sound_graph': 'Play' of Input Action is not linked"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("[SoundGraph] Sound graph 'Broken.sound_graph': no Output Audio node"), std::string::npos) << printed;
+    EXPECT_NE(built.Err.find("Sound graph 'Sounds/Broken.sound_graph' did not compile; it cannot be packed"), std::string::npos) << built.Err;
+    EXPECT_NE(built.Err.find("tvpack: failed to pack asset 9012 SoundGraphSound (Sounds/Broken.sound_graph)\n"), std::string::npos) << built.Err;
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "Cache" / "SoundGraph" / "sound_graph_cache_broken"));
+}
+
 TEST_F(TvpackBuildTest, PacksEveryAudioFileIntoTheSoundBank)
 {
     TvpackResult built = Build();
