@@ -112,10 +112,11 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
     EXPECT_NE(dump.Out.find(" assets " + std::to_string(assets) + "\n"), std::string::npos) << dump.Out;
     for (const char* type : { " Prefab ", " Material ", " MeshCollider ", " MeshSource ", " StaticMesh ", " AnimationGraph " })
         EXPECT_NE(dump.Out.find(type), std::string::npos) << type;
-    // The ground's and the crate's boxes, imported from their OBJ files, and the waver's glTF, under every scene.
+    // The ground's and the crate's boxes and the pendulum scene's bowl, imported from their OBJ files, and the
+    // waver's glTF, under every scene.
     const size_t scenes = Count(dump.Out, "\nscene ");
-    EXPECT_EQ(Count(dump.Out, " MeshSource offset "), 3 * scenes) << dump.Out;
-    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), 2 * scenes) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, " MeshSource offset "), 4 * scenes) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), 3 * scenes) << dump.Out;
 
     TvpackResult file = Tvpack({ "dump", (Dir() / "Project.tdat").string() });
     ASSERT_EQ(file.Code, 0) << file.Err;
