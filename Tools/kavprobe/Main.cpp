@@ -2,7 +2,11 @@
 //   kavprobe workspace [--resources <dir>] <dir>
 // opens <dir> as the editor's workspace and prints the resource root, the settings, the changed files of its
 // repository ("git: not a repository" without one) and the two editor fonts in a font atlas built without a
-// renderer.
+// renderer. The editor's log goes to standard error through the engine's log.
+//   kavprobe lsp [--resources <dir>] <dir>
+// opens the first file of <dir> (by name) that a language server of the settings serves, prints the
+// client's log lines and the errors the server reports for the file ("<file>:<line>:<column>: error: ..."),
+// then shuts the server down. Exits 1 when no server became ready.
 //   kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>
 // prints the tokens of the hand-written tokenizer of the file's extension (or <.ext>), one "kind start length"
 // line each; --write-golden writes them to <file> with ".in" replaced by ".tokens" instead. --treesitter prints
@@ -15,8 +19,12 @@
 // runs one agent tool call on <project> and prints its result; the scene hooks are the probe's own, which
 // answer with fixed entities.
 // The editor's log goes to standard error through the engine's log.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -35,6 +43,7 @@
 #include "Core/ResourceRoot.h"
 #include "Files/FileExplorer.h"
 #include "Highlight/Pipeline/EditorHighlight.h"
+#include "Lsp/LSPClient.h"
 #include "Shell/Editor.h"
 #include "Shell/KavContext.h"
 #include "Shell/KavFont.h"
@@ -47,6 +56,7 @@ int Usage()
 {
     std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n"
                  "       kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>\n"
+                 "       kavprobe lsp [--resources <dir>] <dir>\n"
                  "       kavprobe agent [--resources <dir>] <project> <message>\n"
                  "       kavprobe tool [--resources <dir>] <project> <tool> <arguments JSON>\n";
     return 2;
@@ -104,7 +114,21 @@ void PrintFonts(Kav::Settings& settings, const std::string& root)
     ImGui::DestroyContext();
 }
 
-int Workspace(const std::vector<std::string>& args)
+// The project directory as the editor keeps it: absolute, without a trailing separator; "" when it is none.
+std::string ProjectDirectory(const std::string& directory)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        std::cerr << "kavprobe: workspace '" << directory << "' is not a directory\n";
+        return {};
+    }
+    const std::string root = std::filesystem::absolute(directory).lexically_normal().string();
+    return root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+}
+
+// The workspace directory of the arguments, absolute and without a trailing slash; "" after a usage or
+// directory error, which `code` then holds.
+std::string WorkspaceArgument(const std::vector<std::string>& args, int& code)
 {
     std::string directory;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -113,17 +137,24 @@ int Workspace(const std::vector<std::string>& args)
         else if (directory.empty() && !args[i].starts_with("--"))
             directory = args[i];
         else
-            return Usage();
+            directory = "--";
     }
-    if (directory.empty())
-        return Usage();
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-        std::cerr << "kavprobe: workspace '" << directory << "' is not a directory\n";
-        return 1;
+    if (directory.empty() || directory == "--") {
+        code = Usage();
+        return "";
     }
-    const std::string root = std::filesystem::absolute(directory).lexically_normal().string();
-    const std::string workspace = root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+    const std::string root = ProjectDirectory(directory);
+    if (root.empty())
+        code = 1;
+    return root;
+}
+
+int Workspace(const std::vector<std::string>& args)
+{
+    int code = 0;
+    const std::string workspace = WorkspaceArgument(args, code);
+    if (workspace.empty())
+        return code;
 
     Kav::KavContext context;
     Kav::SetCurrentContext(&context);
@@ -142,16 +173,89 @@ int Workspace(const std::vector<std::string>& args)
     return 0;
 }
 
-// The project directory as the editor keeps it: absolute, without a trailing separator; "" when it is none.
-std::string ProjectDirectory(const std::string& directory)
+// Waits at most `timeout` for `done`.
+template <typename Done>
+bool WaitFor(Done done, std::chrono::seconds timeout)
 {
-    std::error_code error;
-    if (!std::filesystem::is_directory(directory, error)) {
-        std::cerr << "kavprobe: workspace '" << directory << "' is not a directory\n";
-        return {};
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const std::string root = std::filesystem::absolute(directory).lexically_normal().string();
-    return root.size() > 1 && root.back() == '/' ? root.substr(0, root.size() - 1) : root;
+    return true;
+}
+
+int RunLanguageServer(Kav::KavContext& context, const std::string& workspace)
+{
+    auto* client = dynamic_cast<Kav::LSPClient*>(context.getLspServices()->getClient());
+    if (!client) {
+        std::cerr << "kavprobe: no language-server client\n";
+        return 1;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(workspace)) {
+        if (entry.is_regular_file() && !client->getLanguageId(entry.path().string()).empty())
+            files.push_back(entry.path());
+    }
+    if (files.empty()) {
+        std::cerr << "kavprobe: no file in '" << workspace << "' that a configured language server serves\n";
+        return 1;
+    }
+    const std::filesystem::path file = *std::min_element(files.begin(), files.end());
+    std::ifstream stream(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+
+    client->initializeForFile(file.string());
+    client->didOpen(file.string(), text);
+    if (!WaitFor([&] { return client->isServerReady(); }, std::chrono::seconds(30))) {
+        std::cerr << "kavprobe: the language server did not become ready: " << client->getLastError() << "\n";
+        return 1;
+    }
+    const std::string key = Kav::LSPClient::pathToUri(file.string());
+    const bool published = WaitFor(
+        [&] {
+            std::lock_guard lock(client->diagnosticsMutex);
+            return client->diagnostics.count(key) > 0;
+        },
+        std::chrono::seconds(60));
+    if (!published)
+        std::cout << "no diagnostics for " << file.filename().string() << " within 60 s\n";
+    for (const Kav::DiagnosticEntry& entry : client->getDiagnostics(key)) {
+        std::cout << file.filename().string() << ":" << entry.startLine + 1 << ":" << entry.startCharacter + 1
+                  << ": error: " << entry.message << "\n";
+    }
+    std::cout.flush();
+    return 0;
+}
+
+// The client's own lines (info and above) go to standard output, everything else to standard error.
+int Lsp(const std::vector<std::string>& args)
+{
+    int code = 0;
+    const std::string workspace = WorkspaceArgument(args, code);
+    if (workspace.empty())
+        return code;
+    Kav::KavLog::setSink([](int level, const char* tag, const std::string& text) {
+        if (level >= 1 && std::string_view(tag ? tag : "") == "LSP")
+            std::cout << text << std::endl;
+        else
+            std::cerr << "[" << (tag ? tag : "") << "] " << text << "\n";
+    });
+    Kav::KavLog::setEnabled(true);
+    Kav::LSPClient::installFactory();
+    {
+        Kav::KavContext context;
+        Kav::SetCurrentContext(&context);
+        context.workspacePath = workspace;
+        context.settings.loadDocument();
+        context.getEditor();
+        code = RunLanguageServer(context, workspace);
+        Kav::SetCurrentContext(nullptr);
+    } // the services end the server
+    Kav::KavLog::setEnabled(false);
+    Kav::KavLog::setSink({});
+    return code;
 }
 
 // An editor context over `project` with the agent, no hub account and the probe's scene hooks: a placeholder
@@ -266,6 +370,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         { "workspace", Workspace },
         { "highlight", Highlight },
+        { "lsp", Lsp },
         { "agent", Agent },
         { "tool", Tool },
     };
