@@ -40,8 +40,14 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet=3.24)
 if(BULLET_CFLAGS MATCHES "BT_USE_DOUBLE_PRECISION")
   message(FATAL_ERROR "Bullet 3.24 in single precision is required (found a double-precision build)")
 endif()
+# Convex decomposition of MuJoCo mesh colliders: the Bullet kit's HACD (libbullet-extras-dev) for the
+# threshold-driven backend, and the reentrant qhull for the hulls of the volumetric one.
+find_path(HACD_INCLUDE_DIR HACD/hacdHACD.h PATH_SUFFIXES bullet REQUIRED)
+find_library(HACD_LIBRARY HACD REQUIRED)
+pkg_check_modules(QHULL_R REQUIRED IMPORTED_TARGET qhull_r)
 function(tovin_area_Physics TARGET_NAME)
-  target_link_libraries(${TARGET_NAME} PUBLIC PkgConfig::BULLET)
+  target_link_libraries(${TARGET_NAME} PUBLIC PkgConfig::BULLET PRIVATE ${HACD_LIBRARY} PkgConfig::QHULL_R)
+  target_include_directories(${TARGET_NAME} PRIVATE ${HACD_INCLUDE_DIR})
 endfunction()
 
 # The shader pack builder (a build tool, never linked into the player): shaderc's combined library over the

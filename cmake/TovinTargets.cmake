@@ -281,11 +281,12 @@ set(TV_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 # through the independent Parquet reader), gpu (one GPU test at a time, on the lavapipe driver), dotnet
 # (starts the .NET runtime; left out of sanitizer runs), onnx (runs ONNX Runtime sessions on the test models),
 # sox (reads what the engine wrote with the sox tool;
-# skipped where it is not installed). Building TovinTestsLabel_<label> builds the
+# skipped where it is not installed), clangd (talks to the clangd language server; skipped where it is not
+# installed). Building TovinTestsLabel_<label> builds the
 # programs of that label and only what they link (scripts/test -L). The label whole is no file's: every
 # test program also runs as one CTest entry "<program>.whole", all its tests in one process, so a test that
 # passes only in a process of its own (state another test left behind) fails there.
-set(TV_TEST_LABELS threads asan reader gpu dotnet sox onnx whole)
+set(TV_TEST_LABELS threads asan reader gpu dotnet sox onnx clangd whole)
 # Programs that do not pass whole yet, and why; they get no whole entry until that is mended.
 # TovinTestsApplicationGpu: every second window of the process gets no swap chain on the virtual display.
 # TovinTestsRendererGpu: the ambient-occlusion comparison darkens open ground after the other renderer tests.

@@ -334,9 +334,18 @@ bool RuntimeLayer::OnKeyPressed(KeyPressedEvent& event)
     return false;
 }
 
+float RuntimeLayer::GetOverlayTime() const
+{
+    // One tick per frame: the version line fades by the scene's time, so two runs draw the same frames.
+    if (m_Scene && m_Scene->GetTimeManager().GetSimulationMode() == SceneTimeMode::FixedStepPerFrame)
+        return float(double(m_Scene->GetTimeManager().GetSimulatedTime()) * 1e-9);
+    return GetApplicationTime();
+}
+
 void RuntimeLayer::DrawOverlay()
 {
-    if (GetApplicationTime() >= m_VersionTextLifetime && !m_ShowStatistics)
+    const float time = GetOverlayTime();
+    if (time >= m_VersionTextLifetime && !m_ShowStatistics)
         return;
 
     m_Renderer2D->SetTargetFramebuffer(m_SceneRenderer->GetExternalCompositeFramebuffer());
@@ -345,7 +354,6 @@ void RuntimeLayer::DrawOverlay()
         DrawStatistics();
         DrawNetworkStatus();
     }
-    const float time = GetApplicationTime();
     if (time < m_VersionTextLifetime) {
         const float alpha = std::min(0.5f, std::max(0.0f, 4.0f - 0.5f * time));
         DrawOverlayText(fmt::format("1.0.0.0 (AP {})", m_AssetPack->GetBuildVersion()), {20.0f, 20.0f},

@@ -57,6 +57,8 @@ protected:
     // What the overlay reads of the application and the window, so tests can replace it: seconds since
     // start, the last frame time (seconds), the performance timers and the window's key state.
     virtual float GetApplicationTime() const;
+    // The time the version line fades by: the scene's under a fixed step per frame, else the application's.
+    float GetOverlayTime() const;
     virtual float GetApplicationFrameTime() const;
     virtual PerformanceTimers GetApplicationTimers() const;
     virtual bool IsKeyDown(KeyCode key) const;

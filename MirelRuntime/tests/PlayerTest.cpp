@@ -28,6 +28,8 @@ struct PlayerProbe {
     float GroundTop = 0.0f;
     TransformComponent Crate;    // world transforms after the last update
     TransformComponent Pendulum; // the pendulum's simulated link
+    TransformComponent Bowl;     // the pendulum scene's mesh-collider tray and the box dropped into it
+    TransformComponent BowlCrate;
 
     static void Tick(void* self, const StepContext*) { static_cast<PlayerProbe*>(self)->Ticks++; }
 
@@ -88,6 +90,8 @@ public:
         m_Probe.GroundTop = groundTransform.Translation.y + ground.GetComponent<BoxCollider2DComponent>().Size.y * groundTransform.Scale.y;
         m_Probe.Crate = crateTransform;
         m_Probe.Pendulum = scene.GetWorldSpaceTransform(scene.FindEntityByTag("link"));
+        m_Probe.Bowl = scene.GetWorldSpaceTransform(scene.FindEntityByTag("Bowl"));
+        m_Probe.BowlCrate = scene.GetWorldSpaceTransform(scene.FindEntityByTag("BowlCrate"));
     }
 
 private:
@@ -106,14 +110,14 @@ private:
 };
 
 // The player's frames over the sample; returns the engine log.
-std::string PlaySample(PlayerProbe& probe, std::string* appLog = nullptr)
+std::string PlaySample(PlayerProbe& probe, std::string* appLog = nullptr, uint64_t frames = 120)
 {
     static const bool inspecting = (ScenePrepare::AddDebugShapes(&PlayerProbe::InspectFrame), true);
     (void)inspecting;
     PlayerProbe::s_Watched = &probe;
     ScopedCore core;
     ApplicationSpecification specification = MakeRuntimeSpecification();
-    specification.MaxFrames = 120;
+    specification.MaxFrames = frames;
     {
         ProbedRuntimeApplication app(specification, TV_SANDBOX_PROJECT_DIR, probe);
         app.Run();
@@ -196,6 +200,20 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
     EXPECT_EQ(count("NetProbe: client got 'pong'"), 1u) << app;
     EXPECT_EQ(app.find("NetProbe: no pong"), std::string::npos) << app;
 #endif
+}
+
+// The pendulum scene's tray is a static mesh collider decomposed into convex parts (at the first run, from the
+// cache after): the box dropped into it ends on its floor inside the walls, not on the top of its hull.
+TEST(PlayerTest, TheSampleBoxRestsInsideTheDecomposedBowl)
+{
+    PlayerProbe probe;
+    const std::string log = PlaySample(probe, nullptr, 300);
+    const glm::vec3 local = probe.BowlCrate.Translation - probe.Bowl.Translation; // the tray's corner at its origin
+    EXPECT_NEAR(local.y, 0.1f, 0.01f) << log; // the floor's top at 0.05, the box's half size 0.05
+    for (const float across : {local.x, local.z}) {
+        EXPECT_GT(across, 0.1f);
+        EXPECT_LT(across, 0.5f);
+    }
 }
 
 // However long the frames take, two runs step the same ticks and end in the same poses, to the bit.

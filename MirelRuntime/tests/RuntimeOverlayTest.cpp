@@ -5,6 +5,7 @@
 #include "Tovin/Core/KeyCodes.h"
 #include "Tovin/Renderer/Renderer.h"
 #include "Tovin/Renderer/SceneRenderer.h"
+#include "Tovin/Scene/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -73,6 +74,17 @@ TEST_F(RuntimeOverlayTest, VersionLineFadesOutAfterEightSeconds)
     }
     OverlayFrame(8.0f);
     EXPECT_EQ(m_Layer->GetRenderer2D()->GetStatistics().DrawCalls, 0u) << "nothing drawn after 8 s";
+}
+
+// With one tick per frame the line follows the scene's time, not the wall clock: a run that took long still
+// shows it, as every other run of the same frames does.
+TEST_F(RuntimeOverlayTest, UnderAFixedStepPerFrameTheVersionLineFollowsTheScenesTime)
+{
+    m_Layer->GetScene()->GetTimeManager().SetSimulationMode(SceneTimeMode::FixedStepPerFrame);
+    OverlayFrame(100.0f);
+    const std::vector<TextVertex> glyphs = OverlayGlyphs();
+    ASSERT_EQ(glyphs.size(), std::string("1.0.0.0 (AP 7)").size() * 4);
+    EXPECT_FLOAT_EQ(glyphs[0].Color.a, 0.5f);
 }
 
 TEST_F(RuntimeOverlayTest, ControlF2FlipsTheStatisticsOncePerPress)

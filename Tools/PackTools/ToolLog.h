@@ -13,8 +13,8 @@
 
 namespace Tovin {
 
-// Errors go to one stream and the graph compiler's progress lines ("[Motion] Graph has been compiled.") to
-// another; every other message is dropped.
+// Errors go to one stream and the graph compilers' progress lines ("[Motion] Graph has been compiled.",
+// "[SoundGraph] Compiling graph...") to another; every other message is dropped.
 class ErrorsAndGraphProgressSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
     ErrorsAndGraphProgressSink(std::ostream& err, std::ostream* progress) : m_Err(err), m_Progress(progress) {}
@@ -25,12 +25,20 @@ protected:
         const std::string_view text(message.payload.data(), message.payload.size());
         if (message.level >= spdlog::level::err)
             m_Err << text << '\n';
-        else if (m_Progress && message.level == spdlog::level::info && (text.starts_with("[Motion] ") || text.starts_with("[Animation] ")))
+        else if (m_Progress && message.level == spdlog::level::info && IsGraphProgress(text))
             *m_Progress << text << '\n';
     }
     void flush_() override { m_Err.flush(); }
 
 private:
+    static bool IsGraphProgress(std::string_view text)
+    {
+        if (text == "[SoundGraph] Compiling graph..." || text.starts_with("[SoundGraph] Graph has been compiled into "))
+            return true;
+        const bool graph = text.starts_with("[Motion] ") || text.starts_with("[Animation] ");
+        return graph && (text.ends_with("] Compiling graph...") || text.ends_with("] Graph has been compiled."));
+    }
+
     std::ostream& m_Err;
     std::ostream* m_Progress;
 };
@@ -53,9 +61,17 @@ public:
         Log::GetCoreLogger() = logger;
         Log::GetClientLogger() = logger;
         Log::GetClientConsoleLogger() = console;
+        if (progress) {
+            // The animation graph compiler's progress lies below the "Animation" tag's usual level.
+            m_Tags = Log::GetTagFilterTable();
+            m_RestoreTags = true;
+            Log::SetTagSettings("Animation", { true, LogSeverity::Info });
+        }
     }
     ~EngineErrorsTo()
     {
+        if (m_RestoreTags)
+            Log::SetTagFilterTable(m_Tags);
         Log::GetCoreLogger() = m_Core;
         Log::GetClientLogger() = m_Client;
         Log::GetClientConsoleLogger() = m_ClientConsole;
@@ -67,6 +83,8 @@ private:
     std::shared_ptr<spdlog::logger> m_Core;
     std::shared_ptr<spdlog::logger> m_Client;
     std::shared_ptr<spdlog::logger> m_ClientConsole;
+    Log::TagTable m_Tags;
+    bool m_RestoreTags = false;
 };
 
 } // namespace Tovin

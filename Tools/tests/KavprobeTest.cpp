@@ -120,5 +120,29 @@ TEST(KavprobeTest, AgentStreamsTheAnswerAndKeepsTheConversation)
     EXPECT_NE(requests[0]["headers"].dump().find("Authorization: Bearer sk-probe"), std::string::npos);
 }
 
+TEST(KavprobeTest, ToolRunsOneAgentToolCallConfinedToTheProject)
+{
+    TempDirectory scratch;
+    const std::filesystem::path resources = scratch.Path() / "kav";
+    const std::filesystem::path project = scratch.Path() / "project";
+    std::filesystem::create_directories(resources / "fonts");
+    std::filesystem::create_directories(resources / "settings");
+    std::filesystem::create_directories(project);
+    WriteTextFile(project / "notes.txt", "one\ntwo\n");
+    const std::string prefix = "XDG_CONFIG_HOME=" + (scratch.Path() / "config").string() + " " + TV_KAVPROBE_PATH +
+                               " tool --resources " + resources.string() + " " + project.string() + " readFile ";
+
+    const std::filesystem::path out = scratch.Path() / "stdout.txt";
+    const auto run = [&](const std::string& arguments) {
+        const int status = std::system((prefix + arguments + " >" + out.string() + " 2>/dev/null").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << arguments;
+        return ReadTextFile(out);
+    };
+    EXPECT_EQ(run(R"('{"path":"notes.txt"}')"), "one\ntwo\n... [end of file reached at line 2]\n");
+    EXPECT_EQ(run(R"('{"path":"/etc/passwd"}')"),
+              "ERROR: '/etc/passwd' is outside the project directory; the agent may use only files inside '" +
+                  std::filesystem::weakly_canonical(project).string() + "'.\n");
+}
+
 } // namespace
 } // namespace Tovin::Testing

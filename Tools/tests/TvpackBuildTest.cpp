@@ -112,10 +112,11 @@ TEST_F(TvpackBuildTest, PacksTheSampleTheSameWayTwice)
     EXPECT_NE(dump.Out.find(" assets " + std::to_string(assets) + "\n"), std::string::npos) << dump.Out;
     for (const char* type : { " Prefab ", " Material ", " MeshCollider ", " MeshSource ", " StaticMesh ", " AnimationGraph " })
         EXPECT_NE(dump.Out.find(type), std::string::npos) << type;
-    // The ground's and the crate's boxes, imported from their OBJ files, and the waver's glTF, under every scene.
+    // The ground's and the crate's boxes and the pendulum scene's bowl, imported from their OBJ files, and the
+    // waver's glTF, under every scene.
     const size_t scenes = Count(dump.Out, "\nscene ");
-    EXPECT_EQ(Count(dump.Out, " MeshSource offset "), 3 * scenes) << dump.Out;
-    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), 2 * scenes) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, " MeshSource offset "), 4 * scenes) << dump.Out;
+    EXPECT_EQ(Count(dump.Out, " StaticMesh offset "), 3 * scenes) << dump.Out;
 
     TvpackResult file = Tvpack({ "dump", (Dir() / "Project.tdat").string() });
     ASSERT_EQ(file.Code, 0) << file.Err;
@@ -389,6 +390,30 @@ TEST_F(TvpackBuildTest, SoundGraphsPackAsTheirDocument)
         << dump;
 }
 
+// Each sound graph naming a cached prototype compiles when loaded, into the project's cache; one that does not
+// compile fails the build naming it, after its problem lines.
+TEST_F(TvpackBuildTest, SoundGraphsCompileIntoTheCache)
+{
+    const std::filesystem::path voice = std::filesystem::path(kSandbox).parent_path() / "Tovin" / "tests" / "SoundGraph" / "data" / "Voice.sound_graph";
+    Register(9011, "Sounds/Voice.sound_graph", "SoundGraphSound", ReadTextFile(voice));
+    TvpackResult good = Build();
+    EXPECT_EQ(good.Code, 0) << good.Err;
+    EXPECT_NE((good.Out + good.Err).find("[SoundGraph] Graph has been compiled into Cache/SoundGraph/sound_graph_cache_voice (3 nodes, 5 connections)."),
+              std::string::npos)
+        << good.Out << good.Err;
+    EXPECT_TRUE(std::filesystem::exists(Dir() / "Cache" / "SoundGraph" / "sound_graph_cache_voice"));
+
+    Register(9012, "Sounds/Broken.sound_graph", "SoundGraphSound", "Nodes: []\nLinks: []\nCachedPrototype: broken\n");
+    TvpackResult built = Build();
+    EXPECT_EQ(built.Code, 1);
+    const std::string printed = built.Out + built.Err;
+    EXPECT_NE(printed.find("[SoundGraph] Sound graph 'Broken.sound_graph': 'Play' of Input Action is not linked"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("[SoundGraph] Sound graph 'Broken.sound_graph': no Output Audio node"), std::string::npos) << printed;
+    EXPECT_NE(built.Err.find("Sound graph 'Sounds/Broken.sound_graph' did not compile; it cannot be packed"), std::string::npos) << built.Err;
+    EXPECT_NE(built.Err.find("tvpack: failed to pack asset 9012 SoundGraphSound (Sounds/Broken.sound_graph)\n"), std::string::npos) << built.Err;
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "Cache" / "SoundGraph" / "sound_graph_cache_broken"));
+}
+
 TEST_F(TvpackBuildTest, PacksEveryAudioFileIntoTheSoundBank)
 {
     TvpackResult built = Build();
@@ -478,10 +503,14 @@ TEST_F(TvpackBuildTest, AnAudioFileThatCannotBePackedStopsTheBuild)
 }
 
 // The mesh source's record carries the clips its animation assets play: the Waver's "Wave" reads back from
-// the pack and bends the elbow a quarter turn about Z one second in.
+// the pack and bends the elbow a quarter turn about Z one second in. The Waver's graph compiles on the way,
+// and only the compiler's lines of the "Animation" tag are printed.
 TEST_F(TvpackBuildTest, MeshSourcesCarryTheirAnimationsClips)
 {
-    ASSERT_EQ(Build().Code, 0);
+    const TvpackResult build = Build();
+    ASSERT_EQ(build.Code, 0);
+    EXPECT_EQ(Count(build.Out, "[Animation] Graph has been compiled."), 1u) << build.Out;
+    EXPECT_EQ(Count(build.Out, "[Animation] "), 2u) << build.Out;
     Ref<AssetPack> pack = AssetPack::Load(Pack());
     ASSERT_TRUE(pack);
     AssetImporter::Init();

@@ -2,3 +2,4 @@
 # one label build as a program of their own; a file carries one label at most, the unlisted ones none.
 tovin_test_label(dotnet TvpackScriptsTest.cpp)
 tovin_test_label(reader SandboxRecordingTest.cpp)
+tovin_test_label(clangd KavprobeLspTest.cpp)

@@ -9,11 +9,13 @@
 
 #include <unistd.h>
 
+#include <git2.h>
 #include <nlohmann/json.hpp>
 
 #include "Agent/Conversation.h"
 #include "Agent/Stream.h"
 #include "Agent/StreamingContext.h"
+#include "Agent/Tools/FileTools.h"
 #include "Core/CurrentContext.h"
 #include "Files/FileExplorer.h"
 #include "Shell/KavContext.h"
@@ -205,3 +207,91 @@ static void AgentHistorySave_Subject(benchmark::State& state)
     state.SetLabel("limit=1.3");
 }
 BENCHMARK(AgentHistorySave_Subject)->Name("AgentHistorySave/Subject")->Unit(benchmark::kMillisecond);
+
+// A 100,000-line file of the project for the read-window pair.
+std::filesystem::path WriteNumberedFile(const AgentHost& host)
+{
+    const std::filesystem::path path = host.scratch.path / "project" / "big.txt";
+    std::ofstream file(path, std::ios::binary);
+    for (int line = 1; line <= 100000; ++line)
+        file << "line " << line << " of the file, with some text after its number\n";
+    return path;
+}
+
+// Lines 90,000 to 90,200 by a hand loop of std::getline.
+static void AgentReadFileWindow_Baseline(benchmark::State& state)
+{
+    AgentHost host;
+    const std::filesystem::path path = WriteNumberedFile(host);
+    for (auto _ : state) {
+        std::ifstream file(path, std::ios::binary);
+        std::string line;
+        std::string window;
+        for (int number = 1; number < 90000 && std::getline(file, line); ++number) {
+        }
+        for (int number = 0; number < 201 && std::getline(file, line); ++number)
+            window += line + "\n";
+        benchmark::DoNotOptimize(window);
+    }
+}
+BENCHMARK(AgentReadFileWindow_Baseline)->Name("AgentReadFileWindow/Baseline")->Unit(benchmark::kMillisecond);
+
+// The same window through the readFile tool.
+static void AgentReadFileWindow_Subject(benchmark::State& state)
+{
+    AgentHost host;
+    WriteNumberedFile(host);
+    Kav::MCP::FileTools files(host.context.settings, *host.context.getFileServices(), *host.agent, host.context.events,
+                              (host.scratch.path / "project").string());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files.readFile("big.txt", 90000, 201));
+    state.SetLabel("limit=1.2");
+}
+BENCHMARK(AgentReadFileWindow_Subject)->Name("AgentReadFileWindow/Subject")->Unit(benchmark::kMillisecond);
+
+// A 5,000-line file and the same file with 50 lines changed.
+std::pair<std::string, std::string> EditedTexts()
+{
+    std::string before;
+    std::string after;
+    for (int line = 1; line <= 5000; ++line) {
+        const std::string text = "    int value" + std::to_string(line) + " = compute(" + std::to_string(line) + ");\n";
+        before += text;
+        after += line % 100 == 0 ? "    int changed" + std::to_string(line) + " = 0;\n" : text;
+    }
+    return { before, after };
+}
+
+// The raw patch of the two texts.
+static void AgentPendingEdit5k_Baseline(benchmark::State& state)
+{
+    const auto [before, after] = EditedTexts();
+    git_libgit2_init();
+    git_diff_options options = GIT_DIFF_OPTIONS_INIT;
+    options.context_lines = 0;
+    for (auto _ : state) {
+        git_patch* patch = nullptr;
+        git_patch_from_buffers(&patch, before.data(), before.size(), "a.cpp", after.data(), after.size(), "a.cpp", &options);
+        benchmark::DoNotOptimize(patch);
+        git_patch_free(patch);
+    }
+    git_libgit2_shutdown();
+}
+BENCHMARK(AgentPendingEdit5k_Baseline)->Name("AgentPendingEdit5k/Baseline")->Unit(benchmark::kMillisecond);
+
+// Keeping the edit for approval: the diff lines, their text and colours, and the record.
+static void AgentPendingEdit5k_Subject(benchmark::State& state)
+{
+    AgentHost host;
+    const auto [before, after] = EditedTexts();
+    const std::string path = (host.scratch.path / "project" / "a.cpp").string();
+    Kav::MCP::FileTools files(host.context.settings, *host.context.getFileServices(), *host.agent, host.context.events,
+                              (host.scratch.path / "project").string());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(files.handlePendingApprovalEdit(path, before, after, "rename"));
+        std::lock_guard lock(host.agent->editTracker.pendingEditsMutex);
+        host.agent->editTracker.pendingEdits.clear();
+    }
+    state.SetLabel("limit=1.3");
+}
+BENCHMARK(AgentPendingEdit5k_Subject)->Name("AgentPendingEdit5k/Subject")->Unit(benchmark::kMillisecond);

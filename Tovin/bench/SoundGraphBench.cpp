@@ -1,5 +1,8 @@
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <span>
 #include <vector>
 
@@ -10,7 +13,14 @@
 #include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/SoundGraph/Nodes/MathNodes.h"
 #include "Tovin/SoundGraph/Nodes/TriggerNodes.h"
+#include "Tovin/NodeGraph/GraphNode.h"
+#include "Tovin/NodeGraph/Pin.h"
+#include "Tovin/NodeGraph/PinFactory.h"
+#include "Tovin/NodeGraph/Registry/SoundGraphRegistry.h"
 #include "Tovin/SoundGraph/PrototypeSerializer.h"
+#include "Tovin/SoundGraph/SoundGraphAsset.h"
+#include "Tovin/SoundGraph/SoundGraphCompiler.h"
+#include "Tovin/SoundGraph/SoundGraphSerializer.h"
 
 using namespace Tovin;
 using namespace Tovin::SoundGraph;
@@ -330,3 +340,198 @@ static void SoundGraphBuild_Subject(benchmark::State& state)
     state.SetLabel("limit=3");
 }
 BENCHMARK(SoundGraphBuild_Subject)->Name("SoundGraphBuild/Subject");
+
+namespace {
+    // Each entry's node as flat rows: what spawning makes, with nothing left to look up.
+    struct FlatPin {
+        int Type;
+        std::string Name;
+        GraphValue::Value Value;
+        EPinStorage Storage;
+    };
+    struct FlatNode {
+        std::string Category, Name;
+        glm::vec4 Colour;
+        NodeType Type;
+        glm::vec2 Size;
+        std::vector<FlatPin> Inputs, Outputs;
+    };
+
+    std::vector<FlatNode> FlatCatalogue()
+    {
+        std::vector<FlatNode> flat;
+        for (const auto& [category, entries] : NodeRegistry()) {
+            for (const auto& [name, creator] : entries) {
+                std::unique_ptr<Node> node(Nodes::SpawnNodeStatic(NodeRegistry(), category, name));
+                FlatNode& row = flat.emplace_back(FlatNode { category, node->Name, node->Color, node->Type, node->Size, {}, {} });
+                for (const Pin* pin : node->Inputs)
+                    row.Inputs.push_back({ pin->GetType(), pin->Name, pin->Value, pin->Storage });
+                for (const Pin* pin : node->Outputs)
+                    row.Outputs.push_back({ pin->GetType(), pin->Name, pin->Value, pin->Storage });
+            }
+        }
+        return flat;
+    }
+
+    void AddFlatPins(std::vector<Pin*>& pins, const std::vector<FlatPin>& rows, EPinKind kind)
+    {
+        for (const FlatPin& row : rows) {
+            Pin* pin = CreatePinOfType(row.Type, row.Name);
+            pin->Value = row.Value;
+            pin->Storage = row.Storage;
+            pin->Kind = kind;
+            pins.push_back(pin);
+        }
+    }
+}
+
+static void SoundGraphSpawnCatalogue_Baseline(benchmark::State& state)
+{
+    const std::vector<FlatNode> flat = FlatCatalogue();
+    for (auto _ : state) {
+        for (const FlatNode& row : flat) {
+            std::unique_ptr<Node> node(new SGTypes::SGNode(row.Name, row.Colour));
+            node->Category = row.Category;
+            node->Type = row.Type;
+            node->Size = row.Size;
+            AddFlatPins(node->Inputs, row.Inputs, EPinKind::Input);
+            AddFlatPins(node->Outputs, row.Outputs, EPinKind::Output);
+            benchmark::DoNotOptimize(node.get());
+        }
+    }
+}
+BENCHMARK(SoundGraphSpawnCatalogue_Baseline)->Name("SoundGraphSpawnCatalogue/Baseline");
+
+// All 51 entries: a category and a name look-up, the described pins with their table look-ups and the
+// audio-rate rule per node.
+static void SoundGraphSpawnCatalogue_Subject(benchmark::State& state)
+{
+    const Nodes::NodeCatalogue& registry = NodeRegistry();
+    for (auto _ : state) {
+        for (const auto& [category, entries] : registry) {
+            for (const auto& [name, creator] : entries) {
+                std::unique_ptr<Node> node(Nodes::SpawnNodeStatic(registry, category, name));
+                benchmark::DoNotOptimize(node.get());
+            }
+        }
+    }
+    state.SetLabel("limit=3");
+}
+BENCHMARK(SoundGraphSpawnCatalogue_Subject)->Name("SoundGraphSpawnCatalogue/Subject");
+
+namespace {
+    // A read document of 500 nodes: the voice's ends and a chain of Add (Float) nodes feeding the output's
+    // Multiply (Audio), each add with one default.
+    Ref<SoundGraphAsset> ChainDocument()
+    {
+        Ref<SoundGraphAsset> asset = Ref<SoundGraphAsset>::Create();
+        uint64_t pinID = 1000;
+        auto add = [&](std::string_view category, std::string_view name) {
+            Node* node = SpawnNodeStatic(category, name);
+            node->ID = asset->Nodes.size() + 1;
+            for (auto* pins : { &node->Inputs, &node->Outputs })
+                for (Pin* pin : *pins)
+                    pin->ID = pinID++;
+            asset->Nodes.push_back(node);
+            return node;
+        };
+        Node* play = add("Base", "Input Action");
+        Node* output = add("Base", "Output Audio");
+        Node* sine = add("Generators", "Sine");
+        Node* multiply = add("Math", "Multiply (Audio)");
+        asset->Links.emplace_back(play->Outputs[0]->ID, sine->Inputs[0]->ID);
+        asset->Links.emplace_back(sine->Outputs[0]->ID, multiply->Inputs[0]->ID);
+        asset->Links.emplace_back(multiply->Outputs[0]->ID, output->Inputs[0]->ID);
+        asset->Links.emplace_back(multiply->Outputs[0]->ID, output->Inputs[1]->ID);
+        Node* previous = multiply;
+        for (int i = 0; i < 496; ++i) {
+            Node* node = add("Math", "Add (Float)");
+            asset->Links.emplace_back(node->Outputs[0]->ID, previous->Inputs[previous == multiply ? 1 : 0]->ID);
+            previous = node;
+        }
+        return asset;
+    }
+
+    // The same work by hand: a pin table, one record per link, producers ordered by an explicit stack and one
+    // record per node with its unlinked inputs.
+    Ref<Prototype> CompileByHand(const SoundGraphAsset& asset)
+    {
+        struct Place {
+            uint32_t Node, Index;
+            bool IsInput;
+        };
+        std::unordered_map<uint64_t, Place> pins;
+        for (uint32_t n = 0; n < asset.Nodes.size(); ++n) {
+            const Node& node = *asset.Nodes[n];
+            for (uint32_t i = 0; i < node.Inputs.size(); ++i)
+                pins.try_emplace(uint64_t(node.Inputs[i]->ID), Place { n, i, true });
+            for (uint32_t i = 0; i < node.Outputs.size(); ++i)
+                pins.try_emplace(uint64_t(node.Outputs[i]->ID), Place { n, i, false });
+        }
+        Ref<Prototype> prototype = Ref<Prototype>::Create();
+        std::vector<std::vector<uint32_t>> producers(asset.Nodes.size());
+        std::vector<std::vector<bool>> linked(asset.Nodes.size());
+        for (uint32_t n = 0; n < asset.Nodes.size(); ++n)
+            linked[n].assign(asset.Nodes[n]->Inputs.size(), false);
+        for (const Link& link : asset.Links) {
+            const Place from = pins.at(uint64_t(link.StartPinID)), to = pins.at(uint64_t(link.EndPinID));
+            const Node& source = *asset.Nodes[from.Node];
+            const Node& destination = *asset.Nodes[to.Node];
+            producers[to.Node].push_back(from.Node);
+            linked[to.Node][to.Index] = true;
+            std::string sourceName = source.Outputs[from.Index]->Name, destinationName = destination.Inputs[to.Index]->Name;
+            std::erase(sourceName, ' ');
+            std::erase(destinationName, ' ');
+            prototype->Connections.push_back({ source.ID, Identifier(sourceName), destination.ID, Identifier(destinationName), 0 });
+        }
+        std::vector<uint8_t> state(asset.Nodes.size(), 0);
+        std::vector<std::pair<uint32_t, size_t>> stack;
+        for (uint32_t root = 0; root < asset.Nodes.size(); ++root) {
+            if (state[root])
+                continue;
+            stack.push_back({ root, 0 });
+            state[root] = 1;
+            while (!stack.empty()) {
+                auto& [n, next] = stack.back();
+                if (next == producers[n].size()) {
+                    const Node& node = *asset.Nodes[n];
+                    PrototypeNode& record = prototype->Nodes.emplace_back();
+                    record.TypeID = Identifier(node.Name);
+                    record.ID = node.ID;
+                    for (size_t i = 0; i < node.Inputs.size(); ++i)
+                        if (!linked[n][i] && node.Inputs[i]->GetType() != 0)
+                            record.DefaultValues.push_back({ Identifier(node.Inputs[i]->Name), node.Inputs[i]->Value });
+                    stack.pop_back();
+                    continue;
+                }
+                const uint32_t producer = producers[n][next++];
+                if (!state[producer]) {
+                    state[producer] = 1;
+                    stack.push_back({ producer, 0 });
+                }
+            }
+        }
+        return prototype;
+    }
+}
+
+static void SoundGraphCompile_Baseline(benchmark::State& state)
+{
+    const Ref<SoundGraphAsset> asset = ChainDocument();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CompileByHand(*asset).Raw());
+}
+BENCHMARK(SoundGraphCompile_Baseline)->Name("SoundGraphCompile/Baseline");
+
+static void SoundGraphCompile_Subject(benchmark::State& state)
+{
+    const Ref<SoundGraphAsset> asset = ChainDocument();
+    for (auto _ : state) {
+        CompileResult result = CompileDocument(*asset, "Chain.sound_graph");
+        if (!result.Compiled)
+            state.SkipWithError("the chain does not compile");
+        benchmark::DoNotOptimize(result.Compiled.Raw());
+    }
+    state.SetLabel("limit=2");
+}
+BENCHMARK(SoundGraphCompile_Subject)->Name("SoundGraphCompile/Subject");

@@ -1,11 +1,13 @@
 // The graph documents: the first byte picks the reader (0 animation graph, 1 motion graph, 2 sound graph),
 // the rest is the document. No input may raise out of a reader, and what one reads is written and must
 // read again. An animation or motion graph read is then repaired and compiled as a load does, where only a
-// std::exception may come out (the load logs it).
+// std::exception may come out (the load logs it); a sound graph read is compiled, which raises nothing and
+// gives either a compiled graph or its problems.
 #include <cstdlib>
 #include <memory>
 
 #include "Support/FuzzTarget.h"
+#include "Tovin/SoundGraph/SoundGraphCompiler.h"
 #include "Tovin/SoundGraph/SoundGraphSerializer.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphDocument.h"
 #include "Tovin/Editor/NodeGraphEditor/AnimationGraph/AnimationGraphNodeEditorModel.h"
@@ -43,6 +45,9 @@ namespace {
             return;
         Ref<SoundGraphAsset> again;
         if (!s_Sound->DeserializeFromYAML(s_Sound->SerializeToYAML(asset), again))
+            std::abort();
+        const SoundGraph::CompileResult result = SoundGraph::CompileDocument(*asset, "fuzz");
+        if (!result.Compiled == result.Problems.empty())
             std::abort();
     }
 
@@ -97,6 +102,7 @@ void WriteSeeds(SeedWriter& seeds)
     seeds.Add("motion-entries.yaml", WithSelector(1, EveryMotionEntry()));
     seeds.Add("animation-entries.yaml", WithSelector(0, ReadFixture("Tovin/tests/Editor/data/EveryEntry.tanimgraph")));
     seeds.Add("sound.yaml", WithSelector(2, ReadFixture("Tovin/tests/SoundGraph/data/Walk.sound_graph")));
+    seeds.Add("voice.yaml", WithSelector(2, ReadFixture("Tovin/tests/SoundGraph/data/Voice.sound_graph")));
     seeds.Add("motion-graphs.yaml",
               WithSelector(1, "Model: 3\n0:\n  Nodes:\n    - {ID: 1, Category: Motion, Name: State Machine, Inputs: [], Outputs: [{ID: 2, "
                               "Name: joint States A, Type: JointStates, Storage: Value, Value: {Type: int64, Value: 0}}]}\n"

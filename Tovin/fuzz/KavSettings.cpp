@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Core/ResourceRoot.h"
+#include "Lsp/LanguageServerConfig.h"
 #include "Settings/KeyFiles.h"
 #include "Settings/Settings.h"
 #include "Support/FuzzTarget.h"
@@ -37,6 +38,7 @@ void Run(std::span<const uint8_t> input)
     (void)settings.getAgentAutoAccept();
     (void)settings.getGitChangedLines();
     (void)settings.getLspServers();
+    (void)Kav::readServerConfigs(settings);
     (void)settings.getAgentEndpoint();
     (void)settings.getTripoEndpoint();
     bool reload = false, changed = false;
@@ -56,6 +58,13 @@ void WriteSeeds(SeedWriter& seeds)
     seeds.Add("key.json", R"({"key": "sk-test"})");
     seeds.Add("wrong-types.json", R"({"treesitter": 1, "theme": [], "backgroundColor": [1, "a"], "tripo_model_quality": 2.5})");
     seeds.Add("broken.json", R"({"key": "sk-)");
+    seeds.Add("lsp-servers.json", R"({"lsp_servers": [)"
+                                  R"({"language": "cpp", "extensions": [".CPP", ".h"], "paths": ["/usr/bin/clangd"], "arguments": ["--log=error"]},)"
+                                  R"({"language": "py", "extensions": [".py"], "paths": ["%HOME%/bin/pylsp"]},)"
+                                  R"({"extensions": [".rs"], "paths": []}, {"language": "go", "paths": ["/x"]},)"
+                                  R"({"language": 3, "extensions": [], "paths": []}, {"language": "a", "extensions": [1], "paths": []},)"
+                                  R"({"language": "b", "extensions": [], "paths": "/x"}, {"language": "c", "extensions": [], "paths": [], "arguments": [null]},)"
+                                  R"("record", null, []]})");
 }
 
 } // namespace Tovin::Fuzzing

@@ -274,6 +274,24 @@ TEST_F(AssimpMeshImporterTest, PointPrimitivesAreSkippedWithoutReadingPastTheirF
     EXPECT_NE(log.ConsoleText().find("is not made of triangles - skipping import!"), std::string::npos) << log.ConsoleText();
 }
 
+// A file the model library crashes on (a glTF skin without inverse bind matrices, in the distribution's
+// library) is tried in a child first: the import fails naming the model, the process goes on, and a second
+// import fails the same way without reading it in the process.
+TEST_F(AssimpMeshImporterTest, AFileTheLibraryCrashesOnFailsTheImportOnly)
+{
+    GltfFixture gltf = SkinnedTriangleGltf();
+    const std::string key = ",\"inverseBindMatrices\":5";
+    ASSERT_NE(gltf.Json.find(key), std::string::npos);
+    gltf.Json.erase(gltf.Json.find(key), key.size());
+    const std::filesystem::path path = m_Scope.Directory() / "unbound.gltf";
+    WriteGltf(path, gltf);
+    for (int attempt = 0; attempt < 2; attempt++) {
+        LogCapture log;
+        EXPECT_FALSE(AssimpMeshImporter(path).ImportToMeshSource()) << attempt;
+        EXPECT_TRUE(log.Contains("Model '" + path.string() + "' could not be read: the importer crashed")) << log.Text();
+    }
+}
+
 // A face of more corners than a face may have is refused before it is triangulated, naming the model and
 // the face; one at the bound imports.
 TEST_F(AssimpMeshImporterTest, FacesOfTooManyCornersAreRefusedBeforeTriangulation)

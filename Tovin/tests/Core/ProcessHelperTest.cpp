@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -157,6 +159,55 @@ TEST(ProcessHelperTest, ReaderThreadAndWaiterShareTheOutput)
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_GT(readByThread, 0u);
     EXPECT_EQ(readByThread + result.Output.size(), 200000u);
+}
+
+TEST(ProcessHelperTest, SeparateErrorKeepsTheStreamsApart)
+{
+    ProcessInfo info = Shell("echo out; echo err >&2; echo more >&2; exit 4");
+    info.SeparateError = true;
+    UUID id = ProcessHelper::StartProcess(info);
+    ASSERT_NE(uint64_t(id), 0u);
+    std::string error;
+    char buffer[64];
+    while (uint32_t count = ProcessHelper::ReadProcessError(id, buffer, sizeof(buffer)))
+        error.append(buffer, count);
+    EXPECT_EQ(error, "err\nmore\n");
+    ProcessResult result = ProcessHelper::WaitForProcess(id);
+    EXPECT_EQ(result.ExitCode, 4);
+    EXPECT_EQ(result.Output, "out\n");
+
+    // Nobody reads standard error here: the waiter drains it, or the child would block on a full pipe.
+    info = Shell("head -c 300000 /dev/zero >&2; echo done");
+    info.SeparateError = true;
+    result = ProcessHelper::WaitForProcess(ProcessHelper::StartProcess(info));
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Output, "done\n");
+}
+
+TEST(ProcessHelperTest, BoundedWaitAndSignal)
+{
+    UUID id = ProcessHelper::StartProcess(Shell("echo started; exec sleep 30"));
+    ASSERT_NE(uint64_t(id), 0u);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ProcessHelper::WaitForProcessFor(id, std::chrono::milliseconds(50)).has_value());
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
+
+    EXPECT_TRUE(ProcessHelper::SignalProcess(id, SIGTERM));
+    std::optional<ProcessResult> result = ProcessHelper::WaitForProcessFor(id, std::chrono::seconds(10));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->ExitCode, 143);
+    EXPECT_EQ(result->Output, "started\n");
+
+    // The tracking ended with the result: no second result, no signal to a pid that may be reused.
+    EXPECT_FALSE(ProcessHelper::WaitForProcessFor(id, std::chrono::milliseconds(0)).has_value());
+    EXPECT_FALSE(ProcessHelper::SignalProcess(id, SIGTERM));
+    EXPECT_EQ(ProcessHelper::WaitForProcess(id).ExitCode, -1);
+
+    // A grandchild that keeps the output open does not stall the bounded wait once the child is gone.
+    id = ProcessHelper::StartProcess(Shell("sleep 5 & exit 7"));
+    result = ProcessHelper::WaitForProcessFor(id, std::chrono::seconds(4));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->ExitCode, 7);
 }
 
 TEST(ProcessHelperTest, MissingProgramFailsWithoutLeakingDescriptors)

@@ -19,7 +19,11 @@ namespace {
 class RecordingClient : public LanguageClient {
 public:
     explicit RecordingClient(std::vector<std::string>& calls) : calls(calls) {}
-    void initializeForFile(const std::string& path) override { calls.push_back("init " + path); }
+    bool initializeForFile(const std::string& path) override
+    {
+        calls.push_back("init " + path);
+        return true;
+    }
     bool isServerReady() const override { return true; }
     void didOpen(const std::string& path, DocumentState&) override { calls.push_back("open " + path); }
     void didClose(const std::string& path) override { calls.push_back("close " + path); }

@@ -88,6 +88,7 @@ namespace {
         AgentFixture fixture;
         Settings& settings = fixture.context.settings;
         FileServices& services = *fixture.context.getFileServices();
+        fixture.agent->toolTable = nullptr;
         const json bare = fixture.agent->buildRequestPayload(settings, services);
         EXPECT_FALSE(bare.contains("tools"));
         EXPECT_FALSE(bare.contains("tool_choice"));

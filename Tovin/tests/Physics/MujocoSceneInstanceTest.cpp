@@ -129,40 +129,6 @@ TEST_F(MujocoSceneInstanceTest, CollidersBecomeBodiesAndGeoms)
     EXPECT_NEAR(model->body_pos[3 * armBody + 2], 0.0, 1e-5);
 }
 
-// Mesh colliders are not built yet: a jointed one used to fail the whole compile (no mass), a welded one
-// to leave a body without geoms. Each is skipped with one warning; the rest compiles, a collider below
-// one attaching as below a plain entity.
-TEST_F(MujocoSceneInstanceTest, MeshCollidersAreSkippedAndTheRestCompiles)
-{
-    Entity jointed = m_Scene->CreateEntity("Rock");
-    jointed.AddComponent<MujocoMeshColliderComponent>();
-    jointed.AddComponent<MujocoJointComponent>().Type = MujocoJointComponent::Free;
-    Entity welded = m_Scene->CreateEntity("Statue");
-    welded.AddComponent<MujocoMeshColliderComponent>();
-    Entity below = m_Scene->CreateChildEntity(jointed, "Pebble");
-    below.GetComponent<TransformComponent>().Translation = {0.0f, 1.0f, 0.0f};
-    below.AddComponent<MujocoBoxColliderComponent>();
-    below.AddComponent<MujocoJointComponent>().Type = MujocoJointComponent::Free;
-
-    LogCapture log;
-    Ref<MujocoSceneInstance> instance = Build(AddScene(Floor));
-    ASSERT_TRUE(instance->HasSimulation()) << log.Text();
-    const mjModel* model = instance->GetModel();
-    EXPECT_LT(MujocoSpecBuilder::FindBody(model, jointed.GetUUID()), 0);
-    EXPECT_LT(MujocoSpecBuilder::FindBody(model, welded.GetUUID()), 0);
-    const int pebble = MujocoSpecBuilder::FindBody(model, below.GetUUID());
-    ASSERT_GT(pebble, 0);
-    EXPECT_EQ(model->body_parentid[pebble], 0);
-    EXPECT_GE(mj_name2id(model, mjOBJ_JOINT, ("mirel_joint_" + Uuid(below)).c_str()), 0) << "a free body of its own";
-    for (Entity skipped : {jointed, welded}) {
-        const std::string warning = fmt::format("warning: [Mujoco] MuJoCo mesh colliders are not supported yet: entity "
-                                                "'{}' ({}) skipped",
-                                                skipped.Name(), Uuid(skipped));
-        EXPECT_TRUE(log.Contains(warning)) << log.Text();
-        EXPECT_EQ(log.Text().find(warning), log.Text().rfind(warning)) << "once";
-    }
-}
-
 // The scene reader builds each root at its world placement; the start's bake keeps that instance and
 // builds only a root that has none.
 TEST_F(MujocoSceneInstanceTest, EachRootIsCompiledOncePerStart)

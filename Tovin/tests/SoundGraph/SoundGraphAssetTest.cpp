@@ -105,7 +105,7 @@ TEST_F(SoundGraphAssetTest, GoldenDocumentRoundTrip)
     EXPECT_EQ((*noise.Inputs[1]->EnumTokens)[2].Name, "BrownianNoise");
     EXPECT_EQ(noise.Inputs[1]->Value["Value"].Get<int32_t>(), 1);
     const Node& player = *asset->Nodes[1];
-    EXPECT_EQ(Utils::GetAssetHandleFromValue(player.Inputs[1]->Value), AssetHandle(12));
+    EXPECT_EQ(Utils::GetAssetHandleFromValue(player.Inputs[2]->Value), AssetHandle(12));
     EXPECT_EQ(asset->Nodes[2]->Category, "Input");
     EXPECT_EQ(asset->Links.size(), 1u);
     EXPECT_EQ(asset->GraphInputs.GetValue("Volume"), Value(0.5f));
@@ -174,7 +174,7 @@ TEST_F(SoundGraphAssetTest, StoredPinsMustMatchTheRegistry)
         bool Read;
         const char* Logged;
     };
-    const std::string player = "{ID: 4, Category: Wave Player, Name: Wave Player, Inputs: [{ID: 1, Name: Play, Type: Flow, Storage: Value, "
+    const std::string player = "{ID: 4, Category: Base, Name: Wave Player, Inputs: [{ID: 1, Name: Play, Type: Flow, Storage: Value, "
                                "Value: {Type: int, Value: 3}}, {ID: 2, Name: Wave Asset, Type: Object, Storage: Value, Value: ";
     const Case cases[] = {
         { "Object on an AudioAsset pin", player + "{Type: Object, Value: {ClassName: AudioAsset, Value: 12}}}, {ID: 3, Name: Start Time, Type: Float}]}", true,
@@ -208,7 +208,7 @@ TEST_F(SoundGraphAssetTest, StoredPinsMustMatchTheRegistry)
     ASSERT_TRUE(ReadOne(cases[0].Entry, asset));
     ASSERT_EQ(asset->Nodes.size(), 1u);
     EXPECT_TRUE(asset->Nodes[0]->Inputs[0]->Value.IsObjectWithClassName("TSGFlow"));
-    EXPECT_EQ(Utils::GetAssetHandleFromValue(asset->Nodes[0]->Inputs[1]->Value), AssetHandle(12));
+    EXPECT_EQ(Utils::GetAssetHandleFromValue(asset->Nodes[0]->Inputs[2]->Value), AssetHandle(12));
 }
 
 TEST_F(SoundGraphAssetTest, LocalVariableNodesComeFromTheSets)
@@ -235,9 +235,13 @@ TEST_F(SoundGraphAssetTest, CachedPrototypeIsFoundOnBothRoads)
         const std::string text = std::string("Nodes: []\nLinks: []\nCachedPrototype: ") + cached + "\n";
         const std::vector<uint8_t> expected = Form(Voice(std::string(cached) == "sound_graph_cache_walk" ? "walk" : "x"));
 
+        // The file road compiles the empty graph first, which fails; the cached one still comes along.
+        LogCapture log;
         Ref<Asset> loaded;
         ASSERT_TRUE(m_Serializer.TryLoadData(Metadata(61, "Walk.sound_graph", text), loaded));
         EXPECT_EQ(Form(loaded.As<SoundGraphAsset>()->Prototype), expected);
+        EXPECT_TRUE(log.Contains("Sound graph 'Walk.sound_graph': 'Play' of Input Action is not linked")) << log.Text();
+        EXPECT_TRUE(log.Contains("Sound graph 'Walk.sound_graph': no Output Audio node")) << log.Text();
 
         Buffer buffer;
         {

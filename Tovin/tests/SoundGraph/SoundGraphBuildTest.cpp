@@ -193,16 +193,8 @@ TEST(SoundGraphBuild, PlayRoutedToAWavePlayerIsValid)
 
 TEST(SoundGraphBuild, TheVoicePrototypeSoundsItsSine)
 {
-    Ref<LiveGraph> graph = LiveGraph::CreateFromPrototype(VoicePrototype());
-    ASSERT_TRUE(graph);
-    graph->Init();
-    graph->GetInputEvent(LiveGraph::PlayEventID)(1.0f);
-    const auto* left = reinterpret_cast<const float*>(graph->OutputNode.GetInputStream(Identifier("Left")).GetRawData());
-    std::vector<float> samples;
-    for (int frame = 0; frame < 48000; ++frame) {
-        graph->Process();
-        samples.push_back(*left);
-    }
+    const std::vector<float> samples = Testing::PlayLeft(VoicePrototype(), 48000);
+    ASSERT_EQ(samples.size(), 48000u);
     EXPECT_NEAR(Testing::PeakFrequency(samples, 1, 0, 48000, 220.0, 880.0), 440.0, 1.0);
     EXPECT_GT(Testing::Rms(samples, 1, 0, 0, 4800), 0.3);
 }

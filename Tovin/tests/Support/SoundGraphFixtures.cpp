@@ -209,6 +209,23 @@ Ref<SoundGraph::Prototype> VoicePrototype()
     return prototype;
 }
 
+std::vector<float> PlayLeft(const Ref<SoundGraph::Prototype>& prototype, size_t frames)
+{
+    Ref<SoundGraph::SoundGraph> graph = SoundGraph::SoundGraph::CreateFromPrototype(prototype);
+    if (!graph)
+        return {};
+    graph->Init();
+    graph->GetInputEvent(SoundGraph::SoundGraph::PlayEventID)(1.0f);
+    const auto* left = reinterpret_cast<const float*>(graph->OutputNode.GetInputStream(Identifier("Left")).GetRawData());
+    std::vector<float> samples;
+    samples.reserve(frames);
+    for (size_t frame = 0; frame < frames; ++frame) {
+        graph->Process();
+        samples.push_back(*left);
+    }
+    return samples;
+}
+
 std::vector<uint8_t> WriteSoundPrototype(const SoundGraph::Prototype& prototype)
 {
     const uint64_t size = SoundGraph::SoundGraphPrototypeSerializer::GetSerializedSize(prototype);

@@ -109,6 +109,9 @@ SoundGraph::PrototypeConnection SoundConnection(int32_t kind, UUID source, std::
 // The wired voice as a compiled graph: Sine (node 1), AD Envelope (2) and Multiply (Audio) (3), outputs Left and
 // Right, "Play" (kind 3) to the envelope's "Trigger".
 Ref<SoundGraph::Prototype> VoicePrototype();
+// The graph built from the prototype and played ("Play" sent), its left channel over that many frames; empty
+// when it does not build.
+std::vector<float> PlayLeft(const Ref<SoundGraph::Prototype>& prototype, size_t frames);
 // The prototype's stream form.
 std::vector<uint8_t> WriteSoundPrototype(const SoundGraph::Prototype& prototype);
 

@@ -1,19 +1,11 @@
 #include "Tovin/Asset/ConvexDecompositionSettings.h"
 
-#include <bit>
-
 namespace Tovin {
 
 namespace {
 
-// Whole values mixed the way FNV-1a mixes bytes.
-constexpr uint64_t Offset = 0xCBF29CE484222325ull;
-constexpr uint64_t Prime = 0x100000001B3ull;
-
-uint64_t Step(uint64_t hash, uint64_t value) { return (hash ^ value) * Prime; }
-uint64_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+using namespace ConvexHash;
 uint64_t Signed(int32_t value) { return uint64_t(int64_t(value)); }
-uint64_t Vector(const glm::vec3& v) { return Step(Step(Step(Offset, Bits(v.x)), Bits(v.y)), Bits(v.z)); }
 
 } // namespace
 

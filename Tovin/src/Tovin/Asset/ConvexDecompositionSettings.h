@@ -1,11 +1,22 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 namespace Tovin {
+
+// The mixing of the decomposition cache's keys: whole values mixed the way FNV-1a mixes bytes.
+namespace ConvexHash {
+constexpr uint64_t Offset = 0xCBF29CE484222325ull;
+constexpr uint64_t Prime = 0x100000001B3ull;
+inline uint64_t Step(uint64_t hash, uint64_t value) { return (hash ^ value) * Prime; }
+inline uint64_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+// A vector mixed on its own, from the offset.
+inline uint64_t Vector(const glm::vec3& v) { return Step(Step(Step(Offset, Bits(v.x)), Bits(v.y)), Bits(v.z)); }
+} // namespace ConvexHash
 
 // A box of a mesh (mesh coordinates; Rotation is Euler angles x, y, z in radians) decomposed at its own
 // resolution: the voxel resolution times the multiplier, or the concavity threshold divided by it.

@@ -119,6 +119,8 @@ namespace SoundGraph {
         static constexpr size_t size() { return 8; }
     };
     inline constexpr DefaultPinTable DefaultPins{};
+    // The same eight pins, under the name the sound-graph catalogue gives them.
+    inline constexpr const DefaultPinTable& DefaultPinDescriptors = DefaultPins;
 }
 
 } // namespace Tovin

@@ -4,6 +4,7 @@
 #include "Tovin/NodeGraph/PinTables.h"
 #include "Tovin/NodeGraph/Registry/AnimationGraphRegistry.h"
 #include "Tovin/NodeGraph/Registry/MotionGraphRegistry.h"
+#include "Tovin/NodeGraph/Registry/SoundGraphRegistry.h"
 
 namespace Tovin {
 
@@ -98,6 +99,17 @@ std::optional<GraphValue::Value> MotionGraph::FindPinDefaultValue(std::string_vi
 std::optional<int> MotionGraph::FindPinTypeOverride(std::string_view nodeName, std::string_view pinName)
 {
     return FindOverride(PinTypeOverrides(), nodeName, pinName);
+}
+
+std::optional<GraphValue::Value> SoundGraph::FindPinDefaultValue(std::string_view nodeName, std::string_view pinName)
+{
+    return FindDefault(PinDefaultValues(), nodeName, pinName);
+}
+
+std::optional<SoundGraph::SGTypes::ESGPinType> SoundGraph::FindPinTypeOverride(std::string_view nodeName, std::string_view pinName)
+{
+    const std::optional<int> type = FindOverride(PinTypeOverrides(), nodeName, pinName);
+    return type ? std::optional<SGTypes::ESGPinType>(SGTypes::ESGPinType(*type)) : std::nullopt;
 }
 
 } // namespace Tovin

@@ -34,4 +34,6 @@ std::optional<int> FindPinTypeOverride(std::string_view nodeName, std::string_vi
 
 namespace Tovin::SoundGraph {
 Pin* CreatePinOfType(int pinType, std::string_view name);
+std::optional<GraphValue::Value> FindPinDefaultValue(std::string_view nodeName, std::string_view pinName);
+std::optional<SGTypes::ESGPinType> FindPinTypeOverride(std::string_view nodeName, std::string_view pinName);
 } // namespace Tovin::SoundGraph

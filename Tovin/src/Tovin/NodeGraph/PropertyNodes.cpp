@@ -63,7 +63,7 @@ Node* Nodes::SpawnPropertyNode(const PropertyNodeKind& nodeKind, const PropertyS
     Pin* pin = nodeKind.CreatePin(pinType, name);
     pin->Storage = value.IsArray() ? EPinStorage::Array : EPinStorage::Value;
     pin->Value = value;
-    const bool isOutput = kind == PropertyKind::Input || (kind == PropertyKind::LocalVariable && isGetter.value_or(false));
+    const bool isOutput = kind == PropertyKind::Input || (kind == PropertyKind::LocalVariable && isGetter.value_or(nodeKind.FlaglessLocalReads));
     pin->Kind = isOutput ? EPinKind::Output : EPinKind::Input;
     (isOutput ? node->Outputs : node->Inputs).push_back(pin);
     return node;

@@ -26,6 +26,7 @@ namespace Nodes {
         int (*PinTypeOf)(const GraphValue::ValueView& value);
         uint32_t (*ColourOf)(int pinType);
         bool RefusesVoid; // the sound graph refuses an empty value unless for a local-variable getter or setter
+        bool FlaglessLocalReads = false; // a local-variable node made without the getter flag reads the variable
     };
 
     // The node that stands for one entry of `set` (the set of `kind`): an output pin for an input and for a

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Tovin/Core/StringUtils.h"
 #include "Tovin/NodeGraph/GraphNode.h"
 #include "Tovin/NodeGraph/PinFactory.h"
 #include "Tovin/NodeGraph/Registry/AnimationGraphRegistry.h"
@@ -69,5 +70,53 @@ Node* MotionGraph::CreateEventNode() { return MG::Event(); }
 Node* MotionGraph::CreateOutputNode() { return MG::Output("Joint States"); }
 Node* MotionGraph::CreateTransitionOutputNode() { return MG::TransitionOutput(); }
 Node* MotionGraph::CreateStateTransitionNode() { return MG::StateTransition(DescribeNode<Reflected::TransitionNode>()); }
+
+namespace {
+    using SoundGraph::SGTypes::ESGPinType;
+
+    Node* SoundNode(std::string_view identifier)
+    {
+        return new SoundGraph::SGTypes::SGNode(Utils::ReplaceAll(std::string(identifier), "_", " "), EventColour);
+    }
+
+    Pin* SoundPin(ESGPinType type, std::string_view name, EPinKind kind)
+    {
+        Pin* pin = SoundGraph::CreatePinOfType(int(type), name);
+        pin->Kind = kind;
+        return pin;
+    }
+}
+
+Node* SoundGraph::CreateInputActionNode()
+{
+    Node* node = SoundNode("Input_Action");
+    node->Outputs.push_back(SoundPin(ESGPinType::Flow, "Play", EPinKind::Output));
+    return node;
+}
+
+Node* SoundGraph::CreateOutputAudioNode()
+{
+    Node* node = SoundNode("Output_Audio");
+    node->Inputs.push_back(SoundPin(ESGPinType::Audio, "Left", EPinKind::Input));
+    node->Inputs.push_back(SoundPin(ESGPinType::Audio, "Right", EPinKind::Input));
+    return node;
+}
+
+Node* SoundGraph::CreateOnFinishedNode()
+{
+    Node* node = SoundNode("On_Finished");
+    node->Inputs.push_back(SoundPin(ESGPinType::Flow, "On Finished", EPinKind::Input));
+    return node;
+}
+
+Node* SoundGraph::CreateCommentNode()
+{
+    Node* node = new SoundGraph::SGTypes::SGNode("Comment", glm::vec4(1.0f));
+    node->Color = glm::vec4(1.0f, 1.0f, 1.0f, 20.0f / 255.0f);
+    node->Category = "Utility";
+    node->Type = NodeType::Comment;
+    node->Size = { 300.0f, 200.0f };
+    return node;
+}
 
 } // namespace Tovin

@@ -19,3 +19,10 @@ Node* CreateOutputNode();            // input "Joint States"
 Node* CreateTransitionOutputNode();
 Node* CreateStateTransitionNode();
 } // namespace Tovin::MotionGraph
+
+namespace Tovin::SoundGraph {
+Node* CreateInputActionNode();       // output "Play" (Flow), where the graph's play event enters
+Node* CreateOutputAudioNode();       // inputs "Left", "Right" (Audio)
+Node* CreateOnFinishedNode();        // input "On Finished" (Flow)
+Node* CreateCommentNode();           // "Comment" in "Utility", Size (300, 200), alpha 20/255
+} // namespace Tovin::SoundGraph

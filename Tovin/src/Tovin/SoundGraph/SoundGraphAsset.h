@@ -24,6 +24,7 @@ public:
     Ref<SoundGraph::Prototype> Prototype;  // never serialized
     std::filesystem::path CachedPrototype; // its stem names the cache entry; empty when never compiled
     std::vector<AssetHandle> Waves;        // preloaded before the graph plays; 0 names no asset
+    bool NotCompiled = false;              // its file's compile on load failed, so it is not packed; never written
 
     SoundGraphAsset() = default;
     SoundGraphAsset(const SoundGraphAsset&) = delete;

@@ -28,7 +28,11 @@
 #include "Tovin/Scene/Serialization/YAMLValues.h"
 #include "Tovin/Serialization/BoundedStreamReader.h"
 #include "Tovin/Serialization/StreamWriter.h"
+#include "Tovin/Core/Buffer.h"
+#include "Tovin/Serialization/MemoryStreamWriter.h"
+#include "Tovin/SoundGraph/PrototypeSerializer.h"
 #include "Tovin/SoundGraph/SoundGraphCache.h"
+#include "Tovin/SoundGraph/SoundGraphCompiler.h"
 #include "Tovin/SoundGraph/SoundGraphPropertyNodes.h"
 
 namespace Tovin {
@@ -116,14 +120,12 @@ namespace {
 
     void AttachEnumTokens(const std::vector<Node*>& nodes)
     {
-        const SoundGraph::EnumTokenTable& table = SoundGraph::GetEnumTokenTable();
         for (Node* node : nodes) {
             for (Pin* pin : node->Inputs) {
                 if (pin->GetType() != int(ESGPinType::Enum))
                     continue;
-                auto tokens = table.find(Utils::MakeDisplayName(node->Name) + "::" + Nodes::StripPinMember(pin->Name));
-                if (tokens != table.end())
-                    pin->EnumTokens = tokens->second;
+                if (const Nodes::EnumTokenList* tokens = SoundGraph::FindEnumTokens(node->Name, pin->Name))
+                    pin->EnumTokens = tokens;
             }
         }
     }
@@ -273,6 +275,11 @@ bool SoundGraphGraphSerializer::TryLoadData(const AssetMetadata& metadata, Ref<A
         TV_CONSOLE_LOG_ERROR("Failed to deserialize SoundGraph: {}", path->string());
         return false;
     }
+    const std::string fileName = path->filename().string();
+    if (loaded->CachedPrototype.empty())
+        TV_CORE_WARN_TAG("SoundGraph", "Sound graph '{}' names no cached prototype; it is not compiled and cannot be played", fileName);
+    else
+        CompileOnLoad(*loaded, fileName);
     AttachPrototype(*loaded);
     if (asset && asset->GetAssetType() == AssetType::SoundGraphSound && !loaded->Prototype)
         loaded->Prototype = asset.As<SoundGraphAsset>()->Prototype;
@@ -281,11 +288,46 @@ bool SoundGraphGraphSerializer::TryLoadData(const AssetMetadata& metadata, Ref<A
     return true;
 }
 
+void SoundGraphGraphSerializer::CompileOnLoad(SoundGraphAsset& asset, const std::string& file) const
+{
+    TV_CORE_INFO_TAG("SoundGraph", "Compiling graph...");
+    SoundGraph::CompileResult result = SoundGraph::CompileDocument(asset, file);
+    if (!result.Compiled) {
+        for (const std::string& problem : result.Problems)
+            TV_CORE_ERROR_TAG("SoundGraph", "{}", problem);
+        asset.NotCompiled = true;
+        return;
+    }
+    const SoundGraph::Prototype& prototype = *result.Compiled;
+    const std::string name = SoundGraphCache::EntryName(asset.CachedPrototype);
+    if (Ref<Project> project = Project::GetActive()) {
+        const uint64_t size = SoundGraph::SoundGraphPrototypeSerializer::GetSerializedSize(prototype);
+        Buffer bytes;
+        bytes.Allocate(size);
+        {
+            MemoryStreamWriter writer(bytes, size);
+            SoundGraph::SoundGraphPrototypeSerializer::Serialize(writer, prototype);
+        }
+        m_Cache->SetCacheDirectory(project->Config.ProjectDirectory / "Cache" / "SoundGraph");
+        m_Cache->Store(name, bytes.Data, size);
+        bytes.Release();
+    }
+    asset.Prototype = result.Compiled;
+    TV_CORE_INFO_TAG("SoundGraph", "Graph has been compiled into Cache/SoundGraph/{} ({} nodes, {} connections).",
+                     SoundGraphCache::MakeFileName(name), prototype.Nodes.size(), prototype.Connections.size());
+}
+
 bool SoundGraphGraphSerializer::SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const
 {
     Ref<Asset> asset = AssetManager::GetAsset<Asset>(handle);
     if (!asset || asset->GetAssetType() != AssetType::SoundGraphSound) {
         TV_CONSOLE_LOG_ERROR("Asset {} is not a loaded sound graph asset", uint64_t(handle));
+        return false;
+    }
+    if (asset.As<SoundGraphAsset>()->NotCompiled) {
+        auto* editor = dynamic_cast<EditorAssetManager*>(Project::GetAssetManager().Raw());
+        const std::string file = editor ? editor->GetMetadata(handle).FilePath.string() : std::to_string(uint64_t(handle));
+        TV_CONSOLE_LOG_ERROR("Sound graph '{}' did not compile; it cannot be packed", file);
         return false;
     }
     const std::string text = SerializeToYAML(asset.As<SoundGraphAsset>());

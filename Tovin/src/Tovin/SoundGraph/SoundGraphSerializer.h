@@ -31,8 +31,12 @@ public:
     // Writes a temporary file beside the asset's and renames it over the file, so a failed save keeps the
     // old one; a file that cannot be written is logged.
     void Serialize(const AssetMetadata& metadata, const Ref<Asset>& asset) const override;
-    // A reload keeps the compiled graph of the asset it replaces when the cache no longer has one.
+    // A document naming a cached prototype is compiled (SoundGraphCompiler.h) and the result stored in the
+    // cache; when it does not compile the cache's older entry is attached and the asset marked not compiled, so
+    // it is not packed. A reload keeps the compiled graph of the asset it replaces when the cache no longer has
+    // one.
     bool TryLoadData(const AssetMetadata& metadata, Ref<Asset>& asset) const override;
+    // Refuses, with an error line, a sound graph whose compile on load failed.
     bool SerializeToAssetPack(AssetHandle handle, StreamWriter& stream, AssetSerializationInfo& info) const override;
     Ref<Asset> DeserializeFromAssetPack(StreamReader& stream, const AssetPackAssetInfo& info) const override;
 
@@ -42,6 +46,9 @@ public:
 
 private:
     void AttachPrototype(SoundGraphAsset& asset) const;
+    // Compiles the read document and stores the result under the asset's cache entry; on failure logs every
+    // problem and marks the asset not compiled (an older cache entry may still be attached).
+    void CompileOnLoad(SoundGraphAsset& asset, const std::string& file) const;
 
     std::unique_ptr<SoundGraphCache> m_Cache;
 };

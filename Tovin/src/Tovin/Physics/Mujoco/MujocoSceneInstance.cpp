@@ -59,7 +59,7 @@ const std::vector<MujocoSceneInstance*>& MujocoSceneInstance::GetLiveInstances()
 
 // MuJoCo 2.2.2 cannot recompile a model in place: every rebuild compiles afresh, and the old model and data
 // stay until the new pair exists.
-void MujocoSceneInstance::RebuildFromScene(Scene* scene, MujocoCompileProgress*)
+void MujocoSceneInstance::RebuildFromScene(Scene* scene, MujocoCompileProgress* progress)
 {
     Ref<MujocoSceneAsset> asset = MujocoSceneAsset::Find(SceneAssetHandle);
     if (!asset) {
@@ -89,7 +89,7 @@ void MujocoSceneInstance::RebuildFromScene(Scene* scene, MujocoCompileProgress*)
     const bool isRuntime = scene != nullptr;
     std::vector<MujocoColliderBody> colliders;
     if (isRuntime) {
-        MujocoSpecBuilder builder(*spec, *scene, *asset, *this, colliders);
+        MujocoSpecBuilder builder(*spec, *scene, *asset, *this, colliders, progress);
         builder.AddSceneEntities(RootEntity);
         TV_CORE_TRACE_TAG("Mujoco", "Finished processing Mujoco Entities into mjSpec");
     }

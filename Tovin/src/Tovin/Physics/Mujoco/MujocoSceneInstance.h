@@ -32,7 +32,7 @@ class MujocoVFS;
 class Scene;
 struct StepContext;
 
-// Progress of a MuJoCo model compilation, filled by the simulation; opaque here.
+// Progress of a MuJoCo model compilation (Physics/Mujoco/MujocoCompileProgress.h).
 struct MujocoCompileProgress;
 
 // What the scene reads of a compiled model: its joints and velocity degrees of freedom.

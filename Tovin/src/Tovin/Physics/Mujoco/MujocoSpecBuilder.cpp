@@ -144,13 +144,7 @@ void MujocoSpecBuilder::AddEntityBody(Entity entity, MjcfSpec::Element* parentBo
     const glm::mat4 world = m_Scene.GetWorldSpaceTransformMatrix(entity);
     MjcfSpec::Element* childParent = parentBody;
     glm::mat4 childWorld = parentWorld;
-    // Mesh colliders need a convex decomposition that is not built yet. Such an entity gets no body (a body
-    // without geoms would have no mass and fail the compile); its children attach as to a plain entity.
-    const bool meshCollider = entity.HasComponent<MujocoMeshColliderComponent>();
-    if (meshCollider)
-        TV_CORE_WARN_TAG("Mujoco", "MuJoCo mesh colliders are not supported yet: entity '{}' ({}) skipped", entity.Name(),
-                         uint64_t(id));
-    if (IsColliderEntity(entity) && !meshCollider) {
+    if (IsColliderEntity(entity)) {
         TV_CORE_TRACE_TAG("Mujoco", "Adding Mujoco Body for Entity UUID: {0}", uint64_t(id));
         MjcfSpec::Element* body = m_Spec.AddBody(parentBody);
         m_Spec.SetName(body, MjcfSpec::Kind::Body, BodyName(id));
@@ -173,6 +167,7 @@ void MujocoSpecBuilder::AddEntityBody(Entity entity, MjcfSpec::Element* parentBo
         context.Owner = entity;
         context.WorldScale = Decompose(world).Scale;
         context.SceneAsset = &m_Asset;
+        context.Progress = m_Progress;
         if (const MujocoJointComponent* joint = entity.TryGetComponent<MujocoJointComponent>()) {
             TV_CORE_TRACE_TAG("Mujoco", "Joint component found, adding joint for entity UUID: {0}", uint64_t(id));
             if (joint->Type != MujocoJointComponent::Free) {
@@ -213,9 +208,21 @@ void MujocoSpecBuilder::AddEntityBody(Entity entity, MjcfSpec::Element* parentBo
         AddSphereGeom(body, context);
         AddCapsuleGeom(body, context);
         AddCylinderGeom(body, context);
-        m_Bodies.push_back({id, -1});
-        childParent = body;
-        childWorld = world;
+        bool kept = true;
+        if (const auto* mesh = entity.TryGetComponent<MujocoMeshColliderComponent>()) {
+            TV_CORE_TRACE_TAG("Mujoco", "TryAddGeom for body in context of entity UUID: {0}", uint64_t(id));
+            // A body without geoms would have no mass and fail the compile: an entity whose mesh collider
+            // added nothing gets no body, and its children attach as to a plain entity.
+            if (!TryAddMeshColliderGeoms(body, context, *mesh) && !body->FirstChildElement("geom")) {
+                body->Parent()->DeleteChild(body);
+                kept = false;
+            }
+        }
+        if (kept) {
+            m_Bodies.push_back({id, -1});
+            childParent = body;
+            childWorld = world;
+        }
     }
     // Children come from the scene file: one that does not resolve is reported and left out.
     const std::vector<UUID> children = entity.GetComponent<RelationshipComponent>().Children;

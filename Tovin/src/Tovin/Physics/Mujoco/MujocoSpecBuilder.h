@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "Tovin/Asset/ConvexHullAsset.h"
 #include "Tovin/Core/UUID.h"
 #include "Tovin/Physics/Mujoco/MjcfSpec.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
@@ -34,8 +35,8 @@ struct MujocoGeomBuildContext {
 class MujocoSpecBuilder {
 public:
     MujocoSpecBuilder(MjcfSpec& spec, Scene& scene, const MujocoSceneAsset& asset, const MujocoSceneInstance& instance,
-                      std::vector<MujocoColliderBody>& bodies)
-        : m_Spec(spec), m_Scene(scene), m_Asset(asset), m_Instance(instance), m_Bodies(bodies) {}
+                      std::vector<MujocoColliderBody>& bodies, MujocoCompileProgress* progress = nullptr)
+        : m_Spec(spec), m_Scene(scene), m_Asset(asset), m_Instance(instance), m_Bodies(bodies), m_Progress(progress) {}
 
     // Every top-level collider entity (no collider ancestor) that is under root or under no MujocoScene root
     // at all, in registry order, with its collider descendants.
@@ -46,6 +47,22 @@ public:
     static void AddSphereGeom(MjcfSpec::Element* body, const MujocoGeomBuildContext& context);
     static void AddCapsuleGeom(MjcfSpec::Element* body, const MujocoGeomBuildContext& context);
     static void AddCylinderGeom(MjcfSpec::Element* body, const MujocoGeomBuildContext& context);
+    // A mesh collider's geoms: one per convex part of its hull asset, else of the decomposition (cache or a
+    // bake now) when the entity has a PhysicsDecompositionComponent, else one geom of the whole static mesh,
+    // which MuJoCo collides as its convex hull. A part MuJoCo would refuse is skipped with a warning. False
+    // when nothing was added (no parts and no mesh data).
+    bool TryAddMeshColliderGeoms(MjcfSpec::Element* body, const MujocoGeomBuildContext& context,
+                                 const MujocoMeshColliderComponent& collider);
+    // One convex part as a mesh geom with its own mesh, vertices scaled by the world scale; part 0 is named
+    // "mirel_geom_{id}" and "mirel_mesh_{id}", part k the next free "_k" names.
+    static void AddMeshGeom(MjcfSpec::Element* body, const MujocoGeomBuildContext& context,
+                            const MujocoMeshColliderComponent& collider, const ConvexHullData& part, uint32_t index);
+    // The geom as the whole static mesh: every vertex and triangle of its mesh source. False when there is
+    // no mesh data (nothing is added then).
+    static bool ConfigureMeshGeom(MjcfSpec::Element* geom, const MujocoMeshColliderComponent& collider,
+                                  const MujocoGeomBuildContext& context);
+    // Why MuJoCo would refuse the part as a mesh, or empty.
+    static std::string CheckConvexPart(const ConvexHullData& part);
     // Density, contact and friction fields of a mesh collider's geom.
     static void ApplyGeomProperties(MjcfSpec::Element* geom, const MujocoMeshColliderComponent& collider,
                                     const MujocoGeomBuildContext& context);
@@ -68,6 +85,7 @@ private:
     const MujocoSceneAsset& m_Asset;
     const MujocoSceneInstance& m_Instance;
     std::vector<MujocoColliderBody>& m_Bodies;
+    MujocoCompileProgress* m_Progress;
 };
 
 } // namespace Tovin

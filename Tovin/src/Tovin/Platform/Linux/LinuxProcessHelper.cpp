@@ -1,5 +1,6 @@
 #include "Tovin/Core/ProcessHelper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -8,8 +9,11 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,7 +40,8 @@ namespace {
 
     struct TrackedProcess {
         SharedPipe Input;  // write end of the child's standard input, or null
-        SharedPipe Output; // read end of the child's standard output and error, or null
+        SharedPipe Output; // read end of the child's standard output (and error, unless separate), or null
+        SharedPipe Error;  // read end of the child's standard error when it is separate, or null
         pid_t Pid = -1;
     };
 
@@ -147,6 +152,15 @@ namespace {
         return arguments;
     }
 
+    int ExitCodeOf(int status)
+    {
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status);
+        if (WIFSIGNALED(status))
+            return 128 + WTERMSIG(status);
+        return -1;
+    }
+
     int WaitForExit(pid_t pid)
     {
         int status = 0;
@@ -154,13 +168,42 @@ namespace {
         do {
             result = waitpid(pid, &status, 0);
         } while (result < 0 && errno == EINTR);
-        if (result < 0)
-            return -1;
-        if (WIFEXITED(status))
-            return WEXITSTATUS(status);
-        if (WIFSIGNALED(status))
-            return 128 + WTERMSIG(status);
-        return -1;
+        return result < 0 ? -1 : ExitCodeOf(status);
+    }
+
+    // Reads the output pipe into `output` and discards a separate error pipe, until both end, or (with
+    // `onlyReady`) until neither has a byte ready.
+    void DrainPipes(const SharedPipe& outputPipe, const SharedPipe& errorPipe, std::string& output, bool onlyReady)
+    {
+        std::vector<std::pair<int, bool>> open; // descriptor, is the output
+        if (outputPipe)
+            open.emplace_back(outputPipe->FD, true);
+        if (errorPipe)
+            open.emplace_back(errorPipe->FD, false);
+        char chunk[4096];
+        while (!open.empty()) {
+            std::vector<pollfd> polls;
+            for (const auto& [fd, isOutput] : open)
+                polls.push_back({ fd, POLLIN, 0 });
+            int ready = poll(polls.data(), nfds_t(polls.size()), onlyReady ? 0 : -1);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return;
+            for (size_t i = polls.size(); i-- > 0;) {
+                if (polls[i].revents == 0)
+                    continue;
+                ssize_t count = read(polls[i].fd, chunk, sizeof(chunk));
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count <= 0) {
+                    open.erase(open.begin() + std::ptrdiff_t(i));
+                    continue;
+                }
+                if (open[i].second)
+                    output.append(chunk, size_t(count));
+            }
+        }
     }
 
     // A detached child is not waited for by anyone else, so a thread collects its exit status; without
@@ -190,7 +233,7 @@ namespace {
     };
 
     void DescribeChild(SpawnSetup& setup, const ProcessInfo& info, const Pipe& input, const Pipe& output,
-                       const std::filesystem::path& workingDirectory)
+                       const Pipe& error, const std::filesystem::path& workingDirectory)
     {
         posix_spawn_file_actions_t* actions = &setup.Actions;
         if (info.RedirectInput)
@@ -199,11 +242,15 @@ namespace {
             posix_spawn_file_actions_addopen(actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (info.RedirectOutput) {
             posix_spawn_file_actions_adddup2(actions, output.Ends[1], STDOUT_FILENO);
-            posix_spawn_file_actions_adddup2(actions, output.Ends[1], STDERR_FILENO);
+            if (!info.SeparateError)
+                posix_spawn_file_actions_adddup2(actions, output.Ends[1], STDERR_FILENO);
         } else if (info.Detached) {
             posix_spawn_file_actions_addopen(actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_adddup2(actions, STDOUT_FILENO, STDERR_FILENO);
+            if (!info.SeparateError)
+                posix_spawn_file_actions_adddup2(actions, STDOUT_FILENO, STDERR_FILENO);
         }
+        if (info.SeparateError)
+            posix_spawn_file_actions_adddup2(actions, error.Ends[1], STDERR_FILENO);
         // The child gets its three standard streams and nothing else of the player's.
         posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
         if (!workingDirectory.empty())
@@ -235,7 +282,7 @@ UUID ProcessHelper::StartProcess(const ProcessInfo& info)
     }
     std::filesystem::path workingDirectory = info.WorkingDirectory.empty() ? info.FilePath.parent_path() : info.WorkingDirectory;
 
-    Pipe input, output;
+    Pipe input, output, error;
     if (info.RedirectInput && !MakePipe(input, "pipe2(inputPipe, O_CLOEXEC)"))
         return 0;
     // Above the system's pipe-max-size the kernel refuses; the default size stays then.
@@ -243,9 +290,11 @@ UUID ProcessHelper::StartProcess(const ProcessInfo& info)
         fcntl(input.Ends[1], F_SETPIPE_SZ, int(info.InputPipeSize));
     if (info.RedirectOutput && !MakePipe(output, "pipe2(outputPipe, O_CLOEXEC)"))
         return 0;
+    if (info.SeparateError && !MakePipe(error, "pipe2(errorPipe, O_CLOEXEC)"))
+        return 0;
 
     SpawnSetup setup;
-    DescribeChild(setup, info, input, output, workingDirectory);
+    DescribeChild(setup, info, input, output, error, workingDirectory);
 
     std::vector<std::string> arguments = BuildArguments(info);
     std::vector<char*> argv;
@@ -254,9 +303,9 @@ UUID ProcessHelper::StartProcess(const ProcessInfo& info)
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    int error = posix_spawn(&pid, program.c_str(), &setup.Actions, &setup.Attributes, argv.data(), environ);
-    if (error != 0) {
-        TV_LOG_CALL_ERROR("posix_spawn(&pid, program, &actions, &attributes, argv, environ)", error);
+    int spawnError = posix_spawn(&pid, program.c_str(), &setup.Actions, &setup.Attributes, argv.data(), environ);
+    if (spawnError != 0) {
+        TV_LOG_CALL_ERROR("posix_spawn(&pid, program, &actions, &attributes, argv, environ)", spawnError);
         return 0;
     }
 
@@ -266,6 +315,8 @@ UUID ProcessHelper::StartProcess(const ProcessInfo& info)
         process.Input = std::make_shared<PipeEnd>(input.Release(1));
     if (info.RedirectOutput)
         process.Output = std::make_shared<PipeEnd>(output.Release(0));
+    if (info.SeparateError)
+        process.Error = std::make_shared<PipeEnd>(error.Release(0));
 
     UUID id;
     if (info.Detached) {
@@ -296,21 +347,57 @@ ProcessResult ProcessHelper::WaitForProcess(UUID id)
     // A child that reads its input to the end would otherwise never exit while the output is drained.
     process.Input.reset();
 
+    // A separate error pipe is drained too: a child blocked on a full standard error would never exit.
     ProcessResult result;
-    if (process.Output) {
-        char chunk[4096];
-        while (true) {
-            ssize_t count = read(process.Output->FD, chunk, sizeof(chunk));
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            result.Output.append(chunk, size_t(count));
-        }
-        process.Output.reset();
-    }
+    DrainPipes(process.Output, process.Error, result.Output, false);
+    process.Output.reset();
+    process.Error.reset();
     result.ExitCode = WaitForExit(process.Pid);
     return result;
+}
+
+std::optional<ProcessResult> ProcessHelper::WaitForProcessFor(UUID id, std::chrono::milliseconds timeout)
+{
+    ProcessTable& table = GetTable();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        TrackedProcess process;
+        int status = 0;
+        {
+            // The child is reaped under the table lock, so SignalProcess never reaches a reused pid.
+            std::lock_guard lock(table.TableMutex);
+            auto it = table.Processes.find(id);
+            if (it == table.Processes.end())
+                return std::nullopt;
+            pid_t reaped;
+            do {
+                reaped = waitpid(it->second.Pid, &status, WNOHANG);
+            } while (reaped < 0 && errno == EINTR);
+            if (reaped != 0) {
+                process = std::move(it->second);
+                table.Processes.erase(it);
+            }
+        }
+        if (process.Pid > 0) {
+            process.Input.reset();
+            ProcessResult result;
+            DrainPipes(process.Output, process.Error, result.Output, true);
+            result.ExitCode = ExitCodeOf(status);
+            return result;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(2)));
+    }
+}
+
+bool ProcessHelper::SignalProcess(UUID id, int signal)
+{
+    ProcessTable& table = GetTable();
+    std::lock_guard lock(table.TableMutex);
+    auto it = table.Processes.find(id);
+    return it != table.Processes.end() && kill(it->second.Pid, signal) == 0;
 }
 
 bool ProcessHelper::WriteProcess(UUID id, const void* data, uint64_t size)
@@ -347,24 +434,36 @@ bool ProcessHelper::WriteProcess(UUID id, const void* data, uint64_t size)
     return true;
 }
 
+namespace {
+    uint32_t ReadPipe(UUID id, SharedPipe TrackedProcess::*member, void* buffer, uint32_t maxBytes)
+    {
+        SharedPipe pipe;
+        {
+            ProcessTable& table = GetTable();
+            std::lock_guard lock(table.TableMutex);
+            auto it = table.Processes.find(id);
+            if (it == table.Processes.end())
+                return 0;
+            pipe = it->second.*member;
+        }
+        if (!pipe || maxBytes == 0)
+            return 0;
+        ssize_t count;
+        do {
+            count = read(pipe->FD, buffer, maxBytes);
+        } while (count < 0 && errno == EINTR);
+        return count > 0 ? uint32_t(count) : 0;
+    }
+}
+
 uint32_t ProcessHelper::ReadProcess(UUID id, void* buffer, uint32_t maxBytes)
 {
-    SharedPipe pipe;
-    {
-        ProcessTable& table = GetTable();
-        std::lock_guard lock(table.TableMutex);
-        auto it = table.Processes.find(id);
-        if (it == table.Processes.end())
-            return 0;
-        pipe = it->second.Output;
-    }
-    if (!pipe || maxBytes == 0)
-        return 0;
-    ssize_t count;
-    do {
-        count = read(pipe->FD, buffer, maxBytes);
-    } while (count < 0 && errno == EINTR);
-    return count > 0 ? uint32_t(count) : 0;
+    return ReadPipe(id, &TrackedProcess::Output, buffer, maxBytes);
+}
+
+uint32_t ProcessHelper::ReadProcessError(UUID id, void* buffer, uint32_t maxBytes)
+{
+    return ReadPipe(id, &TrackedProcess::Error, buffer, maxBytes);
 }
 
 void ProcessHelper::CloseProcessInput(UUID id)

@@ -1,11 +1,20 @@
 #include "Tovin/Renderer/Assets/AssimpSceneReading.h"
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/config.h>
@@ -43,6 +52,10 @@ void InstallAssimpLogStream()
 
 namespace {
 
+// Set in the child that tries a file first: it writes no log (another thread of the parent may have held the
+// log's lock when the child was made).
+bool s_InTrialChild = false;
+
 void Configure(Assimp::Importer& importer) { importer.SetPropertyInteger(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, 0); }
 
 bool IsVrm(const std::filesystem::path& path)
@@ -75,10 +88,12 @@ const aiScene* ReadConfined(Assimp::Importer& importer, const std::filesystem::p
     importer.SetIOHandler(io);
     const aiScene* scene = read();
     if (!io->GetRefused().empty()) {
+        importer.FreeScene();
+        if (s_InTrialChild)
+            return nullptr;
         const std::filesystem::path folder = std::filesystem::absolute(model).parent_path();
         TV_CORE_ERROR_TAG("Mesh", "Model '{}' references '{}', which resolves outside the project directory",
                           model.string(), std::filesystem::path(io->GetRefused()).lexically_relative(folder).string());
-        importer.FreeScene();
         return nullptr;
     }
     return scene;
@@ -99,8 +114,9 @@ const aiScene* ReadChecked(Assimp::Importer& importer, const std::string& model,
         const aiMesh* mesh = scene->mMeshes[m];
         for (unsigned f = 0; mesh && mesh->mFaces && f < mesh->mNumFaces; ++f) {
             if (mesh->mFaces[f].mNumIndices > MaxFaceCorners) {
-                TV_CORE_ERROR_TAG("Mesh", "Model '{}': face {} of mesh {} ('{}') has {} corners, more than the {} a face may have",
-                                  model, f, m, mesh->mName.C_Str(), mesh->mFaces[f].mNumIndices, MaxFaceCorners);
+                if (!s_InTrialChild)
+                    TV_CORE_ERROR_TAG("Mesh", "Model '{}': face {} of mesh {} ('{}') has {} corners, more than the {} a face may have",
+                                      model, f, m, mesh->mName.C_Str(), mesh->mFaces[f].mNumIndices, MaxFaceCorners);
                 importer.FreeScene();
                 return nullptr;
             }
@@ -109,9 +125,84 @@ const aiScene* ReadChecked(Assimp::Importer& importer, const std::string& model,
     return importer.ApplyPostProcessing(ModelImportFlags & ~unsigned(aiProcess_ValidateDataStructure));
 }
 
+const aiScene* ReadModelFileInProcess(Assimp::Importer& importer, const std::filesystem::path& path);
+std::optional<std::string> ReasonOf(int status);
+
+// The model library's readers cannot be mended here, and a crash inside one would take the whole process
+// down: a file not read before (by path, size and modification time) is read once in a child first, with
+// the same settings, at most 4 GiB of address space and 60 s. The reason it failed, or nothing.
+std::optional<std::string> TryInChild(const std::filesystem::path& path)
+{
+    // What each tried file gave: a file that failed fails again without another child.
+    static std::mutex s_Mutex;
+    static std::map<std::string, std::optional<std::string>> s_Tried;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt; // the read in the process reports the file
+    const std::string key = fmt::format("{}|{}|{}", std::filesystem::absolute(path).string(), size, time.time_since_epoch().count());
+    {
+        std::lock_guard lock(s_Mutex);
+        if (auto tried = s_Tried.find(key); tried != s_Tried.end())
+            return tried->second;
+    }
+    const pid_t child = fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        s_InTrialChild = true;
+        Assimp::DefaultLogger::kill();
+        alarm(60);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // The sanitizers' shadow memory alone is larger than the limit.
+        const rlimit limit{4ull << 30, 4ull << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        std::set_new_handler([] { _exit(3); });
+        Assimp::Importer importer;
+        const aiScene* scene = ReadModelFileInProcess(importer, path);
+        _exit(scene ? 0 : 2);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const std::optional<std::string> failure = ReasonOf(status);
+    std::lock_guard lock(s_Mutex);
+    s_Tried.emplace(key, failure);
+    return failure;
+}
+
+std::optional<std::string> ReasonOf(int status)
+{
+    if (WIFSIGNALED(status))
+        return WTERMSIG(status) == SIGALRM ? std::string("took longer than 60 s")
+                                           : fmt::format("crashed with signal {}", WTERMSIG(status));
+    if (WIFEXITED(status)) {
+        const int code = WEXITSTATUS(status);
+        if (code == 0 || code == 2) // read, or refused with a reason the read in the process gives
+            return std::nullopt;
+        if (code == 3)
+            return std::string("ran out of memory");
+        return fmt::format("crashed (exit status {})", code);
+    }
+    return std::string("crashed");
+}
+
 } // namespace
 
 const aiScene* ReadModelFile(Assimp::Importer& importer, const std::filesystem::path& path)
+{
+    if (const std::optional<std::string> failure = TryInChild(path)) {
+        TV_CORE_ERROR_TAG("Mesh", "Model '{}' could not be read: the importer {}", path.string(), *failure);
+        return nullptr;
+    }
+    return ReadModelFileInProcess(importer, path);
+}
+
+namespace {
+
+const aiScene* ReadModelFileInProcess(Assimp::Importer& importer, const std::filesystem::path& path)
 {
     if (!IsVrm(path)) {
         Configure(importer);
@@ -132,6 +223,8 @@ const aiScene* ReadModelFile(Assimp::Importer& importer, const std::filesystem::
                            [&](unsigned flags) { return importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "glb"); });
     });
 }
+
+} // namespace
 
 const aiScene* ReadModelMemory(Assimp::Importer& importer, const void* data, size_t size, const char* hint)
 {

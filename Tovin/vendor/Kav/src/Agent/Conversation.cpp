@@ -1,4 +1,5 @@
 #include "Agent/Conversation.h"
+#include "Agent/Tools/ToolTable.h"
 
 #include "Agent/ChatConfig.h"
 #include "Core/EditorEvents.h"
@@ -32,11 +33,20 @@ namespace {
 AIAgent::AIAgent(Settings& settingsRef, FileServices& fileServicesRef, LSPServices& lsp, KavCallbacks& callbacks,
                  EditorEvents& events)
     : settings(settingsRef), fileServices(fileServicesRef), lspServices(lsp), editorEvents(events),
+      editTracker(fileServicesRef, lsp, events),
       chatInput(settingsRef, fileServicesRef, callbacks.removePointCloud), history(settingsRef, fileServicesRef),
       conversationStartTime(std::chrono::system_clock::now())
 {
     noticeSubscription = editorEvents.agentNotice.subscribe([this](const std::string&) { chatInput.externalRequest = true; });
     request.owner = this;
+    tools = std::make_unique<MCP::Manager>(settings, fileServices, callbacks, *this, editorEvents);
+    MCP::installTools(*this, *tools);
+    editTracker.onEditResolved = [this](const std::string& editId, bool accepted, const std::string& path,
+                                        const std::string& detail) { resolvePendingEdit(editId, accepted, path, detail); };
+    editTracker.onMessagesChanged = [this] {
+        messagesChanged.exchange(true);
+        requestUpdate();
+    };
     render = std::make_unique<AIAgentRender>(this, settings, fileServices, lspServices, editorEvents);
     history.fileExplorer = explorer();
 
@@ -316,8 +326,8 @@ void AIAgent::removeEmptyStreamingMessage(uint64_t turn)
     }
 }
 
-bool AIAgent::hasPendingEdits() { return false; }
-bool AIAgent::hasPendingEdit(const std::string&) { return false; }
+bool AIAgent::hasPendingEdits() { return editTracker.hasPendingEdits(); }
+bool AIAgent::hasPendingEdit(const std::string& path) { return editTracker.hasPendingEdit(path); }
 
 void AIAgent::loadLatestConversation()
 {

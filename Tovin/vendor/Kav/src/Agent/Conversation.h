@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Agent/Edits.h"
 #include "Agent/History.h"
 #include "Agent/Message.h"
 #include "Agent/Panel.h"
@@ -21,6 +22,10 @@
 #include "Shell/EditorAgent.h"
 
 namespace Kav {
+
+namespace MCP {
+class Manager;
+}
 
 struct CursorState;
 struct DocumentState;
@@ -59,9 +64,13 @@ public:
     FileServices& fileServices;
     LSPServices& lspServices;
     EditorEvents& editorEvents;
-    // The tool table and the call runner the agent tools install; empty, the model is offered no tools.
+    // The edits awaiting the user's approval.
+    AgentEditTracker editTracker;
+    // The tool table and the call runner, filled from `tools` by the constructor; empty, the model is offered
+    // no tools.
     ToolTable toolTable;
     ToolRunner toolRunner;
+    std::unique_ptr<MCP::Manager> tools;
     AgentChatInput chatInput;
     std::array<char, InputBufferSize> inputBuffer {};
     AgentRequest request;
@@ -98,7 +107,7 @@ public:
     nlohmann::json buildToolsJson();
     static std::string buildSystemPrompt(FileServices& fileServices);
 
-    // EditorAgent. The pending-edit approval belongs to the agent tools; until they are there nothing waits.
+    // EditorAgent: the edit tracker answers.
     bool hasPendingEdits() override;
     bool hasPendingEdit(const std::string& path) override;
     void loadLatestConversation() override;

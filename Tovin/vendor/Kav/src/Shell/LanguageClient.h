@@ -20,7 +20,8 @@ public:
 
     virtual ~LanguageClient() = default;
 
-    virtual void initializeForFile(const std::string& path) = 0;
+    // True when a server runs for the workspace, already or from now on.
+    virtual bool initializeForFile(const std::string& path) = 0;
     // Whether the server of the last initialized file finished its handshake.
     virtual bool isServerReady() const = 0;
     virtual void didOpen(const std::string& path, DocumentState& document) = 0;
