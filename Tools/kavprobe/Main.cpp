@@ -7,6 +7,10 @@
 // opens the first file of <dir> (by name) that a language server of the settings serves, prints the
 // client's log lines and the errors the server reports for the file ("<file>:<line>:<column>: error: ..."),
 // then shuts the server down. Exits 1 when no server became ready.
+//   kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>
+// prints the tokens of the hand-written tokenizer of the file's extension (or <.ext>), one "kind start length"
+// line each; --write-golden writes them to <file> with ".in" replaced by ".tokens" instead. --treesitter prints
+// the runs of the tree-sitter colouring as "start length colour" lines.
 //   kavprobe agent [--resources <dir>] <project> <message>
 // sends <message> as a new conversation of <project> to the agent's chat service (the key and endpoint of the
 // settings; TV_KAV_CHAT overrides the endpoint), prints the streamed answer, then the conversations of the
@@ -38,6 +42,7 @@
 #include "Core/KavLog.h"
 #include "Core/ResourceRoot.h"
 #include "Files/FileExplorer.h"
+#include "Highlight/Pipeline/EditorHighlight.h"
 #include "Lsp/LSPClient.h"
 #include "Shell/Editor.h"
 #include "Shell/KavContext.h"
@@ -50,6 +55,7 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: kavprobe workspace [--resources <dir>] <dir>\n"
+                 "       kavprobe highlight (--dump [--write-golden] | --treesitter) [--as <.ext>] [--resources <dir>] <file>\n"
                  "       kavprobe lsp [--resources <dir>] <dir>\n"
                  "       kavprobe agent [--resources <dir>] <project> <message>\n"
                  "       kavprobe tool [--resources <dir>] <project> <tool> <arguments JSON>\n";
@@ -353,13 +359,17 @@ int Tool(const std::vector<std::string>& args)
 
 } // namespace
 
+int Highlight(const std::vector<std::string>& args);
+
 int main(int argc, char** argv)
 {
     if (argc < 2)
         return Usage();
     LogToStandardError();
+    Kav::installEditorHighlight();
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         { "workspace", Workspace },
+        { "highlight", Highlight },
         { "lsp", Lsp },
         { "agent", Agent },
         { "tool", Tool },

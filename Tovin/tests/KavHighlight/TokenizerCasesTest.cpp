@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "HighlightFixtures.h"
+#include "Highlight/Tokens/CSharpHighlight.h"
+#include "Highlight/Tokens/CppHighlight.h"
+#include "Highlight/Tokens/CssHighlight.h"
+#include "Highlight/Tokens/HtmlHighlight.h"
+#include "Highlight/Tokens/JavaHighlight.h"
+#include "Highlight/Tokens/JsxHighlight.h"
+#include "Highlight/Tokens/PythonHighlight.h"
+#include "Highlight/Tokens/TsxHighlight.h"
+
+namespace Kav::Testing {
+namespace {
+
+// One highlighter of each language and a tokenize call by language name, the C++ tokenizer's progress lines
+// kept off the test's output.
+struct Languages {
+    Settings settings;
+    CSharpHighlight csharp { &settings };
+    CppHighlight cpp { &settings };
+    JavaHighlight java { &settings };
+    PythonHighlight python { &settings };
+    JsxHighlight jsx { &settings };
+    TsxHighlight tsx { &settings };
+    CssHighlight css { &settings };
+    HtmlHighlight html { &settings };
+
+    TokenList tokenize(const std::string& language, std::string_view text)
+    {
+        if (language == "cs")
+            return csharp.tokenize(text);
+        if (language == "cpp") {
+            testing::internal::CaptureStdout();
+            TokenList tokens = cpp.tokenize(text);
+            testing::internal::GetCapturedStdout();
+            return tokens;
+        }
+        if (language == "java")
+            return java.tokenize(text);
+        if (language == "py")
+            return python.tokenize(text);
+        if (language == "jsx")
+            return jsx.tokenize(text);
+        if (language == "tsx")
+            return tsx.tokenize(text);
+        if (language == "css")
+            return css.tokenize(text);
+        return html.tokenize(text);
+    }
+};
+
+struct Case {
+    const char* language;
+    const char* text;
+    std::vector<KindAndText> expected; // every token but whitespace
+};
+
+void ExpectCases(const std::vector<Case>& cases)
+{
+    Languages languages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.text);
+        const TokenList tokens = languages.tokenize(c.language, c.text);
+        EXPECT_TRUE(TokensWellFormed(c.text, tokens));
+        EXPECT_EQ(Significant(c.text, tokens, std::string(c.language) == "jsx" ? 1 : 0), c.expected);
+    }
+}
+
+TEST(TokenizerCasesTest, ContextDecidesLiteralsAttributesRegexAndMarkup)
+{
+    ExpectCases({
+        { "cs", "$\"a{b}c\"", { { 6, "$\"a{b}c\"" } } },
+        { "cs", "$\"{{a}}\\n\"", { { 6, "$\"{{a}}\\n\"" } } },
+        { "cs", "@\"x\"\"y\" z", { { 5, "@\"x\"\"y\"" }, { 1, "z" } } },
+        { "cs", "x;\n[Obsolete]", { { 1, "x" }, { 16, ";" }, { 23, "[Obsolete]" } } },
+        { "cs", "a[0]", { { 1, "a" }, { 14, "[" }, { 8, "0" }, { 14, "]" } } },
+        { "cs", "  #if X", { { 20, "#" }, { 2, "if" }, { 22, "X" } } },
+        { "cs", "#region A // b", { { 11, "#region A " }, { 9, "// b" } } },
+        { "tsx", "a / b / c", { { 1, "a" }, { 10, "/" }, { 1, "b" }, { 10, "/" }, { 1, "c" } } },
+        { "tsx", "x = /ab+c/g;", { { 1, "x" }, { 10, "=" }, { 26, "/ab+c/g" }, { 14, ";" } } },
+        { "tsx", "`t${x}` y", { { 5, "`t${x}`" }, { 1, "y" } } },
+        { "tsx", "@Component.define(", { { 21, "@Component.define" }, { 11, "(" } } },
+        { "tsx", "f(<a/>)", { { 19, "f" }, { 11, "(" }, { 22, "<" }, { 23, "a" }, { 22, "/>" }, { 11, ")" } } },
+        { "tsx", "a < b", { { 19, "a" }, { 10, "<" }, { 1, "b" } } },
+        { "jsx", "return (<div>{x}</div>);\nx",
+          { { 4, "return" }, { 21, "(<div>{x}</div>)" }, { 11, ";" }, { 2, "x" } } },
+        { "jsx", "return <a/>; y", { { 4, "return" }, { 21, "<a/>;" }, { 2, "y" } } },
+        { "jsx", "`a${b}c`",
+          { { 6, "`" }, { 6, "a" }, { 7, "${" }, { 2, "b" }, { 8, "}" }, { 6, "c" }, { 6, "`" } } },
+        { "html", "<p a=\"1\">x</p><script>var a;</script><style>b{}</style>",
+          { { 2, "<p" }, { 3, "a" }, { 10, "=" }, { 5, "\"1\"" }, { 9, ">" }, { 1, "x" }, { 2, "</p" }, { 9, ">" },
+            { 2, "<script" }, { 9, ">" }, { 7, "var a;" }, { 2, "</script" }, { 9, ">" }, { 2, "<style" }, { 9, ">" },
+            { 8, "b{}" }, { 2, "</style" }, { 9, ">" } } },
+        { "html", "<SCRIPT>a</SCRIPT>", { { 2, "<SCRIPT" }, { 9, ">" }, { 1, "a" }, { 2, "</SCRIPT" }, { 9, ">" } } },
+        { "css", "a:hover { color: #fff; }",
+          { { 3, "a" }, { 7, ":hover" }, { 14, "{" }, { 8, "color" }, { 14, ":" }, { 12, "#fff" }, { 14, ";" },
+            { 14, "}" } } },
+        { "css", "b{c: #ffff calc(1% - (2px)) rgb (1)}",
+          { { 3, "b" }, { 14, "{" }, { 8, "c" }, { 14, ":" }, { 15, "#ffff" }, { 13, "calc(1% - (2px))" },
+            { 9, "rgb" }, { 14, "(" }, { 10, "1" }, { 14, ")" }, { 14, "}" } } },
+    });
+}
+
+TEST(TokenizerCasesTest, WordsAndOperatorsFollowTheirTables)
+{
+    ExpectCases({
+        { "cs", "dynamic nint value", { { 2, "dynamic" }, { 2, "nint" }, { 2, "value" } } },
+        { "cs", "@class Foo", { { 1, "@class" }, { 22, "Foo" } } },
+        { "cs", "a ?\?= b", { { 1, "a" }, { 12, "??" }, { 12, "=" }, { 1, "b" } } },
+        { "java", "x >>>= 1", { { 1, "x" }, { 8, ">>>" }, { 8, "=" }, { 6, "1" } } },
+        { "java", "non-sealed", { { 1, "non" }, { 8, "-" }, { 2, "sealed" } } },
+        { "cpp", "override NULL std::x", { { 2, "override" }, { 1, "NULL" }, { 1, "std" }, { 23, "::" }, { 1, "x" } } },
+        { "cpp", "a->b", { { 1, "a" }, { 7, "-" }, { 7, ">" }, { 1, "b" } } },
+        { "py", "True true print(x) print", { { 2, "True" }, { 1, "true" }, { 14, "print" }, { 7, "(" }, { 1, "x" },
+                                              { 7, ")" }, { 1, "print" } } },
+        { "py", "int Exception class self", { { 18, "int" }, { 18, "Exception" }, { 15, "class" }, { 17, "self" } } },
+        { "py", "a != b == c", { { 1, "a" }, { 6, "!=" }, { 1, "b" }, { 6, "=" }, { 6, "=" }, { 1, "c" } } },
+        { "jsx", "f => useState", { { 2, "f" }, { 18, "=>" }, { 20, "useState" } } },
+        { "tsx", "a?.b useState string Promise JSX.Element",
+          { { 1, "a" }, { 27, "?." }, { 1, "b" }, { 2, "useState" }, { 2, "string" }, { 3, "Promise" }, { 20, "JSX" },
+            { 16, "." }, { 3, "Element" } } },
+        { "tsx", "type P = 1; x.type", { { 2, "type" }, { 3, "P" }, { 10, "=" }, { 6, "1" }, { 14, ";" }, { 1, "x" },
+                                         { 16, "." }, { 1, "type" } } },
+    });
+}
+
+TEST(TokenizerCasesTest, NumbersEndWhereTheLanguageSays)
+{
+    ExpectCases({
+        { "cs", "0x1F 1_000 1e-3f 07 1.", { { 8, "0x1F" }, { 8, "1_000" }, { 8, "1e-3f" }, { 8, "07" }, { 8, "1" },
+                                            { 18, "." } } },
+        { "java", "0x1F 1_000 1e-3f 07 1.", { { 6, "0x1F" }, { 6, "1_000" }, { 6, "1e-3f" }, { 6, "07" }, { 6, "1" },
+                                              { 14, "." } } },
+        { "tsx", "0x1F 1_000 1e-3f 07 1.", { { 6, "0x1F" }, { 6, "1" }, { 1, "_000" }, { 6, "1e-3" }, { 1, "f" },
+                                             { 6, "07" }, { 6, "1" }, { 16, "." } } },
+        { "cpp", "0x1F 1_000 1e-3f 07 1.", { { 4, "0" }, { 1, "x1F" }, { 4, "1" }, { 1, "_000" }, { 4, "1e-3f" },
+                                             { 4, "07" }, { 4, "1." } } },
+        { "jsx", "0x1F 1_000 1e-3f 07 1.", { { 9, "0x1F" }, { 9, "1" }, { 2, "_000" }, { 9, "1e" }, { 11, "-" },
+                                             { 9, "3f" }, { 9, "07" }, { 9, "1." } } },
+        { "py", "0x1F 1_000 1e-3f 07 1.", { { 4, "0" }, { 1, "x1F" }, { 4, "1" }, { 1, "_000" }, { 4, "1" }, { 1, "e" },
+                                            { 6, "-" }, { 4, "3" }, { 1, "f" }, { 4, "07" }, { 4, "1." } } },
+        { "tsx", "0o17 10n 1.5n 0xFFn", { { 6, "0o17" }, { 6, "10n" }, { 6, "1.5" }, { 1, "n" }, { 6, "0xFF" }, { 1, "n" } } },
+        { "java", "1.5L 0b1010L", { { 6, "1.5" }, { 17, "L" }, { 6, "0b1010L" } } },
+    });
+}
+
+// The end of the text inside a literal or comment, and deep nesting: tokens run to the end, every byte keeps
+// one token, and no tokenizer reaches its iteration cap.
+TEST(TokenizerCasesTest, UnterminatedLiteralsAndDeepNestingRunToTheEnd)
+{
+    const std::vector<std::tuple<const char*, const char*, int32_t, const char*, int32_t>> cases = {
+        { "cs", "x = \"abc", 4, "x; /* abc", 9 },         { "java", "x = \"abc", 4, "x; /* abc", 7 },
+        { "cpp", "x = \"abc", 3, "x; /* abc", 5 },        { "py", "x = 'abc", 3, "x # abc", 5 },
+        { "tsx", "x = \"abc", 4, "x; /* abc", 7 },        { "jsx", "x = \"abc", 5, "x; /* abc", 10 },
+        { "css", "a{b: \"abc", 11, "a{} /* abc", 1 },     { "html", "<a href=\"abc", 5, "<p> <!-- abc", 6 },
+    };
+    Languages languages;
+    for (const auto& [language, literal, literalKind, comment, commentKind] : cases) {
+        SCOPED_TRACE(language);
+        for (const auto& [text, kind] : { std::pair { literal, literalKind }, std::pair { comment, commentKind } }) {
+            const TokenList tokens = languages.tokenize(language, text);
+            ASSERT_FALSE(tokens.empty());
+            EXPECT_EQ(tokens.back().kind, kind) << text;
+            EXPECT_EQ(tokens.back().start + tokens.back().length, std::string_view(text).size()) << text;
+        }
+        const std::string nested = std::string(language) == "jsx" ? "return " + std::string(200'000, '(')
+                                                                    : std::string(200'000, '(');
+        testing::internal::CaptureStderr();
+        const TokenList tokens = languages.tokenize(language, nested);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(TokensWellFormed(nested, tokens));
+        EXPECT_EQ(errors.find("exceeded maximum iterations"), std::string::npos) << errors;
+        ASSERT_FALSE(tokens.empty());
+        EXPECT_EQ(tokens.back().start + tokens.back().length, nested.size());
+    }
+}
+
+TEST(TokenizerCasesTest, TokenListsAnswerTheirLastSignificantToken)
+{
+    EXPECT_EQ(lastNonWhitespaceToken({}), -1);
+    EXPECT_EQ(lastNonWhitespaceToken({ { 0, 0, 1 }, { 0, 1, 1 } }), -1);
+    EXPECT_EQ(lastNonWhitespaceToken({ { 4, 0, 1 }, { 0, 1, 1 } }), 0);
+}
+
+} // namespace
+} // namespace Kav::Testing

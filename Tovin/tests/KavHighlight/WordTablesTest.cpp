@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "Highlight/Tokens/CSharpHighlight.h"
+#include "Highlight/Tokens/CppHighlight.h"
+#include "Highlight/Tokens/CssHighlight.h"
+#include "Highlight/Tokens/HtmlHighlight.h"
+#include "Highlight/Tokens/JavaHighlight.h"
+#include "Highlight/Tokens/JsxHighlight.h"
+#include "Highlight/Tokens/PythonHighlight.h"
+#include "Highlight/Tokens/TsxHighlight.h"
+#include "Settings/Settings.h"
+
+namespace Kav {
+namespace {
+
+// Every table holds its full list: a dropped or doubled entry changes its count.
+TEST(WordTablesTest, EveryTableHoldsItsEntries)
+{
+    Settings settings;
+    const CSharpHighlight csharp(&settings);
+    const JavaHighlight java(&settings);
+    const CppHighlight cpp(&settings);
+    const PythonHighlight python(&settings);
+    const JsxHighlight jsx(&settings);
+    const TsxHighlight tsx(&settings);
+    const CssHighlight css(&settings);
+    const HtmlHighlight html(&settings);
+    const std::vector<std::pair<const char*, size_t>> sizes = {
+        { "C# keywords", csharp.keywords.size() },   { "C# types", csharp.types.size() },
+        { "C# literals", csharp.literals.size() },   { "C# operators", csharp.operators.size() },
+        { "Java keywords", java.keywords.size() },   { "Java types", java.types.size() },
+        { "Java literals", java.literals.size() },   { "Java operators", java.operators.size() },
+        { "C++ keywords", cpp.keywords.size() },     { "C++ operators", cpp.operators.size() },
+        { "Python keywords", python.keywords.size() }, { "Python builtins", python.builtins.size() },
+        { "Python operators", python.operators.size() }, { "JSX keywords", jsx.keywords.size() },
+        { "JSX hooks", jsx.reactHooks.size() },      { "JSX operators", jsx.operators.size() },
+        { "TSX keywords", tsx.keywords.size() },     { "TSX types", tsx.types.size() },
+        { "TSX operators", tsx.operators.size() },   { "CSS properties", css.properties.size() },
+        { "CSS values", css.values.size() },         { "HTML tags", html.tags.size() },
+        { "HTML attributes", html.attributes.size() }, { "HTML script keywords", html.scriptKeywords.size() },
+        { "HTML style properties", html.styleProperties.size() },
+    };
+    const size_t expected[] = { 97, 19, 3, 38, 57, 9, 3, 39, 79, 27, 33, 12, 19, 44, 13, 35, 85, 26, 41, 247, 228, 13, 8, 21, 116 };
+    ASSERT_EQ(sizes.size(), std::size(expected));
+    for (size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i].second, expected[i]) << sizes[i].first;
+
+    EXPECT_TRUE(css.values.contains("rebeccapurple") && css.values.contains("grey") && css.values.contains("gray"));
+    EXPECT_FALSE(csharp.keywords.contains("Class"));
+    EXPECT_FALSE(csharp.keywords.contains(""));
+    EXPECT_EQ(*tsx.operators.find("?."), TsxTokenKind::OptionalChaining);
+    EXPECT_EQ(*tsx.operators.find("??"), TsxTokenKind::Operator);
+}
+
+} // namespace
+} // namespace Kav

@@ -1,0 +1,151 @@
+// The colouring drivers: tokenize the text from the start position, refresh the colour slots when stale and
+// paint every token's bytes in its kind's slot. Each catches its own failures.
+#include <algorithm>
+#include <iostream>
+
+#include "Highlight/Colours/ColorSlots.h"
+#include "Highlight/Colours/PaintTokens.h"
+#include "Highlight/Tokens/CSharpHighlight.h"
+#include "Highlight/Tokens/CppHighlight.h"
+#include "Highlight/Tokens/CssHighlight.h"
+#include "Highlight/Tokens/HtmlHighlight.h"
+#include "Highlight/Tokens/JavaHighlight.h"
+#include "Highlight/Tokens/JsxHighlight.h"
+#include "Highlight/Tokens/PythonHighlight.h"
+#include "Highlight/Tokens/TsxHighlight.h"
+
+namespace Kav {
+
+namespace {
+
+    size_t offsetOf(int32_t startPos) { return startPos < 0 ? 0 : size_t(startPos); }
+
+    void fillFrom(std::vector<HighlightColor>& buffer, size_t offset, HighlightColor color)
+    {
+        if (offset < buffer.size())
+            std::fill(buffer.begin() + std::ptrdiff_t(offset), buffer.end(), color);
+    }
+
+    // The C#, CSS, Java and TSX form: the buffer grows to the content (transparent black), the slots are
+    // refreshed once at the start of the pass, and a failure fills the rest of the buffer with the text slot
+    // (white while the slots are still stale).
+    template <typename Highlight>
+    void applyGrowing(Highlight& highlight, const char* language, const std::string& content,
+                      std::vector<HighlightColor>& buffer, int32_t startPos)
+    {
+        const size_t offset = offsetOf(startPos);
+        try {
+            if (buffer.size() < content.size())
+                buffer.resize(content.size(), TransparentBlack);
+            highlight.updateThemeColors();
+            highlight.tokenizeInto(textFrom(content, startPos), highlight.passTokens);
+            const KindColorTable colorOf([&](int32_t kind) { return highlight.colorOf(kind); });
+            paintTokens(highlight.passTokens, buffer, offset, colorOf);
+            return;
+        } catch (const std::exception& error) {
+            std::cerr << "🔴 Exception in " << language << " applyHighlighting: " << error.what() << std::endl;
+        } catch (...) {
+            std::cerr << "🔴 Unknown exception in " << language << " applyHighlighting" << std::endl;
+        }
+        fillFrom(buffer, offset, highlight.themeColorsStale ? OpaqueWhite : highlight.colors[Highlight::TextColor]);
+    }
+
+} // namespace
+
+void CSharpHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
+{
+    applyGrowing(*this, "CSharp", content, buffer, startPos);
+}
+
+void CssHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
+{
+    applyGrowing(*this, "CSS", content, buffer, startPos);
+}
+
+void JavaHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
+{
+    applyGrowing(*this, "Java", content, buffer, startPos);
+}
+
+void TsxHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
+{
+    applyGrowing(*this, "TSX", content, buffer, startPos);
+}
+
+void CppHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
+{
+    const size_t offset = offsetOf(startPos);
+    std::cout << "Entering C++ applyHighlighting, code length: " << content.size() << ", colors size: " << buffer.size()
+              << ", start_pos: " << startPos << std::endl;
+    try {
+        updateThemeColors();
+        tokenizeInto(textFrom(content, startPos), passTokens);
+        std::cout << "After tokenize, tokens size: " << passTokens.size() << std::endl;
+        const KindColorTable colors([&](int32_t kind) { return colorOf(kind); });
+        const size_t written = paintTokens(passTokens, buffer, offset, colors);
+        std::cout << "Exiting C++ applyHighlighting, changed " << written << " color values" << std::endl;
+        return;
+    } catch (const std::exception& error) {
+        std::cerr << "🔴 Exception in C++ applyHighlighting: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "🔴 Unknown exception in C++ applyHighlighting" << std::endl;
+    }
+    fillFrom(buffer, offset, OpaqueWhite);
+}
+
+void PythonHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
+{
+    try {
+        updateThemeColors();
+        tokenizeInto(textFrom(content, startPos), passTokens);
+        paintTokens(passTokens, buffer, offsetOf(startPos), KindColorTable([&](int32_t kind) { return colorOf(kind); }));
+    } catch (const std::exception& error) {
+        std::cerr << "🔴 Exception in applyHighlighting: " << error.what() << std::endl;
+    }
+}
+
+void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
+{
+    using namespace HtmlTokenKind;
+    const size_t offset = offsetOf(startPos);
+    try {
+        updateThemeColors();
+        const std::string_view text = textFrom(content, startPos);
+        tokenizeInto(text, passTokens);
+        const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
+        TokenList blockTokens;
+        for (const HighlightToken& token : passTokens) {
+            if (token.kind != ScriptBlock && token.kind != StyleBlock) {
+                paintTokens(std::span(&token, 1), buffer, offset, colorOfKind);
+                continue;
+            }
+            const std::string_view block = tokenText(text, token);
+            blockTokens.clear();
+            for (size_t pos = 0; pos < block.size();)
+                blockTokens.push_back(token.kind == ScriptBlock ? lexEmbeddedScript(block, pos)
+                                                                : lexEmbeddedStyle(block, pos));
+            paintTokens(blockTokens, buffer, offset + size_t(token.start), colorOfKind);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "Exception in HTML applyHighlighting: " << error.what() << std::endl;
+    }
+}
+
+void JsxHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
+{
+    try {
+        updateThemeColors();
+        if (buffer.size() < content.size())
+            buffer.resize(content.size(), colors[TextColor]);
+        std::fill(buffer.begin(), buffer.begin() + std::ptrdiff_t(content.size()), colors[TextColor]);
+        tokenizeInto(textFrom(content, startPos), passTokens);
+        std::erase_if(passTokens, [&](const HighlightToken& token) {
+            return token.start >= content.size() || token.start + token.length > content.size();
+        });
+        paintTokens(passTokens, buffer, offsetOf(startPos), KindColorTable([&](int32_t kind) { return colorOf(kind); }));
+    } catch (...) {
+        // Colouring ends; the colours written so far stay.
+    }
+}
+
+} // namespace Kav

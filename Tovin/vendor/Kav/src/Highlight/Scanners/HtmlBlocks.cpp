@@ -1,0 +1,120 @@
+// The script and style elements of HTML: which tags open them, and the sub-lexers the HTML driver re-lexes
+// their content with.
+#include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Tokens/HtmlHighlight.h"
+
+namespace Kav {
+
+using namespace Chars;
+using namespace HtmlTokenKind;
+
+namespace {
+
+    bool isTagNamed(std::string_view text, const HighlightToken& token, std::string_view name)
+    {
+        const std::string_view slice = tokenText(text, token);
+        return token.kind == TagName && slice.size() == name.size() + 1 && slice.substr(1) == name;
+    }
+
+    HighlightToken token(int32_t kind, size_t start, size_t& pos, size_t end)
+    {
+        pos = end;
+        return { kind, start, end - start };
+    }
+
+    // Up to and including the next ')' anywhere in the block, or its end.
+    size_t functionEnd(std::string_view block, size_t pos) { return skipPast(block, pos, ")"); }
+
+} // namespace
+
+bool HtmlHighlight::isScriptTag(std::string_view text, const HighlightToken& token)
+{
+    return isTagNamed(text, token, "script");
+}
+
+bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& token)
+{
+    return isTagNamed(text, token, "style");
+}
+
+HighlightToken HtmlHighlight::lexEmbeddedStyle(std::string_view block, size_t& pos) const
+{
+    const size_t start = pos;
+    const char c = block[pos];
+    const char next = at(block, pos + 1);
+    const std::string_view four = block.size() - pos >= 4 ? block.substr(pos, 4) : std::string_view {};
+    if (isBlank(c))
+        return token(Whitespace, start, pos, pos + 1);
+    if (c == '/' && next == '*')
+        return token(StyleComment, start, pos, skipPast(block, pos + 2, "*/"));
+    if (c == '/' && next == '/')
+        return token(StyleComment, start, pos, lineEnd(block, pos));
+    if ((c == 'r' && (four == "rgba" || four.starts_with("rgb"))) || (c == 'h' && (four == "hsla" || four.starts_with("hsl")))
+        || (c == 'u' && four == "url("))
+        return token(StyleFunction, start, pos, functionEnd(block, pos));
+    if (c == '#') {
+        size_t end = pos + 1;
+        while (end < block.size() && isHex(block[end]))
+            ++end;
+        return token(StyleHexColor, start, pos, end);
+    }
+    if (isLetter(c) || c == '_' || c == '-') {
+        size_t end = pos;
+        while (end < block.size() && (isWordChar(block[end]) || block[end] == '-'))
+            ++end;
+        const std::string_view word = block.substr(start, end - start);
+        return token(styleProperties.contains(word) || word.starts_with("--") ? StyleProperty : StyleValue, start, pos,
+                     end);
+    }
+    if (isDigit(c) || (c == '.' && isDigit(next))) {
+        size_t end = pos;
+        while (end < block.size() && (isDigit(block[end]) || block[end] == '.'))
+            ++end;
+        while (end < block.size() && isLetter(block[end]))
+            ++end;
+        return token(StyleNumber, start, pos, end);
+    }
+    switch (c) {
+    case '!': return token(StyleBang, start, pos, pos + 1);
+    case ':': return token(StyleColon, start, pos, pos + 1);
+    case ';': return token(StyleSemicolon, start, pos, pos + 1);
+    case '@': return token(StyleAt, start, pos, pos + 1);
+    case '{': case '}': return token(StyleBrace, start, pos, pos + 1);
+    default: return token(StyleValue, start, pos, pos + 1);
+    }
+}
+
+HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& pos) const
+{
+    const size_t start = pos;
+    const char c = block[pos];
+    const char next = at(block, pos + 1);
+    if (isBlank(c))
+        return token(Whitespace, start, pos, pos + 1);
+    if (c == '"' || c == '\'' || c == '`')
+        return token(ScriptString, start, pos, clampEnd(block, skipQuoted(block, pos)));
+    if (isLetter(c) || c == '_' || c == '$') {
+        size_t end = pos;
+        while (end < block.size() && (isWordChar(block[end]) || block[end] == '$' || block[end] == '-'))
+            ++end;
+        const std::string_view word = block.substr(start, end - start);
+        if (scriptKeywords.contains(word))
+            return token(ScriptKeyword, start, pos, end);
+        return token(nextNonBlank(block, end, isBlank) == '(' ? ScriptFunction : ScriptIdentifier, start, pos, end);
+    }
+    if (isDigit(c) || (c == '.' && isDigit(next))) {
+        size_t end = pos;
+        while (end < block.size() && (isDigit(block[end]) || block[end] == '.'))
+            ++end;
+        return token(ScriptNumber, start, pos, end);
+    }
+    if (c == '/' && next == '/')
+        return token(ScriptComment, start, pos, lineEnd(block, pos));
+    if (c == '/' && next == '*')
+        return token(ScriptComment, start, pos, skipPast(block, pos + 2, "*/"));
+    if (c == '{' || c == '}')
+        return token(ScriptBrace, start, pos, pos + 1);
+    return token(ScriptPunctuation, start, pos, pos + 1);
+}
+
+} // namespace Kav

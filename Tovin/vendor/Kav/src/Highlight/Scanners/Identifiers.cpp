@@ -1,0 +1,208 @@
+// Identifier classification: each language's word routine consumes one word and decides its kind by its
+// word tables, then by the previous significant token and the next non-blank byte.
+#include <initializer_list>
+
+#include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Tokens/CSharpHighlight.h"
+#include "Highlight/Tokens/CppHighlight.h"
+#include "Highlight/Tokens/JavaHighlight.h"
+#include "Highlight/Tokens/JsxHighlight.h"
+#include "Highlight/Tokens/PythonHighlight.h"
+#include "Highlight/Tokens/TsxHighlight.h"
+
+namespace Kav {
+
+using namespace Chars;
+
+namespace {
+
+    bool oneOf(std::string_view word, std::initializer_list<std::string_view> words)
+    {
+        for (std::string_view candidate : words)
+            if (word == candidate)
+                return true;
+        return false;
+    }
+
+    size_t wordEnd(std::string_view text, size_t pos, bool dollar)
+    {
+        while (pos < text.size() && (isWordChar(text[pos]) || (dollar && text[pos] == '$')))
+            ++pos;
+        return pos;
+    }
+
+    // The previous significant token, or nullptr.
+    const HighlightToken* previousToken(const TokenList& tokens)
+    {
+        const int32_t index = lastNonWhitespaceToken(tokens);
+        return index < 0 ? nullptr : &tokens[size_t(index)];
+    }
+
+    bool isKeywordAmong(std::string_view text, const HighlightToken* previous, int32_t keywordKind,
+                        std::initializer_list<std::string_view> words)
+    {
+        return previous && previous->kind == keywordKind && oneOf(tokenText(text, *previous), words);
+    }
+
+    HighlightToken token(int32_t kind, size_t start, size_t end) { return { kind, start, end - start }; }
+
+} // namespace
+
+HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+{
+    using namespace CSharpTokenKind;
+    const size_t start = pos;
+    const bool verbatim = text[pos] == '@';
+    const size_t wordStart = verbatim ? pos + 1 : pos;
+    pos = wordEnd(text, wordStart, false);
+    const std::string_view word = text.substr(wordStart, pos - wordStart);
+    if (!verbatim) {
+        if (keywords.contains(word))
+            return token(Keyword, start, pos);
+        if (types.contains(word))
+            return token(PrimitiveType, start, pos);
+        if (literals.contains(word))
+            return token(Keyword, start, pos);
+    }
+    const char next = nextNonBlank(text, pos, isBlankOrFeed);
+    const bool capital = !word.empty() && isUpper(word[0]);
+    const HighlightToken* previous = previousToken(tokens);
+    if (isKeywordAmong(text, previous, Keyword,
+                       { "class", "interface", "struct", "enum", "delegate", "record", "namespace", "new", "event",
+                         "is", "as" }))
+        return token(ClassName, start, pos);
+    if (isKeywordAmong(text, previous, Keyword, { "using" }) && next != '\0' && next != ';' && next != '=')
+        return token(capital ? ClassName : NamespaceName, start, pos);
+    if (previous
+        && (previous->kind == Dot || (previous->kind == Operator && tokenText(text, *previous) == "::"))) {
+        if (next == '(')
+            return token(Function, start, pos);
+        if (capital)
+            return token(ClassName, start, pos);
+    }
+    if (previous && previous->kind == Bracket && tokenText(text, *previous).starts_with('['))
+        return token(Attribute, start, pos);
+    if (next == '(' || next == '<')
+        return token(Function, start, pos);
+    return token(capital ? ClassName : Identifier, start, pos);
+}
+
+HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+{
+    using namespace JavaTokenKind;
+    const size_t start = pos;
+    pos = wordEnd(text, pos, true);
+    const std::string_view word = text.substr(start, pos - start);
+    if (keywords.contains(word))
+        return token(Keyword, start, pos);
+    if (types.contains(word))
+        return token(PrimitiveType, start, pos);
+    if (literals.contains(word))
+        return token(Keyword, start, pos);
+    const char next = nextNonBlank(text, pos, isBlankOrFeed);
+    const bool capital = !word.empty() && isUpper(word[0]);
+    const HighlightToken* previous = previousToken(tokens);
+    if (isKeywordAmong(text, previous, Keyword,
+                       { "class", "interface", "enum", "record", "new", "extends", "implements", "throws" }))
+        return token(ClassName, start, pos);
+    if (previous && previous->kind == Dot) {
+        if (next == '(')
+            return token(Function, start, pos);
+        if (capital)
+            return token(ClassName, start, pos);
+    }
+    if (next == '\0')
+        return token(Identifier, start, pos);
+    if (next == '(')
+        return token(Function, start, pos);
+    return token(capital ? ClassName : Identifier, start, pos);
+}
+
+HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+{
+    using namespace TsxTokenKind;
+    const size_t start = pos;
+    pos = wordEnd(text, pos, true);
+    const std::string_view word = text.substr(start, pos - start);
+    if (word.empty())
+        return token(Other, start, pos);
+    const char next = nextNonBlank(text, pos, isBlank);
+    if (keywords.contains(word)) {
+        if (!oneOf(word, { "class", "interface", "enum", "type", "namespace" }))
+            return token(Keyword, start, pos);
+        if (isLetter(next) || next == '_' || next == '$')
+            return token(Keyword, start, pos);
+    }
+    if (types.contains(word))
+        return token(Type, start, pos);
+    const bool capital = isUpper(word[0]);
+    const HighlightToken* previous = previousToken(tokens);
+    if (isKeywordAmong(text, previous, Keyword, { "class", "interface", "enum", "namespace" }))
+        return token(ClassName, start, pos);
+    if (isKeywordAmong(text, previous, Keyword, { "type" }))
+        return token(Type, start, pos);
+    if (isKeywordAmong(text, previous, Keyword, { "function", "get", "set" }))
+        return token(Function, start, pos);
+    if (isKeywordAmong(text, previous, Keyword, { "const", "let", "var", "import", "export" })
+        && (next == '(' || next == '<'))
+        return token(Function, start, pos);
+    if (isKeywordAmong(text, previous, Keyword, { "extends", "implements" }))
+        return token(Type, start, pos);
+    if (previous && previous->kind == Colon)
+        return token(Type, start, pos);
+    if (next == '(')
+        return token(capital ? ClassName : Function, start, pos);
+    if (next == '.')
+        return token(capital ? ClassName : Identifier, start, pos);
+    if (next == '<')
+        return token(capital ? Type : Function, start, pos);
+    return token(capital ? Type : Identifier, start, pos);
+}
+
+HighlightToken CppHighlight::lexIdentifier(std::string_view text, size_t& pos) const
+{
+    using namespace CppTokenKind;
+    static const WordSet BuiltInTypes(std::array<std::string_view, 17> {
+        "void", "bool", "char", "int", "float", "double", "long", "int8_t", "int16_t", "int32_t", "int64_t",
+        "uint8_t", "uint16_t", "uint32_t", "uint64_t", "size_t", "wchar_t" });
+    const size_t start = pos;
+    pos = wordEnd(text, pos, false);
+    const std::string_view word = text.substr(start, pos - start);
+    if (keywords.contains(word) || BuiltInTypes.contains(word))
+        return token(Keyword, start, pos);
+    return token(nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos);
+}
+
+HighlightToken PythonHighlight::lexIdentifier(std::string_view text, size_t& pos) const
+{
+    using namespace PythonTokenKind;
+    const size_t start = pos;
+    pos = wordEnd(text, pos, false);
+    const std::string_view word = text.substr(start, pos - start);
+    if (start > 0 && text[start - 1] == '@')
+        return token(Decorator, start, pos);
+    if (keywords.contains(word))
+        return token(word == "class" ? ClassKeyword : Keyword, start, pos);
+    if (builtins.contains(word))
+        return token(Builtin, start, pos);
+    if (word == "self")
+        return token(Self, start, pos);
+    return token(nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos);
+}
+
+HighlightToken JsxHighlight::lexIdentifier(std::string_view text, size_t& pos) const
+{
+    using namespace JsxTokenKind;
+    const size_t start = pos;
+    pos = wordEnd(text, pos, true);
+    const std::string_view word = text.substr(start, pos - start);
+    if (keywords.contains(word))
+        return token(Keyword, start, pos);
+    if (reactHooks.contains(word))
+        return token(ReactHook, start, pos);
+    if (nextNonBlank(text, pos, isBlank) == '(')
+        return token(Function, start, pos);
+    return token(!word.empty() && isUpper(word[0]) ? ClassName : Identifier, start, pos);
+}
+
+} // namespace Kav

@@ -1,0 +1,189 @@
+// The three state routines of the JSX tokenizer: ordinary code, template literal text, and the markup block
+// after "return", each of which may push or pop the state stack.
+#include <iostream>
+
+#include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Tokens/JsxHighlight.h"
+
+namespace Kav {
+
+using namespace Chars;
+using namespace JsxTokenKind;
+
+namespace {
+
+    void popIf(JsxHighlight::StateStack& states, int32_t state)
+    {
+        if (states.size() > 1 && states.back() == state)
+            states.pop_back();
+    }
+
+    // A template literal opened at `pos` (the backtick), holes and nested literals included; the position after
+    // its closing backtick, or the end.
+    size_t skipTemplate(std::string_view text, size_t pos)
+    {
+        size_t i = pos + 1;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (c == '\\') {
+                i += 2;
+            } else if (c == '`') {
+                return i + 1;
+            } else if (c == '$' && at(text, i + 1) == '{') {
+                int depth = 1;
+                i += 2;
+                while (i < text.size() && depth > 0) {
+                    const char h = text[i];
+                    if (h == '"' || h == '\'') {
+                        i = skipQuoted(text, i);
+                    } else if (h == '`') {
+                        size_t j = i + 1;
+                        while (j < text.size() && text[j] != '`')
+                            j += text[j] == '\\' ? 2 : 1;
+                        i = j + 1;
+                    } else {
+                        depth += h == '{' ? 1 : h == '}' ? -1 : 0;
+                        ++i;
+                    }
+                }
+            } else {
+                ++i;
+            }
+        }
+        return text.size();
+    }
+
+} // namespace
+
+HighlightToken JsxHighlight::lexCode(std::string_view text, size_t& pos, StateStack& states) const
+{
+    const size_t start = pos;
+    if (pos >= text.size())
+        return { Other, start, 0 };
+    const char c = text[pos];
+    if (c == '`') {
+        states.push_back(JsxLexState::TemplateLiteral);
+        pos += 1;
+        return { TemplateText, start, 1 };
+    }
+    if (isLetter(c) || c == '_' || c == '$')
+        return lexIdentifier(text, pos);
+    if (isDigit(c))
+        return lexNumber(text, pos);
+    if (c == '"' || c == '\'') {
+        pos = clampEnd(text, skipQuoted(text, pos));
+        return { String, start, pos - start };
+    }
+    if (c == '{') {
+        pos += 1;
+        return { Brace, start, 1 };
+    }
+    if (c == '}') {
+        pos += 1;
+        if (states.size() >= 2 && states[states.size() - 2] == JsxLexState::TemplateLiteral) {
+            states.pop_back();
+            return { TemplateHoleEnd, start, 1 };
+        }
+        return { Brace, start, 1 };
+    }
+    return lexOperator(text, pos);
+}
+
+HighlightToken JsxHighlight::lexTemplate(std::string_view text, size_t& pos, StateStack& states) const
+{
+    const size_t start = pos;
+    size_t i = pos;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            i += 2;
+        } else if (c == '$' && at(text, i + 1) == '{') {
+            if (i > start) {
+                pos = i;
+                return { TemplateText, start, i - start };
+            }
+            pos = i + 2;
+            states.push_back(JsxLexState::Code);
+            return { TemplateHoleStart, start, 2 };
+        } else if (c == '`') {
+            if (i > start) {
+                pos = i;
+                return { TemplateText, start, i - start };
+            }
+            pos = i + 1;
+            popIf(states, JsxLexState::TemplateLiteral);
+            return { TemplateText, start, 1 };
+        } else {
+            ++i;
+        }
+    }
+    popIf(states, JsxLexState::TemplateLiteral);
+    pos = text.size();
+    return { i > start ? TemplateText : Other, start, text.size() - start };
+}
+
+HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, StateStack& states) const
+{
+    const size_t start = pos;
+    if (pos >= text.size()) {
+        popIf(states, JsxLexState::ReturnBlock);
+        return { Other, start, 0 };
+    }
+    const char open = text[pos];
+    if (open != '(' && open != '{' && open != '<') {
+        std::cerr << "Error: lexReturnBlock unexpected start char '" << open << "' at pos " << pos << std::endl;
+        popIf(states, JsxLexState::ReturnBlock);
+        return { Other, start, 0 };
+    }
+    const bool bracketBlock = open != '<';
+    const char close = open == '(' ? ')' : '}';
+    size_t i = bracketBlock ? pos + 1 : pos;
+    int parenDepth = 0, braceDepth = 0, nesting = 1;
+    size_t end = text.size();
+    while (i < text.size()) {
+        const char c = text[i];
+        const char next = at(text, i + 1);
+        if (c == '"' || c == '\'') {
+            i = skipQuoted(text, i);
+            continue;
+        }
+        if (c == '/' && next == '/') {
+            i = clampEnd(text, lineEnd(text, i) + 1);
+            continue;
+        }
+        if (c == '/' && next == '*') {
+            i = skipPast(text, i + 2, "*/");
+            continue;
+        }
+        if (c == '`') {
+            i = skipTemplate(text, i);
+            continue;
+        }
+        ++i;
+        parenDepth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        braceDepth += c == '{' ? 1 : c == '}' ? -1 : 0;
+        if (!bracketBlock) {
+            if (c == '}' && braceDepth < 0 && parenDepth == 0) {
+                end = i - 1;
+                break;
+            }
+            if (c == ';' && braceDepth == 0 && parenDepth == 0) {
+                end = i;
+                break;
+            }
+        } else if (c == open) {
+            ++nesting;
+        } else if (c == close) {
+            if (nesting == 1) {
+                end = i;
+                break;
+            }
+            --nesting;
+        }
+    }
+    popIf(states, JsxLexState::ReturnBlock);
+    pos = clampEnd(text, end);
+    return { Markup, start, pos - start };
+}
+
+} // namespace Kav

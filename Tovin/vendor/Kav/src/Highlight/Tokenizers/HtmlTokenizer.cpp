@@ -1,0 +1,85 @@
+#include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Tokens/HtmlHighlight.h"
+
+namespace Kav {
+
+using namespace Chars;
+using namespace HtmlTokenKind;
+
+namespace {
+
+    // The element's content up to where `closing` begins (all of it inside the text), or the end.
+    size_t blockEnd(std::string_view text, size_t pos, std::string_view closing)
+    {
+        const size_t found = text.find(closing, pos);
+        return found == std::string_view::npos ? text.size() : found;
+    }
+
+    bool isTagNameEnd(char c) { return c == '>' || isBlank(c); }
+
+} // namespace
+
+// Every step moves forward, so the loop needs no cap.
+void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    tokens.clear();
+    bool inScript = false, inStyle = false;
+    size_t pos = 0;
+    auto emit = [&](int32_t kind, size_t start, size_t end) {
+        tokens.push_back({ kind, start, end - start });
+        pos = end;
+    };
+    while (pos < text.size()) {
+        const size_t start = pos;
+        if (inScript || inStyle) {
+            emit(inScript ? ScriptBlock : StyleBlock, start, blockEnd(text, pos, inScript ? "</script>" : "</style>"));
+            inScript = inStyle = false;
+            continue;
+        }
+        const char c = text[pos];
+        if (isBlank(c)) {
+            emit(Whitespace, start, pos + 1);
+        } else if (c == '<' && text.substr(pos + 1, 3) == "!--") {
+            emit(Comment, start, skipPast(text, pos + 4, "-->"));
+        } else if (c == '<') {
+            size_t end = pos + 1;
+            if (at(text, end) == '/')
+                ++end;
+            while (end < text.size() && !isTagNameEnd(text[end]))
+                ++end;
+            emit(TagName, start, end);
+            const HighlightToken& tag = tokens.back();
+            const bool opensScript = isScriptTag(text, tag), opensStyle = isStyleTag(text, tag);
+            while (pos < text.size() && text[pos] != '>') {
+                const size_t inner = pos;
+                const char d = text[pos];
+                if (isLetter(d)) {
+                    size_t nameEnd = pos;
+                    while (nameEnd < text.size() && (isAlnum(text[nameEnd]) || text[nameEnd] == '-' || text[nameEnd] == '_'))
+                        ++nameEnd;
+                    emit(AttributeName, inner, nameEnd);
+                } else if (d == '=') {
+                    emit(Equals, inner, pos + 1);
+                } else if (d == '"' || d == '\'') {
+                    emit(AttributeValue, inner, clampEnd(text, skipQuoted(text, pos)));
+                } else {
+                    ++pos;
+                }
+            }
+            if (pos < text.size()) {
+                emit(TagEnd, pos, pos + 1);
+                inScript = opensScript;
+                inStyle = opensStyle;
+            }
+        } else if (c == '&') {
+            emit(Entity, start, skipPast(text, pos + 1, ";"));
+        } else {
+            size_t end = pos;
+            while (end < text.size() && text[end] != '<' && text[end] != '&')
+                ++end;
+            emit(Text, start, end);
+        }
+    }
+}
+
+} // namespace Kav

@@ -1,0 +1,67 @@
+#include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Tokenizers/TokenizerLoop.h"
+#include "Highlight/Tokens/JavaHighlight.h"
+
+namespace Kav {
+
+using namespace Chars;
+using namespace JavaTokenKind;
+
+void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    tokens.clear();
+    auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
+        tokens.push_back({ kind, start, end - start });
+        pos = end;
+    };
+    auto step = [&](size_t& pos) {
+        const size_t start = pos;
+        const char c = text[pos];
+        const char next = at(text, pos + 1);
+        if (isBlankOrFeed(c)) {
+            size_t end = pos;
+            while (end < text.size() && isBlankOrFeed(text[end]))
+                ++end;
+            return emit(Whitespace, start, end, pos);
+        }
+        if (c == '"')
+            return emit(String, start, clampEnd(text, skipQuotedLine(text, pos)), pos);
+        if (c == '$' || isLetter(c) || c == '_') {
+            tokens.push_back(lexIdentifier(text, pos, tokens));
+            return;
+        }
+        if (c == '\'') {
+            size_t i = pos + 1;
+            if (i < text.size())
+                i += text[i] == '\\' ? 2 : text[i] == '\'' ? 0 : 1;
+            if (at(text, i) == '\'')
+                ++i;
+            return emit(CharLiteral, start, clampEnd(text, i), pos);
+        }
+        if (c == '.' && isDigit(next)) {
+            tokens.push_back(lexNumber(text, pos));
+            return;
+        }
+        if (c == '/' && next == '/')
+            return emit(Comment, start, lineEnd(text, pos), pos);
+        if (c == '/' && next == '*')
+            return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
+        if (c == '@') {
+            size_t end = pos + 1;
+            if (isLetter(next) || next == '$' || next == '_')
+                while (end < text.size() && (isWordChar(text[end]) || text[end] == '$' || text[end] == '.'))
+                    ++end;
+            return emit(Annotation, start, end, pos);
+        }
+        if (isDigit(c)) {
+            tokens.push_back(lexNumber(text, pos));
+            return;
+        }
+        tokens.push_back(lexOperator(text, pos));
+    };
+    catchTokenizerFailure("🔴 Exception in Java tokenize: ", "🔴 Unknown exception in Java tokenize", [&] {
+        runTokenizerLoop(text, tokens, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
+    });
+}
+
+} // namespace Kav

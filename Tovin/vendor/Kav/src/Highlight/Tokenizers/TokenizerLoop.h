@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <string_view>
+
+#include "Highlight/Tokens/HighlightToken.h"
+
+namespace Kav {
+
+// The loop the C#, C++, Java, Python, CSS and TSX tokenizers share: `step(pos)` lexes at `pos`, appends its
+// tokens and moves `pos`. A step that leaves `pos` where it was is followed by a one-byte token of
+// `noProgressKind` (none when it is negative) and the position moves on by one, so every iteration moves.
+// The cap (`capFactor` times the text's length) is a guard a correct tokenizer never reaches; reaching it
+// writes `capMessage` to standard error and keeps the tokens so far.
+template <typename Step>
+void runTokenizerLoop(std::string_view text, TokenList& tokens, size_t capFactor, const char* capMessage,
+                      int32_t noProgressKind, Step step)
+{
+    const size_t cap = capFactor * text.size();
+    size_t pos = 0;
+    for (size_t iterations = 0; pos < text.size(); ++iterations) {
+        if (iterations >= cap) {
+            std::cerr << capMessage << std::endl;
+            return;
+        }
+        const size_t before = pos;
+        step(pos);
+        if (pos == before) {
+            if (noProgressKind >= 0)
+                tokens.push_back({ noProgressKind, pos, 1 });
+            ++pos;
+        }
+    }
+}
+
+// Runs `body` and reports an escaping exception as "<prefix><message>" or `unknownMessage` on standard error;
+// the tokens gathered so far stay.
+template <typename Body>
+void catchTokenizerFailure(const char* prefix, const char* unknownMessage, Body body)
+{
+    try {
+        body();
+    } catch (const std::exception& error) {
+        std::cerr << prefix << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << unknownMessage << std::endl;
+    }
+}
+
+} // namespace Kav

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/HighlightColor.h"
+#include "Highlight/Tokens/HighlightToken.h"
+#include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/WordSet.h"
+
+namespace Kav {
+
+class Settings;
+
+// C# (".cs"). Tokens: CSharpTokenKind. One colouring at a time (the pipeline's rule); the tables are fixed
+// after construction and may be read from any thread.
+class CSharpHighlight {
+public:
+    explicit CSharpHighlight(Settings* settings);
+
+    enum Slot {
+        KeywordColor, PrimitiveTypeColor, StringColor, NumberColor, CommentColor, TextColor, FunctionColor, ClassNameColor, DecoratorColor, PreprocessorColor, OperatorColor,
+        SlotCount,
+    };
+
+    Settings* settings;
+    WordSet keywords;
+    WordSet types;
+    WordSet literals;
+    OperatorMap operators;
+    std::array<HighlightColor, SlotCount> colors;
+    std::atomic<bool> themeColorsStale { true };
+    // The token list of the last colouring pass, kept for its storage.
+    TokenList passTokens;
+
+    TokenList tokenize(std::string_view text) const
+    {
+        TokenList tokens;
+        tokenizeInto(text, tokens);
+        return tokens;
+    }
+    // The same into `tokens` (cleared first), whose storage a colouring pass reuses.
+    void tokenizeInto(std::string_view text, TokenList& tokens) const;
+    void updateThemeColors();
+    void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
+    HighlightColor colorOf(int32_t kind) const;
+
+    bool isAttributeStart(std::string_view text, size_t pos, const TokenList& tokens) const;
+    HighlightToken lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const;
+    HighlightToken lexInterpolatedString(std::string_view text, size_t& pos) const;
+    HighlightToken lexNumber(std::string_view text, size_t& pos) const;
+    HighlightToken lexOperator(std::string_view text, size_t& pos) const;
+};
+
+} // namespace Kav

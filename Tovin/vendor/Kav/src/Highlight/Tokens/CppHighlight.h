@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <set>
+#include <utility>
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/HighlightColor.h"
+#include "Highlight/Tokens/HighlightToken.h"
+#include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/WordSet.h"
+
+namespace Kav {
+
+class Settings;
+
+// C and C++ (".cpp", ".h", ".hpp"). Tokens: CppTokenKind. One colouring at a time (the pipeline's rule); the tables are fixed
+// after construction and may be read from any thread.
+class CppHighlight {
+public:
+    explicit CppHighlight(Settings* settings);
+
+    enum Slot {
+        KeywordColor, StringColor, NumberColor, CommentColor, TextColor, FunctionColor,
+        SlotCount,
+    };
+
+    Settings* settings;
+    WordSet keywords;
+    OperatorMap operators;
+    std::array<HighlightColor, SlotCount> colors;
+    std::atomic<bool> themeColorsStale { true };
+    // The token list of the last colouring pass, kept for its storage.
+    TokenList passTokens;
+    // Theme keys already reported missing or malformed, per theme.
+    std::set<std::pair<std::string, std::string>> reportedColors;
+
+    TokenList tokenize(std::string_view text) const
+    {
+        TokenList tokens;
+        tokenizeInto(text, tokens);
+        return tokens;
+    }
+    // The same into `tokens` (cleared first), whose storage a colouring pass reuses.
+    void tokenizeInto(std::string_view text, TokenList& tokens) const;
+    void updateThemeColors();
+    void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
+    HighlightColor colorOf(int32_t kind) const;
+
+    HighlightToken lexIdentifier(std::string_view text, size_t& pos) const;
+    HighlightToken lexNumber(std::string_view text, size_t& pos) const;
+    // The single-punctuation path leaves `pos` where it was; the tokenizer moves on by one.
+    HighlightToken lexOperator(std::string_view text, size_t& pos) const;
+};
+
+} // namespace Kav

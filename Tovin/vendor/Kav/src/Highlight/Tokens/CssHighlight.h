@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/HighlightColor.h"
+#include "Highlight/Tokens/HighlightToken.h"
+#include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/WordSet.h"
+
+namespace Kav {
+
+class Settings;
+
+// CSS (".css"). Tokens: CssTokenKind. `blockState` is the tokenizer's: 1 inside a declaration block. One colouring at a time (the pipeline's rule); the tables are fixed
+// after construction and may be read from any thread.
+class CssHighlight {
+public:
+    explicit CssHighlight(Settings* settings);
+
+    enum Slot {
+        KeywordColor, StringColor, NumberColor, CommentColor, TextColor, FunctionColor, TypeColor, ClassNameColor,
+        SlotCount,
+    };
+
+    Settings* settings;
+    WordSet properties;
+    WordSet values;
+    std::array<HighlightColor, SlotCount> colors;
+    std::atomic<bool> themeColorsStale { true };
+    // The token list of the last colouring pass, kept for its storage.
+    TokenList passTokens;
+    int32_t blockState = 0;
+
+    TokenList tokenize(std::string_view text)
+    {
+        TokenList tokens;
+        tokenizeInto(text, tokens);
+        return tokens;
+    }
+    // The same into `tokens` (cleared first), whose storage a colouring pass reuses.
+    void tokenizeInto(std::string_view text, TokenList& tokens);
+    void updateThemeColors();
+    void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
+    HighlightColor colorOf(int32_t kind) const;
+
+    HighlightToken lexSelector(std::string_view text, size_t& pos) const;
+    HighlightToken lexProperty(std::string_view text, size_t& pos) const;
+    HighlightToken lexValue(std::string_view text, size_t& pos) const;
+};
+
+} // namespace Kav

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <set>
+#include <utility>
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/HighlightColor.h"
+#include "Highlight/Tokens/HighlightToken.h"
+#include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/WordSet.h"
+
+namespace Kav {
+
+class Settings;
+
+// HTML (".html", ".cshtml"). Tokens: HtmlTokenKind; script and style blocks are re-lexed when coloured. One colouring at a time (the pipeline's rule); the tables are fixed
+// after construction and may be read from any thread.
+class HtmlHighlight {
+public:
+    explicit HtmlHighlight(Settings* settings);
+
+    enum Slot { TextColor, TagColor, AttributeColor, ValueColor, StringColor, CommentColor, ScriptKeywordColor, ScriptNumberColor, StyleKeywordColor, StyleNumberColor, StyleFunctionColor, SlotCount };
+
+    Settings* settings;
+    WordSet tags;
+    WordSet attributes;
+    std::array<HighlightColor, SlotCount> colors;
+    std::atomic<bool> themeColorsStale { true };
+    // The token list of the last colouring pass, kept for its storage.
+    TokenList passTokens;
+    // Theme keys already reported missing or malformed, per theme.
+    std::set<std::pair<std::string, std::string>> reportedColors;
+    WordSet scriptKeywords;
+    WordSet styleProperties;
+
+    TokenList tokenize(std::string_view text) const
+    {
+        TokenList tokens;
+        tokenizeInto(text, tokens);
+        return tokens;
+    }
+    // The same into `tokens` (cleared first), whose storage a colouring pass reuses.
+    void tokenizeInto(std::string_view text, TokenList& tokens) const;
+    void updateThemeColors();
+    void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
+    HighlightColor colorOf(int32_t kind) const;
+
+    static bool isScriptTag(std::string_view text, const HighlightToken& token);
+    static bool isStyleTag(std::string_view text, const HighlightToken& token);
+    HighlightToken lexEmbeddedScript(std::string_view block, size_t& pos) const;
+    HighlightToken lexEmbeddedStyle(std::string_view block, size_t& pos) const;
+};
+
+} // namespace Kav

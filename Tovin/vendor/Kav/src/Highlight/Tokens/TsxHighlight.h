@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Core/HighlightColor.h"
+#include "Highlight/Tokens/HighlightToken.h"
+#include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/WordSet.h"
+
+namespace Kav {
+
+class Settings;
+
+// TypeScript with JSX (".ts", ".tsx"). Tokens: TsxTokenKind; `lexerState` and `stateStack` are the
+// tokenizer's markup state, reset by every call. One colouring at a time (the pipeline's rule); the tables are fixed
+// after construction and may be read from any thread.
+class TsxHighlight {
+public:
+    explicit TsxHighlight(Settings* settings);
+
+    enum Slot {
+        TextColor, KeywordColor, TypeColor, StringColor, NumberColor, CommentColor, FunctionColor, ClassNameColor, DecoratorColor, JsxTagColor, JsxAttributeColor, JsxTextColor, OperatorColor, TemplateLiteralColor, RegexLiteralColor,
+        SlotCount,
+    };
+
+    Settings* settings;
+    WordSet keywords;
+    WordSet types;
+    OperatorMap operators;
+    std::array<HighlightColor, SlotCount> colors;
+    std::atomic<bool> themeColorsStale { true };
+    // The token list of the last colouring pass, kept for its storage.
+    TokenList passTokens;
+    int32_t lexerState = 0;
+    std::vector<int32_t> stateStack;
+
+    TokenList tokenize(std::string_view text)
+    {
+        TokenList tokens;
+        tokenizeInto(text, tokens);
+        return tokens;
+    }
+    // The same into `tokens` (cleared first), whose storage a colouring pass reuses.
+    void tokenizeInto(std::string_view text, TokenList& tokens);
+    void updateThemeColors();
+    void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
+    HighlightColor colorOf(int32_t kind) const;
+
+    bool isRegexAllowed(std::string_view text, size_t pos, const TokenList& tokens) const;
+    HighlightToken lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const;
+    HighlightToken lexNumber(std::string_view text, size_t& pos) const;
+    HighlightToken lexOperator(std::string_view text, size_t& pos) const;
+    HighlightToken lexDecorator(std::string_view text, size_t& pos) const;
+    HighlightToken lexTemplateLiteral(std::string_view text, size_t& pos) const;
+    HighlightToken lexHtmlComment(std::string_view text, size_t& pos) const;
+};
+
+} // namespace Kav
