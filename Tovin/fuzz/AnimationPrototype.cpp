@@ -11,6 +11,7 @@
 #include "Tovin/AnimationGraph/AnimationGraph.h"
 #include "Tovin/NodeGraph/AnimationGraphAsset.h"
 #include "Tovin/NodeGraph/GraphPrototypeSerializer.h"
+#include "Tovin/NodeGraph/NodeGraphUtils.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/Serialization/MemoryStreamWriter.h"
 
@@ -136,6 +137,41 @@ void WriteSeeds(SeedWriter& seeds)
     ranged.Connections = {Connection(2, 0, "Value", 1, "Value"), Connection(0, 2, "Pose", 3, "PoseA"),
                           Connection(0, 1, "Pose", 3, "PoseB"), Connection(6, 3, "Pose", 0, "Pose")};
     seeds.Add("ranged.bin", Write(ranged));
+
+    // A state machine whose entry state is a machine of two quick states, left through a transition that
+    // a bool trigger requests; its pose bent by a limb IK on the arm.
+    auto transition = [&](UUID id, float duration) {
+        PrototypeNode node = Node("Transition", id);
+        node.Subgraph = std::make_unique<GraphPrototype>(mesh);
+        node.Subgraph->Outputs = {Endpoint("Auto", true), Endpoint("Synchronize", true), Endpoint("Duration", duration)};
+        node.Subgraph->Nodes.push_back(Node("Bool Trigger", id + 1, {Endpoint("Value", true)}));
+        node.Subgraph->Connections = {Connection(13, id + 1, "OnTrigger", 0, "Transition")};
+        return node;
+    };
+    auto quick = [&](UUID id, AssetHandle clip) { return Node("Quick State", id, {Endpoint("Animation", int64_t(uint64_t(clip)))}); };
+    PrototypeNode inner = Node("State Machine", 10);
+    inner.Subgraph = std::make_unique<GraphPrototype>(mesh);
+    inner.Subgraph->Nodes.push_back(quick(20, Clips().Turn));
+    inner.Subgraph->Nodes.push_back(quick(21, Clips().Lift));
+    inner.Subgraph->Nodes.push_back(transition(30, 0.2f));
+    inner.Subgraph->Connections = {Connection(0, 20, "", 30, ""), Connection(0, 30, "", 21, "")};
+    PrototypeNode outer = Node("State Machine", 1);
+    outer.Subgraph = std::make_unique<GraphPrototype>(mesh);
+    outer.Subgraph->Nodes.push_back(std::move(inner));
+    outer.Subgraph->Nodes.push_back(quick(11, Clips().TurnOther));
+    outer.Subgraph->Nodes.push_back(transition(40, 0.0f));
+    outer.Subgraph->Connections = {Connection(0, 10, "", 40, ""), Connection(0, 40, "", 11, "")};
+    GraphPrototype machine(mesh);
+    machine.Inputs = {Endpoint("Reach", Utils::MakeVec3Value({1.0f, 2.0f, 0.0f}))};
+    machine.Outputs = {Endpoint("Pose", int64_t(0))};
+    machine.Nodes.push_back(std::move(outer));
+    machine.Nodes.push_back(Node("LimbIK", 2, {Endpoint("Bone", bone), Endpoint("ChainLength", int32_t(2))}));
+    machine.Connections = {Connection(0, 1, "Pose", 2, "Pose"), Connection(2, 0, "Reach", 2, "Target"),
+                           Connection(6, 2, "Pose", 0, "Pose")};
+    seeds.Add("machine.bin", Write(machine));
+    // The same with the outer transition leading nowhere.
+    machine.Nodes[0].Subgraph->Connections.pop_back();
+    seeds.Add("machine-dangling.bin", Write(machine));
 }
 
 } // namespace Tovin::Fuzzing

@@ -14,7 +14,7 @@ using namespace Tovin;
 // The design catalogue and the runtime name node types alike: every processor the factory makes is an entry
 // of the four registries, and it registers exactly the endpoints the entry's design node has pins for (the
 // pin names are the member names the processor registers). Entries the factory has no processor for are not
-// compared here.
+// compared here. The transition is no entry: the editor makes it when it links two states.
 TEST(AnimationCatalogueEndpoints, EveryProcessorIsAnEntryWithItsPins)
 {
     const std::set<std::string> special = { "Comment", "Event", "Output" };
@@ -38,6 +38,15 @@ TEST(AnimationCatalogueEndpoints, EveryProcessorIsAnEntryWithItsPins)
                 compared.insert(type.GetHash());
             }
         }
+    }
+    {
+        SCOPED_TRACE("Transition");
+        const Identifier type("Transition");
+        const std::unique_ptr<Node> node(AnimationGraph::CreateTransitionNode());
+        const std::unique_ptr<AnimationGraph::NodeProcessor> processor(AnimationGraph::Factory::Registry.at(type)(UUID(1), 3));
+        Testing::ExpectSameEndpoints(*node, *processor);
+        entries.insert(type.GetHash());
+        compared.insert(type.GetHash());
     }
     for (const auto& [type, creator] : AnimationGraph::Factory::Registry)
         EXPECT_TRUE(entries.contains(type.GetHash())) << "processor " << type.GetHash() << " has no catalogue entry";

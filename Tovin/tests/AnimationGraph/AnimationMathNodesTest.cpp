@@ -131,12 +131,11 @@ TEST(AnimationMathNodes, TheCatalogueHoldsTheFortyValueNodes)
         {"Power", typeid(Power)}, {"Split Vec3", typeid(SplitVec3)}, {"Subtract (Float)", typeid(Subtract<float>)},
         {"Subtract (Int)", typeid(Subtract<int32_t>)}};
     ASSERT_EQ(keys.size(), 40u);
-    EXPECT_EQ(Factory::Registry.size(), 40u + 8u); // and the clip and blend nodes
+    EXPECT_EQ(Factory::Registry.size(), 40u + 8u + 7u); // and the clip, blend, IK and state-machine nodes
     for (const auto& [key, type] : keys) {
         ASSERT_TRUE(Factory::Contains(Identifier(key))) << key;
         std::unique_ptr<NodeProcessor> node(Factory::Registry.at(Identifier(key))(UUID(1), 3));
         EXPECT_EQ(std::type_index(typeid(*node)), type) << key;
     }
-    EXPECT_FALSE(Factory::Contains(Identifier("Aim IK")));
-    EXPECT_FALSE(Factory::Contains(Identifier("Bool Trigger")));
+    EXPECT_FALSE(Factory::Contains(Identifier("Aim IK"))); // the IK keys are written as one word
 }

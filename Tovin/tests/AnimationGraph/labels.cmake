@@ -8,4 +8,6 @@ tovin_test_label(asan
   AnimationClipTest.cpp
   AnimationBlendSpaceTest.cpp
   AnimationBlendTest.cpp
-  AnimationMathNodesTest.cpp)
+  AnimationMathNodesTest.cpp
+  AnimationStateMachineTest.cpp
+  AnimationIKTest.cpp)

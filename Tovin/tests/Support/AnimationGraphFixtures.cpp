@@ -201,6 +201,11 @@ RiggedMesh ChainMesh(uint32_t bones, const std::string& prefix)
     return MakeMesh(records);
 }
 
+RiggedMesh ArmMesh()
+{
+    return MakeMesh({{"shoulder", Skeleton::NullIndex, Up()}, {"elbow", 0, Up()}, {"wrist", 1, Up()}, {"hand", 2, Up()}});
+}
+
 RiggedMesh FourBoneMesh()
 {
     return MakeMesh({{"hips", Skeleton::NullIndex, TurnedHips()}, {"tail", 0, Up()}, {"spine", 0, Up()}, {"arm", 2, Up()}});

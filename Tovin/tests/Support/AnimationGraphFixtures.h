@@ -34,6 +34,9 @@ RiggedMesh ThreeBoneMesh();
 // The same chain with a "tail" the 3-bone chain lacks, parents first: "hips", "tail" (on the hips), "spine",
 // "arm" (bone 1 nothing on the chain, bone 2 the spine, bone 3 the arm).
 RiggedMesh FourBoneMesh();
+// The arm "shoulder" > "elbow" > "wrist" > "hand", bind translations (0, 1, 0) and no turn: the first three
+// bones 1 long, the hand 0.5.
+RiggedMesh ArmMesh();
 
 // A clip of the skeleton: `samples` samples at 30 per second (duration (samples - 1) / 30), slot k of each
 // from sample(k, seconds); slot 0 is the root track.

@@ -1,10 +1,13 @@
 #include "Tovin/AnimationGraph/Factory.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "Tovin/AnimationGraph/AnimationGraph.h"
 #include "Tovin/AnimationGraph/Nodes/BlendNodes.h"
 #include "Tovin/AnimationGraph/Nodes/BlendSpace.h"
+#include "Tovin/AnimationGraph/Nodes/StateMachine.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/Mesh.h"
@@ -22,6 +25,10 @@ const Identifier VertexY("Y");
 const Identifier BlendSpaceType(std::string_view("Blend Space"));
 const Identifier ConditionalBlendType(std::string_view("Conditional Blend"));
 const Identifier OneShotType(std::string_view("One Shot"));
+const Identifier StateMachineType(std::string_view("State Machine"));
+const Identifier StateType(std::string_view("State"));
+const Identifier QuickStateType(std::string_view("Quick State"));
+const Identifier TransitionType(std::string_view("Transition"));
 
 // What a bone reference is checked and carried by: the bone count of the root's skeleton and, for a
 // prototype made for another mesh, the map from its bones to the root's.
@@ -131,12 +138,16 @@ bool CreateNested(NodeProcessor& node, const Ref<AnimationGraph>& root, const Pr
         }
         return true;
     }
+    if (record.NodeTypeID == StateMachineType)
+        return Factory::PopulateStateMachine(root, static_cast<StateMachine&>(node), record.Subgraph.get());
     if (record.NodeTypeID == ConditionalBlendType)
         return Factory::CreateConditionalBlendGraph(root, node, record.Subgraph.get());
     if (record.NodeTypeID == OneShotType)
         return Factory::CreateOneShotGraph(root, node, record.Subgraph.get());
     return true;
 }
+
+bool IsStateType(Identifier type) { return type == StateMachineType || type == StateType || type == QuickStateType; }
 
 // A prototype's type IDs carry no text, so the ID is given as a number.
 void ReportUnknownType(Identifier type)
@@ -215,6 +226,124 @@ bool Factory::CreateConditionalBlendGraph(Ref<AnimationGraph> root, NodeProcesso
 bool Factory::CreateOneShotGraph(Ref<AnimationGraph> root, NodeProcessor& node, const GraphPrototype* subgraph)
 {
     return CreateNestedGraph(root, static_cast<OneShot&>(node).Graph, subgraph);
+}
+
+std::unique_ptr<QuickState> Factory::CreateQuickState(const Ref<AnimationGraph>& root, const PrototypeNode& record,
+                                                     uint32_t boneCount)
+{
+    auto state = std::make_unique<QuickState>(record.ID, boneCount);
+    SpecialDefaults specials;
+    const BoneRule rule{boneCount, nullptr}; // its one input is a clip
+    if (!ApplyDefaults(*state, record, rule, specials))
+        return nullptr;
+    return state;
+}
+
+std::unique_ptr<State> Factory::CreateState(const Ref<AnimationGraph>& root, const PrototypeNode& record, uint32_t boneCount)
+{
+    auto state = std::make_unique<State>(record.ID, boneCount);
+    if (!CreateNestedGraph(root, state->SubGraph, record.Subgraph.get()))
+        return nullptr;
+    return state;
+}
+
+std::unique_ptr<StateMachine> Factory::CreateStateMachine(const Ref<AnimationGraph>& root, const PrototypeNode& record,
+                                                         uint32_t boneCount)
+{
+    auto machine = std::make_unique<StateMachine>(record.ID, boneCount);
+    if (!PopulateStateMachine(root, *machine, record.Subgraph.get()))
+        return nullptr;
+    return machine;
+}
+
+std::unique_ptr<TransitionNode> Factory::CreateTransition(const Ref<AnimationGraph>& root, const PrototypeNode& record,
+                                                          uint32_t boneCount)
+{
+    if (!record.Subgraph)
+        return nullptr;
+    auto transition = std::make_unique<TransitionNode>(record.ID, boneCount);
+    transition->ConditionGraph = Ref<TransitionGraph>::Create(record.Subgraph->ID);
+    if (!Create(transition->ConditionGraph, root, *record.Subgraph, boneCount))
+        return nullptr;
+    struct Expected {
+        const char* Name;
+        bool (GraphValue::ValueView::*Is)() const;
+        const char* Type;
+    };
+    static constexpr Expected expected[] = {{"Auto", &GraphValue::ValueView::IsBool, "bool"},
+                                            {"Duration", &GraphValue::ValueView::IsFloat32, "float32"},
+                                            {"Synchronize", &GraphValue::ValueView::IsBool, "bool"}};
+    const auto& outputs = transition->ConditionGraph->OutputEndpoint.Streams.InStreams;
+    for (const Expected& output : expected) {
+        auto found = outputs.find(Identifier(output.Name));
+        if (found == outputs.end() || !(found->second.*output.Is)()) {
+            TV_CORE_ERROR("Animation graph transition {} lacks the output '{}' of type {}", uint64_t(record.ID),
+                          output.Name, output.Type);
+            return nullptr;
+        }
+    }
+    if (!transition->ConditionGraph->BindOutputs())
+        return nullptr;
+    return transition;
+}
+
+// The states in prototype order, then each transition from the state the last connection into it comes
+// from to the state the last connection out of it goes to. A transition that starts nowhere, leads to no
+// other state or has no condition graph fails the machine.
+bool Factory::PopulateStateMachine(Ref<AnimationGraph> root, StateMachine& machine, const GraphPrototype* subgraph)
+{
+    if (!subgraph)
+        return false;
+    const uint32_t boneCount = root->GetBoneCount();
+    const size_t states = size_t(std::count_if(subgraph->Nodes.begin(), subgraph->Nodes.end(),
+                                               [](const PrototypeNode& node) { return IsStateType(node.NodeTypeID); }));
+    if (states == 0)
+        return false;
+    machine.States.reserve(states);
+    for (const PrototypeNode& record : subgraph->Nodes) {
+        std::unique_ptr<StateBase> state;
+        if (record.NodeTypeID == StateMachineType)
+            state = CreateStateMachine(root, record, boneCount);
+        else if (record.NodeTypeID == StateType)
+            state = CreateState(root, record, boneCount);
+        else if (record.NodeTypeID == QuickStateType)
+            state = CreateQuickState(root, record, boneCount);
+        else
+            continue;
+        if (!state)
+            return false;
+        state->Owner = &machine;
+        machine.States.push_back(std::move(state));
+    }
+    for (const PrototypeNode& record : subgraph->Nodes) {
+        if (record.NodeTypeID != TransitionType)
+            continue;
+        std::optional<uint64_t> sourceID, targetID;
+        for (const PrototypeConnection& connection : subgraph->Connections) {
+            if (uint64_t(connection.Destination.NodeID) == uint64_t(record.ID))
+                sourceID = uint64_t(connection.Source.NodeID);
+            if (uint64_t(connection.Source.NodeID) == uint64_t(record.ID))
+                targetID = uint64_t(connection.Destination.NodeID);
+        }
+        StateBase* source = nullptr;
+        StateBase* target = nullptr;
+        for (const std::unique_ptr<StateBase>& state : machine.States) {
+            if (sourceID && uint64_t(state->ID) == *sourceID)
+                source = state.get();
+            if (targetID && uint64_t(state->ID) == *targetID && (!sourceID || *targetID != *sourceID))
+                target = state.get();
+        }
+        if (!source || !target)
+            return false;
+        std::unique_ptr<TransitionNode> transition = CreateTransition(root, record, boneCount);
+        if (!transition)
+            return false;
+        transition->Source = source;
+        transition->Target = target;
+        transition->Owner = &machine;
+        source->Transitions.push_back(std::move(transition));
+    }
+    return true;
 }
 
 } // namespace Tovin::AnimationGraph

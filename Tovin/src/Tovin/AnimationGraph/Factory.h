@@ -17,6 +17,10 @@ class AnimationGraph;
 class BlendSpaceVertex;
 class Graph;
 class NodeProcessor;
+class QuickState;
+class State;
+class StateMachine;
+class TransitionNode;
 
 namespace Factory {
 
@@ -46,6 +50,24 @@ namespace Factory {
     // and filled with the root; the node holds it. False without a sub-graph or when Create fails.
     bool CreateConditionalBlendGraph(Ref<AnimationGraph> root, NodeProcessor& node, const GraphPrototype* subgraph);
     bool CreateOneShotGraph(Ref<AnimationGraph> root, NodeProcessor& node, const GraphPrototype* subgraph);
+
+    // The parts of a state machine. A quick state takes its default values ("Animation"); a state holds the
+    // nested graph of its sub-graph; a machine is populated from its sub-graph. Null on failure.
+    std::unique_ptr<QuickState> CreateQuickState(const Ref<AnimationGraph>& root, const PrototypeNode& record,
+                                                 uint32_t boneCount);
+    std::unique_ptr<State> CreateState(const Ref<AnimationGraph>& root, const PrototypeNode& record, uint32_t boneCount);
+    std::unique_ptr<StateMachine> CreateStateMachine(const Ref<AnimationGraph>& root, const PrototypeNode& record,
+                                                     uint32_t boneCount);
+    // A transition with its condition graph, whose outputs "Auto" (bool), "Duration" (float32) and
+    // "Synchronize" (bool) are checked and bound once; null (after "Animation graph transition {} lacks the
+    // output '{}' of type {}") when one is missing or mistyped, or without a sub-graph.
+    std::unique_ptr<TransitionNode> CreateTransition(const Ref<AnimationGraph>& root, const PrototypeNode& record,
+                                                     uint32_t boneCount);
+    // Fills a machine from its sub-graph: the states of the three kinds in order (the first the entry), then
+    // each transition paired with the states the sub-graph's connections name (the last match wins) and held
+    // by its source. False without states, or for a transition whose source or target is not a state of
+    // the machine, that leads back into its source, or that fails to build.
+    bool PopulateStateMachine(Ref<AnimationGraph> root, StateMachine& machine, const GraphPrototype* subgraph);
 
 } // namespace Factory
 

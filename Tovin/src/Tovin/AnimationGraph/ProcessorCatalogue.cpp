@@ -1,8 +1,11 @@
 #include "Tovin/AnimationGraph/Factory.h"
+#include "Tovin/AnimationGraph/Nodes/AimIK.h"
 #include "Tovin/AnimationGraph/Nodes/AnimationPlayer.h"
 #include "Tovin/AnimationGraph/Nodes/BlendNodes.h"
 #include "Tovin/AnimationGraph/Nodes/BlendSpace.h"
+#include "Tovin/AnimationGraph/Nodes/LimbIK.h"
 #include "Tovin/AnimationGraph/Nodes/MathNodes.h"
+#include "Tovin/AnimationGraph/Nodes/StateMachine.h"
 #include "Tovin/NodeGraph/ProcessorRegistry.h"
 
 namespace Tovin::AnimationGraph {
@@ -18,6 +21,13 @@ const std::unordered_map<Identifier, Factory::Creator> RegistryEntries = [] {
     registry.Entry<OneShot>("OneShot");
     registry.Entry<PoseBlend>("PoseBlend");
     registry.Entry<RangedBlend>("RangedBlend");
+    registry.Entry<AimIK>("AimIK");
+    registry.Entry<LimbIK>("LimbIK");
+    registry.Entry<QuickState>("QuickState");
+    registry.Entry<State>("State");
+    registry.Entry<StateMachine>("StateMachine");
+    registry.Whole<TransitionNode>("Transition");
+    registry.Entry<BoolTrigger>("BoolTrigger");
     NodeGraph::AddValueNodes<ValueNode, MapRange>(registry, "Animation");
     return std::move(registry.Map);
 }();
