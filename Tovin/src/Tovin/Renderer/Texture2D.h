@@ -70,7 +70,7 @@ public:
     // Decodes the file (format and size from it); the error texture stands in when it does not decode.
     static Ref<Texture2D> Texture2DFromFile(const TextureSpecification& specification, const std::filesystem::path& path);
 
-    // A texture of the specification's size and format over texels it takes over (width x height of the format's
+    // A texture of the given size and format over texels it takes over (width x height of the format's
     // size): uploaded and released with a device, kept as the host texels without a copy when there is none.
     static Ref<Texture2D> Texture2DFromTexels(const TextureSpecification& specification, Buffer texels);
 
