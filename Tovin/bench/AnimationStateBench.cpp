@@ -11,6 +11,7 @@
 #include "Support/PrototypeFixtures.h"
 #include "Tovin/AnimationGraph/AnimationGraph.h"
 #include "Tovin/AnimationGraph/Factory.h"
+#include "Tovin/NodeGraph/AnimationGraphAsset.h"
 #include "Tovin/AnimationGraph/Nodes/ClipSampler.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/RuntimeAssetManager.h"
@@ -58,7 +59,12 @@ struct StateRig {
 
 // A graph whose "Pose" is a machine of two quick states, crossfading from the first into the second over
 // longer than any run.
-Ref<AnimationGraph::AnimationGraph> Crossfading(const StateRig& rig, GraphPrototype& prototype)
+struct CrossfadeGraph {
+    Ref<AnimationGraphAsset> Asset; // holds the prototype the graph was made from
+    Ref<AnimationGraph::AnimationGraph> Graph;
+};
+
+CrossfadeGraph Crossfading(const StateRig& rig)
 {
     using Testing::AnimationNode, Testing::Connection, Testing::Endpoint;
     PrototypeNode machine = AnimationNode("State Machine", 1);
@@ -68,15 +74,18 @@ Ref<AnimationGraph::AnimationGraph> Crossfading(const StateRig& rig, GraphProtot
     PrototypeNode transition = AnimationNode("Transition", 20);
     transition.Subgraph = std::make_unique<GraphPrototype>(rig.Chain.MeshHandle);
     transition.Subgraph->Outputs = {Endpoint("Auto", false), Endpoint("Synchronize", false), Endpoint("Duration", 1e9f)};
-    transition.Subgraph->Nodes.push_back(AnimationNode("Bool Trigger", 21, {Endpoint("Value", true)}));
+    transition.Subgraph->Nodes.push_back(AnimationNode("Bool Trigger", 21, {Endpoint("Value", true), Endpoint("TriggerIfTrue", true), Endpoint("TriggerIfFalse", false)}));
     transition.Subgraph->Connections = {Connection(13, 21, "OnTrigger", 0, "Transition")};
     machine.Subgraph->Nodes.push_back(std::move(transition));
     machine.Subgraph->Connections = {Connection(0, 10, "", 20, ""), Connection(0, 20, "", 11, "")};
-    prototype.Nodes.push_back(std::move(machine));
-    prototype.Connections = {Connection(6, 1, "Pose", 0, "Pose")};
-    Ref<AnimationGraph::AnimationGraph> graph = AnimationGraph::Factory::CreateInstance(prototype, rig.Chain.MeshHandle);
-    graph->Initialize(nullptr);
-    return graph;
+    std::unique_ptr<GraphPrototype> prototype = Testing::AnimationPrototype(rig.Chain.MeshHandle);
+    prototype->Nodes.push_back(std::move(machine));
+    prototype->Connections = {Connection(6, 1, "Pose", 0, "Pose")};
+    CrossfadeGraph made;
+    made.Asset = Ref<AnimationGraphAsset>::Create();
+    made.Asset->Prototype = std::move(prototype);
+    made.Graph = made.Asset->CreateInstance(rig.Chain.MeshHandle, nullptr);
+    return made;
 }
 
 } // namespace
@@ -110,9 +119,12 @@ static void AnimationCrossfade_Baseline(benchmark::State& state)
 static void AnimationCrossfade_Subject(benchmark::State& state)
 {
     StateRig rig;
-    GraphPrototype prototype(rig.Chain.MeshHandle);
-    prototype.Outputs = {Testing::Endpoint("Pose", int64_t(0))};
-    Ref<AnimationGraph::AnimationGraph> graph = Crossfading(rig, prototype);
+    const CrossfadeGraph made = Crossfading(rig);
+    if (!made.Graph) {
+        state.SkipWithError("the cross-fading graph could not be made");
+        return;
+    }
+    Ref<AnimationGraph::AnimationGraph> graph = made.Graph;
     Pose* pose = graph->GetPose();
     for (auto _ : state) {
         graph->Process(Frame);
