@@ -30,6 +30,8 @@ public:
     WordSet keywords;
     WordSet types;
     WordSet literals;
+    // The three sets above as bits of one table (1 keywords, 2 types, 4 literals): one lookup per word.
+    WordKinds wordKinds;
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };

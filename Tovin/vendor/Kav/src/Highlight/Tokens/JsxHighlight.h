@@ -29,6 +29,8 @@ public:
     Settings* settings;
     WordSet keywords;
     WordSet reactHooks;
+    // The two sets above as bits of one table (1 keywords, 2 hooks): one lookup per word.
+    WordKinds wordKinds;
     WordSet operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };

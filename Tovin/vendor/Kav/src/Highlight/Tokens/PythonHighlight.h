@@ -31,6 +31,8 @@ public:
     Settings* settings;
     WordSet keywords;
     WordSet builtins;
+    // The two sets above as bits of one table (1 keywords, 2 builtins): one lookup per word.
+    WordKinds wordKinds;
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };

@@ -30,6 +30,8 @@ public:
     Settings* settings;
     WordSet keywords;
     WordSet types;
+    // The two sets above as bits of one table (1 keywords, 2 types): one lookup per word.
+    WordKinds wordKinds;
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };

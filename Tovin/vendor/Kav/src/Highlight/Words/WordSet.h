@@ -31,6 +31,13 @@ public:
         ++m_Count;
     }
 
+    // Replaces the value of a word already there.
+    void insertOr(std::string_view word, Value value)
+    {
+        if (const Value* slot = find(word))
+            *const_cast<Value*>(slot) = value;
+    }
+
     const Value* find(std::string_view word) const
     {
         const size_t size = word.size();
@@ -117,6 +124,27 @@ public:
     {
         for (std::string_view word : words)
             insert(word, true);
+    }
+};
+
+// Which of a highlighter's word sets hold a word, one bit per set, so that an identifier needs one lookup
+// however many sets its kind depends on.
+class WordKinds : public WordTable<uint8_t> {
+public:
+    template <size_t N>
+    void add(const std::array<std::string_view, N>& words, uint8_t bit)
+    {
+        for (std::string_view word : words) {
+            if (const uint8_t* bits = find(word))
+                insertOr(word, uint8_t(*bits | bit));
+            else
+                insert(word, bit);
+        }
+    }
+    uint8_t of(std::string_view word) const
+    {
+        const uint8_t* bits = find(word);
+        return bits ? *bits : 0;
     }
 };
 
