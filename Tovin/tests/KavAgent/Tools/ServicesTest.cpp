@@ -347,6 +347,14 @@ TEST_F(ServicesTest, ImageEditsSaveOnlyImagesTheReplyCarries)
         EXPECT_EQ(body["messages"][0]["content"][1]["image_url"]["url"], "data:image/jpeg;base64," + ImageEdit::base64Encode("jpeg"));
         EXPECT_NE(request["headers"].dump().find("Authorization: Bearer sk-own"), std::string::npos);
     }
+    // A reply that is no JSON, also one whose number overflows a double, is reported, not thrown.
+    for (const char* body : { "not json", "1111e1111111111111111" }) {
+        chat.Script(json::array({ Rule("POST", ChatServices::ChatPath, { Reply(json(body)) }) }).dump());
+        EXPECT_TRUE(fixture.agent->toolRunner("editImage", { { "image_path", "photo.jpg" }, { "prompt", "p" } }, fixture.cursor,
+                                              fixture.document, fixture.signals, fixture.scroll)
+                        .starts_with("Error: Failed to parse API response: "))
+            << body;
+    }
     size_t outputs = 0;
     for (const auto& entry : fs::directory_iterator(fixture.project))
         outputs += entry.path().filename().string().starts_with("photo_edited");

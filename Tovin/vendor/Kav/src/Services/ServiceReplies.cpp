@@ -94,7 +94,7 @@ ImageReply readImageReply(const std::string& body)
     json document;
     try {
         document = json::parse(body);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) { // a syntax error, or a number beyond a double
         reply.error = std::string("Error: Failed to parse API response: ") + error.what();
         return reply;
     }
