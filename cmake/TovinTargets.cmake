@@ -370,12 +370,17 @@ function(tovin_add_test_program TARGET_NAME NAME DIR LABEL SOURCES LINK)
   gtest_discover_tests(${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ${TEST_PROPERTIES})
   # The whole program in one process, with its label's environment and locks but the label whole alone, so
-  # a label's pass (the sanitizers' threads and asan) does not run it twice.
+  # a label's pass (the sanitizers' threads and asan) does not run it twice. It runs beside the program's
+  # single tests, so it writes its files into an output folder of its own.
   if(NOT TARGET_NAME IN_LIST TV_NOT_WHOLE_YET)
     add_dependencies(TovinTestsLabel_whole ${TARGET_NAME})
     add_test(NAME ${TARGET_NAME}.whole COMMAND ${TARGET_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     tovin_test_properties(WHOLE_PROPERTIES "${LABEL}" whole)
+    set(WHOLE_OUTPUT_DIR ${TV_TEST_OUTPUT_DIR}/whole/${TARGET_NAME})
+    file(MAKE_DIRECTORY ${WHOLE_OUTPUT_DIR})
     set_tests_properties(${TARGET_NAME}.whole PROPERTIES ${WHOLE_PROPERTIES} TIMEOUT 900)
+    set_property(TEST ${TARGET_NAME}.whole APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "TV_TEST_OUTPUT_DIR=set:${WHOLE_OUTPUT_DIR}")
   endif()
 endfunction()
 

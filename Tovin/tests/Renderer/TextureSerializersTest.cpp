@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/AssetFixtures.h"
+#include "Support/CountingAllocator.h"
 #include "Support/LogCapture.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetImporter.h"
@@ -262,7 +263,20 @@ TEST_F(TextureSerializersTest, FilesThatDoNotDecodeAreReportedByName)
     huge += std::string(12, '\0');
     ASSERT_EQ(huge.size(), 45u);
     m_Project.Write("Textures/Huge.png", huge);
+    // A plain 600 x 600 image: its decode is counted, so the bound on the refused header below means something.
+    const std::vector<uint8_t> large(600 * 600 * 4, 0x80);
+    ASSERT_TRUE(ImageFiles::WritePng(m_Project.AssetDirectory() / "Textures/Large.png", 600, 600, large.data(), 2400));
     ActiveEditorProject project(m_Project);
+    {
+        AssetMetadata metadata;
+        metadata.Handle = 78;
+        metadata.FilePath = "Textures/Large.png";
+        metadata.Type = AssetType::Texture;
+        Ref<Asset> asset;
+        Testing::AllocationCount count;
+        EXPECT_TRUE(AssetImporter::TryLoadData(metadata, asset));
+        EXPECT_GE(count.Bytes(), large.size());
+    }
 
     struct Case {
         const char* File;
@@ -283,7 +297,11 @@ TEST_F(TextureSerializersTest, FilesThatDoNotDecodeAreReportedByName)
         metadata.FilePath = c.File;
         metadata.Type = c.Type;
         Ref<Asset> asset;
+        Testing::AllocationCount count;
         EXPECT_FALSE(AssetImporter::TryLoadData(metadata, asset));
+        count.Stop();
+        // Refused from its header: nothing near what the header declares is allocated.
+        EXPECT_LE(count.Bytes(), size_t(1) << 20);
         EXPECT_TRUE(log.Contains(c.Message)) << log.Text();
         if (c.Type == AssetType::Texture) {
             ASSERT_TRUE(asset);

@@ -13,11 +13,14 @@ namespace Tovin::Testing {
 namespace CountingAllocatorDetail {
 inline thread_local bool t_Counting = false;
 inline thread_local std::size_t t_Count = 0;
+inline thread_local std::size_t t_Bytes = 0;
 
 inline void* Allocate(std::size_t size) noexcept
 {
-    if (t_Counting)
+    if (t_Counting) {
         t_Count++;
+        t_Bytes += size;
+    }
     return std::malloc(size ? size : 1);
 }
 inline void* AllocateOrThrow(std::size_t size)
@@ -34,6 +37,7 @@ public:
     AllocationCount()
     {
         CountingAllocatorDetail::t_Count = 0;
+        CountingAllocatorDetail::t_Bytes = 0;
         CountingAllocatorDetail::t_Counting = true;
     }
     ~AllocationCount() { CountingAllocatorDetail::t_Counting = false; }
@@ -46,6 +50,9 @@ public:
         CountingAllocatorDetail::t_Counting = false;
         return CountingAllocatorDetail::t_Count;
     }
+
+    // The bytes those allocations asked for, counted until Stop().
+    std::size_t Bytes() const { return CountingAllocatorDetail::t_Bytes; }
 };
 
 } // namespace Tovin::Testing

@@ -1,15 +1,38 @@
 #include "Tovin/Renderer/TextureImporter.h"
 
 #include <cstring>
+#include <new>
 
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Log.h"
 
 // The decoder stays private to the engine: programs that link it may carry their own copy. Its own limit on a
 // side backs up the check of the header below.
+// It allocates through the C++ allocation functions, as the rest of the engine does, so that what a decode
+// costs is seen wherever allocations are counted.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_MAX_DIMENSIONS 16384
+#define STBI_MALLOC(size) ::operator new(size_t(size), std::nothrow)
+#define STBI_FREE(memory) ::operator delete(memory)
+#define STBI_REALLOC_SIZED(memory, oldSize, newSize) Tovin::DecoderReallocate(memory, size_t(oldSize), size_t(newSize))
+
+namespace Tovin {
+namespace {
+void* DecoderReallocate(void* memory, size_t oldSize, size_t newSize)
+{
+    void* grown = ::operator new(newSize ? newSize : 1, std::nothrow);
+    if (!grown)
+        return nullptr; // the decoder frees the old block itself
+    if (memory) {
+        std::memcpy(grown, memory, oldSize < newSize ? oldSize : newSize);
+        ::operator delete(memory);
+    }
+    return grown;
+}
+} // namespace
+} // namespace Tovin
+
 #include <stb/stb_image.h>
 
 namespace Tovin {
