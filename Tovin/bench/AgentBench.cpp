@@ -17,7 +17,10 @@
 #include "Agent/StreamingContext.h"
 #include "Agent/Tools/FileTools.h"
 #include "Core/CurrentContext.h"
+#include "Core/ResourceRoot.h"
 #include "Files/FileExplorer.h"
+#include "Highlight/TreeSitter/TreeSitterHighlighter.h"
+#include "Settings/Settings.h"
 #include "Shell/KavContext.h"
 #include "Shell/Services.h"
 
@@ -262,10 +265,15 @@ std::pair<std::string, std::string> EditedTexts()
     return { before, after };
 }
 
-// The raw patch of the two texts.
+// The raw patch of the two texts and one tree-sitter highlight of the new text, the edit's file already
+// highlighted once (as the editor has its open document).
 static void AgentPendingEdit5k_Baseline(benchmark::State& state)
 {
     const auto [before, after] = EditedTexts();
+    Kav::setCustomKavResourceRoot(TV_KAV_RESOURCE_DIR);
+    Kav::Settings settings;
+    std::vector<Kav::HighlightColor> colours(after.size());
+    Kav::TreeSitterHighlighter::highlight(after, colours, ".cpp", settings, "baseline/a.cpp", false);
     git_libgit2_init();
     git_diff_options options = GIT_DIFF_OPTIONS_INIT;
     options.context_lines = 0;
@@ -274,8 +282,11 @@ static void AgentPendingEdit5k_Baseline(benchmark::State& state)
         git_patch_from_buffers(&patch, before.data(), before.size(), "a.cpp", after.data(), after.size(), "a.cpp", &options);
         benchmark::DoNotOptimize(patch);
         git_patch_free(patch);
+        Kav::TreeSitterHighlighter::highlight(after, colours, ".cpp", settings, "baseline/a.cpp", false);
+        benchmark::DoNotOptimize(colours.data());
     }
     git_libgit2_shutdown();
+    Kav::setCustomKavResourceRoot("");
 }
 BENCHMARK(AgentPendingEdit5k_Baseline)->Name("AgentPendingEdit5k/Baseline")->Unit(benchmark::kMillisecond);
 
@@ -287,11 +298,15 @@ static void AgentPendingEdit5k_Subject(benchmark::State& state)
     const std::string path = (host.scratch.path / "project" / "a.cpp").string();
     Kav::MCP::FileTools files(host.context.settings, *host.context.getFileServices(), *host.agent, host.context.events,
                               (host.scratch.path / "project").string());
+    Kav::setCustomKavResourceRoot(TV_KAV_RESOURCE_DIR);
+    std::vector<Kav::HighlightColor> colours(before.size());
+    Kav::TreeSitterHighlighter::highlight(before, colours, ".cpp", host.context.settings, path, false);
     for (auto _ : state) {
         benchmark::DoNotOptimize(files.handlePendingApprovalEdit(path, before, after, "rename"));
         std::lock_guard lock(host.agent->editTracker.pendingEditsMutex);
         host.agent->editTracker.pendingEdits.clear();
     }
+    Kav::setCustomKavResourceRoot("");
     state.SetLabel("limit=1.3");
 }
 BENCHMARK(AgentPendingEdit5k_Subject)->Name("AgentPendingEdit5k/Subject")->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "HighlightFixtures.h"
 #include "Highlight/Colours/ColorSlots.h"
 #include "Highlight/Colours/ThemeColorReaders.h"
@@ -118,6 +121,40 @@ TEST(ThemeColorsTest, DriversPaintTheirKinds)
     JsxHighlight jsx(&settings);
     const std::string component = "return (<a/>);";
     EXPECT_EQ(Colour(jsx, component)[component.find('<')], (HighlightColor { 1.0f, 0.7f, 0.75f, 1.0f }));
+}
+
+// The colouring pass hands its tokens over in batches while it tokenizes; a text of many batches must colour
+// exactly as its whole token list does, every token in its kind's colour (the look-back across a batch
+// boundary included).
+template <typename Highlight>
+void ExpectColouredAsItsTokens(Settings& settings, const char* fixture)
+{
+    SCOPED_TRACE(fixture);
+    std::string text;
+    const std::string sample = ReadBytes(std::filesystem::path(TV_TEST_DATA_DIR) / fixture);
+    while (text.size() < 64 * 1024)
+        text += sample;
+    Highlight highlight(&settings);
+    const std::vector<HighlightColor> coloured = Colour(highlight, text);
+    testing::internal::CaptureStdout();
+    const TokenList tokens = highlight.tokenize(text);
+    testing::internal::GetCapturedStdout();
+    ASSERT_GT(tokens.size(), 4 * TokenDrain::Batch);
+    std::vector<HighlightColor> expected(text.size(), TransparentBlack);
+    for (const HighlightToken& token : tokens)
+        std::fill_n(expected.begin() + std::ptrdiff_t(token.start), token.length, highlight.colorOf(token.kind));
+    EXPECT_EQ(coloured, expected);
+}
+
+TEST(ThemeColorsTest, LongTextsColourAsTheirWholeTokenListDoes)
+{
+    Settings settings;
+    ExpectColouredAsItsTokens<CSharpHighlight>(settings, "sample.cs.in");
+    ExpectColouredAsItsTokens<CppHighlight>(settings, "sample.cpp.in");
+    ExpectColouredAsItsTokens<JavaHighlight>(settings, "sample.java.in");
+    ExpectColouredAsItsTokens<PythonHighlight>(settings, "sample.py.in");
+    ExpectColouredAsItsTokens<TsxHighlight>(settings, "sample.tsx.in");
+    ExpectColouredAsItsTokens<CssHighlight>(settings, "sample.css.in");
 }
 
 TEST(ThemeColorsTest, ABufferShorterThanTheContentIsGrownOnlyWhereTheDriverDoes)

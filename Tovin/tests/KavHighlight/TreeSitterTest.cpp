@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Core/ResourceRoot.h"
@@ -104,6 +105,39 @@ TEST_F(TreeSitterTest, EditsReparseTheChangedMiddleOnly)
 
     highlight(first, ".cpp", "other.cpp", false); // another document starts over
     EXPECT_FALSE(TreeSitterHighlighter::lastParse().incremental);
+}
+
+// An incremental highlight paints again only the lines its edit changed; after each edit its colours equal a
+// full highlight of the same text, also where the edit changes the syntax far past itself.
+TEST_F(TreeSitterTest, IncrementalColoursEqualAFullHighlight)
+{
+    std::filesystem::create_directories(queryFile("cpp.scm").parent_path());
+    std::filesystem::copy_file(std::filesystem::path(TV_KAV_RESOURCE_DIR) / "editor/queries/cpp.scm", queryFile("cpp.scm"));
+    const std::string sample = ReadBytes(std::filesystem::path(TV_TEST_DATA_DIR) / "sample.cpp.in");
+    std::string text = sample + sample + sample;
+    highlight(text, ".cpp", "typed.cpp", false);
+    const size_t middle = sample.size() + sample.size() / 2;
+    const struct {
+        const char* what;
+        size_t at;
+        size_t erase;
+        std::string insert;
+    } edits[] = {
+        { "a letter typed", middle, 0, "x" },
+        { "a comment opened", middle, 0, "/*" },
+        { "the comment closed again", middle, 2, "" },
+        { "a string opened", sample.size(), 0, "\"" },
+        { "a line deleted", sample.size(), sample.find('\n') + 1, "" },
+        { "text appended", std::string::npos, 0, "\nint tail() { return 1; }\n" },
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        text.replace(std::min(edit.at, text.size()), edit.erase, edit.insert);
+        const std::vector<HighlightColor> typed = highlight(text, ".cpp", "typed.cpp", false);
+        ASSERT_TRUE(TreeSitterHighlighter::lastParse().incremental);
+        EXPECT_EQ(typed, highlight(text, ".cpp", "fresh.cpp", true));
+        highlight(text, ".cpp", "typed.cpp", false); // the typed document again (parsed whole), then edited
+    }
 }
 
 TEST_F(TreeSitterTest, QueryProblemsAndEmptyContentLeaveTheBufferAndAreLogged)

@@ -65,6 +65,36 @@ namespace EnvironmentMaps {
             return uint16_t(std::min(half + ((mantissa >> 12) & 1u), sign | 0x7BFFu));
         }
 
+        // The image sampled as the linear sampler does: texel centres at half-texel offsets, edges clamped.
+        // A sample writes one face texel, RGB and an alpha of 1.
+        struct Bilinear {
+            const float* Texels;
+            uint32_t Width;
+            int LastColumn, LastRow;
+            float ScaleX, ScaleY;
+
+            void Sample(float u, float v, uint16_t* out) const
+            {
+                // u and v lie in 0..1, so the positions are at least -0.5 and the truncation of one more is
+                // the floor plus one.
+                const float fx = u * ScaleX - 0.5f, fy = v * ScaleY - 0.5f;
+                const int xi = int(fx + 1.0f) - 1, yi = int(fy + 1.0f) - 1;
+                const float ax = fx - float(xi), ay = fy - float(yi);
+                const int x0 = std::clamp(xi, 0, LastColumn), x1 = std::clamp(xi + 1, 0, LastColumn);
+                const int y0 = std::clamp(yi, 0, LastRow), y1 = std::clamp(yi + 1, 0, LastRow);
+                const float* a = Texels + (size_t(y0) * Width + x0) * 4;
+                const float* b = Texels + (size_t(y0) * Width + x1) * 4;
+                const float* c = Texels + (size_t(y1) * Width + x0) * 4;
+                const float* d = Texels + (size_t(y1) * Width + x1) * 4;
+                for (int channel = 0; channel < 3; channel++) {
+                    const float upper = a[channel] + (b[channel] - a[channel]) * ax;
+                    const float lower = c[channel] + (d[channel] - c[channel]) * ax;
+                    out[channel] = ToHalf(std::min(upper + (lower - upper) * ay, 65000.0f));
+                }
+                out[3] = 0x3C00; // 1.0
+            }
+        };
+
         // Where a face texel samples the image: u by longitude, v by colatitude, both 0..1.
         struct Lookup {
             float U;
@@ -95,41 +125,26 @@ namespace EnvironmentMaps {
         Buffer faces;
         faces.Allocate(texels * 6 * 8);
         uint16_t* out = faces.As<uint16_t>();
-        const uint16_t one = ToHalf(1.0f);
-        const int lastColumn = int(width) - 1, lastRow = int(height) - 1;
-        const auto sample = [&](float u, float v) {
-            // Texel centres sit at half-texel offsets, as the linear sampler has them; edges clamp.
-            const float fx = u * float(width) - 0.5f, fy = v * float(height) - 0.5f;
-            const float x0f = std::floor(fx), y0f = std::floor(fy);
-            const float ax = fx - x0f, ay = fy - y0f;
-            const int x0 = std::clamp(int(x0f), 0, lastColumn), x1 = std::clamp(int(x0f) + 1, 0, lastColumn);
-            const int y0 = std::clamp(int(y0f), 0, lastRow), y1 = std::clamp(int(y0f) + 1, 0, lastRow);
-            const float* a = rgba + (size_t(y0) * width + x0) * 4;
-            const float* b = rgba + (size_t(y0) * width + x1) * 4;
-            const float* c = rgba + (size_t(y1) * width + x0) * 4;
-            const float* d = rgba + (size_t(y1) * width + x1) * 4;
-            for (int channel = 0; channel < 3; channel++) {
-                const float upper = a[channel] + (b[channel] - a[channel]) * ax;
-                const float lower = c[channel] + (d[channel] - c[channel]) * ax;
-                *out++ = ToHalf(std::min(upper + (lower - upper) * ay, 65000.0f));
-            }
-            *out++ = one;
-        };
+        const Bilinear image{rgba, width, int(width) - 1, int(height) - 1, float(width), float(height)};
         // Faces +X, -X, +Y, -Y, +Z, -Z: the side faces' longitude shifts against +Z's.
         const float shifts[6] = {-0.25f, 0.25f, 0.0f, 0.0f, 0.0f, 0.5f};
-        for (uint32_t face = 0; face < 6; face++)
-            for (size_t i = 0; i < texels; i++) {
-                if (face == 2) {
-                    sample(top[i].U, top[i].V);
-                } else if (face == 3) {
-                    // (s, -1, -t): the top face's longitude and colatitude mirrored.
-                    sample(1.0f - top[i].U, 1.0f - top[i].V);
-                } else {
-                    // Back into (0, 1], the range of the longitude the arc tangent gives.
-                    const float u = side[i].U + shifts[face];
-                    sample(u - std::ceil(u) + 1.0f, side[i].V);
+        for (uint32_t face = 0; face < 6; face++) {
+            if (face == 2) {
+                for (size_t i = 0; i < texels; i++, out += 4)
+                    image.Sample(top[i].U, top[i].V, out);
+            } else if (face == 3) {
+                // (s, -1, -t): the top face's longitude and colatitude mirrored.
+                for (size_t i = 0; i < texels; i++, out += 4)
+                    image.Sample(1.0f - top[i].U, 1.0f - top[i].V, out);
+            } else {
+                // Back into (0, 1], the range of the longitude the arc tangent gives.
+                const float shift = shifts[face];
+                for (size_t i = 0; i < texels; i++, out += 4) {
+                    const float u = side[i].U + shift;
+                    image.Sample(u - std::ceil(u) + 1.0f, side[i].V, out);
                 }
             }
+        }
         return faces;
     }
 

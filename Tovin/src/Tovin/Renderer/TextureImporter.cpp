@@ -8,25 +8,28 @@
 
 // The decoder stays private to the engine: programs that link it may carry their own copy. Its own limit on a
 // side backs up the check of the header below.
-// It allocates through the C++ allocation functions, as the rest of the engine does, so that what a decode
-// costs is seen wherever allocations are counted.
+// It allocates byte arrays as `Buffer` does, so a decoded image becomes its buffer without a copy, and what a
+// decode costs is seen wherever allocations are counted.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_MAX_DIMENSIONS 16384
-#define STBI_MALLOC(size) ::operator new(size_t(size), std::nothrow)
-#define STBI_FREE(memory) ::operator delete(memory)
+#define STBI_MALLOC(size) Tovin::DecoderAllocate(size_t(size))
+#define STBI_FREE(memory) Tovin::DecoderFree(memory)
 #define STBI_REALLOC_SIZED(memory, oldSize, newSize) Tovin::DecoderReallocate(memory, size_t(oldSize), size_t(newSize))
 
 namespace Tovin {
 namespace {
+void* DecoderAllocate(size_t size) { return new (std::nothrow) uint8_t[size ? size : 1]; }
+void DecoderFree(void* memory) { delete[] static_cast<uint8_t*>(memory); }
+
 void* DecoderReallocate(void* memory, size_t oldSize, size_t newSize)
 {
-    void* grown = ::operator new(newSize ? newSize : 1, std::nothrow);
+    void* grown = DecoderAllocate(newSize);
     if (!grown)
         return nullptr; // the decoder frees the old block itself
     if (memory) {
         std::memcpy(grown, memory, oldSize < newSize ? oldSize : newSize);
-        ::operator delete(memory);
+        DecoderFree(memory);
     }
     return grown;
 }
@@ -43,8 +46,8 @@ Buffer Take(void* pixels, int width, int height, uint64_t bytesPerPixel, uint32_
 {
     if (!pixels)
         return {};
-    Buffer result = Buffer::Copy(pixels, uint64_t(width) * uint64_t(height) * bytesPerPixel);
-    stbi_image_free(pixels);
+    // The decoder's block is a byte array of exactly the image, which the buffer takes over.
+    Buffer result(pixels, uint64_t(width) * uint64_t(height) * bytesPerPixel);
     outWidth = uint32_t(width);
     outHeight = uint32_t(height);
     return result;

@@ -10,6 +10,8 @@
 #include "../AgentFixtures.h"
 #include "Agent/Edits.h"
 #include "Files/FileExplorer.h"
+#include "Highlight/Colours/SharedThemeColors.h"
+#include "Highlight/TreeSitter/TreeSitterHighlighter.h"
 #include "Shell/Services.h"
 
 namespace Kav::Testing {
@@ -93,6 +95,10 @@ TEST(AgentDiffTest, LinesComeInOrderWithAddedBeforeTheLineTheyReplace)
 
 TEST_F(AgentEditsTest, AnEditWaitsForApprovalAndAcceptingWritesItAsOneUndoStep)
 {
+    if (!TreeSitterHighlighter::grammarsAvailable())
+        GTEST_SKIP() << "the tree-sitter grammars were not fetched (scripts/setup)";
+    fs::create_directories(fixture.resources.root() / "editor/queries");
+    fs::copy_file(fs::path(TV_KAV_RESOURCE_DIR) / "editor/queries/cpp.scm", fixture.resources.root() / "editor/queries/cpp.scm");
     Configure(false);
     OpenInEditor();
     services.scriptChat({ MergeReply("int a;\nint B;\nint c;\n") });
@@ -110,8 +116,12 @@ TEST_F(AgentEditsTest, AnEditWaitsForApprovalAndAcceptingWritesItAsOneUndoStep)
         std::lock_guard lock(fixture.agent->editTracker.pendingEditsMutex);
         const PendingEdit& edit = fixture.agent->editTracker.pendingEdits.at(id);
         EXPECT_EQ(edit.diffText, "int a;\nint B;\nint b;\nint c;\n");
-        EXPECT_EQ(edit.diffColours.size(), edit.diffText.size());
+        // Lines of the old text in its syntax colours ("int" a type, "a" a variable), added lines grey.
+        ASSERT_EQ(edit.diffColours.size(), edit.diffText.size());
+        EXPECT_EQ(edit.diffColours[0], SharedThemeColors::get(SharedThemeColors::Type));
+        EXPECT_EQ(edit.diffColours[4], SharedThemeColors::get(SharedThemeColors::Variable));
         EXPECT_EQ(edit.diffColours[7], (HighlightColor { 0.7f, 0.7f, 0.7f, 1.0f }));
+        EXPECT_EQ(edit.diffColours[14], SharedThemeColors::get(SharedThemeColors::Type)); // the deleted line
     }
     const json request = json::parse(services.chatRequests()[0]["body"].get<std::string>());
     EXPECT_EQ(request["model"], "morph/morph-v3-fast");

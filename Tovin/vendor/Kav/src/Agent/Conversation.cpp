@@ -33,7 +33,7 @@ namespace {
 AIAgent::AIAgent(Settings& settingsRef, FileServices& fileServicesRef, LSPServices& lsp, KavCallbacks& callbacks,
                  EditorEvents& events)
     : settings(settingsRef), fileServices(fileServicesRef), lspServices(lsp), editorEvents(events),
-      editTracker(fileServicesRef, lsp, events),
+      worker(settingsRef, fileServicesRef), editTracker(fileServicesRef, lsp, events),
       chatInput(settingsRef, fileServicesRef, callbacks.removePointCloud), history(settingsRef, fileServicesRef),
       conversationStartTime(std::chrono::system_clock::now())
 {

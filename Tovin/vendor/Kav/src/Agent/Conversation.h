@@ -19,6 +19,7 @@
 #include "Agent/Panel.h"
 #include "Agent/Request.h"
 #include "Agent/ToolSeam.h"
+#include "Agent/Worker.h"
 #include "Shell/EditorAgent.h"
 
 namespace Kav {
@@ -64,6 +65,7 @@ public:
     FileServices& fileServices;
     LSPServices& lspServices;
     EditorEvents& editorEvents;
+    AgentWorker worker;
     // The edits awaiting the user's approval.
     AgentEditTracker editTracker;
     // The tool table and the call runner, filled from `tools` by the constructor; empty, the model is offered

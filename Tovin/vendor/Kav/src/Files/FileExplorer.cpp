@@ -162,21 +162,19 @@ void FileExplorer::openFile(const std::string& path, CursorState& cursor, Docume
 bool FileExplorer::loadFileContent(const std::string& path, std::string& text)
 {
     try {
-        const std::filesystem::file_status status = std::filesystem::status(path);
-        if (!std::filesystem::exists(status)) {
+        // One stat for the kind and the size; a failure other than a missing file is the library's error.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                (void)std::filesystem::status(path); // throws the failure, reported below
             Log(3, "File does not exist: " + path);
             return false;
         }
-        if (!std::filesystem::is_regular_file(status)) {
+        if (!S_ISREG(info.st_mode)) {
             Log(3, "Not a regular file: " + path);
             return false;
         }
-        std::error_code sizeError;
-        const uint64_t fileSize = std::filesystem::file_size(path, sizeError);
-        if (sizeError) {
-            Log(3, "Error getting file size: " + sizeError.message());
-            return false;
-        }
+        const uint64_t fileSize = uint64_t(info.st_size);
         std::ifstream stream(path, std::ios::binary);
         if (!stream) {
             Log(3, "Failed to open file");

@@ -9,6 +9,7 @@
 #include "Agent/ChatConfig.h"
 #include "Agent/Conversation.h"
 #include "Agent/Stream.h"
+#include "Agent/Tools/DiffColours.h"
 #include "Agent/Tools/FastApplyReply.h"
 #include "Agent/Tools/FileTools.h"
 #include "Core/EditorEvents.h"
@@ -214,11 +215,18 @@ std::string FileTools::handlePendingApprovalEdit(const std::string& path, const 
     edit.diffLines = generateDiffFromStrings(oldText, merged, path, &edit.fullReplacement);
     for (const DiffLine& line : edit.diffLines)
         edit.diffText += line.text;
-    edit.diffColours = ColourDiff(edit.diffLines, oldText, settings, path);
     const std::string editId = edit.editId;
+    const std::vector<DiffLine> diffLines = edit.diffLines;
     {
         std::lock_guard lock(agent.editTracker.pendingEditsMutex);
         agent.editTracker.pendingEdits[editId] = std::move(edit);
+    }
+    // Coloured outside the lock: the user may accept or reject the edit meanwhile, and then no colours are kept.
+    std::vector<HighlightColor> colours = ColourDiff(diffLines, ColourOldText(oldText, settings, path));
+    {
+        std::lock_guard lock(agent.editTracker.pendingEditsMutex);
+        if (auto found = agent.editTracker.pendingEdits.find(editId); found != agent.editTracker.pendingEdits.end())
+            found->second.diffColours = std::move(colours);
     }
     Info("handlePendingApprovalEdit: signaling render thread for: " + path);
     agent.editTracker.setPendingApprovalPath(path);

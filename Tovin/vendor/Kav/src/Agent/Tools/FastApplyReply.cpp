@@ -1,7 +1,5 @@
 #include "Agent/Tools/FastApplyReply.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 namespace Kav::MCP {
@@ -35,32 +33,6 @@ std::string ReadFastApplyReply(const std::string& body, std::string& error)
         error = std::string("ERROR: Failed to parse JSON response from OpenRouter Morph API: ") + exception.what();
         return {};
     }
-}
-
-std::vector<HighlightColor> ColourDiff(const std::vector<DiffLine>& lines, const std::string& oldText, const Settings&,
-                                       const std::string&)
-{
-    constexpr HighlightColor Grey { 0.7f, 0.7f, 0.7f, 1.0f };
-    // The old text shows in the plain text colour; the syntax colours join once the tree-sitter highlighter is
-    // there.
-    constexpr HighlightColor Text {};
-    std::vector<HighlightColor> colours;
-    size_t total = 0;
-    for (const DiffLine& line : lines)
-        total += line.text.size();
-    colours.reserve(total);
-    size_t position = 0;
-    for (const DiffLine& line : lines) {
-        if (line.type == 1) {
-            colours.insert(colours.end(), line.text.size(), Grey);
-            continue;
-        }
-        const size_t shown = position < oldText.size() ? std::min(line.text.size(), oldText.size() - position) : 0;
-        colours.insert(colours.end(), shown, Text);
-        colours.insert(colours.end(), line.text.size() - shown, Grey);
-        position += line.text.size();
-    }
-    return colours;
 }
 
 } // namespace Kav::MCP

@@ -38,9 +38,11 @@ namespace {
             if (buffer.size() < content.size())
                 buffer.resize(content.size(), TransparentBlack);
             highlight.updateThemeColors();
-            highlight.tokenizeInto(textFrom(content, startPos), highlight.passTokens);
             const KindColorTable colorOf([&](int32_t kind) { return highlight.colorOf(kind); });
-            paintTokens(highlight.passTokens, buffer, offset, colorOf);
+            TokenPainter painter(buffer, offset, colorOf);
+            tokenizeAndPaint(highlight, textFrom(content, startPos), highlight.passTokens,
+                             [&](std::span<const HighlightToken> tokens) { painter.paint(tokens); });
+            painter.finish();
             return;
         } catch (const std::exception& error) {
             std::cerr << "🔴 Exception in " << language << " applyHighlighting: " << error.what() << std::endl;
@@ -79,10 +81,12 @@ void CppHighlight::applyHighlighting(const std::string& content, std::vector<Hig
               << ", start_pos: " << startPos << std::endl;
     try {
         updateThemeColors();
-        tokenizeInto(textFrom(content, startPos), passTokens);
-        std::cout << "After tokenize, tokens size: " << passTokens.size() << std::endl;
         const KindColorTable colors([&](int32_t kind) { return colorOf(kind); });
-        const size_t written = paintTokens(passTokens, buffer, offset, colors);
+        TokenPainter painter(buffer, offset, colors);
+        const size_t made = tokenizeAndPaint(*this, textFrom(content, startPos), passTokens,
+                                             [&](std::span<const HighlightToken> tokens) { painter.paint(tokens); });
+        const size_t written = painter.finish();
+        std::cout << "After tokenize, tokens size: " << made << std::endl;
         std::cout << "Exiting C++ applyHighlighting, changed " << written << " color values" << std::endl;
         return;
     } catch (const std::exception& error) {
@@ -97,8 +101,11 @@ void PythonHighlight::applyHighlighting(const std::string& content, std::vector<
 {
     try {
         updateThemeColors();
-        tokenizeInto(textFrom(content, startPos), passTokens);
-        paintTokens(passTokens, buffer, offsetOf(startPos), KindColorTable([&](int32_t kind) { return colorOf(kind); }));
+        const KindColorTable colors([&](int32_t kind) { return colorOf(kind); });
+        TokenPainter painter(buffer, offsetOf(startPos), colors);
+        tokenizeAndPaint(*this, textFrom(content, startPos), passTokens,
+                         [&](std::span<const HighlightToken> tokens) { painter.paint(tokens); });
+        painter.finish();
     } catch (const std::exception& error) {
         std::cerr << "🔴 Exception in applyHighlighting: " << error.what() << std::endl;
     }
@@ -111,21 +118,28 @@ void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<Hi
     try {
         updateThemeColors();
         const std::string_view text = textFrom(content, startPos);
-        tokenizeInto(text, passTokens);
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
+        TokenPainter painter(buffer, offset, colorOfKind);
         TokenList blockTokens;
-        for (const HighlightToken& token : passTokens) {
-            if (token.kind != ScriptBlock && token.kind != StyleBlock) {
-                paintTokens(std::span(&token, 1), buffer, offset, colorOfKind);
-                continue;
+        tokenizeAndPaint(*this, text, passTokens, [&](std::span<const HighlightToken> tokens) {
+            for (const HighlightToken& token : tokens) {
+                if (token.kind != ScriptBlock && token.kind != StyleBlock) {
+                    painter.paint(std::span(&token, 1));
+                    continue;
+                }
+                // The block's own tokens, at their places in the text.
+                const std::string_view block = tokenText(text, token);
+                blockTokens.clear();
+                for (size_t pos = 0; pos < block.size();) {
+                    HighlightToken inner = token.kind == ScriptBlock ? lexEmbeddedScript(block, pos)
+                                                                     : lexEmbeddedStyle(block, pos);
+                    inner.start += token.start;
+                    blockTokens.push_back(inner);
+                }
+                painter.paint(blockTokens);
             }
-            const std::string_view block = tokenText(text, token);
-            blockTokens.clear();
-            for (size_t pos = 0; pos < block.size();)
-                blockTokens.push_back(token.kind == ScriptBlock ? lexEmbeddedScript(block, pos)
-                                                                : lexEmbeddedStyle(block, pos));
-            paintTokens(blockTokens, buffer, offset + size_t(token.start), colorOfKind);
-        }
+        });
+        painter.finish();
     } catch (const std::exception& error) {
         std::cerr << "Exception in HTML applyHighlighting: " << error.what() << std::endl;
     }
@@ -137,12 +151,22 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         updateThemeColors();
         if (buffer.size() < content.size())
             buffer.resize(content.size(), colors[TextColor]);
-        std::fill(buffer.begin(), buffer.begin() + std::ptrdiff_t(content.size()), colors[TextColor]);
-        tokenizeInto(textFrom(content, startPos), passTokens);
-        std::erase_if(passTokens, [&](const HighlightToken& token) {
-            return token.start >= content.size() || token.start + token.length > content.size();
-        });
-        paintTokens(passTokens, buffer, offsetOf(startPos), KindColorTable([&](int32_t kind) { return colorOf(kind); }));
+        // The text colour under every byte no token covers, as if the buffer had been filled with it first.
+        const size_t offset = std::min(offsetOf(startPos), content.size());
+        std::fill(buffer.begin(), buffer.begin() + std::ptrdiff_t(offset), colors[TextColor]);
+        const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
+        TokenPainter painter(buffer, offset, colorOfKind, colors[TextColor], content.size());
+        try {
+            tokenizeAndPaint(*this, textFrom(content, startPos), passTokens, [&](std::span<const HighlightToken> tokens) {
+                for (const HighlightToken& token : tokens)
+                    if (token.start < content.size() && token.start + token.length <= content.size())
+                        painter.paint(std::span(&token, 1));
+            });
+        } catch (...) {
+            painter.finish();
+            throw;
+        }
+        painter.finish();
     } catch (...) {
         // Colouring ends; the colours written so far stay.
     }

@@ -57,11 +57,12 @@ HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos
     pos = wordEnd(text, wordStart, false);
     const std::string_view word = text.substr(wordStart, pos - wordStart);
     if (!verbatim) {
-        if (keywords.contains(word))
+        const uint8_t sets = wordKinds.of(word);
+        if (sets & 1)
             return token(Keyword, start, pos);
-        if (types.contains(word))
+        if (sets & 2)
             return token(PrimitiveType, start, pos);
-        if (literals.contains(word))
+        if (sets & 4)
             return token(Keyword, start, pos);
     }
     const char next = nextNonBlank(text, pos, isBlankOrFeed);
@@ -93,11 +94,12 @@ HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, 
     const size_t start = pos;
     pos = wordEnd(text, pos, true);
     const std::string_view word = text.substr(start, pos - start);
-    if (keywords.contains(word))
+    const uint8_t sets = wordKinds.of(word);
+    if (sets & 1)
         return token(Keyword, start, pos);
-    if (types.contains(word))
+    if (sets & 2)
         return token(PrimitiveType, start, pos);
-    if (literals.contains(word))
+    if (sets & 4)
         return token(Keyword, start, pos);
     const char next = nextNonBlank(text, pos, isBlankOrFeed);
     const bool capital = !word.empty() && isUpper(word[0]);
@@ -127,13 +129,14 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
     if (word.empty())
         return token(Other, start, pos);
     const char next = nextNonBlank(text, pos, isBlank);
-    if (keywords.contains(word)) {
+    const uint8_t sets = wordKinds.of(word);
+    if (sets & 1) {
         if (!oneOf(word, { "class", "interface", "enum", "type", "namespace" }))
             return token(Keyword, start, pos);
         if (isLetter(next) || next == '_' || next == '$')
             return token(Keyword, start, pos);
     }
-    if (types.contains(word))
+    if (sets & 2)
         return token(Type, start, pos);
     const bool capital = isUpper(word[0]);
     const HighlightToken* previous = previousToken(tokens);
@@ -181,9 +184,10 @@ HighlightToken PythonHighlight::lexIdentifier(std::string_view text, size_t& pos
     const std::string_view word = text.substr(start, pos - start);
     if (start > 0 && text[start - 1] == '@')
         return token(Decorator, start, pos);
-    if (keywords.contains(word))
+    const uint8_t sets = wordKinds.of(word);
+    if (sets & 1)
         return token(word == "class" ? ClassKeyword : Keyword, start, pos);
-    if (builtins.contains(word))
+    if (sets & 2)
         return token(Builtin, start, pos);
     if (word == "self")
         return token(Self, start, pos);
@@ -196,9 +200,10 @@ HighlightToken JsxHighlight::lexIdentifier(std::string_view text, size_t& pos) c
     const size_t start = pos;
     pos = wordEnd(text, pos, true);
     const std::string_view word = text.substr(start, pos - start);
-    if (keywords.contains(word))
+    const uint8_t sets = wordKinds.of(word);
+    if (sets & 1)
         return token(Keyword, start, pos);
-    if (reactHooks.contains(word))
+    if (sets & 2)
         return token(ReactHook, start, pos);
     if (nextNonBlank(text, pos, isBlank) == '(')
         return token(Function, start, pos);

@@ -72,7 +72,7 @@ namespace {
 
 } // namespace
 
-void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
 {
     tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
@@ -144,7 +144,7 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens) con
         tokens.push_back(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {
-        runTokenizerLoop(text, tokens, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
+        runTokenizerLoop(text, tokens, drain, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
     });
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 } // namespace
 
-void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
 {
     tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
@@ -59,10 +59,10 @@ void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
     std::cout << "Inside C++ tokenizer.." << std::endl;
     catchTokenizerFailure("🔴 Exception in C++ tokenize: ", "🔴 Unknown exception in C++ tokenize", [&] {
         std::cout << "Starting C++ tokenization loop" << std::endl;
-        runTokenizerLoop(text, tokens, 2, "C++ Tokenizer exceeded maximum iterations. Possible infinite loop.", -1, step);
+        runTokenizerLoop(text, tokens, drain, 2, "C++ Tokenizer exceeded maximum iterations. Possible infinite loop.", -1, step);
         std::cout << "Finished C++ tokenization loop" << std::endl;
     });
-    std::cout << "Exiting C++ tokenizer, tokens size: " << tokens.size() << std::endl;
+    std::cout << "Exiting C++ tokenizer, tokens size: " << (drain ? drain->count(tokens) : tokens.size()) << std::endl;
 }
 
 } // namespace Kav

@@ -7,7 +7,7 @@ namespace Kav {
 using namespace Chars;
 using namespace CssTokenKind;
 
-void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
+void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain)
 {
     tokens.clear();
     blockState = 0;
@@ -65,7 +65,7 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
         tokens.push_back(lexValue(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize", [&] {
-        runTokenizerLoop(text, tokens, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
+        runTokenizerLoop(text, tokens, drain, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
     });
 }
 

@@ -20,7 +20,7 @@ namespace {
 } // namespace
 
 // Every step moves forward, so the loop needs no cap.
-void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
 {
     tokens.clear();
     bool inScript = false, inStyle = false;
@@ -30,6 +30,7 @@ void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
         pos = end;
     };
     while (pos < text.size()) {
+        TokenDrain::between(tokens, drain);
         const size_t start = pos;
         if (inScript || inStyle) {
             emit(inScript ? ScriptBlock : StyleBlock, start, blockEnd(text, pos, inScript ? "</script>" : "</style>"));

@@ -7,7 +7,7 @@ namespace Kav {
 using namespace Chars;
 using namespace JavaTokenKind;
 
-void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
 {
     tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
@@ -60,7 +60,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
         tokens.push_back(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in Java tokenize: ", "🔴 Unknown exception in Java tokenize", [&] {
-        runTokenizerLoop(text, tokens, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
+        runTokenizerLoop(text, tokens, drain, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
     });
 }
 

@@ -9,7 +9,7 @@ using namespace Chars;
 using namespace JsxTokenKind;
 
 // No handler of its own: an exception reaches applyHighlighting, which swallows it.
-void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
 {
     tokens.clear();
     if (text.empty())
@@ -27,6 +27,7 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
         return false;
     };
     while (pos < text.size()) {
+        TokenDrain::between(tokens, drain);
         ++iterations;
         const size_t start = pos;
         const char c = text[pos];

@@ -7,7 +7,7 @@ namespace Kav {
 using namespace Chars;
 using namespace PythonTokenKind;
 
-void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
 {
     tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
@@ -36,7 +36,7 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) con
         tokens.push_back(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in tokenize: ", "🔴 Unknown exception in tokenize", [&] {
-        runTokenizerLoop(text, tokens, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
+        runTokenizerLoop(text, tokens, drain, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
     });
 }
 

@@ -14,10 +14,11 @@ namespace Kav {
 // tokens and moves `pos`. A step that leaves `pos` where it was is followed by a one-byte token of
 // `noProgressKind` (none when it is negative) and the position moves on by one, so every iteration moves.
 // The cap (`capFactor` times the text's length) is a guard a correct tokenizer never reaches; reaching it
-// writes `capMessage` to standard error and keeps the tokens so far.
+// writes `capMessage` to standard error and keeps the tokens so far. Between steps the tokens go to `drain`
+// (TokenDrain::between).
 template <typename Step>
-void runTokenizerLoop(std::string_view text, TokenList& tokens, size_t capFactor, const char* capMessage,
-                      int32_t noProgressKind, Step step)
+void runTokenizerLoop(std::string_view text, TokenList& tokens, TokenDrain* drain, size_t capFactor,
+                      const char* capMessage, int32_t noProgressKind, Step step)
 {
     const size_t cap = capFactor * text.size();
     size_t pos = 0;
@@ -33,6 +34,7 @@ void runTokenizerLoop(std::string_view text, TokenList& tokens, size_t capFactor
                 tokens.push_back({ noProgressKind, pos, 1 });
             ++pos;
         }
+        TokenDrain::between(tokens, drain);
     }
 }
 

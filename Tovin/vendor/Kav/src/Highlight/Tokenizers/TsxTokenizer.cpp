@@ -69,7 +69,7 @@ namespace {
 
 } // namespace
 
-void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
+void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain)
 {
     tokens.clear();
     lexerState = TsxLexState::Code;
@@ -224,7 +224,7 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
             codeStep(pos);
     };
     catchTokenizerFailure("🔴 Exception in TSX tokenize: ", "🔴 Unknown exception in TSX tokenize", [&] {
-        runTokenizerLoop(text, tokens, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other,
+        runTokenizerLoop(text, tokens, drain, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other,
                          step);
     });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,36 @@ using TokenList = std::vector<HighlightToken>;
 
 // The index of the last token whose kind is not 0 (whitespace in every language but JSX), or -1.
 int32_t lastNonWhitespaceToken(const TokenList& tokens);
+
+// Where a colouring pass sends the tokens while the tokenizer runs, so that the pass keeps no list of the
+// whole text: once the tokenizer's list holds `Batch` tokens it hands them over, keeping only its last
+// significant token (all a tokenizer looks back at) as the list's first entry, already handed over.
+class TokenDrain {
+public:
+    static constexpr size_t Batch = 512;
+    virtual ~TokenDrain() = default;
+    // The next tokens in text order.
+    virtual void take(std::span<const HighlightToken> tokens) = 0;
+
+    // Called by a tokenizer between its steps.
+    static void between(TokenList& tokens, TokenDrain* drain)
+    {
+        if (drain && tokens.size() >= Batch)
+            drain->handOver(tokens);
+    }
+    // The tokens left at the end of the pass.
+    void finish(const TokenList& tokens);
+    // How many tokens the pass made so far, with those in `tokens`.
+    size_t count(const TokenList& tokens) const { return m_Taken + tokens.size() - m_Kept; }
+    // How many tokens were handed over.
+    size_t taken() const { return m_Taken; }
+
+private:
+    void handOver(TokenList& tokens);
+
+    size_t m_Kept = 0; // 1 while the list's first token was handed over already
+    size_t m_Taken = 0;
+};
 
 // The text a token covers.
 inline std::string_view tokenText(std::string_view text, const HighlightToken& token)

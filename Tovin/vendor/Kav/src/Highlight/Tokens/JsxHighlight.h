@@ -29,6 +29,8 @@ public:
     Settings* settings;
     WordSet keywords;
     WordSet reactHooks;
+    // The two sets above as bits of one table (1 keywords, 2 hooks): one lookup per word.
+    WordKinds wordKinds;
     WordSet operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
@@ -41,8 +43,9 @@ public:
         tokenizeInto(text, tokens);
         return tokens;
     }
-    // The same into `tokens` (cleared first), whose storage a colouring pass reuses.
-    void tokenizeInto(std::string_view text, TokenList& tokens) const;
+    // The same into `tokens` (cleared first), whose storage a colouring pass reuses; with a drain (a colouring
+    // pass) the tokens go to it as they come, and `tokens` ends with those the drain has not taken.
+    void tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain = nullptr) const;
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;

@@ -30,6 +30,8 @@ public:
     Settings* settings;
     WordSet keywords;
     WordSet types;
+    // The two sets above as bits of one table (1 keywords, 2 types): one lookup per word.
+    WordKinds wordKinds;
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
@@ -44,8 +46,9 @@ public:
         tokenizeInto(text, tokens);
         return tokens;
     }
-    // The same into `tokens` (cleared first), whose storage a colouring pass reuses.
-    void tokenizeInto(std::string_view text, TokenList& tokens);
+    // The same into `tokens` (cleared first), whose storage a colouring pass reuses; with a drain (a colouring
+    // pass) the tokens go to it as they come, and `tokens` ends with those the drain has not taken.
+    void tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain = nullptr);
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;

@@ -1,6 +1,9 @@
 #include "Highlight/TreeSitter/TreeSitterHighlighter.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -8,7 +11,6 @@
 #include <string_view>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <tree_sitter/api.h>
 
@@ -33,6 +35,13 @@ namespace {
         std::unordered_map<std::string, TSQuery*> queries;
         std::set<std::string> refusedGrammars;
         TreeSitterHighlighter::ParseRecord lastParse;
+        // The colours of previousText, painted with previousTable and previousQuery: an incremental highlight
+        // paints again only the lines its edit changed. Empty when there are none.
+        std::vector<HighlightColor> previousColors;
+        SharedThemeColors::Table previousTable {};
+        const TSQuery* previousQuery = nullptr;
+        // One bit per byte: a capture that is not weak starts there (reused between passes).
+        std::vector<uint64_t> claimedStarts;
 
         void reset()
         {
@@ -40,6 +49,8 @@ namespace {
                 ts_tree_delete(previousTree);
             previousTree = nullptr;
             previousText.clear();
+            previousColors.clear();
+            previousQuery = nullptr;
         }
     };
 
@@ -128,41 +139,75 @@ namespace {
         return name == "variable" || name == "property" || name == "variable.parameter";
     }
 
-    void applyCaptures(TSQuery* query, TSTree* tree, const std::string& content, std::vector<HighlightColor>& colors)
+    // Paints the captures of `query` that meet the bytes [from, to) into `colors` (one per byte of `content`),
+    // those bytes first taking the text colour; only bytes inside the range are written. Among captures at
+    // one start, a weak one never paints over one that is not; otherwise the last capture wins.
+    void applyCaptures(State& s, TSQuery* query, TSTree* tree, const std::string& content,
+                       std::vector<HighlightColor>& colors, const SharedThemeColors::Table& table, uint32_t from,
+                       uint32_t to)
     {
-        const SharedThemeColors::Table table = SharedThemeColors::table();
-        std::fill(colors.begin(), colors.end(), table[SharedThemeColors::Text]);
+        if (from >= to)
+            return;
+        std::fill(colors.begin() + from, colors.begin() + to, table[SharedThemeColors::Text]);
+        s.claimedStarts.assign((content.size() + 64) / 64, 0);
+        const auto claimed = [&](uint32_t start) { return (s.claimedStarts[start / 64] >> (start % 64)) & 1; };
+        // What each capture name of the query means, looked up once per pass rather than per capture.
+        struct CaptureInfo {
+            HighlightColor color;
+            bool weak = false;
+            bool type = false;
+        };
+        std::vector<CaptureInfo> captures(ts_query_capture_count(query));
+        for (uint32_t id = 0; id < captures.size(); ++id) {
+            uint32_t nameLength = 0;
+            const char* nameData = ts_query_capture_name_for_id(query, id, &nameLength);
+            const std::string_view name(nameData, nameLength);
+            bool known = false;
+            captures[id] = { table[slotOfCapture(name, known)], isWeakCapture(name), name == "type" };
+        }
         TSQueryCursor* cursor = ts_query_cursor_new();
+        ts_query_cursor_set_byte_range(cursor, from, to);
         ts_query_cursor_exec(cursor, query, ts_tree_root_node(tree));
-        std::unordered_set<uint32_t> claimedStarts;
         const size_t length = content.size();
         TSQueryMatch match;
         while (ts_query_cursor_next_match(cursor, &match)) {
             for (uint16_t i = 0; i < match.capture_count; ++i) {
                 const TSQueryCapture& capture = match.captures[i];
-                uint32_t nameLength = 0;
-                const char* nameData = ts_query_capture_name_for_id(query, capture.index, &nameLength);
-                const std::string_view name(nameData, nameLength);
+                const CaptureInfo& info = captures[capture.index];
                 const uint32_t start = ts_node_start_byte(capture.node);
                 const uint32_t end = ts_node_end_byte(capture.node);
-                const bool weak = isWeakCapture(name);
-                if (weak && claimedStarts.contains(start))
+                const bool weak = info.weak;
+                if (weak && start < length && claimed(start))
                     continue;
-                bool known = false;
-                HighlightColor color = table[slotOfCapture(name, known)];
-                if (name == "type" && end - start == 4 && content.compare(start, 4, "void") == 0)
+                HighlightColor color = info.color;
+                if (info.type && end - start == 4 && content.compare(start, 4, "void") == 0)
                     color = table[SharedThemeColors::Keyword];
                 if (end <= length && start <= end && length > 0) {
-                    const size_t from = std::min<size_t>(start, length - 1);
-                    const size_t to = std::min<size_t>(end, std::min(length, colors.size()));
-                    for (size_t byte = from; byte < to; ++byte)
+                    const size_t begin = std::max<size_t>(std::min<size_t>(start, length - 1), from);
+                    const size_t stop = std::min<size_t>(end, to);
+                    for (size_t byte = begin; byte < stop; ++byte)
                         colors[byte] = color;
                 }
-                if (!weak)
-                    claimedStarts.insert(start);
+                if (!weak && start < length)
+                    s.claimedStarts[start / 64] |= uint64_t(1) << (start % 64);
             }
         }
         ts_query_cursor_delete(cursor);
+    }
+
+    // The start of the line holding `pos` and the end of the line holding `end - 1` (after its line feed).
+    std::pair<uint32_t, uint32_t> wholeLines(const std::string& content, uint32_t pos, uint32_t end)
+    {
+        const size_t lineStart = pos == 0 ? std::string::npos : content.rfind('\n', pos - 1);
+        const uint32_t from = lineStart == std::string::npos ? 0 : uint32_t(lineStart + 1);
+        const size_t lineEnd = end == 0 ? std::string::npos : content.find('\n', end - 1);
+        const uint32_t to = lineEnd == std::string::npos ? uint32_t(content.size()) : uint32_t(lineEnd + 1);
+        return { from, std::max(from, to) };
+    }
+
+    bool sameTable(const SharedThemeColors::Table& a, const SharedThemeColors::Table& b)
+    {
+        return std::memcmp(a.data(), b.data(), sizeof(SharedThemeColors::Table)) == 0;
     }
 
 } // namespace
@@ -260,6 +305,9 @@ void TreeSitterHighlighter::highlight(const std::string& content, std::vector<Hi
         return;
     }
     TSTree* tree = nullptr;
+    // The bytes whose colours may differ from the previous pass's (all of them after a full parse).
+    uint32_t changedFrom = 0, changedTo = uint32_t(content.size());
+    bool partial = false;
     if (!s.previousText.empty() && s.previousTree) {
         const ParseRecord edit = editBetween(s.previousText, content);
         const TSInputEdit inputEdit { edit.start, edit.oldEnd, edit.newEnd, { 0, edit.start }, { 0, edit.oldEnd },
@@ -268,17 +316,57 @@ void TreeSitterHighlighter::highlight(const std::string& content, std::vector<Hi
         const TSInput input { const_cast<std::string*>(&content), readContent, TSInputEncodingUTF8 };
         tree = ts_parser_parse(s.parser, s.previousTree, input);
         s.lastParse = edit;
+        if (tree && s.previousColors.size() == s.previousText.size()) {
+            // The edit's own bytes and every range whose syntax changed, on whole lines.
+            changedFrom = edit.start;
+            changedTo = edit.newEnd;
+            uint32_t count = 0;
+            TSRange* ranges = ts_tree_get_changed_ranges(s.previousTree, tree, &count);
+            for (uint32_t i = 0; i < count; ++i) {
+                changedFrom = std::min(changedFrom, ranges[i].start_byte);
+                changedTo = std::max(changedTo, ranges[i].end_byte);
+            }
+            free(ranges);
+            changedTo = std::min(changedTo, uint32_t(content.size()));
+            changedFrom = std::min(changedFrom, changedTo);
+            if (changedTo > changedFrom)
+                std::tie(changedFrom, changedTo) = wholeLines(content, changedFrom, changedTo);
+            // The old colours move with the text after the edit.
+            if (edit.newEnd > edit.oldEnd)
+                s.previousColors.insert(s.previousColors.begin() + edit.oldEnd, edit.newEnd - edit.oldEnd, HighlightColor {});
+            else
+                s.previousColors.erase(s.previousColors.begin() + edit.newEnd, s.previousColors.begin() + edit.oldEnd);
+            partial = true;
+        }
     } else {
         tree = ts_parser_parse_string(s.parser, nullptr, content.data(), uint32_t(content.size()));
         s.lastParse = { false, 0, 0, uint32_t(content.size()) };
     }
+    std::vector<HighlightColor> painted = std::move(s.previousColors);
+    const TSQuery* paintedQuery = s.previousQuery;
+    if (partial && s.previousText == content)
+        changedFrom = changedTo = 0; // the same text parses to the same tree: nothing to paint again
     s.reset();
     if (!tree)
         return;
     s.previousTree = tree;
     s.previousText = content;
-    if (TSQuery* query = loadQuery(s, choice.grammar, choice.queryPath))
-        applyCaptures(query, tree, content, colors);
+    TSQuery* query = loadQuery(s, choice.grammar, choice.queryPath);
+    if (!query)
+        return;
+    const SharedThemeColors::Table table = SharedThemeColors::table();
+    if (!partial || query != paintedQuery || !sameTable(table, s.previousTable)) {
+        changedFrom = 0;
+        changedTo = uint32_t(content.size());
+    }
+    painted.resize(content.size());
+    applyCaptures(s, query, tree, content, painted, table, changedFrom, changedTo);
+    const size_t shown = std::min(colors.size(), painted.size());
+    std::copy(painted.begin(), painted.begin() + std::ptrdiff_t(shown), colors.begin());
+    std::fill(colors.begin() + std::ptrdiff_t(shown), colors.end(), table[SharedThemeColors::Text]);
+    s.previousColors = std::move(painted);
+    s.previousTable = table;
+    s.previousQuery = query;
 }
 
 void TreeSitterHighlighter::clearQueryCache()
@@ -288,6 +376,8 @@ void TreeSitterHighlighter::clearQueryCache()
     for (auto& [path, query] : s.queries)
         ts_query_delete(query);
     s.queries.clear();
+    s.previousColors.clear();
+    s.previousQuery = nullptr;
 }
 
 bool TreeSitterHighlighter::grammarsAvailable() { return Grammars::available(); }

@@ -89,12 +89,18 @@ namespace {
 CSharpHighlight::CSharpHighlight(Settings* settingsRef)
     : settings(settingsRef), keywords(CSharpKeywords), types(CSharpTypes), literals(CSharpLiterals), operators(CSharpOperators)
 {
+    wordKinds.add(CSharpKeywords, 1);
+    wordKinds.add(CSharpTypes, 2);
+    wordKinds.add(CSharpLiterals, 4);
     colors.fill(TransparentBlack);
 }
 
 JavaHighlight::JavaHighlight(Settings* settingsRef)
     : settings(settingsRef), keywords(JavaKeywords), types(JavaTypes), literals(JavaLiterals), operators(JavaOperators)
 {
+    wordKinds.add(JavaKeywords, 1);
+    wordKinds.add(JavaTypes, 2);
+    wordKinds.add(JavaLiterals, 4);
     colors.fill(TransparentBlack);
 }
 

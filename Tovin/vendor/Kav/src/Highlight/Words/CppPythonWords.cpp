@@ -66,6 +66,8 @@ CppHighlight::CppHighlight(Settings* settingsRef)
 PythonHighlight::PythonHighlight(Settings* settingsRef)
     : settings(settingsRef), keywords(PythonKeywords), builtins(PythonBuiltins), operators(PythonOperators)
 {
+    wordKinds.add(PythonKeywords, 1);
+    wordKinds.add(PythonBuiltins, 2);
     colors.fill(TransparentBlack);
 }
 

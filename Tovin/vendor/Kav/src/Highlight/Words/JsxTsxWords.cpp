@@ -67,12 +67,16 @@ namespace {
 JsxHighlight::JsxHighlight(Settings* settingsRef)
     : settings(settingsRef), keywords(JsxKeywords), reactHooks(JsxReactHooks), operators(JsxOperators)
 {
+    wordKinds.add(JsxKeywords, 1);
+    wordKinds.add(JsxReactHooks, 2);
     colors.fill(TransparentBlack);
 }
 
 TsxHighlight::TsxHighlight(Settings* settingsRef)
     : settings(settingsRef), keywords(TsxKeywords), types(TsxTypes), operators(TsxOperators)
 {
+    wordKinds.add(TsxKeywords, 1);
+    wordKinds.add(TsxTypes, 2);
     colors.fill(TransparentBlack);
 }
 

@@ -11,7 +11,10 @@ namespace Kav {
 
 // An open-addressing table of words, looked up once per scanned identifier or operator candidate: exact,
 // case-sensitive membership of whole words. The keys are views of the static lists in Words/, so a table
-// copies no text; at most a quarter of its slots are used, so a miss ends within a probe or two.
+// copies no text. A lookup first asks whether each of the word's first three bytes occurs at that place in
+// some entry (most candidates end there), then compares the first eight bytes packed into one integer and the
+// length, and the whole word only beyond eight bytes. At most a quarter of the slots are used, so a miss that
+// passes the byte test ends within a probe or two.
 template <typename Value>
 class WordTable {
 public:
@@ -28,16 +31,28 @@ public:
         ++m_Count;
     }
 
+    // Replaces the value of a word already there.
+    void insertOr(std::string_view word, Value value)
+    {
+        if (const Value* slot = find(word))
+            *const_cast<Value*>(slot) = value;
+    }
+
     const Value* find(std::string_view word) const
     {
-        if (m_Slots.empty() || word.empty() || word.size() > m_LongestWord)
+        const size_t size = word.size();
+        if (size - 1 >= m_LongestWord) // empty or longer than every entry
             return nullptr;
+        for (size_t i = 0; i < size && i < FilteredBytes; ++i)
+            if (!hasByteAt(i, uint8_t(word[i])))
+                return nullptr;
+        const uint64_t key = packed(word);
         const size_t mask = m_Slots.size() - 1;
-        for (size_t slot = hash(word) & mask;; slot = (slot + 1) & mask) {
+        for (size_t slot = hash(key, size) & mask;; slot = (slot + 1) & mask) {
             const Slot& entry = m_Slots[slot];
             if (entry.word.empty())
                 return nullptr;
-            if (entry.word == word)
+            if (entry.key == key && entry.word.size() == size && (size <= 8 || entry.word == word))
                 return &entry.value;
         }
     }
@@ -45,27 +60,43 @@ public:
     size_t size() const { return m_Count; }
 
 private:
+    static constexpr size_t FilteredBytes = 3;
+
     struct Slot {
+        uint64_t key = 0;
         std::string_view word;
         Value value {};
     };
 
-    static size_t hash(std::string_view word)
+    // The first eight bytes (fewer for a shorter word), the first in the lowest byte.
+    static uint64_t packed(std::string_view word)
     {
-        uint64_t h = 1469598103934665603ull;
-        for (char c : word)
-            h = (h ^ uint8_t(c)) * 1099511628211ull;
-        return size_t(h ^ (h >> 29));
+        uint64_t key = 0;
+        const size_t n = std::min<size_t>(word.size(), 8);
+        for (size_t i = 0; i < n; ++i)
+            key |= uint64_t(uint8_t(word[i])) << (8 * i);
+        return key;
     }
+
+    static size_t hash(uint64_t key, size_t size)
+    {
+        const uint64_t h = (key ^ (uint64_t(size) << 59)) * 0x9E3779B97F4A7C15ull;
+        return size_t(h ^ (h >> 31));
+    }
+
+    bool hasByteAt(size_t index, uint8_t byte) const { return (m_BytesAt[index][byte >> 6] >> (byte & 63)) & 1; }
 
     void place(std::string_view word, Value value)
     {
+        const uint64_t key = packed(word);
         const size_t mask = m_Slots.size() - 1;
-        size_t slot = hash(word) & mask;
+        size_t slot = hash(key, word.size()) & mask;
         while (!m_Slots[slot].word.empty())
             slot = (slot + 1) & mask;
-        m_Slots[slot] = { word, value };
+        m_Slots[slot] = { key, word, value };
         m_LongestWord = std::max(m_LongestWord, word.size());
+        for (size_t i = 0; i < word.size() && i < FilteredBytes; ++i)
+            m_BytesAt[i][uint8_t(word[i]) >> 6] |= uint64_t(1) << (uint8_t(word[i]) & 63);
     }
 
     void grow()
@@ -80,6 +111,8 @@ private:
     std::vector<Slot> m_Slots;
     size_t m_Count = 0;
     size_t m_LongestWord = 0;
+    // Per position of the first three: which bytes occur there in some entry.
+    std::array<std::array<uint64_t, 4>, FilteredBytes> m_BytesAt {};
 };
 
 // A word set of a highlighter.
@@ -91,6 +124,27 @@ public:
     {
         for (std::string_view word : words)
             insert(word, true);
+    }
+};
+
+// Which of a highlighter's word sets hold a word, one bit per set, so that an identifier needs one lookup
+// however many sets its kind depends on.
+class WordKinds : public WordTable<uint8_t> {
+public:
+    template <size_t N>
+    void add(const std::array<std::string_view, N>& words, uint8_t bit)
+    {
+        for (std::string_view word : words) {
+            if (const uint8_t* bits = find(word))
+                insertOr(word, uint8_t(*bits | bit));
+            else
+                insert(word, bit);
+        }
+    }
+    uint8_t of(std::string_view word) const
+    {
+        const uint8_t* bits = find(word);
+        return bits ? *bits : 0;
     }
 };
 
