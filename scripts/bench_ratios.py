@@ -1,7 +1,8 @@
 """Prints each benchmark's time as a ratio of its baseline, over the result files of one or more programs.
 
-A benchmark named 'X/Subject' is compared with 'X/Baseline'; the limit is taken from the
-benchmark's label 'limit=R' when present. With repetitions the medians are compared, otherwise
+A benchmark named 'X/Subject' is compared with 'X/Baseline', 'X/Subject/A' with 'X/Baseline/A' (or
+'X/Baseline' when there is none), and a group 'X.Y' without a baseline of its own with X's; the limit is
+taken from the benchmark's label 'limit=R' when present. With repetitions the medians are compared, otherwise
 the single runs. Exits 1 when a ratio is over its limit.
 """
 import json
@@ -19,19 +20,37 @@ for path in sys.argv[1:]:
 medians = [b for b in benchmarks if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median"]
 runs = medians or [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]
 
+# The words the benchmark library adds to a name (iterations, timing, repetitions) are not part of the role.
+ADDED = ("iterations:", "manual_time", "real_time", "repeats:", "min_time:", "min_warmup_time:", "threads:")
+
 groups = {}
 for b in runs:
     name = b.get("run_name", b["name"])
     group, _, role = name.partition("/")
-    groups.setdefault(group, {})[role.split("/")[0]] = b
+    role = "/".join(part for part in role.split("/") if not part.startswith(ADDED))
+    groups.setdefault(group, {})[role] = b
+
+
+def baseline_of(group, role):
+    """The baseline a subject of the group is compared with, or None."""
+    argument = role.partition("/")[2]
+    for candidate in (group, group.split(".")[0]):
+        members = groups.get(candidate, {})
+        key = f"Baseline/{argument}" if argument else "Baseline"
+        if key in members:
+            return members[key]
+        if "Baseline" in members:
+            return members["Baseline"]
+    return None
+
 
 over = 0
 for group, members in sorted(groups.items()):
-    base = members.get("Baseline")
-    if base is None:
-        continue
     for role, b in sorted(members.items()):
-        if role == "Baseline":
+        if role.split("/")[0] == "Baseline":
+            continue
+        base = baseline_of(group, role)
+        if base is None:
             continue
         ratio = b["real_time"] / base["real_time"] if base["real_time"] else float("inf")
         limit = None

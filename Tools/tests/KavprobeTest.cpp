@@ -24,11 +24,11 @@ struct ProbeResult {
     std::string err;
 };
 
-ProbeResult RunKavprobe(const TempDirectory& scratch, const std::string& arguments)
+ProbeResult RunKavprobe(const TempDirectory& scratch, const std::string& arguments, const std::string& environment = "")
 {
     const std::filesystem::path out = scratch.Path() / "stdout.txt";
     const std::filesystem::path err = scratch.Path() / "stderr.txt";
-    const std::string command = std::string(TV_KAVPROBE_PATH) + " " + arguments + " >" + out.string() + " 2>" + err.string();
+    const std::string command = environment + TV_KAVPROBE_PATH + " " + arguments + " >" + out.string() + " 2>" + err.string();
     const int status = std::system(command.c_str());
     return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadTextFile(out), ReadTextFile(err) };
 }
@@ -70,16 +70,28 @@ TEST(KavprobeTest, WorkspacePrintsRootSettingsChangesAndFonts)
     EXPECT_EQ(RunKavprobe(scratch, "workspace " + (scratch.Path() / "missing").string()).code, 1);
 }
 
-TEST(KavprobeTest, AgentStreamsTheAnswerAndKeepsTheConversation)
-{
+// A scratch tree for one probe run: a resource root with its two folders, a project and the key directory
+// below the scratch folder's "config".
+struct ProbeTree {
+    ProbeTree()
+    {
+        for (const std::filesystem::path& directory : { resources / "fonts", resources / "settings", project, keys })
+            std::filesystem::create_directories(directory);
+    }
+
     TempDirectory scratch;
     const std::filesystem::path resources = scratch.Path() / "kav";
     const std::filesystem::path project = scratch.Path() / "project";
     const std::filesystem::path keys = scratch.Path() / "config" / "Tovin" / "keys";
-    std::filesystem::create_directories(resources / "fonts");
-    std::filesystem::create_directories(resources / "settings");
-    std::filesystem::create_directories(project);
-    std::filesystem::create_directories(keys);
+};
+
+TEST(KavprobeTest, AgentStreamsTheAnswerAndKeepsTheConversation)
+{
+    const ProbeTree tree;
+    const TempDirectory& scratch = tree.scratch;
+    const std::filesystem::path& resources = tree.resources;
+    const std::filesystem::path& project = tree.project;
+    const std::filesystem::path& keys = tree.keys;
     FakeServices chat(resources / "ai" / "cacert.pem");
     ASSERT_TRUE(chat.IsRunning());
     WriteTextFile(resources / "settings" / "kav.json", R"({"use_openrouter": true})");
@@ -142,6 +154,49 @@ TEST(KavprobeTest, ToolRunsOneAgentToolCallConfinedToTheProject)
     EXPECT_EQ(run(R"('{"path":"/etc/passwd"}')"),
               "ERROR: '/etc/passwd' is outside the project directory; the agent may use only files inside '" +
                   std::filesystem::weakly_canonical(project).string() + "'.\n");
+}
+
+// generateModel against the model service's fake (its host the project's "tripo_endpoint"), in the default
+// two-stage mode: the preview and the final model land in the Meshes folder beside the project.
+TEST(KavprobeTest, ToolGeneratesAModelThroughTheModelService)
+{
+    const ProbeTree tree;
+    const TempDirectory& scratch = tree.scratch;
+    const std::filesystem::path& resources = tree.resources;
+    const std::filesystem::path& keys = tree.keys;
+    FakeServices model(resources / "ai" / "cacert.pem");
+    ASSERT_TRUE(model.IsRunning());
+    WriteTextFile(resources / "settings" / "kav.json", nlohmann::json { { "tripo_endpoint", model.HubUrl() } }.dump());
+    WriteTextFile(keys / "tripo_key.json", R"({"key": "tk-probe"})");
+    std::filesystem::permissions(keys / "tripo_key.json", std::filesystem::perms(0600));
+    const auto reply = [](const nlohmann::json& body) { return nlohmann::json { { "status", 200 }, { "body", body.dump() } }; };
+    const auto task = [&](const char* id) { return reply({ { "code", 0 }, { "data", { { "task_id", id } } } }); };
+    const auto done = [&](const std::string& file) {
+        return reply({ { "code", 0 }, { "data", { { "status", "success" }, { "output", { { "model", model.HubUrl() + file } } } } } });
+    };
+    const auto rule = [](const char* method, const std::string& path, std::vector<nlohmann::json> replies) {
+        return nlohmann::json { { "method", method }, { "path", path }, { "replies", replies } };
+    };
+    model.Script(nlohmann::json::array({ rule("POST", "/v2/openapi/task", { task("t-1"), task("t-2") }),
+                                         rule("GET", "/v2/openapi/task/t-1", { done("/files/turbo.glb") }),
+                                         rule("GET", "/v2/openapi/task/t-2", { done("/files/hq.glb") }),
+                                         rule("GET", "/files/turbo.glb", { nlohmann::json { { "status", 200 }, { "body", "turbo" } } }),
+                                         rule("GET", "/files/hq.glb", { nlohmann::json { { "status", 200 }, { "body", "final" } } }) })
+                     .dump());
+
+    const ProbeResult run = RunKavprobe(scratch, "tool --resources " + resources.string() + " " + tree.project.string() +
+                                                     R"( generateModel '{"prompt":"car"}')",
+                                        "XDG_CONFIG_HOME=" + (scratch.Path() / "config").string() + " ");
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::filesystem::path meshes = scratch.Path() / "Meshes";
+    EXPECT_EQ(run.out, "SUCCESS: Two-stage generation complete.\nHQ model: " + (meshes / "car.glb").string() +
+                           "\nEntity UUID: 1002\n");
+    EXPECT_EQ(ReadTextFile(meshes / "car.glb"), "final");
+    EXPECT_EQ(ReadTextFile(meshes / "car_turbo.glb"), "turbo");
+    EXPECT_EQ((run.out + run.err).find("tk-probe"), std::string::npos);
+    const nlohmann::json requests = nlohmann::json::parse(model.Requests());
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_NE(requests[0]["headers"].dump().find("Authorization: Bearer tk-probe"), std::string::npos);
 }
 
 } // namespace

@@ -18,21 +18,44 @@
 
 namespace Tovin::Bench {
 
-// A queued scene renderer (its command buffer keeps timers) drawing a 256 x 144 frame of a crate on a ground
-// slab under the sun, on the headless Vulkan device. Renderer is null without a device.
-struct LitCrateFrame {
+// The headless Vulkan device, a runtime asset manager and a scene; the owner makes Renderer, which the
+// destructor drops once the GPU is done. Renderer stays null without a device.
+struct SceneOnDevice {
     VulkanRendererSession Session;
     Ref<RuntimeAssetManager> Assets = Ref<RuntimeAssetManager>::Create();
-    Ref<Scene> Owner = Ref<Scene>::Create("Bench");
+    Ref<Scene> Owner;
     Ref<SceneRenderer> Renderer;
-    SceneRendererCamera Camera;
-    Ref<StaticMesh> Ground, Crate;
 
-    LitCrateFrame()
+    explicit SceneOnDevice(const char* name) : Owner(Ref<Scene>::Create(name))
+    {
+        if (Session.Device)
+            Project::SetActiveAssetManager(Assets);
+    }
+    // Whoever holds more renderer objects drops them before this.
+    ~SceneOnDevice()
     {
         if (!Session.Device)
             return;
-        Project::SetActiveAssetManager(Assets);
+        Session.WaitForGpu();
+        Renderer = nullptr;
+        Owner = nullptr;
+        Session.Execute();
+        Project::SetActiveAssetManager(nullptr);
+        Assets->Shutdown();
+        AssetImporter::Shutdown();
+    }
+};
+
+// A queued scene renderer (its command buffer keeps timers) drawing a 256 x 144 frame of a crate on a ground
+// slab under the sun, on the headless Vulkan device. Renderer is null without a device.
+struct LitCrateFrame : SceneOnDevice {
+    SceneRendererCamera Camera;
+    Ref<StaticMesh> Ground, Crate;
+
+    LitCrateFrame() : SceneOnDevice("Bench")
+    {
+        if (!Session.Device)
+            return;
         SceneRendererSpecification specification; // ambient occlusion on by the override
         specification.ViewportWidth = 256;
         specification.ViewportHeight = 144;
@@ -48,18 +71,11 @@ struct LitCrateFrame {
         Ground = AssetManager::GetAsset<StaticMesh>(MeshFactory::CreateBox({10.0f, 1.0f, 10.0f}));
         Crate = AssetManager::GetAsset<StaticMesh>(MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}));
     }
-    // Whoever holds more renderer objects drops them before this.
     ~LitCrateFrame()
     {
-        if (!Session.Device)
-            return;
-        Session.WaitForGpu();
-        Renderer = nullptr;
+        if (Session.Device)
+            Session.WaitForGpu();
         Ground = Crate = nullptr;
-        Session.Execute();
-        Project::SetActiveAssetManager(nullptr);
-        Assets->Shutdown();
-        AssetImporter::Shutdown();
     }
 
     // One frame drawn and finished on the GPU; its timers are read when the next frame begins its command buffer.

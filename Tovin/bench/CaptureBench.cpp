@@ -1,8 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BenchRenderer.h"
+#include "BenchSampleScene.h"
+#include "Tovin/Renderer/OffscreenSwapChain.h"
 #include "Tovin/Core/Buffer.h"
 #include "Tovin/Recording/GrpcCapturePool.h"
 #include "Tovin/Recording/GrpcStepCapture.h"
@@ -101,8 +109,98 @@ void StepCaptureProcess_Subject(benchmark::State& state)
     }
 }
 
+// The sample's frame at the player's size presented on an offscreen swap chain as the player presents it (three
+// images, three frames in flight, the frame index following the swap chain's), its image filled with a
+// picture of a rendered frame's detail; with a capture directory, every presented frame is written there.
+struct PresentedSampleFrame {
+    Bench::SampleScene Sample {1920, 1080};
+    std::unique_ptr<OffscreenSwapChain> SwapChain;
+    std::vector<uint8_t> Picture = std::vector<uint8_t>(size_t(1920) * 1080 * 4);
+    std::filesystem::path Directory;
+
+    explicit PresentedSampleFrame(bool capture)
+    {
+        if (!Sample.Renderer)
+            return;
+        if (capture) {
+            Directory = std::filesystem::temp_directory_path() / ("tovin-frame-capture-" + std::to_string(getpid()));
+            setenv("TV_CAPTURE_DIR", Directory.c_str(), 1);
+        }
+        SwapChain = std::make_unique<OffscreenSwapChain>(Sample.Session.Manager.get());
+        unsetenv("TV_CAPTURE_DIR");
+        if (!SwapChain->Create(1920, 1080))
+            SwapChain = nullptr;
+        // Smooth gradients with a little noise, as a lit frame compresses.
+        for (size_t i = 0; i < Picture.size() / 4; i++) {
+            const uint32_t x = uint32_t(i % 1920), y = uint32_t(i / 1920);
+            const uint32_t noise = (uint32_t(i) * 2654435761u) >> 28;
+            Picture[i * 4 + 0] = uint8_t(x / 8 + noise);
+            Picture[i * 4 + 1] = uint8_t(y / 5 + noise);
+            Picture[i * 4 + 2] = uint8_t((x + y) / 12);
+            Picture[i * 4 + 3] = 255;
+        }
+    }
+    ~PresentedSampleFrame()
+    {
+        SwapChain = nullptr; // waits for the captures to be written
+        if (!Directory.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(Directory, error);
+        }
+    }
+
+    void Frame()
+    {
+        OffscreenSwapChain* swapChain = SwapChain.get();
+        Renderer::Submit([swapChain] {
+            swapChain->BeginFrame();
+            Renderer::RT_SetCurrentFrameIndex(swapChain->GetCurrentFrameIndex());
+        });
+        Sample.Owner->OnRenderRuntime(Sample.Renderer);
+        Renderer::Submit([this, swapChain] {
+            rhi::IDevice* device = Sample.Session.Device;
+            rhi::CommandListHandle list = device->createCommandList();
+            list->open();
+            list->writeTexture(swapChain->GetCurrentImage(), 0, 0, Picture.data(), size_t(1920) * 4);
+            list->close();
+            rhi::ICommandList* lists[] = {list};
+            RenderCommandBuffer::LockQueueMutex();
+            device->executeCommandLists(lists, 1);
+            RenderCommandBuffer::UnlockQueueMutex();
+            swapChain->Present();
+        });
+        Bench::VulkanRendererSession::Execute();
+        Renderer::AdvanceCurrentFrameIndex();
+    }
+};
+
+void PresentedFrame(benchmark::State& state, bool capture)
+{
+    PresentedSampleFrame frame(capture);
+    if (!frame.SwapChain) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    for (int i = 0; i < 3; i++)
+        frame.Frame();
+    for (auto _ : state)
+        frame.Frame();
+}
+
+void FrameCapture_Baseline(benchmark::State& state) { PresentedFrame(state, false); }
+
+// The PNG encoding runs on the writer's threads and the read-back into the slot's staging image rides with the
+// frame, so a captured frame costs the presenting thread a copy of its bytes.
+void FrameCapture_Subject(benchmark::State& state)
+{
+    PresentedFrame(state, true);
+    state.SetLabel("limit=1.1");
+}
+
 } // namespace
 
+BENCHMARK(FrameCapture_Baseline)->Name("FrameCapture/Baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FrameCapture_Subject)->Name("FrameCapture/Subject")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CaptureConvert_Baseline)->Name("CaptureConvert/Baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(CaptureConvert_Subject)->Name("CaptureConvert/Subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepCaptureProcess_Baseline)->Name("StepCaptureProcess/Baseline")->Unit(benchmark::kMicrosecond);

@@ -152,13 +152,18 @@ struct DecodedCopy {
     }
 };
 
-// Decoding every column of an opened file into data read before (so its memory is reused, as the copy's).
+// Decoding every column of an opened file into data read before (so its memory is reused, as the copy's,
+// and no timed read pays for the first touch of fresh pages or the page buffer and decompressor it makes).
 void DecodeEveryColumn(benchmark::State& state, const std::string& codec)
 {
     FileReader reader;
     if (!OpenMotion(state, codec, reader))
         return;
     std::vector<ColumnData> columns;
+    if (!ReadEveryColumn(reader, columns)) {
+        state.SkipWithError("the engine's reader failed on the motion file");
+        return;
+    }
     for (auto _ : state) {
         if (!ReadEveryColumn(reader, columns)) {
             state.SkipWithError("the engine's reader failed on the motion file");

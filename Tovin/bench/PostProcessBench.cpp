@@ -1,12 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
+#include "BenchFullscreenCopy.h"
 #include "BenchLitFrame.h"
-#include "Tovin/Renderer/Framebuffer.h"
-#include "Tovin/Renderer/Material.h"
-#include "Tovin/Renderer/MaterialPass.h"
-#include "Tovin/Renderer/Pipeline.h"
-#include "Tovin/Renderer/RenderPass.h"
-#include "Tovin/Renderer/ShaderLibrary.h"
 
 // The bloom chain and anti-aliasing of a 256 x 144 frame on the headless Vulkan device, each against a
 // fullscreen copy of the scene colour; all three are GPU timer sections, as their command buffers smooth them.
@@ -17,56 +14,19 @@ namespace {
 // The lit frame and a fullscreen copy of its scene colour into a target of the same size.
 struct PostFrame {
     Bench::LitCrateFrame Frame;
-    Ref<RenderCommandBuffer> CopyCommands;
-    Ref<Pipeline> CopyPipeline;
-    Ref<Material> CopyMaterial;
-    Ref<MaterialPass> CopyMaterialPass;
-    Ref<RenderPass> CopyPass;
+    std::unique_ptr<Bench::FullscreenCopy> Copier;
 
     PostFrame()
     {
         if (!Frame.Renderer)
             return;
         Frame.Draw(); // the scene colour has the render size from here on
-        FramebufferSpecification target;
-        target.Width = Frame.Renderer->GetViewportWidth();
-        target.Height = Frame.Renderer->GetViewportHeight();
-        target.Attachments = {ImageFormat::RGBA16F};
-        target.DebugName = "FullscreenCopy";
-        PipelineSpecification pipeline;
-        pipeline.Shader = Renderer::GetShaderLibrary()->Get("TexturePass");
-        pipeline.TargetFramebuffer = Framebuffer::Create(target);
-        pipeline.Layout = {{ShaderDataType::Float3, "a_Position"}, {ShaderDataType::Float2, "a_TexCoord"}};
-        pipeline.DebugName = "FullscreenCopy";
-        CopyPipeline = Pipeline::Create(pipeline);
-        CopyMaterial = Material::Create(CopyPipeline->GetShader(), "FullscreenCopy");
-        CopyMaterial->SetImage("u_Texture", Frame.Renderer->GetResources().GeometryRenderPass->GetOutput(0));
-        CopyMaterial->Set("u_Sampler", Renderer::GetPointSampler());
-        CopyMaterialPass = MaterialPass::Create({CopyPipeline, "FullscreenCopy"});
-        CopyPass = RenderPass::Create({pipeline.TargetFramebuffer, "FullscreenCopy"});
-        CopyCommands = RenderCommandBuffer::Create(0, "FullscreenCopy", true);
-    }
-    ~PostFrame()
-    {
-        CopyCommands = nullptr;
-        CopyPass = nullptr;
-        CopyMaterialPass = nullptr;
-        CopyMaterial = nullptr;
-        CopyPipeline = nullptr;
-        Bench::VulkanRendererSession::Execute();
+        Copier = std::make_unique<Bench::FullscreenCopy>(Frame.Renderer->GetResources().GeometryRenderPass->GetOutput(0));
     }
 
     void Copy()
     {
-        CopyCommands->Begin();
-        Renderer::BeginTimerQuery(CopyCommands, "FullscreenCopy");
-        Renderer::BeginRenderPass(CopyCommands, CopyPass);
-        Renderer::BindPassPipeline(CopyCommands, CopyMaterialPass);
-        Renderer::SubmitFullscreenQuad(CopyCommands, CopyPipeline, CopyMaterial);
-        Renderer::EndRenderPass(CopyCommands);
-        Renderer::EndTimerQuery(CopyCommands);
-        CopyCommands->End();
-        CopyCommands->Submit();
+        Copier->Record();
         Bench::VulkanRendererSession::Execute();
         Frame.Session.WaitForGpu();
     }
@@ -77,7 +37,7 @@ void PostSection(benchmark::State& state, const char* section, const char* label
 {
     PostFrame post;
     if (!section)
-        Bench::MeasureTimers(state, post.CopyCommands, {"FullscreenCopy"}, [&] { post.Copy(); }, 20);
+        Bench::MeasureTimers(state, post.Copier ? post.Copier->Commands : nullptr, {"FullscreenCopy"}, [&] { post.Copy(); }, 20);
     else
         Bench::MeasureTimers(state, post.Frame.Renderer ? post.Frame.Renderer->GetResources().CommandBuffer : nullptr, {section},
                              [&] { post.Frame.Draw(); }, 20);

@@ -1,6 +1,7 @@
 // The agent's tool calls as the model sends them: any tool name and any argument object, run on a scratch
-// project with hooks that answer at once. No call may reach the network or touch a file outside the project.
-// The input is the tool name, a line feed, then the arguments' JSON.
+// project with hooks that answer at once and the services' transfers answered without a socket. No call may
+// reach the network or touch a file outside the project (the model generation writes only into the
+// "Meshes" folder beside it). The input is the tool name, a line feed, then the arguments' JSON.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "Core/ResourceRoot.h"
 #include "Files/DocumentState.h"
 #include "Files/FileExplorer.h"
+#include "Services/ServiceTransfer.h"
 #include "Shell/KavContext.h"
 #include "Shell/Services.h"
 #include "Support/FuzzTarget.h"
@@ -25,6 +27,25 @@ namespace {
 
     std::filesystem::path Project() { return ScratchDirectory() / "project"; }
     std::filesystem::path Outside() { return ScratchDirectory() / "outside.txt"; }
+    std::filesystem::path Meshes() { return ScratchDirectory() / "Meshes"; }
+
+    // The model service as it answers a generation that succeeds at once; the chat service is never asked
+    // (no key is configured).
+    Kav::Services::TransferReply AnswerTransfer(const Kav::Services::Transfer& transfer)
+    {
+        using Kind = Kav::Services::Transfer::Kind;
+        Kav::Services::TransferReply reply;
+        reply.status = 200;
+        if (transfer.kind == Kind::PostMultipart)
+            reply.body = R"({"code":0,"data":{"image_token":"tok"}})";
+        else if (transfer.kind == Kind::PostJson)
+            reply.body = R"({"code":0,"data":{"task_id":"t-1"}})";
+        else if (transfer.kind == Kind::Download)
+            reply.body = "glTF";
+        else
+            reply.body = R"({"code":0,"data":{"status":"success","output":{"model":"https://model.invalid/m.glb"}}})";
+        return reply;
+    }
 
     size_t EntriesBesideTheProject()
     {
@@ -40,6 +61,10 @@ void Setup()
     std::filesystem::create_directories(ScratchDirectory() / "kav" / "fonts");
     std::filesystem::create_directories(ScratchDirectory() / "kav" / "settings");
     Kav::setCustomKavResourceRoot((ScratchDirectory() / "kav").string());
+    Kav::Services::setTransferHook(&AnswerTransfer);
+    // No key of the user's is read: the key directory is the scratch folder's, and empty.
+    setenv("XDG_CONFIG_HOME", (ScratchDirectory() / "config").c_str(), 1);
+    std::filesystem::create_directories(Meshes());
     std::ofstream(Outside()) << "outside";
     s_Context = std::make_unique<Kav::KavContext>();
     Kav::SetCurrentContext(s_Context.get());
@@ -82,11 +107,24 @@ void Run(std::span<const uint8_t> input)
         std::lock_guard lock(s_Agent->editTracker.pendingEditsMutex);
         s_Agent->editTracker.pendingEdits.clear();
     }
+    std::filesystem::remove_all(Meshes());
+    std::filesystem::create_directories(Meshes());
     std::ifstream outside(Outside());
     std::string kept;
     std::getline(outside, kept);
     if (kept != "outside" || EntriesBesideTheProject() != before)
         std::abort(); // a file outside the project was touched
+}
+
+void WriteSeeds(SeedWriter& seeds)
+{
+    seeds.Add("read.txt", "readFile\n{\"path\":\"src/a.txt\",\"start_line\":\"1\"}");
+    seeds.Add("list.txt", "listFiles\n{\"path\":\"..\"}");
+    seeds.Add("create.txt", "createFile\n{\"path\":\"src/b/c.txt\"}");
+    seeds.Add("generate.txt", "generateModel\n{\"prompt\":\"A Red Car\",\"x\":\"1.5\"}");
+    seeds.Add("generate-image.txt", "generateModel\n{\"image_path\":\"src/a.txt\"}");
+    seeds.Add("edit-image.txt", "editImage\n{\"image_path\":\"src/a.txt\",\"prompt\":\"red\"}");
+    seeds.Add("edit.txt", "editFile\n{\"target_file\":\"src/a.txt\",\"instructions\":\"i\",\"code_edit\":\"c\"}");
 }
 
 } // namespace Tovin::Fuzzing

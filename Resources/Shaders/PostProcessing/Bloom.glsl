@@ -29,7 +29,9 @@ layout(push_constant) uniform Params
 
 #pragma stage compute
 #include "Include/Post/Fetch.glslh"
-layout(local_size_x = 4, local_size_y = 4) in;
+// 64 invocations a group: the CPU rasteriser runs a group's invocations in SIMD rows of 8 and pays a fixed cost
+// per group, which 16-invocation groups made most of the chain's time.
+layout(local_size_x = 8, local_size_y = 8) in;
 
 const float kLargest = 65000.0;
 

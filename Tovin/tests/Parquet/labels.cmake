@@ -4,6 +4,7 @@ tovin_test_label(asan
   FileReaderTest.cpp
   FileWriterErrorsTest.cpp
   FileWriterTest.cpp
+  LevelDecodingTest.cpp
   LevelEncodingTest.cpp)
 tovin_test_label(reader
   IndependentReaderTest.cpp

@@ -110,12 +110,12 @@ TEST_F(SceneRendererPostTest, BloomChainOfFourMipsIsOnePairAndOneUpsampleAndNone
     params.ThresholdMinusKnee = settings.Threshold - settings.Knee;
     params.DoubleKnee = 2.0f * settings.Knee;
     params.QuarterOverKnee = 0.25f / settings.Knee;
-    EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "dispatch"), std::vector<std::string>{"dispatch 3 3 1"});
+    EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "dispatch"), std::vector<std::string>{"dispatch 2 2 1"}); // 8 x 8 groups
     EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "setPushConstants"), std::vector<std::string>{Push(params)});
 
-    params.Mode = 1; // mip 1 is 6 x 6: two groups a side; LOD 0, then 1
+    params.Mode = 1; // mip 1 is 6 x 6: one group; LOD 0, then 1
     const std::vector<std::string> down = Section(trace, "Bloom-DownSample");
-    EXPECT_EQ(Lines(down, "dispatch"), (std::vector<std::string>{"dispatch 2 2 1", "dispatch 2 2 1"}));
+    EXPECT_EQ(Lines(down, "dispatch"), (std::vector<std::string>{"dispatch 1 1 1", "dispatch 1 1 1"}));
     BloomParams second = params;
     second.LOD = 1.0f;
     EXPECT_EQ(Lines(down, "setPushConstants"), (std::vector<std::string>{Push(params), Push(second)}));
@@ -124,7 +124,7 @@ TEST_F(SceneRendererPostTest, BloomChainOfFourMipsIsOnePairAndOneUpsampleAndNone
     params.LOD = 0.0f;
     params.UpsampleWidth = params.UpsampleHeight = 6.0f;
     const std::vector<std::string> first = Section(trace, "Bloom-FirstUpsample");
-    EXPECT_EQ(Lines(first, "dispatch"), std::vector<std::string>{"dispatch 3 3 1"});
+    EXPECT_EQ(Lines(first, "dispatch"), std::vector<std::string>{"dispatch 2 2 1"});
     EXPECT_EQ(Lines(first, "setPushConstants"), std::vector<std::string>{Push(params)});
     EXPECT_TRUE(Lines(Section(trace, "Bloom-Upsample"), "dispatch").empty()) << "M - 5 is below 0: no upsample";
     EXPECT_FLOAT_EQ(Composite().Get<float>("u_Uniforms.BloomIntensity"), settings.Intensity);

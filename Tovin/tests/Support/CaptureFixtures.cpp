@@ -37,6 +37,28 @@ void PresentCapturedFrames(DeviceManager& manager, const std::filesystem::path& 
     swapChain.Present();
 }
 
+void PresentClearedFrames(DeviceManager& manager, const std::filesystem::path& directory, uint32_t count)
+{
+    setenv("TV_CAPTURE_DIR", directory.c_str(), 1);
+    OffscreenSwapChain swapChain(&manager);
+    unsetenv("TV_CAPTURE_DIR");
+    ASSERT_TRUE(swapChain.Create(8, 4));
+    rhi::IDevice* device = manager.GetDevice();
+    for (uint32_t i = 0; i < count; i++) {
+        ASSERT_TRUE(swapChain.BeginFrame());
+        rhi::CommandListHandle list = device->createCommandList();
+        list->open();
+        list->clearTextureFloat(swapChain.GetCurrentImage(), rhi::AllSubresourceSet,
+                                rhi::Color { float(i) / 255.0f, float(255 - i) / 255.0f, 0.0f, 0.0f });
+        list->close();
+        rhi::ICommandList* lists[] = { list };
+        device->executeCommandLists(lists, 1);
+        swapChain.Present();
+    }
+}
+
+uint32_t ClearedFramePixel(uint32_t i) { return 0xFF000000u | ((255u - i) << 8) | i; }
+
 void ExpectCapturedFrame(const std::filesystem::path& file, uint32_t pixel)
 {
     int width = 0, height = 0, channels = 0;

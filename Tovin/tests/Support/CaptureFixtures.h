@@ -16,6 +16,12 @@ namespace Tovin::Testing {
 // (the first image again). The manager's specification must ask for two images and two frames.
 void PresentCapturedFrames(DeviceManager& manager, const std::filesystem::path& directory, const rhi::Color& clear);
 
+// `count` frames presented on an 8 x 4 offscreen swap chain of the manager's images and frames in flight, made
+// with TV_CAPTURE_DIR naming `directory`: frame i cleared to red i / 255, green (255 - i) / 255, alpha 0.
+void PresentClearedFrames(DeviceManager& manager, const std::filesystem::path& directory, uint32_t count);
+// What frame i of PresentClearedFrames shows when captured (0xAABBGGRR).
+uint32_t ClearedFramePixel(uint32_t i);
+
 // Every pixel of the captured 8 x 4 PNG is `pixel` (0xAABBGGRR).
 void ExpectCapturedFrame(const std::filesystem::path& file, uint32_t pixel);
 

@@ -189,7 +189,9 @@ private:
     std::string Levels(const uint8_t* data, size_t size, int32_t maxLevel, std::vector<uint8_t>& levels, size_t count,
                        const char* kind, bool skipFullRun, bool& uniform);
     std::string Assemble(size_t count, int64_t groupRows);
-    std::string AssembleDense(int32_t encoding, const uint8_t* data, size_t size, size_t count, int64_t groupRows);
+    // A page without nulls: its repetition levels are read for the offsets alone, never kept.
+    std::string AssembleDense(int32_t encoding, const uint8_t* data, size_t size, size_t count, int64_t groupRows,
+                              const uint8_t* repetitions, size_t repetitionBytes);
 
     const FileReader::Leaf& m_Leaf;
     const ReaderLimits& m_Limits;
@@ -370,17 +372,16 @@ std::string ChunkDecoder::DataPageBody(const PageHeader& header, const uint8_t* 
         position += length;
         return true;
     };
-    const uint8_t* levels = nullptr;
-    size_t levelBytes = 0;
-    if (!levelRange(m_Leaf.MaxRepetition, header.RepetitionBytes, levels, levelBytes))
+    const uint8_t* repetitions = nullptr;
+    size_t repetitionBytes = 0;
+    if (!levelRange(m_Leaf.MaxRepetition, header.RepetitionBytes, repetitions, repetitionBytes))
         return "repetition levels run past the page's end";
-    bool uniform = false;
-    if (std::string error = Levels(levels, levelBytes, m_Leaf.MaxRepetition, m_Repetitions, count, "repetition", false, uniform);
-        !error.empty())
-        return error;
-    if (!levelRange(m_Leaf.MaxDefinition, header.DefinitionBytes, levels, levelBytes))
+    const uint8_t* definitions = nullptr;
+    size_t definitionBytes = 0;
+    if (!levelRange(m_Leaf.MaxDefinition, header.DefinitionBytes, definitions, definitionBytes))
         return "definition levels run past the page's end";
-    if (std::string error = Levels(levels, levelBytes, m_Leaf.MaxDefinition, m_Definitions, count, "definition", true, uniform);
+    bool uniform = false;
+    if (std::string error = Levels(definitions, definitionBytes, m_Leaf.MaxDefinition, m_Definitions, count, "definition", true, uniform);
         !error.empty())
         return error;
     if (v2)
@@ -393,7 +394,10 @@ std::string ChunkDecoder::DataPageBody(const PageHeader& header, const uint8_t* 
         for (size_t i = 0; i < count; ++i)
             present += m_Definitions[i] == m_Leaf.MaxDefinition;
     if (present == count)
-        return AssembleDense(header.Encoding, body + position, size - position, count, groupRows);
+        return AssembleDense(header.Encoding, body + position, size - position, count, groupRows, repetitions, repetitionBytes);
+    if (std::string error = Levels(repetitions, repetitionBytes, m_Leaf.MaxRepetition, m_Repetitions, count, "repetition", false, uniform);
+        !error.empty())
+        return error;
     const bool floating = IsFloating(m_Leaf.Type);
     m_Ints.resize(floating ? 0 : present);
     m_Doubles.resize(floating ? present : 0);
@@ -533,24 +537,33 @@ std::string ChunkDecoder::Assemble(size_t count, int64_t groupRows)
     return {};
 }
 // A page whose every entry is a value (no null and no empty list at any level): the values decode straight
-// into the column and the offsets follow from the repetition levels alone, without a branch per entry.
-std::string ChunkDecoder::AssembleDense(int32_t encoding, const uint8_t* data, size_t size, size_t count, int64_t groupRows)
+// into the column and the offsets follow from the repetition levels alone, read a word of runs at a time.
+std::string ChunkDecoder::AssembleDense(int32_t encoding, const uint8_t* data, size_t size, size_t count, int64_t groupRows,
+                                        const uint8_t* repetitions, size_t repetitionBytes)
 {
-    const uint8_t* repetitions = m_Repetitions.data();
-    size_t rows = 0, inners = 0;
-    for (size_t i = 0; i < count; ++i) {
-        rows += repetitions[i] == 0;
-        inners += repetitions[i] <= 1;
-    }
-    if (m_GroupRowsRead + int64_t(rows) > groupRows)
-        return "holds more rows than the row group's " + std::to_string(groupRows);
-    if (count > 0 && repetitions[0] != 0 && m_Data.RowValidity.empty())
-        return "the first level entry repeats a row";
-    if (count > 0 && repetitions[0] == 2 && m_Data.InnerValidity.empty())
-        return "a repetition level 2 outside an inner list";
-
     const bool floating = IsFloating(m_Leaf.Type);
     const size_t first = m_Data.ValueCount();
+    const int32_t depth = m_Data.ListDepth;
+    // Only the entries that start a row (or an inner list) add an offset; the others are the list's values.
+    const size_t rowsBefore = m_Data.RowOffsets.size(), innersBefore = m_Data.InnerOffsets.size();
+    if (depth >= 1 && count > 0) {
+        HybridDecoder decoder(repetitions, repetitionBytes, BitWidthOf(uint32_t(m_Leaf.MaxRepetition)));
+        uint32_t level = 0;
+        if (!decoder.DecodeListStarts(count, uint32_t(m_Leaf.MaxRepetition), first, m_Data.RowOffsets, m_Data.InnerOffsets, level)) {
+            if (!decoder.Error().empty())
+                return "repetition levels: " + decoder.Error();
+            return "repetition level " + std::to_string(level) + " over the column's " + std::to_string(m_Leaf.MaxRepetition);
+        }
+        if (level != 0 && m_Data.RowValidity.empty())
+            return "the first level entry repeats a row";
+        if (level == 2 && m_Data.InnerValidity.empty())
+            return "a repetition level 2 outside an inner list";
+    }
+    const size_t rows = depth == 0 ? count : m_Data.RowOffsets.size() - rowsBefore;
+    const size_t inners = m_Data.InnerOffsets.size() - innersBefore;
+    if (m_GroupRowsRead + int64_t(rows) > groupRows)
+        return "holds more rows than the row group's " + std::to_string(groupRows);
+
     if (encoding == 0 && (m_Leaf.Type == PhysicalType::Double || m_Leaf.Type == PhysicalType::Int64)) {
         // PLAIN eight-byte values are appended straight from the page, without clearing their place first.
         if (size / 8 < count)
@@ -571,37 +584,9 @@ std::string ChunkDecoder::AssembleDense(int32_t encoding, const uint8_t* data, s
     }
     m_Data.ValueValidity.resize(first + count, 1);
     m_GroupRowsRead += int64_t(rows);
-    const int32_t depth = m_Data.ListDepth;
-    if (depth == 0) {
-        m_Data.RowValidity.resize(m_Data.RowValidity.size() + count, 1);
-        return {};
-    }
-    // Only the entries that start a row (or an inner list) add an offset; the others are the list's values.
-    if (depth == 1) {
-        for (size_t i = 0; i < count; ++i)
-            if (repetitions[i] == 0)
-                m_Data.RowOffsets.push_back(first + i);
-    } else {
-        auto start = [&](size_t i) {
-            if (repetitions[i] == 0)
-                m_Data.RowOffsets.push_back(m_Data.InnerOffsets.size());
-            m_Data.InnerOffsets.push_back(first + i);
-        };
-        // Eight levels at a time: the levels are at most 2, so an entry starts an inner list (level 0 or 1)
-        // exactly when its byte's second bit is clear.
-        size_t i = 0;
-        for (; i + 8 <= count; i += 8) {
-            uint64_t levels;
-            std::memcpy(&levels, repetitions + i, 8);
-            for (uint64_t starts = ~levels & 0x0202020202020202ull; starts != 0; starts &= starts - 1)
-                start(i + (size_t(std::countr_zero(starts)) >> 3));
-        }
-        for (; i < count; ++i)
-            if (repetitions[i] <= 1)
-                start(i);
-        m_Data.InnerValidity.resize(m_Data.InnerValidity.size() + inners, 1);
-    }
     m_Data.RowValidity.resize(m_Data.RowValidity.size() + rows, 1);
+    if (depth == 2)
+        m_Data.InnerValidity.resize(m_Data.InnerValidity.size() + inners, 1);
     return {};
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Tovin/Parquet/LevelDecoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Tovin::Parquet {
@@ -134,6 +135,77 @@ template <typename T> bool HybridDecoder::Decode(T* out, size_t count)
         } else {
             for (size_t i = 0; i < take; ++i)
                 out[done + i] = static_cast<T>(m_RunValue);
+        }
+        m_RunLeft -= take;
+        done += take;
+    }
+    return true;
+}
+
+bool HybridDecoder::DecodeListStarts(size_t count, uint32_t maxLevel, uint64_t first, std::vector<uint64_t>& rows,
+                                     std::vector<uint64_t>& inners, uint32_t& level)
+{
+    const bool nested = maxLevel == 2;
+    level = 0;
+    auto start = [&](size_t i, bool row) {
+        if (!nested) {
+            rows.push_back(first + i);
+            return;
+        }
+        if (row)
+            rows.push_back(inners.size());
+        inners.push_back(first + i);
+    };
+    constexpr uint64_t kLowBits = 0x5555555555555555ull;
+    size_t done = 0;
+    while (done < count) {
+        if (m_RunLeft == 0 && !NextRun())
+            return false;
+        const size_t take = static_cast<size_t>(std::min<uint64_t>(m_RunLeft, count - done));
+        if (!m_Packed) {
+            if (done == 0 || m_RunValue > maxLevel)
+                level = m_RunValue;
+            if (m_RunValue > maxLevel)
+                return false;
+            if (m_RunValue == 0 || (nested && m_RunValue == 1))
+                for (size_t i = 0; i < take; ++i)
+                    start(done + i, m_RunValue == 0);
+        } else {
+            // A word of the run at a time: 64 levels at width 1, 32 at width 2. The run's bytes lie inside
+            // the range (NextRun checked them), so a word near the end takes only the bytes left.
+            for (size_t i = 0; i < take;) {
+                const uint32_t shift = static_cast<uint32_t>(m_PackedBit & 7);
+                const size_t n = std::min<size_t>((64 - shift) / m_BitWidth, take - i);
+                const size_t byte = static_cast<size_t>(m_PackedBit >> 3);
+                uint64_t word = 0;
+                std::memcpy(&word, m_Data + byte, std::min<size_t>(8, m_Size - byte));
+                word >>= shift;
+                const uint32_t bits = static_cast<uint32_t>(n) * m_BitWidth;
+                if (bits < 64)
+                    word &= (uint64_t(1) << bits) - 1;
+                const size_t at = done + i;
+                if (at == 0)
+                    level = static_cast<uint32_t>(word & (nested ? 3 : 1));
+                if (!nested) {
+                    const uint64_t valid = bits < 64 ? (uint64_t(1) << bits) - 1 : ~uint64_t(0);
+                    for (uint64_t starts = ~word & valid; starts != 0; starts &= starts - 1)
+                        start(at + size_t(std::countr_zero(starts)), true);
+                } else {
+                    const uint64_t valid = (bits < 64 ? (uint64_t(1) << bits) - 1 : ~uint64_t(0)) & kLowBits;
+                    const uint64_t high = word >> 1;
+                    if ((word & high & valid) != 0) {
+                        level = 3;
+                        return false;
+                    }
+                    const uint64_t rowStarts = ~(word | high) & valid;
+                    for (uint64_t starts = ~high & valid; starts != 0; starts &= starts - 1) {
+                        const uint32_t bit = uint32_t(std::countr_zero(starts));
+                        start(at + (bit >> 1), (rowStarts >> bit) & 1);
+                    }
+                }
+                m_PackedBit += bits;
+                i += n;
+            }
         }
         m_RunLeft -= take;
         done += take;

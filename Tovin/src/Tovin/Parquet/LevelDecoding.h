@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Tovin::Parquet {
 
@@ -17,6 +18,13 @@ public:
     // True, with its value, when the first run is an RLE run of count values or more, so the next count
     // values are all that value. Reads nothing past the range; changes nothing.
     bool StartsWithRunOf(size_t count, uint32_t& value) const;
+    // Reads count repetition levels of lists (maxLevel 1, bit width 1) or lists of lists (maxLevel 2, bit
+    // width 2) for where rows and inner lists start, without keeping the levels. An entry i of level 0 starts
+    // a row: it appends first + i to rows (lists) or the count of inners so far (lists of lists). An entry of
+    // level 0 or 1 of a list of lists starts an inner list: it appends first + i to inners. level is entry 0's;
+    // false with Error when the runs end early, or with level the first over maxLevel and Error empty.
+    bool DecodeListStarts(size_t count, uint32_t maxLevel, uint64_t first, std::vector<uint64_t>& rows,
+                          std::vector<uint64_t>& inners, uint32_t& level);
     const std::string& Error() const { return m_Error; }
 
 private:

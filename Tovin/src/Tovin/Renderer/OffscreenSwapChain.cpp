@@ -7,7 +7,7 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Platform/Vulkan/DeviceManager.h"
-#include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Renderer/FrameCaptureWriter.h"
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 
 namespace Tovin {
@@ -18,11 +18,18 @@ constexpr uint32_t kMaxImages = 3;
 
 OffscreenSwapChain::OffscreenSwapChain(DeviceManager* deviceManager) : m_DeviceManager(deviceManager)
 {
-    if (const char* directory = std::getenv("TV_CAPTURE_DIR"); directory && *directory)
+    if (const char* directory = std::getenv("TV_CAPTURE_DIR"); directory && *directory) {
         m_CaptureDirectory = directory;
+        m_CaptureWriter = std::make_unique<FrameCaptureWriter>();
+    }
 }
 
-OffscreenSwapChain::~OffscreenSwapChain() { Destroy(); }
+// The writer's destructor waits for the frames Destroy handed it.
+OffscreenSwapChain::~OffscreenSwapChain()
+{
+    Destroy();
+    m_CaptureWriter.reset();
+}
 
 rhi::IDevice* OffscreenSwapChain::Device() const { return m_DeviceManager ? m_DeviceManager->GetDevice() : nullptr; }
 
@@ -66,6 +73,8 @@ bool OffscreenSwapChain::Create(uint32_t width, uint32_t height)
 
     m_FrameQueries.resize(slots);
     m_QueryPending.assign(slots, false);
+    m_CaptureStaging.resize(m_CaptureDirectory.empty() ? 0 : slots);
+    m_CaptureNumber.assign(m_CaptureStaging.size(), -1);
     m_CurrentFrame = m_NextFrame = 0;
     m_CurrentImage = 0;
     m_NextImage = 0;
@@ -78,9 +87,12 @@ bool OffscreenSwapChain::Create(uint32_t width, uint32_t height)
 
 void OffscreenSwapChain::Destroy()
 {
-    if (rhi::IDevice* device = Device(); device && !m_Images.empty())
+    if (rhi::IDevice* device = Device(); device && !m_Images.empty()) {
         device->waitForIdle();
-    m_CaptureStaging = nullptr;
+        ReadPendingCaptures();
+    }
+    m_CaptureStaging.clear();
+    m_CaptureNumber.clear();
     m_FrameQueries.clear();
     m_QueryPending.clear();
     m_Framebuffers.clear();
@@ -107,6 +119,8 @@ bool OffscreenSwapChain::BeginFrame()
         device->waitEventQuery(m_FrameQueries[m_CurrentFrame]);
         m_QueryPending[m_CurrentFrame] = false;
     }
+    if (m_CurrentFrame < m_CaptureNumber.size() && m_CaptureNumber[m_CurrentFrame] >= 0)
+        ReadCapture(m_CurrentFrame);
     m_CurrentImage = m_NextImage;
     m_NextImage = (m_NextImage + 1) % uint32_t(m_Images.size());
     return true;
@@ -117,6 +131,9 @@ void OffscreenSwapChain::Present()
     rhi::IDevice* device = Device();
     if (!device || m_Images.empty() || m_CurrentImage >= m_Images.size())
         return;
+    // The copy goes before the slot's query, which BeginFrame waits for before it reads the copy back.
+    if (!m_CaptureDirectory.empty())
+        Capture(m_Images[m_CurrentImage]);
     rhi::EventQueryHandle& query = m_FrameQueries[m_CurrentFrame];
     if (!query)
         query = device->createEventQuery();
@@ -124,50 +141,66 @@ void OffscreenSwapChain::Present()
         device->resetEventQuery(query);
     device->setEventQuery(query, rhi::CommandQueue::Graphics);
     m_QueryPending[m_CurrentFrame] = true;
-    if (!m_CaptureDirectory.empty())
-        Capture(m_Images[m_CurrentImage]);
     m_NextFrame = (m_CurrentFrame + 1) % uint32_t(m_FrameQueries.size());
 }
 
 void OffscreenSwapChain::Capture(rhi::ITexture* image)
 {
     rhi::IDevice* device = Device();
-    if (!m_CaptureStaging) {
+    rhi::StagingTextureHandle& staging = m_CaptureStaging[m_CurrentFrame];
+    if (!staging) {
         rhi::TextureDesc desc = image->getDesc();
-        desc.debugName = "Offscreen capture";
-        m_CaptureStaging = device->createStagingTexture(desc, rhi::CpuAccessMode::Read);
-        if (!m_CaptureStaging)
+        desc.debugName = "Offscreen capture " + std::to_string(m_CurrentFrame);
+        staging = device->createStagingTexture(desc, rhi::CpuAccessMode::Read);
+        if (!staging)
             return;
     }
     rhi::CommandListHandle list = device->createCommandList();
     list->open();
-    list->copyTexture(m_CaptureStaging, rhi::TextureSlice {}, image, rhi::TextureSlice {});
+    list->copyTexture(staging, rhi::TextureSlice {}, image, rhi::TextureSlice {});
     list->close();
     rhi::ICommandList* lists[] = { list };
     RenderCommandBuffer::LockQueueMutex();
     device->executeCommandLists(lists, 1);
     RenderCommandBuffer::UnlockQueueMutex();
-    device->waitForIdle();
+    m_CaptureNumber[m_CurrentFrame] = m_CapturedFrames++;
+}
 
+// The slot's frame is done on the device: its copy goes to the writer as tight rows.
+void OffscreenSwapChain::ReadCapture(uint32_t slot)
+{
+    rhi::IDevice* device = Device();
+    const int64_t number = m_CaptureNumber[slot];
+    m_CaptureNumber[slot] = -1;
     size_t rowPitch = 0;
-    const void* pixels = device->mapStagingTexture(m_CaptureStaging, rhi::TextureSlice {}, rhi::CpuAccessMode::Read, &rowPitch);
+    const void* pixels = device->mapStagingTexture(m_CaptureStaging[slot], rhi::TextureSlice {}, rhi::CpuAccessMode::Read, &rowPitch);
     if (!pixels)
         return;
-    // A presented image is shown opaque whatever its alpha holds (the 2D pass blends text into it): the
-    // capture is what a person sees.
-    std::vector<uint8_t> opaque(size_t(m_Width) * m_Height * 4);
-    for (uint32_t y = 0; y < m_Height; y++) {
-        uint8_t* row = opaque.data() + size_t(y) * m_Width * 4;
-        std::memcpy(row, static_cast<const uint8_t*>(pixels) + size_t(y) * rowPitch, size_t(m_Width) * 4);
-        for (uint32_t x = 0; x < m_Width; x++)
-            row[size_t(x) * 4 + 3] = 255;
-    }
-    device->unmapStagingTexture(m_CaptureStaging);
+    const size_t tight = size_t(m_Width) * 4;
+    std::vector<uint8_t> rgba = m_CaptureWriter->TakeBlock(tight * m_Height);
+    if (rowPitch == tight)
+        std::memcpy(rgba.data(), pixels, tight * m_Height);
+    else
+        for (uint32_t y = 0; y < m_Height; y++)
+            std::memcpy(rgba.data() + y * tight, static_cast<const uint8_t*>(pixels) + y * rowPitch, tight);
+    device->unmapStagingTexture(m_CaptureStaging[slot]);
     char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05u.png", m_CapturedFrames++);
-    const std::filesystem::path path = m_CaptureDirectory / name;
-    if (!ImageFiles::WritePng(path, m_Width, m_Height, opaque.data(), size_t(m_Width) * 4))
-        TV_CORE_ERROR_TAG("Renderer", "Could not write the captured frame '{}'", path.string());
+    std::snprintf(name, sizeof(name), "frame-%05u.png", uint32_t(number));
+    m_CaptureWriter->Write(m_CaptureDirectory / name, m_Width, m_Height, std::move(rgba));
+}
+
+// The device is idle: the copies not read yet go to the writer, oldest first.
+void OffscreenSwapChain::ReadPendingCaptures()
+{
+    for (;;) {
+        uint32_t oldest = uint32_t(m_CaptureNumber.size());
+        for (uint32_t slot = 0; slot < m_CaptureNumber.size(); slot++)
+            if (m_CaptureNumber[slot] >= 0 && (oldest == m_CaptureNumber.size() || m_CaptureNumber[slot] < m_CaptureNumber[oldest]))
+                oldest = slot;
+        if (oldest == m_CaptureNumber.size())
+            return;
+        ReadCapture(oldest);
+    }
 }
 
 rhi::ITexture* OffscreenSwapChain::GetCurrentImage() const

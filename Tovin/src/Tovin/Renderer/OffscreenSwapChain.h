@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "Tovin/RHI/Device.h"
@@ -10,11 +11,15 @@
 namespace Tovin {
 
 class DeviceManager;
+class FrameCaptureWriter;
 
 // The presenter of a window without a display: `swapChainImageCount` RGBA8 images of the device
 // manager's specification (at most 3), each with a framebuffer, and min(images, maxFramesInFlight) frame
 // slots, each with an event query that BeginFrame waits for. Nothing is acquired, so there is no acquire
-// semaphore. With TV_CAPTURE_DIR set, Present writes the presented image to "frame-%05d.png" there.
+// semaphore. With TV_CAPTURE_DIR set, every presented image is written to "frame-%05d.png" there: Present
+// records a copy into its frame slot's staging image, BeginFrame reads it back once the slot's frame is done
+// and hands the bytes to a writer thread, and Destroy reads back what is still pending and the destructor waits
+// for the writer, so every presented frame is written, in order.
 class OffscreenSwapChain : public SwapChain {
 public:
     // The manager belongs to the owner and outlives the swap chain.
@@ -43,6 +48,8 @@ public:
 private:
     rhi::IDevice* Device() const;
     void Capture(rhi::ITexture* image);
+    void ReadCapture(uint32_t slot);
+    void ReadPendingCaptures();
 
     DeviceManager* m_DeviceManager;
     uint32_t m_Width = 0;
@@ -59,7 +66,9 @@ private:
 
     std::filesystem::path m_CaptureDirectory; // empty: no capture
     uint32_t m_CapturedFrames = 0;
-    rhi::StagingTextureHandle m_CaptureStaging;
+    std::vector<rhi::StagingTextureHandle> m_CaptureStaging; // per frame slot
+    std::vector<int64_t> m_CaptureNumber;                     // per frame slot: the frame copied and not yet read, or -1
+    std::unique_ptr<FrameCaptureWriter> m_CaptureWriter;
 };
 
 } // namespace Tovin

@@ -129,6 +129,7 @@ void RenderCommandBuffer::RT_Begin()
             if (!device->pollTimerQuery(query))
                 continue;
             const float time = device->getTimerQueryTime(query) * 1000.f;
+            m_LatestNamedTimings[name] = time;
             auto [entry, inserted] = m_NamedTimings.try_emplace(name, time);
             if (!inserted)
                 entry->second = float(double(entry->second) * 0.9 + double(time) * 0.1);

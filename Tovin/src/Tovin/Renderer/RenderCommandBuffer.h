@@ -65,6 +65,8 @@ public:
     float GetExecutionGPUTime(uint32_t frameIndex) const;
     // Smoothed milliseconds per named section (render thread).
     const std::unordered_map<std::string, float>& GetNamedTimings() const { return m_NamedTimings; }
+    // Milliseconds per named section of the last frame measured, unsmoothed (render thread).
+    const std::unordered_map<std::string, float>& GetLatestNamedTimings() const { return m_LatestNamedTimings; }
     const PipelineStatistics& GetPipelineStatistics(uint32_t slot) const { return m_PipelineStatistics[slot]; }
 
     uint32_t GetSlotCount() const { return uint32_t(m_CommandLists.size()); }
@@ -98,6 +100,7 @@ private:
     std::string m_LastEndedTimerQuery;
     std::array<std::unordered_map<std::string, rhi::TimerQueryHandle>, MaxSlots> m_NamedTimerQueries;
     std::unordered_map<std::string, float> m_NamedTimings;
+    std::unordered_map<std::string, float> m_LatestNamedTimings;
     std::vector<std::string> m_OpenTimerQueries;
     std::array<PipelineStatistics, MaxSlots> m_PipelineStatistics {};
     uint32_t m_PipelineStatisticsCount = 0;

@@ -98,7 +98,7 @@ void Renderer2D::Init()
 {
     m_FramesInFlight = Renderer::GetConfig().FramesInFlight;
     const uint32_t frame = Renderer::GetCurrentFrameIndex();
-    m_CommandBuffer = RenderCommandBuffer::Create(0, "Renderer2D");
+    m_CommandBuffer = RenderCommandBuffer::Create(0, "Renderer2D", true);
     m_CameraBuffer = Ref<UniformBufferSet>::Create(64u);
     m_TargetPass = RenderPass::Create({ CreateDefaultTarget(), "Renderer2D" });
 
@@ -223,11 +223,13 @@ void Renderer2D::EndScene()
         };
     };
     const auto noTextures = [](Renderer2DBatch&, const Ref<Material>&) { return false; };
+    Renderer::BeginTimerQuery(m_CommandBuffer, "Renderer2D");
     DrawBatches(Renderer2DBatchKind::Quad, m_QuadPass, m_QuadMaterial, m_QuadIndexBuffer, frame, bindSlots("u_Textures", m_QuadMaterial));
     DrawBatches(Renderer2DBatchKind::Text, m_TextPass, m_TextMaterial, m_TextIndexBuffer, frame,
                 bindSlots("u_FontAtlases", m_TextMaterial));
     DrawBatches(Renderer2DBatchKind::Line, m_LinePass, m_LineMaterial, m_LineIndexBuffer, frame, noTextures);
     DrawBatches(Renderer2DBatchKind::OnTopLine, m_LinePass, m_LineMaterial, m_OnTopLineIndexBuffer, frame, noTextures);
+    Renderer::EndTimerQuery(m_CommandBuffer);
 
     m_CommandBuffer->End();
     m_CommandBuffer->Submit();

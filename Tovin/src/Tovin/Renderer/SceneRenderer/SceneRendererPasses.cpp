@@ -77,12 +77,14 @@ void SceneRenderer::DirShadowMapPass()
     const uint32_t cascades = m_Specification.NumShadowCascades;
     if (MainLightCastsShadows()) {
         for (uint32_t cascade = 0; cascade < cascades; cascade++) {
+            Renderer::BeginTimerQuery(commandBuffer, fmt::format("DirShadowMapPass-Cascade({})", cascade));
             Renderer::BeginRenderPass(commandBuffer, r.DirShadowRenderPasses[cascade]);
             Renderer::BindPassPipeline(commandBuffer, r.DirShadowMaterialPasses[cascade]);
             DrawCascadeCasters(cascade, false);
             Renderer::BindPassPipeline(commandBuffer, r.DirShadowAnimMaterialPasses[cascade]);
             DrawCascadeCasters(cascade, true);
             Renderer::EndRenderPass(commandBuffer);
+            Renderer::EndTimerQuery(commandBuffer);
         }
     } else {
         for (uint32_t cascade = 0; cascade < cascades; cascade++)

@@ -158,7 +158,7 @@ void SceneRenderer::BloomComputePass()
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-Prefilter");
     const glm::uvec2 size = down->GetMipSize(0);
-    Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomPrefilterMaterial, {size.x / divisor, size.y / divisor, 1u},
+    Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomPrefilterMaterial, GroupsCovering(size, divisor),
                               PushBytes(params));
     Renderer::EndTimerQuery(commandBuffer);
 

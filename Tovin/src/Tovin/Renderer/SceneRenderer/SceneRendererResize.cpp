@@ -190,7 +190,7 @@ void SceneRenderer::ResizeReflections()
 void SceneRenderer::ResizeBloom()
 {
     SceneRendererResources& r = m_Resources;
-    const uint32_t g = r.BloomWorkGroupSize.x;
+    const uint32_t g = r.BloomSizeMultiple;
     const uint32_t w2 = (m_Width + 1) / 2, h2 = (m_Height + 1) / 2;
     const glm::uvec2 size = {w2 + g - w2 % g, h2 + g - h2 % g};
     for (uint32_t i = 0; i < 3; i++) {

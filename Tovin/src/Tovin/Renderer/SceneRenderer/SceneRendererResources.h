@@ -71,7 +71,8 @@ struct SceneRendererResources {
     Ref<Material> BloomFirstUpsampleMaterial;
     std::vector<Ref<Material>> BloomUpsampleMaterials; // mip m - 5 down to 0
     Ref<Texture2D> BloomDirtTexture;
-    glm::uvec3 BloomWorkGroupSize = {4, 4, 1};
+    glm::uvec3 BloomWorkGroupSize = {8, 8, 1};
+    uint32_t BloomSizeMultiple = 4; // the chain's images are a multiple of this a side
 
     // Directional cascades, one entry per cascade.
     Ref<Image2D> ShadowCascadesImage;

@@ -7,6 +7,7 @@
 #include "Files/FileExplorer.h"
 #include "Services/ImageEdit.h"
 #include "Services/TripoClient.h"
+#include "Settings/Settings.h"
 #include "Shell/KavCallbacks.h"
 
 namespace Kav::MCP {
@@ -38,6 +39,7 @@ std::string Manager::generateModel(FileTools& files, const Arguments& args)
     if (!callbacks.spawnModel)
         return "ERROR: Required callbacks not available";
 
+    TripoClient client(settings.getTripoEndpoint().value_or(TripoClient::DefaultApiHost));
     // The hooks are looked up when the client calls them, not now.
     KavCallbacks& hooks = callbacks;
     const auto removePointCloud = [&hooks](const std::string& uuid) {
@@ -57,7 +59,7 @@ std::string Manager::generateModel(FileTools& files, const Arguments& args)
                                               float pz, float h, int32_t count) {
             return hooks.spawnPointCloud ? hooks.spawnPointCloud(path, label, px, py, pz, h, count) : std::string();
         };
-        return TripoClient().generateModelFromImage(image.string(), output, x, y, z, height, spawnPointCloud,
+        return client.generateModelFromImage(image.string(), output, x, y, z, height, spawnPointCloud,
                                                     removePointCloud, spawnModel);
     }
     if (prompt == args.end())
@@ -69,7 +71,7 @@ std::string Manager::generateModel(FileTools& files, const Arguments& args)
                                           float h, int32_t count) {
         return hooks.spawnPointCloud(path, label, px, py, pz, h, count);
     };
-    return TripoClient().generateModelFromText(prompt->second, output, x, y, z, height, spawnPointCloud, removePointCloud,
+    return client.generateModelFromText(prompt->second, output, x, y, z, height, spawnPointCloud, removePointCloud,
                                                spawnModel);
 }
 
