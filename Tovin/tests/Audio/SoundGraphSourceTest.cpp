@@ -209,8 +209,8 @@ TEST(SoundGraphSource, LargeBlocksRenderInPiecesWithoutAGap)
 // parameters, as the audio engine does; the device thread neither allocates nor sees a freed graph.
 TEST(SoundGraphSource, ReplacingAndSettingWhileBlocksRenderIsSafeAndAllocatesNothingOnTheDeviceThread)
 {
-    InputVoice first;
-    InputVoice second;
+    InputVoice first(60.0f); // longer than the test: "OnFinished" would suspend the source
+    InputVoice second(60.0f);
     SourceRig rig;
     rig.Source.ReplaceGraph(first.Graph());
     rig.Source.ApplyParameterPreset(Preset(440.0f));
