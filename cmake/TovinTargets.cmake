@@ -598,6 +598,14 @@ function(tovin_area_Renderer TARGET_NAME)
   target_link_libraries(${TARGET_NAME} PUBLIC TovinShaderPackFormat)
   # The model and clip import (Renderer/Assets) reads models with assimp.
   target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
+  # It first gives a glTF's skins the inverse binds the library would crash without (Renderer/Assets/
+  # GltfInverseBinds), parsed with simdjson: a library of its own, so the parser's definitions stay out of the
+  # renderer's other sources.
+  tovin_take_sources(${TARGET_NAME} "/Renderer/Assets/GltfInverseBinds" BINDS_SOURCES)
+  add_library(TovinGltfInverseBinds STATIC ${BINDS_SOURCES})
+  target_include_directories(TovinGltfInverseBinds PUBLIC ${SRC_ROOT})
+  target_link_libraries(TovinGltfInverseBinds PUBLIC TovinCore PRIVATE simdjson::simdjson)
+  target_link_libraries(${TARGET_NAME} PRIVATE TovinGltfInverseBinds)
   # Font atlases: glyph outlines and signed distances from FreeType.
   target_link_libraries(${TARGET_NAME} PRIVATE Freetype::Freetype)
   # The anti-aliasing lookup tables (Tovin/vendor/smaa), embedded at build time after a size check.
@@ -729,6 +737,11 @@ endfunction()
 
 # The animation graph tests call the animation component's script calls.
 function(tovin_tests_AnimationGraph TARGET_NAME AREA_DIR LABEL)
+  tovin_use_internal_calls(${TARGET_NAME})
+endfunction()
+
+# So does the editor's test of a compiled state machine in a playing scene.
+function(tovin_tests_Editor TARGET_NAME AREA_DIR LABEL)
   tovin_use_internal_calls(${TARGET_NAME})
 endfunction()
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 
 #include "RuntimeTestSupport.h"
 #include "Support/StandInCalls.h"
@@ -197,6 +198,7 @@ TEST(PlayerTest, SampleProjectRunsItsBox2DSceneFor120Frames)
         return found;
     };
     EXPECT_EQ(count("NetProbe: server got 'ping' from #"), 1u) << app;
+    EXPECT_TRUE(std::regex_search(app, std::regex("NetProbe: server got 'ping' from #[0-9]+ 127\\.0\\.0\\.1:[0-9]+\n"))) << app;
     EXPECT_EQ(count("NetProbe: client got 'pong'"), 1u) << app;
     EXPECT_EQ(app.find("NetProbe: no pong"), std::string::npos) << app;
 #endif

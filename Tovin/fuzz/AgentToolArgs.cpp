@@ -62,6 +62,8 @@ void Setup()
     std::filesystem::create_directories(ScratchDirectory() / "kav" / "settings");
     Kav::setCustomKavResourceRoot((ScratchDirectory() / "kav").string());
     Kav::Services::setTransferHook(&AnswerTransfer);
+    // No key of the user's is read: the key directory is the scratch folder's, and empty.
+    setenv("XDG_CONFIG_HOME", (ScratchDirectory() / "config").c_str(), 1);
     std::filesystem::create_directories(Meshes());
     std::ofstream(Outside()) << "outside";
     s_Context = std::make_unique<Kav::KavContext>();

@@ -1,5 +1,9 @@
 // Model file bytes (glTF, binary glTF, OBJ, STL, FBX, COLLADA): read by the model library from memory, then
 // converted into a mesh source with its materials, skeleton and clips; the memory-only assets are dropped again.
+// The library's readers crash on some damaged files (the import reads a new file in a child first, which this
+// target leaves out): the runs go to child processes, so a crash inside the library is written to the
+// artifacts and the run goes on; each one found is looked at for a frame of ours.
+// fuzz flags: -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -70,12 +74,15 @@ void WriteSeeds(SeedWriter& seeds)
     WriteGltf(scratch / "skinned.gltf", SkinnedTriangleGltf());
     WriteGlb(scratch / "skinned.glb", SkinnedTriangleGltf());
     WriteGltf(scratch / "points.gltf", PointsGltf());
+    WriteGltf(scratch / "unbound.gltf", UnboundSkinGltf());
+    WriteGlb(scratch / "unbound.glb", UnboundSkinGltf());
     WriteGlb(scratch / "textured.glb", TexturedTriangleGltf(PngBytes(2, 1, {50, 60, 70, 80, 0, 0, 0, 255})));
     auto cube = CubeScene();
     ExportScene(*cube, "stl", scratch / "cube.stl");
     ExportScene(*cube, "fbxa", scratch / "cube.fbx");
     ExportScene(*cube, "collada", scratch / "cube.dae");
-    for (const char* name : {"skinned.gltf", "skinned.glb", "points.gltf", "textured.glb", "cube.stl", "cube.fbx", "cube.dae"})
+    for (const char* name : {"skinned.gltf", "skinned.glb", "points.gltf", "unbound.gltf", "unbound.glb", "textured.glb",
+                             "cube.stl", "cube.fbx", "cube.dae"})
         seeds.Add(name, ReadBytes(scratch / name));
     seeds.AddFixture("SandboxProject/Assets/Meshes/Cube.obj");
 }

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Concurrent;
+using System.Diagnostics;
 using System.Text;
 using Tovin;
 
@@ -8,7 +9,8 @@ namespace Sandbox
     // A server and a client of its own on 127.0.0.1: the client says "ping", the server answers "pong". The
     // network callbacks only queue what they saw; the lines are logged here, on the main thread. Each
     // player takes a port of its own (47110 + process id mod 1000) and the next one when its client
-    // cannot connect, eight at most.
+    // cannot connect, eight at most. The client pings only once its own server saw it arrive: a port
+    // another program holds makes this server fail to listen, and the client would meet that program.
     public class NetProbe : Entity
     {
         private const int Attempts = 8;
@@ -20,6 +22,8 @@ namespace Sandbox
         private int m_Frame;
         private bool m_Pinged;
         private volatile bool m_GotPong;
+        private volatile bool m_ServerSawClient;
+        private readonly Stopwatch m_Connected = new Stopwatch();
         private bool m_Reported;
 
         protected override void OnUpdate(float ts)
@@ -36,10 +40,16 @@ namespace Sandbox
             ConnectionStatus status = m_Client.Status;
             if (status == ConnectionStatus.Connected && !m_Pinged)
             {
-                m_Client.Send("ping");
-                m_Pinged = true;
+                if (m_ServerSawClient)
+                {
+                    m_Client.Send("ping");
+                    m_Pinged = true;
+                }
+                else if (!m_Connected.IsRunning)
+                    m_Connected.Start();
             }
-            else if (status == ConnectionStatus.FailedToConnect && m_Attempt < Attempts)
+            bool foreignServer = m_Connected.ElapsedMilliseconds > 1000 && !m_ServerSawClient;
+            if ((status == ConnectionStatus.FailedToConnect || foreignServer) && m_Attempt < Attempts)
             {
                 StopPair();
                 m_Port++;
@@ -58,7 +68,10 @@ namespace Sandbox
         {
             m_Attempt++;
             m_Pinged = false;
+            m_ServerSawClient = false;
+            m_Connected.Reset();
             var server = new NetworkServer();
+            server.ClientConnected += client => m_ServerSawClient = true;
             server.DataReceived += (client, data) =>
             {
                 m_Lines.Enqueue($"NetProbe: server got '{Encoding.UTF8.GetString(data)}' from {server.GetClientDescription(client)}");

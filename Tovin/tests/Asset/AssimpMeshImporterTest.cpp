@@ -12,6 +12,7 @@
 #include "Support/LogCapture.h"
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Renderer/Assets/AssimpMeshImporter.h"
+#include "Tovin/Renderer/Assets/GltfInverseBinds.h"
 #include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/MeshSource.h"
 
@@ -274,16 +275,37 @@ TEST_F(AssimpMeshImporterTest, PointPrimitivesAreSkippedWithoutReadingPastTheirF
     EXPECT_NE(log.ConsoleText().find("is not made of triangles - skipping import!"), std::string::npos) << log.ConsoleText();
 }
 
-// A file the model library crashes on (a glTF skin without inverse bind matrices, in the distribution's
-// library) is tried in a child first: the import fails naming the model, the process goes on, and a second
-// import fails the same way without reading it in the process.
+// A glTF skin may leave out its inverse bind matrices (each is then the identity), on which the model library
+// crashes: the import gives it identity ones, in text and binary files alike.
+TEST_F(AssimpMeshImporterTest, SkinsWithoutInverseBindsImportWithIdentityBinds)
+{
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "glb" : "gltf");
+        const std::filesystem::path path = m_Scope.Directory() / (binary ? "unbound.glb" : "unbound.gltf");
+        binary ? WriteGlb(path, UnboundSkinGltf()) : WriteGltf(path, UnboundSkinGltf());
+        LogCapture log;
+        const Ref<MeshSource> source = AssimpMeshImporter(path).ImportToMeshSource();
+        ASSERT_TRUE(source) << log.Text();
+        ASSERT_TRUE(source->GetSkeleton());
+        ASSERT_EQ(source->GetBoneInfos().size(), 2u);
+        for (const BoneInfo& bone : source->GetBoneInfos())
+            EXPECT_EQ(bone.InverseBindPose, glm::mat4(1.0f));
+    }
+}
+
+// A file the model library crashes on (a skin of more joints than the import writes identity binds for) is
+// tried in a child first: the import fails naming the model, the process goes on, and a second import fails
+// the same way without reading it in the process.
 TEST_F(AssimpMeshImporterTest, AFileTheLibraryCrashesOnFailsTheImportOnly)
 {
-    GltfFixture gltf = SkinnedTriangleGltf();
-    const std::string key = ",\"inverseBindMatrices\":5";
-    ASSERT_NE(gltf.Json.find(key), std::string::npos);
-    gltf.Json.erase(gltf.Json.find(key), key.size());
-    const std::filesystem::path path = m_Scope.Directory() / "unbound.gltf";
+    GltfFixture gltf = UnboundSkinGltf();
+    const std::string joints = "\"joints\":[1,2]";
+    ASSERT_NE(gltf.Json.find(joints), std::string::npos);
+    std::string many = "\"joints\":[1";
+    for (size_t joint = 1; joint <= MaxIdentityBindJoints; joint++)
+        many += ",2";
+    gltf.Json.replace(gltf.Json.find(joints), joints.size(), many + "]");
+    const std::filesystem::path path = m_Scope.Directory() / "crowded.gltf";
     WriteGltf(path, gltf);
     for (int attempt = 0; attempt < 2; attempt++) {
         LogCapture log;

@@ -276,6 +276,14 @@ GltfFixture SkinnedTriangleGltf(const glm::vec3& end)
     return gltf;
 }
 
+GltfFixture UnboundSkinGltf()
+{
+    GltfFixture gltf = SkinnedTriangleGltf();
+    const std::string key = ",\"inverseBindMatrices\":5";
+    gltf.Json.erase(gltf.Json.find(key), key.size());
+    return gltf;
+}
+
 GltfFixture PointsGltf()
 {
     BinaryBuilder bin;

@@ -56,6 +56,8 @@ void WriteGlb(const std::filesystem::path& path, const GltfFixture& gltf);
 // (0, 5, 0), and the clip "x|Walk" of 1 s (in milliseconds, as glTF clips import) moving Hips from (0, 0, 0)
 // to `end`.
 GltfFixture SkinnedTriangleGltf(const glm::vec3& end = {1.0f, 0.0f, 0.0f});
+// The same with a skin that names no inverse bind matrices (glTF then means the identity).
+GltfFixture UnboundSkinGltf();
 // Three points with normals (primitive mode 0).
 GltfFixture PointsGltf();
 // A triangle whose material's base colour is the embedded PNG "*0".

@@ -188,4 +188,13 @@ TEST(SoundGraphCache, FileSystemErrorsAreLoggedAndGiveEmptyResults)
     EXPECT_TRUE(cache.GetCacheDirectory().empty());
     EXPECT_FALSE(cache.ReadPrototype("Voice"));
     EXPECT_EQ(cache.Load("Voice", nullptr, 0), 0u);
+
+    // A file that cannot be told to exist (a link to itself) is none, with a line from each reader.
+    SoundGraphCache looped(256);
+    looped.SetCacheDirectory(temp.Path() / "Looped");
+    fs::create_symlink("sound_graph_cache_Loop", temp.Path() / "Looped" / "sound_graph_cache_Loop");
+    LogCapture loopLog;
+    EXPECT_FALSE(looped.ReadPrototype("Loop"));
+    EXPECT_EQ(looped.Load("Loop", nullptr, 0), 0u);
+    EXPECT_EQ(loopLog.Count("Sound graph cache: exists failed for '"), 2u) << loopLog.Text();
 }

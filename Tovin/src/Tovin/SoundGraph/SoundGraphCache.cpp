@@ -133,7 +133,10 @@ uint64_t SoundGraphCache::Load(std::string_view name, void* destination, uint64_
     const fs::path path = PathOf(name);
     std::error_code error;
     uint64_t size = 0;
-    if (!m_CacheDirectory.empty() && fs::exists(path, error)) {
+    const bool exists = !m_CacheDirectory.empty() && fs::exists(path, error);
+    if (error)
+        ReportFileSystemError("exists", path, error);
+    if (exists) {
         size = fs::file_size(path, error);
         if (error) {
             ReportFileSystemError("file_size", path, error);

@@ -1,6 +1,9 @@
 #include "Tovin/Renderer/Assets/AssimpConfinedIO.h"
 
 #include <system_error>
+#include <utility>
+
+#include <assimp/MemoryIOWrapper.h>
 
 namespace Tovin {
 
@@ -30,7 +33,17 @@ bool ConfinedIOSystem::Exists(const char* file) const { return Inside(file) && D
 
 Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode)
 {
-    return Inside(file) ? DefaultIOSystem::Open(file, mode) : nullptr;
+    if (!Inside(file))
+        return nullptr;
+    if (!m_Substituted.empty() && Resolved(file) == m_Substituted)
+        return new Assimp::MemoryIOStream(reinterpret_cast<const uint8_t*>(m_Substitute.data()), m_Substitute.size());
+    return DefaultIOSystem::Open(file, mode);
+}
+
+void ConfinedIOSystem::Substitute(const std::filesystem::path& file, std::vector<char> bytes)
+{
+    m_Substituted = Resolved(file);
+    m_Substitute = std::move(bytes);
 }
 
 } // namespace Tovin

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <assimp/DefaultIOSystem.h>
 
@@ -20,6 +21,9 @@ public:
     bool Exists(const char* file) const override;
     Assimp::IOStream* Open(const char* file, const char* mode = "rb") override;
 
+    // The library reads these bytes where it opens that file (the model itself, rewritten before the read).
+    void Substitute(const std::filesystem::path& file, std::vector<char> bytes);
+
     // The first file refused, as the library asked for it; empty when none was.
     const std::string& GetRefused() const { return m_Refused; }
     const std::filesystem::path& GetRoot() const { return m_Root; }
@@ -29,6 +33,8 @@ private:
 
     std::filesystem::path m_Root;
     mutable std::string m_Refused;
+    std::filesystem::path m_Substituted;
+    std::vector<char> m_Substitute;
 };
 
 } // namespace Tovin

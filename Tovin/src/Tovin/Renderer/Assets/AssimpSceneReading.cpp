@@ -24,6 +24,7 @@
 #include "Tovin/Project/Project.h"
 #include "Tovin/Renderer/Assets/AssimpConfinedIO.h"
 #include "Tovin/Renderer/Assets/AssimpLogStream.h"
+#include "Tovin/Renderer/Assets/GltfInverseBinds.h"
 
 namespace Tovin {
 
@@ -58,12 +59,18 @@ bool s_InTrialChild = false;
 
 void Configure(Assimp::Importer& importer) { importer.SetPropertyInteger(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, 0); }
 
-bool IsVrm(const std::filesystem::path& path)
+std::string ExtensionOf(const std::filesystem::path& path)
 {
     std::string extension = path.extension().string();
     for (char& c : extension)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".vrm";
+    return extension;
+}
+
+std::vector<char> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // The directory a model's reads stay in: the active project's asset directory when the model lies inside
@@ -81,10 +88,13 @@ std::filesystem::path ConfinementOf(const std::filesystem::path& model)
 }
 
 // The read, through a file system confined to the model's directory; a reference outside it fails the read.
+// The model's own bytes are read from `document` when given (the file rewritten).
 const aiScene* ReadConfined(Assimp::Importer& importer, const std::filesystem::path& model,
-                            const std::function<const aiScene*()>& read)
+                            const std::function<const aiScene*()>& read, std::optional<std::vector<char>> document = {})
 {
     auto* io = new ConfinedIOSystem(ConfinementOf(model)); // the importer owns it
+    if (document)
+        io->Substitute(model, std::move(*document));
     importer.SetIOHandler(io);
     const aiScene* scene = read();
     if (!io->GetRefused().empty()) {
@@ -204,20 +214,22 @@ namespace {
 
 const aiScene* ReadModelFileInProcess(Assimp::Importer& importer, const std::filesystem::path& path)
 {
-    if (!IsVrm(path)) {
-        Configure(importer);
+    const std::string extension = ExtensionOf(path);
+    Configure(importer);
+    if (extension != ".vrm") {
+        std::optional<std::vector<char>> document;
+        if (extension == ".gltf" || extension == ".glb")
+            document = WithIdentityInverseBinds(ReadBytes(path));
         return ReadConfined(importer, path, [&] {
             return ReadChecked(importer, path.string(), [&](unsigned flags) { return importer.ReadFile(path.string(), flags); });
-        });
+        }, std::move(document));
     }
     // The library knows no ".vrm" reader; the file is a binary glTF.
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return nullptr;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<char> bytes = ReadBytes(path);
     if (bytes.empty())
         return nullptr;
-    Configure(importer);
+    if (std::optional<std::vector<char>> bound = WithIdentityInverseBinds(bytes))
+        bytes = std::move(*bound);
     return ReadConfined(importer, path, [&] {
         return ReadChecked(importer, path.string(),
                            [&](unsigned flags) { return importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "glb"); });
@@ -229,8 +241,13 @@ const aiScene* ReadModelFileInProcess(Assimp::Importer& importer, const std::fil
 const aiScene* ReadModelMemory(Assimp::Importer& importer, const void* data, size_t size, const char* hint)
 {
     Configure(importer);
-    return ReadChecked(importer, fmt::format("({} bytes of {})", size, hint),
-                       [&](unsigned flags) { return importer.ReadFileFromMemory(data, size, flags, hint); });
+    const std::string name = fmt::format("({} bytes of {})", size, hint);
+    const std::optional<std::vector<char>> bound = WithIdentityInverseBinds({static_cast<const char*>(data), size});
+    if (bound) {
+        data = bound->data();
+        size = bound->size();
+    }
+    return ReadChecked(importer, name, [&](unsigned flags) { return importer.ReadFileFromMemory(data, size, flags, hint); });
 }
 
 } // namespace Tovin

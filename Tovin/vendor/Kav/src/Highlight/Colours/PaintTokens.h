@@ -26,7 +26,7 @@ public:
             m_Colors[size_t(kind)] = colorOf(kind);
         m_Other = colorOf(-1);
     }
-    HighlightColor operator()(int32_t kind) const
+    const HighlightColor& operator()(int32_t kind) const
     {
         return kind >= 0 && kind < int32_t(m_Colors.size()) ? m_Colors[size_t(kind)] : m_Other;
     }
@@ -69,8 +69,9 @@ public:
                 continue;
             const size_t end = std::min(size, begin + size_t(token.length));
             m_Written += end - begin;
-            const HighlightColor color = m_Colors(token.kind);
-            if (begin == m_RunEnd && sameBits(color, m_RunColor)) {
+            // The colours are compared in the table, where they were written long before.
+            const HighlightColor* color = &m_Colors(token.kind);
+            if (begin == m_RunEnd && (color == m_RunColor || sameBits(*color, *m_RunColor))) {
                 m_RunEnd = end;
                 continue;
             }
@@ -105,7 +106,7 @@ private:
     {
         if (m_RunEnd <= m_RunBegin)
             return;
-        fill(m_RunBegin, m_RunEnd, m_RunColor);
+        fill(m_RunBegin, m_RunEnd, *m_RunColor);
         m_Covered = std::max(m_Covered, m_RunEnd);
         m_RunBegin = m_RunEnd = 0;
     }
@@ -116,7 +117,7 @@ private:
     size_t m_Covered; // every byte before it is painted (tokens or gaps)
     size_t m_RunBegin = 0;
     size_t m_RunEnd = 0;
-    HighlightColor m_RunColor {};
+    const HighlightColor* m_RunColor = &m_Gap; // any colour: no run is open
     size_t m_Written = 0;
     bool m_FillGaps = false;
     HighlightColor m_Gap {};
