@@ -740,6 +740,11 @@ function(tovin_tests_AnimationGraph TARGET_NAME AREA_DIR LABEL)
   tovin_use_internal_calls(${TARGET_NAME})
 endfunction()
 
+# So does the editor's test of a compiled state machine in a playing scene.
+function(tovin_tests_Editor TARGET_NAME AREA_DIR LABEL)
+  tovin_use_internal_calls(${TARGET_NAME})
+endfunction()
+
 # The internal-call tests read the signature list and the generated files, and run the generator on lists
 # of their own; they compile the field bodies of those lists with the build's own command for them.
 function(tovin_tests_Script TARGET_NAME AREA_DIR LABEL)

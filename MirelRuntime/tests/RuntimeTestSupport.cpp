@@ -1,7 +1,7 @@
 #include "RuntimeTestSupport.h"
 
 #include "Support/FakeScripts.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin::Testing {

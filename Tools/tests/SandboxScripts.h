@@ -26,6 +26,9 @@ inline void KnowTheSandboxScripts()
     ScriptMetadata speakerProbe;
     speakerProbe.FullName = "Sandbox.SpeakerProbe";
     FakeScripts::AddScript(Identifier("Sandbox.SpeakerProbe").GetHash(), speakerProbe);
+    ScriptMetadata bellProbe;
+    bellProbe.FullName = "Sandbox.BellProbe";
+    FakeScripts::AddScript(Identifier("Sandbox.BellProbe").GetHash(), bellProbe);
     ScriptMetadata lamp;
     lamp.FullName = "Sandbox.Lamp";
     FakeScripts::AddScript(Identifier("Sandbox.Lamp").GetHash(), lamp);

@@ -3,3 +3,4 @@
 tovin_test_label(dotnet TvpackScriptsTest.cpp)
 tovin_test_label(reader SandboxRecordingTest.cpp)
 tovin_test_label(clangd KavprobeLspTest.cpp)
+tovin_test_label(sox SandboxBellTest.cpp)

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Project/PhysicsSettings.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Scene/SceneSettings.h"

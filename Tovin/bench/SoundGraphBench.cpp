@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Support/SoundGraphFixtures.h"
+#include "Tovin/Audio/SoundGraphSource.h"
+#include "Tovin/SoundGraph/Nodes/WavePlayer.h"
 #include "Tovin/GraphValue/ByteForm.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"
 #include "Tovin/SoundGraph/Nodes/MathNodes.h"
@@ -98,7 +100,8 @@ namespace {
     };
 }
 
-static void SoundGraphProcessVoice_Baseline(benchmark::State& state)
+// The hand voice, block after block.
+static void RenderHandVoice(benchmark::State& state)
 {
     // Read through pointers, as the graph's inputs are, so the compiler cannot fold powf(x, 1) away.
     float frequency = 440.0f, curve = 1.0f;
@@ -111,6 +114,11 @@ static void SoundGraphProcessVoice_Baseline(benchmark::State& state)
         voice.Render(stereo.data());
         benchmark::DoNotOptimize(stereo.data());
     }
+}
+
+static void SoundGraphProcessVoice_Baseline(benchmark::State& state)
+{
+    RenderHandVoice(state);
 }
 BENCHMARK(SoundGraphProcessVoice_Baseline)->Name("SoundGraphProcessVoice/Baseline");
 
@@ -535,3 +543,115 @@ static void SoundGraphCompile_Subject(benchmark::State& state)
     state.SetLabel("limit=2");
 }
 BENCHMARK(SoundGraphCompile_Subject)->Name("SoundGraphCompile/Subject");
+
+// The voice hosted by a sound graph source: one 480-frame block as the engine's node asks for it, against the
+// hand loop above. Beyond the graph's own work: the block's requests and parameter hand-over (a pointer
+// exchange), the outgoing dispatch and the interleaved writes.
+static void SoundGraphSourceBlock_Baseline(benchmark::State& state)
+{
+    RenderHandVoice(state);
+}
+BENCHMARK(SoundGraphSourceBlock_Baseline)->Name("SoundGraphSourceBlock/Baseline");
+
+static void SoundGraphSourceBlock_Subject(benchmark::State& state)
+{
+    WiredVoice voice(0.01f, 0.5f, true);
+    SoundGraphSource source;
+    source.ReplaceGraph(voice.Wiring.Graph);
+    source.ApplyParameterPreset({});
+    source.SendPlayEvent();
+    std::vector<float> stereo(2 * BlockFrames);
+    float* out = stereo.data();
+    for (auto _ : state) {
+        source.ProcessInterleaved(nullptr, &out, uint32_t(BlockFrames));
+        benchmark::DoNotOptimize(stereo.data());
+    }
+    state.SetLabel("limit=2.5");
+}
+BENCHMARK(SoundGraphSourceBlock_Subject)->Name("SoundGraphSourceBlock/Subject");
+
+namespace {
+    constexpr int PlayerSources = 32;
+    constexpr uint64_t WaveFrames = 48000;
+
+    std::vector<float> RampWave()
+    {
+        std::vector<float> samples(2 * WaveFrames);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(i % 1000) * 0.001f;
+        return samples;
+    }
+
+    // A graph of one looping wave player into Left and Right, hosted by its own source with the wave decoded.
+    struct PlayerSource {
+        SoundGraphWiring Wiring{"Player"};
+        SoundGraphSource Source;
+
+        explicit PlayerSource(const std::vector<float>& wave)
+        {
+            WavePlayer& player = Wiring.Add<WavePlayer>();
+            Wiring.Default(player, "WaveAsset", int64_t(5));
+            Wiring.Default(player, "StartTime", 0.0f);
+            Wiring.Default(player, "Loop", true);
+            Wiring.Default(player, "NumberOfLoops", int32_t(-1));
+            Wiring.Output(player, "OutLeft", "Left");
+            Wiring.Output(player, "OutRight", "Right");
+            Wiring.Play(player, "Play");
+            SoundGraphSource::WaveSourceEntry& entry = Source.GetWaveSources()[5];
+            entry.Samples = wave;
+            entry.TotalFrames = WaveFrames;
+            entry.Channels = 2;
+            Source.ReplaceGraph(Wiring.Graph);
+            Source.ApplyParameterPreset({});
+            Source.SendPlayEvent();
+        }
+    };
+}
+
+// The ring reads by hand: 32 rings of 1920 samples, 480 frames each read into its stereo buffer with the
+// ring's wrap.
+static void SoundGraphWavePlayers_Baseline(benchmark::State& state)
+{
+    const std::vector<float> wave = RampWave();
+    std::vector<std::vector<float>> rings(PlayerSources, std::vector<float>(wave.begin(), wave.begin() + 1920));
+    std::vector<std::vector<float>> stereo(PlayerSources, std::vector<float>(2 * BlockFrames));
+    std::vector<int32_t> read(PlayerSources, 0);
+    for (auto _ : state) {
+        benchmark::ClobberMemory();
+        for (int s = 0; s < PlayerSources; ++s) {
+            const float* ring = rings[s].data();
+            float* out = stereo[s].data();
+            int32_t position = read[s];
+            for (size_t frame = 0; frame < BlockFrames; ++frame) {
+                out[2 * frame] = ring[position];
+                out[2 * frame + 1] = ring[position + 1];
+                position += 2;
+                if (position >= 1920)
+                    position -= 1920;
+            }
+            read[s] = position;
+            benchmark::DoNotOptimize(out);
+        }
+    }
+}
+BENCHMARK(SoundGraphWavePlayers_Baseline)->Name("SoundGraphWavePlayers/Baseline");
+
+// The same period through 32 sources: each refills its player's ring from the decoded wave, then renders the
+// graph frame by frame.
+static void SoundGraphWavePlayers_Subject(benchmark::State& state)
+{
+    const std::vector<float> wave = RampWave();
+    std::vector<std::unique_ptr<PlayerSource>> sources;
+    for (int s = 0; s < PlayerSources; ++s)
+        sources.push_back(std::make_unique<PlayerSource>(wave));
+    std::vector<std::vector<float>> stereo(PlayerSources, std::vector<float>(2 * BlockFrames));
+    for (auto _ : state) {
+        for (int s = 0; s < PlayerSources; ++s) {
+            float* out = stereo[s].data();
+            sources[s]->Source.ProcessInterleaved(nullptr, &out, uint32_t(BlockFrames));
+            benchmark::DoNotOptimize(out);
+        }
+    }
+    state.SetLabel("limit=2");
+}
+BENCHMARK(SoundGraphWavePlayers_Subject)->Name("SoundGraphWavePlayers/Subject");

@@ -28,6 +28,8 @@ void Run(std::span<const uint8_t> input)
     Ref<SoundGraph::SoundGraph> graph = SoundGraph::SoundGraph::CreateFromPrototype(prototype);
     if (!graph)
         return;
+    // As a host does: its wave players find no wave.
+    graph->SetRefillWavePlayerBufferCallback([](Audio::WaveSource*, void*, uint32_t) { return false; }, nullptr, 960);
     graph->Init();
     graph->GetInputEvent(SoundGraph::SoundGraph::PlayEventID)(1.0f);
     for (int frame = 0; frame < 64; ++frame)

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "Support/FuzzTarget.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 
 // With TV_FUZZ_WRITE_SEEDS set to a folder, the target writes its seed corpus there and exits.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Tovin::Fuzzing::Run({ data, size });
-    // The stand-ins record every call; kept, the records would grow with every input (and the leak check
+    // The tests' fakes record every call; kept, the records would grow with every input (and the leak check
     // would then run after every one).
     Tovin::StandIns::StandInRecorder::Reset();
     return 0;

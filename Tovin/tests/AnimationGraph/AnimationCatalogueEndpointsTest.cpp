@@ -13,8 +13,8 @@ using namespace Tovin;
 
 // The design catalogue and the runtime name node types alike: every processor the factory makes is an entry
 // of the four registries, and it registers exactly the endpoints the entry's design node has pins for (the
-// pin names are the member names the processor registers). Entries the factory has no processor for are not
-// compared here. The transition is no entry: the editor makes it when it links two states.
+// pin names are the member names the processor registers), and every entry has its processor: the 55 node
+// types. The transition is no entry: the editor makes it when it links two states.
 TEST(AnimationCatalogueEndpoints, EveryProcessorIsAnEntryWithItsPins)
 {
     const std::set<std::string> special = { "Comment", "Event", "Output" };
@@ -28,9 +28,8 @@ TEST(AnimationCatalogueEndpoints, EveryProcessorIsAnEntryWithItsPins)
                     continue;
                 const Identifier type(name);
                 entries.insert(type.GetHash());
-                if (!AnimationGraph::Factory::Contains(type))
-                    continue;
                 SCOPED_TRACE(category + " / " + name);
+                ASSERT_TRUE(AnimationGraph::Factory::Contains(type)) << "no processor";
                 const std::unique_ptr<Node> node(creator());
                 const std::unique_ptr<AnimationGraph::NodeProcessor> processor(AnimationGraph::Factory::Registry.at(type)(UUID(1), 3));
                 ASSERT_TRUE(processor);
@@ -51,5 +50,5 @@ TEST(AnimationCatalogueEndpoints, EveryProcessorIsAnEntryWithItsPins)
     for (const auto& [type, creator] : AnimationGraph::Factory::Registry)
         EXPECT_TRUE(entries.contains(type.GetHash())) << "processor " << type.GetHash() << " has no catalogue entry";
     EXPECT_EQ(compared.size(), AnimationGraph::Factory::Registry.size());
-    EXPECT_GE(compared.size(), 40u);
+    EXPECT_EQ(compared.size(), 55u);
 }

@@ -15,7 +15,7 @@
 #include "Tovin/Core/Events/Event.h"
 #include "Tovin/Core/Layer.h"
 #include "Tovin/Application/ProcessLifetime.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Application/Window.h"
 #include "Tovin/Renderer/Renderer.h"

@@ -14,7 +14,7 @@
 #include "Tovin/Asset/RuntimeAssetManager.h"
 #include "Tovin/Asset/RuntimeAssetSystem.h"
 #include "Tovin/Audio/AudioCommandRegistry.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Physics/PhysicsSystem.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Script/ScriptEngine.h"

@@ -23,6 +23,18 @@ std::vector<uint8_t> WriteSoundFile(const std::filesystem::path& path, int forma
     return ReadBytes(path);
 }
 
+std::vector<float> ReadInterleaved(const std::filesystem::path& path, SF_INFO& info)
+{
+    info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

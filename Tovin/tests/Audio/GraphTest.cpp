@@ -1,5 +1,3 @@
-// The allocation counter replaces the global operator new with malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +11,7 @@
 
 #include "Audio/AudioTestGraph.h"
 #include "Support/AudioAnalysis.h"
+#include "Support/CountingAllocator.h"
 #include "Support/LogCapture.h"
 #include "Tovin/Audio/Graph/EngineNode.h"
 #include "Tovin/Audio/Graph/FilterNode.h"
@@ -26,27 +25,12 @@ using Tovin::Testing::SamplesNode;
 
 namespace {
 
-// Counts operator new calls made on a thread that has switched counting on.
-thread_local bool t_CountAllocations = false;
-std::atomic<uint64_t> s_Allocations{0};
-
 std::vector<float> Constant(float value, size_t frames, uint32_t channels = 2)
 {
     return std::vector<float>(frames * channels, value);
 }
 
 } // namespace
-
-void* operator new(size_t size)
-{
-    if (t_CountAllocations)
-        s_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 TEST(AudioGraph, AttachBusRefusesSelfMismatchedAndEmptyBuses)
 {
@@ -307,15 +291,13 @@ TEST(AudioGraph, DeviceThreadAllocatesNothingOverEightChains)
         chains.push_back(std::move(chain));
     }
     std::vector<float> out(480 * 2);
-    s_Allocations = 0;
-    t_CountAllocations = true;
+    Testing::AllocationCount allocations;
     for (int period = 0; period < 200; ++period) {
         if (period == 100)
             chains[3]->Group->SetVolume(0.5f);
         engine.Graph().Render(out.data(), 480);
     }
-    t_CountAllocations = false;
-    EXPECT_EQ(s_Allocations.load(), 0u);
+    EXPECT_EQ(allocations.Stop(), 0u);
     EXPECT_GT(Testing::Rms(out, 2, 0), 0.1);
     for (auto& chain : chains)
         chain->Source.Uninit();

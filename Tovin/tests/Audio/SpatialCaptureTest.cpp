@@ -28,18 +28,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-std::vector<float> ReadInterleaved(const std::filesystem::path& path, SF_INFO& info)
-{
-    info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file)
-        return {};
-    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, samples.data(), info.frames);
-    sf_close(file);
-    return samples;
-}
-
 // The stereo panning law: the front pair by vector base panning, the 270-degree back arc from the right
 // speaker to the left one by a cos/sin crossfade.
 std::pair<double, double> StereoGains(double azimuthDegrees)

@@ -15,6 +15,9 @@ tovin_test_label(threads
   ReverbTest.cpp
   SceneAudioTest.cpp
   SoundGraphSoundTest.cpp
+  SoundGraphSourceTest.cpp
+  SoundGraphWavePlayerTest.cpp
+  SoundGraphPlaybackTest.cpp
   SoundPlaybackTest.cpp
   SoundTest.cpp
   SourceManagerTest.cpp

@@ -11,7 +11,7 @@
 #include "Support/RecordingMujocoInstance.h"
 #include "Support/RecordingPhysics.h"
 #include "Support/StandInCalls.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/MotionGraph/IK/ModelFrame.h"
 #include "Tovin/MotionGraph/MotionGraph.h"
 #include "Tovin/MotionGraph/Nodes/NodeBase.h"

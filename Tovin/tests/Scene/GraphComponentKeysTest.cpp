@@ -5,7 +5,7 @@
 #include "Tovin/MotionGraph/MotionGraph.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneAsset.h"
 #include "SceneYAMLTestSupport.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 
 using namespace Tovin;

@@ -5,7 +5,7 @@
 #include "Scene/SceneTestSupport.h"
 #include "Support/FakeScripts.h"
 #include "Support/RecordingPhysics.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Scene/Scene.h"
 
 namespace Tovin::Testing {

@@ -1,5 +1,5 @@
 #include "SceneYAMLTestSupport.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 

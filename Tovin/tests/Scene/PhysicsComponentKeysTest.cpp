@@ -2,7 +2,7 @@
 #include "SceneYAMLTestSupport.h"
 #include "Support/RecordingPhysics.h"
 #include "Tovin/Asset/MeshColliderAsset.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Scene/Serialization/SceneSerializer.h"
 
 using namespace Tovin;

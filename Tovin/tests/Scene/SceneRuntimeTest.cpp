@@ -8,7 +8,7 @@
 #include "Scene/SceneTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Scene.h"
 #include <box2d/b2_body.h>

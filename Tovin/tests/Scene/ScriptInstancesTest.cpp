@@ -6,7 +6,7 @@
 
 #include "Support/LogCapture.h"
 #include "Support/StandInCalls.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Support/FakeScripts.h"

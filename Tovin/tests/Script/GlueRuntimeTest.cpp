@@ -14,7 +14,7 @@
 #include "Support/RecordingPhysics.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Application/Application.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Project/Project.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/InternalCallTable.h"

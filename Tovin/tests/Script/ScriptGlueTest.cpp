@@ -6,7 +6,7 @@
 #include "Support/NullRenderer.h"
 #include "Support/RecordingPhysics.h"
 #include "Tovin/Asset/AssetManager.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/Mesh.h"

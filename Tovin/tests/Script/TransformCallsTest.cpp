@@ -5,7 +5,7 @@
 #include "InternalCalls.g.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingPhysics.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptCall.h"
 #include "Tovin/Script/ScriptEngine.h"

@@ -13,7 +13,7 @@
 #include "Tovin/Asset/AssetPackFile.h"
 #include "Tovin/SoundGraph/SoundGraphSerializer.h"
 #include "Tovin/Core/Buffer.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/NodeGraph/NodeGraphUtils.h"
 #include "Tovin/NodeGraph/Pin.h"
 #include "Tovin/Serialization/MemoryStreamReader.h"

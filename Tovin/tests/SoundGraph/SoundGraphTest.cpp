@@ -212,6 +212,10 @@ TEST(SoundGraph, RefillCallbackReachesOnlyTheWavePlayers)
 {
     SoundGraphWiring wiring;
     WavePlayer& player = wiring.Add<WavePlayer>();
+    wiring.Default(player, "WaveAsset", int64_t(0));
+    wiring.Default(player, "StartTime", 0.0f);
+    wiring.Default(player, "Loop", false);
+    wiring.Default(player, "NumberOfLoops", int32_t(0));
     Sine& sine = wiring.Add<Sine>();
     wiring.Default(sine, "Frequency", 440.0f);
     wiring.Default(sine, "PhaseOffset", 0.0f);
@@ -228,8 +232,8 @@ TEST(SoundGraph, RefillCallbackReachesOnlyTheWavePlayers)
         &call, 960);
     wiring.Graph->Init();
     ASSERT_EQ(wiring.Graph->WavePlayers, (std::vector<WavePlayer*>{&player}));
-    ASSERT_TRUE(player.RefillCallback);
-    EXPECT_TRUE(player.RefillCallback(nullptr));
+    ASSERT_TRUE(player.Source.RefillCallback);
+    EXPECT_TRUE(player.Source.RefillCallback(nullptr));
     EXPECT_EQ(call.UserData, &call);
     EXPECT_EQ(call.Frames, 960u);
 }

@@ -16,7 +16,7 @@
 #include "Brenn/String.h"
 #include "Brenn/TypeCache.h"
 #include "Brenn/TypeCode.h"
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 
 namespace Tovin {
 

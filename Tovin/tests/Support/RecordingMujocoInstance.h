@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 #include "Tovin/Physics/Mujoco/MujocoSceneInstance.h"
 #include "Tovin/Scene/Entity.h"
 #include "Tovin/Scene/JointStates.h"

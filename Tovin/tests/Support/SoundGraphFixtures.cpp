@@ -159,6 +159,39 @@ WiredVoice::WiredVoice(float attackSeconds, float decaySeconds, bool looping) : 
     w.Play(envelope, "Trigger");
 }
 
+InputVoice::InputVoice(float decaySeconds)
+{
+    using namespace Tovin::SoundGraph;
+    SoundGraphWiring& w = Wiring;
+    Sine& sine = w.Add<Sine>();
+    w.Input("Frequency", 440.0f);
+    w.InputTo("Frequency", sine, "Frequency");
+    w.Default(sine, "PhaseOffset", 0.0f);
+    w.Input("BaseFrequency", 100.0f);
+    w.Input("Count", int32_t(1));
+    ADEnvelope& envelope = w.Add<ADEnvelope>("AD Envelope");
+    w.Default(envelope, "AttackTime", 0.001f);
+    w.Default(envelope, "DecayTime", decaySeconds);
+    w.Default(envelope, "AttackCurve", 1.0f);
+    w.Default(envelope, "DecayCurve", 1.0f);
+    w.Default(envelope, "Looping", false);
+    Multiply<float>& multiply = w.Add<Multiply<float>>("Multiply (Audio)");
+    w.Stream(sine, "Sine", multiply, "Value");
+    w.Stream(envelope, "OutEnvelope", multiply, "Multiplier");
+    w.Output(multiply, "Out", "Left");
+    w.Output(multiply, "Out", "Right");
+    w.Play(envelope, "Trigger");
+    w.Finished(envelope, "OnComplete");
+}
+
+float InputVoice::Input(std::string_view name) const
+{
+    for (const std::unique_ptr<StreamWriter>& writer : Wiring.Graph->InputWriters)
+        if (writer->DestinationID == Identifier(name))
+            return writer->Value.GetFloat32();
+    return -1.0f;
+}
+
 double VoiceEnvelope(size_t frame, float attackSeconds, float decaySeconds)
 {
     // The attack's first frame already steps up; the decay starts from 1 the frame after the peak.
@@ -205,6 +238,34 @@ Ref<SoundGraph::Prototype> VoicePrototype()
         SoundConnection(4, UUID(3), "Out", UUID(0), "Left"),
         SoundConnection(4, UUID(3), "Out", UUID(0), "Right"),
         SoundConnection(3, UUID(0), "Play", UUID(2), "Trigger"),
+    };
+    return prototype;
+}
+
+Ref<SoundGraph::Prototype> BellPrototype()
+{
+    Ref<SoundGraph::Prototype> prototype = Ref<SoundGraph::Prototype>::Create();
+    prototype->DebugName = "Bell";
+    prototype->Inputs = {SoundEndpoint("Frequency", 660.0f), SoundEndpoint("Volume", 0.5f)};
+    prototype->Outputs = {SoundEndpoint("Left", 0.0f), SoundEndpoint("Right", 0.0f)};
+    prototype->Nodes = {
+        SoundNode("AD Envelope", UUID(2),
+                  {SoundEndpoint("AttackTime", 0.01f), SoundEndpoint("DecayTime", 1.0f), SoundEndpoint("AttackCurve", 1.0f),
+                   SoundEndpoint("DecayCurve", 1.0f), SoundEndpoint("Looping", false)}),
+        SoundNode("Sine", UUID(3), {SoundEndpoint("PhaseOffset", 0.0f)}),
+        SoundNode("Multiply (Audio by Float)", UUID(4)),
+        SoundNode("Multiply (Audio by Float)", UUID(5)),
+    };
+    prototype->Connections = {
+        SoundConnection(3, UUID(0), "Play", UUID(2), "Trigger"),
+        SoundConnection(2, UUID(0), "Frequency", UUID(3), "Frequency"),
+        SoundConnection(0, UUID(3), "Sine", UUID(4), "Value"),
+        SoundConnection(0, UUID(2), "OutEnvelope", UUID(4), "Multiplier"),
+        SoundConnection(0, UUID(4), "Out", UUID(5), "Value"),
+        SoundConnection(2, UUID(0), "Volume", UUID(5), "Multiplier"),
+        SoundConnection(4, UUID(5), "Out", UUID(0), "Left"),
+        SoundConnection(4, UUID(5), "Out", UUID(0), "Right"),
+        SoundConnection(5, UUID(2), "OnComplete", UUID(0), "OnFinished"),
     };
     return prototype;
 }

@@ -98,6 +98,18 @@ struct WiredVoice {
     WiredVoice(float attackSeconds = 0.01f, float decaySeconds = 0.5f, bool looping = false);
 };
 
+// A voice played through graph inputs: Sine (its frequency the input "Frequency", 440) under an AD envelope
+// (attack 1 ms) that "Play" triggers and whose end is "OnFinished"; two more inputs, "BaseFrequency" (float,
+// 100) and "Count" (int32, 1), feed nothing.
+struct InputVoice {
+    SoundGraphWiring Wiring{"Voice"};
+
+    explicit InputVoice(float decaySeconds = 0.5f);
+    const Ref<SoundGraph::SoundGraph>& Graph() const { return Wiring.Graph; }
+    // The float input's current value; -1 for none of that name.
+    float Input(std::string_view name) const;
+};
+
 // The envelope's level k frames after its trigger is handled (frame 0 the trigger's own), curves 1.
 double VoiceEnvelope(size_t frame, float attackSeconds, float decaySeconds);
 
@@ -109,6 +121,10 @@ SoundGraph::PrototypeConnection SoundConnection(int32_t kind, UUID source, std::
 // The wired voice as a compiled graph: Sine (node 1), AD Envelope (2) and Multiply (Audio) (3), outputs Left and
 // Right, "Play" (kind 3) to the envelope's "Trigger".
 Ref<SoundGraph::Prototype> VoicePrototype();
+// The sample's bell as a compiled graph: "Play" triggers an AD Envelope (attack 0.01 s, decay 1 s, curves 1)
+// whose "OnComplete" is "OnFinished"; a Sine at the input "Frequency" (660) times the envelope times the input
+// "Volume" (0.5) into Left and Right. Four nodes, nine connections.
+Ref<SoundGraph::Prototype> BellPrototype();
 // The graph built from the prototype and played ("Play" sent), its left channel over that many frames; empty
 // when it does not build.
 std::vector<float> PlayLeft(const Ref<SoundGraph::Prototype>& prototype, size_t frames);

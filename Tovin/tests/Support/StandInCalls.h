@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 
 namespace Tovin::Testing {
 

@@ -6,6 +6,7 @@
 #include "Tovin/Audio/ResourceManager.h"
 #include "Tovin/Audio/SoundFade.h"
 #include "Tovin/Audio/SoundSource.h"
+#include "Tovin/Core/Log.h"
 
 namespace Tovin::Audio {
 
@@ -29,8 +30,11 @@ bool Sound::Initialize(const Ref<SoundConfig>& config, const ResourceManager& re
     uint32_t flags = Graph::SoundDecode;
     if (resources.ShouldStream(handle))
         flags |= Graph::SoundStream;
-    if (!MiniAudio::InitSoundFromFile(m_Playback, m_Name.c_str(), flags))
+    std::string error;
+    if (!MiniAudio::InitSoundFromFile(m_Playback, m_Name.c_str(), flags, &error)) {
+        TV_CORE_ERROR_TAG("Audio", "Sound {} ('{}') cannot be decoded: {}", uint64_t(handle), m_Name, error);
         return false;
+    }
 
     InitializeNodeChain(*config);
 

@@ -15,10 +15,6 @@
 
 namespace Tovin::Audio {
 
-namespace {
-constexpr uint32_t GraphQueueCapacity = 1024;
-}
-
 SoundGraphSound::SoundGraphSound() = default;
 
 SoundGraphSound::~SoundGraphSound()
@@ -194,8 +190,7 @@ bool SoundGraphSound::StopNow(bool notifyPlaybackComplete, bool resetPlaybackPos
         if (Ref<SoundGraph::SoundGraph> graph = m_Source->GetGraph()) {
             m_Source->SuspendProcessing(true);
             if (resetPlaybackPosition) {
-                graph->OutgoingEvents.Reset(GraphQueueCapacity);
-                graph->OutgoingMessages.Reset(GraphQueueCapacity);
+                m_Source->ResetGraphQueues();
                 m_Source->SuspendProcessing(false);
                 ApplyPreset();
             } else {
@@ -229,7 +224,7 @@ void SoundGraphSound::Update(float seconds)
     case ESoundPlayState::Starting:
         if (graph) {
             m_Source->SuspendProcessing(false);
-            if (m_Source->StartGraph()) {
+            if (m_Source->SendPlayEvent()) {
                 m_NextState = ESoundPlayState::Playing;
                 ApplyPreset();
             }
@@ -261,7 +256,7 @@ float SoundGraphSound::GetPitch() const
 
 float SoundGraphSound::GetPlaybackPercentage() const
 {
-    return m_Source && m_Source->AreWaveSourcesAtEnd() ? 1.0f : 0.0f;
+    return m_Source && m_Source->AreAllWaveSourcesAtEnd() ? 1.0f : 0.0f;
 }
 
 void SoundGraphSound::ReleaseResources()

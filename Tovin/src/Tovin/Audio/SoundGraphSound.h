@@ -59,6 +59,7 @@ public:
 
     void SetPlaybackCompleteCallback(std::function<void()> callback) { m_OnPlaybackComplete = std::move(callback); }
     void SetReverbSend(DSP::EffectBus::Send* send) { m_Chain.ReverbSend = send; }
+    DSP::EffectBus::Send* GetReverbSend() const { return m_Chain.ReverbSend; }
     bool IsInitialized() const { return m_Initialized; }
     ESoundPlayState GetNextPlayState() const { return m_NextState; }
     SoundGraphSource* GetSource() const { return m_Source.get(); }

@@ -8,10 +8,15 @@
 
 #include "Tovin/Audio/DSP/Spatializer.h"
 #include "Tovin/Core/Ref.h"
+#include "Tovin/SoundGraph/SoundGraphCache.h"
 
 namespace Tovin {
 class SoundConfig;
+class SoundGraphAsset;
+namespace SoundGraph {
+    class Prototype;
 }
+} // namespace Tovin
 
 namespace Tovin::Audio {
 
@@ -19,15 +24,20 @@ namespace DSP {
     class EffectBus;
     class Reverb;
 } // namespace DSP
+namespace Graph {
+    class EngineNode;
+}
+class ISound;
 class ResourceManager;
-class Sound;
 class SoundObject;
+struct SoundNodeChain;
 
 // Hands out the engine's voice slots, prepares a slot for a sound config and gives it back. The engine owns
 // the slot list and queues every slot index once when it creates the slots. Audio thread only.
 class SourceManager {
 public:
     using SlotList = std::vector<std::unique_ptr<SoundObject>>;
+    static constexpr uint32_t CacheCapacity = 256;
 
     SourceManager(SlotList& slots, ResourceManager& resources);
     ~SourceManager();
@@ -44,8 +54,10 @@ public:
     // The index at the front of the free queue; false when none is free.
     bool GetFreeSourceId(uint32_t& sourceID);
     // Puts a new sound for config into the slot and initializes it; spatialized when the config asks, with
-    // a send to the master reverb. False when the sound cannot be made or initialized. An index beyond the
-    // slot list throws std::out_of_range.
+    // a send to the master reverb. A sound graph plays its asset's compiled graph, read from the project's
+    // cache of compiled graphs when the asset holds none. False when the sound cannot be made or initialized
+    // (a sound graph without a compiled graph, or one that builds no graph). An index beyond the slot list
+    // throws std::out_of_range.
     bool InitializeSource(uint32_t sourceID, const Ref<SoundConfig>& config);
     // Takes the slot out of the spatializer, frees its sound's resources (the sound stays in the slot) and
     // queues the index at the back. An index beyond the slot list throws std::out_of_range.
@@ -57,17 +69,23 @@ public:
     void ClearSourceTables();
 
     DSP::Spatializer& GetSpatializer() { return m_Spatializer; }
+    SoundGraphCache& GetCache() { return *m_Cache; }
     ResourceManager& GetResourceManager() const { return m_Resources; }
     const std::deque<uint32_t>& GetFreeSourceIDs() const { return m_FreeSourceIDs; }
 
 private:
     void ReleaseSlot(uint32_t sourceID);
-    void AttachSound(uint32_t sourceID, Sound& sound, const SoundConfig& config);
+    bool InitializeGraphSource(SoundObject& slot, uint32_t sourceID, const Ref<SoundConfig>& config);
+    // The asset's compiled graph, read from the cache when it holds none.
+    Ref<SoundGraph::Prototype> FindPrototype(SoundGraphAsset& asset);
+    void AttachSound(uint32_t sourceID, ISound& sound, const SoundNodeChain& chain, Graph::EngineNode* playback,
+                     const SoundConfig& config);
 
     SlotList& m_Slots;
     ResourceManager& m_Resources;
     std::deque<uint32_t> m_FreeSourceIDs;
     DSP::Spatializer m_Spatializer;
+    Ref<SoundGraphCache> m_Cache;
     DSP::Reverb* m_MasterReverb = nullptr;
     // Effect buses kept per source; plain sounds own theirs, so nothing fills it yet.
     std::unordered_map<uint32_t, std::unique_ptr<DSP::EffectBus>> m_SourceBuses;

@@ -52,6 +52,11 @@ StreamWriter::StreamWriter(GraphValue::ValueView* destination, Identifier destin
 
 bool StreamWriter::Write(const GraphValue::Value& value)
 {
+    return Write(value.GetView());
+}
+
+bool StreamWriter::Write(const GraphValue::ValueView& value)
+{
     if (!(value.GetType() == Value.GetType()))
         return false;
     if (Value.IsString()) {

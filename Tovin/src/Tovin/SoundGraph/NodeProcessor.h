@@ -120,6 +120,7 @@ public:
     // Copies the bytes of a value of the writer's own type into its storage, which does not move; false, and
     // nothing written, for a value of another type.
     bool Write(const GraphValue::Value& value);
+    bool Write(const GraphValue::ValueView& value);
 
     Identifier DestinationID;
     GraphValue::Value Value;

@@ -116,18 +116,28 @@ StreamWriter& SoundGraph::AddInputValue(Identifier id, const GraphValue::Value& 
 void SoundGraph::SetRefillWavePlayerBufferCallback(RefillCallback callback, void* userData, uint32_t frames)
 {
     for (const std::unique_ptr<NodeProcessor>& processor : Processors)
-        if (auto* player = dynamic_cast<WavePlayer*>(processor.get()))
-            player->RefillCallback = [callback, userData, frames](Audio::WaveSource* source) {
+        if (auto* player = dynamic_cast<WavePlayer*>(processor.get())) {
+            player->Source.RefillCallback = [callback, userData, frames](Audio::WaveSource* source) {
                 return callback(source, userData, frames);
             };
+            AttachWavePlayer(*player);
+        }
+}
+
+void SoundGraph::AttachWavePlayer(WavePlayer& player)
+{
+    player.Messages = &OutgoingMessages;
+    player.FrameIndex = &FrameIndex;
 }
 
 void SoundGraph::Init()
 {
     WavePlayers.clear();
     for (const std::unique_ptr<NodeProcessor>& processor : Processors)
-        if (auto* player = dynamic_cast<WavePlayer*>(processor.get()))
+        if (auto* player = dynamic_cast<WavePlayer*>(processor.get())) {
+            AttachWavePlayer(*player);
             WavePlayers.push_back(player);
+        }
     for (const std::unique_ptr<NodeProcessor>& processor : Processors)
         processor->Init();
     Initialized = true;
@@ -207,6 +217,11 @@ bool SoundGraph::IsValid(std::string& failure) const
 }
 
 bool SoundGraph::SendInputValue(Identifier endpoint, const GraphValue::Value& value, bool interpolate)
+{
+    return SendInputValue(endpoint, value.GetView(), interpolate);
+}
+
+bool SoundGraph::SendInputValue(Identifier endpoint, const ValueView& value, bool interpolate)
 {
     StreamWriter* writer = nullptr;
     for (const std::unique_ptr<StreamWriter>& input : InputWriters)

@@ -96,6 +96,8 @@ public:
     StreamWriter& AddInputValue(Identifier id, const GraphValue::Value& value);
     // Every wave player of the graph refills its source through the function.
     void SetRefillWavePlayerBufferCallback(RefillCallback callback, void* userData, uint32_t frames);
+    // The player posts its console messages to this graph's queue.
+    void AttachWavePlayer(WavePlayer& player);
 
     void Init() override;
     // Advances the ramps, runs every processor in list order and counts the frame.
@@ -107,6 +109,8 @@ public:
     // Sets a graph input value; false, nothing written, for an endpoint that is no graph input or a value of
     // another type than the input's. Processing thread, between frames.
     bool SendInputValue(Identifier endpoint, const GraphValue::Value& value, bool interpolate);
+    // The same from a view, copying only the bytes (no allocation).
+    bool SendInputValue(Identifier endpoint, const GraphValue::ValueView& value, bool interpolate);
     // Drains the events, then the messages, oldest first. Processing thread.
     void DispatchOutgoing(void* context, EventFunction onEvent, MessageFunction onMessage);
 

@@ -15,9 +15,11 @@ Result Sound::Init(Engine& engine, const std::string& name, uint32_t flags)
     auto fail = [&](const std::string& reason) {
         const std::string message = "cannot decode '" + name + "': " + reason;
         engine.Post(LogLevel::Error, message.c_str());
+        m_InitError = reason;
         m_Source.reset();
         return Result::Error;
     };
+    m_InitError.clear();
     auto decoder = std::make_unique<Decoder>();
     std::string error;
     if (!decoder->Open(engine, name, error))

@@ -40,9 +40,12 @@ public:
     void FadeInMilliseconds(float from, float to, uint64_t milliseconds);
 
     SoundSource* GetSource() const { return m_Source.get(); }
+    // Why the last Init failed (the decoder's reason); empty after a success.
+    const std::string& GetInitError() const { return m_InitError; }
 
 private:
     std::unique_ptr<SoundSource> m_Source;
+    std::string m_InitError;
     StreamedSource* m_Streamed = nullptr;
 };
 

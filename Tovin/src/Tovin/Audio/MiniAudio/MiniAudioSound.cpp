@@ -4,15 +4,21 @@
 
 namespace Tovin::MiniAudio {
 
-bool InitSoundFromFile(SoundResource& holder, const char* fileName, uint32_t flags)
+bool InitSoundFromFile(SoundResource& holder, const char* fileName, uint32_t flags, std::string* error)
 {
     holder.Release();
     Audio::Graph::Engine* engine = GetEngine().Get();
-    if (!engine || !fileName)
+    if (!engine || !fileName) {
+        if (error)
+            *error = "no audio engine";
         return false;
+    }
     auto sound = std::make_unique<Audio::Graph::Sound>();
-    if (sound->Init(*engine, fileName, flags | Audio::Graph::SoundNoSpatialization) != Audio::Graph::Result::Success)
+    if (sound->Init(*engine, fileName, flags | Audio::Graph::SoundNoSpatialization) != Audio::Graph::Result::Success) {
+        if (error)
+            *error = sound->GetInitError();
         return false;
+    }
     holder.Reset(std::move(sound));
     return true;
 }

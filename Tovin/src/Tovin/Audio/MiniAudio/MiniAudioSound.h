@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Tovin/Audio/Graph/Sound.h"
 #include "Tovin/Audio/MiniAudio/MiniAudioResource.h"
@@ -13,7 +14,8 @@ using SoundResource = Resource<Audio::Graph::Sound>;
 
 // Never spatialized by the layer (the engine's own spatializer does it). False, holder empty and one
 // log line "cannot decode '{name}': {reason}" when the name cannot be decoded.
-bool InitSoundFromFile(SoundResource& holder, const char* fileName, uint32_t flags);
+// False with error (when given) set to why the sound could not be made.
+bool InitSoundFromFile(SoundResource& holder, const char* fileName, uint32_t flags, std::string* error = nullptr);
 
 bool Start(SoundResource& sound);
 bool Stop(SoundResource& sound);

@@ -101,8 +101,48 @@ void SceneFrameData::SetLights(const SceneLights& lights, uint32_t atlasSize, co
     Lights.DirectionalLights = lights.DirectionalLights;
     FillPointLightBlock(*PointLights, lights.PointLights);
     FillSpotLightBlock(*SpotLights, lights.SpotLights);
+    // The debug frusta are drawn by the selection itself.
+    if (!drawLine && ReuseSpotSelection(atlasSize))
+        return;
+    m_LastSpotSelection.Input.assign(SpotLights->Lights, SpotLights->Lights + SpotLights->LightCount);
     const SpotShadowView view{Camera.View, Camera.Projection, CameraFrustum};
     SelectSpotShadows(SpotLights->Lights, SpotLights->LightCount, view, atlasSize, SpotCandidates, *SpotShadows, drawLine);
+    KeepSpotSelection(atlasSize);
+}
+
+namespace {
+
+template <typename T>
+bool SameBytes(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+
+} // namespace
+
+bool SceneFrameData::ReuseSpotSelection(uint32_t atlasSize)
+{
+    SpotSelection& last = m_LastSpotSelection;
+    const uint32_t count = SpotLights->LightCount;
+    if (!last.Valid || last.AtlasSize != atlasSize || last.Input.size() != count || !SameBytes(last.View, Camera.View) ||
+        !SameBytes(last.Projection, Camera.Projection) ||
+        (count && std::memcmp(last.Input.data(), SpotLights->Lights, count * sizeof(SpotLightRecord)) != 0))
+        return false;
+    if (count)
+        std::memcpy(SpotLights->Lights, last.Output.data(), count * sizeof(SpotLightRecord));
+    SpotCandidates = last.Candidates;
+    std::copy(last.Matrices.begin(), last.Matrices.end(), SpotShadows->ViewProjection);
+    return true;
+}
+
+// After a selection over the input SetLights kept: the block's records are its output.
+void SceneFrameData::KeepSpotSelection(uint32_t atlasSize)
+{
+    SpotSelection& last = m_LastSpotSelection;
+    last.Output.assign(SpotLights->Lights, SpotLights->Lights + SpotLights->LightCount);
+    last.Candidates = SpotCandidates;
+    last.Matrices.assign(SpotShadows->ViewProjection, SpotShadows->ViewProjection + SpotCandidates.size());
+    last.View = Camera.View;
+    last.Projection = Camera.Projection;
+    last.AtlasSize = atlasSize;
+    last.Valid = true;
 }
 
 void SceneFrameData::SetSceneBlock()

@@ -81,6 +81,23 @@ struct SceneFrameData {
     // The cascades' caster volumes side by side, for the shadow lists' culling.
     std::array<ShadowCasterVolume, ShadowCascadeCount> CasterVolumes{};
     std::array<PackedPlanes, ShadowCascadeCount> PackedCasterVolumes{}; // the same planes packed
+
+private:
+    // The last spot shadow selection, kept across frames: a frame whose spot records, camera and atlas are
+    // the last one's takes its results instead of scoring every light again.
+    struct SpotSelection {
+        bool Valid = false;
+        std::vector<SpotLightRecord> Input;  // the records as the scene gave them
+        std::vector<SpotLightRecord> Output; // the same records as the selection left them
+        std::vector<SpotShadowCandidate> Candidates;
+        std::vector<glm::mat4> Matrices; // one per candidate
+        glm::mat4 View = glm::mat4(1.0f);
+        glm::mat4 Projection = glm::mat4(1.0f);
+        uint32_t AtlasSize = 0;
+    };
+    bool ReuseSpotSelection(uint32_t atlasSize);
+    void KeepSpotSelection(uint32_t atlasSize);
+    SpotSelection m_LastSpotSelection;
 };
 
 } // namespace Tovin

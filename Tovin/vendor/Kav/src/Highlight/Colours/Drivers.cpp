@@ -122,11 +122,14 @@ void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<Hi
         TokenPainter painter(buffer, offset, colorOfKind);
         TokenList blockTokens;
         tokenizeAndPaint(*this, text, passTokens, [&](std::span<const HighlightToken> tokens) {
-            for (const HighlightToken& token : tokens) {
-                if (token.kind != ScriptBlock && token.kind != StyleBlock) {
-                    painter.paint(std::span(&token, 1));
+            // The tokens between two blocks are painted a stretch at a time.
+            size_t from = 0;
+            for (size_t i = 0; i < tokens.size(); ++i) {
+                const HighlightToken& token = tokens[i];
+                if (token.kind != ScriptBlock && token.kind != StyleBlock)
                     continue;
-                }
+                painter.paint(tokens.subspan(from, i - from));
+                from = i + 1;
                 // The block's own tokens, at their places in the text.
                 const std::string_view block = tokenText(text, token);
                 blockTokens.clear();
@@ -138,6 +141,7 @@ void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<Hi
                 }
                 painter.paint(blockTokens);
             }
+            painter.paint(tokens.subspan(from));
         });
         painter.finish();
     } catch (const std::exception& error) {
@@ -157,10 +161,16 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colorOfKind, colors[TextColor], content.size());
         try {
+            // Tokens past the content are left out; the others are painted a stretch at a time.
             tokenizeAndPaint(*this, textFrom(content, startPos), passTokens, [&](std::span<const HighlightToken> tokens) {
-                for (const HighlightToken& token : tokens)
-                    if (token.start < content.size() && token.start + token.length <= content.size())
-                        painter.paint(std::span(&token, 1));
+                size_t from = 0;
+                for (size_t i = 0; i < tokens.size(); ++i) {
+                    if (tokens[i].start < content.size() && tokens[i].start + tokens[i].length <= content.size())
+                        continue;
+                    painter.paint(tokens.subspan(from, i - from));
+                    from = i + 1;
+                }
+                painter.paint(tokens.subspan(from));
             });
         } catch (...) {
             painter.finish();

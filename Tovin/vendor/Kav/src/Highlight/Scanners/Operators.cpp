@@ -1,5 +1,7 @@
 // Operators and punctuation: the longest table entry of up to three bytes (C#, Java, TypeScript, JSX), or the
 // shortest run of operator bytes that is an entry (C++, Python), else one punctuation byte.
+#include <algorithm>
+
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
 #include "Highlight/Tokens/CppHighlight.h"
@@ -39,7 +41,7 @@ namespace {
                                 size_t& pos)
     {
         const size_t start = pos;
-        for (size_t n = 3; n >= 1; --n) {
+        for (size_t n = std::min<size_t>(3, operators.longestStartingWith(text[start])); n >= 1; --n) {
             if (text.size() - start < n)
                 continue;
             if (const int32_t* kind = operators.find(text.substr(start, n))) {
@@ -101,7 +103,8 @@ HighlightToken JsxHighlight::lexOperator(std::string_view text, size_t& pos) con
     using namespace JsxTokenKind;
     const size_t start = pos;
     size_t matched = 0;
-    for (size_t n = 1; n <= 3 && n <= text.size() - start; ++n)
+    const size_t longest = std::min<size_t>(3, operators.longestStartingWith(text[start]));
+    for (size_t n = 1; n <= longest && n <= text.size() - start; ++n)
         if (operators.contains(text.substr(start, n)))
             matched = n;
     if (matched > 0) {

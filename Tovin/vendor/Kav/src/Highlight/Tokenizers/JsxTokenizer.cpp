@@ -32,12 +32,22 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         const size_t start = pos;
         const char c = text[pos];
         const char next = at(text, pos + 1);
-        if (isBlank(c) || (c == '/' && (next == '/' || next == '*'))) {
-            if (isBlank(c))
-                pos += 1;
-            else
-                pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
-            tokens.push_back({ isBlank(c) ? Whitespace : Comment, start, pos - start });
+        if (isBlank(c)) {
+            // A run of blanks, one token and one iteration per byte, without going back to the state dispatch.
+            for (;;) {
+                tokens.push_back({ Whitespace, pos, 1 });
+                ++pos;
+                if (iterations >= cap || pos >= text.size() || !isBlank(text[pos]))
+                    break;
+                ++iterations;
+            }
+            if (iterations >= cap)
+                break;
+            continue;
+        }
+        if (c == '/' && (next == '/' || next == '*')) {
+            pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
+            tokens.push_back({ Comment, start, pos - start });
             if (iterations >= cap)
                 break;
             continue;

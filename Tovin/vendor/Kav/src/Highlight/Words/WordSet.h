@@ -58,6 +58,8 @@ public:
     }
     bool contains(std::string_view word) const { return find(word) != nullptr; }
     size_t size() const { return m_Count; }
+    // The length of the longest entry that starts with `first` (0 for none).
+    size_t longestStartingWith(char first) const { return m_LongestFrom[uint8_t(first)]; }
 
 private:
     static constexpr size_t FilteredBytes = 3;
@@ -95,6 +97,8 @@ private:
             slot = (slot + 1) & mask;
         m_Slots[slot] = { key, word, value };
         m_LongestWord = std::max(m_LongestWord, word.size());
+        uint8_t& longest = m_LongestFrom[uint8_t(word[0])];
+        longest = uint8_t(std::min<size_t>(255, std::max<size_t>(longest, word.size())));
         for (size_t i = 0; i < word.size() && i < FilteredBytes; ++i)
             m_BytesAt[i][uint8_t(word[i]) >> 6] |= uint64_t(1) << (uint8_t(word[i]) & 63);
     }
@@ -113,6 +117,7 @@ private:
     size_t m_LongestWord = 0;
     // Per position of the first three: which bytes occur there in some entry.
     std::array<std::array<uint64_t, 4>, FilteredBytes> m_BytesAt {};
+    std::array<uint8_t, 256> m_LongestFrom {};
 };
 
 // A word set of a highlighter.

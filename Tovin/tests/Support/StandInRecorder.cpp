@@ -1,4 +1,4 @@
-#include "Tovin/Core/StandIns/StandInRecorder.h"
+#include "Support/StandInRecorder.h"
 
 #include <algorithm>
 #include <mutex>

@@ -6,7 +6,8 @@
 
 namespace Tovin::StandIns {
 
-// Every stand-in call, in order, so tests can check start-up and shutdown order. Any thread.
+// Every call the tests' fakes and recording doubles make, in order ("Class::Method <arguments>"), so tests
+// can check start-up and shutdown order. Any thread.
 class StandInRecorder {
 public:
     static void Record(const std::string& call);
