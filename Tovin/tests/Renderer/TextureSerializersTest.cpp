@@ -263,6 +263,19 @@ TEST_F(TextureSerializersTest, FilesThatDoNotDecodeAreReportedByName)
     huge += std::string(12, '\0');
     ASSERT_EQ(huge.size(), 45u);
     m_Project.Write("Textures/Huge.png", huge);
+    // A JPEG whose Huffman table declares 257 codes, one more than a table holds.
+    std::string jpeg = "\xFF\xD8\xFF\xC4";
+    jpeg += char(0x01);
+    jpeg += char(0x14); // 2 + 1 + 16 + 257
+    jpeg += char(0x00);
+    jpeg += std::string(15, char(16)) + char(17) + std::string(257, char(0)) + "\xFF\xD9";
+    m_Project.Write("Textures/Codes.jpg", jpeg);
+    // A run-length scanline cut short: past the end the decoder reads runs of length zero.
+    std::string cut = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 8\n\x02\x02";
+    cut += char(0);
+    cut += char(8);
+    cut += "\x83\x10";
+    m_Project.Write("Environments/Cut.hdr", cut);
     // A plain 600 x 600 image: its decode is counted, so the bound on the refused header below means something.
     const std::vector<uint8_t> large(600 * 600 * 4, 0x80);
     ASSERT_TRUE(ImageFiles::WritePng(m_Project.AssetDirectory() / "Textures/Large.png", 600, 600, large.data(), 2400));
@@ -288,6 +301,8 @@ TEST_F(TextureSerializersTest, FilesThatDoNotDecodeAreReportedByName)
         {"Textures/Truncated.png", AssetType::Texture, "Truncated.png' could not be decoded: "},
         {"Environments/BadHeader.hdr", AssetType::EnvMap, "BadHeader.hdr' could not be decoded: "},
         {"Textures/Huge.png", AssetType::Texture, "Huge.png': width 60000 is over the limit of 16384"},
+        {"Textures/Codes.jpg", AssetType::Texture, "Codes.jpg' could not be decoded: bad DHT header"},
+        {"Environments/Cut.hdr", AssetType::EnvMap, "Cut.hdr' could not be decoded: bad RLE data in HDR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);

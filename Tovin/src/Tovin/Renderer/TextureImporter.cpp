@@ -1,6 +1,12 @@
 #include "Tovin/Renderer/TextureImporter.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <new>
 
 #include "Tovin/Core/FileSystem.h"
@@ -86,6 +92,92 @@ bool Fits(const std::string& name, uint64_t width, uint64_t height, uint64_t byt
     return true;
 }
 
+// A JPEG Huffman table holds at most 256 codes, and the decoder fills its tables from the counts a table declares
+// without checking their sum: a table declaring more would be written past its end. Walks the segments (and the
+// entropy-coded data between them, where a marker byte is always stuffed or a restart) to every table.
+bool JpegTablesFit(const uint8_t* bytes, size_t size)
+{
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return true;
+    size_t at = 2;
+    while (at + 4 <= size) {
+        const uint8_t marker = bytes[at + 1];
+        if (bytes[at] != 0xFF || marker == 0xFF) {
+            at++;
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        const size_t length = size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        const size_t end = std::min(size, at + 2 + length);
+        if (marker == 0xC4)
+            for (size_t table = at + 4; table + 17 <= end;) {
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; i++)
+                    codes += bytes[table + i];
+                if (codes > 256)
+                    return false;
+                table += 17 + codes;
+            }
+        at += 2 + std::max<size_t>(length, 2);
+    }
+    return true;
+}
+
+// A Radiance scanline's runs must each cover at least one texel: the decoder loops forever on a run of length
+// zero, which a truncated file gives too (it reads zeros past the end). Walks the runs as the decoder does,
+// reading past the end as zeros; false for a run that would not end. The rest the decoder checks itself.
+bool HdrRunsEnd(const uint8_t* bytes, size_t size)
+{
+    size_t at = 0;
+    const auto next = [&]() -> uint32_t { return at < size ? bytes[at++] : (at++, 0u); };
+    const auto line = [&](std::string& out) {
+        out.clear();
+        while (at < size && bytes[at] != '\n')
+            out += char(bytes[at++]);
+        const bool any = at < size;
+        at++;
+        return any;
+    };
+    std::string text;
+    line(text); // the signature
+    do {
+        if (!line(text))
+            return true;
+    } while (!text.empty());
+    line(text);
+    int height = 0, width = 0;
+    if (std::sscanf(text.c_str(), "-Y %d +X %d", &height, &width) != 2 || width < 8 || width >= 32768 || height <= 0)
+        return true; // refused by the decoder, or stored flat
+    for (int row = 0; row < height; row++) {
+        const uint32_t c1 = next(), c2 = next(), high = next();
+        if (c1 != 2 || c2 != 2 || (high & 0x80))
+            return true; // flat from here on
+        if (int((high << 8) | next()) != width)
+            return true;
+        for (int channel = 0; channel < 4; channel++)
+            for (int done = 0; done < width;) {
+                uint32_t count = next();
+                if (count > 128) {
+                    next();
+                    count -= 128;
+                } else {
+                    if (count == 0)
+                        return false;
+                    at += std::min<size_t>(count, size_t(width - done));
+                }
+                if (int(count) > width - done)
+                    return true; // refused by the decoder
+                done += int(count);
+            }
+    }
+    return true;
+}
+
 void ReportUndecodable(const std::string& name)
 {
     const char* reason = stbi_failure_reason();
@@ -110,35 +202,21 @@ Buffer TextureImporter::ToBufferFromFile(const std::filesystem::path& path, Imag
 {
     FileSystem::WaitForFileUnlock(path, 100);
     const std::string file = path.string();
-    FILE* stream = std::fopen(file.c_str(), "rb");
+    // Decoded from memory, so that the file's bytes are checked as an image in memory is.
+    std::ifstream stream(path, std::ios::binary);
     if (!stream) {
         TV_CORE_ERROR_TAG("AssetManager", "Texture '{}' could not be decoded: the file cannot be opened", file);
         return {};
     }
-    uint8_t start[24] = {};
-    const size_t startSize = std::fread(start, 1, sizeof(start), stream);
-    std::fseek(stream, 0, SEEK_SET);
-    int w = 0, h = 0, channels = 0;
-    const bool hdr = stbi_is_hdr_from_file(stream);
-    const bool header = stbi_info_from_file(stream, &w, &h, &channels);
-    if (!CheckHeader(file, header, w, h, hdr, start, startSize)) {
-        std::fclose(stream);
+    std::error_code error;
+    const uintmax_t fileSize = std::filesystem::file_size(path, error);
+    if (error || fileSize > uintmax_t(INT32_MAX)) {
+        TV_CORE_ERROR_TAG("AssetManager", "Texture '{}' could not be decoded: {}", file,
+                          error ? error.message() : fmt::format("{} bytes", fileSize));
         return {};
     }
-    Buffer result;
-    if (hdr) {
-        result = Take(stbi_loadf_from_file(stream, &w, &h, &channels, 4), w, h, 16, width, height);
-        if (result.Data)
-            format = ImageFormat::RGBA32F;
-    } else {
-        result = Take(stbi_load_from_file(stream, &w, &h, &channels, 4), w, h, 4, width, height);
-        if (result.Data)
-            format = Plain(format);
-    }
-    std::fclose(stream);
-    if (!result.Data)
-        ReportUndecodable(file);
-    return result;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    return ToBufferFromMemory(Buffer(bytes.data(), bytes.size()), format, width, height, file);
 }
 
 Buffer TextureImporter::ToBufferFromMemory(Buffer encoded, ImageFormat& format, uint32_t& width, uint32_t& height, const std::string& name)
@@ -149,11 +227,19 @@ Buffer TextureImporter::ToBufferFromMemory(Buffer encoded, ImageFormat& format, 
     }
     const auto* bytes = static_cast<const stbi_uc*>(encoded.Data);
     const int size = int(encoded.Size);
+    if (!JpegTablesFit(bytes, size_t(size))) {
+        TV_CORE_ERROR_TAG("AssetManager", "Texture '{}' could not be decoded: bad DHT header", name);
+        return {};
+    }
     int w = 0, h = 0, channels = 0;
     const bool hdr = stbi_is_hdr_from_memory(bytes, size);
     format = hdr ? ImageFormat::RGBA32F : Plain(format);
     if (!CheckHeader(name, stbi_info_from_memory(bytes, size, &w, &h, &channels), w, h, hdr, bytes, size_t(size)))
         return {};
+    if (hdr && !HdrRunsEnd(bytes, size_t(size))) {
+        TV_CORE_ERROR_TAG("AssetManager", "Texture '{}' could not be decoded: bad RLE data in HDR", name);
+        return {};
+    }
     Buffer result = hdr ? Take(stbi_loadf_from_memory(bytes, size, &w, &h, &channels, 4), w, h, 16, width, height)
                         : Take(stbi_load_from_memory(bytes, size, &w, &h, &channels, 4), w, h, 4, width, height);
     if (!result.Data)
