@@ -20,6 +20,9 @@ namespace {
     // Feeds the bytes to the write callback in pieces of the given sizes (the rest in one last piece).
     Recorded Feed(const std::string& bytes, const std::vector<size_t>& pieces = {})
     {
+        // Each feed is a new request's stream, so it starts with the request-cancel flag cleared, as a request
+        // does: an agent torn down earlier in the process leaves it raised.
+        OpenRouter::requestCancelFlag.store(false);
         Recorded recorded;
         StreamingContext context;
         context.onContent = [&](const std::string& text) { recorded.content.push_back(text); };
