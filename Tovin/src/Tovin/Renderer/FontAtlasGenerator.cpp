@@ -18,6 +18,8 @@ namespace Tovin {
 namespace {
     constexpr int kSpread = 2; // pixels of distance on each side of an edge
     constexpr uint32_t kPixelsPerEm = uint32_t(Font::AtlasGlyphSize);
+    constexpr uint32_t kMaxGlyphEms = 4;
+    constexpr uint32_t kMaxAtlasSide = 4096;
     // Part of the cache hash: a change to any of these makes every cached atlas stale.
     constexpr const char* kSettings = "freetype-sdf spread=2 size=40 padding=0 square4 v1";
 
@@ -54,6 +56,9 @@ namespace {
         FT_Outline_Get_CBox(&face->glyph->outline, &cbox);
         const long xMin = cbox.xMin >> 6, yMin = cbox.yMin >> 6;
         const long xMax = (cbox.xMax + 63) >> 6, yMax = (cbox.yMax + 63) >> 6;
+        // A glyph is a few em across at most; a damaged font's outline can claim any size.
+        if (xMax - xMin > long(kMaxGlyphEms * kPixelsPerEm) || yMax - yMin > long(kMaxGlyphEms * kPixelsPerEm))
+            return false;
         box.Left = int(xMin) - kSpread;
         box.Top = int(yMax) + kSpread;
         box.Width = uint32_t(xMax - xMin) + 2 * kSpread;
@@ -213,6 +218,10 @@ FontAtlasLayout FontAtlasGenerator::Generate(const Buffer& fontData, std::vector
     for (const GlyphBox& box : boxes)
         sizes.emplace_back(box.Width, box.Height);
     const uint32_t side = PackSquare(sizes, placements);
+    if (side > kMaxAtlasSide) {
+        layout.Valid = false;
+        return layout;
+    }
     layout.Glyphs.AtlasWidth = layout.Glyphs.AtlasHeight = side;
     if (texels)
         texels->assign(size_t(side) * side * 4, 0.0f);

@@ -113,16 +113,21 @@ bool JpegTablesFit(const uint8_t* bytes, size_t size)
         if (marker == 0xD9)
             return true;
         const size_t length = size_t(bytes[at + 2]) << 8 | bytes[at + 3];
-        const size_t end = std::min(size, at + 2 + length);
-        if (marker == 0xC4)
-            for (size_t table = at + 4; table + 17 <= end;) {
+        // The decoder reads tables while the segment's length lasts, each whole even where it runs past the
+        // segment's end (past the file's end it reads zeros).
+        if (marker == 0xC4) {
+            const auto byteAt = [&](size_t index) -> size_t { return index < size ? bytes[index] : 0; };
+            size_t table = at + 4;
+            for (long remaining = long(length) - 2; remaining > 0;) {
                 size_t codes = 0;
                 for (size_t i = 1; i <= 16; i++)
-                    codes += bytes[table + i];
+                    codes += byteAt(table + i);
                 if (codes > 256)
                     return false;
                 table += 17 + codes;
+                remaining -= long(17 + codes);
             }
+        }
         at += 2 + std::max<size_t>(length, 2);
     }
     return true;
