@@ -97,9 +97,13 @@ bool Fits(const std::string& name, uint64_t width, uint64_t height, uint64_t byt
 // entropy-coded data between them, where a marker byte is always stuffed or a restart) to every table.
 bool JpegTablesFit(const uint8_t* bytes, size_t size)
 {
-    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+    // The decoder takes any run of fill bytes before the start marker, as before every other marker.
+    size_t at = 0;
+    while (at < size && bytes[at] == 0xFF)
+        at++;
+    if (at == 0 || at >= size || bytes[at] != 0xD8)
         return true;
-    size_t at = 2;
+    at++;
     while (at + 4 <= size) {
         const uint8_t marker = bytes[at + 1];
         if (bytes[at] != 0xFF || marker == 0xFF) {
