@@ -84,6 +84,8 @@ std::string SkinsWithBinds(simdjson::dom::array skins, const std::vector<std::op
 
 std::optional<std::string> RewriteJson(std::string_view text)
 {
+    if (text.empty())
+        return std::nullopt; // nothing to rewrite; the parser must not be handed an empty view's null data
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     simdjson::dom::object object;
