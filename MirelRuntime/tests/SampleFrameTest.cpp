@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "PlayerProcess.h"
 #include "RuntimeApplication.h"
 #include "Support/TestSupport.h"
+#include "Tovin/Application/ProcessLifetime.h"
+#include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Layer.h"
 #include "Tovin/Renderer/TextureImporter.h"
 #include "Tovin/Scene/Components/CoreComponents.h"
@@ -128,10 +129,15 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
 {
     TempDirectory directory;
     ScopedCurrentDirectory current(directory.Path());
+    // The renderer's built-in images load from Resources/ under the working directory.
+    std::filesystem::create_directory_symlink(FileSystem::GetExecutablePath().parent_path() / "Resources", "Resources");
     const std::filesystem::path capture = directory.Path() / "capture";
     setenv("TV_CAPTURE_DIR", capture.c_str(), 1);
-    const int status = RunPlayerHere(&CreateProbedPlayer);
+    s_ProcessRunning = true;
+    const int status = RunProcess(0, nullptr, &CreateProbedPlayer);
     unsetenv("TV_CAPTURE_DIR");
+    Application::SetIsRuntime(false);
+    s_ProcessRunning = true;
     ASSERT_EQ(status, 0);
 
     // The log's lines that report a problem, of all the renderer's kinds.
