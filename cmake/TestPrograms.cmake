@@ -2,6 +2,13 @@
 # scene, asset and script headers and instantiates their templates, and at -O2 with full debug info they
 # cost several times the engine's own sources. So every program that links the test-support library
 #  - carries line tables only (-g1): a failure still names its file and line, in a backtrace too;
+#  - is optimised at -O1 where the engine is optimised (not in Debug trees): a test source compiles a fifth to
+#    a third faster than at -O2, and the tests spend their time in the engine's code, which keeps its level;
+#  - compiles its sources TV_TEST_UNIT_SIZE at a time, as one unit each (tovin_join_test_sources): a test
+#    source's own code is small beside the gtest and engine headers it parses, so a unit of eight parses
+#    them once instead of eight times. A source's helpers therefore carry names no other source of its
+#    program uses, in an anonymous namespace or not, and a name that another source's `using namespace`
+#    would make ambiguous is written qualified;
 #  - reuses one precompiled header (TovinTestHeaders) of gtest, gmock and the headers of TovinPrecompiled
 #    (cmake/Precompiled.cmake). Without a compiler cache it also holds the engine headers most tests include,
 #    with the script components' access declared as instantiated once in the engine (ScriptComponents.g.h),
@@ -41,8 +48,70 @@ function(tovin_lighten_test_programs)
   target_compile_options(TovinTestHeaders PRIVATE -g1)
   target_precompile_headers(TovinTestHeaders PRIVATE ${HEADERS})
   add_dependencies(TovinTestHeaders TovinInternalCalls)
+  # The precompiled header is only taken by a unit built at its optimisation level.
+  set(LEVEL $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  target_compile_options(TovinTestHeaders PRIVATE ${LEVEL})
   foreach(TARGET_NAME ${PROGRAMS})
-    target_compile_options(${TARGET_NAME} PRIVATE -g1)
+    target_compile_options(${TARGET_NAME} PRIVATE -g1 ${LEVEL})
     target_precompile_headers(${TARGET_NAME} REUSE_FROM TovinTestHeaders)
+    tovin_join_test_sources(${TARGET_NAME})
   endforeach()
+endfunction()
+
+set(TV_TEST_UNIT_SIZE 8)
+# Sources compiled alone, relative to the repository root.
+set(TV_TEST_SOURCES_ALONE "")
+
+# tovin_join_test_sources(TARGET): the program's C++ sources, in path order, TV_TEST_UNIT_SIZE to a generated
+# unit (build/<tree>/TestUnits/<program>/Unit<N>.cpp) that includes them; the program compiles the units
+# instead. A unit names its sources relative to the repository root, found through -iquote, so its bytes are
+# the same in every checkout and the compiler cache serves one checkout's units to another; __FILE__ in a
+# source reads as it does compiled alone. A unit is written again only when its list changes.
+function(tovin_join_test_sources TARGET_NAME)
+  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
+  get_target_property(TARGET_DIR ${TARGET_NAME} SOURCE_DIR)
+  set(JOINED "")
+  set(KEPT "")
+  foreach(SOURCE ${SOURCES})
+    if(NOT IS_ABSOLUTE ${SOURCE})
+      set(SOURCE ${TARGET_DIR}/${SOURCE})
+    endif()
+    file(RELATIVE_PATH RELATIVE ${CMAKE_SOURCE_DIR} ${SOURCE})
+    if(SOURCE MATCHES "\\.cpp$" AND NOT RELATIVE MATCHES "^\\.\\./" AND NOT RELATIVE IN_LIST TV_TEST_SOURCES_ALONE)
+      list(APPEND JOINED ${RELATIVE})
+    else()
+      list(APPEND KEPT ${SOURCE})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES JOINED)
+  list(SORT JOINED)
+  set(UNIT_DIR ${CMAKE_BINARY_DIR}/TestUnits/${TARGET_NAME})
+  set(UNITS "")
+  set(TEXT "")
+  set(COUNT 0)
+  list(LENGTH JOINED LEFT)
+  foreach(RELATIVE ${JOINED})
+    string(APPEND TEXT "#include \"${RELATIVE}\"\n")
+    math(EXPR COUNT "${COUNT} + 1")
+    math(EXPR LEFT "${LEFT} - 1")
+    if(COUNT EQUAL TV_TEST_UNIT_SIZE OR LEFT EQUAL 0)
+      list(LENGTH UNITS N)
+      set(UNIT ${UNIT_DIR}/Unit${N}.cpp)
+      set(OLD "")
+      if(EXISTS ${UNIT})
+        file(READ ${UNIT} OLD)
+      endif()
+      if(NOT OLD STREQUAL TEXT)
+        file(WRITE ${UNIT} "${TEXT}")
+      endif()
+      list(APPEND UNITS ${UNIT})
+      set(TEXT "")
+      set(COUNT 0)
+    endif()
+  endforeach()
+  # GCC warns of a test whose fixture sits in an anonymous namespace once the fixture's file is an included one;
+  # compiled alone the same test is not warned of.
+  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${UNITS} ${KEPT})
+  set_source_files_properties(${UNITS} TARGET_DIRECTORY ${TARGET_NAME} PROPERTIES
+                              COMPILE_OPTIONS "-iquote;${CMAKE_SOURCE_DIR};-Wno-subobject-linkage")
 endfunction()

@@ -39,7 +39,7 @@ using namespace Tovin;
 using namespace Tovin::Testing;
 
 namespace {
-    const std::filesystem::path kSandbox = TV_SANDBOX_DIR;
+    const std::filesystem::path kSandboxDir = TV_SANDBOX_DIR;
 
 
     // The non-scene entries of a registry file.
@@ -68,7 +68,7 @@ namespace {
     protected:
         void SetUp() override
         {
-            std::filesystem::copy(kSandbox, Dir(), std::filesystem::copy_options::recursive);
+            std::filesystem::copy(kSandboxDir, Dir(), std::filesystem::copy_options::recursive);
             const std::filesystem::path assets = Dir() / "Assets";
             ASSERT_EQ(Tvpack({ "tones", (assets / "Audio" / "Tones.yaml").string(), (assets / "Audio").string() }).Code, 0);
             ASSERT_EQ(Tvpack({ "images", (assets / "Images.yaml").string(), assets.string() }).Code, 0);
@@ -179,7 +179,7 @@ TEST_F(TvpackBuildTest, EveryPackedRecordReadsBack)
     reader.SetStreamPosition(scene.PackedOffset);
     std::string text;
     reader.ReadString(text);
-    EXPECT_EQ(text + "\n", ReadTextFile(kSandbox / "Assets" / "Scenes" / "Sandbox.tscene"));
+    EXPECT_EQ(text + "\n", ReadTextFile(kSandboxDir / "Assets" / "Scenes" / "Sandbox.tscene"));
     AssetImporter::Shutdown();
 }
 
@@ -409,7 +409,7 @@ TEST_F(TvpackBuildTest, SoundGraphsPackAsTheirDocument)
 // compile fails the build naming it, after its problem lines.
 TEST_F(TvpackBuildTest, SoundGraphsCompileIntoTheCache)
 {
-    const std::filesystem::path voice = std::filesystem::path(kSandbox).parent_path() / "Tovin" / "tests" / "SoundGraph" / "data" / "Voice.sound_graph";
+    const std::filesystem::path voice = std::filesystem::path(kSandboxDir).parent_path() / "Tovin" / "tests" / "SoundGraph" / "data" / "Voice.sound_graph";
     Register(9011, "Sounds/Voice.sound_graph", "SoundGraphSound", ReadTextFile(voice));
     TvpackResult good = Build();
     EXPECT_EQ(good.Code, 0) << good.Err;

@@ -14,9 +14,9 @@ using namespace Tovin::Testing;
 
 namespace {
 
-const std::string FailureText = "please check any nodes with bone inputs to see if those bones exist in new mesh!";
+const std::string BoneFailureText = "please check any nodes with bone inputs to see if those bones exist in new mesh!";
 
-GraphValue::Value Bone(int32_t index)
+GraphValue::Value FactoryBone(int32_t index)
 {
     GraphValue::Value bone = GraphValue::CreateObject("Bone");
     bone.AddMember("Index", index);
@@ -85,7 +85,7 @@ TEST_F(AnimationFactoryTest, UnhandledKindsFailAndTheLaterConnectionWins)
         auto prototype = TwoAdds(m_Three.MeshHandle);
         prototype->Connections.push_back(Connection(kind, 1, "Out", 2, "Value1"));
         EXPECT_FALSE(Instantiate(std::move(prototype), m_Three.MeshHandle)) << int(kind);
-        EXPECT_EQ(log.Count(FailureText), 1u) << log.Text();
+        EXPECT_EQ(log.Count(BoneFailureText), 1u) << log.Text();
     }
     auto prototype = TwoAdds(m_Three.MeshHandle);
     prototype->Connections = {Connection(0, 1, "Out", 2, "Value1"), Connection(2, 0, "Speed", 2, "Value1")};
@@ -133,13 +133,13 @@ TEST_F(AnimationFactoryTest, BoneReferencesAreCarriedToTheMeshAndChecked)
             auto prototype = AnimationPrototype(c.Authored);
             if (asDefault)
                 prototype->Nodes.push_back(
-                    AnimationNode("Add (Float)", 1, {Endpoint("Value1", Bone(c.Index)), Endpoint("Value2", 0.0f)}));
+                    AnimationNode("Add (Float)", 1, {Endpoint("Value1", FactoryBone(c.Index)), Endpoint("Value2", 0.0f)}));
             else
-                prototype->Inputs.push_back(Endpoint("Target", Bone(c.Index)));
+                prototype->Inputs.push_back(Endpoint("Target", FactoryBone(c.Index)));
             Ref<AnimationGraph::AnimationGraph> graph = Instantiate(std::move(prototype), m_Three.MeshHandle);
             if (c.Expected < 0) {
                 EXPECT_FALSE(graph) << what;
-                EXPECT_EQ(log.Count(FailureText), 1u) << what;
+                EXPECT_EQ(log.Count(BoneFailureText), 1u) << what;
                 continue;
             }
             ASSERT_TRUE(graph) << what;
@@ -158,7 +158,7 @@ TEST_F(AnimationFactoryTest, MistypedPrototypesFailWithTheOneMessageOrReadZero)
         EXPECT_NO_THROW(EXPECT_FALSE(Instantiate(std::move(prototype), m_Three.MeshHandle)) << what);
         EXPECT_TRUE(log.Contains(fmt::format("on mesh {}.  If this mesh is different to the one the graph was "
                                              "originally authored for, {}",
-                                             uint64_t(m_Three.MeshHandle), FailureText)))
+                                             uint64_t(m_Three.MeshHandle), BoneFailureText)))
             << what << ": " << log.Text();
         EXPECT_EQ(log.Count("Failed to instantiate AnimationGraph "), 1u) << what;
     };

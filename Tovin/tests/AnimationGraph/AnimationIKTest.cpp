@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint32_t Shoulder = 0, Elbow = 1, Wrist = 2, Hand = 3;
 
-GraphValue::Value Bone(int32_t index)
+GraphValue::Value IKBone(int32_t index)
 {
     GraphValue::Value bone = GraphValue::CreateObject("Bone");
     bone.AddMember("Index", index);
@@ -88,7 +88,7 @@ TEST_F(AnimationIK, TheCatalogueHoldsBothNodes)
 TEST_F(AnimationIK, AnAimAlreadyOnTheTargetChangesNothing)
 {
     m_Input->GetBoneTransforms()[Hand + 1].Rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    Node("AimIK").Set("Bone", Bone(Hand + 1)).Set("Target", Vec(0.0f, 4.0f, 5.0f)).Set("ChainLength", 1).Init(m_Arm.GetSkeleton()).Process();
+    Node("AimIK").Set("Bone", IKBone(Hand + 1)).Set("Target", Vec(0.0f, 4.0f, 5.0f)).Set("ChainLength", 1).Init(m_Arm.GetSkeleton()).Process();
     ExpectPassedThrough("on target");
 }
 
@@ -103,7 +103,7 @@ TEST_F(AnimationIK, TheChainFactorSharesTheTurnAlongTheChain)
     const glm::vec3 target(5.0f, 4.0f, 0.0f);
     for (const auto& c : cases) {
         Node("AimIK")
-            .Set("Bone", Bone(Hand + 1))
+            .Set("Bone", IKBone(Hand + 1))
             .Set("Target", Vec(target.x, target.y, target.z))
             .Set("ChainLength", 2)
             .Set("ChainFactor", c.Factor)
@@ -123,10 +123,10 @@ TEST_F(AnimationIK, APoleAlongTheTargetAndATargetAtTheBoneGiveNoTurn)
 {
     m_Input->GetBoneTransforms()[Hand + 1].Rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     // Once aimed, the pole (0, 0, 1) lies along the target direction: the plain quarter turn, no twist.
-    Node("AimIK").Set("Bone", Bone(Hand + 1)).Set("Target", Vec(5.0f, 4.0f, 0.0f)).Set("PoleVector", Vec(0.0f, 0.0f, 1.0f));
+    Node("AimIK").Set("Bone", IKBone(Hand + 1)).Set("Target", Vec(5.0f, 4.0f, 0.0f)).Set("PoleVector", Vec(0.0f, 0.0f, 1.0f));
     m_Node->Set("ChainLength", 1).Init(m_Arm.GetSkeleton()).Process();
     ExpectRotationNear(Out().GetBoneTransforms()[Hand + 1].Rotation, AboutY(90.0f), 1e-6f, "parallel pole");
-    Node("AimIK").Set("Bone", Bone(Hand + 1)).Set("Target", Vec(0.0f, 4.0f, 0.0f)).Set("ChainLength", 1).Init(m_Arm.GetSkeleton()).Process();
+    Node("AimIK").Set("Bone", IKBone(Hand + 1)).Set("Target", Vec(0.0f, 4.0f, 0.0f)).Set("ChainLength", 1).Init(m_Arm.GetSkeleton()).Process();
     ExpectPassedThrough("target at the bone");
 }
 
@@ -146,12 +146,12 @@ TEST_F(AnimationIK, WithoutABoneAChainASkeletonOrAFiniteInputThePosePasses)
                  {"NaN target", Hand + 1, 1, true, nan}};
     for (const char* key : {"AimIK", "LimbIK"}) {
         for (const auto& c : cases) {
-            Node(key).Set("Bone", Bone(c.Bone)).Set("Target", Vec(c.TargetX, 4.0f, 0.0f)).Set("ChainLength", c.ChainLength);
+            Node(key).Set("Bone", IKBone(c.Bone)).Set("Target", Vec(c.TargetX, 4.0f, 0.0f)).Set("ChainLength", c.ChainLength);
             m_Node->Init(c.Skeleton ? m_Arm.GetSkeleton() : nullptr).Process();
             ExpectPassedThrough(std::string(key) + " " + c.What);
         }
     }
-    Node("AimIK").Set("Bone", Bone(Hand + 1)).Set("Target", Vec(5.0f, 4.0f, 0.0f)).Set("AimAxis", Vec(nan, 0.0f, 1.0f));
+    Node("AimIK").Set("Bone", IKBone(Hand + 1)).Set("Target", Vec(5.0f, 4.0f, 0.0f)).Set("AimAxis", Vec(nan, 0.0f, 1.0f));
     m_Node->Init(m_Arm.GetSkeleton()).Process();
     ExpectPassedThrough("AimIK NaN axis");
 }
@@ -165,7 +165,7 @@ TEST_F(AnimationIK, ALimbReachesTheTargetOrStretchesTowardsIt)
         glm::vec3 End;
     } cases[] = {{{2.0f, 1.0f, 0.0f}, {2.0f, 1.0f, 0.0f}}, {{10.0f, 1.0f, 0.0f}, {3.0f, 1.0f, 0.0f}}};
     for (const auto& c : cases) {
-        Node("LimbIK").Set("Bone", Bone(Wrist + 1)).Set("Target", Vec(c.Target.x, c.Target.y, c.Target.z)).Set("ChainLength", 3);
+        Node("LimbIK").Set("Bone", IKBone(Wrist + 1)).Set("Target", Vec(c.Target.x, c.Target.y, c.Target.z)).Set("ChainLength", 3);
         m_Node->Init(m_Arm.GetSkeleton()).Process();
         const std::vector<BoneTransform> model = Model();
         const glm::vec3 end = Transform::TransformPoint(model[Wrist], {0.0f, 1.0f, 0.0f});
@@ -185,7 +185,7 @@ TEST_F(AnimationIK, ALimbReachesTheTargetOrStretchesTowardsIt)
 // The chain follows "ChainLength" on the next frame and stops at the skeleton's root however long it is asked to be.
 TEST_F(AnimationIK, TheLimbChainIsRebuiltOnChangeAndStopsAtTheRoot)
 {
-    Node("LimbIK").Set("Bone", Bone(Wrist + 1)).Set("Target", Vec(2.0f, 1.0f, 0.0f)).Set("ChainLength", 2).Init(m_Arm.GetSkeleton()).Process();
+    Node("LimbIK").Set("Bone", IKBone(Wrist + 1)).Set("Target", Vec(2.0f, 1.0f, 0.0f)).Set("ChainLength", 2).Init(m_Arm.GetSkeleton()).Process();
     const auto& limb = static_cast<AnimationGraph::LimbIK&>(*m_Node->Node);
     EXPECT_EQ(limb.ChainBones, (std::vector<uint32_t>{Elbow, Wrist, Wrist}));
     const struct {

@@ -123,7 +123,7 @@ TEST(AnimationMathNodes, TheCatalogueHoldsTheFortyValueNodes)
         {"Check Not Equal (Float)", typeid(CheckNotEqual<float>)}, {"Check Not Equal (Int)", typeid(CheckNotEqual<int32_t>)},
         {"Not", typeid(Not)}, {"Or", typeid(Or)}, {"Add (Float)", typeid(Add<float>)}, {"Add (Int)", typeid(Add<int32_t>)},
         {"Clamp (Float)", typeid(Clamp<float>)}, {"Clamp (Int)", typeid(Clamp<int32_t>)},
-        {"Divide (Float)", typeid(Divide<float>)}, {"Divide (Int)", typeid(Divide<int32_t>)}, {"Log", typeid(Log)},
+        {"Divide (Float)", typeid(Divide<float>)}, {"Divide (Int)", typeid(Divide<int32_t>)}, {"Log", typeid(AnimationGraph::Log)},
         {"Make Vec3", typeid(MakeVec3)}, {"Map Range (Float)", typeid(MapRange<float>)},
         {"Map Range (Int)", typeid(MapRange<int32_t>)}, {"Max (Float)", typeid(Max<float>)}, {"Max (Int)", typeid(Max<int32_t>)},
         {"Min (Float)", typeid(Min<float>)}, {"Min (Int)", typeid(Min<int32_t>)}, {"Modulo", typeid(Modulo)},

@@ -19,7 +19,7 @@ using Tovin::Testing::ManualAudioEngine;
 
 namespace {
 
-constexpr int Wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int WavPcm16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr int Vorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
 
 // Collects what the binding prints for the test's lifetime.
@@ -44,7 +44,7 @@ struct SoundFixture {
         Testing::WriteSoundFile(path, format, rate, 1, mono);
         return path.string();
     }
-    std::string Tone(const std::string& name, uint32_t rate = 48000, int format = Wav16, double seconds = 1.0)
+    std::string Tone(const std::string& name, uint32_t rate = 48000, int format = WavPcm16, double seconds = 1.0)
     {
         return Write(name, format, rate, Testing::Sine(440.0, rate, size_t(rate * seconds), 1));
     }
@@ -136,7 +136,7 @@ TEST(Sound, LoopingWrapsAndNeverEnds)
 {
     SoundFixture fixture;
     MiniAudio::SoundResource sound;
-    ASSERT_TRUE(MiniAudio::InitSoundFromFile(sound, fixture.Tone("short.wav", 48000, Wav16, 0.25).c_str(), 0));
+    ASSERT_TRUE(MiniAudio::InitSoundFromFile(sound, fixture.Tone("short.wav", 48000, WavPcm16, 0.25).c_str(), 0));
     MiniAudio::SetLooping(sound, true);
     ASSERT_TRUE(MiniAudio::Start(sound));
     int wraps = 0;
@@ -156,7 +156,7 @@ TEST(Sound, FadeIsLinearFromItsStart)
 {
     SoundFixture fixture;
     MiniAudio::SoundResource sound;
-    ASSERT_TRUE(MiniAudio::InitSoundFromFile(sound, fixture.Write("dc.wav", Wav16, 48000, std::vector<float>(9600, 0.5f)).c_str(), 0));
+    ASSERT_TRUE(MiniAudio::InitSoundFromFile(sound, fixture.Write("dc.wav", WavPcm16, 48000, std::vector<float>(9600, 0.5f)).c_str(), 0));
     MiniAudio::FadeInPcmFrames(sound, 0.0f, 1.0f, 4800);
     ASSERT_TRUE(MiniAudio::Start(sound));
     const std::vector<float> mix = fixture.Engine.Render(9600);
@@ -200,7 +200,7 @@ TEST(Sound, HeaderClaimsAreNotTrusted)
 {
     SoundFixture fixture;
     // A data chunk that claims 4 GiB in a 2 KiB file: the frames present are decoded.
-    std::vector<uint8_t> wav = Testing::ReadBytes(fixture.Write("small.wav", Wav16, 48000, std::vector<float>(1000, 0.25f)));
+    std::vector<uint8_t> wav = Testing::ReadBytes(fixture.Write("small.wav", WavPcm16, 48000, std::vector<float>(1000, 0.25f)));
     ASSERT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
     for (int i = 0; i < 4; ++i)
         wav[40 + i] = 0xFF;

@@ -20,13 +20,13 @@ using namespace Tovin::Testing;
 namespace {
     bool Matches(const std::string& text, const std::string& pattern) { return std::regex_search(text, std::regex(pattern)); }
 
-    constexpr const char* Time = R"(\[\d\d:\d\d:\d\d\])";
+    constexpr const char* TimePattern = R"(\[\d\d:\d\d:\d\d\])";
 }
 
 TEST(LogTest, StartWritesFirstLinesInEachPattern)
 {
     ScopedCore core;
-    EXPECT_TRUE(Matches(core.ReadLog(), std::string("^") + Time + R"( \[trace\] TOVIN: \[Core\] Mirel Engine 2026\.1\n)" + Time +
+    EXPECT_TRUE(Matches(core.ReadLog(), std::string("^") + TimePattern + R"( \[trace\] TOVIN: \[Core\] Mirel Engine 2026\.1\n)" + TimePattern +
                                             R"( \[trace\] TOVIN: \[Core\] Initializing\.\.\.\n$)"))
         << core.ReadLog();
     EXPECT_EQ(core.ReadLog("APP.log"), "");
@@ -35,9 +35,9 @@ TEST(LogTest, StartWritesFirstLinesInEachPattern)
     TV_INFO("client text {}", 1);
     Log::GetHubLogger()->info("hub text");
     TV_CONSOLE_LOG_WARN("console text");
-    EXPECT_TRUE(Matches(core.ReadLog("HUB.log"), std::string("^") + Time + " HUB: hub text\n$"));
+    EXPECT_TRUE(Matches(core.ReadLog("HUB.log"), std::string("^") + TimePattern + " HUB: hub text\n$"));
     // The console twin writes the file in the file's own pattern.
-    EXPECT_TRUE(Matches(core.ReadLog("APP.log"), std::string("^") + Time + R"( \[info\] APP: client text 1\n)" + Time +
+    EXPECT_TRUE(Matches(core.ReadLog("APP.log"), std::string("^") + TimePattern + R"( \[info\] APP: client text 1\n)" + TimePattern +
                                                      R"( \[warning\] APP: console text\n$)"))
         << core.ReadLog("APP.log");
 

@@ -33,7 +33,7 @@ namespace {
         return pin;
     }
 
-    Factory::Candidates Pins(std::vector<Factory::PinCandidate> pins) { return pins; }
+    Factory::Candidates CandidatePins(std::vector<Factory::PinCandidate> pins) { return pins; }
 
     Factory::NodeCandidate Candidate(const char* category, const char* name, uint32_t inputs = 0, uint32_t outputs = 0)
     {
@@ -90,13 +90,13 @@ TEST(GraphDocumentNodes, PropertyAndSpecialNodesAreRebuilt)
     const Factory factory = MotionGraph::MakeDeserializationFactory(*asset);
 
     std::unique_ptr<Node> getter(factory.ConstructNode(Candidate("Local Variable", "Count", 0, 1), std::nullopt,
-                                                       Pins({ Stored("Count", "Int", Value(int32_t(2))) })));
+                                                       CandidatePins({ Stored("Count", "Int", Value(int32_t(2))) })));
     ASSERT_TRUE(getter);
     EXPECT_EQ(getter->Name, "Count");
     EXPECT_EQ(getter->Type, NodeType::Simple);
     EXPECT_EQ(getter->Outputs.size(), 1u);
     std::unique_ptr<Node> setter(
-        factory.ConstructNode(Candidate("Local Variable", "Local Variable", 1, 0), Pins({ Stored("Count", "Int", {}) }), std::nullopt));
+        factory.ConstructNode(Candidate("Local Variable", "Local Variable", 1, 0), CandidatePins({ Stored("Count", "Int", {}) }), std::nullopt));
     ASSERT_TRUE(setter);
     EXPECT_EQ(setter->Inputs.size(), 1u);
     EXPECT_EQ(setter->Inputs[0]->Name, "Count");
@@ -120,7 +120,7 @@ TEST(GraphDocumentNodes, PropertyAndSpecialNodesAreRebuilt)
     out.ID = 72;
     Factory::PinCandidate in2 = in;
     in2.ID = 73;
-    std::unique_ptr<Node> transition(factory.ConstructNode(Candidate("StateMachine", "Transition", 2, 0), Pins({ in, in2 }), std::nullopt));
+    std::unique_ptr<Node> transition(factory.ConstructNode(Candidate("StateMachine", "Transition", 2, 0), CandidatePins({ in, in2 }), std::nullopt));
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->Category, "StateMachine");
     EXPECT_EQ(transition->Name, "Transition");
@@ -132,7 +132,7 @@ TEST(GraphDocumentNodes, PropertyAndSpecialNodesAreRebuilt)
     EXPECT_EQ(transition->Inputs[1]->ID, 73u);
     EXPECT_EQ(transition->Inputs[1]->GetType(), 0);
     std::unique_ptr<Node> state(factory.ConstructNode(Candidate("StateMachine", "State", 0, 2), std::nullopt,
-                                                      Pins({ Stored("joint States A", "JointStates", {}), out })));
+                                                      CandidatePins({ Stored("joint States A", "JointStates", {}), out })));
     ASSERT_TRUE(state);
     ASSERT_EQ(state->Outputs.size(), 2u);
     EXPECT_EQ(state->Outputs[1]->ID, 72u);
@@ -448,7 +448,7 @@ TEST(AnimationCatalogueDocument, StoredStateMachineNodes)
     Factory::PinCandidate in = Stored("Transition", "Flow", {}), out = Stored("Transition", "Flow", {}), other = Stored("X", "Flow", {});
     in.ID = 81;
     out.ID = 82;
-    std::unique_ptr<Node> transition(factory.ConstructNode(Candidate("StateMachine", "Transition", 2, 1), Pins({ in, other }), Pins({ out })));
+    std::unique_ptr<Node> transition(factory.ConstructNode(Candidate("StateMachine", "Transition", 2, 1), CandidatePins({ in, other }), CandidatePins({ out })));
     ASSERT_TRUE(transition);
     EXPECT_EQ(transition->Name, "Transition");
     EXPECT_EQ(transition->Color, glm::vec4(0.0f));

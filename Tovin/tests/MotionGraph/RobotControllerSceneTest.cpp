@@ -21,7 +21,7 @@ using namespace Tovin::Testing;
 
 namespace {
 
-constexpr AssetHandle Arm = 1501, Graph = 902;
+constexpr AssetHandle Arm = 1501, GraphAsset = 902;
 const uint32_t Speed = Identifier("Speed").GetHash();
 
 // Rest Pose -> "JointStates"; input "Speed" -> Multiply (Float) by 2 -> output "Scaled"; as the pack holds it.
@@ -49,7 +49,7 @@ protected:
         m_Assets->AddObject(Arm, Ref<MujocoSceneAsset>::Create(MotionData("TwoLinkArm.xml")));
         Ref<MotionGraphAsset> graph = Ref<MotionGraphAsset>::Create();
         graph->Prototype = PackedPrototype();
-        m_Assets->AddObject(Graph, graph);
+        m_Assets->AddObject(GraphAsset, graph);
     }
 
     NullRendererScope m_Renderer;
@@ -64,7 +64,7 @@ TEST_F(RobotControllerSceneTest, APackedGraphDrivesTheArmWithTheFilesInputs)
     SceneSerializer::DeserializeEntities(YAML::Load(fmt::format(R"([
         {{Entity: 1, RobotControllerComponent: {{MotionGraph: {}, GraphInputs: {{{}: 1.5}}}},
           MujocoSceneComponent: {{MujocoScene: {}}}}}])",
-                                                                Graph, Speed, Arm)),
+                                                                GraphAsset, Speed, Arm)),
                                          scene, nullptr);
     Entity root = scene->GetEntityWithUUID(1);
     Ref<MotionGraph::MotionGraph> graph = root.GetComponent<RobotControllerComponent>().Instance;

@@ -15,12 +15,12 @@ using GraphValue::Value;
 
 namespace {
 
-using RegistryOf = const Nodes::NodeCatalogue& (*)();
-constexpr RegistryOf Graph = &MotionGraph::GraphNodeRegistry, Machine = &MotionGraph::StateMachineNodeRegistry,
-                     Space = &MotionGraph::BlendSpaceNodeRegistry;
+using CatalogueOf = const Nodes::NodeCatalogue& (*)();
+constexpr CatalogueOf GraphNodes = &MotionGraph::GraphNodeRegistry, MachineNodes = &MotionGraph::StateMachineNodeRegistry,
+                     SpaceNodes = &MotionGraph::BlendSpaceNodeRegistry;
 
 struct NodeCase {
-    RegistryOf Registry;
+    CatalogueOf Registry;
     const char* Category;
     const char* Entry;
     const char* Inputs;
@@ -31,69 +31,69 @@ struct NodeCase {
 
 // Entries as their registries make them; those the transition registry holds too are checked equal there.
 const NodeCase Entries[] = {
-    { Graph, "Array", "Get Random (Motion)", "Next:Flow, Reset:Flow, Array:MotionAsset[], Seed:Int", "Element:MotionAsset", 51, 150, 215, NodeType::Blueprint },
-    { Graph, "Array", "Get (Int)", "Array:Int[], Index:Int", "Element:Int", 68, 201, 156, NodeType::Blueprint },
-    { Graph, "Array", "Get (Float)", "Array:Float[], Index:Int", "Element:Float", 147, 226, 74, NodeType::Blueprint },
-    { Graph, "Array", "Get (Motion)", "Array:MotionAsset[], Index:Int", "Element:MotionAsset", 51, 150, 215, NodeType::Blueprint },
-    { Graph, "Math", "Make Vec3", "X:Float, Y:Float, Z:Float", "Value:Vec3", 251, 199, 34, NodeType::Simple },
-    { Graph, "Math", "Split Vec3", "Value:Vec3", "X:Float, Y:Float, Z:Float", 251, 199, 34, NodeType::Simple },
-    { Graph, "Math", "Add (Int)", "Value1:Int, Value2:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
-    { Graph, "Math", "Subtract (Float)", "Value1:Float, Value2:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
-    { Graph, "Math", "Multiply (Float)", "Value:Float, Multiplier:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
-    { Graph, "Math", "Divide (Int)", "Value:Int, Divisor:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
-    { Graph, "Math", "Modulo", "Value:Int, Divisor:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
-    { Graph, "Math", "Power", "Base:Float, Exponent:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
-    { Graph, "Math", "Log", "Base:Float, Value:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
-    { Graph, "Math", "Min (Int)", "Value1:Int, Value2:Int", "Value:Int", 68, 201, 156, NodeType::Blueprint },
-    { Graph, "Math", "Max (Float)", "Value1:Float, Value2:Float", "Value:Float", 147, 226, 74, NodeType::Blueprint },
-    { Graph, "Math", "Clamp (Float)", "Value:Float, Min:Float, Max:Float", "Value:Float", 147, 226, 74, NodeType::Blueprint },
-    { Graph, "Math", "Map Range (Int)", "Value:Int, In Range Min:Int, In Range Max:Int, Out Range Min:Int, Out Range Max:Int, Clamped:Bool",
+    { GraphNodes, "Array", "Get Random (Motion)", "Next:Flow, Reset:Flow, Array:MotionAsset[], Seed:Int", "Element:MotionAsset", 51, 150, 215, NodeType::Blueprint },
+    { GraphNodes, "Array", "Get (Int)", "Array:Int[], Index:Int", "Element:Int", 68, 201, 156, NodeType::Blueprint },
+    { GraphNodes, "Array", "Get (Float)", "Array:Float[], Index:Int", "Element:Float", 147, 226, 74, NodeType::Blueprint },
+    { GraphNodes, "Array", "Get (Motion)", "Array:MotionAsset[], Index:Int", "Element:MotionAsset", 51, 150, 215, NodeType::Blueprint },
+    { GraphNodes, "Math", "Make Vec3", "X:Float, Y:Float, Z:Float", "Value:Vec3", 251, 199, 34, NodeType::Simple },
+    { GraphNodes, "Math", "Split Vec3", "Value:Vec3", "X:Float, Y:Float, Z:Float", 251, 199, 34, NodeType::Simple },
+    { GraphNodes, "Math", "Add (Int)", "Value1:Int, Value2:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
+    { GraphNodes, "Math", "Subtract (Float)", "Value1:Float, Value2:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
+    { GraphNodes, "Math", "Multiply (Float)", "Value:Float, Multiplier:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
+    { GraphNodes, "Math", "Divide (Int)", "Value:Int, Divisor:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
+    { GraphNodes, "Math", "Modulo", "Value:Int, Divisor:Int", "Out:Int", 68, 201, 156, NodeType::Simple },
+    { GraphNodes, "Math", "Power", "Base:Float, Exponent:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
+    { GraphNodes, "Math", "Log", "Base:Float, Value:Float", "Out:Float", 147, 226, 74, NodeType::Simple },
+    { GraphNodes, "Math", "Min (Int)", "Value1:Int, Value2:Int", "Value:Int", 68, 201, 156, NodeType::Blueprint },
+    { GraphNodes, "Math", "Max (Float)", "Value1:Float, Value2:Float", "Value:Float", 147, 226, 74, NodeType::Blueprint },
+    { GraphNodes, "Math", "Clamp (Float)", "Value:Float, Min:Float, Max:Float", "Value:Float", 147, 226, 74, NodeType::Blueprint },
+    { GraphNodes, "Math", "Map Range (Int)", "Value:Int, In Range Min:Int, In Range Max:Int, Out Range Min:Int, Out Range Max:Int, Clamped:Bool",
       "Value:Int", 68, 201, 156, NodeType::Blueprint },
-    { Graph, "Math", "Map Range (Float)", "Value:Float, In Range Min:Float, In Range Max:Float, Out Range Min:Float, Out Range Max:Float, Clamped:Bool",
+    { GraphNodes, "Math", "Map Range (Float)", "Value:Float, In Range Min:Float, In Range Max:Float, Out Range Min:Float, Out Range Max:Float, Clamped:Bool",
       "Value:Float", 147, 226, 74, NodeType::Blueprint },
-    { Graph, "Logic", "Check Less Equal (Float)", "Value1:Float, Value2:Float", "Out:Bool", 220, 48, 48, NodeType::Simple },
-    { Graph, "Logic", "Check Not Equal (Int)", "Value1:Int, Value2:Int", "Out:Bool", 220, 48, 48, NodeType::Simple },
-    { Graph, "Logic", "And", "Value1:Bool, Value2:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
-    { Graph, "Logic", "Or", "Value1:Bool, Value2:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
-    { Graph, "Logic", "Not", "Value:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { GraphNodes, "Logic", "Check Less Equal (Float)", "Value1:Float, Value2:Float", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { GraphNodes, "Logic", "Check Not Equal (Int)", "Value1:Int, Value2:Int", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { GraphNodes, "Logic", "And", "Value1:Bool, Value2:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { GraphNodes, "Logic", "Or", "Value1:Bool, Value2:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
+    { GraphNodes, "Logic", "Not", "Value:Bool", "Out:Bool", 220, 48, 48, NodeType::Simple },
 
-    { Graph, "Motion", "Motion Player", "Motion:MotionAsset, Playback Speed:Float, Offset:Float, Loop:Bool",
+    { GraphNodes, "Motion", "Motion Player", "Motion:MotionAsset, Playback Speed:Float, Offset:Float, Loop:Bool",
       "On Finish:Flow, On Loop:Flow, Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
-    { Graph, "Motion", "Sample Motion", "Motion:MotionAsset, Ratio:Float", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
-    { Graph, "Motion", "Rest Pose", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
-    { Graph, "Motion", "Current Pose", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
-    { Graph, "Motion", "Policy Inference Node", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
-    { Graph, "Motion", "Stored Pose", "Initial Joint States:JointStates, Store Joint States:JointStates, Reset:Flow, Store:Flow",
+    { GraphNodes, "Motion", "Sample Motion", "Motion:MotionAsset, Ratio:Float", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { GraphNodes, "Motion", "Rest Pose", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { GraphNodes, "Motion", "Current Pose", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { GraphNodes, "Motion", "Policy Inference Node", "", "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
+    { GraphNodes, "Motion", "Stored Pose", "Initial Joint States:JointStates, Store Joint States:JointStates, Reset:Flow, Store:Flow",
       "Joint States:JointStates", 54, 207, 145, NodeType::Blueprint },
-    { Graph, "Blend", "Blend Space", "X:Float, Y:Float", "Joint States:JointStates", 255, 255, 0, NodeType::Subroutine },
-    { Graph, "Blend", "Conditional Blend",
+    { GraphNodes, "Blend", "Blend Space", "X:Float, Y:Float", "Joint States:JointStates", 255, 255, 0, NodeType::Subroutine },
+    { GraphNodes, "Blend", "Conditional Blend",
       "Base Joint States:JointStates, Condition:Bool, Weight:Float, Blend In Duration:Float, Blend Out Duration:Float",
       "Joint States:JointStates", 255, 255, 0, NodeType::Subroutine },
-    { Graph, "Blend", "One Shot", "Base Joint States:JointStates, Trigger:Flow, Weight:Float, Blend In Duration:Float, Blend Out Duration:Float",
+    { GraphNodes, "Blend", "One Shot", "Base Joint States:JointStates, Trigger:Flow, Weight:Float, Blend In Duration:Float, Blend Out Duration:Float",
       "On Finished:Flow, Joint States:JointStates", 255, 255, 0, NodeType::Subroutine },
-    { Graph, "Blend", "Joint States Blend", "Joint States A:JointStates, Joint States B:JointStates, Alpha:Float", "Joint States:JointStates",
+    { GraphNodes, "Blend", "Joint States Blend", "Joint States A:JointStates, Joint States B:JointStates, Alpha:Float", "Joint States:JointStates",
       255, 255, 0, NodeType::Blueprint },
-    { Graph, "Blend", "Ranged Blend",
+    { GraphNodes, "Blend", "Ranged Blend",
       "Motion A:MotionAsset, Motion B:MotionAsset, Playback Speed A:Float, Offset A:Float, Loop A:Bool, Playback Speed B:Float, "
       "Offset B:Float, Loop B:Bool, Synchronize:Bool, Range A:Float, Range B:Float, Value:Float",
       "On Finish A:Flow, On Loop A:Flow, On Finish B:Flow, On Loop B:Flow, Joint States:JointStates", 255, 255, 0, NodeType::Blueprint },
     // The vertex's pose stays Flow (no row), as stored graphs carry it.
-    { Space, "BlendSpace", "Blend Space Vertex", "Motion:MotionAsset, Synchronize:Bool", "Joint States:Flow", 51, 150, 215, NodeType::Blueprint },
+    { SpaceNodes, "BlendSpace", "Blend Space Vertex", "Motion:MotionAsset, Synchronize:Bool", "Joint States:Flow", 51, 150, 215, NodeType::Blueprint },
     // LimbIK's input Joint States takes the output's row: one key for both.
-    { Graph, "Inverse Kinematics", "LimbIK",
+    { GraphNodes, "Inverse Kinematics", "LimbIK",
       "Joint States:JointStates, Target Position:Vec3, Solve Orientation:Bool, Target Orientation:Vec3, Pole Target:Vec3, "
       "Pole Weight:Float, Chain Root:BodyOrSite, End Effector:BodyOrSite",
       "Joint States:JointStates", 255, 255, 0, NodeType::Blueprint },
-    { Graph, "Inverse Kinematics", "Set Joint Rotation", "Joint States:JointStates, Body:BodyOrSite, Target Angle:Float, Additive:Bool",
+    { GraphNodes, "Inverse Kinematics", "Set Joint Rotation", "Joint States:JointStates, Body:BodyOrSite, Target Angle:Float, Additive:Bool",
       "Joint States:JointStates", 255, 255, 0, NodeType::Blueprint },
-    { Graph, "Math", "Min Jerk Curve", "Reset:Flow, Duration:Float", "Alpha:Float", 147, 226, 74, NodeType::Blueprint },
-    { Graph, "Trigger", "Bool Trigger", "Value:Bool, Trigger If True:Bool, Trigger If False:Bool", "On Trigger:Flow", 200, 200, 200,
+    { GraphNodes, "Math", "Min Jerk Curve", "Reset:Flow, Duration:Float", "Alpha:Float", 147, 226, 74, NodeType::Blueprint },
+    { GraphNodes, "Trigger", "Bool Trigger", "Value:Bool, Trigger If True:Bool, Trigger If False:Bool", "On Trigger:Flow", 200, 200, 200,
       NodeType::Blueprint },
-    { Graph, "Motion", "State Machine", "", "joint States A:JointStates", 236, 158, 36, NodeType::Subroutine },
-    { Machine, "StateMachine", "State Machine", "", "joint States A:JointStates", 236, 158, 36, NodeType::Subroutine },
-    { Machine, "StateMachine", "State", "", "joint States A:JointStates", 143, 188, 143, NodeType::Subroutine },
+    { GraphNodes, "Motion", "State Machine", "", "joint States A:JointStates", 236, 158, 36, NodeType::Subroutine },
+    { MachineNodes, "StateMachine", "State Machine", "", "joint States A:JointStates", 236, 158, 36, NodeType::Subroutine },
+    { MachineNodes, "StateMachine", "State", "", "joint States A:JointStates", 143, 188, 143, NodeType::Subroutine },
     // The quick state's pose stays Flow, as the vertex's does.
-    { Machine, "StateMachine", "Quick State", "Motion:MotionAsset", "joint States A:Flow", 51, 150, 215, NodeType::Blueprint },
+    { MachineNodes, "StateMachine", "Quick State", "Motion:MotionAsset", "joint States A:Flow", 51, 150, 215, NodeType::Blueprint },
 };
 
 // Every pin value that is not its type's default (arrays aside): the table defaults, as entry / pin.

@@ -17,7 +17,7 @@
 
 using namespace Tovin;
 using namespace Tovin::Testing;
-namespace R = MotionGraph::Reflected;
+namespace MR = MotionGraph::Reflected;
 using GraphValue::Value;
 using Names = std::vector<std::string>;
 
@@ -27,16 +27,16 @@ namespace {
 // and joint states in and out sharing one override key, with an override no pin type has in the middle.
 struct ArrayFixture {
     static constexpr std::string_view Name = "F";
-    static constexpr R::Member Inputs[] = { { "in_Array", R::MemberKind::Float }, { "in_ArrayIndex", R::MemberKind::Int },
-                                            { "Next", R::MemberKind::InputEvent }, { "in_Motion", R::MemberKind::Int64 },
-                                            { "in_Pose", R::MemberKind::JointStates } };
-    static constexpr R::Member Outputs[] = { { "out_Array", R::MemberKind::Int } };
+    static constexpr MR::Member Inputs[] = { { "in_Array", MR::MemberKind::Float }, { "in_ArrayIndex", MR::MemberKind::Int },
+                                            { "Next", MR::MemberKind::InputEvent }, { "in_Motion", MR::MemberKind::Int64 },
+                                            { "in_Pose", MR::MemberKind::JointStates } };
+    static constexpr MR::Member Outputs[] = { { "out_Array", MR::MemberKind::Int } };
 };
 struct SharedKeyFixture {
     static constexpr std::string_view Name = "G";
-    static constexpr R::Member Inputs[] = { { "in_JointStates", R::MemberKind::JointStates }, { "in_Broken", R::MemberKind::Float },
-                                            { "in_After", R::MemberKind::Float } };
-    static constexpr R::Member Outputs[] = { { "out_JointStates", R::MemberKind::Value }, { "out_Done", R::MemberKind::OutputEvent } };
+    static constexpr MR::Member Inputs[] = { { "in_JointStates", MR::MemberKind::JointStates }, { "in_Broken", MR::MemberKind::Float },
+                                            { "in_After", MR::MemberKind::Float } };
+    static constexpr MR::Member Outputs[] = { { "out_JointStates", MR::MemberKind::Value }, { "out_Done", MR::MemberKind::OutputEvent } };
 };
 
 const Nodes::PinTypeOverrideTable& FixtureOverrides()
@@ -128,7 +128,7 @@ TEST(MotionGraphRegistry, EntryStampsItsNameColourAndKind)
     EXPECT_EQ(motion->Description, "Get (Motion)");
 
     // Called directly, a description keeps its own name and colour and has no Description.
-    std::unique_ptr<Node> described(MotionGraph::DescribeNode<R::MapRange<float>>());
+    std::unique_ptr<Node> described(MotionGraph::DescribeNode<MR::MapRange<float>>());
     EXPECT_EQ(described->Name, "Map Range<float>");
     EXPECT_EQ(described->Description, "");
     EXPECT_EQ(described->Color, glm::vec4(1.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f));
@@ -137,13 +137,13 @@ TEST(MotionGraphRegistry, EntryStampsItsNameColourAndKind)
     std::unique_ptr<Node> entry = Spawn(MotionGraph::TransitionGraphNodeRegistry(), "Math", "Map Range (Float)");
     EXPECT_EQ(entry->Color, Nodes::ColourToFloats(147 | 226 << 8 | 74 << 16 | 255u << 24));
     EXPECT_EQ(PinText(described->Inputs), PinText(entry->Inputs));
-    std::unique_ptr<Node> random(MotionGraph::DescribeNode<R::GetRandom<int64_t>>());
+    std::unique_ptr<Node> random(MotionGraph::DescribeNode<MR::GetRandom<int64_t>>());
     EXPECT_EQ(random->Name, "Get Random<int64_t>");
-    EXPECT_EQ(std::unique_ptr<Node>(MotionGraph::DescribeNode<R::LimbIK>())->Name, "Limb I K");
+    EXPECT_EQ(std::unique_ptr<Node>(MotionGraph::DescribeNode<MR::LimbIK>())->Name, "Limb I K");
     EXPECT_EQ(Spawn(MotionGraph::GraphNodeRegistry(), "Inverse Kinematics", "LimbIK")->Name, "LimbIK");
 
     // The transition node type has a description and no entry; the reader's transition renames it.
-    std::unique_ptr<Node> transitionType(MotionGraph::DescribeNode<R::TransitionNode>());
+    std::unique_ptr<Node> transitionType(MotionGraph::DescribeNode<MR::TransitionNode>());
     EXPECT_EQ(transitionType->Name, "Transition Node");
     EXPECT_EQ(transitionType->Color, described->Color);
     EXPECT_EQ(transitionType->Type, NodeType::Blueprint);
@@ -197,7 +197,7 @@ TEST(MotionGraphRegistry, PinsFromMembersAndTables)
 {
     // Array pins hold no value even with a row; the prefix test takes in_ArrayIndex too. Joint states and
     // events without a row are Flow, a handle is a motion asset.
-    std::unique_ptr<Node> arrays(MotionGraph::DescribeNode(R::MembersOf<ArrayFixture>(), FixtureLookups));
+    std::unique_ptr<Node> arrays(MotionGraph::DescribeNode(MR::MembersOf<ArrayFixture>(), FixtureLookups));
     EXPECT_EQ(PinText(arrays->Inputs), "Array:Float[], Array Index:Int[], Next:Flow, Motion:MotionAsset, Pose:Flow");
     EXPECT_EQ(PinText(arrays->Outputs), "Array:Int[]");
     EXPECT_TRUE(arrays->Inputs[0]->Value.IsVoid());
@@ -208,7 +208,7 @@ TEST(MotionGraphRegistry, PinsFromMembersAndTables)
 
     // One override row serves the input and the output of one short name; an override no pin type has ends
     // its list, the other list is still made whole.
-    std::unique_ptr<Node> shared(MotionGraph::DescribeNode(R::MembersOf<SharedKeyFixture>(), FixtureLookups));
+    std::unique_ptr<Node> shared(MotionGraph::DescribeNode(MR::MembersOf<SharedKeyFixture>(), FixtureLookups));
     EXPECT_EQ(PinText(shared->Inputs), "Joint States:JointStates");
     EXPECT_EQ(PinText(shared->Outputs), "Joint States:JointStates, Done:Flow");
 

@@ -65,7 +65,7 @@ std::string_view TypeName(NodeType type)
 }
 
 // "<category> / <name>: <kind>, <colour>", then "  in|out <pin>: <type> <storage> <value>" per pin.
-std::string NodeText(const Node& node)
+std::string SoundNodeText(const Node& node)
 {
     std::string text = fmt::format("{} / {}: {}, {}\n", node.Category, node.Name, TypeName(node.Type), ColourText(node.Color));
     for (const auto* pins : { &node.Inputs, &node.Outputs }) {
@@ -91,7 +91,7 @@ TEST(SoundGraphCatalogue, EveryEntryMatchesTheGolden)
     size_t entries = 0;
     for (const auto& [category, names] : SoundGraph::NodeRegistry()) {
         for (const auto& [name, creator] : names) {
-            text += NodeText(*SpawnSound(category, name));
+            text += SoundNodeText(*SpawnSound(category, name));
             ++entries;
         }
     }

@@ -19,7 +19,7 @@ using nlohmann::json;
 // The meta files as a dataset loader reads them: JSON through a strict parser, tables through the reader.
 namespace {
 
-std::string Sql(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
+std::string SqlPath(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
 
 json ReadJson(const std::filesystem::path& path)
 {
@@ -102,16 +102,16 @@ TEST_F(DatasetMetadataTest, ASessionOfTwoEpisodesDescribesItself)
     EXPECT_EQ(ReadJson(meta / "stats.json")["observation.state"]["count"], json::parse("[540]"));
 
     const std::filesystem::path episodes = meta / "episodes/chunk-000/file-000.parquet";
-    EXPECT_EQ(IndependentReader::Query("select count(*) as n from (describe select * from " + Sql(episodes) + ")"),
+    EXPECT_EQ(IndependentReader::Query("select count(*) as n from (describe select * from " + SqlPath(episodes) + ")"),
               json::parse(R"([{"n": "13"}])"));
-    EXPECT_EQ(IndependentReader::Query("select \"videos/observation.images.front/file_index\" as f from " + Sql(episodes)),
+    EXPECT_EQ(IndependentReader::Query("select \"videos/observation.images.front/file_index\" as f from " + SqlPath(episodes)),
               json::parse(R"([{"f": "0"}, {"f": "1"}])"));
     const json index = IndependentReader::Query(
         "select e.episode_index as e, any_value(e.dataset_from_index) = min(d.index) and "
-        "any_value(e.dataset_to_index) = max(d.index) + 1 as ok from " + Sql(episodes) + " e join " +
-        Sql(rec.Session() / "data/*/*.parquet") + " d on d.episode_index = e.episode_index group by e.episode_index order by 1");
+        "any_value(e.dataset_to_index) = max(d.index) + 1 as ok from " + SqlPath(episodes) + " e join " +
+        SqlPath(rec.Session() / "data/*/*.parquet") + " d on d.episode_index = e.episode_index group by e.episode_index order by 1");
     EXPECT_EQ(index, json::parse(R"([{"e": "0", "ok": true}, {"e": "1", "ok": true}])"));
-    EXPECT_EQ(IndependentReader::Query("select * from " + Sql(meta / "tasks.parquet")),
+    EXPECT_EQ(IndependentReader::Query("select * from " + SqlPath(meta / "tasks.parquet")),
               json::parse(R"([{"task_index": "0", "__index_level_0__": "Default Task"}])"));
 }
 
@@ -149,7 +149,7 @@ TEST_F(DatasetMetadataTest, VideoCellsOnlyNameFilesThatExist)
         << log.Text();
     const std::string video = "\"videos/observation.images.front/";
     EXPECT_EQ(IndependentReader::Query("select " + video + "file_index\" as f, " + video + "to_timestamp\" as t from " +
-                                       Sql(m_Dir.Path() / "meta/episodes/chunk-000/file-000.parquet") +
+                                       SqlPath(m_Dir.Path() / "meta/episodes/chunk-000/file-000.parquet") +
                                        " order by episode_index"),
               json::parse(R"([{"f": null, "t": null}, {"f": null, "t": null}, {"f": "2", "t": 1.5}])"));
 }
@@ -176,7 +176,7 @@ TEST_F(DatasetMetadataTest, TextsAreEscapedAndNumbersWithoutValueAreNull)
     const json stats = ReadJson(m_Dir.Path() / "meta/stats.json");
     EXPECT_EQ(stats["action"]["mean"], json::parse("[null]")) << "a NaN action";
     EXPECT_EQ(stats["action"]["min"], json::parse("[3.40282e+38]")) << "NaN never lowers the minimum";
-    EXPECT_EQ(IndependentReader::Query("select __index_level_0__ as t from " + Sql(m_Dir.Path() / "meta/tasks.parquet")),
+    EXPECT_EQ(IndependentReader::Query("select __index_level_0__ as t from " + SqlPath(m_Dir.Path() / "meta/tasks.parquet")),
               json::parse("[{\"t\": \"pick\xEF\xBF\xBD up\"}]"));
 }
 

@@ -21,7 +21,7 @@ std::string Sql(const std::filesystem::path& path) { return IndependentReader::L
 
 json Query(const std::string& sql) { return IndependentReader::Query(sql); }
 
-json ReadJson(const std::filesystem::path& path)
+json ReadJsonFile(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     return json::parse(in);
@@ -165,12 +165,12 @@ TEST_F(RecordingDataTest, DroneRowsHaveAnEmptyAction)
     EXPECT_EQ(Query("select count(*) as n, min(len(action)) as a, max(len(action)) as b, min(\"observation.state\"[1]) as pn,"
                     " max(len(\"observation.state\")) as o from " + Sql(session / "data/*/*.parquet")),
               json::parse(R"([{"n": "20", "a": "0", "b": "0", "pn": 2.5, "o": "30"}])"));
-    const json info = ReadJson(session / "meta/info.json");
+    const json info = ReadJsonFile(session / "meta/info.json");
     EXPECT_EQ(info["drone_type"], "multirotor");
     EXPECT_EQ(info["features"]["action"]["shape"], json::parse("[0]"));
     EXPECT_EQ(info["features"]["action"]["names"], nullptr);
     EXPECT_EQ(info["features"]["observation.state"]["names"].size(), 60u);
-    const json stats = ReadJson(session / "meta/stats.json");
+    const json stats = ReadJsonFile(session / "meta/stats.json");
     EXPECT_EQ(stats["action"]["min"], json::array());
     EXPECT_EQ(stats["observation.state"]["count"], json::parse("[20]"));
 }
@@ -216,7 +216,7 @@ TEST_F(RecordingDataTest, AnUnactuatedRootBesideTheArmLeavesItsRowsWhole)
     EXPECT_EQ(Query("select count(*) as n, min(robot_id) as id, max(robot_id) as other from " +
                     Sql(m_Rec.Session() / "data/*/*.parquet")),
               json::parse(fmt::format(R"([{{"n": "60", "id": "{0}", "other": "{0}"}}])", int64_t(uint64_t(arm.GetUUID())))));
-    EXPECT_EQ(ReadJson(m_Rec.Session() / "meta/info.json")["total_frames"], 60);
+    EXPECT_EQ(ReadJsonFile(m_Rec.Session() / "meta/info.json")["total_frames"], 60);
 }
 
 // An episode without rows lists chunk 0, as the data file it would have opened.

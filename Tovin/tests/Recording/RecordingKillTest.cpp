@@ -29,7 +29,7 @@ namespace {
 
 constexpr int EpisodeSteps = 20;
 
-std::string Sql(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
+std::string SqlOf(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
 
 // Runs this program's child test, which records until frame `frame` and then kills itself.
 int RunChild(const std::filesystem::path& output, int frame, bool video)
@@ -62,7 +62,7 @@ void CheckTree(const std::filesystem::path& session)
         finished.push_back(entry.path());
     }
     for (const std::filesystem::path& file : finished)
-        EXPECT_NO_THROW(IndependentReader::Query("select count(*) from " + Sql(file))) << file;
+        EXPECT_NO_THROW(IndependentReader::Query("select count(*) from " + SqlOf(file))) << file;
     if (!std::filesystem::exists(session / "meta/info.json"))
         return; // killed before the first file was closed and listed
     std::ifstream infoFile(session / "meta/info.json");
@@ -71,7 +71,7 @@ void CheckTree(const std::filesystem::path& session)
     const json stats = json::parse(statsFile);
     const json episodes = IndependentReader::Query(
         "select \"data/chunk_index\" as c, \"data/file_index\" as f, dataset_to_index as t from " +
-        Sql(session / "meta/episodes/*/file-000.parquet") + " order by dataset_to_index");
+        SqlOf(session / "meta/episodes/*/file-000.parquet") + " order by dataset_to_index");
     ASSERT_FALSE(episodes.empty());
     std::string listed;
     for (const json& episode : episodes) {
@@ -79,7 +79,7 @@ void CheckTree(const std::filesystem::path& session)
                                                                  std::stoi(episode["c"].get<std::string>()),
                                                                  std::stoi(episode["f"].get<std::string>()));
         EXPECT_TRUE(std::filesystem::exists(file)) << file << " is listed";
-        listed += (listed.empty() ? "[" : ", ") + Sql(file);
+        listed += (listed.empty() ? "[" : ", ") + SqlOf(file);
     }
     listed += "]";
     const json rows = IndependentReader::Query("select count(*) as n, count(distinct episode_index) as e from read_parquet(" +
@@ -101,7 +101,7 @@ void CheckVideos(const std::filesystem::path& session)
     const json episodes = IndependentReader::Query(
         "select " + video + "chunk_index\" as c, " + video + "file_index\" as f, round((" + video + "to_timestamp\" - " +
         video + "from_timestamp\") * 50)::int as n from " +
-        Sql(session / "meta/episodes/*/file-000.parquet") + " order by episode_index");
+        SqlOf(session / "meta/episodes/*/file-000.parquet") + " order by episode_index");
     std::set<std::filesystem::path> listed;
     for (const json& episode : episodes) {
         ASSERT_FALSE(episode["f"].is_null()) << "a finished episode's video is there";

@@ -18,7 +18,7 @@ constexpr uint64_t MeshA = 100, MeshB = 200;
 constexpr SubmeshMaterial Plain{7, false, true};
 constexpr SubmeshMaterial NoShadow{8, false, false};
 
-glm::mat4 At(float x) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, 0.0f)); }
+glm::mat4 Translated(float x) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, 0.0f)); }
 BoundingSphere SphereAt(float x) { return {{x, 0.0f, 0.0f}, 0.5f}; }
 
 // Cascade volumes that hold everything except cascade 1, which holds only x >= 10; two spot frusta that hold
@@ -40,7 +40,7 @@ protected:
     {
         MeshDrawEntry fields;
         fields.SubmeshIndex = submesh;
-        return m_Lists.AddMesh({mesh, material.Handle, submesh, selected}, fields, material, At(x), SphereAt(x), {}, Culling());
+        return m_Lists.AddMesh({mesh, material.Handle, submesh, selected}, fields, material, Translated(x), SphereAt(x), {}, Culling());
     }
 
     std::array<ShadowCasterVolume, 4> m_Cascades{};
@@ -106,7 +106,7 @@ TEST_F(DrawListsTest, ShadowListsFollowTheCullingVolumes)
 
     // With shadow culling off every caster lands in every list.
     SceneDrawLists unculled;
-    unculled.AddMesh({MeshA, 7, 0, false}, {}, Plain, At(20.0f), SphereAt(20.0f), {}, Culling(false));
+    unculled.AddMesh({MeshA, 7, 0, false}, {}, Plain, Translated(20.0f), SphereAt(20.0f), {}, Culling(false));
     const ShadowInstanceLists& all = unculled.ShadowLists.begin()->second;
     for (const InstanceList& list : all.Cascades)
         EXPECT_EQ(list.Indices.size(), 1u);
@@ -118,8 +118,8 @@ TEST_F(DrawListsTest, CulledStaticInstancesKeepTheirSlotAndStillCast)
 {
     StaticDrawEntry fields;
     const DrawKey key{MeshA, 7, 0, false};
-    m_Lists.AddStaticMesh(key, fields, Plain, At(20.0f), SphereAt(20.0f), false, Culling());
-    m_Lists.AddStaticMesh(key, fields, Plain, At(1.0f), SphereAt(1.0f), true, Culling());
+    m_Lists.AddStaticMesh(key, fields, Plain, Translated(20.0f), SphereAt(20.0f), false, Culling());
+    m_Lists.AddStaticMesh(key, fields, Plain, Translated(1.0f), SphereAt(1.0f), true, Culling());
 
     EXPECT_EQ(m_Lists.Transforms.size(), 2u);
     EXPECT_EQ(m_Lists.StaticOpaque.at(key).InstanceCount, 1u);
@@ -159,10 +159,10 @@ TEST_F(DrawListsTest, RiggedInstancesStageTheirBonesPerKey)
 {
     MeshDrawEntry rigged;
     rigged.IsRigged = true;
-    const std::vector<glm::mat4> first = {At(1.0f), At(2.0f)}, second = {At(3.0f), At(4.0f)};
-    m_Lists.AddMesh({MeshB, 7, 0, false}, rigged, Plain, At(0.0f), SphereAt(0.0f), first, Culling());
-    m_Lists.AddMesh({MeshA, 7, 0, false}, rigged, Plain, At(0.0f), SphereAt(0.0f), second, Culling());
-    m_Lists.AddMesh({MeshA, 7, 0, false}, rigged, Plain, At(0.0f), SphereAt(0.0f), first, Culling());
+    const std::vector<glm::mat4> first = {Translated(1.0f), Translated(2.0f)}, second = {Translated(3.0f), Translated(4.0f)};
+    m_Lists.AddMesh({MeshB, 7, 0, false}, rigged, Plain, Translated(0.0f), SphereAt(0.0f), first, Culling());
+    m_Lists.AddMesh({MeshA, 7, 0, false}, rigged, Plain, Translated(0.0f), SphereAt(0.0f), second, Culling());
+    m_Lists.AddMesh({MeshA, 7, 0, false}, rigged, Plain, Translated(0.0f), SphereAt(0.0f), first, Culling());
 
     EXPECT_TRUE(m_Lists.Opaque.at({MeshA, 7, 0, false}).IsRigged);
     std::vector<glm::mat4> bones;
@@ -171,9 +171,9 @@ TEST_F(DrawListsTest, RiggedInstancesStageTheirBonesPerKey)
     EXPECT_EQ(m_Lists.BoneBlocks.at({MeshA, 7, 0, false}).Offset, 0u);
     EXPECT_EQ(m_Lists.BoneBlocks.at({MeshA, 7, 0, false}).BoneCount, 2u);
     EXPECT_EQ(m_Lists.BoneBlocks.at({MeshB, 7, 0, false}).Offset, 4u);
-    EXPECT_EQ(bones[0], At(3.0f));
-    EXPECT_EQ(bones[3], At(2.0f));
-    EXPECT_EQ(bones[4], At(1.0f));
+    EXPECT_EQ(bones[0], Translated(3.0f));
+    EXPECT_EQ(bones[3], Translated(2.0f));
+    EXPECT_EQ(bones[4], Translated(1.0f));
 }
 
 TEST_F(DrawListsTest, OverfullFramesAreClampedWithOneWarningPerKind)
@@ -182,7 +182,7 @@ TEST_F(DrawListsTest, OverfullFramesAreClampedWithOneWarningPerKind)
     MeshDrawEntry fields;
     const DrawKey key{MeshA, 7, 0, false};
     for (uint32_t i = 0; i < MaxInstanceTransforms + 100; i++)
-        m_Lists.AddCollider(key, fields, At(0.0f));
+        m_Lists.AddCollider(key, fields, Translated(0.0f));
     EXPECT_EQ(m_Lists.Transforms.size(), MaxInstanceTransforms);
     EXPECT_EQ(m_Lists.Collider.at(key).InstanceCount, MaxInstanceTransforms);
     EXPECT_EQ(m_Lists.GetDroppedInstanceCount(), 100u);
@@ -193,7 +193,7 @@ TEST_F(DrawListsTest, OverfullFramesAreClampedWithOneWarningPerKind)
     rigged.IsRigged = true;
     const std::vector<glm::mat4> bones(1000, glm::mat4(1.0f));
     for (int i = 0; i < 52; i++)
-        bonesLists.AddMesh(key, rigged, NoShadow, At(0.0f), SphereAt(0.0f), bones, Culling());
+        bonesLists.AddMesh(key, rigged, NoShadow, Translated(0.0f), SphereAt(0.0f), bones, Culling());
     EXPECT_EQ(bonesLists.Opaque.at(key).InstanceCount, 51u);
 
     m_Lists.WarnOverflow();
@@ -205,7 +205,7 @@ TEST_F(DrawListsTest, OverfullFramesAreClampedWithOneWarningPerKind)
     EXPECT_TRUE(m_Lists.Transforms.empty());
     EXPECT_TRUE(m_Lists.Collider.empty());
     EXPECT_TRUE(m_Lists.InstanceLists.empty());
-    EXPECT_TRUE(m_Lists.AddCollider(key, fields, At(0.0f)));
+    EXPECT_TRUE(m_Lists.AddCollider(key, fields, Translated(0.0f)));
     log.Clear();
     m_Lists.WarnOverflow();
     EXPECT_EQ(log.Text(), "");

@@ -37,7 +37,7 @@ std::string PassSection(const std::string& trace, const std::string& pass)
     return trace.substr(begin, trace.find("endMarker", begin) - begin);
 }
 
-std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
+std::vector<std::string> PrefixedLines(const std::string& text, const std::string& prefix)
 {
     std::vector<std::string> lines;
     std::regex line("(^|\n)(" + prefix + "[^\n]*)");
@@ -108,23 +108,23 @@ TEST_F(EnvironmentMapsTest, FourPassesFillTheRadianceMipsAndTheIrradianceCube)
         at = found;
     }
     const std::string conversion = PassSection(trace, "EquirectToCubeMap");
-    EXPECT_EQ(Lines(conversion, "dispatch "), std::vector<std::string>{"dispatch 2 2 6"}) << conversion;
-    EXPECT_TRUE(Lines(conversion, "setPushConstants").empty()) << conversion;
+    EXPECT_EQ(PrefixedLines(conversion, "dispatch "), std::vector<std::string>{"dispatch 2 2 6"}) << conversion;
+    EXPECT_TRUE(PrefixedLines(conversion, "setPushConstants").empty()) << conversion;
     const size_t conversionEnd = trace.find("endMarker", trace.find("beginMarker \"EquirectToCubeMap\""));
     const std::string copy = trace.substr(conversionEnd, trace.find("beginMarker \"EnvironmentMipFilter\"") - conversionEnd);
-    EXPECT_EQ(Lines(copy, "copyTexture").size(), 42u) << copy;
+    EXPECT_EQ(PrefixedLines(copy, "copyTexture").size(), 42u) << copy;
 
     const std::string filter = PassSection(trace, "EnvironmentMipFilter");
     std::vector<std::string> pushes, expected;
     for (uint32_t mip = 1; mip <= 6; mip++)
         expected.push_back(fmt::format("setPushConstants 4 {{0x{:x}}}", Bits(float(mip) * (1.0f / 6.0f))));
-    EXPECT_EQ(Lines(filter, "setPushConstants"), expected) << filter;
-    EXPECT_EQ(Lines(filter, "dispatch "), std::vector<std::string>(6, "dispatch 1 1 6")) << filter;
-    EXPECT_EQ(Lines(filter, "commitBarriers").size(), 6u) << filter;
+    EXPECT_EQ(PrefixedLines(filter, "setPushConstants"), expected) << filter;
+    EXPECT_EQ(PrefixedLines(filter, "dispatch "), std::vector<std::string>(6, "dispatch 1 1 6")) << filter;
+    EXPECT_EQ(PrefixedLines(filter, "commitBarriers").size(), 6u) << filter;
 
     const std::string irradiancePass = PassSection(trace, "EnvironmentIrradiance");
-    EXPECT_EQ(Lines(irradiancePass, "setPushConstants"), std::vector<std::string>{"setPushConstants 4 {0x10}"}) << irradiancePass;
-    EXPECT_EQ(Lines(irradiancePass, "dispatch "), std::vector<std::string>{"dispatch 1 1 6"}) << irradiancePass;
+    EXPECT_EQ(PrefixedLines(irradiancePass, "setPushConstants"), std::vector<std::string>{"setPushConstants 4 {0x10}"}) << irradiancePass;
+    EXPECT_EQ(PrefixedLines(irradiancePass, "dispatch "), std::vector<std::string>{"dispatch 1 1 6"}) << irradiancePass;
     EXPECT_FALSE(log.Contains("error")) << log.Text();
     EXPECT_FALSE(log.Contains("SetInput")) << log.Text();
 }
@@ -167,8 +167,8 @@ TEST_F(EnvironmentMapsTest, NoMapsWhenTurnedOffOrTheFileFailsAndAWarningBelow32)
     Renderer::CreateEnvironmentMap(hdr.String());
     const std::string trace = TakeTraceText();
     EXPECT_TRUE(log.Contains("warning: [Renderer] Environment map resolution 16 is below 32; the maps stay empty")) << log.Text();
-    EXPECT_EQ(Lines(PassSection(trace, "EquirectToCubeMap"), "dispatch "), std::vector<std::string>{"dispatch 0 0 6"});
-    EXPECT_EQ(Lines(PassSection(trace, "EnvironmentMipFilter"), "dispatch ").size(), 4u) << "one group per mip still";
+    EXPECT_EQ(PrefixedLines(PassSection(trace, "EquirectToCubeMap"), "dispatch "), std::vector<std::string>{"dispatch 0 0 6"});
+    EXPECT_EQ(PrefixedLines(PassSection(trace, "EnvironmentMipFilter"), "dispatch ").size(), 4u) << "one group per mip still";
 }
 
 TEST_F(EnvironmentMapsTest, SkyPushesItsThreeParametersInOrder)
@@ -179,8 +179,8 @@ TEST_F(EnvironmentMapsTest, SkyPushesItsThreeParametersInOrder)
     ASSERT_TRUE(sky);
     EXPECT_EQ(sky->GetSpecification().DebugName, "PreethamSky");
     EXPECT_EQ(sky->GetTexture()->getDesc().mipLevels, 7u);
-    EXPECT_EQ(Lines(section, "setPushConstants"), std::vector<std::string>{"setPushConstants 12 {0x40000000,0x0,0x3f000000}"}) << section;
-    EXPECT_EQ(Lines(section, "dispatch "), std::vector<std::string>{"dispatch 2 2 6"}) << section;
+    EXPECT_EQ(PrefixedLines(section, "setPushConstants"), std::vector<std::string>{"setPushConstants 12 {0x40000000,0x0,0x3f000000}"}) << section;
+    EXPECT_EQ(PrefixedLines(section, "dispatch "), std::vector<std::string>{"dispatch 2 2 6"}) << section;
     EXPECT_FALSE(log.Contains("SetInput")) << log.Text();
 }
 
@@ -213,7 +213,7 @@ TEST_F(EnvironmentMapsTest, CopyImageCopiesEqualImagesAndRefusesOthersNamingBoth
     commandBuffer->End();
     commandBuffer->Submit();
     const std::string trace = TakeTraceText();
-    EXPECT_EQ(Lines(trace, "copyTexture"), std::vector<std::string>{"copyTexture 'DOF-Result' mip 0 slice 0 to 'Composite'"}) << trace;
+    EXPECT_EQ(PrefixedLines(trace, "copyTexture"), std::vector<std::string>{"copyTexture 'DOF-Result' mip 0 slice 0 to 'Composite'"}) << trace;
     for (const char* other : {"'Narrow' (4 x 4", "'Halves' (8 x 4, RGBA16F,"})
         EXPECT_TRUE(log.Contains(fmt::format("error: [Renderer] CopyImage: 'DOF-Result' (8 x 4, RGBA, 1 layers, 1 mips) and {}", other)))
             << log.Text();

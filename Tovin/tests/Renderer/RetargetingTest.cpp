@@ -11,7 +11,7 @@ using namespace Tovin;
 
 namespace {
 
-constexpr uint32_t None = Skeleton::NullIndex;
+constexpr uint32_t NoParent = Skeleton::NullIndex;
 
 struct BoneSpec {
     const char* Name;
@@ -51,20 +51,20 @@ void ExpectRotation(const glm::quat& actual, const glm::quat& expected, const st
 
 TEST(RetargetingTest, BonesPairByCanonicalName)
 {
-    const auto prefixed = MakeSkeleton({{"RigA:Hips", None, {}}, {"RigA:Spine", 0, {}}, {"RigA:Head", 1, {}}});
-    const auto plain = MakeSkeleton({{"hips", None, {}}, {"spine", 0, {}}, {"head", 1, {}}});
-    const auto rooted = MakeSkeleton({{"Root", None, {}}, {"Hips", 0, {}}, {"Spine", 1, {}}, {"Tail", 2, {}}});
+    const auto prefixed = MakeSkeleton({{"RigA:Hips", NoParent, {}}, {"RigA:Spine", 0, {}}, {"RigA:Head", 1, {}}});
+    const auto plain = MakeSkeleton({{"hips", NoParent, {}}, {"spine", 0, {}}, {"head", 1, {}}});
+    const auto rooted = MakeSkeleton({{"Root", NoParent, {}}, {"Hips", 0, {}}, {"Spine", 1, {}}, {"Tail", 2, {}}});
     EXPECT_EQ(*Retargeting::GetBoneMap(prefixed.get(), plain.get()), (BoneMap{0, 1, 2}));
-    EXPECT_EQ(*Retargeting::GetBoneMap(rooted.get(), plain.get()), (BoneMap{None, 0, 1, None}));
+    EXPECT_EQ(*Retargeting::GetBoneMap(rooted.get(), plain.get()), (BoneMap{NoParent, 0, 1, NoParent}));
     // Each order of a pair is a map of its own, cached.
-    EXPECT_EQ(*Retargeting::GetBoneMap(plain.get(), rooted.get()), (BoneMap{1, 2, None}));
+    EXPECT_EQ(*Retargeting::GetBoneMap(plain.get(), rooted.get()), (BoneMap{1, 2, NoParent}));
     EXPECT_EQ(Retargeting::GetBoneMap(rooted.get(), plain.get()), Retargeting::GetBoneMap(rooted.get(), plain.get()));
 }
 
 TEST(RetargetingTest, ASourceUnderARootBoneCarriesItsTranslation)
 {
-    const auto rooted = MakeSkeleton({{"Root", None, {}}, {"Hips", 0, {{0, 1, 0}}}, {"Spine", 1, {{0, 0.5f, 0}}}});
-    const auto target = MakeSkeleton({{"hips", None, {{0, 2, 0}}}, {"spine", 0, {{0, 1, 0}}}});
+    const auto rooted = MakeSkeleton({{"Root", NoParent, {}}, {"Hips", 0, {{0, 1, 0}}}, {"Spine", 1, {{0, 0.5f, 0}}}});
+    const auto target = MakeSkeleton({{"hips", NoParent, {{0, 2, 0}}}, {"spine", 0, {{0, 1, 0}}}});
     Pose::Owned source = BindPose(*rooted);
     source->GetBoneTransforms()[0].Translation = {9, 9, 9};
     source->GetBoneTransforms()[2].Translation = {3, 1, 0};
@@ -79,7 +79,7 @@ TEST(RetargetingTest, ASourceUnderARootBoneCarriesItsTranslation)
 
 TEST(RetargetingTest, OntoItsOwnSkeletonThePoseComesBack)
 {
-    const auto skeleton = MakeSkeleton({{"hips", None, {{0, 1, 0}, 1.5f, glm::angleAxis(0.2f, glm::vec3(0, 1, 0))}},
+    const auto skeleton = MakeSkeleton({{"hips", NoParent, {{0, 1, 0}, 1.5f, glm::angleAxis(0.2f, glm::vec3(0, 1, 0))}},
                                         {"spine", 0, {{0, 0.5f, 0}, 1.0f, glm::angleAxis(0.4f, glm::vec3(1, 0, 0))}},
                                         {"neck", 1, {{0, 0.4f, 0.1f}, 0.5f, glm::quat(1, 0, 0, 0)}},
                                         {"head", 2, {{0, 0.2f, 0}, 2.0f, glm::angleAxis(-0.3f, glm::vec3(0, 0, 1))}}});
@@ -103,8 +103,8 @@ TEST(RetargetingTest, OntoItsOwnSkeletonThePoseComesBack)
 
 TEST(RetargetingTest, DifferingUpAxesAreCorrected)
 {
-    const auto zUp = MakeSkeleton({{"hips", None, {}}, {"spine", 0, {{0, 0, 2}}}});
-    const auto yUp = MakeSkeleton({{"hips", None, {}}, {"spine", 0, {{0, 2, 0}}}});
+    const auto zUp = MakeSkeleton({{"hips", NoParent, {}}, {"spine", 0, {{0, 0, 2}}}});
+    const auto yUp = MakeSkeleton({{"hips", NoParent, {}}, {"spine", 0, {{0, 2, 0}}}});
     Pose::Owned source = BindPose(*zUp);
     const glm::quat quarterTurn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
     source->GetBoneTransforms()[1].Rotation = quarterTurn;
@@ -116,8 +116,8 @@ TEST(RetargetingTest, DifferingUpAxesAreCorrected)
 
 TEST(RetargetingTest, MapEntriesPastTheTargetAreSkipped)
 {
-    const auto source = MakeSkeleton({{"hips", None, {}}, {"spine", 0, {}}});
-    const auto target = MakeSkeleton({{"hips", None, {}}});
+    const auto source = MakeSkeleton({{"hips", NoParent, {}}, {"spine", 0, {}}});
+    const auto target = MakeSkeleton({{"hips", NoParent, {}}});
     Pose::Owned from = BindPose(*source), to = BindPose(*target);
     from->GetBoneTransforms()[2].Rotation = glm::angleAxis(1.0f, glm::vec3(1, 0, 0));
     const BoneMap bad = {0, 5};
@@ -129,10 +129,10 @@ TEST(RetargetingTest, MapEntriesPastTheTargetAreSkipped)
 // A skeleton built where a freed one lived gets a map of its own, not the freed one's.
 TEST(RetargetingTest, AFreedSkeletonTakesItsMapsAlong)
 {
-    const auto target = MakeSkeleton({{"hips", None, {}}, {"spine", 0, {}}});
+    const auto target = MakeSkeleton({{"hips", NoParent, {}}, {"spine", 0, {}}});
     alignas(Skeleton) unsigned char storage[sizeof(Skeleton)];
     Skeleton* first = new (storage) Skeleton();
-    first->AddBone("hips", None, {});
+    first->AddBone("hips", NoParent, {});
     const size_t before = Retargeting::GetCachedBoneMapCount();
     const std::shared_ptr<const BoneMap> held = Retargeting::GetBoneMap(first, target.get());
     EXPECT_EQ(Retargeting::GetCachedBoneMapCount(), before + 1);
@@ -141,8 +141,8 @@ TEST(RetargetingTest, AFreedSkeletonTakesItsMapsAlong)
     EXPECT_EQ(*held, (BoneMap{0})) << "a holder keeps its map";
 
     Skeleton* second = new (storage) Skeleton();
-    second->AddBone("tail", None, {});
+    second->AddBone("tail", NoParent, {});
     second->AddBone("spine", 0, {});
-    EXPECT_EQ(*Retargeting::GetBoneMap(second, target.get()), (BoneMap{None, 1}));
+    EXPECT_EQ(*Retargeting::GetBoneMap(second, target.get()), (BoneMap{NoParent, 1}));
     second->~Skeleton();
 }

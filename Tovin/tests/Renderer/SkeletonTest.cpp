@@ -10,7 +10,7 @@ using namespace Tovin;
 
 namespace {
 
-constexpr uint32_t None = Skeleton::NullIndex;
+constexpr uint32_t NoBone = Skeleton::NullIndex;
 
 void ExpectQuat(const glm::quat& actual, const glm::quat& expected, const std::string& what)
 {
@@ -64,10 +64,10 @@ TEST(SkeletonTest, DerivedDataFollowsTheBones)
         std::vector<float> Lengths;
         glm::quat UpAxis;
     } cases[] = {
-        {"one bone at the origin", {None}, {{0, 0, 0}}, {0.25f}, {1, 0, 0, 0}},
-        {"child along +Z", {None, 0}, {{0, 0, 0}, {0, 0, 2}}, {2.0f, 1.0f}, {half, -half, 0, 0}},
-        {"child along -Y", {None, 0}, {{0, 0, 0}, {0, -3, 0}}, {3.0f, 1.5f}, {0, 1, 0, 0}},
-        {"root off the origin", {None}, {{5, 1, 0}}, {0.25f}, {half, 0, 0, half}},
+        {"one bone at the origin", {NoBone}, {{0, 0, 0}}, {0.25f}, {1, 0, 0, 0}},
+        {"child along +Z", {NoBone, 0}, {{0, 0, 0}, {0, 0, 2}}, {2.0f, 1.0f}, {half, -half, 0, 0}},
+        {"child along -Y", {NoBone, 0}, {{0, 0, 0}, {0, -3, 0}}, {3.0f, 1.5f}, {0, 1, 0, 0}},
+        {"root off the origin", {NoBone}, {{5, 1, 0}}, {0.25f}, {half, 0, 0, half}},
     };
     for (const Case& c : cases) {
         const Skeleton skeleton = Bones(c.Parents, c.Translations);
@@ -76,7 +76,7 @@ TEST(SkeletonTest, DerivedDataFollowsTheBones)
         EXPECT_TRUE(skeleton.Validate().empty()) << c.Name;
     }
     // Model space chains the parents; the first child gives the length.
-    const Skeleton chain = Bones({None, 0, 1, 1}, {{0, 1, 0}, {0, 2, 0}, {3, 0, 0}, {0, 0, 4}});
+    const Skeleton chain = Bones({NoBone, 0, 1, 1}, {{0, 1, 0}, {0, 2, 0}, {3, 0, 0}, {0, 0, 4}});
     EXPECT_EQ(chain.GetBindPoseTransform(2).Translation, glm::vec3(3, 3, 0));
     EXPECT_EQ(chain.GetInverseBindPoseTransform(2).Translation, glm::vec3(-3, -3, 0));
     EXPECT_EQ(chain.GetBoneLengths(), (std::vector<float>{2.0f, 3.0f, 1.5f, 1.5f}));
@@ -87,11 +87,11 @@ TEST(SkeletonTest, DerivedDataFollowsTheBones)
 TEST(SkeletonTest, LookupIsExactAndTheBindPoseFillsSlotsAfterTheRoot)
 {
     Skeleton skeleton(4);
-    EXPECT_EQ(skeleton.GetBoneIndex("hips"), None);
-    EXPECT_EQ(skeleton.AddBone("hips", None, {{0, 1, 0}, 2.0f}), 0u);
+    EXPECT_EQ(skeleton.GetBoneIndex("hips"), NoBone);
+    EXPECT_EQ(skeleton.AddBone("hips", NoBone, {{0, 1, 0}, 2.0f}), 0u);
     EXPECT_EQ(skeleton.AddBone("spine", 0, {{0, 0.5f, 0}}), 1u);
     EXPECT_EQ(skeleton.GetBoneIndex("spine"), 1u);
-    EXPECT_EQ(skeleton.GetBoneIndex("Hips"), None);
+    EXPECT_EQ(skeleton.GetBoneIndex("Hips"), NoBone);
 
     Pose::Owned pose = Pose::Create(3);
     pose->GetBoneTransforms()[0].Translation = {7, 7, 7};
@@ -102,7 +102,7 @@ TEST(SkeletonTest, LookupIsExactAndTheBindPoseFillsSlotsAfterTheRoot)
 
     // SetBones takes the lists over and derives at once; a copy is a skeleton of its own.
     std::vector<std::string> names = {"a", "b"};
-    std::vector<uint32_t> parents = {None, 0};
+    std::vector<uint32_t> parents = {NoBone, 0};
     std::vector<glm::vec3> translations = {{0, 0, 0}, {0, 0, 2}};
     std::vector<glm::quat> rotations(2, glm::quat(1, 0, 0, 0));
     std::vector<float> scales(2, 1.0f);
@@ -121,10 +121,10 @@ TEST(SkeletonTest, BrokenParentsAreReportedAndReadAsTheIdentity)
         std::vector<uint32_t> Parents;
         const char* Error;
     } cases[] = {
-        {"parent past the bones", {None, 0, 5}, "bone 2 'bone2' has parent 5, which does not come before it"},
-        {"parent after the bone", {None, 2, 0}, "bone 1 'bone1' has parent 2, which does not come before it"},
-        {"second root", {None, 0, None}, "bone 2 'bone2' is a second root"},
-        {"parent on bone 0", {1, None, 0}, "bone 0 'bone0' is the root but has parent 1"},
+        {"parent past the bones", {NoBone, 0, 5}, "bone 2 'bone2' has parent 5, which does not come before it"},
+        {"parent after the bone", {NoBone, 2, 0}, "bone 1 'bone1' has parent 2, which does not come before it"},
+        {"second root", {NoBone, 0, NoBone}, "bone 2 'bone2' is a second root"},
+        {"parent on bone 0", {1, NoBone, 0}, "bone 0 'bone0' is the root but has parent 1"},
     };
     for (const Case& c : cases) {
         const Skeleton skeleton = Bones(c.Parents, {{0, 1, 0}, {0, 2, 0}, {0, 3, 0}});
@@ -137,12 +137,12 @@ TEST(SkeletonTest, BrokenParentsAreReportedAndReadAsTheIdentity)
             EXPECT_TRUE(std::isfinite(skeleton.GetBoneLengths()[i])) << c.Name;
         }
     }
-    Skeleton uneven = Bones({None, 0}, {{0, 0, 0}, {0, 1, 0}});
-    uneven.SetBones({"a", "b", "c"}, {None, 0}, {}, {}, {});
+    Skeleton uneven = Bones({NoBone, 0}, {{0, 0, 0}, {0, 1, 0}});
+    uneven.SetBones({"a", "b", "c"}, {NoBone, 0}, {}, {}, {});
     EXPECT_EQ(uneven.Validate(), "the bone lists differ in length (3 names, 2 parents, 0 translations, 0 rotations, 0 scales)");
     EXPECT_EQ(uneven.GetBindPoseTransform(2).Translation, glm::vec3(0.0f));
     // More parents than names: the extra entries name no bone.
-    uneven.SetBones({"a", "b"}, {None, 0, 0}, {{0, 0, 0}, {0, 1, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {1.0f, 1.0f});
+    uneven.SetBones({"a", "b"}, {NoBone, 0, 0}, {{0, 0, 0}, {0, 1, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {1.0f, 1.0f});
     EXPECT_FALSE(uneven.Validate().empty());
     EXPECT_FLOAT_EQ(uneven.GetBoneLengths()[0], 1.0f);
 }

@@ -37,7 +37,7 @@ SpotLightRecord SpotAt(float distance)
     return light;
 }
 
-bool IsFinite(const glm::mat4& m)
+bool IsFiniteMatrix(const glm::mat4& m)
 {
     for (int c = 0; c < 4; c++)
         for (int r = 0; r < 4; r++)
@@ -114,7 +114,7 @@ TEST(SpotShadowsTest, SelectionKeepsTheSixteenBestCandidatesOnly)
         EXPECT_GE(lights[i].ShadowIndex, 0);
         EXPECT_LT(lights[i].ShadowAtlasScale, 1.0f);
         slots.insert(lights[i].ShadowIndex);
-        EXPECT_TRUE(IsFinite(matrices.ViewProjection[i]));
+        EXPECT_TRUE(IsFiniteMatrix(matrices.ViewProjection[i]));
     }
     EXPECT_EQ(slots.size(), 16u);
     for (size_t i : {size_t(16), size_t(17), size_t(18)}) {
@@ -150,7 +150,7 @@ TEST(SpotShadowsTest, LightsPointingAlongTheUpAxisGetFiniteMatrices)
         SpotLightRecord light = SpotAt(10.0f);
         light.Direction = direction;
         const glm::mat4 viewProjection = SpotShadowProjection(light) * SpotShadowLightView(light);
-        EXPECT_TRUE(IsFinite(viewProjection));
+        EXPECT_TRUE(IsFiniteMatrix(viewProjection));
         // The cone's axis maps to the centre of the shadow map.
         const glm::vec4 axisPoint = viewProjection * glm::vec4(light.Position - direction * 2.0f, 1.0f);
         EXPECT_NEAR(axisPoint.x / axisPoint.w, 0.0f, 1e-5f);

@@ -24,13 +24,13 @@ using Brenn::TypeCode;
 
 namespace {
 
-Brenn::Type& Probe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.AudioProbe"); }
+Brenn::Type& AudioProbe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.AudioProbe"); }
 
 // A probe method of no argument or one entity ID, and its result.
 template <typename Result, typename... Id>
 Result Call(const char* method, Id... id)
 {
-    return CallStatic<Result>(Probe(), method, id...);
+    return CallStatic<Result>(AudioProbe(), method, id...);
 }
 
 // The engine on the manual null device, a registry with the trigger "PlayHum" (no actions) and a scene that

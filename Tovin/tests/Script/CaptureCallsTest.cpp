@@ -25,21 +25,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Brenn::Type& Probe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.CaptureProbe"); }
+Brenn::Type& CaptureProbe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.CaptureProbe"); }
 
 // A probe method of no argument or one entity ID, and its result.
 template <typename Result, typename... Id>
-Result Call(const char* method, Id... id)
+Result CallCapture(const char* method, Id... id)
 {
     const uint64_t ids[] = {uint64_t(id)..., 0};
     const void* arguments[] = {&ids[0]};
     const int32_t codes[] = {int32_t(TypeCode::UInt64)};
     const int32_t count = int32_t(sizeof...(Id));
     if constexpr (std::is_void_v<Result>) {
-        Probe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, nullptr);
+        CaptureProbe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, nullptr);
     } else {
         Result result {};
-        Probe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, &result);
+        CaptureProbe().InvokeStaticMethodRaw(method, count ? arguments : nullptr, count ? codes : nullptr, count, &result);
         return result;
     }
 }
@@ -72,20 +72,20 @@ protected:
 
 TEST_F(CaptureCallsTest, QueuedCamerasReachTheWaitingScriptInOrder)
 {
-    Call<void>("QueueTwiceAndWait", m_Camera.GetUUID());
+    CallCapture<void>("QueueTwiceAndWait", m_Camera.GetUUID());
     while (!StepCapture().IsPending())
         std::this_thread::yield();
     StepCapture().ProcessQueued(); // the scene's step
-    EXPECT_EQ(Call<int32_t>("WaitResult"), 2);
+    EXPECT_EQ(CallCapture<int32_t>("WaitResult"), 2);
 
     LogCapture log;
-    EXPECT_EQ(Call<int32_t>("LogFrames"), 0) << "a further wait discards the frames";
+    EXPECT_EQ(CallCapture<int32_t>("LogFrames"), 0) << "a further wait discards the frames";
     EXPECT_TRUE(log.Contains("frames: 'first' 16x8 512 (127, 63, 191, 255); 'second' 32x24 3072 (127, 63, 191, 255); '' 0x0 null"))
         << log.Text();
 
     // Submitting nothing leaves the scene's step capture as it is.
     StepCapture().Submit({{m_Camera.GetUUID(), "kept", 8, 8}});
-    Call<void>("Submit");
+    CallCapture<void>("Submit");
     EXPECT_TRUE(StepCapture().IsPending());
     StepCapture().ProcessQueued();
     ASSERT_EQ(StepCapture().TakeFrames().size(), 1u);
@@ -93,21 +93,21 @@ TEST_F(CaptureCallsTest, QueuedCamerasReachTheWaitingScriptInOrder)
 
 TEST_F(CaptureCallsTest, OnDemandCapturesAndTheirRefusals)
 {
-    EXPECT_EQ(Call<int32_t>("CaptureAtZeroWidth", m_Camera.GetUUID()), 32 * 24 * 4) << "0 x 10 is the viewport size";
+    EXPECT_EQ(CallCapture<int32_t>("CaptureAtZeroWidth", m_Camera.GetUUID()), 32 * 24 * 4) << "0 x 10 is the viewport size";
     m_Camera.GetComponent<CameraComponent>().Primary = false;
-    EXPECT_EQ(Call<int32_t>("CaptureViewport"), 0) << "no primary camera";
+    EXPECT_EQ(CallCapture<int32_t>("CaptureViewport"), 0) << "no primary camera";
     m_Camera.GetComponent<CameraComponent>().Primary = true;
-    EXPECT_EQ(Call<int32_t>("CaptureViewport"), 8 * 8 * 4);
+    EXPECT_EQ(CallCapture<int32_t>("CaptureViewport"), 8 * 8 * 4);
 
     {
         LogCapture log;
-        EXPECT_EQ(Call<int32_t>("CaptureAtZeroWidth", 12345), 0);
+        EXPECT_EQ(CallCapture<int32_t>("CaptureAtZeroWidth", 12345), 0);
         EXPECT_TRUE(log.Contains("GrpcCapture_CaptureCameraRGBA: entity 12345 is not in the active scene")) << log.Text();
         EXPECT_TRUE(log.Contains("Tovin/src/Tovin/Script/Calls/CaptureCalls")) << "the Verify names its file: " << log.Text();
     }
     {
         LogCapture log;
-        EXPECT_EQ(Call<int32_t>("CaptureFromTask", m_Camera.GetUUID()), 0);
+        EXPECT_EQ(CallCapture<int32_t>("CaptureFromTask", m_Camera.GetUUID()), 0);
         EXPECT_TRUE(log.Contains("error: [Grpc] GrpcCapture: GrpcCapture_CaptureCameraRGBA must be called on the main "
                                  "thread; queue cameras with GrpcStepCapture"))
             << log.Text();
@@ -120,17 +120,17 @@ TEST_F(CaptureCallsTest, GateCallsSwitchTheGateAndReleaseOneStep)
     ExternalActionGate::ResetForTesting();
     {
         LogCapture log;
-        Call<void>("GateOnTwice");
+        CallCapture<void>("GateOnTwice");
         EXPECT_TRUE(ExternalActionGate::IsActive());
         const std::string text = log.Text();
         const std::string line = "[ExternalActionGate] Gate INACTIVE -> ACTIVE";
         ASSERT_NE(text.find(line), std::string::npos) << text;
         EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos) << "logged once: " << text;
     }
-    Call<void>("SignalAction");
+    CallCapture<void>("SignalAction");
     auto step = std::async(std::launch::async, [] { return ExternalActionGate::WaitForAction(); });
     EXPECT_EQ(step.wait_for(5s), std::future_status::ready) << "the signalled action releases a step";
-    Call<void>("GateOff");
+    CallCapture<void>("GateOff");
     step.wait();
     ExternalActionGate::WaitForWatchdogToEnd();
     ExternalActionGate::ResetForTesting();

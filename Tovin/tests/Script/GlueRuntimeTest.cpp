@@ -29,7 +29,7 @@ using Brenn::TypeCode;
 
 namespace {
 
-Brenn::Type& Probe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.GlueProbe"); }
+Brenn::Type& GlueProbe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.GlueProbe"); }
 
 int32_t TypeId(const char* name)
 {
@@ -43,7 +43,7 @@ Result CallProbe(const char* method, uint64_t id)
     const void* arguments[] = {&id};
     const int32_t codes[] = {int32_t(TypeCode::UInt64)};
     Result result{};
-    Probe().InvokeStaticMethodRaw(method, arguments, codes, 1, &result);
+    GlueProbe().InvokeStaticMethodRaw(method, arguments, codes, 1, &result);
     return result;
 }
 
@@ -51,7 +51,7 @@ void CallProbe(const char* method, uint64_t id)
 {
     const void* arguments[] = {&id};
     const int32_t codes[] = {int32_t(TypeCode::UInt64)};
-    Probe().InvokeStaticMethodRaw(method, arguments, codes, 1, nullptr);
+    GlueProbe().InvokeStaticMethodRaw(method, arguments, codes, 1, nullptr);
 }
 
 class GlueRuntimeTest : public testing::Test {
@@ -95,14 +95,14 @@ TEST_F(GlueRuntimeTest, EveryFieldIsBoundByItsKey)
     }
 
     int32_t count = 0;
-    Probe().InvokeStaticMethodRaw("FieldCount", nullptr, nullptr, 0, &count);
+    GlueProbe().InvokeStaticMethodRaw("FieldCount", nullptr, nullptr, 0, &count);
     EXPECT_EQ(count, 555);
-    Probe().InvokeStaticMethodRaw("BoundFieldCount", nullptr, nullptr, 0, &count);
+    GlueProbe().InvokeStaticMethodRaw("BoundFieldCount", nullptr, nullptr, 0, &count);
     EXPECT_EQ(count, 555);
 
     LogCapture log;
     int32_t sum = -1;
-    Probe().InvokeStaticMethodRaw("CallThroughTableTwice", nullptr, nullptr, 0, &sum);
+    GlueProbe().InvokeStaticMethodRaw("CallThroughTableTwice", nullptr, nullptr, 0, &sum);
     EXPECT_EQ(sum, 0);
     EXPECT_EQ(log.Count("RobotManager handle 1 is not valid"), 1u) << log.Text();
     EXPECT_EQ(log.Count("RobotManager handle 3 is not valid"), 1u) << log.Text();
@@ -173,7 +173,7 @@ TEST_F(GlueRuntimeTest, ComponentCallsFromScripts)
     const void* arguments[] = {&stale, &x, &y, &z};
     const int32_t codes[] = {int32_t(TypeCode::UInt64), int32_t(TypeCode::Single), int32_t(TypeCode::Single),
                              int32_t(TypeCode::Single)};
-    Probe().InvokeStaticMethodRaw("SetTranslation", arguments, codes, 4, nullptr);
+    GlueProbe().InvokeStaticMethodRaw("SetTranslation", arguments, codes, 4, nullptr);
     EXPECT_TRUE(log.Contains("TransformComponent_SetTranslation: entity 424242 is not in the active scene")) << log.Text();
 }
 
@@ -194,7 +194,7 @@ TEST_F(GlueRuntimeTest, TranslationFromAScriptMovesAStaticChildsBody)
     const void* arguments[] = {&id, &x, &y, &z};
     const int32_t codes[] = {int32_t(TypeCode::UInt64), int32_t(TypeCode::Single), int32_t(TypeCode::Single),
                              int32_t(TypeCode::Single)};
-    Probe().InvokeStaticMethodRaw("SetTranslation", arguments, codes, 4, nullptr);
+    GlueProbe().InvokeStaticMethodRaw("SetTranslation", arguments, codes, 4, nullptr);
     EXPECT_EQ(CallProbe<float>("GetTranslationY", id), 2.0f);
     EXPECT_EQ(Recorded("PhysicsBody::SetTranslation 1 12 3"), 1u) << "the world value";
 
@@ -203,7 +203,7 @@ TEST_F(GlueRuntimeTest, TranslationFromAScriptMovesAStaticChildsBody)
     const void* seedArgument[] = {&seed};
     const int32_t seedCode[] = {int32_t(TypeCode::Int32)};
     float sampled = 0.0f;
-    Probe().InvokeStaticMethodRaw("Noise", seedArgument, seedCode, 1, &sampled);
+    GlueProbe().InvokeStaticMethodRaw("Noise", seedArgument, seedCode, 1, &sampled);
     EXPECT_FLOAT_EQ(sampled, 3.01f) << "frequency 0.01 and 3 octaves";
     MessageQueue::Access([](std::vector<QueuedMessage>& list) {
         ASSERT_EQ(list.size(), 1u);

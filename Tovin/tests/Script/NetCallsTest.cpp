@@ -37,7 +37,7 @@ uint16_t FreePort()
 }
 
 // A probe method of one argument (an unsigned number or a text) returning a text.
-std::string Probe(const char* method, const void* argument, Brenn::TypeCode code)
+std::string ProbeNet(const char* method, const void* argument, Brenn::TypeCode code)
 {
     const void* arguments[] = {argument};
     const int32_t codes[] = {int32_t(code)};
@@ -51,7 +51,7 @@ std::string Probe(const char* method, const void* argument, Brenn::TypeCode code
 std::string ProbeText(const char* method, const std::string& text)
 {
     Brenn::String argument = Brenn::String::New(text);
-    std::string result = Probe(method, &argument, Brenn::TypeCode::String);
+    std::string result = ProbeNet(method, &argument, Brenn::TypeCode::String);
     argument.Free();
     return result;
 }
@@ -70,7 +70,7 @@ protected:
 TEST_F(NetCallsTest, AScriptServerAnswersItsScriptClient)
 {
     const uint64_t port = FreePort();
-    const std::string result = Probe("PingPong", &port, Brenn::TypeCode::UInt64);
+    const std::string result = ProbeNet("PingPong", &port, Brenn::TypeCode::UInt64);
     EXPECT_TRUE(std::regex_match(result, std::regex(R"(ping\|pong\|#\d+ 127\.0\.0\.1:\d+)"))) << result;
 }
 

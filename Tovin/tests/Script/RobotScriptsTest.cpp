@@ -25,7 +25,7 @@ Brenn::Type& Probe() { return *ScriptEngine::GetInstance().GetTypeByName("Game.R
 
 // A probe method of no argument or one 64-bit unsigned one, and its result.
 template <typename Result, typename... Id>
-Result Call(const char* method, Id... id)
+Result CallRobot(const char* method, Id... id)
 {
     return CallStatic<Result>(Probe(), method, id...);
 }
@@ -63,13 +63,13 @@ protected:
 
 TEST_F(RobotScriptsTest, AScriptDrivesTwoArmsWithABatchPolicy)
 {
-    ASSERT_EQ(Call<int32_t>("Drive", m_Root), 1) << m_Log.Text();
+    ASSERT_EQ(CallRobot<int32_t>("Drive", m_Root), 1) << m_Log.Text();
     const mjModel* m = m_Arms->GetModel();
     const double* ctrl = m_Arms->GetData()->ctrl;
     const int32_t actions[] = {0, 1, 12, 13};
     bool clamped = false, beyondRange = false;
     for (int i = 0; i < 4; i++) {
-        const double action = Call<float>("Action", uint64_t(actions[i]));
+        const double action = CallRobot<float>("Action", uint64_t(actions[i]));
         const double expected = m->actuator_ctrllimited[i] ? std::clamp(action, -3.0, 3.0) : action;
         EXPECT_EQ(ctrl[i], expected) << "actuator " << i;
         clamped |= expected != action;
@@ -77,12 +77,12 @@ TEST_F(RobotScriptsTest, AScriptDrivesTwoArmsWithABatchPolicy)
     }
     EXPECT_TRUE(clamped && beyondRange) << "the fixture's actions reach past [-3, 3] on both kinds of actuator";
 
-    Call<void>("ResetShort", m_Root);
+    CallRobot<void>("ResetShort", m_Root);
     EXPECT_TRUE(m_Log.Contains("error: RobotEnv::Reset: agent 1 needs values 2..3 but the joint arrays hold 3"))
         << m_Log.Text();
     EXPECT_FLOAT_EQ(float(m_Arms->GetData()->qpos[8]), 0.25f) << "agent 0 is reset";
     EXPECT_FLOAT_EQ(float(ctrl[1]), 0.25f);
     EXPECT_EQ(m_Arms->Forwards, 1);
     EXPECT_EQ(m_Arms->Syncs, 1);
-    Call<void>("Destroy");
+    CallRobot<void>("Destroy");
 }

@@ -25,7 +25,7 @@ void WriteFile(const fs::path& path, const std::string& text, int ageSeconds)
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
 }
 
-std::string ReadFile(const fs::path& path)
+std::string ReadFileText(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -140,7 +140,7 @@ TEST(SoundGraphCache, StoredPrototypesReadBackAndAFailedStoreKeepsTheOldFile)
     LogCapture log;
     cache.Store("Voice", "other", 5);
     SoundGraphCache::FailWritesForTesting(false);
-    EXPECT_EQ(ReadFile(file), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(ReadFileText(file), std::string(bytes.begin(), bytes.end()));
     EXPECT_FALSE(fs::exists(temp.Path() / "sound_graph_cache_Voice.tmp"));
     EXPECT_TRUE(log.Contains("Sound graph cache: could not store 'Voice': the file cannot be written")) << log.Text();
 }

@@ -37,7 +37,7 @@ struct GainGraph {
         Wiring.Graph->Process();
         return Sum->out_Out;
     }
-    const StreamWriter& Writer(std::string_view name) const
+    const SoundGraph::StreamWriter& Writer(std::string_view name) const
     {
         for (const auto& writer : Wiring.Graph->InputWriters)
             if (writer->DestinationID == Identifier(name))
@@ -52,8 +52,8 @@ struct CountingNode : NodeProcessor {
     ~CountingNode() override { Log.push_back(DebugName); }
     std::vector<std::string>& Log;
 };
-struct CountingWriter : StreamWriter {
-    CountingWriter(std::vector<std::string>& log) : StreamWriter(nullptr, Identifier("W"), 1.0f), Log(log) {}
+struct CountingWriter : SoundGraph::StreamWriter {
+    CountingWriter(std::vector<std::string>& log) : SoundGraph::StreamWriter(nullptr, Identifier("W"), 1.0f), Log(log) {}
     ~CountingWriter() override { Log.push_back("writer"); }
     std::vector<std::string>& Log;
 };
@@ -124,7 +124,7 @@ TEST(SoundGraph, OtherInputsAreWrittenAtOnceAndWrongSendsChangeNothing)
 TEST(SoundGraph, FinishedEventsQueueWithTheirFramesAndAFullQueueDropsTheRest)
 {
     SoundGraphWiring wiring;
-    wiring.Add<Sine>();
+    wiring.Add<SoundGraph::Sine>();
     Ref<SoundGraph::SoundGraph>& g = wiring.Graph;
     g->FrameIndex = 7;
     NodeProcessor::OutputEvent& finished = g->GetOutputEvent(SoundGraph::SoundGraph::OnFinishedEventID);
@@ -188,7 +188,7 @@ TEST(SoundGraph, ValidOnlyWithProcessorsARoutedPlayAndEveryInputFed)
     EXPECT_FALSE(unrouted.Wiring.Graph->IsValid());
 
     WiredVoice unfed;
-    Sine& sine = unfed.Wiring.Add<Sine>();
+    SoundGraph::Sine& sine = unfed.Wiring.Add<SoundGraph::Sine>();
     unfed.Wiring.Default(sine, "Frequency", 220.0f); // PhaseOffset has neither default nor link
     EXPECT_FALSE(unfed.Wiring.Graph->IsValid());
 
@@ -216,7 +216,7 @@ TEST(SoundGraph, RefillCallbackReachesOnlyTheWavePlayers)
     wiring.Default(player, "StartTime", 0.0f);
     wiring.Default(player, "Loop", false);
     wiring.Default(player, "NumberOfLoops", int32_t(0));
-    Sine& sine = wiring.Add<Sine>();
+    SoundGraph::Sine& sine = wiring.Add<SoundGraph::Sine>();
     wiring.Default(sine, "Frequency", 440.0f);
     wiring.Default(sine, "PhaseOffset", 0.0f);
     struct Call {
