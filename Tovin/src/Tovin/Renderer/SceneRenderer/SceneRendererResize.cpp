@@ -64,7 +64,8 @@ void SceneRenderer::ResizeTargets()
     ResizePreIntegration();
 
     r.LightTileCount = {TilesOf(w), TilesOf(h)};
-    r.LightCullingWorkGroups = {r.LightTileCount.x, r.LightTileCount.y, 1};
+    // An invocation per tile, a row of eight tiles per group.
+    r.LightCullingWorkGroups = {(r.LightTileCount.x + 7) / 8, r.LightTileCount.y, 1};
     r.VisibleLightIndexBuffer->Resize(r.LightTileCount.x * r.LightTileCount.y * 66);
 
     ResizeAmbientOcclusion();
