@@ -82,10 +82,7 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
     auto step = [&](size_t& pos) {
         const size_t start = pos;
         if (isBlankOrFeed(text[pos])) {
-            size_t end = pos;
-            while (end < text.size() && isBlankOrFeed(text[end]))
-                ++end;
-            emit(Whitespace, start, end, pos);
+            emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
             if (pos >= text.size())
                 return;
         }

@@ -27,10 +27,7 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         const size_t start = pos;
         const char c = text[pos];
         if (isBlankOrFeed(c)) {
-            size_t end = pos;
-            while (end < text.size() && isBlankOrFeed(text[end]))
-                ++end;
-            return emit(Whitespace, start, end, pos);
+            return emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
         }
         if (c == '/' && at(text, pos + 1) == '*')
             return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);

@@ -19,10 +19,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
         const char c = text[pos];
         const char next = at(text, pos + 1);
         if (isBlankOrFeed(c)) {
-            size_t end = pos;
-            while (end < text.size() && isBlankOrFeed(text[end]))
-                ++end;
-            return emit(Whitespace, start, end, pos);
+            return emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
         }
         if (c == '"')
             return emit(String, start, clampEnd(text, skipQuotedLine(text, pos)), pos);

@@ -87,10 +87,7 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         stateStack.pop_back();
     };
     auto whitespaceRun = [&](size_t& pos) {
-        size_t end = pos;
-        while (end < text.size() && isBlank(text[end]))
-            ++end;
-        emit(Whitespace, pos, end, pos);
+        emit(Whitespace, pos, skipClass(text, pos, Blank), pos);
     };
     auto codeStep = [&](size_t& pos) {
         const size_t start = pos;
@@ -207,12 +204,11 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             lexerState = TsxLexState::Code;
             return;
         }
-        size_t end = pos;
-        bool blank = true;
-        while (end < text.size() && text[end] != '<' && text[end] != '{') {
-            blank = blank && isBlank(text[end]);
+        // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
+        size_t end = skipClass(text, pos, Blank);
+        const bool blank = end >= text.size() || text[end] == '<' || text[end] == '{';
+        while (end < text.size() && text[end] != '<' && text[end] != '{')
             ++end;
-        }
         emit(blank ? Whitespace : JsxText, start, end, pos);
     };
     auto step = [&](size_t& pos) {
