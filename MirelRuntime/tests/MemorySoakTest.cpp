@@ -16,9 +16,9 @@ namespace {
 // The sample's start scene plays past its loading (the sky, the fonts, the first MuJoCo steps) by frame 20;
 // from there on every frame draws the same passes with the same programs.
 constexpr uint64_t kSettledFrame = 20;
-constexpr uint64_t kFrames = 120;
-constexpr uint32_t kWidth = 480;
-constexpr uint32_t kHeight = 270;
+constexpr uint64_t kSoakFrames = 120;
+constexpr uint32_t kSoakWidth = 480;
+constexpr uint32_t kSoakHeight = 270;
 
 // A field of /proc/self/status or /proc/self/maps: resident kilobytes, and the mappings that hold code (the
 // device's compiled programs among them).
@@ -48,15 +48,15 @@ struct Reading {
 };
 Reading s_Settled;
 Reading s_Last;
-uint64_t s_Updates = 0;
+uint64_t s_SoakUpdates = 0;
 
 class MemoryProbe : public Layer {
 public:
     MemoryProbe() : Layer("MemoryProbe") {}
     void OnUpdate(Timestep) override
     {
-        const uint64_t frame = ++s_Updates;
-        if (frame != kSettledFrame && frame != kFrames)
+        const uint64_t frame = ++s_SoakUpdates;
+        if (frame != kSettledFrame && frame != kSoakFrames)
             return;
         Reading& reading = frame == kSettledFrame ? s_Settled : s_Last;
         reading = {ResidentKilobytes(), ExecutableMappings()};
@@ -71,14 +71,14 @@ TEST(MemorySoakTest, ResidentMemoryStaysFlatOverAHundredFrames)
     TempDirectory directory;
     ScopedCurrentDirectory current(directory.Path());
     std::filesystem::create_directory_symlink(FileSystem::GetExecutablePath().parent_path() / "Resources", "Resources");
-    const int status = PlaySample({kWidth, kHeight, kFrames, [] { return new MemoryProbe; }});
+    const int status = PlaySample({kSoakWidth, kSoakHeight, kSoakFrames, [] { return new MemoryProbe; }});
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(s_Updates, kFrames);
+    ASSERT_EQ(s_SoakUpdates, kSoakFrames);
     ASSERT_GT(s_Settled.Kilobytes, 0u);
 
     const double growth = double(s_Last.Kilobytes) / double(s_Settled.Kilobytes) - 1.0;
     EXPECT_LE(growth, 0.05) << "resident " << s_Settled.Kilobytes / 1024 << " MB at frame " << kSettledFrame << ", "
-                            << s_Last.Kilobytes / 1024 << " MB at frame " << kFrames << "; code mappings "
+                            << s_Last.Kilobytes / 1024 << " MB at frame " << kSoakFrames << "; code mappings "
                             << s_Settled.CodeMappings << " then " << s_Last.CodeMappings;
 }
 
