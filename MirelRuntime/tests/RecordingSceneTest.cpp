@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Support/IndependentReader.h"
 #include "Support/TestSupport.h"
 #include "Tovin/Core/FileSystem.h"
+#include "Tovin/Renderer/TextureImporter.h"
 
 namespace Tovin::Testing {
 namespace {
@@ -31,6 +33,42 @@ int64_t Repeats(const std::filesystem::path& data, const std::string& column)
     return std::stoll(result[0]["n"].get<std::string>());
 }
 
+// The player's view of the camera that shows row k's state is the one of frame k + kViewOfRow: a tick's recorders
+// run before its physics step, the view is drawn after it.
+constexpr int64_t kViewOfRow = -1;
+constexpr uint32_t kWidth = 256;
+constexpr uint32_t kHeight = 144;
+constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * 3;
+
+// The player's own view of the scene's camera (the recorded one, at the video's size), captured on frame n.
+Buffer ViewCapture(const std::filesystem::path& directory, int64_t n)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%05lld.png", static_cast<long long>(n));
+    ImageFormat format = ImageFormat::RGBA;
+    uint32_t width = 0, height = 0;
+    Buffer pixels = TextureImporter::ToBufferFromFile(directory / name, format, width, height);
+    return width == kWidth && height == kHeight ? std::move(pixels) : Buffer();
+}
+
+// The mean absolute difference, per channel, of decoded video frame k and an RGBA view capture.
+float Difference(const std::vector<uint8_t>& video, size_t k, const Buffer& view)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i)
+        for (size_t c = 0; c < 3; ++c)
+            sum += std::abs(int(video[k * kFrameBytes + i * 3 + c]) - int(view.As<uint8_t>()[i * 4 + c]));
+    return float(sum / double(kFrameBytes));
+}
+
+float MeanLevel(const std::vector<uint8_t>& video, size_t k)
+{
+    double sum = 0.0;
+    for (size_t i = 0; i < kFrameBytes; ++i)
+        sum += video[k * kFrameBytes + i];
+    return float(sum / double(kFrameBytes));
+}
+
 } // namespace
 
 // The player on the sample's recording scene (1101) and lavapipe, as `TV_START_SCENE=1101 scripts/run` plays it:
@@ -45,9 +83,12 @@ TEST(RecordingSceneTest, TheSamplesRecordingIsOneSuccessfulEpisodeOfAMovingArm)
     ScopedCurrentDirectory current(directory.Path());
     // The renderer's built-in images load from Resources/ under the working directory.
     std::filesystem::create_directory_symlink(FileSystem::GetExecutablePath().parent_path() / "Resources", "Resources");
+    const std::filesystem::path capture = directory.Path() / "capture";
+    setenv("TV_CAPTURE_DIR", capture.c_str(), 1);
     setenv("TV_START_SCENE", "1101", 1);
-    const int status = PlaySample({256, 144, kFrames, {}});
+    const int status = PlaySample({kWidth, kHeight, kFrames, {}});
     unsetenv("TV_START_SCENE");
+    unsetenv("TV_CAPTURE_DIR");
     ASSERT_EQ(status, 0);
 
     std::vector<std::filesystem::path> sessions;
@@ -76,12 +117,30 @@ TEST(RecordingSceneTest, TheSamplesRecordingIsOneSuccessfulEpisodeOfAMovingArm)
 
     // The video's first and last frames show the arm at its two ends.
     const std::vector<uint8_t> frames = DecodeRgb(session / "videos/observation.images.front/chunk-000/file-000.mp4");
-    const size_t frameBytes = 256 * 144 * 3;
-    ASSERT_EQ(frames.size(), frameBytes * size_t(length));
+    ASSERT_EQ(frames.size(), kFrameBytes * size_t(length));
     size_t changed = 0;
-    for (size_t i = 0; i < frameBytes; ++i)
-        changed += std::abs(int(frames[i]) - int(frames[frames.size() - frameBytes + i])) > 24;
+    for (size_t i = 0; i < kFrameBytes; ++i)
+        changed += std::abs(int(frames[i]) - int(frames[frames.size() - kFrameBytes + i])) > 24;
     EXPECT_GT(changed, 100u) << "the arm has moved in the picture";
+
+    // Frame k shows row k: it is the player's own view of the same camera in row k's state (kViewOfRow), within
+    // what the encoding costs; while the arm moves, it is closer to that view than to the views two frames before
+    // or after. No leading frame is dark.
+    const float lit = MeanLevel(frames, size_t(length) - 1);
+    for (size_t k : {size_t(1), size_t(2), size_t(length) / 4, size_t(length) / 2, size_t(length) - 1}) {
+        SCOPED_TRACE("video frame " + std::to_string(k));
+        EXPECT_GT(MeanLevel(frames, k), 0.8f * lit) << "lit like the last frame";
+        const Buffer view = ViewCapture(capture, int64_t(k) + kViewOfRow);
+        ASSERT_TRUE(view) << "the view was captured";
+        const float same = Difference(frames, k, view);
+        EXPECT_LT(same, 6.0f);
+        if (k != size_t(length) / 4 && k != size_t(length) / 2)
+            continue;
+        for (int64_t other : {int64_t(k) + kViewOfRow - 2, int64_t(k) + kViewOfRow + 2})
+            if (const Buffer near = ViewCapture(capture, other))
+                EXPECT_LT(same, Difference(frames, k, near)) << "the view of frame " << other << " is closer";
+    }
+    EXPECT_GT(MeanLevel(frames, 0), 0.8f * lit) << "frame 0 is lit like the last";
 }
 
 } // namespace Tovin::Testing
