@@ -202,8 +202,6 @@ private:
 
 public:
     static uint32_t ShadowMapSizeFor(uint32_t resolution);
-    static glm::uvec3 SMAAEdgeGroups(uint32_t width, uint32_t height);
-    static glm::uvec3 SMAABlendGroups(uint32_t width, uint32_t height);
 
 private:
     Ref<Scene> m_Scene;
