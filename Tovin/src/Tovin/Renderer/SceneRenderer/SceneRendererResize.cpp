@@ -152,7 +152,8 @@ void SceneRenderer::ResizeAmbientOcclusion()
     }
     r.GTAOEdgesImage->Resize(gw, gh);
     r.GTAOWorkGroups = {(gw - gw % 16 + 16) / 16, (gh - gh % 16 + 16) / 16, 1};
-    r.GTAODenoiseWorkGroups = {(gw - gw % 8 + 23) / 16, (gh - gh % 8 + 8) / 8, 1};
+    // A row of eight pixels per invocation, 8 x 8 invocations per group.
+    r.GTAODenoiseWorkGroups = {(gw + 63) / 64, (gh + 7) / 8, 1};
 }
 
 void SceneRenderer::ResizeReflections()

@@ -37,6 +37,11 @@ public:
 
     void Init() override;
     void Process() override;
+    bool HasRuns() const override { return true; }
+    // Runs end before an event: a pending request or the end of the wave.
+    uint32_t SteadyFrames(uint32_t limit) const override;
+    // Copies the run from the ring, a stretch at a time.
+    void ProcessSteady(uint32_t frames, const SteadyChannels& channels) override;
     // Loads the wave WaveAsset names when it differs from the one loaded.
     void ReloadWaveSource();
     // Back to the start frame, stopped; "OnFinish" when notify.
