@@ -16,24 +16,44 @@
 namespace Kav {
 
 // The colour of every kind, chosen once per pass: the language's choice for the kinds below 64 (every
-// language's codes), the text colour's choice for any other.
+// language's codes), the text colour's choice for any other. Kinds of one colour share one entry, so two kinds
+// have the same colour exactly when their entries are the same.
 class KindColorTable {
 public:
     template <typename ColorOf>
     explicit KindColorTable(ColorOf colorOf)
     {
-        for (int32_t kind = 0; kind < int32_t(m_Colors.size()); ++kind)
-            m_Colors[size_t(kind)] = colorOf(kind);
-        m_Other = colorOf(-1);
+        size_t distinct = 0;
+        auto entryFor = [&](HighlightColor color) {
+            for (size_t i = 0; i < distinct; ++i)
+                if (sameBits(m_Distinct[i], color))
+                    return &m_Distinct[i];
+            m_Distinct[distinct] = color;
+            return &m_Distinct[distinct++];
+        };
+        for (int32_t kind = 0; kind < int32_t(m_Entries.size()); ++kind)
+            m_Entries[size_t(kind)] = entryFor(colorOf(kind));
+        m_Other = entryFor(colorOf(-1));
     }
-    const HighlightColor& operator()(int32_t kind) const
+    KindColorTable(const KindColorTable&) = delete;
+    KindColorTable& operator=(const KindColorTable&) = delete;
+
+    const HighlightColor& operator()(int32_t kind) const { return *entry(kind); }
+    // The kind's entry, shared by every kind of the same colour.
+    const HighlightColor* entry(int32_t kind) const
     {
-        return kind >= 0 && kind < int32_t(m_Colors.size()) ? m_Colors[size_t(kind)] : m_Other;
+        return uint32_t(kind) < m_Entries.size() ? m_Entries[size_t(kind)] : m_Other;
     }
 
 private:
-    std::array<HighlightColor, 64> m_Colors;
-    HighlightColor m_Other;
+    static bool sameBits(const HighlightColor& a, const HighlightColor& b)
+    {
+        return std::memcmp(&a, &b, sizeof(HighlightColor)) == 0;
+    }
+
+    std::array<HighlightColor, 65> m_Distinct;
+    std::array<const HighlightColor*, 64> m_Entries;
+    const HighlightColor* m_Other;
 };
 
 // Writes each token's colour over its bytes at `offset` + token start, leaving out every index at or past the
@@ -60,55 +80,57 @@ public:
 
     void paint(std::span<const HighlightToken> tokens)
     {
+        // The open run lives in locals while the batch is painted.
         const size_t size = m_Buffer.size();
+        const size_t offset = m_Offset;
+        size_t runBegin = m_RunBegin, runEnd = m_RunEnd, written = m_Written;
+        const HighlightColor* runColor = m_RunColor;
         for (const HighlightToken& token : tokens) {
-            if (token.length == 0)
-                continue;
-            const size_t begin = m_Offset + size_t(token.start);
-            if (begin >= size)
+            const size_t begin = offset + size_t(token.start);
+            if (token.length == 0 || begin >= size)
                 continue;
             const size_t end = std::min(size, begin + size_t(token.length));
-            m_Written += end - begin;
-            // The colours are compared in the table, where they were written long before.
-            const HighlightColor* color = &m_Colors(token.kind);
-            if (begin == m_RunEnd && (color == m_RunColor || sameBits(*color, *m_RunColor))) {
-                m_RunEnd = end;
+            written += end - begin;
+            const HighlightColor* color = m_Colors.entry(token.kind);
+            if (begin == runEnd && color == runColor) {
+                runEnd = end;
                 continue;
             }
-            flushRun();
+            flushRun(runBegin, runEnd, runColor);
             if (m_FillGaps && begin > m_Covered)
                 fill(m_Covered, begin, m_Gap);
-            m_RunBegin = begin;
-            m_RunEnd = end;
-            m_RunColor = color;
+            runBegin = begin;
+            runEnd = end;
+            runColor = color;
         }
+        m_RunBegin = runBegin;
+        m_RunEnd = runEnd;
+        m_RunColor = runColor;
+        m_Written = written;
     }
     // Writes what is pending; returns the number of entries the tokens covered (overlaps counted again).
     size_t finish()
     {
-        flushRun();
+        flushRun(m_RunBegin, m_RunEnd, m_RunColor);
+        m_RunBegin = m_RunEnd = 0;
         if (m_FillGaps && m_GapEnd > m_Covered)
             fill(m_Covered, std::min(m_GapEnd, m_Buffer.size()), m_Gap);
         return m_Written;
     }
 
 private:
-    static bool sameBits(const HighlightColor& a, const HighlightColor& b)
-    {
-        return std::memcmp(&a, &b, sizeof(HighlightColor)) == 0;
-    }
     void fill(size_t begin, size_t end, HighlightColor color)
     {
-        if (begin < end)
-            std::fill(m_Buffer.begin() + std::ptrdiff_t(begin), m_Buffer.begin() + std::ptrdiff_t(end), color);
+        HighlightColor* data = m_Buffer.data();
+        for (size_t i = begin; i < end; ++i)
+            data[i] = color;
     }
-    void flushRun()
+    void flushRun(size_t begin, size_t end, const HighlightColor* color)
     {
-        if (m_RunEnd <= m_RunBegin)
+        if (end <= begin)
             return;
-        fill(m_RunBegin, m_RunEnd, *m_RunColor);
-        m_Covered = std::max(m_Covered, m_RunEnd);
-        m_RunBegin = m_RunEnd = 0;
+        fill(begin, end, *color);
+        m_Covered = std::max(m_Covered, end);
     }
 
     std::vector<HighlightColor>& m_Buffer;
@@ -117,7 +139,7 @@ private:
     size_t m_Covered; // every byte before it is painted (tokens or gaps)
     size_t m_RunBegin = 0;
     size_t m_RunEnd = 0;
-    const HighlightColor* m_RunColor = &m_Gap; // any colour: no run is open
+    const HighlightColor* m_RunColor = nullptr; // no run is open
     size_t m_Written = 0;
     bool m_FillGaps = false;
     HighlightColor m_Gap {};

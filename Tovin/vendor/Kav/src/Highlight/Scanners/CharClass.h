@@ -1,21 +1,74 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
-// ASCII byte classes of the hand-written lexers: a byte of 0x80 or above is in none of them.
+// ASCII byte classes of the hand-written lexers: a byte of 0x80 or above is in none of them. Each byte's
+// classes are bits of one 256-entry table, so that a test of several classes is one load and one mask.
 namespace Kav::Chars {
 
-inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+enum ByteClass : uint8_t {
+    Lower = 1,
+    Upper = 2,
+    Digit = 4,
+    Underscore = 8,
+    Dollar = 16,
+    Blank = 32, // space, tab, line feed, carriage return
+    Feed = 64,  // form feed
+    HexLetter = 128,
+    Letter = Lower | Upper,
+    Alnum = Letter | Digit,
+    Word = Alnum | Underscore,
+    WordStart = Letter | Underscore,
+    BlankOrFeed = Blank | Feed,
+};
+
+inline constexpr std::array<uint8_t, 256> ByteClasses = [] {
+    std::array<uint8_t, 256> classes {};
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[size_t(c)] = Lower;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[size_t(c)] = Upper;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[size_t(c)] = Digit;
+    for (int c = 'a'; c <= 'f'; ++c) {
+        classes[size_t(c)] |= HexLetter;
+        classes[size_t(c - 'a' + 'A')] |= HexLetter;
+    }
+    classes[size_t('_')] = Underscore;
+    classes[size_t('$')] = Dollar;
+    for (char c : { ' ', '\t', '\n', '\r' })
+        classes[size_t(c)] = Blank;
+    classes[size_t('\f')] = Feed;
+    return classes;
+}();
+
+// Whether `c` is in any of the classes `mask` names.
+inline bool is(char c, uint8_t mask) { return (ByteClasses[uint8_t(c)] & mask) != 0; }
+
+inline bool isLetter(char c) { return is(c, Letter); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isAlnum(char c) { return isLetter(c) || isDigit(c); }
-inline bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+inline bool isAlnum(char c) { return is(c, Alnum); }
+inline bool isHex(char c) { return is(c, Digit | HexLetter); }
 inline bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-inline bool isWordChar(char c) { return isAlnum(c) || c == '_'; }
+inline bool isWordChar(char c) { return is(c, Word); }
 // Space, tab, line feed and carriage return (C++, Python, TypeScript, JSX, HTML).
-inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool isBlank(char c) { return is(c, Blank); }
 // The same with form feed (C#, Java, CSS).
-inline bool isBlankOrFeed(char c) { return isBlank(c) || c == '\f'; }
+inline bool isBlankOrFeed(char c) { return is(c, BlankOrFeed); }
+
+// The first position at or after `pos` whose byte is in none of the classes `mask` names, or the end.
+inline size_t skipClass(std::string_view text, size_t pos, uint8_t mask)
+{
+    const char* data = text.data();
+    const size_t size = text.size();
+    while (pos < size && (ByteClasses[uint8_t(data[pos])] & mask))
+        ++pos;
+    return pos;
+}
 
 inline char at(std::string_view text, size_t pos) { return pos < text.size() ? text[pos] : '\0'; }
 

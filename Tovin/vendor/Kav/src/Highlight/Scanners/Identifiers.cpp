@@ -26,9 +26,7 @@ namespace {
 
     size_t wordEnd(std::string_view text, size_t pos, bool dollar)
     {
-        while (pos < text.size() && (isWordChar(text[pos]) || (dollar && text[pos] == '$')))
-            ++pos;
-        return pos;
+        return skipClass(text, pos, dollar ? uint8_t(Word | Dollar) : uint8_t(Word));
     }
 
     // The previous significant token, or nullptr.
@@ -165,13 +163,9 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
 HighlightToken CppHighlight::lexIdentifier(std::string_view text, size_t& pos) const
 {
     using namespace CppTokenKind;
-    static const WordSet BuiltInTypes(std::array<std::string_view, 17> {
-        "void", "bool", "char", "int", "float", "double", "long", "int8_t", "int16_t", "int32_t", "int64_t",
-        "uint8_t", "uint16_t", "uint32_t", "uint64_t", "size_t", "wchar_t" });
     const size_t start = pos;
-    pos = wordEnd(text, pos, false);
-    const std::string_view word = text.substr(start, pos - start);
-    if (keywords.contains(word) || BuiltInTypes.contains(word))
+    pos = skipClass(text, pos, Word);
+    if (keywordColored.contains(text.substr(start, pos - start)))
         return token(Keyword, start, pos);
     return token(nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos);
 }

@@ -1,6 +1,8 @@
 // Operators and punctuation: the longest table entry of up to three bytes (C#, Java, TypeScript, JSX), or the
 // shortest run of operator bytes that is an entry (C++, Python), else one punctuation byte.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
@@ -20,20 +22,28 @@ namespace {
     struct Punctuation {
         int32_t paren, bracket, brace, semicolon, comma, dot, colon, other;
 
+        // Each punctuation byte's member (its index in the struct), -1 for the others: a load instead of a
+        // jump through a table, which the bytes of a text send everywhere.
+        static constexpr std::array<int8_t, 256> Members = [] {
+            std::array<int8_t, 256> members {};
+            members.fill(-1);
+            members[size_t('(')] = members[size_t(')')] = 0;
+            members[size_t('[')] = members[size_t(']')] = 1;
+            members[size_t('{')] = members[size_t('}')] = 2;
+            members[size_t(';')] = 3;
+            members[size_t(',')] = 4;
+            members[size_t('.')] = 5;
+            members[size_t(':')] = 6;
+            return members;
+        }();
+
         int32_t of(char c) const
         {
-            int32_t kind = -1;
-            switch (c) {
-            case '(': case ')': kind = paren; break;
-            case '[': case ']': kind = bracket; break;
-            case '{': case '}': kind = brace; break;
-            case ';': kind = semicolon; break;
-            case ',': kind = comma; break;
-            case '.': kind = dot; break;
-            case ':': kind = colon; break;
-            default: break;
-            }
-            return kind;
+            const int8_t member = Members[uint8_t(c)];
+            if (member < 0)
+                return -1;
+            const std::array<int32_t, 7> kinds { paren, bracket, brace, semicolon, comma, dot, colon };
+            return kinds[size_t(member)];
         }
     };
 

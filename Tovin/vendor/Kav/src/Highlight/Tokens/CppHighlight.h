@@ -30,6 +30,8 @@ public:
 
     Settings* settings;
     WordSet keywords;
+    // The keywords and the built-in type names, both coloured as keywords: one lookup per word.
+    WordSet keywordColored;
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };

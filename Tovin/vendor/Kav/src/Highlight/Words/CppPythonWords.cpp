@@ -21,6 +21,12 @@ namespace {
         "final", "override", "operator", "this",
     };
 
+    // Not keywords of the language, but coloured as such.
+    constexpr std::array<std::string_view, 17> CppBuiltInTypes {
+        "void", "bool", "char", "int", "float", "double", "long", "int8_t", "int16_t", "int32_t", "int64_t",
+        "uint8_t", "uint16_t", "uint32_t", "uint64_t", "size_t", "wchar_t",
+    };
+
     constexpr std::array<std::pair<std::string_view, int32_t>, 27> CppOperators { {
         { "+", CppTokenKind::Operator }, { "-", CppTokenKind::Operator }, { "*", CppTokenKind::Operator },
         { "/", CppTokenKind::Operator }, { "%", CppTokenKind::Operator }, { "=", CppTokenKind::Operator },
@@ -58,8 +64,10 @@ namespace {
 } // namespace
 
 CppHighlight::CppHighlight(Settings* settingsRef)
-    : settings(settingsRef), keywords(CppKeywords), operators(CppOperators)
+    : settings(settingsRef), keywords(CppKeywords), keywordColored(CppKeywords), operators(CppOperators)
 {
+    for (std::string_view type : CppBuiltInTypes)
+        keywordColored.insert(type, true);
     colors.fill(TransparentBlack);
 }
 

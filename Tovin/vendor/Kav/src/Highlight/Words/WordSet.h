@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -70,14 +72,33 @@ private:
         Value value {};
     };
 
-    // The first eight bytes (fewer for a shorter word), the first in the lowest byte.
+    // The first eight bytes (fewer for a shorter word), the first in the lowest byte. Read with at most two
+    // loads that stay inside the word (overlapping where it is shorter than their sum).
     static uint64_t packed(std::string_view word)
     {
-        uint64_t key = 0;
-        const size_t n = std::min<size_t>(word.size(), 8);
-        for (size_t i = 0; i < n; ++i)
-            key |= uint64_t(uint8_t(word[i])) << (8 * i);
-        return key;
+        const char* p = word.data();
+        const size_t n = word.size();
+        if constexpr (std::endian::native != std::endian::little) {
+            uint64_t key = 0;
+            for (size_t i = 0; i < n && i < 8; ++i)
+                key |= uint64_t(uint8_t(p[i])) << (8 * i);
+            return key;
+        }
+        if (n >= 8)
+            return load<uint64_t>(p);
+        if (n >= 4)
+            return uint64_t(load<uint32_t>(p)) | (uint64_t(load<uint32_t>(p + n - 4)) << (8 * (n - 4)));
+        if (n == 0)
+            return 0;
+        return uint64_t(uint8_t(p[0])) | (uint64_t(uint8_t(p[n / 2])) << (8 * (n / 2)))
+            | (uint64_t(uint8_t(p[n - 1])) << (8 * (n - 1)));
+    }
+    template <typename Word>
+    static Word load(const char* p)
+    {
+        Word value;
+        std::memcpy(&value, p, sizeof(Word));
+        return value;
     }
 
     static size_t hash(uint64_t key, size_t size)
