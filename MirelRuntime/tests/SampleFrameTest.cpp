@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RuntimeApplication.h"
+#include "SamplePlayer.h"
 #include "Support/TestSupport.h"
-#include "Tovin/Application/ProcessLifetime.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Core/Layer.h"
 #include "Tovin/Renderer/TextureImporter.h"
@@ -68,26 +67,6 @@ public:
     }
 };
 
-class ProbedRuntimeApplication : public RuntimeApplication {
-public:
-    using RuntimeApplication::RuntimeApplication;
-    void OnInit() override
-    {
-        RuntimeApplication::OnInit();
-        PushLayer(new ProbeLayer);
-    }
-};
-
-Application* CreateProbedPlayer(int, char**)
-{
-    ApplicationSpecification specification = MakeRuntimeSpecification();
-    specification.WindowWidth = kWidth;
-    specification.WindowHeight = kHeight;
-    specification.MaxFrames = kFrames;
-    Application::SetIsRuntime(true);
-    return new ProbedRuntimeApplication(specification, TV_SANDBOX_PROJECT_DIR);
-}
-
 struct Picture {
     Buffer Pixels;
     uint32_t Width = 0;
@@ -133,11 +112,8 @@ TEST(SampleFrameTest, TheLastCapturedFrameShowsTheLitSample)
     std::filesystem::create_directory_symlink(FileSystem::GetExecutablePath().parent_path() / "Resources", "Resources");
     const std::filesystem::path capture = directory.Path() / "capture";
     setenv("TV_CAPTURE_DIR", capture.c_str(), 1);
-    s_ProcessRunning = true;
-    const int status = RunProcess(0, nullptr, &CreateProbedPlayer);
+    const int status = PlaySample({kWidth, kHeight, kFrames, [] { return new ProbeLayer; }});
     unsetenv("TV_CAPTURE_DIR");
-    Application::SetIsRuntime(false);
-    s_ProcessRunning = true;
     ASSERT_EQ(status, 0);
 
     // The log's lines that report a problem, of all the renderer's kinds.

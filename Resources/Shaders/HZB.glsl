@@ -1,9 +1,10 @@
 #version 450
 
 // The hierarchical depth pyramid: each texel keeps the depth nearest the camera under it, the maximum of the
-// reversed depth. A dispatch writes four mips from FirstMip on, an 8 x 8 group reducing its tile in shared memory.
-// The first dispatch copies the pre-pass depth texel for texel (clamped at its edge); the later ones read mip
-// FirstMip - 1 of the pyramid through the group view bound as u_InputDepth.
+// reversed depth. A dispatch writes four mips from FirstMip on, an invocation reducing an 8 x 8 block of mip
+// FirstMip in registers, a group being a row of eight invocations. The first dispatch copies the pre-pass depth
+// texel for texel (clamped at its edge); the later ones read mip FirstMip - 1 of the pyramid through the group
+// view bound as u_InputDepth.
 layout(set = 0, binding = 0) uniform texture2D u_InputDepth;
 layout(set = 0, binding = 1) writeonly uniform image2D o_HZB[4];
 
@@ -18,9 +19,7 @@ layout(push_constant) uniform Params
 
 #pragma stage compute
 #include "Include/Post/Fetch.glslh"
-layout(local_size_x = 8, local_size_y = 8) in;
-
-shared float s_Depth[8][8];
+layout(local_size_x = 8, local_size_y = 1) in;
 
 float SourceDepth(ivec2 texel)
 {
@@ -51,38 +50,28 @@ bool WritesMip(int element)
 
 void Store(int element, ivec2 texel, float depth)
 {
-    if (any(greaterThanEqual(texel, MipSize(element))))
+    if (any(greaterThanEqual(texel, MipSize(element))) || !WritesMip(element))
         return;
-    switch (element) {
-    case 0: imageStore(o_HZB[0], texel, vec4(depth)); break;
-    case 1: imageStore(o_HZB[1], texel, vec4(depth)); break;
-    case 2: imageStore(o_HZB[2], texel, vec4(depth)); break;
-    default: imageStore(o_HZB[3], texel, vec4(depth)); break;
-    }
+    const vec4 value = vec4(depth);
+    if (element == 0)
+        imageStore(o_HZB[0], texel, value);
+    else if (element == 1)
+        imageStore(o_HZB[1], texel, value);
+    else if (element == 2)
+        imageStore(o_HZB[2], texel, value);
+    else
+        imageStore(o_HZB[3], texel, value);
 }
+
+float Nearest(float a, float b, float c, float d) { return max(max(a, b), max(c, d)); }
+
+// Texels past a mip's edge take part as the clamped reads make them, as when a group reduced its tile in shared
+// memory; the maximum does not change for the repeated texels.
+#define TV_REDUCE_SOURCE SourceDepth
+#define TV_REDUCE_COMBINE Nearest
+#include "Include/Post/ReduceLevel.glslh"
 
 void main()
 {
-    const ivec2 texel = ivec2(gl_GlobalInvocationID.xy);
-    const ivec2 local = ivec2(gl_LocalInvocationID.xy);
-    float depth = SourceDepth(texel);
-    Store(0, texel, depth);
-    s_Depth[local.y][local.x] = depth;
-
-    for (int element = 1; element < 4; element++) {
-        barrier();
-        const int stride = 1 << element;
-        const bool reduces = all(equal(local % stride, ivec2(0)));
-        if (reduces) {
-            const int halfStep = stride / 2;
-            depth = max(max(s_Depth[local.y][local.x], s_Depth[local.y][local.x + halfStep]),
-                        max(s_Depth[local.y + halfStep][local.x], s_Depth[local.y + halfStep][local.x + halfStep]));
-        }
-        barrier();
-        if (reduces) {
-            s_Depth[local.y][local.x] = depth;
-            if (WritesMip(element))
-                Store(element, texel / stride, depth);
-        }
-    }
+    Store(3, ivec2(gl_GlobalInvocationID.xy), ReduceLevel3(ivec2(gl_GlobalInvocationID.xy)));
 }

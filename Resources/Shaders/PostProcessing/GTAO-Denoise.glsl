@@ -2,7 +2,7 @@
 
 // One edge-aware blur of the ambient-occlusion term: each pixel mixes its 3 x 3 neighbourhood, a neighbour counting
 // as much as the depth edges between them allow (both sides' edges), the centre weighted by the blur beta (a fifth
-// of it before the final pass, so the early passes blur more). A thread does two pixels of a row.
+// of it before the final pass, so the early passes blur more).
 #include "Include/Frame/ScreenData.glslh"
 
 layout(set = 1, binding = 16) uniform texture2D u_Edges;
@@ -33,37 +33,51 @@ vec4 EdgesAt(ivec2 pixel, ivec2 size)
     return UnpackEdges(texelFetch(u_Edges, pixel, 0).r);
 }
 
-void Denoise(ivec2 pixel, ivec2 size)
-{
-    vec4 edges = EdgesAt(pixel, size);
-    // Symmetric: an edge counts only as much as the neighbour's matching edge allows.
-    edges.x *= EdgesAt(pixel + ivec2(-1, 0), size).y;
-    edges.y *= EdgesAt(pixel + ivec2(1, 0), size).x;
-    edges.z *= EdgesAt(pixel + ivec2(0, -1), size).w;
-    edges.w *= EdgesAt(pixel + ivec2(0, 1), size).z;
-
-    const float beta = u_Params.FinalPass != 0u ? u_Params.DenoiseBlurBeta : u_Params.DenoiseBlurBeta / 5.0;
-    const float diagonal = 0.425;
-    float weight = max(beta, 1e-4);
-    float sum = AOAt(pixel, size) * weight;
-    const float weights[8] = float[](edges.x, edges.y, edges.z, edges.w, diagonal * edges.x * edges.z,
-                                     diagonal * edges.y * edges.z, diagonal * edges.x * edges.w, diagonal * edges.y * edges.w);
-    const ivec2 offsets[8] = ivec2[](ivec2(-1, 0), ivec2(1, 0), ivec2(0, -1), ivec2(0, 1), ivec2(-1, -1), ivec2(1, -1),
-                                     ivec2(-1, 1), ivec2(1, 1));
-    for (int i = 0; i < 8; i++) {
-        sum += AOAt(pixel + offsets[i], size) * weights[i];
-        weight += weights[i];
-    }
-    imageStore(o_AOTerm, pixel, uvec4(EncodeAO(sum / weight)));
-}
+// A row of kRun pixels per invocation, its 3 x 3 neighbourhoods slid along the row: each pixel reads only the
+// column and the edges that the pixel before it did not (six reads instead of fourteen), and weighs and sums its
+// neighbours exactly as a pixel on its own would.
+const int kRun = 8;
 
 void main()
 {
     const ivec2 size = imageSize(o_AOTerm);
-    const ivec2 first = ivec2(gl_GlobalInvocationID.x * 2u, gl_GlobalInvocationID.y);
-    for (int i = 0; i < 2; i++) {
+    const ivec2 first = ivec2(gl_GlobalInvocationID.x * uint(kRun), gl_GlobalInvocationID.y);
+    const float beta = u_Params.FinalPass != 0u ? u_Params.DenoiseBlurBeta : u_Params.DenoiseBlurBeta / 5.0;
+    const float diagonal = 0.425;
+
+    // The terms of the columns left of, at and right of the pixel (rows above, at and below), and the edges of
+    // the pixel and of its left neighbour.
+    vec3 left = vec3(AOAt(first + ivec2(-1, -1), size), AOAt(first + ivec2(-1, 0), size), AOAt(first + ivec2(-1, 1), size));
+    vec3 centre = vec3(AOAt(first + ivec2(0, -1), size), AOAt(first, size), AOAt(first + ivec2(0, 1), size));
+    vec4 leftEdges = EdgesAt(first + ivec2(-1, 0), size);
+    vec4 centreEdges = EdgesAt(first, size);
+    for (int i = 0; i < kRun; i++) {
         const ivec2 pixel = first + ivec2(i, 0);
-        if (all(lessThan(pixel, size)))
-            Denoise(pixel, size);
+        const vec3 right = vec3(AOAt(pixel + ivec2(1, -1), size), AOAt(pixel + ivec2(1, 0), size), AOAt(pixel + ivec2(1, 1), size));
+        const vec4 rightEdges = EdgesAt(pixel + ivec2(1, 0), size);
+        if (all(lessThan(pixel, size))) {
+            // Symmetric: an edge counts only as much as the neighbour's matching edge allows.
+            vec4 edges = centreEdges;
+            edges.x *= leftEdges.y;
+            edges.y *= rightEdges.x;
+            edges.z *= EdgesAt(pixel + ivec2(0, -1), size).w;
+            edges.w *= EdgesAt(pixel + ivec2(0, 1), size).z;
+
+            float weight = max(beta, 1e-4);
+            float sum = centre.y * weight;
+            const float weights[8] = float[](edges.x, edges.y, edges.z, edges.w, diagonal * edges.x * edges.z,
+                                             diagonal * edges.y * edges.z, diagonal * edges.x * edges.w, diagonal * edges.y * edges.w);
+            // Left, right, above, below, then the corners: above left, above right, below left, below right.
+            const float terms[8] = float[](left.y, right.y, centre.x, centre.z, left.x, right.x, left.z, right.z);
+            for (int n = 0; n < 8; n++) {
+                sum += terms[n] * weights[n];
+                weight += weights[n];
+            }
+            imageStore(o_AOTerm, pixel, uvec4(EncodeAO(sum / weight)));
+        }
+        left = centre;
+        centre = right;
+        leftEdges = centreEdges;
+        centreEdges = rightEdges;
     }
 }

@@ -1,8 +1,9 @@
 #version 450
 
 // The ambient occlusion's working depth: the view distance of every pixel in mip 0 and four coarser mips, each a
-// falloff-weighted mean of its four finer texels (a texel far behind the nearest of them counts less), reduced in
-// shared memory by 16 x 16 groups.
+// falloff-weighted mean of its four finer texels (a texel far behind the nearest of them counts less). An invocation
+// reduces a 16 x 16 block in registers, a group being a row of eight invocations (no shared memory, no barriers: on
+// a CPU device a group's barriers cost more than its stores).
 layout(set = 0, binding = 0) uniform texture2D u_SourceDepth;
 layout(set = 0, binding = 1) writeonly uniform image2D o_WorkingDepth[5];
 
@@ -17,9 +18,7 @@ layout(push_constant) uniform Params
 
 #pragma stage compute
 #include "Include/Post/Fetch.glslh"
-layout(local_size_x = 16, local_size_y = 16) in;
-
-shared float s_Depth[16][16];
+layout(local_size_x = 8, local_size_y = 1) in;
 
 float Filter(float a, float b, float c, float d)
 {
@@ -46,28 +45,18 @@ void Store(int mip, ivec2 texel, float depth)
     }
 }
 
+float SourceDepth(ivec2 texel)
+{
+    const float raw = FetchClamped(u_SourceDepth, texel, 0).r;
+    return clamp(ViewDepthFromLinearize(raw, u_Params.DepthLinearize), 0.0, 3.0e38);
+}
+
+// Texels past a mip's edge take part as the clamped reads make them.
+#define TV_REDUCE_SOURCE SourceDepth
+#define TV_REDUCE_COMBINE Filter
+#include "Include/Post/ReduceLevel.glslh"
+
 void main()
 {
-    const ivec2 texel = ivec2(gl_GlobalInvocationID.xy);
-    const ivec2 local = ivec2(gl_LocalInvocationID.xy);
-    const float raw = FetchClamped(u_SourceDepth, texel, 0).r;
-    float depth = clamp(ViewDepthFromLinearize(raw, u_Params.DepthLinearize), 0.0, 3.0e38);
-    Store(0, texel, depth);
-    s_Depth[local.y][local.x] = depth;
-
-    for (int mip = 1; mip < 5; mip++) {
-        barrier();
-        const int stride = 1 << mip;
-        const bool reduces = all(equal(local % stride, ivec2(0)));
-        if (reduces) {
-            const int h = stride / 2;
-            depth = Filter(s_Depth[local.y][local.x], s_Depth[local.y][local.x + h], s_Depth[local.y + h][local.x],
-                           s_Depth[local.y + h][local.x + h]);
-        }
-        barrier();
-        if (reduces) {
-            s_Depth[local.y][local.x] = depth;
-            Store(mip, texel / stride, depth);
-        }
-    }
+    Store(4, ivec2(gl_GlobalInvocationID.xy), ReduceLevel4(ivec2(gl_GlobalInvocationID.xy)));
 }

@@ -1,7 +1,11 @@
 #include "BenchRuntime.h"
 
+#include <cstdint>
 #include <filesystem>
 
+#include <glm/glm.hpp>
+
+#include "Brenn/Assembly.h"
 #include "Brenn/Type.h"
 #include "Tovin/Application/Application.h"
 #include "Tovin/Core/FileSystem.h"
@@ -11,6 +15,20 @@
 namespace Tovin::Bench {
 
 namespace {
+
+// The bodies of Bench.EmptyCalls: the shapes of the engine's calls the script benchmarks time, doing nothing.
+void EmptyGetTranslation(uint64_t, glm::vec3*) {}
+void EmptySetTranslation(uint64_t, glm::vec3*) {}
+void EmptySetIntensity(uint64_t, float) {}
+
+// Bound on the bench scripts' own assembly, so the engine's table of calls stays as it ships.
+void RegisterEmptyCalls(Brenn::ManagedAssembly& scripts)
+{
+    scripts.AddInternalCall("Bench.EmptyCalls", "GetTranslation", reinterpret_cast<void*>(&EmptyGetTranslation));
+    scripts.AddInternalCall("Bench.EmptyCalls", "SetTranslation", reinterpret_cast<void*>(&EmptySetTranslation));
+    scripts.AddInternalCall("Bench.EmptyCalls", "SetIntensity", reinterpret_cast<void*>(&EmptySetIntensity));
+    scripts.UploadInternalCalls();
+}
 
 std::string Start()
 {
@@ -33,6 +51,7 @@ std::string Start()
     bytes.Release();
     if (!engine.GetTypeByName("Bench.Mover"))
         return "Bench.Mover is not a type of the loaded " + scripts.string();
+    RegisterEmptyCalls(*engine.GetClientAssemblyData()->Assembly);
     return {};
 }
 

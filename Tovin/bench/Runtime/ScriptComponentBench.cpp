@@ -24,6 +24,8 @@ struct TransformLoops {
     Ref<Scene> TheScene;
     UUID Live = 0, Stale = 0;
     Loop Read = nullptr, Write = nullptr, ReadStale = nullptr;
+    // The same loops over the empty calls of their shapes (Bench.EmptyCalls).
+    Loop ReadEmpty = nullptr, WriteEmpty = nullptr, ReadStaleEmpty = nullptr;
 
     static TransformLoops* Get(benchmark::State& state)
     {
@@ -32,7 +34,8 @@ struct TransformLoops {
             loops->Start();
             return loops;
         }();
-        if (!s_Loops->Read || !s_Loops->Write || !s_Loops->ReadStale) {
+        if (!s_Loops->Read || !s_Loops->Write || !s_Loops->ReadStale || !s_Loops->ReadEmpty || !s_Loops->WriteEmpty ||
+            !s_Loops->ReadStaleEmpty) {
             const std::string& error = Bench::StartScriptRuntime();
             state.SkipWithError(error.empty() ? "Bench.TransformLoops gave no loops" : error.c_str());
             return nullptr;
@@ -44,11 +47,21 @@ struct TransformLoops {
     {
         if (!Bench::StartScriptRuntime().empty())
             return;
+        // The same UUIDs in every run: with random ones the UUID map's layout, and so the length of the
+        // probe that finds the destroyed entity missing, changed from one run to the next, and with it the
+        // baseline's failed lookups, by three times.
         TheScene = Ref<Scene>::Create("Bench");
+        uint64_t seed = 0x5EED;
+        auto nextID = [&seed] {
+            uint64_t z = (seed += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            return UUID(z ^ (z >> 31));
+        };
         for (int i = 0; i < 1000; i++)
-            TheScene->CreateEntity("Filler");
-        Live = TheScene->CreateEntity("Live").GetUUID();
-        Entity gone = TheScene->CreateEntity("Gone");
+            TheScene->CreateEntityWithID(nextID(), EntityDomain::Client, "Filler");
+        Live = TheScene->CreateEntityWithID(nextID(), EntityDomain::Client, "Live").GetUUID();
+        Entity gone = TheScene->CreateEntityWithID(nextID(), EntityDomain::Client, "Gone");
         Stale = gone.GetUUID();
         TheScene->DestroyEntity(gone);
         ScriptEngine::GetMutable().SetSceneContext(TheScene);
@@ -62,13 +75,18 @@ struct TransformLoops {
         Read = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.TransformLoops", "ReadPointer"));
         Write = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.TransformLoops", "WritePointer"));
         ReadStale = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.TransformLoops", "ReadStalePointer"));
+        ReadEmpty = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.TransformLoops", "ReadEmptyPointer"));
+        WriteEmpty = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.TransformLoops", "WriteEmptyPointer"));
+        ReadStaleEmpty = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.TransformLoops", "ReadStaleEmptyPointer"));
         // Each loop runs its optimised code before the first timing.
-        for (int round = 0; round < 3 && Read && Write && ReadStale; round++) {
-            for (int call = 0; call < 100; call++) {
-                benchmark::DoNotOptimize(Read(kCalls));
-                benchmark::DoNotOptimize(Write(kCalls));
-                benchmark::DoNotOptimize(ReadStale(kCalls));
-            }
+        const Loop all[] = {Read, Write, ReadStale, ReadEmpty, WriteEmpty, ReadStaleEmpty};
+        for (Loop loop : all)
+            if (!loop)
+                return;
+        for (int round = 0; round < 3; round++) {
+            for (int call = 0; call < 100; call++)
+                for (Loop loop : all)
+                    benchmark::DoNotOptimize(loop(kCalls));
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     }
@@ -111,10 +129,18 @@ static void ScriptComponentGet_Baseline(benchmark::State& state)
 }
 BENCHMARK(ScriptComponentGet_Baseline)->Name("ScriptComponentGet/Baseline");
 
+// The C# loop over an empty call of the getter's shape: the transition the subject pays, without the engine.
+static void ScriptComponentGet_EmptyCall(benchmark::State& state)
+{
+    if (TransformLoops* loops = TransformLoops::Get(state))
+        RunManagedLoop(state, loops->ReadEmpty);
+}
+BENCHMARK(ScriptComponentGet_EmptyCall)->Name("ScriptComponentGet/Baseline.EmptyCall");
+
 // A C# loop of TransformComponent.Translation reads through the generated body.
 static void ScriptComponentGet_Subject(benchmark::State& state)
 {
-    state.SetLabel("limit=1.5");
+    state.SetLabel("limit.EmptyCall=1.5");
     if (TransformLoops* loops = TransformLoops::Get(state))
         RunManagedLoop(state, loops->Read);
 }
@@ -140,10 +166,17 @@ static void ScriptComponentSet_Baseline(benchmark::State& state)
 }
 BENCHMARK(ScriptComponentSet_Baseline)->Name("ScriptComponentSet/Baseline");
 
+static void ScriptComponentSet_EmptyCall(benchmark::State& state)
+{
+    if (TransformLoops* loops = TransformLoops::Get(state))
+        RunManagedLoop(state, loops->WriteEmpty);
+}
+BENCHMARK(ScriptComponentSet_EmptyCall)->Name("ScriptComponentSet/Baseline.EmptyCall");
+
 // Writes of an entity without a body: the sync after each finds none.
 static void ScriptComponentSet_Subject(benchmark::State& state)
 {
-    state.SetLabel("limit=1.5");
+    state.SetLabel("limit.EmptyCall=1.5");
     if (TransformLoops* loops = TransformLoops::Get(state))
         RunManagedLoop(state, loops->Write);
 }
@@ -156,10 +189,17 @@ static void ScriptCallStaleEntity_Baseline(benchmark::State& state)
 }
 BENCHMARK(ScriptCallStaleEntity_Baseline)->Name("ScriptCallStaleEntity/Baseline");
 
+static void ScriptCallStaleEntity_EmptyCall(benchmark::State& state)
+{
+    if (TransformLoops* loops = TransformLoops::Get(state))
+        RunManagedLoop(state, loops->ReadStaleEmpty);
+}
+BENCHMARK(ScriptCallStaleEntity_EmptyCall)->Name("ScriptCallStaleEntity/Baseline.EmptyCall");
+
 // Reads of a destroyed entity, each reported to the repeat limit, which writes one line a second.
 static void ScriptCallStaleEntity_Subject(benchmark::State& state)
 {
-    state.SetLabel("limit=2");
+    state.SetLabel("limit.EmptyCall=3");
     if (TransformLoops* loops = TransformLoops::Get(state))
         RunManagedLoop(state, loops->ReadStale);
 }

@@ -38,6 +38,7 @@ struct RenderLoops {
     UUID Light = 0;
     std::vector<glm::vec4> Pixels;
     Loop LightSet = nullptr, DebugLine = nullptr, TextureSetData = nullptr;
+    Loop LightSetEmpty = nullptr; // LightSet's loop over the empty call of the setter's shape
 
     static RenderLoops* Get(benchmark::State& state)
     {
@@ -46,7 +47,7 @@ struct RenderLoops {
             loops->Start();
             return loops;
         }();
-        if (!s_Loops->LightSet || !s_Loops->DebugLine || !s_Loops->TextureSetData) {
+        if (!s_Loops->LightSet || !s_Loops->LightSetEmpty || !s_Loops->DebugLine || !s_Loops->TextureSetData) {
             const std::string& error = Bench::StartScriptRuntime();
             state.SkipWithError(error.empty() ? "Bench.RenderLoops gave no loops" : error.c_str());
             return nullptr;
@@ -89,12 +90,14 @@ struct RenderLoops {
         const int32_t codes[] = {int32_t(Brenn::TypeCode::UInt64), int32_t(Brenn::TypeCode::UInt64)};
         type->InvokeStaticMethodRaw("Setup", arguments, codes, 2, nullptr);
         LightSet = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.RenderLoops", "LightSetPointer"));
+        LightSetEmpty = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.RenderLoops", "LightSetEmptyPointer"));
         DebugLine = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.RenderLoops", "DebugLinePointer"));
         TextureSetData = reinterpret_cast<Loop>(Bench::GetFunctionPointer("Bench.RenderLoops", "TextureSetDataPointer"));
         // Each loop runs its optimised code before the first timing.
-        for (int round = 0; round < 3 && LightSet && DebugLine && TextureSetData; round++) {
+        for (int round = 0; round < 3 && LightSet && LightSetEmpty && DebugLine && TextureSetData; round++) {
             for (int call = 0; call < 100; call++) {
                 benchmark::DoNotOptimize(LightSet(kCalls));
+                benchmark::DoNotOptimize(LightSetEmpty(kCalls));
                 benchmark::DoNotOptimize(DebugLine(kCalls));
                 Renderer->GetDebugRenderer().ClearRenderQueue();
             }
@@ -154,17 +157,27 @@ static void ScriptLightSet_Baseline(benchmark::State& state)
 }
 BENCHMARK(ScriptLightSet_Baseline)->Name("ScriptLightSet/Baseline");
 
-// A C# loop of PointLightComponent.Intensity writes through the generated body.
-static void ScriptLightSet_Subject(benchmark::State& state)
+// One managed loop of the render loops per iteration, in their scene and scene renderer.
+static void RunLightLoop(benchmark::State& state, RenderLoops::Loop RenderLoops::*loop)
 {
-    state.SetLabel("limit=1.5");
     RenderLoops* loops = RenderLoops::Get(state);
     if (!loops)
         return;
     RenderLoops::ContextScope context(*loops);
     for (auto _ : state)
-        benchmark::DoNotOptimize(loops->LightSet(kCalls));
+        benchmark::DoNotOptimize((loops->*loop)(kCalls));
     state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+// The C# loop over an empty call of the setter's shape: the transition the subject pays, without the engine.
+static void ScriptLightSet_EmptyCall(benchmark::State& state) { RunLightLoop(state, &RenderLoops::LightSetEmpty); }
+BENCHMARK(ScriptLightSet_EmptyCall)->Name("ScriptLightSet/Baseline.EmptyCall");
+
+// A C# loop of PointLightComponent.Intensity writes through the generated body.
+static void ScriptLightSet_Subject(benchmark::State& state)
+{
+    state.SetLabel("limit.EmptyCall=1.5");
+    RunLightLoop(state, &RenderLoops::LightSet);
 }
 BENCHMARK(ScriptLightSet_Subject)->Name("ScriptLightSet/Subject");
 

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -71,6 +73,83 @@ struct PlayerRig {
     }
 };
 
+// One case of the runs test: the first player and how its graph is fed and read.
+struct RunLayout {
+    const char* What;
+    float StartTime = 0.0f;
+    bool Loop = false;
+    int32_t Loops = 0;
+    uint64_t WaveFrames = 1000;
+    uint32_t Block = 480;
+    uint32_t Refill = 480; // frames a refill tops the ring up to; fewer than a block starves it
+    const char* Left = "OutLeft";
+    const char* Right = "OutRight";
+    bool Second = false; // a second player, started by the first one's "OnFinish", on the right channel
+};
+
+// Two players' graph as a host builds it; their "OnFinish" and "OnLooped" reach the host as "OnFinished".
+struct RunsRig {
+    SoundGraphWiring Wiring{"Runs"};
+    std::vector<WavePlayer*> Players;
+    WaveMap Waves;
+
+    explicit RunsRig(const RunLayout& layout)
+    {
+        AddRamp(Waves, 7, layout.WaveFrames);
+        AddRamp(Waves, 8, 300);
+        for (int64_t asset : {int64_t(7), int64_t(8)}) {
+            if (asset == 8 && !layout.Second)
+                break;
+            WavePlayer& player = Wiring.Add<WavePlayer>();
+            Wiring.Default(player, "WaveAsset", asset);
+            Wiring.Default(player, "StartTime", asset == 7 ? layout.StartTime : 0.0f);
+            Wiring.Default(player, "Loop", asset == 7 && layout.Loop);
+            Wiring.Default(player, "NumberOfLoops", layout.Loops);
+            Wiring.Finished(player, "OnFinish");
+            Wiring.Finished(player, "OnLooped");
+            Players.push_back(&player);
+        }
+        Wiring.Output(*Players[0], layout.Left, "Left");
+        if (layout.Second) {
+            Wiring.Event(*Players[0], "OnFinish", *Players[1], "Play");
+            Wiring.Output(*Players[1], "OutLeft", "Right");
+        } else {
+            Wiring.Output(*Players[0], layout.Right, "Right");
+        }
+        Wiring.Play(*Players[0], "Play");
+        Wiring.Graph->SetRefillWavePlayerBufferCallback(&SoundGraphSource::RefillWaveSourceBuffer, &Waves,
+                                                        layout.Refill);
+        Wiring.Start();
+    }
+    // Every block after a refill, frame by frame (the wiring reads the channels after each Process) or
+    // through the graph's Render.
+    std::vector<float> Play(const RunLayout& layout, size_t frames, bool render)
+    {
+        std::vector<float> out;
+        for (size_t done = 0; done < frames; done += layout.Block) {
+            for (WavePlayer* player : Players)
+                player->Source.RefillCallback(&player->Source);
+            const size_t block = std::min<size_t>(layout.Block, frames - done);
+            if (render) {
+                std::vector<float> piece(block * 2, 12345.0f);
+                Wiring.Graph->Render(piece.data(), uint32_t(block));
+                out.insert(out.end(), piece.begin(), piece.end());
+            } else {
+                const std::vector<float> piece = Wiring.Render(block);
+                out.insert(out.end(), piece.begin(), piece.end());
+            }
+        }
+        return out;
+    }
+    std::vector<uint64_t> HostEvents()
+    {
+        std::vector<uint64_t> frames;
+        while (std::optional<SoundGraph::GraphEvent> event = Wiring.Graph->OutgoingEvents.Pop())
+            frames.push_back(event->FrameIndex);
+        return frames;
+    }
+};
+
 } // namespace
 
 TEST(SoundGraphWavePlayer, EndsStopsOrLoopsAsAsked)
@@ -128,6 +207,27 @@ TEST(SoundGraphWavePlayer, StartTimePlayAndStopTogetherAndNoWave)
     }
 }
 
+// A start time before the wave or not a number starts at its first frame; one no frame count holds
+// reaches the end at once instead of overflowing.
+TEST(SoundGraphWavePlayer, StartTimesOutsideTheWave)
+{
+    struct Case {
+        float StartTime;
+        int64_t StartFrame;
+        float First;
+    };
+    for (const Case& c : {Case{0.001f, 48, 49.0f}, Case{-0.5f, 0, 1.0f}, Case{std::nanf(""), 0, 1.0f},
+                          Case{1e30f, int64_t(4.0e18), 0.0f}, Case{-INFINITY, 0, 1.0f}}) {
+        PlayerRig rig(7, c.StartTime);
+        AddRamp(rig.Waves, 7, 100);
+        rig.Wiring.Start();
+        const std::vector<float> left = rig.Left(2);
+        EXPECT_EQ(rig.Player->StartFrame, c.StartFrame) << c.StartTime;
+        EXPECT_EQ(left.front(), c.First) << c.StartTime;
+        EXPECT_EQ(rig.Events().size(), c.First == 0.0f ? 2u : 1u) << c.StartTime; // "OnPlay", then "OnFinish" at once
+    }
+}
+
 TEST(SoundGraphWavePlayer, PlayBeforeInitIsPostedToTheGraphNotLogged)
 {
     PlayerRig rig(7);
@@ -138,6 +238,40 @@ TEST(SoundGraphWavePlayer, PlayBeforeInitIsPostedToTheGraphNotLogged)
     ASSERT_TRUE(message);
     EXPECT_STREQ(message->Text, "!WavePlayer::Play() - Wave Player is not initialized.");
     EXPECT_TRUE(rig.Events().empty());
+}
+
+// Rendering a run at a time is only a faster way to the same frames: samples, events, their frames and the
+// players' state match frame-by-frame processing, across loops, the ring's wrap, a starved ring, swapped or
+// position channels and an event from one player to another in the middle of a block.
+TEST(SoundGraphWavePlayerRuns, RenderMatchesFrameByFrame)
+{
+    for (const RunLayout& layout :
+         {RunLayout{"once"}, RunLayout{"two repeats", 0.0f, true, 2}, RunLayout{"endless, odd block", 0.0f, true, -1, 777, 333, 333},
+          RunLayout{"start time past the middle", 0.015f, true, 1, 1000, 480, 480},
+          RunLayout{"start time beyond the wave", 1.0f, true, 3}, RunLayout{"starved ring", 0.0f, false, 0, 1000, 480, 100},
+          RunLayout{"swapped channels", 0.0f, true, 1, 1000, 256, 256, "OutRight", "OutLeft"},
+          RunLayout{"position on the left", 0.0f, true, 1, 1000, 480, 480, "PlaybackPosition"},
+          RunLayout{"second player started mid-block", 0.0f, false, 1, 1000, 480, 480, "OutLeft", "OutRight", true}}) {
+        RunsRig frames(layout);
+        RunsRig runs(layout);
+        const std::vector<float> expected = frames.Play(layout, 4200, false);
+        const std::vector<float> got = runs.Play(layout, 4200, true);
+        ASSERT_EQ(got.size(), expected.size()) << layout.What;
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i], expected[i]) << layout.What << " sample " << i;
+        EXPECT_EQ(runs.HostEvents(), frames.HostEvents()) << layout.What;
+        EXPECT_EQ(runs.Wiring.Graph->FrameIndex, frames.Wiring.Graph->FrameIndex) << layout.What;
+        for (size_t p = 0; p < frames.Players.size(); ++p) {
+            const WavePlayer& a = *frames.Players[p];
+            const WavePlayer& b = *runs.Players[p];
+            EXPECT_EQ(b.Playing, a.Playing) << layout.What << " player " << p;
+            EXPECT_EQ(b.CurrentFrame, a.CurrentFrame) << layout.What << " player " << p;
+            EXPECT_EQ(b.out_PlaybackPosition, a.out_PlaybackPosition) << layout.What << " player " << p;
+            EXPECT_EQ(b.out_OutLeft, a.out_OutLeft) << layout.What << " player " << p;
+            EXPECT_EQ(b.Source.ReadPosition, a.Source.ReadPosition) << layout.What << " player " << p;
+            EXPECT_EQ(b.Source.Available, a.Source.Available) << layout.What << " player " << p;
+        }
+    }
 }
 
 TEST(SoundGraphWaveSources, RefillWrapsToTheStartFrameAndLeavesAFullRingAlone)

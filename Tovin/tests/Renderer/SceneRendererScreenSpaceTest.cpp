@@ -60,7 +60,8 @@ TEST_F(SceneRendererScreenSpaceTest, DepthPyramidsTakeFourMipsADispatchAndOneMip
     const std::string trace = Frame(*renderer);
 
     const std::vector<std::string> hzb = Section(trace, "HierarchicalDepth");
-    EXPECT_EQ(Lines(hzb, "dispatch"), (std::vector<std::string>{"dispatch 32 32 1", "dispatch 2 2 1", "dispatch 1 1 1"}));
+    // An invocation reduces an 8 x 8 block, a group is a row of eight invocations.
+    EXPECT_EQ(Lines(hzb, "dispatch"), (std::vector<std::string>{"dispatch 4 32 1", "dispatch 1 2 1", "dispatch 1 1 1"}));
     std::vector<std::string> pushes;
     HzbDispatchParams first;
     first.SourceScale = {1.0f / 256.0f, 1.0f / 144.0f};

@@ -230,7 +230,7 @@ TEST_F(SceneRendererSetupTest, ResizeSizesTheMipChainsTilesAndDispatches)
     EXPECT_EQ(renderer->GetSSRParams().HiZUvFactor, glm::vec2(0.9375f, 0.52734375f));
 
     EXPECT_EQ(r.LightTileCount, glm::uvec2(121, 68)) << "one tile more than 1920 / 16";
-    EXPECT_EQ(r.LightCullingWorkGroups, glm::uvec3(121, 68, 1));
+    EXPECT_EQ(r.LightCullingWorkGroups, glm::uvec3(16, 68, 1)) << "eight tiles a group";
     EXPECT_EQ(r.VisibleLightIndexBuffer->GetAtFrame(0)->GetSize(), 543048u);
 
     EXPECT_EQ(r.BloomTextures[0]->GetSize(), glm::uvec2(964, 544));
@@ -272,7 +272,7 @@ TEST_F(SceneRendererSetupTest, AFrameRecordsThePassesInOrder)
         "beginMarker \"SpotShadowMap\"\nclearDepthStencilTexture 'SpotShadowAtlas'",
         "beginMarker \"DepthPrePass\"",
         "beginMarker \"LightCullingPass\"",
-        "dispatch 21 12 1",
+        "dispatch 3 12 1", // 21 x 12 tiles, eight a group
         "setBufferState 'VisibleLightIndices' state 0x20",
         "beginMarker \"Skybox\"",
         "beginMarker \"GeometryPass\"",

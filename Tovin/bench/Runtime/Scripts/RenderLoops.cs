@@ -38,6 +38,21 @@ namespace Bench
         }
 
         [MethodImpl(MethodImplOptions.AggressiveOptimization | MethodImplOptions.NoInlining)]
+        private static void SetIntensitiesEmpty(PointLightComponent light, int iterations)
+        {
+            for (int i = 0; i < iterations; i++)
+                EmptyCalls.Intensity(light.Entity.ID, i);
+        }
+
+        // The same loop over the empty call of the setter's shape.
+        [UnmanagedCallersOnly]
+        private static float LightSetEmpty(int iterations)
+        {
+            SetIntensitiesEmpty(s_Light, iterations);
+            return 0.0f;
+        }
+
+        [MethodImpl(MethodImplOptions.AggressiveOptimization | MethodImplOptions.NoInlining)]
         private static void DrawLines(int iterations)
         {
             var color = new Vector4(1.0f, 1.0f, 1.0f, 1.0f);
@@ -64,6 +79,8 @@ namespace Bench
         }
 
         public static IntPtr LightSetPointer() => (IntPtr)(delegate* unmanaged<int, float>)&LightSet;
+        public static IntPtr LightSetEmptyPointer() =>
+            EmptyCalls.Bound ? (IntPtr)(delegate* unmanaged<int, float>)&LightSetEmpty : IntPtr.Zero;
         public static IntPtr DebugLinePointer() => (IntPtr)(delegate* unmanaged<int, float>)&DebugLine;
         public static IntPtr TextureSetDataPointer() => (IntPtr)(delegate* unmanaged<int, float>)&TextureSetData;
     }

@@ -359,20 +359,7 @@ void SoundGraphSource::RenderPiece(float* out, uint32_t frames)
     for (SoundGraph::WavePlayer* player : graph.WavePlayers)
         if (player->Source.RefillCallback)
             player->Source.RefillCallback(&player->Source);
-    const auto& inputs = graph.OutputNode.Streams.InStreams;
-    const float* left = nullptr;
-    const float* right = nullptr;
-    if (graph.OutputChannels.size() > 0)
-        if (const auto it = inputs.find(graph.OutputChannels[0]); it != inputs.end())
-            left = reinterpret_cast<const float*>(it->second.GetRawData());
-    if (graph.OutputChannels.size() > 1)
-        if (const auto it = inputs.find(graph.OutputChannels[1]); it != inputs.end())
-            right = reinterpret_cast<const float*>(it->second.GetRawData());
-    for (uint32_t i = 0; i < frames; ++i) {
-        graph.Process();
-        out[2 * i] = left ? *left : 0.0f;
-        out[2 * i + 1] = right ? *right : 0.0f;
-    }
+    graph.Render(out, frames);
 }
 
 } // namespace Tovin

@@ -111,34 +111,34 @@ bool SoundGraphSource::RefillWaveSourceBuffer(Audio::WaveSource* source, void* u
     if (need <= 0)
         return true;
 
-    // To the end of the data, then again from the start frame.
-    float local[Audio::WaveSource::RingSamples];
+    // To the end of the data, then again from the start frame, each straight into the ring.
+    const auto append = [source](const float* data, int64_t count) {
+        const int32_t samples = int32_t(count * 2);
+        const int32_t write = source->WritePosition;
+        const int32_t untilEnd = Audio::WaveSource::RingSamples - write;
+        if (samples < untilEnd) {
+            std::memcpy(source->Samples.data() + write, data, size_t(samples) * sizeof(float));
+            source->WritePosition = write + samples;
+        } else {
+            std::memcpy(source->Samples.data() + write, data, size_t(untilEnd) * sizeof(float));
+            std::memcpy(source->Samples.data(), data + untilEnd, size_t(samples - untilEnd) * sizeof(float));
+            source->WritePosition = samples - untilEnd;
+        }
+    };
     const int64_t from = std::clamp<int64_t>(source->ReadFrame + source->Available / 2, 0, total);
     const int64_t first = std::min(need, total - from);
-    std::memcpy(local, entry.Samples.data() + from * 2, size_t(first) * 2 * sizeof(float));
+    append(entry.Samples.data() + from * 2, first);
     int64_t read = first;
     uint64_t cursor = uint64_t(from + first);
     if (read < need) {
         const int64_t start = std::clamp<int64_t>(source->StartFrame, 0, total);
         const int64_t second = std::min(need - read, total - start);
-        std::memcpy(local + read * 2, entry.Samples.data() + start * 2, size_t(second) * 2 * sizeof(float));
+        append(entry.Samples.data() + start * 2, second);
         read += second;
         cursor = uint64_t(start + second);
     }
     entry.Cursor.store(cursor);
-
-    const int32_t samples = int32_t(read * 2);
-    const int32_t write = source->WritePosition;
-    const int32_t untilEnd = Audio::WaveSource::RingSamples - write;
-    if (samples < untilEnd) {
-        std::memcpy(source->Samples.data() + write, local, size_t(samples) * sizeof(float));
-        source->WritePosition = write + samples;
-    } else {
-        std::memcpy(source->Samples.data() + write, local, size_t(untilEnd) * sizeof(float));
-        std::memcpy(source->Samples.data(), local + untilEnd, size_t(samples - untilEnd) * sizeof(float));
-        source->WritePosition = samples - untilEnd;
-    }
-    source->Available += samples;
+    source->Available += int32_t(read * 2);
     return true;
 }
 

@@ -19,6 +19,17 @@ namespace Tovin::SoundGraph {
 
 class StreamWriter;
 
+// Where a run of frames goes (NodeProcessor::ProcessSteady): the graph's interleaved output and, per output
+// channel, the processor member that channel reads (null when it reads none).
+struct SteadyChannels {
+    static constexpr size_t Count = 2;
+    std::array<const void*, Count> Members{};
+    float* Out = nullptr; // Count samples a frame
+
+    // The output sample of channel `channel` in frame `frame`.
+    float& At(uint32_t frame, size_t channel) const { return Out[size_t(frame) * Count + channel]; }
+};
+
 // The base of every sound-graph processor, of the graph itself, of its output node and of the stream
 // writers. A processor's endpoints are its members ("in_Frequency", "out_Sine", the events), entered in the
 // maps below under the Identifier of the member name without its prefix. The graph's build connects them;
@@ -56,6 +67,15 @@ public:
     virtual void Init() {}
     // One sample frame, on the processing thread.
     virtual void Process() {}
+    // Whether it ever produces frames in runs (below); a graph with one processor that does not goes frame by
+    // frame throughout.
+    virtual bool HasRuns() const { return false; }
+    // How many of the next frames (at most limit) it can produce in one run: frames in which it neither takes
+    // nor fires an event and reads no input that may change. 0, the default, runs it frame by frame.
+    virtual uint32_t SteadyFrames(uint32_t /*limit*/) const { return 0; }
+    // As many Process calls as frames, inside what SteadyFrames allowed, writing each frame's value of the
+    // members the channels read.
+    virtual void ProcessSteady(uint32_t /*frames*/, const SteadyChannels& /*channels*/) {}
 
     // The first registration of a name wins.
     bool RegisterInputEvent(Identifier id, std::function<void(float)> handler);
@@ -103,6 +123,13 @@ public:
         const bool raised = m_Raised[event];
         m_Raised[event] = false;
         return raised;
+    }
+    bool Any() const
+    {
+        for (bool raised : m_Raised)
+            if (raised)
+                return true;
+        return false;
     }
 
 private:

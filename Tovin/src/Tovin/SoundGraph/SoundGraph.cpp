@@ -140,6 +140,7 @@ void SoundGraph::Init()
         }
     for (const std::unique_ptr<NodeProcessor>& processor : Processors)
         processor->Init();
+    BindChannels();
     Initialized = true;
 }
 

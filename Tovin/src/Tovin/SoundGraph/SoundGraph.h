@@ -102,6 +102,10 @@ public:
     void Init() override;
     // Advances the ramps, runs every processor in list order and counts the frame.
     void Process() override;
+    // That many frames of interleaved stereo, as as many Process calls each followed by a read of the output
+    // channels (0.0 for a channel the graph lacks). Runs in which every processor can go without an event
+    // and no ramp moves are rendered a run at a time; the rest frame by frame.
+    void Render(float* out, uint32_t frames);
     bool IsValid() const;
     // The same, naming the first thing that fails ("no processors", "'Play' is not routed", ...).
     bool IsValid(std::string& failure) const;
@@ -131,6 +135,15 @@ public:
     uint64_t FrameIndex = 0;
     SampleQueue<GraphEvent> OutgoingEvents;
     SampleQueue<GraphMessage> OutgoingMessages;
+
+private:
+    // At Init: what each output channel reads, and whether every channel reads a processor's member (or
+    // nothing), which runs need.
+    void BindChannels();
+    uint32_t SteadyFrames(uint32_t limit) const override;
+
+    SteadyChannels m_Channels;
+    bool m_RunsPossible = false;
 };
 
 static_assert(SoundGraph::PlayEventID == Identifier("Play"));

@@ -64,7 +64,8 @@ void SceneRenderer::ResizeTargets()
     ResizePreIntegration();
 
     r.LightTileCount = {TilesOf(w), TilesOf(h)};
-    r.LightCullingWorkGroups = {r.LightTileCount.x, r.LightTileCount.y, 1};
+    // An invocation per tile, a row of eight tiles per group.
+    r.LightCullingWorkGroups = {(r.LightTileCount.x + 7) / 8, r.LightTileCount.y, 1};
     r.VisibleLightIndexBuffer->Resize(r.LightTileCount.x * r.LightTileCount.y * 66);
 
     ResizeAmbientOcclusion();
@@ -139,7 +140,8 @@ void SceneRenderer::ResizeAmbientOcclusion()
     r.GTAOPrefilterMaterial->SetImage("u_SourceDepth", r.PreDepthRenderPass->GetDepthOutput());
     for (uint32_t mip = 0; mip < 5; mip++)
         r.GTAOPrefilterMaterial->SetImageViewArrayElement("o_WorkingDepth", r.GTAOPreFilteredDepthViews[mip], mip);
-    r.GTAOPrefilterWorkGroups = {(w + 15) / 16, (h + 15) / 16, 1};
+    // An invocation per 16 x 16 block, a row of eight invocations per group.
+    r.GTAOPrefilterWorkGroups = {(w + 127) / 128, (h + 15) / 16, 1};
 
     const bool half = m_GTAOConstants.HalfRes != 0;
     const uint32_t gw = half ? (w + 1) / 2 : w, gh = half ? (h + 1) / 2 : h;
@@ -150,7 +152,8 @@ void SceneRenderer::ResizeAmbientOcclusion()
     }
     r.GTAOEdgesImage->Resize(gw, gh);
     r.GTAOWorkGroups = {(gw - gw % 16 + 16) / 16, (gh - gh % 16 + 16) / 16, 1};
-    r.GTAODenoiseWorkGroups = {(gw - gw % 8 + 23) / 16, (gh - gh % 8 + 8) / 8, 1};
+    // A row of eight pixels per invocation, 8 x 8 invocations per group.
+    r.GTAODenoiseWorkGroups = {(gw + 63) / 64, (gh + 7) / 8, 1};
 }
 
 void SceneRenderer::ResizeReflections()

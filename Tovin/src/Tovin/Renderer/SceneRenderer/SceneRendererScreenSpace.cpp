@@ -50,8 +50,9 @@ void SceneRenderer::HierarchicalDepthPass()
     params.FirstMip = 0;
     params.IsFirstPass = 1;
     Renderer::BeginTimerQuery(commandBuffer, "HZB-FirstPass");
+    // An invocation reduces an 8 x 8 block of its dispatch's first mip; a group is a row of 8 invocations.
     Renderer::DispatchCompute(commandBuffer, r.HierarchicalDepthPass, r.HierarchicalDepthMaterials[0],
-                              {GroupsOf(size.x, 8), GroupsOf(size.y, 8), 1}, PushBytes(params));
+                              {GroupsOf(size.x, 64), GroupsOf(size.y, 8), 1}, PushBytes(params));
     Renderer::EndTimerQuery(commandBuffer);
     for (uint32_t first = 4; first < mips; first += 4) {
         const uint32_t scale = 1u << (first - 1);
@@ -64,7 +65,7 @@ void SceneRenderer::HierarchicalDepthPass()
         const glm::uvec2 mip = {GroupsOf(size.x, 1u << first), GroupsOf(size.y, 1u << first)};
         Renderer::BeginTimerQuery(commandBuffer, fmt::format("HZB-Pass-({})", first));
         Renderer::DispatchCompute(commandBuffer, r.HierarchicalDepthPass, r.HierarchicalDepthMaterials[first / 4],
-                                  {GroupsOf(mip.x, 8), GroupsOf(mip.y, 8), 1}, PushBytes(params));
+                                  {GroupsOf(mip.x, 64), GroupsOf(mip.y, 8), 1}, PushBytes(params));
         Renderer::EndTimerQuery(commandBuffer);
     }
     Renderer::EndComputePass(commandBuffer, r.HierarchicalDepthPass);

@@ -37,10 +37,17 @@ public:
 
     void Init() override;
     void Process() override;
+    bool HasRuns() const override { return true; }
+    // Runs end before an event: a pending request or the end of the wave.
+    uint32_t SteadyFrames(uint32_t limit) const override;
+    // Copies the run from the ring, a stretch at a time.
+    void ProcessSteady(uint32_t frames, const SteadyChannels& channels) override;
     // Loads the wave WaveAsset names when it differs from the one loaded.
     void ReloadWaveSource();
     // Back to the start frame, stopped; "OnFinish" when notify.
     void Stop(bool notify);
+    // The frame "Play" starts at for a StartTime, truncated toward zero, from 0 on.
+    static int64_t StartTimeFrame(float seconds);
 
     const int64_t* in_WaveAsset = nullptr;
     const float* in_StartTime = nullptr;

@@ -131,14 +131,7 @@ void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<Hi
                 painter.paint(tokens.subspan(from, i - from));
                 from = i + 1;
                 // The block's own tokens, at their places in the text.
-                const std::string_view block = tokenText(text, token);
-                blockTokens.clear();
-                for (size_t pos = 0; pos < block.size();) {
-                    HighlightToken inner = token.kind == ScriptBlock ? lexEmbeddedScript(block, pos)
-                                                                     : lexEmbeddedStyle(block, pos);
-                    inner.start += token.start;
-                    blockTokens.push_back(inner);
-                }
+                lexEmbeddedBlock(text, token, blockTokens);
                 painter.paint(blockTokens);
             }
             painter.paint(tokens.subspan(from));

@@ -117,4 +117,19 @@ HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& 
     return token(ScriptPunctuation, start, pos, pos + 1);
 }
 
+void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken& block, TokenList& tokens) const
+{
+    const std::string_view content = tokenText(text, block);
+    tokens.clear();
+    // One loop per language, so that its lexer is inlined into it.
+    auto lexAll = [&](auto lex) {
+        for (size_t pos = 0; pos < content.size();)
+            appendScanned(tokens, lex(pos), block.start);
+    };
+    if (block.kind == ScriptBlock)
+        lexAll([&](size_t& pos) { return lexEmbeddedScript(content, pos); });
+    else
+        lexAll([&](size_t& pos) { return lexEmbeddedStyle(content, pos); });
+}
+
 } // namespace Kav

@@ -1,6 +1,7 @@
 // Identifier classification: each language's word routine consumes one word and decides its kind by its
 // word tables, then by the previous significant token and the next non-blank byte.
-#include <initializer_list>
+#include <array>
+#include <cstdint>
 
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
@@ -16,14 +17,6 @@ using namespace Chars;
 
 namespace {
 
-    bool oneOf(std::string_view word, std::initializer_list<std::string_view> words)
-    {
-        for (std::string_view candidate : words)
-            if (word == candidate)
-                return true;
-        return false;
-    }
-
     size_t wordEnd(std::string_view text, size_t pos, bool dollar)
     {
         return skipClass(text, pos, dollar ? uint8_t(Word | Dollar) : uint8_t(Word));
@@ -36,10 +29,21 @@ namespace {
         return index < 0 ? nullptr : &tokens[size_t(index)];
     }
 
-    bool isKeywordAmong(std::string_view text, const HighlightToken* previous, int32_t keywordKind,
-                        std::initializer_list<std::string_view> words)
+    // Which of the lists the bits of `groups` name a previous keyword is in (one lookup for all of them); 0 when
+    // the previous token is no keyword.
+    uint8_t keywordGroups(std::string_view text, const HighlightToken* previous, int32_t keywordKind,
+                          const WordKinds& groups)
     {
-        return previous && previous->kind == keywordKind && oneOf(tokenText(text, *previous), words);
+        return previous && previous->kind == keywordKind ? groups.of(tokenText(text, *previous)) : 0;
+    }
+
+    template <size_t... N>
+    WordKinds groupsOf(const std::array<std::string_view, N>&... lists)
+    {
+        WordKinds groups;
+        uint8_t bit = 1;
+        ((groups.add(lists, bit), bit = uint8_t(bit << 1)), ...);
+        return groups;
     }
 
     HighlightToken token(int32_t kind, size_t start, size_t end) { return { kind, start, end - start }; }
@@ -66,11 +70,14 @@ HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos
     const char next = nextNonBlank(text, pos, isBlankOrFeed);
     const bool capital = !word.empty() && isUpper(word[0]);
     const HighlightToken* previous = previousToken(tokens);
-    if (isKeywordAmong(text, previous, Keyword,
-                       { "class", "interface", "struct", "enum", "delegate", "record", "namespace", "new", "event",
-                         "is", "as" }))
+    static const WordKinds Groups = groupsOf(
+        std::array<std::string_view, 11> { "class", "interface", "struct", "enum", "delegate", "record", "namespace",
+                                           "new", "event", "is", "as" },
+        std::array<std::string_view, 1> { "using" });
+    const uint8_t groups = keywordGroups(text, previous, Keyword, Groups);
+    if (groups & 1)
         return token(ClassName, start, pos);
-    if (isKeywordAmong(text, previous, Keyword, { "using" }) && next != '\0' && next != ';' && next != '=')
+    if ((groups & 2) && next != '\0' && next != ';' && next != '=')
         return token(capital ? ClassName : NamespaceName, start, pos);
     if (previous
         && (previous->kind == Dot || (previous->kind == Operator && tokenText(text, *previous) == "::"))) {
@@ -102,8 +109,9 @@ HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, 
     const char next = nextNonBlank(text, pos, isBlankOrFeed);
     const bool capital = !word.empty() && isUpper(word[0]);
     const HighlightToken* previous = previousToken(tokens);
-    if (isKeywordAmong(text, previous, Keyword,
-                       { "class", "interface", "enum", "record", "new", "extends", "implements", "throws" }))
+    static const WordKinds Groups = groupsOf(std::array<std::string_view, 8> {
+        "class", "interface", "enum", "record", "new", "extends", "implements", "throws" });
+    if (keywordGroups(text, previous, Keyword, Groups) & 1)
         return token(ClassName, start, pos);
     if (previous && previous->kind == Dot) {
         if (next == '(')
@@ -127,9 +135,17 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
     if (word.empty())
         return token(Other, start, pos);
     const char next = nextNonBlank(text, pos, isBlank);
+    // 1: names a class after it, 2: a type, 4: a function, 8: a function when a call or type arguments follow,
+    // 16: a type; 32: a keyword only when a name follows it.
+    static const WordKinds Groups = groupsOf(
+        std::array<std::string_view, 4> { "class", "interface", "enum", "namespace" },
+        std::array<std::string_view, 1> { "type" }, std::array<std::string_view, 3> { "function", "get", "set" },
+        std::array<std::string_view, 5> { "const", "let", "var", "import", "export" },
+        std::array<std::string_view, 2> { "extends", "implements" },
+        std::array<std::string_view, 5> { "class", "interface", "enum", "type", "namespace" });
     const uint8_t sets = wordKinds.of(word);
     if (sets & 1) {
-        if (!oneOf(word, { "class", "interface", "enum", "type", "namespace" }))
+        if (!(Groups.of(word) & 32))
             return token(Keyword, start, pos);
         if (isLetter(next) || next == '_' || next == '$')
             return token(Keyword, start, pos);
@@ -138,16 +154,16 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
         return token(Type, start, pos);
     const bool capital = isUpper(word[0]);
     const HighlightToken* previous = previousToken(tokens);
-    if (isKeywordAmong(text, previous, Keyword, { "class", "interface", "enum", "namespace" }))
+    const uint8_t groups = keywordGroups(text, previous, Keyword, Groups);
+    if (groups & 1)
         return token(ClassName, start, pos);
-    if (isKeywordAmong(text, previous, Keyword, { "type" }))
+    if (groups & 2)
         return token(Type, start, pos);
-    if (isKeywordAmong(text, previous, Keyword, { "function", "get", "set" }))
+    if (groups & 4)
         return token(Function, start, pos);
-    if (isKeywordAmong(text, previous, Keyword, { "const", "let", "var", "import", "export" })
-        && (next == '(' || next == '<'))
+    if ((groups & 8) && (next == '(' || next == '<'))
         return token(Function, start, pos);
-    if (isKeywordAmong(text, previous, Keyword, { "extends", "implements" }))
+    if (groups & 16)
         return token(Type, start, pos);
     if (previous && previous->kind == Colon)
         return token(Type, start, pos);

@@ -1,5 +1,6 @@
 // The three state routines of the JSX tokenizer: ordinary code, template literal text, and the markup block
 // after "return", each of which may push or pop the state stack.
+#include <array>
 #include <iostream>
 
 #include "Highlight/Scanners/CharClass.h"
@@ -11,6 +12,15 @@ using namespace Chars;
 using namespace JsxTokenKind;
 
 namespace {
+
+    // The bytes a return block's scan acts on: quotes, comment and template openers, and the brackets and ';'
+    // that end the block.
+    constexpr std::array<bool, 256> ReturnBlockBytes = [] {
+        std::array<bool, 256> bytes {};
+        for (char c : { '"', '\'', '/', '`', '(', ')', '{', '}', ';' })
+            bytes[uint8_t(c)] = true;
+        return bytes;
+    }();
 
     void popIf(JsxHighlight::StateStack& states, int32_t state)
     {
@@ -141,6 +151,11 @@ HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, 
     int parenDepth = 0, braceDepth = 0, nesting = 1;
     size_t end = text.size();
     while (i < text.size()) {
+        // Bytes that open nothing and count in no depth only move on.
+        while (i < text.size() && !ReturnBlockBytes[uint8_t(text[i])])
+            ++i;
+        if (i >= text.size())
+            break;
         const char c = text[i];
         const char next = at(text, i + 1);
         if (c == '"' || c == '\'') {

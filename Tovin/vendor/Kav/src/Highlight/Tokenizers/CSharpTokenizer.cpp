@@ -82,10 +82,7 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
     auto step = [&](size_t& pos) {
         const size_t start = pos;
         if (isBlankOrFeed(text[pos])) {
-            size_t end = pos;
-            while (end < text.size() && isBlankOrFeed(text[end]))
-                ++end;
-            emit(Whitespace, start, end, pos);
+            emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
             if (pos >= text.size())
                 return;
         }
@@ -98,16 +95,16 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
         if (c == '[') {
             if (isAttributeStart(text, pos, tokens))
                 return emit(Attribute, at0, attributeEnd(text, pos), pos);
-            tokens.push_back(lexOperator(text, pos));
+            appendScanned(tokens, lexOperator(text, pos));
             return;
         }
         if (c == '"')
             return emit(String, at0, clampEnd(text, skipQuotedLine(text, pos)), pos);
         if (c == '$') {
             if (next == '"' || (next == '@' && at(text, pos + 2) == '"'))
-                tokens.push_back(lexInterpolatedString(text, pos));
+                appendScanned(tokens, lexInterpolatedString(text, pos));
             else
-                tokens.push_back(lexOperator(text, pos));
+                appendScanned(tokens, lexOperator(text, pos));
             return;
         }
         if (c == '\'')
@@ -119,29 +116,29 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
                 return emit(Comment, at0, lineEnd(text, pos), pos);
             if (next == '*')
                 return emit(Comment, at0, skipPast(text, pos + 2, "*/"), pos);
-            tokens.push_back(lexOperator(text, pos));
+            appendScanned(tokens, lexOperator(text, pos));
             return;
         }
         if (c == '@') {
             if (next == '"')
                 return emit(VerbatimString, at0, verbatimEnd(text, pos), pos);
             if (next == '$' && at(text, pos + 2) == '"')
-                tokens.push_back(lexInterpolatedString(text, pos));
+                appendScanned(tokens, lexInterpolatedString(text, pos));
             else if (isLetter(next) || next == '_')
-                tokens.push_back(lexIdentifier(text, pos, tokens));
+                appendScanned(tokens, lexIdentifier(text, pos, tokens));
             else
-                tokens.push_back(lexOperator(text, pos));
+                appendScanned(tokens, lexOperator(text, pos));
             return;
         }
         if (isLetter(c) || c == '_') {
-            tokens.push_back(lexIdentifier(text, pos, tokens));
+            appendScanned(tokens, lexIdentifier(text, pos, tokens));
             return;
         }
         if (isDigit(c) || (c == '.' && isDigit(next))) {
-            tokens.push_back(lexNumber(text, pos));
+            appendScanned(tokens, lexNumber(text, pos));
             return;
         }
-        tokens.push_back(lexOperator(text, pos));
+        appendScanned(tokens, lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {
         runTokenizerLoop(text, tokens, drain, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);

@@ -41,11 +41,11 @@ void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         if (c == '#')
             return emit(Preprocessor, start, directiveEnd(text, pos), pos);
         if (isLetter(c) || c == '_') {
-            tokens.push_back(lexIdentifier(text, pos));
+            appendScanned(tokens, lexIdentifier(text, pos));
             return;
         }
         if (isDigit(c)) {
-            tokens.push_back(lexNumber(text, pos));
+            appendScanned(tokens, lexNumber(text, pos));
             return;
         }
         if (c == '/' && next == '/')
@@ -54,7 +54,7 @@ void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
         if (c == '"' || c == '\'')
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        tokens.push_back(lexOperator(text, pos));
+        appendScanned(tokens, lexOperator(text, pos));
     };
     std::cout << "Inside C++ tokenizer.." << std::endl;
     catchTokenizerFailure("🔴 Exception in C++ tokenize: ", "🔴 Unknown exception in C++ tokenize", [&] {

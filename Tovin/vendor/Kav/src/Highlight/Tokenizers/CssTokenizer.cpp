@@ -27,10 +27,7 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         const size_t start = pos;
         const char c = text[pos];
         if (isBlankOrFeed(c)) {
-            size_t end = pos;
-            while (end < text.size() && isBlankOrFeed(text[end]))
-                ++end;
-            return emit(Whitespace, start, end, pos);
+            return emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
         }
         if (c == '/' && at(text, pos + 1) == '*')
             return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
@@ -47,7 +44,7 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             }
             if (c == '}')
                 return emit(Punctuation, start, pos + 1, pos);
-            tokens.push_back(lexSelector(text, pos));
+            appendScanned(tokens, lexSelector(text, pos));
             return;
         }
         if (c == '!' && text.substr(pos, 10) == "!important")
@@ -59,10 +56,10 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             return emit(Punctuation, start, pos + 1, pos);
         }
         if ((isLetter(c) || c == '_' || c == '-') && startsProperty()) {
-            tokens.push_back(lexProperty(text, pos));
+            appendScanned(tokens, lexProperty(text, pos));
             return;
         }
-        tokens.push_back(lexValue(text, pos));
+        appendScanned(tokens, lexValue(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize", [&] {
         runTokenizerLoop(text, tokens, drain, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);

@@ -19,15 +19,12 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
         const char c = text[pos];
         const char next = at(text, pos + 1);
         if (isBlankOrFeed(c)) {
-            size_t end = pos;
-            while (end < text.size() && isBlankOrFeed(text[end]))
-                ++end;
-            return emit(Whitespace, start, end, pos);
+            return emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
         }
         if (c == '"')
             return emit(String, start, clampEnd(text, skipQuotedLine(text, pos)), pos);
         if (c == '$' || isLetter(c) || c == '_') {
-            tokens.push_back(lexIdentifier(text, pos, tokens));
+            appendScanned(tokens, lexIdentifier(text, pos, tokens));
             return;
         }
         if (c == '\'') {
@@ -39,7 +36,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
             return emit(CharLiteral, start, clampEnd(text, i), pos);
         }
         if (c == '.' && isDigit(next)) {
-            tokens.push_back(lexNumber(text, pos));
+            appendScanned(tokens, lexNumber(text, pos));
             return;
         }
         if (c == '/' && next == '/')
@@ -54,10 +51,10 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
             return emit(Annotation, start, end, pos);
         }
         if (isDigit(c)) {
-            tokens.push_back(lexNumber(text, pos));
+            appendScanned(tokens, lexNumber(text, pos));
             return;
         }
-        tokens.push_back(lexOperator(text, pos));
+        appendScanned(tokens, lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in Java tokenize: ", "🔴 Unknown exception in Java tokenize", [&] {
         runTokenizerLoop(text, tokens, drain, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);

@@ -56,7 +56,7 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         if (state == JsxLexState::Code) {
             const HighlightToken token = lexCode(text, pos, states);
             if (!oneByteOther(token)) {
-                tokens.push_back(token);
+                appendScanned(tokens, token);
                 if (token.kind == Keyword && tokenText(text, token) == "return") {
                     size_t open = pos;
                     while (open < text.size() && isBlank(text[open]))
@@ -73,11 +73,11 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         } else if (state == JsxLexState::ReturnBlock) {
             const HighlightToken token = lexReturnBlock(text, pos, states);
             if (token.length > 0)
-                tokens.push_back(token);
+                appendScanned(tokens, token);
         } else if (state == JsxLexState::TemplateLiteral) {
             const HighlightToken token = lexTemplate(text, pos, states);
             if (!oneByteOther(token))
-                tokens.push_back(token);
+                appendScanned(tokens, token);
         } else {
             std::cerr << "Error: Unknown lexer state! State: " << state << std::endl;
             tokens.push_back({ Other, pos, 1 });

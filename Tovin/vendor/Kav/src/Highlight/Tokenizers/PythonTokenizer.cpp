@@ -20,7 +20,7 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
         if (isBlank(c))
             return emit(Whitespace, start, pos + 1, pos);
         if (isLetter(c) || c == '_') {
-            tokens.push_back(lexIdentifier(text, pos));
+            appendScanned(tokens, lexIdentifier(text, pos));
             return;
         }
         if (isDigit(c)) {
@@ -33,7 +33,7 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
             return emit(Comment, start, lineEnd(text, pos), pos);
         if (c == '"' || c == '\'')
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        tokens.push_back(lexOperator(text, pos));
+        appendScanned(tokens, lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in tokenize: ", "🔴 Unknown exception in tokenize", [&] {
         runTokenizerLoop(text, tokens, drain, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);

@@ -87,10 +87,7 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         stateStack.pop_back();
     };
     auto whitespaceRun = [&](size_t& pos) {
-        size_t end = pos;
-        while (end < text.size() && isBlank(text[end]))
-            ++end;
-        emit(Whitespace, pos, end, pos);
+        emit(Whitespace, pos, skipClass(text, pos, Blank), pos);
     };
     auto codeStep = [&](size_t& pos) {
         const size_t start = pos;
@@ -101,9 +98,9 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         if (c == '"' || c == '\'')
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
         if (c == '$' || isLetter(c) || c == '_')
-            return tokens.push_back(lexIdentifier(text, pos, tokens));
+            return appendScanned(tokens, lexIdentifier(text, pos, tokens));
         if (c == '.')
-            return tokens.push_back(isDigit(next) ? lexNumber(text, pos) : lexOperator(text, pos));
+            return appendScanned(tokens, isDigit(next) ? lexNumber(text, pos) : lexOperator(text, pos));
         if (c == '/') {
             if (next == '/')
                 return emit(Comment, start, lineEnd(text, pos), pos);
@@ -111,10 +108,10 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
                 return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
             if (pos + 1 < text.size() && isRegexAllowed(text, pos, tokens))
                 return emit(RegexLiteral, start, regexEnd(text, pos), pos);
-            return tokens.push_back(lexOperator(text, pos));
+            return appendScanned(tokens, lexOperator(text, pos));
         }
         if (c == '@')
-            return tokens.push_back(lexDecorator(text, pos));
+            return appendScanned(tokens, lexDecorator(text, pos));
         if (c == '}') {
             emit(Brace, start, pos + 1, pos);
             if (!stateStack.empty())
@@ -123,9 +120,9 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         }
         if (c == '<' && (isLetter(next) || next == '/' || next == '>' || text.substr(pos + 1, 3) == "!--")) {
             if (text.substr(pos + 1, 3) == "!--")
-                return tokens.push_back(lexHtmlComment(text, pos));
+                return appendScanned(tokens, lexHtmlComment(text, pos));
             if (!opensMarkup(text, tokens))
-                return tokens.push_back(lexOperator(text, pos));
+                return appendScanned(tokens, lexOperator(text, pos));
             emit(JsxTag, start, pos + 1, pos);
             lexerState = TsxLexState::Tag;
             if (next == '>') {
@@ -137,10 +134,10 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             return;
         }
         if (isDigit(c))
-            return tokens.push_back(lexNumber(text, pos));
+            return appendScanned(tokens, lexNumber(text, pos));
         if (c == '`')
-            return tokens.push_back(lexTemplateLiteral(text, pos));
-        tokens.push_back(lexOperator(text, pos));
+            return appendScanned(tokens, lexTemplateLiteral(text, pos));
+        appendScanned(tokens, lexOperator(text, pos));
     };
     auto tagStep = [&](size_t& pos) {
         const size_t start = pos;
@@ -188,7 +185,7 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             return popState(TsxLexState::Code);
         }
         if (c == '<' && text.substr(pos, 4) == "<!--")
-            return tokens.push_back(lexHtmlComment(text, pos));
+            return appendScanned(tokens, lexHtmlComment(text, pos));
         if (c == '<') {
             // A closing tag pushes as an opening one does and its '>' enters the children state: after an
             // outermost element the tokenizer stays in children until a '{' or a pop brings it back.
@@ -207,12 +204,11 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             lexerState = TsxLexState::Code;
             return;
         }
-        size_t end = pos;
-        bool blank = true;
-        while (end < text.size() && text[end] != '<' && text[end] != '{') {
-            blank = blank && isBlank(text[end]);
+        // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
+        size_t end = skipClass(text, pos, Blank);
+        const bool blank = end >= text.size() || text[end] == '<' || text[end] == '{';
+        while (end < text.size() && text[end] != '<' && text[end] != '{')
             ++end;
-        }
         emit(blank ? Whitespace : JsxText, start, end, pos);
     };
     auto step = [&](size_t& pos) {

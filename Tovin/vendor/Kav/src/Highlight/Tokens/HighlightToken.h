@@ -20,6 +20,17 @@ struct HighlightToken {
 
 using TokenList = std::vector<HighlightToken>;
 
+// Appends a token a scanner returned, its start moved by `shift`. The scanner stored the fields one at a time;
+// copying the record whole reads them with one wide load, which cannot take their values from the pending
+// stores and waits for the stores to finish (at every token). Field by field, each load takes its store's value.
+inline void appendScanned(TokenList& tokens, const HighlightToken& token, uint64_t shift = 0)
+{
+    const int32_t kind = token.kind;
+    const uint64_t start = token.start;
+    const uint64_t length = token.length;
+    tokens.push_back({ kind, shift + start, length });
+}
+
 // The index of the last token whose kind is not 0 (whitespace in every language but JSX), or -1.
 int32_t lastNonWhitespaceToken(const TokenList& tokens);
 

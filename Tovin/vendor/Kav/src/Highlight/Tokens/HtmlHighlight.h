@@ -54,6 +54,9 @@ public:
     static bool isStyleTag(std::string_view text, const HighlightToken& token);
     HighlightToken lexEmbeddedScript(std::string_view block, size_t& pos) const;
     HighlightToken lexEmbeddedStyle(std::string_view block, size_t& pos) const;
+    // The tokens of a ScriptBlock or StyleBlock token of `text` into `tokens` (cleared first), at their places
+    // in the text.
+    void lexEmbeddedBlock(std::string_view text, const HighlightToken& block, TokenList& tokens) const;
 };
 
 } // namespace Kav
