@@ -16,22 +16,24 @@ layout(push_constant) uniform Uniforms
 #pragma stage vertex
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec2 a_TexCoord;
-layout(location = 0) out vec2 v_Ndc;
+layout(location = 0) out vec4 v_Ray;
 
+// The view ray of a corner on the far plane in world axes (xyz) and its homogeneous w: both vary linearly over the
+// screen, so the rasteriser interpolates them and each pixel only divides and normalises.
 void main()
 {
-    v_Ndc = a_Position.xy;
+    const vec4 view = u_Camera.InverseProjection * vec4(a_Position.xy, 1.0, 1.0);
+    v_Ray = vec4(mat3(u_Camera.InverseView) * view.xyz, view.w);
     gl_Position = vec4(a_Position.xy, 0.0, 1.0);
 }
 
 #pragma stage fragment
-layout(location = 0) in vec2 v_Ndc;
+layout(location = 0) in vec4 v_Ray;
 layout(location = 0) out vec4 o_Color;
 
 void main()
 {
-    const vec4 view = u_Camera.InverseProjection * vec4(v_Ndc, 1.0, 1.0);
-    const vec3 direction = normalize(mat3(u_Camera.InverseView) * (view.xyz / view.w));
+    const vec3 direction = normalize(v_Ray.xyz / v_Ray.w);
     const vec3 sky = textureLod(samplerCube(u_Texture, u_TextureSampler), direction, u_Uniforms.TextureLod).rgb;
     o_Color = vec4(sky * u_Uniforms.Intensity, 1.0);
 }

@@ -38,8 +38,18 @@ vec3 ToneMapACES(vec3 color)
     return clamp((color * (a * color + b)) / (color * (c * color + d) + e), 0.0, 1.0);
 }
 
-// The texel of `texture` over the same part of the image as `pixel` of the scene colour.
-ivec2 Scaled(ivec2 pixel, ivec2 from, ivec2 to) { return clamp(pixel * to / max(from, ivec2(1)), ivec2(0), to - 1); }
+// The texel of `texture` over the same part of the image as `pixel` of the scene colour: pixel * to / from in
+// integers. The CPU device divides integers one lane at a time; the float quotient is within one of the integer
+// one and is corrected to it.
+ivec2 Scaled(ivec2 pixel, ivec2 from, ivec2 to)
+{
+    const ivec2 divisor = max(from, ivec2(1));
+    const ivec2 product = pixel * to;
+    ivec2 quotient = ivec2(vec2(product) / vec2(divisor));
+    quotient -= ivec2(greaterThan(quotient * divisor, product));
+    quotient += ivec2(lessThanEqual((quotient + 1) * divisor, product));
+    return clamp(quotient, ivec2(0), to - 1);
+}
 
 void main()
 {
