@@ -153,6 +153,7 @@ namespace {
             out << fmt::format("tag {} enabled {} level {}\n", Quoted(tag.Name), tag.Settings.Enabled ? 1 : 0,
                                tag.KeepsCurrentLevel ? std::string("current") : std::to_string(unsigned(tag.Settings.LevelFilter)));
         }
+        out << fmt::format("network listen-address {}\n", Quoted(file.ListenAddress));
         return 0;
     }
 }

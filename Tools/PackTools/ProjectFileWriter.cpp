@@ -40,6 +40,11 @@ namespace {
             stream.WriteRaw(uint8_t(tag.Settings.Enabled ? 1 : 0));
             stream.WriteRaw(uint8_t(tag.Settings.LevelFilter));
         }
+
+        // The network section only when it says something: a file that ends after the tags listens on the
+        // default address, and older readers stop there.
+        if (file.ListenAddress != ProjectFile::DefaultListenAddress)
+            stream.WriteString(file.ListenAddress);
     }
 }
 

@@ -100,6 +100,17 @@ void ReadLog(const YAML::Node& node, std::vector<ProjectFile::Tag>& tags)
     }
 }
 
+void ReadNetwork(const YAML::Node& node, std::string& listenAddress)
+{
+    RequireKind(node, YAML::NodeType::Map, "Network");
+    std::string address = listenAddress;
+    ReadInto(node, "ListenAddress", address);
+    if (!ProjectFile::IsListenAddress(address))
+        throw SettingsError(fmt::format("\"ListenAddress\" '{}' at line {} is not a numeric IP address", address,
+                                        Child(node, "ListenAddress").Mark().line + 1));
+    listenAddress = std::move(address);
+}
+
 } // namespace
 
 bool ProjectSettingsFile::Read(const std::string& text, ProjectFile& file, std::string& error)
@@ -119,6 +130,8 @@ bool ProjectSettingsFile::Read(const std::string& text, ProjectFile& file, std::
             ReadLayers(layers, result.Layers);
         if (const YAML::Node log = Child(root, "Log"); log.IsDefined())
             ReadLog(log, result.Tags);
+        if (const YAML::Node network = Child(root, "Network"); network.IsDefined())
+            ReadNetwork(network, result.ListenAddress);
     } catch (const std::exception& e) {
         error = e.what();
         return false;

@@ -11,6 +11,7 @@ struct ProjectFile;
 //   Physics: {FixedTimestep, Gravity: [x, y, z], PositionSolverIterations, VelocitySolverIterations, Reserved}
 //   Layers: [{Name, CollidesWithSelf, CollidesWith: [layer names]}, ...] in layer order
 //   Log: {tag: {Enabled, LevelFilter}, ...} as in "Project.yaml"
+//   Network: {ListenAddress: numeric IP address, 127.0.0.1 when absent}
 // Absent keys keep the record's defaults; other keys are ignored.
 class ProjectSettingsFile {
 public:

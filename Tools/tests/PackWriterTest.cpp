@@ -6,6 +6,7 @@
 #include "Support/TestSupport.h"
 #include "Tovin/Asset/AssetPack.h"
 #include "Tovin/Project/ProjectFile.h"
+#include "Tovin/Project/ProjectSerializer.h"
 #include "Tovin/Serialization/StreamWriter.h"
 
 using namespace Tovin;
@@ -123,4 +124,13 @@ TEST_F(PackWriterTest, ProjectFileWriterWritesTheGoldenBytes)
     ASSERT_TRUE(ProjectFileWriter::Write(path, file));
     EXPECT_EQ(ByteBuilder::ReadBytes(path), GoldenProject().Bytes());
     EXPECT_FALSE(ProjectFileWriter::Write(m_Dir.Path() / "missing" / "Project.tdat", file));
+
+    // Another listen address travels as the file's last field and reads back.
+    file.ListenAddress = "::1";
+    ASSERT_TRUE(ProjectFileWriter::Write(path, file));
+    EXPECT_EQ(ByteBuilder::ReadBytes(path), GoldenProject().Str("::1").Bytes());
+    ProjectFile read;
+    ASSERT_TRUE(ProjectSerializer::ReadProjectFile(path, read));
+    EXPECT_EQ(read.ListenAddress, "::1");
+    EXPECT_EQ(read.Tags.size(), 1u);
 }

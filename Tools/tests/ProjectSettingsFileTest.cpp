@@ -19,6 +19,8 @@ Layers:
 Log:
   Scene: {Enabled: true, LevelFilter: Warn}
   Physics: {Enabled: false, LevelFilter: Debug}
+Network:
+  ListenAddress: "::1"
 Other: ignored
 )";
     ProjectFile file;
@@ -44,6 +46,7 @@ Other: ignored
     EXPECT_EQ(file.Tags[0].Settings.LevelFilter, LogSeverity::Warn);
     EXPECT_FALSE(file.Tags[1].Settings.Enabled);
     EXPECT_EQ(file.Tags[1].Settings.LevelFilter, LogSeverity::Trace); // unknown level names are Trace
+    EXPECT_EQ(file.ListenAddress, "::1");
 
     ProjectFile empty;
     ASSERT_TRUE(ProjectSettingsFile::Read("{}", empty, error)) << error;
@@ -51,6 +54,7 @@ Other: ignored
     EXPECT_EQ(empty.Physics.Gravity, glm::vec3(0.0f, -9.81f, 0.0f));
     EXPECT_TRUE(empty.Layers.empty());
     EXPECT_TRUE(empty.Tags.empty());
+    EXPECT_EQ(empty.ListenAddress, "127.0.0.1");
 }
 
 TEST(ProjectSettingsFileTest, WrongFormsAreErrorsThatKeepTheRecord)
@@ -74,6 +78,9 @@ TEST(ProjectSettingsFileTest, WrongFormsAreErrorsThatKeepTheRecord)
         { "Layers:\n  - Name: A\n    CollidesWith: B", "\"CollidesWith\" at line 3 has the wrong form" },
         { "Log:\n  Scene: on", "\"Scene\" at line 2 must be a map" },
         { "Log:\n  Scene: {Enabled: perhaps}", "\"Enabled\" at line 2 has the wrong form" },
+        { "Network: 127.0.0.1", "\"Network\" at line 1 must be a map" },
+        { "Network:\n  ListenAddress: example.org", "\"ListenAddress\" 'example.org' at line 2 is not a numeric IP address" },
+        { "Network:\n  ListenAddress: \"127.0.0.1:80\"", "\"ListenAddress\" '127.0.0.1:80' at line 2 is not a numeric IP address" },
     };
     for (const Case& c : cases) {
         ProjectFile file;
@@ -84,5 +91,6 @@ TEST(ProjectSettingsFileTest, WrongFormsAreErrorsThatKeepTheRecord)
         EXPECT_FALSE(error.empty()) << c.Text;
         EXPECT_EQ(file.StreamingThreshold, 1.0) << c.Text;
         EXPECT_TRUE(file.Layers.empty()) << c.Text;
+        EXPECT_EQ(file.ListenAddress, "127.0.0.1") << c.Text;
     }
 }

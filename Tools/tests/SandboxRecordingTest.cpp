@@ -74,8 +74,9 @@ std::string Sql(const std::filesystem::path& path) { return IndependentReader::L
 
 } // namespace
 
-// The recording scene, its script's call made here: one episode of 100 steps (2 s at 50 Hz), then the
-// session finishes by itself.
+// The recording scene's configuration, its script's start call made here and neither its motion graph nor its
+// script's end loaded (the player test RecordingSceneTest plays those): one episode of 100 steps (2 s at
+// 50 Hz) that the frame limit ends, then the session finishes by itself.
 TEST_F(SandboxRecordingTest, TheRecordingSceneRecordsOneEpisodeOfItsArm)
 {
     Ref<Scene> scene = Load("Recording.tscene");

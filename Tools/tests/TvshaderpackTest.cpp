@@ -64,7 +64,7 @@ TEST_F(TvshaderpackTest, BuildsTheSameBytesAsTheBuildAndListsEveryProgram)
 
     const ToolResult list = Run("list " + ShaderPackPath().string());
     ASSERT_EQ(list.Code, 0) << list.Err;
-    EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), 46);
+    EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), 49);
     EXPECT_NE(list.Out.find(" LinearSample stages compute sets 1 push 12\n"), std::string::npos) << list.Out;
     EXPECT_NE(list.Out.find("0x7F6E6C4F Renderer2D stages vertex|fragment sets 2 push 64\n"), std::string::npos) << list.Out;
 }

@@ -15,6 +15,11 @@ void Run(std::span<const uint8_t> input)
     Log::SetTagFilterTable(Log::DefaultTagFilterTable());
 }
 
-void WriteSeeds(SeedWriter& seeds) { seeds.Add("golden.tdat", Testing::GoldenProject().Bytes()); }
+void WriteSeeds(SeedWriter& seeds)
+{
+    seeds.Add("golden.tdat", Testing::GoldenProject().Bytes());
+    seeds.Add("network.tdat", Testing::GoldenProject().Str("::1").Bytes());
+    seeds.Add("network-refused.tdat", Testing::GoldenProject().Str("localhost").Bytes());
+}
 
 } // namespace Tovin::Fuzzing

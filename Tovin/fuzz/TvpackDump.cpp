@@ -23,6 +23,7 @@ void WriteSeeds(SeedWriter& seeds)
 {
     seeds.Add("golden.tap", Testing::GoldenPack().Bytes());
     seeds.Add("golden.tdat", Testing::GoldenProject().Bytes());
+    seeds.Add("network.tdat", Testing::GoldenProject().Str("127.0.0.2").Bytes());
     seeds.Add("bank.tsb", Testing::PackedBank({ { { 1900, 0, 0, 2.0, 48000, 16, 1, 5 }, { 'R', 'I', 'F', 'F', 0 } } }).Bytes());
 }
 

@@ -19,7 +19,8 @@ void WriteSeeds(SeedWriter& seeds)
     seeds.AddFixture("SandboxProject/ProjectSettings.yaml");
     seeds.Add("full.yaml", "StreamingThreshold: 2.5\nPhysics:\n  Gravity: [0, -3, 1]\n  Reserved: 1\n"
                            "Layers:\n  - Name: Ground\n    CollidesWithSelf: false\n    CollidesWith: [Default]\n"
-                           "Log:\n  Scene: {Enabled: true, LevelFilter: Warn}\n");
+                           "Log:\n  Scene: {Enabled: true, LevelFilter: Warn}\n"
+                           "Network:\n  ListenAddress: \"[::1]\"\n");
     seeds.Add("empty.yaml", "{}\n");
 }
 

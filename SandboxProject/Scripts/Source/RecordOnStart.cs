@@ -4,8 +4,9 @@ using Tovin;
 namespace Sandbox
 {
     // Starts the scene's recording session as soon as the scene runs, and ends its episode as a success once
-    // the recorded arm (tag "RecordArm", which its motion graph raises from rest to shoulder 0.5, elbow 0.8)
-    // has settled at that pose; the scene's episode limit ends it as a failure otherwise.
+    // the recorded arm (tag "RecordArm", whose motion graph moves both joints from rest to shoulder 0.5, elbow
+    // 0.8 along a smooth 1 s path) has reached that pose and slowed there; the scene's episode limit ends it
+    // as a failure otherwise.
     public class RecordOnStart : Entity
     {
         private const float ShoulderGoal = 0.5f;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -202,6 +204,27 @@ TEST(SoundGraphWavePlayer, StartTimePlayAndStopTogetherAndNoWave)
         rig.Wiring.Start();
         EXPECT_EQ(rig.Left(4), (std::vector<float>(4, 0.0f)));
         EXPECT_EQ(rig.Events(), (std::vector<std::string>{"OnFinish@0=2"}));
+    }
+}
+
+// A start time before the wave or not a number starts at its first frame; one no frame count holds
+// reaches the end at once instead of overflowing.
+TEST(SoundGraphWavePlayer, StartTimesOutsideTheWave)
+{
+    struct Case {
+        float StartTime;
+        int64_t StartFrame;
+        float First;
+    };
+    for (const Case& c : {Case{0.001f, 48, 49.0f}, Case{-0.5f, 0, 1.0f}, Case{std::nanf(""), 0, 1.0f},
+                          Case{1e30f, int64_t(4.0e18), 0.0f}, Case{-INFINITY, 0, 1.0f}}) {
+        PlayerRig rig(7, c.StartTime);
+        AddRamp(rig.Waves, 7, 100);
+        rig.Wiring.Start();
+        const std::vector<float> left = rig.Left(2);
+        EXPECT_EQ(rig.Player->StartFrame, c.StartFrame) << c.StartTime;
+        EXPECT_EQ(left.front(), c.First) << c.StartTime;
+        EXPECT_EQ(rig.Events().size(), c.First == 0.0f ? 2u : 1u) << c.StartTime; // "OnPlay", then "OnFinish" at once
     }
 }
 

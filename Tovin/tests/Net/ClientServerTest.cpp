@@ -15,6 +15,7 @@
 #include "Support/LogCapture.h"
 #include "Tovin/Net/Client.h"
 #include "Tovin/Net/Server.h"
+#include "Tovin/Project/Project.h"
 
 namespace Tovin::Net {
 namespace {
@@ -238,6 +239,40 @@ TEST_F(ClientServerTest, ConnectionFailuresAreReported)
     second.Stop();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Fatal error: Failed to listen on port " + std::to_string(m_Server.GetListeningPort()) + "\n");
+}
+
+// The active project's listen address is where the server listens: another loopback address answers, the
+// usual one does not; without a project it is the usual one.
+TEST(ServerListenAddressTest, TheProjectsAddressIsWhereTheServerListens)
+{
+    EXPECT_EQ(Server::ProjectListenAddress().ToString(), "127.0.0.1:0");
+    Ref<Project> project = Ref<Project>::Create();
+    project->Config.NetworkListenAddress = "127.0.0.2";
+    Project::SetActiveProject(project);
+    const IPAddress configured = Server::ProjectListenAddress();
+    Project::SetActiveProject(nullptr);
+    EXPECT_EQ(configured.ToString(), "127.0.0.2:0");
+
+    Server server;
+    server.SetListenAddress(configured);
+    testing::internal::CaptureStdout();
+    server.Start(0);
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListeningPort() != 0; }));
+    const std::string port = std::to_string(server.GetListeningPort());
+    struct Case {
+        std::string Address;
+        ConnectionStatus Status;
+    };
+    for (const Case& c : {Case{"127.0.0.2:" + port, ConnectionStatus::Connected},
+                          Case{"127.0.0.1:" + port, ConnectionStatus::FailedToConnect}}) {
+        Client client;
+        client.ConnectToServer(c.Address);
+        EXPECT_TRUE(WaitUntil([&] { return client.GetConnectionStatus() == c.Status; })) << c.Address;
+        client.Disconnect();
+    }
+    server.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return server.GetListeningPort() == 0; }));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Server listening on port " + port), std::string::npos);
 }
 
 // A raw socket speaking the frames by hand.

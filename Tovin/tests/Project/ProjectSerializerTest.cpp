@@ -293,6 +293,41 @@ TEST_F(ProjectSerializerTest, UnusablePhysicsValuesKeepTheirDefaults)
     }
 }
 
+// The network section after the tags: absent it is the loopback address; an address the server could not
+// listen on is refused, naming the file and the value, and the rest of the file still applies.
+TEST_F(ProjectSerializerTest, ListenAddressIsReadOrRefused)
+{
+    struct Case {
+        const char* Address; // null: the file ends after the tags
+        const char* Expected;
+        bool Refused;
+    };
+    for (const Case& c : {Case{nullptr, "127.0.0.1", false}, Case{"0.0.0.0", "0.0.0.0", false}, Case{"::1", "::1", false},
+                          Case{"[::1]", "[::1]", false}, Case{"127.0.0.2", "127.0.0.2", false},
+                          Case{"localhost", "127.0.0.1", true}, Case{"127.0.0.1:8080", "127.0.0.1", true},
+                          Case{"999.1.1.1", "127.0.0.1", true}, Case{"", "127.0.0.1", true}}) {
+        const std::string what = c.Address ? c.Address : "(none)";
+        SetUp();
+        m_Log.Clear();
+        ByteBuilder bytes = Golden();
+        if (c.Address)
+            bytes.Str(c.Address);
+        ASSERT_TRUE(Read(bytes)) << what;
+        EXPECT_EQ(m_Project->Config.NetworkListenAddress, c.Expected) << what;
+        EXPECT_EQ(PhysicsLayerManager::GetLayerCount(), 2u) << what;
+        const std::string refusal = fmt::format("error: [Project] Project file '{}': Network.ListenAddress '{}' at byte 114 "
+                                                "is not a numeric IP address; the server listens on 127.0.0.1",
+                                                TdatPath().string(), what);
+        EXPECT_EQ(m_Log.Contains(refusal), c.Refused) << m_Log.Text();
+    }
+    // A section cut inside its text is damage like any other.
+    ByteBuilder cut = Golden();
+    cut.U64(9).Raw("::1");
+    m_Log.Clear();
+    EXPECT_FALSE(Read(cut));
+    EXPECT_TRUE(m_Log.Contains("Network.ListenAddress at byte 114")) << m_Log.Text();
+}
+
 TEST(ProjectTest, AssetDirectoryOfTheActiveProject)
 {
     Ref<Project> project = Ref<Project>::Create();

@@ -134,8 +134,11 @@ TEST_F(FFmpegWriterTest, ALostImageIsReplacedByThePreviousFrameSoTheCountHolds)
 
 TEST_F(FFmpegWriterTest, ASlowEncoderHoldsTheCallerBackWithoutLosingFrames)
 {
+    // Frames of 1 MiB: a few fill what the pipe to the encoder holds, so the encoder falls behind.
+    m_Config.Cameras[0].VideoWidth = 512;
+    m_Config.Cameras[0].VideoHeight = 512;
     ScopedFFmpeg fake(FakeFFmpeg("reads-slowly"));
-    ScopedEnvironment frameBytes("TV_FAKE_FRAME_BYTES", std::to_string(64 * 48 * 4));
+    ScopedEnvironment frameBytes("TV_FAKE_FRAME_BYTES", std::to_string(512 * 512 * 4));
     ScopedFramePainter painter;
     Data::FFmpegWriter writer(false);
     ASSERT_TRUE(writer.Initialize(&m_State, m_Config, 0));

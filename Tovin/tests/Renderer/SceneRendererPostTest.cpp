@@ -16,6 +16,7 @@
 #include "Tovin/Renderer/Framebuffer.h"
 #include "Tovin/Renderer/Image.h"
 #include "Tovin/Renderer/Material.h"
+#include "Tovin/Renderer/MaterialPass.h"
 #include "Tovin/Renderer/MeshFactory.h"
 #include "Tovin/Renderer/PipelineCompute.h"
 #include "Tovin/Renderer/RenderCommandQueue.h"
@@ -229,18 +230,21 @@ TEST_F(SceneRendererPostTest, AntiAliasingRebindsTheFinalImageAndPushesBothBlock
     Create(256, 144);
     const SceneRendererResources& r = m_Renderer->GetResources();
     // Inputs left pointing elsewhere are set again by the frame.
-    r.SMAAEdgeDetectionPass->SetInput("u_InputTex", r.SMAAEdgesImage);
-    r.SMAABlendPass->SetInput("o_Output", r.SMAATempInputImage);
+    r.SMAAEdgeMaterialPass->SetInput("u_InputTex", r.SMAAEdgesImage);
+    r.SMAABlendMaterialPass->SetInput("u_InputTex", r.SMAAWeightsImage);
     const std::string trace = Frame();
     const std::vector<std::string> smaa = Section(trace, "SMAA");
-    EXPECT_EQ(Lines(smaa, "dispatch"), (std::vector<std::string>{"dispatch 32 18 1", "dispatch 8 5 1"}));
+    EXPECT_TRUE(Lines(smaa, "dispatch").empty());
+    EXPECT_EQ(Lines(smaa, "drawIndexed").size(), 3u) << "edges, weights and blending: a full-screen draw each";
     const SmaaEdgeParams edge{{1.0f / 256.0f, 1.0f / 144.0f, 256.0f, 144.0f}, 0, 0.1f, 2.0f};
     const SmaaBlendParams blend{{1.0f / 256.0f, 1.0f / 144.0f, 256.0f, 144.0f}, 0, 0.1f, 0.25f, 2.0f};
-    EXPECT_EQ(Lines(smaa, "setPushConstants"), (std::vector<std::string>{Push(edge), Push(blend)}));
-    EXPECT_EQ(r.SMAAEdgeDetectionPass->GetDescriptorSetManager().GetInput("u_InputTex"), FinalImage());
-    EXPECT_EQ(r.SMAAEdgeDetectionPass->GetDescriptorSetManager().GetInput("o_ColorCopy"), r.SMAATempInputImage);
-    EXPECT_EQ(r.SMAABlendPass->GetDescriptorSetManager().GetInput("u_InputTex"), r.SMAATempInputImage);
-    EXPECT_EQ(r.SMAABlendPass->GetDescriptorSetManager().GetInput("o_Output"), FinalImage());
+    EXPECT_EQ(Lines(smaa, "setPushConstants"), (std::vector<std::string>{Push(edge), Push(blend), Push(blend)}));
+    EXPECT_EQ(r.SMAAEdgeMaterialPass->GetDescriptorSetManager().GetInput("u_InputTex"), FinalImage());
+    EXPECT_EQ(r.SMAAEdgeRenderPass->GetOutput(1), r.SMAATempInputImage) << "the edge pass copies the final image";
+    EXPECT_EQ(r.SMAAWeightsMaterialPass->GetDescriptorSetManager().GetInput("u_EdgesTex"), r.SMAAEdgesImage);
+    EXPECT_EQ(r.SMAABlendMaterialPass->GetDescriptorSetManager().GetInput("u_InputTex"), r.SMAATempInputImage);
+    EXPECT_EQ(r.SMAABlendMaterialPass->GetDescriptorSetManager().GetInput("u_WeightsTex"), r.SMAAWeightsImage);
+    EXPECT_EQ(r.SMAABlendRenderPass->GetOutput(0), FinalImage());
 
     m_Renderer->GetSMAASettings().Enabled = false;
     EXPECT_EQ(Frame().find("\"SMAA\""), std::string::npos);
@@ -259,7 +263,7 @@ TEST_F(SceneRendererPostTest, ATinyRenderSizeDispatchesAtLeastOneGroupEverywhere
         EXPECT_TRUE(x > 0 && y > 0 && z > 0) << line;
     }
     const SceneRendererResources& r = m_Renderer->GetResources();
-    for (const Ref<Image2D>& image : {r.SMAAEdgesImage, r.SMAATempInputImage, r.GTAOImage, r.SSRImage, FinalImage(),
+    for (const Ref<Image2D>& image : {r.SMAAEdgesImage, r.SMAATempInputImage, r.SMAAWeightsImage, r.GTAOImage, r.SSRImage, FinalImage(),
                                       r.BloomTextures[2]->GetImage(), r.DOFRenderPass->GetOutput(0)})
         EXPECT_TRUE(image->GetWidth() > 0 && image->GetHeight() > 0) << image->GetSpecification().DebugName;
 }

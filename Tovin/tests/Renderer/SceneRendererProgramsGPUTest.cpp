@@ -42,6 +42,7 @@ const Target kDepthOnly { {}, true };
 const Target kGeometry { { rhi::Format::RGBA16_FLOAT, rhi::Format::RGBA16_FLOAT, rhi::Format::RGBA8_UNORM }, true };
 const Target kColorDepth { { rhi::Format::RGBA16_FLOAT }, true };
 const Target kColor { { rhi::Format::RGBA16_FLOAT }, false };
+const Target kSmaaEdges { { rhi::Format::RG8_UNORM, rhi::Format::RGBA16_FLOAT }, false };
 
 // Pipeline creation under the validation layer: each graphics program over the vertex layout and the target of
 // every pipeline the scene renderer makes on it, each compute program as a compute pipeline. A vertex input the
@@ -104,11 +105,15 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "JumpFlood_Init", Layout::Quad, &kColor },
         { "JumpFlood_Pass", Layout::Quad, &kColor },
         { "JumpFlood_Composite", Layout::Quad, &kColor },
+        { "SMAA-EdgePass", Layout::Quad, &kSmaaEdges },
+        { "SMAA-WeightsPass", Layout::Quad, &kColor },
+        { "SMAA-BlendPass", Layout::Quad, &kColor },
     };
     const std::map<std::string, std::string> paths = {
         { "SceneComposite", "PostProcessing/SceneComposite.glsl" }, { "DOF", "PostProcessing/DOF.glsl" },
         { "EdgeDetection", "PostProcessing/EdgeDetection.glsl" },   { "SSR-Composite", "PostProcessing/SSR-Composite.glsl" },
-        { "AO-Composite", "PostProcessing/AO-Composite.glsl" },
+        { "AO-Composite", "PostProcessing/AO-Composite.glsl" },           { "SMAA-EdgePass", "PostProcessing/SMAA-EdgePass.glsl" },
+        { "SMAA-WeightsPass", "PostProcessing/SMAA-WeightsPass.glsl" }, { "SMAA-BlendPass", "PostProcessing/SMAA-BlendPass.glsl" },
     };
     auto pathOf = [&](const std::string& program) {
         auto it = paths.find(program);

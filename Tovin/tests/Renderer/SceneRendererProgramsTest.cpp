@@ -128,6 +128,10 @@ const std::vector<Program>& ScenePrograms()
           { { "o_Edges", 'S' }, { "u_InputTex", 'T' }, { "o_ColorCopy", 'S' } }, {}, 28 },
         { "Resources/Shaders/PostProcessing/SMAA-BlendAndResolve.glsl", {},
           { { "o_Output", 'S' }, { "u_InputTex", 'T' }, { "u_AreaTex", 'T' }, { "u_SearchTex", 'T' }, { "u_EdgesTex", 'T' } }, {}, 32 },
+        { "Resources/Shaders/PostProcessing/SMAA-EdgePass.glsl", {}, { { "u_InputTex", 'T' } }, {}, 28 },
+        { "Resources/Shaders/PostProcessing/SMAA-WeightsPass.glsl", {},
+          { { "u_EdgesTex", 'T' }, { "u_AreaTex", 'T' }, { "u_SearchTex", 'T' } }, {}, 32 },
+        { "Resources/Shaders/PostProcessing/SMAA-BlendPass.glsl", {}, { { "u_InputTex", 'T' }, { "u_WeightsTex", 'T' } }, {}, 32 },
     };
     return programs;
 }
@@ -166,7 +170,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 34u);
+    ASSERT_EQ(ScenePrograms().size(), 37u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

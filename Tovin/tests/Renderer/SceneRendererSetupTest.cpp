@@ -94,9 +94,10 @@ TEST_F(SceneRendererSetupTest, RuntimeSpecificationBuildsTwoCascadesWithoutTheOu
         << "2D items are depth-tested against the scene";
     EXPECT_EQ(r.SpotShadowAnimMaterialPass->GetSpecification().DebugName, "SpotShadowMap-Anim");
     EXPECT_EQ(r.SpotShadowAnimMaterialPass->GetPipeline(), r.SpotShadowAnimPipeline);
-    // Render size 1920 x 1080 at Init.
-    EXPECT_EQ(r.SMAAEdgeWorkGroups, glm::uvec3(240, 135, 1));
-    EXPECT_EQ(r.SMAABlendWorkGroups, glm::uvec3(60, 34, 1));
+    // Anti-aliasing at the render size (1920 x 1080 at Init), drawn back onto the final image.
+    EXPECT_EQ(r.SMAAWeightsImage->GetWidth(), 1920u);
+    EXPECT_EQ(r.SMAAWeightsImage->GetHeight(), 1080u);
+    EXPECT_EQ(r.SMAABlendRenderPass->GetOutput(0), r.CompositeRenderPass->GetOutput(0));
 }
 
 TEST_F(SceneRendererSetupTest, CaptureRenderersAreReadyAtOnceAndShareTheirShadowImages)

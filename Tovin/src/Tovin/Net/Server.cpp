@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "Tovin/Core/Log.h"
+#include "Tovin/Project/Project.h"
 
 namespace Tovin::Net {
 
@@ -62,6 +63,15 @@ void Server::SetListenAddress(const IPAddress& address)
 {
     std::lock_guard lock(m_Mutex);
     m_ListenAddress = address;
+}
+
+IPAddress Server::ProjectListenAddress()
+{
+    // The project reader refused anything that does not parse.
+    if (const Ref<Project> project = Project::GetActive())
+        if (const std::optional<IPAddress> address = IPAddress::Parse(project->Config.NetworkListenAddress))
+            return *address;
+    return IPAddress::Loopback(0);
 }
 
 void Server::SendBufferToAllClients(Buffer buffer, uint32_t excludedClient, bool reliable)

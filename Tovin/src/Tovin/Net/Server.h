@@ -44,6 +44,8 @@ public:
     void Stop();
     // The address the next Start listens on (its port is Start's).
     void SetListenAddress(const IPAddress& address);
+    // The active project's "Network.ListenAddress"; the loopback address without a project.
+    static IPAddress ProjectListenAddress();
 
     void SendBufferToAllClients(Buffer buffer, uint32_t excludedClient = 0, bool reliable = true);
     void SendStringToAllClients(std::string_view text, uint32_t excludedClient = 0, bool reliable = true);

@@ -15,6 +15,7 @@ struct ProjectConfig {
     uint32_t PhysicsAPIType = 0;                     // 0: the only physics backend
     std::filesystem::path ProjectDirectory;          // absolute; the project file's directory
     AssetHandle StartScene;                          // a fresh random handle until the project file sets it
+    std::string NetworkListenAddress = "127.0.0.1";  // where a script's network server listens
 
     // Carried for the editor; nothing in the player reads them.
     std::string Name;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Tovin/Asset/AssetTypes.h"
@@ -28,12 +29,21 @@ struct ProjectFile {
         bool KeepsCurrentLevel = false;
     };
 
+    // Where a script's network server listens unless the project names another address.
+    static constexpr const char* DefaultListenAddress = "127.0.0.1";
+
     uint32_t Version = CurrentVersion;
     AssetHandle StartScene = 0;
     double StreamingThreshold = 0.0; // seconds; longer sound-bank entries are streamed
     PhysicsSettings Physics;
     std::vector<Layer> Layers;       // in layer order, after "Default"
     std::vector<Tag> Tags;
+    // "Network.ListenAddress": a numeric IPv4 or IPv6 address without a port, the file's last field. A file
+    // that ends after the tags has none and gets the default.
+    std::string ListenAddress = DefaultListenAddress;
+
+    // "1.2.3.4", "::1" or "[::1]": what the server can listen on; no host names, no port.
+    static bool IsListenAddress(std::string_view text);
 };
 
 } // namespace Tovin

@@ -124,6 +124,26 @@ namespace {
         }
         return true;
     }
+
+    // The network section follows the tags; a file written before it had one ends there. An address the
+    // server could not listen on is refused and the default kept, as a bad physics field is.
+    bool ReadNetwork(ProjectFileCursor& in, std::string& listenAddress)
+    {
+        if (in.Left() == 0)
+            return true;
+        const uint64_t at = in.Position();
+        std::string address;
+        if (!in.ReadString(address, "Network.ListenAddress"))
+            return false;
+        if (!ProjectFile::IsListenAddress(address)) {
+            TV_CORE_ERROR_TAG("Project", "Project file '{}': Network.ListenAddress '{}' at byte {} is not a numeric IP "
+                              "address; the server listens on {}", in.Path().string(), address, at,
+                              ProjectFile::DefaultListenAddress);
+            return true;
+        }
+        listenAddress = std::move(address);
+        return true;
+    }
 }
 
 LogSeverity ProjectSerializer::LevelFromName(const std::string& name)
@@ -169,7 +189,8 @@ bool ProjectSerializer::ReadProjectFile(const std::filesystem::path& filepath, P
     if (!in.Read(startScene, "header") || !in.Read(file.StreamingThreshold, "header"))
         return false;
     file.StartScene = startScene;
-    return ReadPhysics(in, file.Physics) && ReadLayers(in, file.Layers) && ReadTags(in, file.Tags);
+    return ReadPhysics(in, file.Physics) && ReadLayers(in, file.Layers) && ReadTags(in, file.Tags)
+        && ReadNetwork(in, file.ListenAddress);
 }
 
 bool ProjectSerializer::Deserialize(const std::filesystem::path& filepath, std::string* damage)
@@ -193,6 +214,7 @@ void ProjectSerializer::Apply(const std::filesystem::path& filepath, const Proje
 {
     m_Project->Config.ProjectDirectory = filepath.parent_path();
     m_Project->Config.StartScene = file.StartScene;
+    m_Project->Config.NetworkListenAddress = file.ListenAddress;
     ProjectServices::FileRead(file); // the audio engine takes the streaming threshold
     PhysicsSettings::Get() = file.Physics;
 

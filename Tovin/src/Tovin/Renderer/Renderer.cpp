@@ -26,6 +26,7 @@ namespace {
 
     std::atomic<uint32_t> s_CurrentFrameIndex = 0;
     std::atomic<uint32_t> s_SubmissionFrameIndex = 0;
+    std::atomic<uint64_t> s_QueueSwapCount = 0;
     std::atomic<uint32_t> s_RTCurrentFrameIndex = 0;
 
     std::atomic<uint32_t> s_DrawCallCount = 0;
@@ -156,8 +157,11 @@ void Renderer::Shutdown()
 uint32_t Renderer::SwapQueues()
 {
     s_SubmissionFrameIndex.store(GetCurrentFrameIndex());
+    s_QueueSwapCount.fetch_add(1);
     return s_RenderCommandQueueSubmissionIndex.fetch_xor(1);
 }
+
+uint64_t Renderer::GetQueueSwapCount() { return s_QueueSwapCount.load(); }
 
 void Renderer::RenderThreadLoop(RenderThread* renderThread)
 {

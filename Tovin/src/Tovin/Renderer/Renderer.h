@@ -267,6 +267,9 @@ public:
 
     // Main thread, only through RenderThread::NextFrame. Returns the previous submission index.
     static uint32_t SwapQueues();
+    // How many times the queues were swapped: a command submitted while this reads n has been handed to the
+    // render thread once it reads more. Any thread.
+    static uint64_t GetQueueSwapCount();
     static void RenderThreadLoop(RenderThread* renderThread);
     static void RunRenderCommandsInline(RenderThread* renderThread);
     static RenderThreadTimings& GetRenderThreadTimings();

@@ -21,6 +21,7 @@
 #include "Tovin/Renderer/SceneRenderer/SceneRendererResources.h"
 #include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
 #include "Tovin/Renderer/SceneRenderer/ScreenSpaceParams.h"
+#include "Tovin/Renderer/SceneRenderer/StaticCullCache.h"
 #include "Tovin/Scene/LightEnvironment.h"
 
 namespace Tovin {
@@ -202,8 +203,6 @@ private:
 
 public:
     static uint32_t ShadowMapSizeFor(uint32_t resolution);
-    static glm::uvec3 SMAAEdgeGroups(uint32_t width, uint32_t height);
-    static glm::uvec3 SMAABlendGroups(uint32_t width, uint32_t height);
 
 private:
     Ref<Scene> m_Scene;
@@ -245,6 +244,7 @@ private:
     MeshDrawEntry m_SubmitFields;            // the entry fields of the last submissions, kept to spare
     StaticDrawEntry m_SubmitStaticFields;    // reference counting; emptied by the flush
     BoxSphere m_SubmitBox;                   // the last submitted submesh's box and its sphere part
+    StaticCullCache m_StaticCulling;         // the last frame's answers for the static submissions
 
     // Screen-space passes (SceneRendererScreenSpace.cpp), recorded by the flush after the depth pre-pass and
     // the geometry pass.

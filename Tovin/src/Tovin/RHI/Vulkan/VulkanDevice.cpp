@@ -5,6 +5,7 @@
 
 #include <vulkan/vulkan.hpp>
 
+#include "Tovin/RHI/Vulkan/SamplerAnisotropy.h"
 #include "Tovin/RHI/Vulkan/VulkanCommandList.h"
 
 namespace rhi::vulkan {
@@ -296,9 +297,10 @@ SamplerHandle Device::createSampler(const SamplerDesc& desc)
     info.addressModeV = ToVk(desc.addressV);
     info.addressModeW = ToVk(desc.addressW);
     info.mipLodBias = desc.mipBias;
-    // Anisotropy filters whatever the filter modes say: a sampler with no linear filter stays a point sampler.
-    info.anisotropyEnable = desc.maxAnisotropy > 1.f && (desc.minFilter || desc.magFilter || desc.mipFilter);
-    info.maxAnisotropy = std::min(desc.maxAnisotropy, m_Context->properties.limits.maxSamplerAnisotropy);
+    const SamplerAnisotropy anisotropy = ChooseSamplerAnisotropy(desc, m_Context->properties.deviceType,
+                                                                 m_Context->properties.limits.maxSamplerAnisotropy);
+    info.anisotropyEnable = anisotropy.Enable;
+    info.maxAnisotropy = anisotropy.Max;
     info.compareEnable = desc.reductionType == SamplerReductionType::Comparison;
     info.compareOp = VK_COMPARE_OP_GREATER_OR_EQUAL;
     info.maxLod = VK_LOD_CLAMP_NONE;

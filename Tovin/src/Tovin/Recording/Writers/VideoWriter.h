@@ -20,8 +20,6 @@ struct EpisodeVideoInfo {
     double ToTimestamp = 0.0;
 };
 
-struct EncodedFrame;
-
 // Writes one camera's frames as a video or image stream. Main thread, except where an implementation
 // says otherwise; IsBacklogged may be asked while the writer's own threads run.
 class VideoWriter {
@@ -34,7 +32,6 @@ public:
     virtual void BeginEpisode(uint32_t episode) = 0;
     virtual void EndEpisode(bool success) = 0;
     virtual bool WriteFrame(const StepContext& tick, uint32_t frameIndex) = 0;
-    virtual void ProcessPending(EncodedFrame&) {}
     virtual bool IsBacklogged() const = 0;
     virtual EpisodeVideoInfo GetEpisodeVideoInfo() const = 0;
 

@@ -73,22 +73,28 @@ uint32_t SceneDrawLists::AppendTransform(const glm::mat4& matrix)
     return index;
 }
 
-bool SceneDrawLists::FileShadowCaster(const DrawKey& key, uint32_t index, const BoundingSphere& sphere,
-                                      const ShadowCulling& culling)
+ShadowMasks SceneDrawLists::ShadowReach(const BoundingSphere& sphere, const ShadowCulling& culling)
 {
-    // The lists the sphere reaches first, so that the key's record is looked up once and only when needed.
     static_assert(ShadowCascadeCount <= 32 && MaxSpotShadows <= 32);
-    uint32_t cascadeMask = 0, spotMask = 0;
+    ShadowMasks masks;
     const size_t cascades = std::min<size_t>(culling.Cascades.size(), ShadowCascadeCount);
     const bool packed = culling.PackedCascades.size() >= cascades;
     for (size_t c = 0; c < cascades; c++)
         if (!culling.Enabled || (packed ? culling.PackedCascades[c].ContainsSphere(sphere.Centre, sphere.Radius)
                                         : culling.Cascades[c].ContainsSphere(sphere.Centre, sphere.Radius)))
-            cascadeMask |= 1u << c;
+            masks.Cascades |= 1u << c;
     const size_t spots = std::min<size_t>(culling.Spots.size(), MaxSpotShadows);
     for (size_t s = 0; s < spots; s++)
         if (!culling.Enabled || SphereInsideFrustum(culling.Spots[s].Planes, sphere.Centre, sphere.Radius))
-            spotMask |= 1u << s;
+            masks.Spots |= 1u << s;
+    return masks;
+}
+
+bool SceneDrawLists::FileShadowCaster(const DrawKey& key, uint32_t index, ShadowMasks masks)
+{
+    // The lists the sphere reaches are known first, so that the key's record is looked up once and only when
+    // needed.
+    uint32_t cascadeMask = masks.Cascades, spotMask = masks.Spots;
     if ((cascadeMask | spotMask) == 0 || m_ObjectIndexCount >= MaxObjectIndexes)
         return false;
 
@@ -148,7 +154,7 @@ bool SceneDrawLists::AddMesh(const DrawKey& key, const MeshDrawEntry& fields, co
             selected.InstanceOffset = instance;
     }
 
-    if (material.CastsShadows && FileShadowCaster(key, index, worldSphere, culling)) {
+    if (material.CastsShadows && FileShadowCaster(key, index, ShadowReach(worldSphere, culling))) {
         MeshDrawEntry& shadow = UpdateEntry(Shadow, m_MeshCaches[ShadowList], key, fields);
         shadow.InstanceCount++;
         shadow.IsRigged = fields.IsRigged;
@@ -159,6 +165,13 @@ bool SceneDrawLists::AddMesh(const DrawKey& key, const MeshDrawEntry& fields, co
 bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
                                    const glm::mat4& world, const BoundingSphere& worldSphere, bool visible,
                                    const ShadowCulling& culling)
+{
+    return AddStaticInstance(key, fields, material, world, visible,
+                             material.CastsShadows ? ShadowReach(worldSphere, culling) : ShadowMasks{});
+}
+
+bool SceneDrawLists::AddStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                                       const glm::mat4& world, bool visible, ShadowMasks masks)
 {
     if (!ReserveInstance())
         return false;
@@ -175,7 +188,7 @@ bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fi
             m_CameraInstances++;
         }
     }
-    if (material.CastsShadows && FileShadowCaster(key, index, worldSphere, culling))
+    if (material.CastsShadows && FileShadowCaster(key, index, masks))
         UpdateEntry(StaticShadow, m_StaticCaches[ShadowList], key, fields).InstanceCount++;
     return true;
 }

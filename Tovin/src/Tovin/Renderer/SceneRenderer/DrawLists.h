@@ -112,6 +112,14 @@ struct ShadowCulling {
     std::span<const PackedPlanes> PackedCascades = {};
 };
 
+// The shadow lists a caster's sphere reaches: bit c for cascade c, bit s for spot candidate s.
+struct ShadowMasks {
+    uint32_t Cascades = 0;
+    uint32_t Spots = 0;
+
+    bool operator==(const ShadowMasks& other) const = default;
+};
+
 // The frame's draw lists: filled by the submissions, turned into the object-index and bone arrays by the
 // upload, read by the passes in key order, and cleared by the flush. Main thread; no locks.
 class SceneDrawLists {
@@ -129,6 +137,12 @@ public:
     // whether visible or not.
     bool AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material, const glm::mat4& world,
                        const BoundingSphere& worldSphere, bool visible, const ShadowCulling& culling);
+    // AddStaticMesh with the culling already done: masks are the lists the instance casts into (none for a
+    // material that casts no shadow), as ShadowReach gives them.
+    bool AddStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                           const glm::mat4& world, bool visible, ShadowMasks masks);
+    // The cascades and spot candidates whose volumes the sphere reaches (every one with culling off).
+    static ShadowMasks ShadowReach(const BoundingSphere& sphere, const ShadowCulling& culling);
     bool AddCollider(const DrawKey& key, const MeshDrawEntry& fields, const glm::mat4& transform);
     bool AddStaticCollider(const DrawKey& key, const StaticDrawEntry& fields, const glm::mat4& world);
 
@@ -184,8 +198,8 @@ private:
     // Room in the instance buffers for one more instance and its camera index.
     bool ReserveInstance();
     uint32_t AppendTransform(const glm::mat4& matrix);
-    // Files the index in the shadow lists the sphere reaches; true when it reached any.
-    bool FileShadowCaster(const DrawKey& key, uint32_t index, const BoundingSphere& sphere, const ShadowCulling& culling);
+    // Files the index in the shadow lists of the masks; true when they name any and the index was filed.
+    bool FileShadowCaster(const DrawKey& key, uint32_t index, ShadowMasks masks);
 
     enum MeshList { OpaqueList, TransparentList, SelectedList, ShadowList, ColliderList, MeshListCount };
     KeyCache<MeshDrawEntry> m_MeshCaches[MeshListCount];

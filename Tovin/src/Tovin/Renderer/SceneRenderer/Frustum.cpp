@@ -37,15 +37,6 @@ BoxSphere BoxSphere::Of(const glm::vec3& min, const glm::vec3& max)
     return {min, max, (min + max) * 0.5f, glm::length(max - min) * 0.5f};
 }
 
-BoundingSphere WorldBoundingSphere(const BoxSphere& box, const glm::mat4& world)
-{
-    // The square root of the largest squared length is the largest length, with one root instead of three.
-    const float scale = std::sqrt(std::max({glm::dot(glm::vec3(world[0]), glm::vec3(world[0])),
-                                            glm::dot(glm::vec3(world[1]), glm::vec3(world[1])),
-                                            glm::dot(glm::vec3(world[2]), glm::vec3(world[2]))}));
-    return {glm::vec3(world * glm::vec4(box.Centre, 1.0f)), box.HalfDiagonal * scale};
-}
-
 BoundingSphere WorldBoundingSphere(const glm::vec3& min, const glm::vec3& max, const glm::mat4& world)
 {
     return WorldBoundingSphere(BoxSphere::Of(min, max), world);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -93,7 +94,22 @@ struct BoxSphere {
         return *this;
     }
 };
-// WorldBoundingSphere of the box, bit for bit.
-BoundingSphere WorldBoundingSphere(const BoxSphere& box, const glm::mat4& world);
+// WorldBoundingSphere of the box, bit for bit. Inline: every submission runs it.
+inline BoundingSphere WorldBoundingSphere(const BoxSphere& box, const glm::mat4& world)
+{
+    // The square root of the largest squared length is the largest length, with one root instead of three.
+    const float x = glm::dot(glm::vec3(world[0]), glm::vec3(world[0]));
+    const float y = glm::dot(glm::vec3(world[1]), glm::vec3(world[1]));
+    const float z = glm::dot(glm::vec3(world[2]), glm::vec3(world[2]));
+    float largest = x;
+    if (largest < y)
+        largest = y;
+    if (largest < z)
+        largest = z;
+    // world * (centre, 1) summed as the matrix product sums it.
+    const glm::vec3 centre = (glm::vec3(world[0]) * box.Centre.x + glm::vec3(world[1]) * box.Centre.y) +
+                             (glm::vec3(world[2]) * box.Centre.z + glm::vec3(world[3]));
+    return {centre, box.HalfDiagonal * std::sqrt(largest)};
+}
 
 } // namespace Tovin

@@ -36,6 +36,7 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
     SceneRendererResources& r = m_Resources;
     m_InScene = true;
     m_LastMaterial = {}; // materials may have changed since the last frame
+    m_StaticCulling.EndFrame(); // the volumes change below; the next static submission compares them
     if (!LatchResources())
         return;
 

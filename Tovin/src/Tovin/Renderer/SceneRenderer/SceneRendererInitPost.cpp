@@ -59,15 +59,8 @@ const glm::mat4& GridTransform()
     return transform;
 }
 
-glm::uvec3 GroupsOf(uint32_t width, uint32_t height, float inverseGroup)
-{
-    return {uint32_t(std::ceil(float(width) * inverseGroup)), uint32_t(std::ceil(float(height) * inverseGroup)), 1u};
-}
-
 } // namespace
 
-glm::uvec3 SceneRenderer::SMAAEdgeGroups(uint32_t width, uint32_t height) { return GroupsOf(width, height, 0.125f); }
-glm::uvec3 SceneRenderer::SMAABlendGroups(uint32_t width, uint32_t height) { return GroupsOf(width, height, 0.03125f); }
 
 void SceneRenderer::InitScreenSpace()
 {
@@ -135,28 +128,44 @@ void SceneRenderer::InitScreenSpace()
     r.CompositeRenderPass = MakeRenderPass("SceneComposite", r.CompositePipeline->GetSpecification().TargetFramebuffer);
     const Ref<Image2D> finalImage = r.CompositeRenderPass->GetOutput(0);
 
-    r.SMAAEdgesImage = MakeImage("SMAA-Edges", ImageFormat::RG8, ImageUsage::Storage);
-    r.SMAATempInputImage = MakeImage("SMAA-TempInput", ImageFormat::RGBA16F, ImageUsage::Storage);
     r.SMAAAreaTexture = MakeTexture("SMAA-AreaTex", ImageFormat::RG8, SamplerWrapMode::Clamp, SamplerFilterMode::Linear, false,
                                     false, SMAATables::AreaWidth, SMAATables::AreaHeight,
                                     Buffer(SMAATables::Area, SMAATables::AreaBytes));
     r.SMAASearchTexture = MakeTexture("SMAA-SearchTex", ImageFormat::RED8UN, SamplerWrapMode::Clamp, SamplerFilterMode::Nearest,
                                       false, false, SMAATables::SearchWidth, SMAATables::SearchHeight,
                                       Buffer(SMAATables::Search, SMAATables::SearchBytes));
-    r.SMAAEdgeDetectionPass = MakeComputePass("SMAA-EdgeDetection", PipelineCompute::Create(GetShader("SMAA-EdgeDetection")));
-    r.SMAAEdgeDetectionPass->SetInput("o_Edges", r.SMAAEdgesImage);
-    r.SMAAEdgeDetectionPass->SetInput("u_InputTex", finalImage);
-    r.SMAAEdgeDetectionPass->SetInput("o_ColorCopy", r.SMAATempInputImage);
-    ValidateAndBake(r.SMAAEdgeDetectionPass);
-    r.SMAABlendPass = MakeComputePass("SMAA-BlendAndResolve", PipelineCompute::Create(GetShader("SMAA-BlendAndResolve")));
-    r.SMAABlendPass->SetInput("o_Output", finalImage);
-    r.SMAABlendPass->SetInput("u_InputTex", r.SMAATempInputImage);
-    r.SMAABlendPass->SetInput("u_AreaTex", r.SMAAAreaTexture);
-    r.SMAABlendPass->SetInput("u_SearchTex", r.SMAASearchTexture);
-    r.SMAABlendPass->SetInput("u_EdgesTex", r.SMAAEdgesImage);
-    ValidateAndBake(r.SMAABlendPass);
-    r.SMAAEdgeWorkGroups = SMAAEdgeGroups(m_Width, m_Height);
-    r.SMAABlendWorkGroups = SMAABlendGroups(m_Width, m_Height);
+    // Each pass draws over a target of its own and writes each pixel of it as it is (nothing cleared, nothing
+    // blended); the caller binds the pass's inputs.
+    auto smaaPass = [&](const char* name, FramebufferSpecification target, Ref<Pipeline>& pipeline,
+                        Ref<RenderPass>& renderPass, Ref<MaterialPass>& materialPass, Ref<Material>& material) {
+        target.Blend = false;
+        pipeline = MakePipeline(name, name, Framebuffer::Create(target), r.QuadLayout, fullscreen);
+        renderPass = MakeRenderPass(name, pipeline->GetSpecification().TargetFramebuffer);
+        materialPass = MakeMaterialPass(name, pipeline);
+        material = Material::Create(GetShader(name), name);
+    };
+    FramebufferSpecification edges = ColorTarget("SMAA-Edges", nullptr, {0, 0, 0, 0}, false, m_Width, m_Height);
+    edges.Attachments = {ImageFormat::RG8, ImageFormat::RGBA16F};
+    smaaPass("SMAA-EdgePass", edges, r.SMAAEdgePipeline, r.SMAAEdgeRenderPass, r.SMAAEdgeMaterialPass,
+             r.SMAAEdgeMaterial);
+    r.SMAAEdgesImage = r.SMAAEdgeRenderPass->GetOutput(0);
+    r.SMAATempInputImage = r.SMAAEdgeRenderPass->GetOutput(1);
+    r.SMAAEdgeMaterialPass->SetInput("u_InputTex", finalImage);
+    ValidateAndBake(r.SMAAEdgeMaterialPass);
+
+    smaaPass("SMAA-WeightsPass", ColorTarget("SMAA-Weights", nullptr, {0, 0, 0, 0}, false, m_Width, m_Height),
+             r.SMAAWeightsPipeline, r.SMAAWeightsRenderPass, r.SMAAWeightsMaterialPass, r.SMAAWeightsMaterial);
+    r.SMAAWeightsImage = r.SMAAWeightsRenderPass->GetOutput(0);
+    r.SMAAWeightsMaterialPass->SetInput("u_EdgesTex", r.SMAAEdgesImage);
+    r.SMAAWeightsMaterialPass->SetInput("u_AreaTex", r.SMAAAreaTexture);
+    r.SMAAWeightsMaterialPass->SetInput("u_SearchTex", r.SMAASearchTexture);
+    ValidateAndBake(r.SMAAWeightsMaterialPass);
+
+    smaaPass("SMAA-BlendPass", ColorTarget("SMAA-Blend", finalImage, {0, 0, 0, 0}, false, m_Width, m_Height),
+             r.SMAABlendPipeline, r.SMAABlendRenderPass, r.SMAABlendMaterialPass, r.SMAABlendMaterial);
+    r.SMAABlendMaterialPass->SetInput("u_InputTex", r.SMAATempInputImage);
+    r.SMAABlendMaterialPass->SetInput("u_WeightsTex", r.SMAAWeightsImage);
+    ValidateAndBake(r.SMAABlendMaterialPass);
 
     r.DOFMaterial = Material::Create(GetShader("DOF"), "POST-DepthOfField");
     r.DOFPipeline = MakePipeline("POST-DepthOfField", "DOF", Framebuffer::Create(PostTarget("POST-DepthOfField", m_Width, m_Height)),

@@ -287,22 +287,30 @@ void SceneRenderer::SMAAPass()
     SceneRendererResources& r = m_Resources;
     const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
     Renderer::BeginTimerQuery(commandBuffer, "SMAA");
-    // The composite colour is copied aside by the edge pass, then resolved back onto itself.
+    // The final image is copied aside by the edge pass, then blended back onto itself.
     const Ref<Image2D> finalImage = r.CompositingFramebuffer->GetImage(0);
-    r.SMAAEdgeDetectionPass->SetInput("u_InputTex", finalImage);
-    r.SMAAEdgeDetectionPass->SetInput("o_ColorCopy", r.SMAATempInputImage);
-    r.SMAABlendPass->SetInput("u_InputTex", r.SMAATempInputImage);
-    r.SMAABlendPass->SetInput("o_Output", finalImage);
+    r.SMAAEdgeMaterialPass->SetInput("u_InputTex", finalImage);
+    r.SMAABlendMaterialPass->SetInput("u_InputTex", r.SMAATempInputImage);
 
     m_SmaaEdgeParams = MakeSmaaEdgeParams(m_SMAASettings, m_Width, m_Height);
-    Renderer::BeginComputePass(commandBuffer, r.SMAAEdgeDetectionPass);
-    Renderer::DispatchCompute(commandBuffer, r.SMAAEdgeDetectionPass, nullptr, r.SMAAEdgeWorkGroups, PushBytes(m_SmaaEdgeParams));
-    Renderer::EndComputePass(commandBuffer, r.SMAAEdgeDetectionPass);
-
     m_SmaaBlendParams = MakeSmaaBlendParams(m_SMAASettings, m_Width, m_Height);
-    Renderer::BeginComputePass(commandBuffer, r.SMAABlendPass);
-    Renderer::DispatchCompute(commandBuffer, r.SMAABlendPass, nullptr, r.SMAABlendWorkGroups, PushBytes(m_SmaaBlendParams));
-    Renderer::EndComputePass(commandBuffer, r.SMAABlendPass);
+    const struct {
+        const Ref<RenderPass>& Target;
+        const Ref<MaterialPass>& Inputs;
+        const Ref<Tovin::Pipeline>& Program;
+        const Ref<Tovin::Material>& Values;
+        Buffer Push;
+    } steps[] = {
+        {r.SMAAEdgeRenderPass, r.SMAAEdgeMaterialPass, r.SMAAEdgePipeline, r.SMAAEdgeMaterial, PushBytes(m_SmaaEdgeParams)},
+        {r.SMAAWeightsRenderPass, r.SMAAWeightsMaterialPass, r.SMAAWeightsPipeline, r.SMAAWeightsMaterial, PushBytes(m_SmaaBlendParams)},
+        {r.SMAABlendRenderPass, r.SMAABlendMaterialPass, r.SMAABlendPipeline, r.SMAABlendMaterial, PushBytes(m_SmaaBlendParams)},
+    };
+    for (const auto& step : steps) {
+        Renderer::BeginRenderPass(commandBuffer, step.Target);
+        Renderer::BindPassPipeline(commandBuffer, step.Inputs);
+        Renderer::SubmitFullscreenQuadWithPushBuffers(commandBuffer, step.Program, step.Values, step.Push, {});
+        Renderer::EndRenderPass(commandBuffer);
+    }
     Renderer::EndTimerQuery(commandBuffer);
 }
 

@@ -47,6 +47,9 @@ void SceneRenderer::ResizeTargets()
         r.AOCompositeRenderPass->GetTargetFramebuffer(),
         r.CompositeRenderPass->GetTargetFramebuffer(),
         r.CompositingFramebuffer,
+        r.SMAAEdgeRenderPass->GetTargetFramebuffer(),
+        r.SMAAWeightsRenderPass->GetTargetFramebuffer(),
+        r.SMAABlendRenderPass->GetTargetFramebuffer(),
         r.JumpFloodCompositeRenderPass ? r.JumpFloodCompositeRenderPass->GetTargetFramebuffer() : nullptr,
         r.DOFRenderPass ? r.DOFRenderPass->GetTargetFramebuffer() : nullptr,
     };
@@ -54,11 +57,7 @@ void SceneRenderer::ResizeTargets()
         if (target)
             target->Resize(w, h);
     r.GeometryColorImage->Resize(w, h);
-    r.SMAAEdgesImage->Resize(w, h);
-    r.SMAATempInputImage->Resize(w, h);
     r.PreIntegrationTexture->Resize(w, h);
-    r.SMAAEdgeWorkGroups = SMAAEdgeGroups(w, h);
-    r.SMAABlendWorkGroups = SMAABlendGroups(w, h);
 
     ResizeHierarchicalDepth();
     ResizePreIntegration();

@@ -151,14 +151,25 @@ struct SceneRendererResources {
     Ref<Pipeline> CompositePipeline;
     Ref<MaterialPass> CompositeMaterialPass;
     Ref<RenderPass> CompositeRenderPass; // "SceneComposite": colour output 0 is the final image
+    // Anti-aliasing: three full-screen draws. The edge pass writes the edges and a copy of the final image (the
+    // two attachments of its target), the weights pass the blending weights, the blend pass the final image.
     Ref<Image2D> SMAAEdgesImage;
     Ref<Image2D> SMAATempInputImage;
+    Ref<Image2D> SMAAWeightsImage;
     Ref<Texture2D> SMAAAreaTexture;
     Ref<Texture2D> SMAASearchTexture;
-    Ref<ComputePass> SMAAEdgeDetectionPass;
-    Ref<ComputePass> SMAABlendPass;
-    glm::uvec3 SMAAEdgeWorkGroups = {1, 1, 1};
-    glm::uvec3 SMAABlendWorkGroups = {1, 1, 1};
+    Ref<Pipeline> SMAAEdgePipeline;
+    Ref<MaterialPass> SMAAEdgeMaterialPass;
+    Ref<Material> SMAAEdgeMaterial;
+    Ref<RenderPass> SMAAEdgeRenderPass;
+    Ref<Pipeline> SMAAWeightsPipeline;
+    Ref<MaterialPass> SMAAWeightsMaterialPass;
+    Ref<Material> SMAAWeightsMaterial;
+    Ref<RenderPass> SMAAWeightsRenderPass;
+    Ref<Pipeline> SMAABlendPipeline;
+    Ref<MaterialPass> SMAABlendMaterialPass;
+    Ref<Material> SMAABlendMaterial;
+    Ref<RenderPass> SMAABlendRenderPass;
     Ref<Material> DOFMaterial;
     Ref<Pipeline> DOFPipeline;
     Ref<MaterialPass> DOFMaterialPass;

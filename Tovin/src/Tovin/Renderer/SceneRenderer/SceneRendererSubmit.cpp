@@ -1,5 +1,7 @@
 #include "Tovin/Renderer/SceneRenderer.h"
 
+#include <cstring>
+
 #include "Tovin/Asset/AssetManager.h"
 #include "Tovin/Asset/MaterialTable.h"
 #include "Tovin/Core/Log.h"
@@ -46,6 +48,14 @@ SubmeshMaterial ChooseMaterial(const MeshAssetBase& mesh, const Submesh& submesh
     }
     last = material;
     return material;
+}
+
+// Bit for bit, which compares the whole matrix in a few wide steps; a matrix equal to the identity only by
+// value (a negative zero) takes the product, which gives the same values.
+bool IsIdentity(const glm::mat4& m)
+{
+    static const glm::mat4 identity(1.0f);
+    return std::memcmp(&m, &identity, sizeof(glm::mat4)) == 0;
 }
 
 } // namespace
@@ -99,20 +109,23 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
     AssignIfOther(fields.MeshSource, meshSource);
     AssignIfOther(fields.MaterialTable, materialTable);
     AssignIfOther(fields.OverrideMaterial, overrideMaterial);
-    const ShadowCulling culling = GetShadowCulling();
+    const CullVolumes volumes{m_Options.EnableFrustumCulling ? &m_FrameData.PackedCameraFrustum : nullptr, GetShadowCulling()};
+    if (!m_StaticCulling.FrameStarted())
+        m_StaticCulling.BeginFrame(volumes);
     const std::vector<Submesh>& submeshes = meshSource->GetSubmeshes();
     // The static mesh's checked selection: every index names a submesh of the source.
     for (uint32_t index : staticMesh->GetSubmeshes()) {
         if (index >= submeshes.size())
             continue;
         const Submesh& submesh = submeshes[index];
-        const glm::mat4 world = transform * submesh.Transform;
+        // Most submeshes sit at their mesh's origin: their world matrix is the submission's own.
+        const glm::mat4 world = IsIdentity(submesh.Transform) ? transform : transform * submesh.Transform;
         const SubmeshMaterial material = ChooseMaterial(*staticMesh, submesh, materialTable, m_LastMaterial);
-        const BoundingSphere sphere = WorldBoundingSphere(m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max), world);
-        const bool visible = !m_Options.EnableFrustumCulling || m_FrameData.PackedCameraFrustum.ContainsSphere(sphere.Centre, sphere.Radius);
+        const StaticCullCache::Answer& culled = m_StaticCulling.Cull(
+            world, m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max), material.CastsShadows, volumes);
         fields.SubmeshIndex = index;
-        m_DrawLists.AddStaticMesh({staticMesh->Handle, material.Handle, index, selected}, fields, material, world, sphere,
-                                  visible, culling);
+        m_DrawLists.AddStaticInstance({staticMesh->Handle, material.Handle, index, selected}, fields, material, world,
+                                      culled.Visible, culled.Masks);
     }
 }
 
@@ -182,6 +195,7 @@ void SceneRenderer::ResetFrame()
         m_DrawLists.Clear();
     }
     m_FrameData.Reset();
+    m_StaticCulling.EndFrame();
     m_LastMaterial = {};
     m_SubmitFields = {};
     m_SubmitStaticFields = {};

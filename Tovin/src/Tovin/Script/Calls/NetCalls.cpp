@@ -206,6 +206,7 @@ void Net_Client_SendBuffer(uint64_t handle, Brenn::InteropArray<uint8_t>* data)
 uint64_t Net_Server_Constructor()
 {
     auto* server = new Net::Server();
+    server->SetListenAddress(Net::Server::ProjectListenAddress());
     ScriptEngine::GetMutable().SetNetworkServer(server);
     return Servers().Add(server);
 }

@@ -1,6 +1,7 @@
 #include "Tovin/SoundGraph/Nodes/WavePlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Tovin/SoundGraph/SoundGraph.h"
@@ -9,6 +10,16 @@ namespace Tovin::SoundGraph {
 
 namespace {
 constexpr float EventValue = 2.0f;
+// Far beyond any wave, and within what a frame count holds.
+constexpr double LastStartFrame = 4.0e18;
+}
+
+int64_t WavePlayer::StartTimeFrame(float seconds)
+{
+    // A start time that is not a number or lies before the wave starts it at its first frame; one beyond
+    // every wave reaches the end at once.
+    const double frame = double(seconds) * SampleRate;
+    return std::isnan(frame) ? 0 : int64_t(std::clamp(frame, 0.0, LastStartFrame));
 }
 
 void WavePlayer::Init()
@@ -81,7 +92,7 @@ void WavePlayer::Process()
             if (Messages)
                 Messages->Push(GraphMessage{FrameIndex ? *FrameIndex : 0, NotInitializedMessage});
         } else {
-            StartFrame = CurrentFrame = int64_t(double(*in_StartTime) * SampleRate);
+            StartFrame = CurrentFrame = StartTimeFrame(*in_StartTime);
             LoopCount = 0;
             ReloadWaveSource();
             if (Source.WaveHandle == 0) {

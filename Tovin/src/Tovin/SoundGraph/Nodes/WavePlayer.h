@@ -46,6 +46,8 @@ public:
     void ReloadWaveSource();
     // Back to the start frame, stopped; "OnFinish" when notify.
     void Stop(bool notify);
+    // The frame "Play" starts at for a StartTime, truncated toward zero, from 0 on.
+    static int64_t StartTimeFrame(float seconds);
 
     const int64_t* in_WaveAsset = nullptr;
     const float* in_StartTime = nullptr;

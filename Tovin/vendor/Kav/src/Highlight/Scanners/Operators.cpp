@@ -51,13 +51,10 @@ namespace {
                                 size_t& pos)
     {
         const size_t start = pos;
-        for (size_t n = std::min<size_t>(3, operators.longestStartingWith(text[start])); n >= 1; --n) {
-            if (text.size() - start < n)
-                continue;
-            if (const int32_t* kind = operators.find(text.substr(start, n))) {
-                pos += n;
-                return { *kind, start, n };
-            }
+        size_t n = 0;
+        if (const int32_t* kind = operators.longestPrefix(text, start, 3, n)) {
+            pos += n;
+            return { *kind, start, n };
         }
         const int32_t kind = punctuation.of(text[start]);
         pos += 1;
@@ -113,11 +110,7 @@ HighlightToken JsxHighlight::lexOperator(std::string_view text, size_t& pos) con
     using namespace JsxTokenKind;
     const size_t start = pos;
     size_t matched = 0;
-    const size_t longest = std::min<size_t>(3, operators.longestStartingWith(text[start]));
-    for (size_t n = 1; n <= longest && n <= text.size() - start; ++n)
-        if (operators.contains(text.substr(start, n)))
-            matched = n;
-    if (matched > 0) {
+    if (operators.longestPrefix(text, start, 3, matched)) {
         pos += matched;
         return { text.substr(start, matched) == "=>" ? Arrow : Operator, start, matched };
     }

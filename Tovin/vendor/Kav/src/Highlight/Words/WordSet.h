@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -31,13 +32,37 @@ public:
             grow();
         place(word, value);
         ++m_Count;
+        list(word, value);
     }
 
     // Replaces the value of a word already there.
     void insertOr(std::string_view word, Value value)
     {
-        if (const Value* slot = find(word))
+        if (const Value* slot = find(word)) {
             *const_cast<Value*>(slot) = value;
+            for (Listed& entry : m_Listed)
+                if (entry.word == word)
+                    entry.value = value;
+        }
+    }
+
+    // The longest entry of at most `maxLength` bytes that `text` holds at `start` (inside the text): its value,
+    // and its length in `length`; nullptr when there is none. The entries of one first byte are compared
+    // longest first, so the first that matches is the answer and no shorter candidate is tried.
+    const Value* longestPrefix(std::string_view text, size_t start, size_t maxLength, size_t& length) const
+    {
+        const uint8_t first = uint8_t(text[start]);
+        const size_t available = std::min(maxLength, text.size() - start);
+        const char* at = text.data() + start;
+        for (size_t i = m_FirstOffsets[first]; i < m_FirstOffsets[first + 1]; ++i) {
+            const Listed& entry = m_Listed[i];
+            const size_t n = entry.word.size();
+            if (n <= available && sameBytes(at, entry.word.data(), n)) {
+                length = n;
+                return &entry.value;
+            }
+        }
+        return nullptr;
     }
 
     const Value* find(std::string_view word) const
@@ -60,8 +85,6 @@ public:
     }
     bool contains(std::string_view word) const { return find(word) != nullptr; }
     size_t size() const { return m_Count; }
-    // The length of the longest entry that starts with `first` (0 for none).
-    size_t longestStartingWith(char first) const { return m_LongestFrom[uint8_t(first)]; }
 
 private:
     static constexpr size_t FilteredBytes = 3;
@@ -71,6 +94,31 @@ private:
         std::string_view word;
         Value value {};
     };
+    struct Listed {
+        std::string_view word;
+        Value value;
+    };
+
+    // Operators are a few bytes long: a loop beats a call.
+    static bool sameBytes(const char* a, const char* b, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    // Keeps the entries ordered by first byte, the longer first among those of one first byte.
+    void list(std::string_view word, Value value)
+    {
+        const uint8_t first = uint8_t(word[0]);
+        size_t at = m_FirstOffsets[first];
+        while (at < m_FirstOffsets[first + 1] && m_Listed[at].word.size() >= word.size())
+            ++at;
+        m_Listed.insert(m_Listed.begin() + std::ptrdiff_t(at), Listed { word, value });
+        for (size_t byte = size_t(first) + 1; byte < m_FirstOffsets.size(); ++byte)
+            ++m_FirstOffsets[byte];
+    }
 
     // The first eight bytes (fewer for a shorter word), the first in the lowest byte. Read with at most two
     // loads that stay inside the word (overlapping where it is shorter than their sum).
@@ -118,8 +166,6 @@ private:
             slot = (slot + 1) & mask;
         m_Slots[slot] = { key, word, value };
         m_LongestWord = std::max(m_LongestWord, word.size());
-        uint8_t& longest = m_LongestFrom[uint8_t(word[0])];
-        longest = uint8_t(std::min<size_t>(255, std::max<size_t>(longest, word.size())));
         for (size_t i = 0; i < word.size() && i < FilteredBytes; ++i)
             m_BytesAt[i][uint8_t(word[i]) >> 6] |= uint64_t(1) << (uint8_t(word[i]) & 63);
     }
@@ -138,7 +184,10 @@ private:
     size_t m_LongestWord = 0;
     // Per position of the first three: which bytes occur there in some entry.
     std::array<std::array<uint64_t, 4>, FilteredBytes> m_BytesAt {};
-    std::array<uint8_t, 256> m_LongestFrom {};
+    // Every entry, by first byte and then longest first; those of first byte b are [m_FirstOffsets[b],
+    // m_FirstOffsets[b + 1]).
+    std::vector<Listed> m_Listed;
+    std::array<uint32_t, 257> m_FirstOffsets {};
 };
 
 // A word set of a highlighter.

@@ -1,0 +1,96 @@
+#include "Tovin/Renderer/SceneRenderer/StaticCullCache.h"
+
+#include <cstring>
+#include <span>
+
+#include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
+
+namespace Tovin {
+
+namespace {
+
+template <typename T>
+bool SameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <typename T>
+bool SameSpan(const std::vector<T>& kept, std::span<const T> now)
+{
+    return kept.size() == now.size() && (now.empty() || std::memcmp(kept.data(), now.data(), now.size() * sizeof(T)) == 0);
+}
+
+// Bit for bit: the answers are a function of the bits.
+bool SameMatrix(const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0; }
+
+} // namespace
+
+bool StaticCullCache::SameVolumes(const CullVolumes& volumes) const
+{
+    if (m_HasCamera != (volumes.Camera != nullptr) || (volumes.Camera && !SameBytes(m_Camera, *volumes.Camera)))
+        return false;
+    const ShadowCulling& shadows = volumes.Shadows;
+    if (m_ShadowsEnabled != shadows.Enabled || !SameSpan(m_Cascades, shadows.Cascades) ||
+        !SameSpan(m_PackedCascades, shadows.PackedCascades) || m_Spots.size() != shadows.Spots.size())
+        return false;
+    for (size_t s = 0; s < m_Spots.size(); s++)
+        if (!SameBytes(m_Spots[s], shadows.Spots[s].Planes))
+            return false;
+    return true;
+}
+
+void StaticCullCache::KeepVolumes(const CullVolumes& volumes)
+{
+    m_HasCamera = volumes.Camera != nullptr;
+    m_Camera = volumes.Camera ? *volumes.Camera : PackedPlanes();
+    const ShadowCulling& shadows = volumes.Shadows;
+    m_ShadowsEnabled = shadows.Enabled;
+    m_Cascades.assign(shadows.Cascades.begin(), shadows.Cascades.end());
+    m_PackedCascades.assign(shadows.PackedCascades.begin(), shadows.PackedCascades.end());
+    m_Spots.clear();
+    for (const SpotShadowCandidate& spot : shadows.Spots)
+        m_Spots.push_back(spot.Planes);
+}
+
+void StaticCullCache::BeginFrame(const CullVolumes& volumes)
+{
+    if (!SameVolumes(volumes)) {
+        KeepVolumes(volumes);
+        m_Valid = 0;
+    }
+    m_Next = 0;
+    m_Started = true;
+}
+
+const StaticCullCache::Answer& StaticCullCache::Cull(const glm::mat4& world, const BoxSphere& box, bool castsShadows,
+                                                     const CullVolumes& volumes)
+{
+    const uint32_t place = m_Next++;
+    Record* record = nullptr;
+    if (place < m_Valid) {
+        record = &m_Records[place];
+        if (record->CastsShadows == castsShadows && record->Min == box.Min && record->Max == box.Max &&
+            SameMatrix(record->World, world))
+            return record->Result;
+    } else if (place == m_Valid) {
+        // Kept only right after the kept places, so that [0, m_Valid) stays whole.
+        if (m_Records.size() <= place)
+            m_Records.resize(place + 1);
+        record = &m_Records[place];
+        m_Valid++;
+    }
+    Answer& answer = record ? record->Result : m_Unkept;
+    const BoundingSphere sphere = WorldBoundingSphere(box, world);
+    answer.Visible = !volumes.Camera || volumes.Camera->ContainsSphere(sphere.Centre, sphere.Radius);
+    answer.Masks = castsShadows ? SceneDrawLists::ShadowReach(sphere, volumes.Shadows) : ShadowMasks{};
+    if (record) {
+        record->World = world;
+        record->Min = box.Min;
+        record->Max = box.Max;
+        record->CastsShadows = castsShadows;
+    }
+    return answer;
+}
+
+} // namespace Tovin

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
+#include "Tovin/Renderer/SceneRenderer/StaticCullCache.h"
+
+using namespace Tovin;
+
+namespace {
+
+glm::mat4 At(float x) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, 0.0f)); }
+
+// A camera that holds x <= 5, cascade 0 that holds x >= 0, cascade 1 everything, and a spot that holds x <= 2.
+struct Volumes {
+    PackedPlanes Camera;
+    std::array<ShadowCasterVolume, 2> Cascades{};
+    std::array<PackedPlanes, 2> PackedCascades{};
+    std::array<SpotShadowCandidate, 1> Spots{};
+
+    Volumes()
+    {
+        const glm::vec4 camera = {-1.0f, 0.0f, 0.0f, 5.0f};
+        Camera = PackedPlanes::Pack(&camera, 1);
+        Cascades[0].Planes[0] = {1.0f, 0.0f, 0.0f, 0.0f};
+        Cascades[0].PlaneCount = 1;
+        for (size_t c = 0; c < Cascades.size(); c++)
+            PackedCascades[c] = PackedPlanes::Pack(Cascades[c].Planes, Cascades[c].PlaneCount);
+        Spots[0].Planes.fill(glm::vec4(0.0f));
+        Spots[0].Planes[0] = {-1.0f, 0.0f, 0.0f, 2.0f};
+    }
+    CullVolumes Get() const { return {&Camera, {Cascades, Spots, true, PackedCascades}}; }
+};
+
+// What a submission tests without the cache.
+StaticCullCache::Answer Tested(const glm::mat4& world, const BoxSphere& box, bool casts, const CullVolumes& volumes)
+{
+    const BoundingSphere sphere = WorldBoundingSphere(box, world);
+    StaticCullCache::Answer answer;
+    answer.Visible = !volumes.Camera || volumes.Camera->ContainsSphere(sphere.Centre, sphere.Radius);
+    if (casts)
+        answer.Masks = SceneDrawLists::ShadowReach(sphere, volumes.Shadows);
+    return answer;
+}
+
+} // namespace
+
+// Frame after frame, with instances that move, boxes that change, a shadow flag that flips and volumes that
+// change between frames, every answer is the one the submission's own tests give.
+TEST(StaticCullCacheTest, EveryAnswerIsTheOneTheTestsGive)
+{
+    Volumes volumes;
+    const BoxSphere unit = BoxSphere::Of(glm::vec3(-0.5f), glm::vec3(0.5f));
+    const BoxSphere wide = BoxSphere::Of(glm::vec3(-3.0f), glm::vec3(3.0f));
+    struct Frame {
+        std::vector<float> Positions;
+        bool WideSecond = false;
+        bool SecondCasts = true;
+        float CameraLimit = 5.0f;
+    };
+    const Frame frames[] = {
+        {{-4.0f, 1.0f, 7.0f}},
+        {{-4.0f, 1.0f, 7.0f}},                       // all kept
+        {{-4.0f, 6.0f, 7.0f}},                       // the second moved out of the camera
+        {{-4.0f, 6.0f, 7.0f}, true},                 // its box grew back into it
+        {{-4.0f, 6.0f, 7.0f}, true, false},          // it casts no more
+        {{-4.0f, 6.0f, 7.0f, 3.0f}, true, false},    // one more, past the kept ones
+        {{-4.0f, 6.0f}, true, false, 10.0f},         // the camera changed
+        {{-4.0f, 6.0f, 7.0f, 3.0f}, true, false, 10.0f},
+    };
+    StaticCullCache cache;
+    for (size_t f = 0; f < std::size(frames); f++) {
+        const Frame& frame = frames[f];
+        const glm::vec4 camera = {-1.0f, 0.0f, 0.0f, frame.CameraLimit};
+        volumes.Camera = PackedPlanes::Pack(&camera, 1);
+        const CullVolumes cull = volumes.Get();
+        cache.BeginFrame(cull);
+        for (size_t i = 0; i < frame.Positions.size(); i++) {
+            const BoxSphere& box = i == 1 && frame.WideSecond ? wide : unit;
+            const bool casts = i != 1 || frame.SecondCasts;
+            const glm::mat4 world = At(frame.Positions[i]);
+            const StaticCullCache::Answer expected = Tested(world, box, casts, cull);
+            const StaticCullCache::Answer& answer = cache.Cull(world, box, casts, cull);
+            EXPECT_EQ(answer.Visible, expected.Visible) << "frame " << f << " instance " << i;
+            EXPECT_EQ(answer.Masks, expected.Masks) << "frame " << f << " instance " << i;
+        }
+        cache.EndFrame();
+    }
+}
+
+// Culling off: every instance is visible and casts into every volume, kept or not.
+TEST(StaticCullCacheTest, CullingOffHoldsEverything)
+{
+    Volumes volumes;
+    CullVolumes cull = volumes.Get();
+    cull.Camera = nullptr;
+    cull.Shadows.Enabled = false;
+    const BoxSphere unit = BoxSphere::Of(glm::vec3(-0.5f), glm::vec3(0.5f));
+    StaticCullCache cache;
+    for (int frame = 0; frame < 2; frame++) {
+        cache.BeginFrame(cull);
+        const StaticCullCache::Answer& answer = cache.Cull(At(-100.0f), unit, true, cull);
+        EXPECT_TRUE(answer.Visible);
+        EXPECT_EQ(answer.Masks, (ShadowMasks{0b11, 0b1}));
+        cache.EndFrame();
+    }
+}
