@@ -20,7 +20,7 @@ namespace {
 using nlohmann::json;
 
 // Enough frames for the scene to start, its arm to reach its goal (after about 50 steps) and the session to finish.
-constexpr uint64_t kFrames = 70;
+constexpr uint64_t kRecordedFrames = 70;
 
 std::string Sql(const std::filesystem::path& path) { return IndependentReader::Literal(path); }
 
@@ -36,9 +36,9 @@ int64_t Repeats(const std::filesystem::path& data, const std::string& column)
 // The player's view of the camera that shows row k's state is the one of frame k + kViewOfRow: a tick's recorders
 // run before its physics step, the view is drawn after it.
 constexpr int64_t kViewOfRow = -1;
-constexpr uint32_t kWidth = 256;
-constexpr uint32_t kHeight = 144;
-constexpr size_t kFrameBytes = size_t(kWidth) * kHeight * 3;
+constexpr uint32_t kRecordedWidth = 256;
+constexpr uint32_t kRecordedHeight = 144;
+constexpr size_t kFrameBytes = size_t(kRecordedWidth) * kRecordedHeight * 3;
 
 // The player's own view of the scene's camera (the recorded one, at the video's size), captured on frame n.
 Buffer ViewCapture(const std::filesystem::path& directory, int64_t n)
@@ -48,14 +48,14 @@ Buffer ViewCapture(const std::filesystem::path& directory, int64_t n)
     ImageFormat format = ImageFormat::RGBA;
     uint32_t width = 0, height = 0;
     Buffer pixels = TextureImporter::ToBufferFromFile(directory / name, format, width, height);
-    return width == kWidth && height == kHeight ? std::move(pixels) : Buffer();
+    return width == kRecordedWidth && height == kRecordedHeight ? std::move(pixels) : Buffer();
 }
 
 // The mean absolute difference, per channel, of decoded video frame k and an RGBA view capture.
 float Difference(const std::vector<uint8_t>& video, size_t k, const Buffer& view)
 {
     double sum = 0.0;
-    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i)
+    for (size_t i = 0; i < size_t(kRecordedWidth) * kRecordedHeight; ++i)
         for (size_t c = 0; c < 3; ++c)
             sum += std::abs(int(video[k * kFrameBytes + i * 3 + c]) - int(view.As<uint8_t>()[i * 4 + c]));
     return float(sum / double(kFrameBytes));
@@ -86,7 +86,7 @@ TEST(RecordingSceneTest, TheSamplesRecordingIsOneSuccessfulEpisodeOfAMovingArm)
     const std::filesystem::path capture = directory.Path() / "capture";
     setenv("TV_CAPTURE_DIR", capture.c_str(), 1);
     setenv("TV_START_SCENE", "1101", 1);
-    const int status = PlaySample({kWidth, kHeight, kFrames, {}});
+    const int status = PlaySample({kRecordedWidth, kRecordedHeight, kRecordedFrames, {}});
     unsetenv("TV_START_SCENE");
     unsetenv("TV_CAPTURE_DIR");
     ASSERT_EQ(status, 0);
