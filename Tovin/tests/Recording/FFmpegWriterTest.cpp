@@ -134,11 +134,14 @@ TEST_F(FFmpegWriterTest, ALostImageIsReplacedByThePreviousFrameSoTheCountHolds)
 
 TEST_F(FFmpegWriterTest, ASlowEncoderHoldsTheCallerBackWithoutLosingFrames)
 {
-    // Frames of 1 MiB: a few fill what the pipe to the encoder holds, so the encoder falls behind.
+    // Frames of 1 MiB, and an encoder that reads nothing until the caller has been held back: the frames pile up
+    // in the writer whatever the two threads' speeds.
     m_Config.Cameras[0].VideoWidth = 512;
     m_Config.Cameras[0].VideoHeight = 512;
     ScopedFFmpeg fake(FakeFFmpeg("reads-slowly"));
     ScopedEnvironment frameBytes("TV_FAKE_FRAME_BYTES", std::to_string(512 * 512 * 4));
+    const std::filesystem::path gate = m_Dir.Path() / "gate";
+    ScopedEnvironment gated("TV_FAKE_GATE", gate.string());
     ScopedFramePainter painter;
     Data::FFmpegWriter writer(false);
     ASSERT_TRUE(writer.Initialize(&m_State, m_Config, 0));
@@ -147,11 +150,15 @@ TEST_F(FFmpegWriterTest, ASlowEncoderHoldsTheCallerBackWithoutLosingFrames)
     bool backlogged = false;
     for (uint32_t k = 0; k < 20; ++k) {
         while (writer.IsBacklogged()) {
+            if (!backlogged)
+                WriteTextFile(gate, "");
             backlogged = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         writer.WriteFrame({}, k);
     }
+    if (!backlogged)
+        WriteTextFile(gate, "");
     writer.EndEpisode(true);
     writer.StopSession();
     EXPECT_TRUE(backlogged);

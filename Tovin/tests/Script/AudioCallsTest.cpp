@@ -33,8 +33,8 @@ Result Call(const char* method, Id... id)
     return CallStatic<Result>(AudioProbe(), method, id...);
 }
 
-// The engine on the manual null device, a registry with the trigger "PlayHum" (no actions) and a scene that
-// is the scripts' and the engine's; the names of the jobs posted are recorded.
+// The engine on the manual null device, initialized, a registry with the trigger "PlayHum" (no actions) and a
+// scene that is the scripts' and the engine's; the names of the jobs posted are recorded.
 class AudioCallsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -42,6 +42,13 @@ protected:
         StartRuntime();
         ScriptCall::ResetReports([] { return std::chrono::steady_clock::time_point{}; });
         MiniAudioEngine::Init(Audio::Graph::DeviceKind::ManualNull);
+        // The engine initializes on its thread and logs when done; a test's LogCapture swaps the loggers, so
+        // that line is written before any test begins.
+        {
+            Audio::AudioThreadFence fence;
+            fence.Begin();
+            fence.Wait();
+        }
         m_Registry->ReadText("Triggers:\n  - {DebugName: PlayHum, Actions: []}\n", "test");
         AudioCommandRegistry::Init(m_Registry);
         ScriptEngine::GetMutable().SetSceneContext(m_Scene);
