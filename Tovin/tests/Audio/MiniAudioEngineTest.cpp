@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -292,24 +293,39 @@ TEST(MiniAudioEngineVoices, StopAllReleasesPendingStartsAndFinishesTheirEvents)
     AudioEngineFixture fixture;
     const CommandID play = fixture.AddTrigger("Two", {AudioEngineFixture::Play(fixture.Config(301)),
                                                       AudioEngineFixture::Play(fixture.Config(301))});
+    // The trigger's job runs, the update of its tick initialises both sources, and the next update starts them:
+    // the check runs first in that next tick, so its StopAll finds both still pending. The audio thread is held
+    // while the jobs are posted, so each lands in the tick it must, however loaded the machine is.
+    std::promise<void> triggerPosted, checkPosted, held, heldAgain;
+    AudioThread::AddTask([&, posted = triggerPosted.get_future().share()] {
+        held.set_value();
+        posted.wait();
+    }, "Hold");
+    held.get_future().wait();
     const EventID event = MiniAudioEngine::PostTrigger(play, 33);
-    ASSERT_NE(event, 0u);
-    // The trigger's job runs, then an update initialises both sources; the StopAll in the same tick drops them.
+    AudioThread::AddTask([&, posted = checkPosted.get_future().share()] {
+        heldAgain.set_value();
+        posted.wait();
+    }, "Hold");
+    triggerPosted.set_value();
+    heldAgain.get_future().wait();
     bool dropped = false;
-    for (int attempt = 0; attempt < 100 && !dropped; ++attempt) {
-        fixture.OnAudioThread([&](MiniAudioEngine& engine) {
-            if (engine.GetPendingStarts().size() != 2)
-                return;
-            MiniAudioEngine::StopAll(false);
-            dropped = true;
-            EXPECT_TRUE(engine.GetPendingStarts().empty());
-            const std::vector<uint32_t> free = FreeIDs(engine);
-            ASSERT_EQ(free.size(), 32u);
-            EXPECT_EQ(std::vector<uint32_t>(free.end() - 2, free.end()), (std::vector<uint32_t>{0, 1}));
-            EXPECT_TRUE(engine.GetActiveSources().empty());
-            EXPECT_FALSE(engine.GetObjectEvents().contains(UUID(33)));
-        });
-    }
+    AudioThread::AddTask([&] {
+        MiniAudioEngine& engine = fixture.Engine();
+        if (engine.GetPendingStarts().size() != 2)
+            return;
+        MiniAudioEngine::StopAll(false);
+        dropped = true;
+        EXPECT_TRUE(engine.GetPendingStarts().empty());
+        const std::vector<uint32_t> free = FreeIDs(engine);
+        ASSERT_EQ(free.size(), 32u);
+        EXPECT_EQ(std::vector<uint32_t>(free.end() - 2, free.end()), (std::vector<uint32_t>{0, 1}));
+        EXPECT_TRUE(engine.GetActiveSources().empty());
+        EXPECT_FALSE(engine.GetObjectEvents().contains(UUID(33)));
+    }, "Test");
+    checkPosted.set_value();
+    fixture.Sync();
+    ASSERT_NE(event, 0u);
     EXPECT_TRUE(dropped);
     EXPECT_EQ(fixture.Engine().GetEventsManager().GetRegistry().GetNumSources(event), 0);
     EXPECT_FALSE(MiniAudioEngine::IsSoundSourcePlaying(33));
