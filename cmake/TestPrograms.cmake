@@ -16,6 +16,8 @@
 #    change the header, and every test source would miss the cache.
 # Called once, after every test program exists.
 
+include(${CMAKE_CURRENT_LIST_DIR}/SourceUnits.cmake)
+
 set(TV_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${TV_PRECOMPILED_HEADERS})
 set(TV_TEST_ENGINE_HEADERS <Tovin/Core/Log.h> <Tovin/Scene/Scene.h> <Tovin/Asset/AssetManager.h>
     <Tovin/Project/Project.h> ${TV_INTERNAL_CALLS_DIR}/ScriptComponents.g.h)
@@ -62,56 +64,9 @@ set(TV_TEST_UNIT_SIZE 8)
 # Sources compiled alone, relative to the repository root.
 set(TV_TEST_SOURCES_ALONE "")
 
-# tovin_join_test_sources(TARGET): the program's C++ sources, in path order, TV_TEST_UNIT_SIZE to a generated
-# unit (build/<tree>/TestUnits/<program>/Unit<N>.cpp) that includes them; the program compiles the units
-# instead. A unit names its sources relative to the repository root, found through -iquote, so its bytes are
-# the same in every checkout and the compiler cache serves one checkout's units to another; __FILE__ in a
-# source reads as it does compiled alone. A unit is written again only when its list changes.
+# tovin_join_test_sources(TARGET): the program's C++ sources, TV_TEST_UNIT_SIZE to a unit under
+# build/<tree>/TestUnits/<program> (tovin_join_sources, cmake/SourceUnits.cmake).
 function(tovin_join_test_sources TARGET_NAME)
-  get_target_property(SOURCES ${TARGET_NAME} SOURCES)
-  get_target_property(TARGET_DIR ${TARGET_NAME} SOURCE_DIR)
-  set(JOINED "")
-  set(KEPT "")
-  foreach(SOURCE ${SOURCES})
-    if(NOT IS_ABSOLUTE ${SOURCE})
-      set(SOURCE ${TARGET_DIR}/${SOURCE})
-    endif()
-    file(RELATIVE_PATH RELATIVE ${CMAKE_SOURCE_DIR} ${SOURCE})
-    if(SOURCE MATCHES "\\.cpp$" AND NOT RELATIVE MATCHES "^\\.\\./" AND NOT RELATIVE IN_LIST TV_TEST_SOURCES_ALONE)
-      list(APPEND JOINED ${RELATIVE})
-    else()
-      list(APPEND KEPT ${SOURCE})
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES JOINED)
-  list(SORT JOINED)
-  set(UNIT_DIR ${CMAKE_BINARY_DIR}/TestUnits/${TARGET_NAME})
-  set(UNITS "")
-  set(TEXT "")
-  set(COUNT 0)
-  list(LENGTH JOINED LEFT)
-  foreach(RELATIVE ${JOINED})
-    string(APPEND TEXT "#include \"${RELATIVE}\"\n")
-    math(EXPR COUNT "${COUNT} + 1")
-    math(EXPR LEFT "${LEFT} - 1")
-    if(COUNT EQUAL TV_TEST_UNIT_SIZE OR LEFT EQUAL 0)
-      list(LENGTH UNITS N)
-      set(UNIT ${UNIT_DIR}/Unit${N}.cpp)
-      set(OLD "")
-      if(EXISTS ${UNIT})
-        file(READ ${UNIT} OLD)
-      endif()
-      if(NOT OLD STREQUAL TEXT)
-        file(WRITE ${UNIT} "${TEXT}")
-      endif()
-      list(APPEND UNITS ${UNIT})
-      set(TEXT "")
-      set(COUNT 0)
-    endif()
-  endforeach()
-  # GCC warns of a test whose fixture sits in an anonymous namespace once the fixture's file is an included one;
-  # compiled alone the same test is not warned of.
-  set_property(TARGET ${TARGET_NAME} PROPERTY SOURCES ${UNITS} ${KEPT})
-  set_source_files_properties(${UNITS} TARGET_DIRECTORY ${TARGET_NAME} PROPERTIES
-                              COMPILE_OPTIONS "-iquote;${CMAKE_SOURCE_DIR};-Wno-subobject-linkage")
+  tovin_join_sources(${TARGET_NAME} ${CMAKE_BINARY_DIR}/TestUnits/${TARGET_NAME} ${TV_TEST_UNIT_SIZE} ""
+                     TV_TEST_SOURCES_ALONE)
 endfunction()
