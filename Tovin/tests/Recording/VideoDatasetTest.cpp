@@ -88,8 +88,12 @@ TEST_F(VideoDatasetTest, AnEncoderThatDiesKeepsEveryDataRowAndNullsItsVideoCells
     ScopedEnvironment frameBytes("TV_FAKE_FRAME_BYTES", std::to_string(64 * 48 * 4));
     LogCapture log;
     RecordTwoEpisodes();
-    EXPECT_NE(log.ConsoleText().find("FFmpeg stopped while writing observation.images.front ("), std::string::npos)
-        << log.ConsoleText();
+    // The pipe holds many frames, so whether a write still finds the encoder gone or the session's close is the
+    // first to see its exit depends on how fast the frames came; either way the failure is reported with its output.
+    const std::string text = log.ConsoleText();
+    EXPECT_TRUE(text.find("FFmpeg stopped while writing observation.images.front (") != std::string::npos ||
+                text.find("FFmpeg failed (exit code 1):") != std::string::npos)
+        << text;
     EXPECT_NE(log.ConsoleText().find("encoder fault at frame 10"), std::string::npos);
     EXPECT_EQ(Episodes(), json::parse(R"([{"n": "30", "f": null, "a": null, "b": null}, {"n": "30", "f": null, "a": null, "b": null}])"));
     EXPECT_FALSE(std::filesystem::exists(m_Rec.Session() / "videos/observation.images.front/chunk-000/file-000.mp4.partial"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "InternalCalls.g.h"
@@ -190,4 +191,11 @@ TEST_F(ScriptCallTest, ANameInAReusedBufferIsItsOwnCall)
     name = "Probe_First";
     ScriptCall(name).ReportWarning("failed");
     EXPECT_TRUE(log.Contains("Probe_First: failed (and 1 more since the last report)")) << log.Text();
+
+    // A writable array is no literal: its text is compared as a string's is.
+    char array[] = "Probe_Array1";
+    ScriptCall(array).ReportWarning("failed");
+    std::memcpy(array, "Probe_Array2", sizeof(array));
+    ScriptCall(array).ReportWarning("failed");
+    EXPECT_EQ(log.Count("Probe_Array2: failed"), 1u) << log.Text();
 }

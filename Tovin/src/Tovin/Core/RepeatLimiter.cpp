@@ -20,16 +20,9 @@ RepeatLimiter::Key& RepeatLimiter::Intern(std::string_view key)
     return it->second;
 }
 
-RepeatLimiter::Verdict RepeatLimiter::Occur(Key& key)
+RepeatLimiter::Verdict RepeatLimiter::OccurLocked(Key& key, int64_t now)
 {
-    const int64_t now = (m_ClockFunction ? m_ClockFunction() : m_Clock()).time_since_epoch().count();
     const int64_t interval = m_Interval.count();
-    // Held back: only the count grows. A line is decided under the lock, where a second thread that saw
-    // the interval end at the same time finds the line already written.
-    if (key.m_Seen.load(std::memory_order_acquire) && now - key.m_LastLine.load(std::memory_order_relaxed) < interval) {
-        key.m_Pending.fetch_add(1, std::memory_order_relaxed);
-        return {};
-    }
     std::lock_guard lock(m_Mutex);
     if (!key.m_Seen.load(std::memory_order_relaxed)) {
         key.m_LastLine.store(now, std::memory_order_relaxed);

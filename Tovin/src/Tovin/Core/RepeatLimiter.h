@@ -49,7 +49,18 @@ public:
 
     Verdict Occur(std::string_view key) { return Occur(Intern(key)); }
     // An occurrence held back within the interval takes no lock.
-    Verdict Occur(Key& key);
+    Verdict Occur(Key& key)
+    {
+        const int64_t now = Now();
+        // Held back: only the count grows. A line is decided under the lock, where a second thread that saw
+        // the interval end at the same time finds the line already written.
+        if (key.m_Seen.load(std::memory_order_acquire) &&
+            now - key.m_LastLine.load(std::memory_order_relaxed) < m_Interval.count()) [[likely]] {
+            key.m_Pending.fetch_add(1, std::memory_order_relaxed);
+            return {};
+        }
+        return OccurLocked(key, now);
+    }
     // The state of that key, made on first use.
     Key& Intern(std::string_view key);
 
@@ -61,6 +72,9 @@ public:
     void Clear();
 
 private:
+    int64_t Now() const { return (m_ClockFunction ? m_ClockFunction() : m_Clock()).time_since_epoch().count(); }
+    Verdict OccurLocked(Key& key, int64_t now);
+
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }

@@ -29,12 +29,13 @@ RepeatLimiter& Limiter() { return *LimiterSlot(); }
 std::atomic<uint64_t> s_LimiterGeneration{1};
 
 // Each thread's keys of the calls it reported last, by where the call's name lies: a call that fails
-// every frame finds its key without the limiter's lock. The text is compared too, so a name from a
-// buffer that was reused for another name finds its own key.
+// every frame finds its key without the limiter's lock. The text of a name that is no literal is
+// compared too, so a name from a buffer that was reused for another name finds its own key.
 struct CachedKey {
     const char* Name = nullptr;
     uint64_t Generation = 0;
     RepeatLimiter::Key* Key = nullptr;
+    bool Literal = false; // found for a literal name
 };
 constexpr size_t kCachedKeys = 64;
 thread_local std::array<CachedKey, kCachedKeys> t_Keys;
@@ -58,14 +59,18 @@ bool SameText(std::string_view a, std::string_view b)
     return true;
 }
 
-RepeatLimiter::Key& KeyOf(std::string_view name)
+RepeatLimiter::Key& KeyOf(std::string_view name, bool literal)
 {
     const uint64_t generation = s_LimiterGeneration.load(std::memory_order_relaxed);
     CachedKey& cached = t_Keys[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kCachedKeys];
-    if (cached.Name == name.data() && cached.Generation == generation && SameText(cached.Key->Text(), name)) [[likely]]
+    // A literal cached at this address is this one: the same text, and the same length unless the cache
+    // holds a name in a buffer that now lies there, which the length or the text tells apart.
+    if (cached.Name == name.data() && cached.Generation == generation &&
+        (literal ? cached.Literal && cached.Key->Text().size() == name.size() : SameText(cached.Key->Text(), name)))
+        [[likely]]
         return *cached.Key;
     RepeatLimiter::Key& key = Limiter().Intern(name);
-    cached = {name.data(), generation, &key};
+    cached = {name.data(), generation, &key, literal};
     return key;
 }
 
@@ -137,7 +142,7 @@ void ScriptCall::ReportError(std::string_view problem)
 
 bool ScriptCall::Admit(uint64_t& heldBack)
 {
-    const RepeatLimiter::Verdict verdict = Limiter().Occur(KeyOf(m_Name));
+    const RepeatLimiter::Verdict verdict = Limiter().Occur(KeyOf(m_Name, m_NameIsLiteral));
     // The count includes this occurrence, which is the one written.
     heldBack = verdict.Repeats > 1 ? verdict.Repeats - 1 : 0;
     return verdict.First || verdict.Repeats > 0;

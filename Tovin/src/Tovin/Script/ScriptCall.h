@@ -41,6 +41,19 @@ public:
         : m_Name(name), m_Where(where)
     {
     }
+    // A literal name (every generated body's): its text never changes where it lies, so a report finds the
+    // name's repeat count by the address alone, without comparing the text.
+    template <size_t N>
+    explicit ScriptCall(const char (&name)[N], std::source_location where = std::source_location::current())
+        : m_Name(name, std::char_traits<char>::length(name)), m_Where(where), m_NameIsLiteral(true)
+    {
+    }
+    // A name in a writable buffer is compared by its text, as any other.
+    template <size_t N>
+    explicit ScriptCall(char (&name)[N], std::source_location where = std::source_location::current())
+        : ScriptCall(std::string_view(name), where)
+    {
+    }
     ScriptCall(const ScriptCall&) = delete;
     ScriptCall& operator=(const ScriptCall&) = delete;
 
@@ -196,6 +209,7 @@ private:
     std::source_location m_Where;
     Tovin::Scene* m_Scene = nullptr;
     bool m_SceneRead = false;
+    bool m_NameIsLiteral = false;
 };
 
 } // namespace Tovin
