@@ -5,7 +5,6 @@
 
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
-#include "Highlight/Tokens/CppHighlight.h"
 #include "Highlight/Tokens/JavaHighlight.h"
 #include "Highlight/Tokens/JsxHighlight.h"
 #include "Highlight/Tokens/PythonHighlight.h"
@@ -50,7 +49,7 @@ namespace {
 
 } // namespace
 
-HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
     using namespace CSharpTokenKind;
     const size_t start = pos;
@@ -69,7 +68,6 @@ HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos
     }
     const char next = nextNonBlank(text, pos, isBlankOrFeed);
     const bool capital = !word.empty() && isUpper(word[0]);
-    const HighlightToken* previous = previousToken(tokens);
     static const WordKinds Groups = groupsOf(
         std::array<std::string_view, 11> { "class", "interface", "struct", "enum", "delegate", "record", "namespace",
                                            "new", "event", "is", "as" },
@@ -93,7 +91,7 @@ HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos
     return token(capital ? ClassName : Identifier, start, pos);
 }
 
-HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
     using namespace JavaTokenKind;
     const size_t start = pos;
@@ -108,7 +106,6 @@ HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, 
         return token(Keyword, start, pos);
     const char next = nextNonBlank(text, pos, isBlankOrFeed);
     const bool capital = !word.empty() && isUpper(word[0]);
-    const HighlightToken* previous = previousToken(tokens);
     static const WordKinds Groups = groupsOf(std::array<std::string_view, 8> {
         "class", "interface", "enum", "record", "new", "extends", "implements", "throws" });
     if (keywordGroups(text, previous, Keyword, Groups) & 1)
@@ -174,16 +171,6 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
     if (next == '<')
         return token(capital ? Type : Function, start, pos);
     return token(capital ? Type : Identifier, start, pos);
-}
-
-HighlightToken CppHighlight::lexIdentifier(std::string_view text, size_t& pos) const
-{
-    using namespace CppTokenKind;
-    const size_t start = pos;
-    pos = skipClass(text, pos, Word);
-    if (keywordColored.contains(text.substr(start, pos - start)))
-        return token(Keyword, start, pos);
-    return token(nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos);
 }
 
 HighlightToken PythonHighlight::lexIdentifier(std::string_view text, size_t& pos) const
