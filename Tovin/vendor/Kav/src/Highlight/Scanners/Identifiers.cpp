@@ -21,13 +21,6 @@ namespace {
         return skipClass(text, pos, dollar ? uint8_t(Word | Dollar) : uint8_t(Word));
     }
 
-    // The previous significant token, or nullptr.
-    const HighlightToken* previousToken(const TokenList& tokens)
-    {
-        const int32_t index = lastNonWhitespaceToken(tokens);
-        return index < 0 ? nullptr : &tokens[size_t(index)];
-    }
-
     // Which of the lists the bits of `groups` name a previous keyword is in (one lookup for all of them); 0 when
     // the previous token is no keyword.
     uint8_t keywordGroups(std::string_view text, const HighlightToken* previous, int32_t keywordKind,
@@ -123,7 +116,7 @@ HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, 
     return token(capital ? ClassName : Identifier, start, pos);
 }
 
-HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
     using namespace TsxTokenKind;
     const size_t start = pos;
@@ -150,7 +143,6 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
     if (sets & 2)
         return token(Type, start, pos);
     const bool capital = isUpper(word[0]);
-    const HighlightToken* previous = previousToken(tokens);
     const uint8_t groups = keywordGroups(text, previous, Keyword, Groups);
     if (groups & 1)
         return token(ClassName, start, pos);
