@@ -152,17 +152,8 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colorOfKind, colors[TextColor], content.size());
         try {
-            // Tokens past the content are left out; the others are painted a stretch at a time.
-            tokenizeAndPaint(*this, textFrom(content, startPos), passTokens, [&](std::span<const HighlightToken> tokens) {
-                size_t from = 0;
-                for (size_t i = 0; i < tokens.size(); ++i) {
-                    if (tokens[i].start < content.size() && tokens[i].start + tokens[i].length <= content.size())
-                        continue;
-                    painter.paint(tokens.subspan(from, i - from));
-                    from = i + 1;
-                }
-                painter.paint(tokens.subspan(from));
-            });
+            // Every token lies inside the text, so every one is painted.
+            paintTokens(textFrom(content, startPos), painter);
         } catch (...) {
             painter.finish();
             throw;
