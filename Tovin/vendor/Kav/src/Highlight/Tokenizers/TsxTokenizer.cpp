@@ -70,7 +70,22 @@ namespace {
     }
 
     // What the code state does at a byte, which the byte alone decides: one jump instead of a chain of tests.
-    enum class CodeByte : uint8_t { Operator, Blank, Quote, Word, Dot, Slash, At, CloseBrace, Less, Digit, Backtick };
+    enum class CodeByte : uint8_t {
+        Operator, Blank, Quote, Word, Dot, Slash, At, CloseBrace, Less, Digit, Backtick, Punctuation,
+    };
+
+    // The kinds of the punctuation bytes that start no operator (Words/JsxTsxWords.cpp): lexOperator would give
+    // them these one-byte tokens after finding no entry.
+    constexpr std::array<int32_t, 256> PunctuationKinds = [] {
+        std::array<int32_t, 256> kinds {};
+        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
+        kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = Brace;
+        kinds[size_t(';')] = Semicolon;
+        kinds[size_t(',')] = Comma;
+        kinds[size_t(':')] = Colon;
+        return kinds;
+    }();
 
     constexpr std::array<CodeByte, 256> CodeBytes = [] {
         std::array<CodeByte, 256> bytes {};
@@ -92,6 +107,9 @@ namespace {
         bytes[size_t('}')] = CodeByte::CloseBrace;
         bytes[size_t('<')] = CodeByte::Less;
         bytes[size_t('`')] = CodeByte::Backtick;
+        for (size_t c = 0; c < bytes.size(); ++c)
+            if (PunctuationKinds[c] != 0)
+                bytes[c] = CodeByte::Punctuation;
         return bytes;
     }();
 
@@ -171,6 +189,8 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
             return sink.push(lexNumber(text, pos));
         case CodeByte::Backtick:
             return sink.push(lexTemplateLiteral(text, pos));
+        case CodeByte::Punctuation:
+            return emit(PunctuationKinds[uint8_t(c)], start, pos + 1, pos);
         case CodeByte::Operator:
             break;
         }
