@@ -5,7 +5,6 @@
 
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
-#include "Highlight/Tokens/CppHighlight.h"
 #include "Highlight/Tokens/JavaHighlight.h"
 #include "Highlight/Tokens/JsxHighlight.h"
 #include "Highlight/Tokens/PythonHighlight.h"
@@ -20,13 +19,6 @@ namespace {
     size_t wordEnd(std::string_view text, size_t pos, bool dollar)
     {
         return skipClass(text, pos, dollar ? uint8_t(Word | Dollar) : uint8_t(Word));
-    }
-
-    // The previous significant token, or nullptr.
-    const HighlightToken* previousToken(const TokenList& tokens)
-    {
-        const int32_t index = lastNonWhitespaceToken(tokens);
-        return index < 0 ? nullptr : &tokens[size_t(index)];
     }
 
     // Which of the lists the bits of `groups` name a previous keyword is in (one lookup for all of them); 0 when
@@ -50,7 +42,7 @@ namespace {
 
 } // namespace
 
-HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
     using namespace CSharpTokenKind;
     const size_t start = pos;
@@ -69,7 +61,6 @@ HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos
     }
     const char next = nextNonBlank(text, pos, isBlankOrFeed);
     const bool capital = !word.empty() && isUpper(word[0]);
-    const HighlightToken* previous = previousToken(tokens);
     static const WordKinds Groups = groupsOf(
         std::array<std::string_view, 11> { "class", "interface", "struct", "enum", "delegate", "record", "namespace",
                                            "new", "event", "is", "as" },
@@ -93,7 +84,7 @@ HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos
     return token(capital ? ClassName : Identifier, start, pos);
 }
 
-HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
     using namespace JavaTokenKind;
     const size_t start = pos;
@@ -108,7 +99,6 @@ HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, 
         return token(Keyword, start, pos);
     const char next = nextNonBlank(text, pos, isBlankOrFeed);
     const bool capital = !word.empty() && isUpper(word[0]);
-    const HighlightToken* previous = previousToken(tokens);
     static const WordKinds Groups = groupsOf(std::array<std::string_view, 8> {
         "class", "interface", "enum", "record", "new", "extends", "implements", "throws" });
     if (keywordGroups(text, previous, Keyword, Groups) & 1)
@@ -126,7 +116,7 @@ HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, 
     return token(capital ? ClassName : Identifier, start, pos);
 }
 
-HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
     using namespace TsxTokenKind;
     const size_t start = pos;
@@ -153,7 +143,6 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
     if (sets & 2)
         return token(Type, start, pos);
     const bool capital = isUpper(word[0]);
-    const HighlightToken* previous = previousToken(tokens);
     const uint8_t groups = keywordGroups(text, previous, Keyword, Groups);
     if (groups & 1)
         return token(ClassName, start, pos);
@@ -174,16 +163,6 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
     if (next == '<')
         return token(capital ? Type : Function, start, pos);
     return token(capital ? Type : Identifier, start, pos);
-}
-
-HighlightToken CppHighlight::lexIdentifier(std::string_view text, size_t& pos) const
-{
-    using namespace CppTokenKind;
-    const size_t start = pos;
-    pos = skipClass(text, pos, Word);
-    if (keywordColored.contains(text.substr(start, pos - start)))
-        return token(Keyword, start, pos);
-    return token(nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos);
 }
 
 HighlightToken PythonHighlight::lexIdentifier(std::string_view text, size_t& pos) const

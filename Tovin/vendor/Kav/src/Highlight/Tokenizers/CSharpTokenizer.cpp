@@ -1,6 +1,8 @@
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
@@ -72,11 +74,11 @@ namespace {
 
 } // namespace
 
-void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+template <typename Sink>
+void CSharpHighlight::scan(std::string_view text, Sink& sink) const
 {
-    tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
     auto step = [&](size_t& pos) {
@@ -93,18 +95,18 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
         if (c == '#' && lineStart)
             return emit(Preprocessor, at0, preprocessorEnd(text, pos), pos);
         if (c == '[') {
-            if (isAttributeStart(text, pos, tokens))
+            if (isAttributeStart(text, pos, sink.previous()))
                 return emit(Attribute, at0, attributeEnd(text, pos), pos);
-            appendScanned(tokens, lexOperator(text, pos));
+            sink.push(lexOperator(text, pos));
             return;
         }
         if (c == '"')
             return emit(String, at0, clampEnd(text, skipQuotedLine(text, pos)), pos);
         if (c == '$') {
             if (next == '"' || (next == '@' && at(text, pos + 2) == '"'))
-                appendScanned(tokens, lexInterpolatedString(text, pos));
+                sink.push(lexInterpolatedString(text, pos));
             else
-                appendScanned(tokens, lexOperator(text, pos));
+                sink.push(lexOperator(text, pos));
             return;
         }
         if (c == '\'')
@@ -116,33 +118,46 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
                 return emit(Comment, at0, lineEnd(text, pos), pos);
             if (next == '*')
                 return emit(Comment, at0, skipPast(text, pos + 2, "*/"), pos);
-            appendScanned(tokens, lexOperator(text, pos));
+            sink.push(lexOperator(text, pos));
             return;
         }
         if (c == '@') {
             if (next == '"')
                 return emit(VerbatimString, at0, verbatimEnd(text, pos), pos);
             if (next == '$' && at(text, pos + 2) == '"')
-                appendScanned(tokens, lexInterpolatedString(text, pos));
+                sink.push(lexInterpolatedString(text, pos));
             else if (isLetter(next) || next == '_')
-                appendScanned(tokens, lexIdentifier(text, pos, tokens));
+                sink.push(lexIdentifier(text, pos, sink.previous()));
             else
-                appendScanned(tokens, lexOperator(text, pos));
+                sink.push(lexOperator(text, pos));
             return;
         }
         if (isLetter(c) || c == '_') {
-            appendScanned(tokens, lexIdentifier(text, pos, tokens));
+            sink.push(lexIdentifier(text, pos, sink.previous()));
             return;
         }
         if (isDigit(c) || (c == '.' && isDigit(next))) {
-            appendScanned(tokens, lexNumber(text, pos));
+            sink.push(lexNumber(text, pos));
             return;
         }
-        appendScanned(tokens, lexOperator(text, pos));
+        sink.push(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {
-        runTokenizerLoop(text, tokens, drain, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
+        runScanLoop(text, sink, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
     });
+}
+
+void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t CSharpHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

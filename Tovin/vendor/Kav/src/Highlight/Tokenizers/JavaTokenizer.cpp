@@ -1,17 +1,19 @@
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/JavaHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
 using namespace Chars;
 using namespace JavaTokenKind;
 
-void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+template <typename Sink>
+void JavaHighlight::scan(std::string_view text, Sink& sink) const
 {
-    tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
     auto step = [&](size_t& pos) {
@@ -24,7 +26,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
         if (c == '"')
             return emit(String, start, clampEnd(text, skipQuotedLine(text, pos)), pos);
         if (c == '$' || isLetter(c) || c == '_') {
-            appendScanned(tokens, lexIdentifier(text, pos, tokens));
+            sink.push(lexIdentifier(text, pos, sink.previous()));
             return;
         }
         if (c == '\'') {
@@ -36,7 +38,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
             return emit(CharLiteral, start, clampEnd(text, i), pos);
         }
         if (c == '.' && isDigit(next)) {
-            appendScanned(tokens, lexNumber(text, pos));
+            sink.push(lexNumber(text, pos));
             return;
         }
         if (c == '/' && next == '/')
@@ -51,14 +53,27 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
             return emit(Annotation, start, end, pos);
         }
         if (isDigit(c)) {
-            appendScanned(tokens, lexNumber(text, pos));
+            sink.push(lexNumber(text, pos));
             return;
         }
-        appendScanned(tokens, lexOperator(text, pos));
+        sink.push(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in Java tokenize: ", "🔴 Unknown exception in Java tokenize", [&] {
-        runTokenizerLoop(text, tokens, drain, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
+        runScanLoop(text, sink, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
     });
+}
+
+void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t JavaHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

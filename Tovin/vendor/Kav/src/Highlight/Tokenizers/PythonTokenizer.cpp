@@ -1,17 +1,19 @@
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/PythonHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
 using namespace Chars;
 using namespace PythonTokenKind;
 
-void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+template <typename Sink>
+void PythonHighlight::scan(std::string_view text, Sink& sink) const
 {
-    tokens.clear();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
     auto step = [&](size_t& pos) {
@@ -20,7 +22,7 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
         if (isBlank(c))
             return emit(Whitespace, start, pos + 1, pos);
         if (isLetter(c) || c == '_') {
-            appendScanned(tokens, lexIdentifier(text, pos));
+            sink.push(lexIdentifier(text, pos));
             return;
         }
         if (isDigit(c)) {
@@ -33,11 +35,24 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
             return emit(Comment, start, lineEnd(text, pos), pos);
         if (c == '"' || c == '\'')
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        appendScanned(tokens, lexOperator(text, pos));
+        sink.push(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in tokenize: ", "🔴 Unknown exception in tokenize", [&] {
-        runTokenizerLoop(text, tokens, drain, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
+        runScanLoop(text, sink, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
     });
+}
+
+void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t PythonHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav
