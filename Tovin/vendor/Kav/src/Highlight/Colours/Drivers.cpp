@@ -127,29 +127,13 @@ void PythonHighlight::applyHighlighting(const std::string& content, std::vector<
 
 void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
 {
-    using namespace HtmlTokenKind;
     const size_t offset = offsetOf(startPos);
     try {
         updateThemeColors();
         const std::string_view text = textFrom(content, startPos);
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colorOfKind);
-        TokenList blockTokens;
-        tokenizeAndPaint(*this, text, passTokens, [&](std::span<const HighlightToken> tokens) {
-            // The tokens between two blocks are painted a stretch at a time.
-            size_t from = 0;
-            for (size_t i = 0; i < tokens.size(); ++i) {
-                const HighlightToken& token = tokens[i];
-                if (token.kind != ScriptBlock && token.kind != StyleBlock)
-                    continue;
-                painter.paint(tokens.subspan(from, i - from));
-                from = i + 1;
-                // The block's own tokens, at their places in the text.
-                lexEmbeddedBlock(text, token, blockTokens);
-                painter.paint(blockTokens);
-            }
-            painter.paint(tokens.subspan(from));
-        });
+        paintTokens(text, painter);
         painter.finish();
     } catch (const std::exception& error) {
         std::cerr << "Exception in HTML applyHighlighting: " << error.what() << std::endl;
@@ -168,17 +152,8 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colorOfKind, colors[TextColor], content.size());
         try {
-            // Tokens past the content are left out; the others are painted a stretch at a time.
-            tokenizeAndPaint(*this, textFrom(content, startPos), passTokens, [&](std::span<const HighlightToken> tokens) {
-                size_t from = 0;
-                for (size_t i = 0; i < tokens.size(); ++i) {
-                    if (tokens[i].start < content.size() && tokens[i].start + tokens[i].length <= content.size())
-                        continue;
-                    painter.paint(tokens.subspan(from, i - from));
-                    from = i + 1;
-                }
-                painter.paint(tokens.subspan(from));
-            });
+            // Every token lies inside the text, so every one is painted.
+            paintTokens(textFrom(content, startPos), painter);
         } catch (...) {
             painter.finish();
             throw;

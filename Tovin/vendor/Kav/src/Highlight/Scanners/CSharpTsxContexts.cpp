@@ -125,15 +125,14 @@ HighlightToken CSharpHighlight::lexInterpolatedString(std::string_view text, siz
     return finish(text.size());
 }
 
-bool TsxHighlight::isRegexAllowed(std::string_view text, size_t pos, const TokenList& tokens) const
+bool TsxHighlight::isRegexAllowed(std::string_view text, size_t pos, const HighlightToken* previousToken) const
 {
     using namespace TsxTokenKind;
     if (pos == 0)
         return false;
-    const int32_t index = lastNonWhitespaceToken(tokens);
-    if (index < 0)
+    if (!previousToken)
         return true;
-    const HighlightToken& previous = tokens[size_t(index)];
+    const HighlightToken& previous = *previousToken;
     const std::string_view previousText = tokenText(text, previous);
     const char first = firstByte(text, previous);
     switch (previous.kind) {

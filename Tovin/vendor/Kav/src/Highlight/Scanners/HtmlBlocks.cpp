@@ -1,5 +1,6 @@
 // The script and style elements of HTML: which tags open them, and the sub-lexers the HTML driver re-lexes
 // their content with.
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/HtmlHighlight.h"
 
@@ -117,19 +118,24 @@ HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& 
     return token(ScriptPunctuation, start, pos, pos + 1);
 }
 
-void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken& block, TokenList& tokens) const
+template <typename Sink>
+void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken& block, Sink& sink) const
 {
     const std::string_view content = tokenText(text, block);
-    tokens.clear();
+    const size_t shift = size_t(block.start);
     // One loop per language, so that its lexer is inlined into it.
     auto lexAll = [&](auto lex) {
-        for (size_t pos = 0; pos < content.size();)
-            appendScanned(tokens, lex(pos), block.start);
+        for (size_t pos = 0; pos < content.size();) {
+            const HighlightToken token = lex(pos);
+            sink.push(token.kind, shift + size_t(token.start), size_t(token.length));
+        }
     };
     if (block.kind == ScriptBlock)
         lexAll([&](size_t& pos) { return lexEmbeddedScript(content, pos); });
     else
         lexAll([&](size_t& pos) { return lexEmbeddedStyle(content, pos); });
 }
+
+template void HtmlHighlight::lexEmbeddedBlock(std::string_view, const HighlightToken&, PaintSink&) const;
 
 } // namespace Kav

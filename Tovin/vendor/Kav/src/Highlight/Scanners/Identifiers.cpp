@@ -19,18 +19,11 @@ namespace {
         return skipClass(text, pos, dollar ? uint8_t(Word | Dollar) : uint8_t(Word));
     }
 
-    // The previous significant token, or nullptr.
-    const HighlightToken* previousToken(const TokenList& tokens)
-    {
-        const int32_t index = lastNonWhitespaceToken(tokens);
-        return index < 0 ? nullptr : &tokens[size_t(index)];
-    }
-
     HighlightToken token(int32_t kind, size_t start, size_t end) { return { kind, start, end - start }; }
 
 } // namespace
 
-HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const
+HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
     using namespace TsxTokenKind;
     const size_t start = pos;
@@ -57,7 +50,6 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
     if (sets & 2)
         return token(Type, start, pos);
     const bool capital = isUpper(word[0]);
-    const HighlightToken* previous = previousToken(tokens);
     const uint8_t groups = keywordGroups(text, previous, Keyword, Groups);
     if (groups & 1)
         return token(ClassName, start, pos);

@@ -1,7 +1,9 @@
 #include <iostream>
 
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/JsxHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
@@ -9,9 +11,9 @@ using namespace Chars;
 using namespace JsxTokenKind;
 
 // No handler of its own: an exception reaches applyHighlighting, which swallows it.
-void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+template <typename Sink>
+void JsxHighlight::scan(std::string_view text, Sink& sink) const
 {
-    tokens.clear();
     if (text.empty())
         return;
     StateStack states { JsxLexState::Code };
@@ -20,14 +22,13 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
     size_t iterations = 0;
     auto oneByteOther = [&](const HighlightToken& token) {
         if (token.kind == Other && token.length == 0 && pos < text.size()) {
-            tokens.push_back({ Other, pos, 1 });
+            sink.push(Other, pos, 1);
             ++pos;
             return true;
         }
         return false;
     };
     while (pos < text.size()) {
-        TokenDrain::between(tokens, drain);
         ++iterations;
         const size_t start = pos;
         const char c = text[pos];
@@ -35,7 +36,7 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         if (isBlank(c)) {
             // A run of blanks, one token and one iteration per byte, without going back to the state dispatch.
             for (;;) {
-                tokens.push_back({ Whitespace, pos, 1 });
+                sink.push(Whitespace, pos, 1);
                 ++pos;
                 if (iterations >= cap || pos >= text.size() || !isBlank(text[pos]))
                     break;
@@ -47,7 +48,7 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         }
         if (c == '/' && (next == '/' || next == '*')) {
             pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
-            tokens.push_back({ Comment, start, pos - start });
+            sink.push(Comment, start, pos - start);
             if (iterations >= cap)
                 break;
             continue;
@@ -56,7 +57,7 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         if (state == JsxLexState::Code) {
             const HighlightToken token = lexCode(text, pos, states);
             if (!oneByteOther(token)) {
-                appendScanned(tokens, token);
+                sink.push(token);
                 if (token.kind == Keyword && tokenText(text, token) == "return") {
                     size_t open = pos;
                     while (open < text.size() && isBlank(text[open]))
@@ -64,7 +65,7 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
                     const char opening = at(text, open);
                     if (opening == '(' || opening == '{' || opening == '<') {
                         if (open > pos)
-                            tokens.push_back({ Whitespace, pos, open - pos });
+                            sink.push(Whitespace, pos, open - pos);
                         pos = open;
                         states.push_back(JsxLexState::ReturnBlock);
                     }
@@ -73,27 +74,40 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         } else if (state == JsxLexState::ReturnBlock) {
             const HighlightToken token = lexReturnBlock(text, pos, states);
             if (token.length > 0)
-                appendScanned(tokens, token);
+                sink.push(token);
         } else if (state == JsxLexState::TemplateLiteral) {
             const HighlightToken token = lexTemplate(text, pos, states);
             if (!oneByteOther(token))
-                appendScanned(tokens, token);
+                sink.push(token);
         } else {
             std::cerr << "Error: Unknown lexer state! State: " << state << std::endl;
-            tokens.push_back({ Other, pos, 1 });
+            sink.push(Other, pos, 1);
             ++pos;
         }
         if (pos == start && state != JsxLexState::ReturnBlock) {
             // Every state routine moves at least one byte inside the text; a step that did not would loop.
-            tokens.push_back({ Other, pos, 1 });
+            sink.push(Other, pos, 1);
             ++pos;
         }
         if (iterations >= cap && pos < text.size()) {
             std::cerr << "Error: JSX Tokenizer exceeded maximum iterations." << std::endl;
-            tokens.push_back({ Other, pos, text.size() - pos });
+            sink.push(Other, pos, text.size() - pos);
             break;
         }
     }
+}
+
+void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav
