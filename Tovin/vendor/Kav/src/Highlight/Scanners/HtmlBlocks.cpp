@@ -126,6 +126,13 @@ void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken
     // One loop per language, so that its lexer is inlined into it.
     auto lexAll = [&](auto lex) {
         for (size_t pos = 0; pos < content.size();) {
+            if (isBlank(content[pos])) {
+                // Both lexers make one token per blank; a run of them at once.
+                const size_t end = skipClass(content, pos, Blank);
+                sink.pushEach(Whitespace, shift + pos, end - pos);
+                pos = end;
+                continue;
+            }
             const HighlightToken token = lex(pos);
             sink.push(token.kind, shift + size_t(token.start), size_t(token.length));
         }

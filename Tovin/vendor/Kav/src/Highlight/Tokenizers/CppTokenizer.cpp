@@ -48,6 +48,7 @@ HighlightToken CppHighlight::lexIdentifier(std::string_view text, size_t& pos) c
     return { nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos - start };
 }
 
+// Inlined into both callers, so that the sink, a local of the caller, lives in registers through the loop.
 template <typename Sink>
 void CppHighlight::scan(std::string_view text, Sink& sink) const
 {
@@ -91,6 +92,10 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
             return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
         if (c == '"' || c == '\'')
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
+        if (c == ':' && next == ':')
+            return emit(ScopeResolution, start, pos + 2, pos);
+        if (oneByteOperators[uint8_t(c)])
+            return emit(Operator, start, pos + 1, pos);
         const HighlightToken token = lexOperator(text, pos);
         sink.push(token);
     };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "Highlight/Colours/PaintSink.h"
@@ -34,14 +35,12 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
         const char c = text[pos];
         const char next = at(text, pos + 1);
         if (isBlank(c)) {
-            // A run of blanks, one token and one iteration per byte, without going back to the state dispatch.
-            for (;;) {
-                sink.push(Whitespace, pos, 1);
-                ++pos;
-                if (iterations >= cap || pos >= text.size() || !isBlank(text[pos]))
-                    break;
-                ++iterations;
-            }
+            // A run of blanks: one token and one iteration per byte (up to the last the cap allows), pushed
+            // together without going back to the state dispatch.
+            const size_t run = std::min(skipClass(text, pos, Blank) - pos, cap - iterations + 1);
+            sink.pushEach(Whitespace, pos, run);
+            pos += run;
+            iterations += run - 1;
             if (iterations >= cap)
                 break;
             continue;

@@ -34,6 +34,8 @@ public:
     // The keywords and the built-in type names, both coloured as keywords: one lookup per word.
     WordSet keywordColored;
     OperatorMap operators;
+    // The bytes that are an operator on their own: the shortest match, decided by one load.
+    std::array<bool, 256> oneByteOperators {};
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
     // Theme keys already reported missing or malformed, per theme.

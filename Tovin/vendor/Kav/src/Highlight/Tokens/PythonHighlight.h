@@ -35,6 +35,8 @@ public:
     // The two sets above as bits of one table (1 keywords, 2 builtins): one lookup per word.
     WordKinds wordKinds;
     OperatorMap operators;
+    // The bytes that are an operator on their own: the shortest match, decided by one load.
+    std::array<bool, 256> oneByteOperators {};
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
     // Theme keys already reported missing or malformed, per theme.
