@@ -26,6 +26,16 @@ public:
         ++m_Count;
     }
     void push(const HighlightToken& token) { push(token.kind, size_t(token.start), size_t(token.length)); }
+    // `count` one-byte tokens of `kind` from `start` on (a tokenizer's one token per blank): painted as one
+    // token over their bytes, which colours exactly as they do one by one.
+    void pushEach(int32_t kind, size_t start, size_t count)
+    {
+        if (count == 0)
+            return;
+        m_State.add(kind, start, count);
+        m_Previous.note(kind, start + count - 1, 1);
+        m_Count += count;
+    }
     const HighlightToken* previous() const { return m_Previous.get(); }
     size_t count() const { return m_Count; }
 

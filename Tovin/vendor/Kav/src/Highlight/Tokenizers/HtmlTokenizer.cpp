@@ -33,6 +33,7 @@ namespace {
             else
                 m_Paint.push(kind, start, length);
         }
+        void pushEach(int32_t kind, size_t start, size_t count) { m_Paint.pushEach(kind, start, count); }
 
     private:
         const HtmlHighlight& m_Html;
@@ -61,7 +62,10 @@ void HtmlHighlight::scan(std::string_view text, Sink& sink) const
         }
         const char c = text[pos];
         if (isBlank(c)) {
-            emit(Whitespace, start, pos + 1);
+            // One token per blank; a run of them at once.
+            const size_t end = skipClass(text, pos, Blank);
+            sink.pushEach(Whitespace, start, end - start);
+            pos = end;
         } else if (c == '<' && text.substr(pos + 1, 3) == "!--") {
             emit(Comment, start, skipPast(text, pos + 4, "-->"));
         } else if (c == '<') {

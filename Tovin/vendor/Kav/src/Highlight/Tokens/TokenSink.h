@@ -41,6 +41,12 @@ public:
         m_Previous.note(kind, start, length);
     }
     void push(const HighlightToken& token) { push(token.kind, size_t(token.start), size_t(token.length)); }
+    // `count` one-byte tokens of `kind` from `start` on, as that many pushes make them.
+    void pushEach(int32_t kind, size_t start, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            push(kind, start + i, 1);
+    }
     const HighlightToken* previous() const { return m_Previous.get(); }
     size_t count() const { return m_Tokens.size(); }
 
