@@ -83,7 +83,7 @@ public:
         size_t written = 0;
 
         // One token: extends the open run or opens the next.
-        void add(int32_t kind, size_t start, size_t length)
+        [[gnu::always_inline]] void add(int32_t kind, size_t start, size_t length)
         {
             const size_t begin = offset + start;
             if (length == 0 || begin >= size)

@@ -38,7 +38,9 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
     return isTagNamed(text, token, "style");
 }
 
-HighlightToken HtmlHighlight::lexEmbeddedStyle(std::string_view block, size_t& pos) const
+// The two lexers, inlined into the loop of lexEmbeddedBlock.
+[[gnu::always_inline]] static inline HighlightToken lexStyle(const WordSet& styleProperties, std::string_view block,
+                                                             size_t& pos)
 {
     const size_t start = pos;
     const char c = block[pos];
@@ -85,7 +87,8 @@ HighlightToken HtmlHighlight::lexEmbeddedStyle(std::string_view block, size_t& p
     }
 }
 
-HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& pos) const
+[[gnu::always_inline]] static inline HighlightToken lexScript(const WordSet& scriptKeywords, std::string_view block,
+                                                              size_t& pos)
 {
     const size_t start = pos;
     const char c = block[pos];
@@ -118,6 +121,16 @@ HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& 
     return token(ScriptPunctuation, start, pos, pos + 1);
 }
 
+HighlightToken HtmlHighlight::lexEmbeddedStyle(std::string_view block, size_t& pos) const
+{
+    return lexStyle(styleProperties, block, pos);
+}
+
+HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& pos) const
+{
+    return lexScript(scriptKeywords, block, pos);
+}
+
 template <typename Sink>
 void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken& block, Sink& sink) const
 {
@@ -138,9 +151,9 @@ void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken
         }
     };
     if (block.kind == ScriptBlock)
-        lexAll([&](size_t& pos) { return lexEmbeddedScript(content, pos); });
+        lexAll([&](size_t& pos) { return lexScript(scriptKeywords, content, pos); });
     else
-        lexAll([&](size_t& pos) { return lexEmbeddedStyle(content, pos); });
+        lexAll([&](size_t& pos) { return lexStyle(styleProperties, content, pos); });
 }
 
 template void HtmlHighlight::lexEmbeddedBlock(std::string_view, const HighlightToken&, PaintSink&) const;

@@ -31,35 +31,27 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
     const std::string_view word = text.substr(start, pos - start);
     if (word.empty())
         return token(Other, start, pos);
-    const char next = nextNonBlank(text, pos, isBlank);
-    // 1: names a class after it, 2: a type, 4: a function, 8: a function when a call or type arguments follow,
-    // 16: a type; 32: a keyword only when a name follows it.
-    static const WordKinds Groups = groupsOf(
-        std::array<std::string_view, 4> { "class", "interface", "enum", "namespace" },
-        std::array<std::string_view, 1> { "type" }, std::array<std::string_view, 3> { "function", "get", "set" },
-        std::array<std::string_view, 5> { "const", "let", "var", "import", "export" },
-        std::array<std::string_view, 2> { "extends", "implements" },
-        std::array<std::string_view, 5> { "class", "interface", "enum", "type", "namespace" });
+    // One lookup says which tables hold the word (TsxHighlight::wordKinds); after a keyword, a second which of
+    // the keyword groups hold that keyword.
     const uint8_t sets = wordKinds.of(word);
-    if (sets & 1) {
-        if (!(Groups.of(word) & 32))
-            return token(Keyword, start, pos);
-        if (isLetter(next) || next == '_' || next == '$')
-            return token(Keyword, start, pos);
-    }
-    if (sets & 2)
+    if ((sets & (TsxWords::Keyword | TsxWords::KeywordBeforeName)) == TsxWords::Keyword)
+        return token(Keyword, start, pos);
+    const char next = nextNonBlank(text, pos, isBlank);
+    if ((sets & TsxWords::Keyword) && (isLetter(next) || next == '_' || next == '$'))
+        return token(Keyword, start, pos);
+    if (sets & TsxWords::Type)
         return token(Type, start, pos);
     const bool capital = isUpper(word[0]);
-    const uint8_t groups = keywordGroups(text, previous, Keyword, Groups);
-    if (groups & 1)
+    const uint8_t groups = keywordGroups(text, previous, Keyword, wordKinds);
+    if (groups & TsxWords::NamesClass)
         return token(ClassName, start, pos);
-    if (groups & 2)
+    if (groups & TsxWords::NamesType)
         return token(Type, start, pos);
-    if (groups & 4)
+    if (groups & TsxWords::NamesFunction)
         return token(Function, start, pos);
-    if ((groups & 8) && (next == '(' || next == '<'))
+    if ((groups & TsxWords::NamesCalled) && (next == '(' || next == '<'))
         return token(Function, start, pos);
-    if (groups & 16)
+    if (groups & TsxWords::NamesSupertype)
         return token(Type, start, pos);
     if (previous && previous->kind == Colon)
         return token(Type, start, pos);

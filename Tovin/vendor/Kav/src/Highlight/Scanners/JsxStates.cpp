@@ -22,17 +22,6 @@ namespace {
         return bytes;
     }();
 
-    // The kinds of the punctuation bytes that start no operator (Words/JsxTsxWords.cpp): lexOperator would give
-    // them these one-byte tokens after finding no entry.
-    constexpr std::array<int32_t, 256> PunctuationKinds = [] {
-        std::array<int32_t, 256> kinds {};
-        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
-        kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
-        kinds[size_t(',')] = Comma;
-        kinds[size_t(':')] = Colon;
-        return kinds;
-    }();
-
     void popIf(JsxHighlight::StateStack& states, int32_t state)
     {
         if (states.size() > 1 && states.back() == state)
@@ -106,10 +95,6 @@ HighlightToken JsxHighlight::lexCode(std::string_view text, size_t& pos, StateSt
             return { TemplateHoleEnd, start, 1 };
         }
         return { Brace, start, 1 };
-    }
-    if (const int32_t kind = PunctuationKinds[uint8_t(c)]) {
-        pos += 1;
-        return { kind, start, 1 };
     }
     return lexOperator(text, pos);
 }

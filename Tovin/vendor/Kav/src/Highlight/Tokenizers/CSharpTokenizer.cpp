@@ -158,8 +158,9 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         before = *token;
         return &before;
     };
-    // After a blank run, words and punctuation are decided by the byte's class and lexed here.
-    auto step = [&](size_t& pos) {
+    // After a blank run, words and punctuation are decided by the byte's class and lexed here; the step is
+    // inlined into the loop.
+    auto step = [&](size_t& pos) __attribute__((always_inline)) {
         if (ByteClasses[uint8_t(data[pos])] & BlankOrFeed) {
             emit(Whitespace, pos, skipClass(text, pos + 1, BlankOrFeed), pos);
             if (pos >= size)

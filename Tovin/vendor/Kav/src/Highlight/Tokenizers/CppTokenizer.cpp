@@ -58,9 +58,9 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
         sink.push(kind, start, end - start);
         pos = end;
     };
-    // The common bytes (blanks, words, punctuation) are decided by their class and lexed here; the rest goes
-    // to the scanners.
-    auto step = [&](size_t& pos) {
+    // The common bytes (blanks, words, punctuation) are decided by their class and lexed here, the rest by
+    // the scanners; the step is inlined into the loop.
+    auto step = [&](size_t& pos) __attribute__((always_inline)) {
         const size_t start = pos;
         const char c = data[pos];
         const uint8_t byteClass = ByteClasses[uint8_t(c)];

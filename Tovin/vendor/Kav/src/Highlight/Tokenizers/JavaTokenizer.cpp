@@ -89,8 +89,9 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
         before = *token;
         return &before;
     };
-    // Blanks, words and punctuation are decided by the byte's class and lexed here.
-    auto step = [&](size_t& pos) {
+    // Blanks, words and punctuation are decided by the byte's class and lexed here; the step is inlined into
+    // the loop.
+    auto step = [&](size_t& pos) __attribute__((always_inline)) {
         const size_t start = pos;
         const char c = data[pos];
         const uint8_t byteClass = ByteClasses[uint8_t(c)];

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <iostream>
 
 #include "Highlight/Colours/PaintSink.h"
@@ -10,6 +11,21 @@ namespace Kav {
 
 using namespace Chars;
 using namespace JsxTokenKind;
+
+namespace {
+
+    // The kinds of the punctuation bytes that start no operator (Words/JsxTsxWords.cpp): lexCode would give them
+    // these one-byte tokens after the operator scanner found no entry.
+    constexpr std::array<int32_t, 256> PunctuationKinds = [] {
+        std::array<int32_t, 256> kinds {};
+        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
+        kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t(',')] = Comma;
+        kinds[size_t(':')] = Colon;
+        return kinds;
+    }();
+
+} // namespace
 
 // No handler of its own: an exception reaches applyHighlighting, which swallows it.
 template <typename Sink>
@@ -54,7 +70,16 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
         }
         const int32_t state = states.back();
         if (state == JsxLexState::Code) {
-            const HighlightToken token = lexCode(text, pos, states);
+            // Words and punctuation, the most of the code's tokens, without the code routine's tests.
+            HighlightToken token;
+            if (ByteClasses[uint8_t(c)] & (Letter | Underscore | Dollar)) {
+                token = lexIdentifier(text, pos);
+            } else if (const int32_t kind = PunctuationKinds[uint8_t(c)]) {
+                token = { kind, pos, 1 };
+                ++pos;
+            } else {
+                token = lexCode(text, pos, states);
+            }
             if (!oneByteOther(token)) {
                 sink.push(token);
                 if (token.kind == Keyword && tokenText(text, token) == "return") {

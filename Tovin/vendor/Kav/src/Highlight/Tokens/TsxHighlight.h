@@ -19,6 +19,16 @@ class TokenPainter;
 // TypeScript with JSX (".ts", ".tsx"). Tokens: TsxTokenKind; `lexerState` and `stateStack` are the
 // tokenizer's markup state, reset by every call. One colouring at a time (the pipeline's rule); the tables are fixed
 // after construction and may be read from any thread.
+// The bits of TsxHighlight::wordKinds: the keywords and types tables, and the keywords after which a name is a
+// class, a type, a function, a function when a call or type arguments follow, or a supertype; and the keywords
+// that are keywords only when a name follows them.
+namespace TsxWords {
+    enum Bit : uint8_t {
+        Keyword = 1, Type = 2, NamesClass = 4, NamesType = 8, NamesFunction = 16, NamesCalled = 32,
+        NamesSupertype = 64, KeywordBeforeName = 128,
+    };
+}
+
 class TsxHighlight {
 public:
     explicit TsxHighlight(Settings* settings);
@@ -31,7 +41,8 @@ public:
     Settings* settings;
     WordSet keywords;
     WordSet types;
-    // The two sets above as bits of one table (1 keywords, 2 types): one lookup per word.
+    // The two sets above and the keyword groups an identifier's kind depends on, as bits of one table
+    // (TsxWords): one lookup per word.
     WordKinds wordKinds;
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
