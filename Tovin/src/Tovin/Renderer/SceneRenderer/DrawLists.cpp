@@ -149,6 +149,7 @@ bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fi
 
 void SceneDrawLists::StartStaticRun(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material)
 {
+    EndStaticRun();
     m_StaticRun = {};
     m_StaticRun.Active = true;
     m_StaticRun.Key = key;
@@ -293,35 +294,38 @@ constexpr size_t LongList = 256;
 
 } // namespace
 
+void SceneDrawLists::EndStaticRun()
+{
+    const StaticRun& run = m_StaticRun;
+    if (!run.Active)
+        return;
+    ListRoom room{run.Key, run.CameraIndices ? uint32_t(run.CameraIndices->size()) : 0};
+    bool isLong = room.Camera >= LongList;
+    for (uint32_t c = 0; run.Casters && c < ShadowCascadeCount; c++) {
+        room.Cascades[c] = uint32_t(run.Casters->Cascades[c].Indices.size());
+        isLong |= room.Cascades[c] >= LongList;
+    }
+    if (isLong)
+        m_NextListRoom.push_back(room);
+}
+
 void SceneDrawLists::KeepListRoom()
 {
+    EndStaticRun();
+    // A key's later run ends with its lists' whole length so far: keep the largest.
+    std::sort(m_NextListRoom.begin(), m_NextListRoom.end(), [](const ListRoom& a, const ListRoom& b) { return a.Key < b.Key; });
     m_ListRoom.clear();
-    auto keep = [this](ListRoom& room, const ShadowInstanceLists* casters) {
-        bool isLong = room.Camera >= LongList;
-        for (uint32_t c = 0; casters && c < ShadowCascadeCount; c++) {
-            room.Cascades[c] = uint32_t(casters->Cascades[c].Indices.size());
-            isLong |= room.Cascades[c] >= LongList;
-        }
-        if (isLong)
+    for (const ListRoom& room : m_NextListRoom) {
+        if (m_ListRoom.empty() || !(m_ListRoom.back().Key == room.Key)) {
             m_ListRoom.push_back(room);
-    };
-    // Both maps are in key order: one walk over each, merged.
-    auto casters = ShadowLists.begin();
-    for (const auto& [key, list] : InstanceLists) {
-        for (; casters != ShadowLists.end() && casters->first < key; ++casters) {
-            ListRoom room{casters->first};
-            keep(room, &casters->second);
+            continue;
         }
-        ListRoom room{key, uint32_t(list.Indices.size())};
-        const bool both = casters != ShadowLists.end() && casters->first == key;
-        keep(room, both ? &casters->second : nullptr);
-        if (both)
-            ++casters;
+        ListRoom& kept = m_ListRoom.back();
+        kept.Camera = std::max(kept.Camera, room.Camera);
+        for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+            kept.Cascades[c] = std::max(kept.Cascades[c], room.Cascades[c]);
     }
-    for (; casters != ShadowLists.end(); ++casters) {
-        ListRoom room{casters->first};
-        keep(room, &casters->second);
-    }
+    m_NextListRoom.clear();
 }
 
 const SceneDrawLists::ListRoom* SceneDrawLists::FindListRoom(const DrawKey& key) const

@@ -295,17 +295,20 @@ private:
                             const InstanceTransform& world, bool visible, ShadowMasks masks);
     StaticRun m_StaticRun;
 
-    // The lengths of the last frame's long lists, by key in key order: a run's camera and cascade lists
-    // start with that room instead of growing to it again. Taken before the lists are emptied.
+    // The lengths of the last frame's long run lists, by key in key order: a run's camera and cascade lists
+    // start with that room instead of growing to it again. Each run's lengths are noted as it ends (its
+    // records are at hand then) and kept before the lists are emptied.
     struct ListRoom {
         DrawKey Key;
         uint32_t Camera = 0;
         uint32_t Cascades[ShadowCascadeCount] = {};
     };
+    void EndStaticRun();
     void KeepListRoom();
     void Empty(); // Clear without keeping the room
     const ListRoom* FindListRoom(const DrawKey& key) const;
     std::vector<ListRoom> m_ListRoom;
+    std::vector<ListRoom> m_NextListRoom; // this frame's, as its runs end
 
     uint32_t m_ObjectIndexCount = 0; // indices filed in InstanceLists and ShadowLists
     uint32_t m_CameraInstances = 0;  // the instances CountCameraDraws counts
