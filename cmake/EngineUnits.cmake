@@ -26,12 +26,37 @@ set(TV_ENGINE_SOURCES_ALONE
     Tovin/src/Tovin/Script/ScriptCall.cpp
     Tovin/src/Tovin/Script/ScriptExceptionReports.cpp
     Tovin/src/Tovin/SoundGraph/SoundGraphPropertyNodes.cpp
+    Tovin/vendor/Kav/src/Agent/History.cpp
+    Tovin/vendor/Kav/src/Agent/Request.cpp
+    Tovin/vendor/Kav/src/Agent/Tools/FastApply.cpp
+    Tovin/vendor/Kav/src/Agent/Tools/Generation.cpp
+    Tovin/vendor/Kav/src/Services/ImageEdit.cpp
+    Tovin/vendor/Kav/src/Services/TripoClient.cpp
 )
+
+# The libraries beside the areas that the sanitizer passes build too, joined the same way: the audio graph
+# layer, the .NET host's native side, the editor component's libraries, the pack tools and the shader pack
+# builder (the asset and renderer tests run them) and the tests' shared support. The editor's highlighting
+# (KavHighlight) compiles each source alone: its tokenizers each name their own small helpers alike, and
+# they parse little beyond the standard library.
+set(TV_BESIDE_AREA_TARGETS TovinAudioGraph Brenn Kav KavLsp KavAgent TovinPackTools tvshaderpack)
 
 function(tovin_join_engine_sources)
   get_property(AREA_TARGETS GLOBAL PROPERTY TOVIN_AREA_TARGETS)
   foreach(TARGET_NAME TovinCore ${AREA_TARGETS})
     tovin_join_sources(${TARGET_NAME} ${CMAKE_BINARY_DIR}/EngineUnits/${TARGET_NAME} ${TV_ENGINE_UNIT_SIZE}
                        "Tovin/src/Tovin/" TV_ENGINE_SOURCES_ALONE KEEP_OWN)
+  endforeach()
+  get_property(SUPPORT_FLOORS GLOBAL PROPERTY TOVIN_TEST_SUPPORT_FLOORS)
+  set(BESIDE ${TV_BESIDE_AREA_TARGETS})
+  foreach(FLOOR ${SUPPORT_FLOORS})
+    get_property(SUPPORT GLOBAL PROPERTY TOVIN_TEST_SUPPORT_${FLOOR})
+    list(APPEND BESIDE ${SUPPORT})
+  endforeach()
+  foreach(TARGET_NAME ${BESIDE})
+    if(TARGET ${TARGET_NAME})
+      tovin_join_sources(${TARGET_NAME} ${CMAKE_BINARY_DIR}/EngineUnits/${TARGET_NAME} ${TV_ENGINE_UNIT_SIZE}
+                         "" TV_ENGINE_SOURCES_ALONE KEEP_OWN)
+    endif()
   endforeach()
 endfunction()

@@ -127,6 +127,21 @@ TEST(TokenizerCasesTest, WordsAndOperatorsFollowTheirTables)
     });
 }
 
+// The JSX and TSX code states give the punctuation bytes that start no operator their kinds without asking the
+// operator scanner; each must be the token the scanner makes.
+TEST(TokenizerCasesTest, PunctuationTakesTheOperatorScannersKinds)
+{
+    Languages languages;
+    for (const char c : std::string_view("()[]{},;:.")) {
+        const std::string text(1, c);
+        SCOPED_TRACE(text);
+        size_t pos = 0;
+        EXPECT_EQ(languages.jsx.tokenize(text), TokenList { languages.jsx.lexOperator(text, pos) });
+        pos = 0;
+        EXPECT_EQ(languages.tsx.tokenize(text), TokenList { languages.tsx.lexOperator(text, pos) });
+    }
+}
+
 TEST(TokenizerCasesTest, NumbersEndWhereTheLanguageSays)
 {
     ExpectCases({

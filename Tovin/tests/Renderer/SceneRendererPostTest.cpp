@@ -240,7 +240,13 @@ TEST_F(SceneRendererPostTest, AntiAliasingRebindsTheFinalImageAndPushesBothBlock
     const SmaaBlendParams blend{{1.0f / 256.0f, 1.0f / 144.0f, 256.0f, 144.0f}, 0, 0.1f, 0.25f, 2.0f};
     EXPECT_EQ(Lines(smaa, "setPushConstants"), (std::vector<std::string>{Push(edge), Push(blend), Push(blend)}));
     EXPECT_EQ(r.SMAAEdgeMaterialPass->GetDescriptorSetManager().GetInput("u_InputTex"), FinalImage());
-    EXPECT_EQ(r.SMAAEdgeRenderPass->GetOutput(1), r.SMAATempInputImage) << "the edge pass copies the final image";
+    EXPECT_LT(At(trace, "copyTexture 'SceneComposite-ColorAttachment0' mip 0 slice 0 to 'SMAA-TempInput'", At(trace, "beginMarker \"SMAA\"")),
+              At(trace, "drawIndexed", At(trace, "beginMarker \"SMAA\""))) << "the final image copied aside first";
+    // The weights and the blending test the pixels the edge pass marked.
+    for (const Ref<RenderPass>& marked : {r.SMAAWeightsRenderPass, r.SMAABlendRenderPass})
+        EXPECT_EQ(marked->GetDepthOutput(), r.SMAAMarksImage);
+    EXPECT_TRUE(r.SMAAEdgePipeline->GetSpecification().DepthWrite);
+    EXPECT_FALSE(r.SMAABlendPipeline->GetSpecification().DepthWrite);
     EXPECT_EQ(r.SMAAWeightsMaterialPass->GetDescriptorSetManager().GetInput("u_EdgesTex"), r.SMAAEdgesImage);
     EXPECT_EQ(r.SMAABlendMaterialPass->GetDescriptorSetManager().GetInput("u_InputTex"), r.SMAATempInputImage);
     EXPECT_EQ(r.SMAABlendMaterialPass->GetDescriptorSetManager().GetInput("u_WeightsTex"), r.SMAAWeightsImage);

@@ -42,7 +42,7 @@ const Target kDepthOnly { {}, true };
 const Target kGeometry { { rhi::Format::RGBA16_FLOAT, rhi::Format::RGBA16_FLOAT, rhi::Format::RGBA8_UNORM }, true };
 const Target kColorDepth { { rhi::Format::RGBA16_FLOAT }, true };
 const Target kColor { { rhi::Format::RGBA16_FLOAT }, false };
-const Target kSmaaEdges { { rhi::Format::RG8_UNORM, rhi::Format::RGBA16_FLOAT }, false };
+const Target kSmaaEdges { { rhi::Format::RG8_UNORM }, true };
 
 // Pipeline creation under the validation layer: each graphics program over the vertex layout and the target of
 // every pipeline the scene renderer makes on it, each compute program as a compute pipeline. A vertex input the
@@ -106,8 +106,8 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "JumpFlood_Pass", Layout::Quad, &kColor },
         { "JumpFlood_Composite", Layout::Quad, &kColor },
         { "SMAA-EdgePass", Layout::Quad, &kSmaaEdges },
-        { "SMAA-WeightsPass", Layout::Quad, &kColor },
-        { "SMAA-BlendPass", Layout::Quad, &kColor },
+        { "SMAA-WeightsPass", Layout::Quad, &kColorDepth },
+        { "SMAA-BlendPass", Layout::Quad, &kColorDepth },
     };
     const std::map<std::string, std::string> paths = {
         { "SceneComposite", "PostProcessing/SceneComposite.glsl" }, { "DOF", "PostProcessing/DOF.glsl" },

@@ -134,35 +134,55 @@ void SceneRenderer::InitScreenSpace()
     r.SMAASearchTexture = MakeTexture("SMAA-SearchTex", ImageFormat::RED8UN, SamplerWrapMode::Clamp, SamplerFilterMode::Nearest,
                                       false, false, SMAATables::SearchWidth, SMAATables::SearchHeight,
                                       Buffer(SMAATables::Search, SMAATables::SearchBytes));
-    // Each pass draws over a target of its own and writes each pixel of it as it is (nothing cleared, nothing
-    // blended); the caller binds the pass's inputs.
-    auto smaaPass = [&](const char* name, FramebufferSpecification target, Ref<Pipeline>& pipeline,
+    // The edge pass marks, in a depth image of its own, each pixel the blending may change (depth 0; 1 elsewhere)
+    // and writes edges only there; the weights and blend passes draw over the same depth image and test it, so
+    // the unmarked pixels are passed over before they are shaded: their weights stay the cleared zeros and their
+    // colour in the final image as it was. Nothing is blended.
+    PipelineState marking = fullscreen;
+    marking.DepthTest = true;
+    marking.DepthWrite = true;
+    marking.DepthOperator = DepthCompareOperator::Always;
+    PipelineState marked = fullscreen;
+    marked.DepthTest = true;
+    marked.DepthOperator = DepthCompareOperator::GreaterOrEqual;
+    auto smaaPass = [&](const char* name, FramebufferSpecification target, const PipelineState& state, Ref<Pipeline>& pipeline,
                         Ref<RenderPass>& renderPass, Ref<MaterialPass>& materialPass, Ref<Material>& material) {
         target.Blend = false;
-        pipeline = MakePipeline(name, name, Framebuffer::Create(target), r.QuadLayout, fullscreen);
+        pipeline = MakePipeline(name, name, Framebuffer::Create(target), r.QuadLayout, state);
         renderPass = MakeRenderPass(name, pipeline->GetSpecification().TargetFramebuffer);
         materialPass = MakeMaterialPass(name, pipeline);
         material = Material::Create(GetShader(name), name);
     };
-    FramebufferSpecification edges = ColorTarget("SMAA-Edges", nullptr, {0, 0, 0, 0}, false, m_Width, m_Height);
-    edges.Attachments = {ImageFormat::RG8, ImageFormat::RGBA16F};
-    smaaPass("SMAA-EdgePass", edges, r.SMAAEdgePipeline, r.SMAAEdgeRenderPass, r.SMAAEdgeMaterialPass,
+    FramebufferSpecification edges = ColorTarget("SMAA-Edges", nullptr, {0, 0, 0, 0}, true, m_Width, m_Height);
+    edges.Attachments = {ImageFormat::RG8, ImageFormat::DEPTH32F};
+    edges.DepthClearValue = 1.0f;
+    smaaPass("SMAA-EdgePass", edges, marking, r.SMAAEdgePipeline, r.SMAAEdgeRenderPass, r.SMAAEdgeMaterialPass,
              r.SMAAEdgeMaterial);
     r.SMAAEdgesImage = r.SMAAEdgeRenderPass->GetOutput(0);
-    r.SMAATempInputImage = r.SMAAEdgeRenderPass->GetOutput(1);
+    r.SMAAMarksImage = r.SMAAEdgeRenderPass->GetDepthOutput();
     r.SMAAEdgeMaterialPass->SetInput("u_InputTex", finalImage);
     ValidateAndBake(r.SMAAEdgeMaterialPass);
+    // The final image as it was before the blending, copied aside for the blend pass to read while it writes.
+    r.SMAATempInputImage = MakeImage("SMAA-TempInput", ImageFormat::RGBA16F, ImageUsage::Texture, finalImage->GetWidth(),
+                                     finalImage->GetHeight());
 
-    smaaPass("SMAA-WeightsPass", ColorTarget("SMAA-Weights", nullptr, {0, 0, 0, 0}, false, m_Width, m_Height),
-             r.SMAAWeightsPipeline, r.SMAAWeightsRenderPass, r.SMAAWeightsMaterialPass, r.SMAAWeightsMaterial);
+    auto markedTarget = [&](const char* name, const Ref<Image2D>& color, bool clear) {
+        FramebufferSpecification target = ColorTarget(name, color, {0, 0, 0, 0}, clear, m_Width, m_Height);
+        target.Attachments = {ImageFormat::RGBA16F, ImageFormat::DEPTH32F};
+        target.ExistingImages[1] = r.SMAAMarksImage;
+        target.ClearDepthOnLoad = false;
+        return target;
+    };
+    smaaPass("SMAA-WeightsPass", markedTarget("SMAA-Weights", nullptr, true), marked, r.SMAAWeightsPipeline,
+             r.SMAAWeightsRenderPass, r.SMAAWeightsMaterialPass, r.SMAAWeightsMaterial);
     r.SMAAWeightsImage = r.SMAAWeightsRenderPass->GetOutput(0);
     r.SMAAWeightsMaterialPass->SetInput("u_EdgesTex", r.SMAAEdgesImage);
     r.SMAAWeightsMaterialPass->SetInput("u_AreaTex", r.SMAAAreaTexture);
     r.SMAAWeightsMaterialPass->SetInput("u_SearchTex", r.SMAASearchTexture);
     ValidateAndBake(r.SMAAWeightsMaterialPass);
 
-    smaaPass("SMAA-BlendPass", ColorTarget("SMAA-Blend", finalImage, {0, 0, 0, 0}, false, m_Width, m_Height),
-             r.SMAABlendPipeline, r.SMAABlendRenderPass, r.SMAABlendMaterialPass, r.SMAABlendMaterial);
+    smaaPass("SMAA-BlendPass", markedTarget("SMAA-Blend", finalImage, false), marked, r.SMAABlendPipeline,
+             r.SMAABlendRenderPass, r.SMAABlendMaterialPass, r.SMAABlendMaterial);
     r.SMAABlendMaterialPass->SetInput("u_InputTex", r.SMAATempInputImage);
     r.SMAABlendMaterialPass->SetInput("u_WeightsTex", r.SMAAWeightsImage);
     ValidateAndBake(r.SMAABlendMaterialPass);

@@ -287,8 +287,9 @@ void SceneRenderer::SMAAPass()
     SceneRendererResources& r = m_Resources;
     const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
     Renderer::BeginTimerQuery(commandBuffer, "SMAA");
-    // The final image is copied aside by the edge pass, then blended back onto itself.
+    // The final image is copied aside, then blended back onto itself where the edge pass marked it.
     const Ref<Image2D> finalImage = r.CompositingFramebuffer->GetImage(0);
+    Renderer::CopyImage(commandBuffer, finalImage, r.SMAATempInputImage);
     r.SMAAEdgeMaterialPass->SetInput("u_InputTex", finalImage);
     r.SMAABlendMaterialPass->SetInput("u_InputTex", r.SMAATempInputImage);
 

@@ -57,6 +57,7 @@ void SceneRenderer::ResizeTargets()
         if (target)
             target->Resize(w, h);
     r.GeometryColorImage->Resize(w, h);
+    r.SMAATempInputImage->Resize(w, h);
     r.PreIntegrationTexture->Resize(w, h);
 
     ResizeHierarchicalDepth();

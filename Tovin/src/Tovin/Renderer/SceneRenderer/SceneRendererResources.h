@@ -151,9 +151,11 @@ struct SceneRendererResources {
     Ref<Pipeline> CompositePipeline;
     Ref<MaterialPass> CompositeMaterialPass;
     Ref<RenderPass> CompositeRenderPass; // "SceneComposite": colour output 0 is the final image
-    // Anti-aliasing: three full-screen draws. The edge pass writes the edges and a copy of the final image (the
-    // two attachments of its target), the weights pass the blending weights, the blend pass the final image.
+    // Anti-aliasing: a copy of the final image, then three full-screen draws. The edge pass writes the edges and
+    // marks the pixels the blending may change (its depth attachment), the weights pass the blending weights, the
+    // blend pass the final image; the last two shade only the marked pixels.
     Ref<Image2D> SMAAEdgesImage;
+    Ref<Image2D> SMAAMarksImage;
     Ref<Image2D> SMAATempInputImage;
     Ref<Image2D> SMAAWeightsImage;
     Ref<Texture2D> SMAAAreaTexture;

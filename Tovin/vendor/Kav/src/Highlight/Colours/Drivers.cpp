@@ -5,6 +5,7 @@
 
 #include "Highlight/Colours/ColorSlots.h"
 #include "Highlight/Colours/PaintTokens.h"
+#include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
 #include "Highlight/Tokens/CppHighlight.h"
 #include "Highlight/Tokens/CssHighlight.h"
@@ -19,6 +20,18 @@ namespace Kav {
 namespace {
 
     size_t offsetOf(int32_t startPos) { return startPos < 0 ? 0 : size_t(startPos); }
+
+    // Tokenizes and paints: through the tokenizer's own colouring pass where it has one, else through the
+    // token batches it hands over. Returns the number of tokens made.
+    template <typename Highlight>
+    size_t paintText(Highlight& highlight, std::string_view text, TokenPainter& painter)
+    {
+        if constexpr (requires { highlight.paintTokens(text, painter); })
+            return highlight.paintTokens(text, painter);
+        else
+            return tokenizeAndPaint(highlight, text, highlight.passTokens,
+                                    [&](std::span<const HighlightToken> tokens) { painter.paint(tokens); });
+    }
 
     void fillFrom(std::vector<HighlightColor>& buffer, size_t offset, HighlightColor color)
     {
@@ -40,8 +53,7 @@ namespace {
             highlight.updateThemeColors();
             const KindColorTable colorOf([&](int32_t kind) { return highlight.colorOf(kind); });
             TokenPainter painter(buffer, offset, colorOf);
-            tokenizeAndPaint(highlight, textFrom(content, startPos), highlight.passTokens,
-                             [&](std::span<const HighlightToken> tokens) { painter.paint(tokens); });
+            paintText(highlight, textFrom(content, startPos), painter);
             painter.finish();
             return;
         } catch (const std::exception& error) {
@@ -77,17 +89,20 @@ void TsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
 void CppHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
 {
     const size_t offset = offsetOf(startPos);
-    std::cout << "Entering C++ applyHighlighting, code length: " << content.size() << ", colors size: " << buffer.size()
-              << ", start_pos: " << startPos << std::endl;
+    const bool trace = traceWritten();
+    if (trace)
+        std::cout << "Entering C++ applyHighlighting, code length: " << content.size()
+                  << ", colors size: " << buffer.size() << ", start_pos: " << startPos << std::endl;
     try {
         updateThemeColors();
         const KindColorTable colors([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colors);
-        const size_t made = tokenizeAndPaint(*this, textFrom(content, startPos), passTokens,
-                                             [&](std::span<const HighlightToken> tokens) { painter.paint(tokens); });
+        const size_t made = paintTokens(textFrom(content, startPos), painter);
         const size_t written = painter.finish();
-        std::cout << "After tokenize, tokens size: " << made << std::endl;
-        std::cout << "Exiting C++ applyHighlighting, changed " << written << " color values" << std::endl;
+        if (trace) {
+            std::cout << "After tokenize, tokens size: " << made << std::endl;
+            std::cout << "Exiting C++ applyHighlighting, changed " << written << " color values" << std::endl;
+        }
         return;
     } catch (const std::exception& error) {
         std::cerr << "🔴 Exception in C++ applyHighlighting: " << error.what() << std::endl;
@@ -103,8 +118,7 @@ void PythonHighlight::applyHighlighting(const std::string& content, std::vector<
         updateThemeColors();
         const KindColorTable colors([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offsetOf(startPos), colors);
-        tokenizeAndPaint(*this, textFrom(content, startPos), passTokens,
-                         [&](std::span<const HighlightToken> tokens) { painter.paint(tokens); });
+        paintTokens(textFrom(content, startPos), painter);
         painter.finish();
     } catch (const std::exception& error) {
         std::cerr << "🔴 Exception in applyHighlighting: " << error.what() << std::endl;
@@ -113,29 +127,13 @@ void PythonHighlight::applyHighlighting(const std::string& content, std::vector<
 
 void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos)
 {
-    using namespace HtmlTokenKind;
     const size_t offset = offsetOf(startPos);
     try {
         updateThemeColors();
         const std::string_view text = textFrom(content, startPos);
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colorOfKind);
-        TokenList blockTokens;
-        tokenizeAndPaint(*this, text, passTokens, [&](std::span<const HighlightToken> tokens) {
-            // The tokens between two blocks are painted a stretch at a time.
-            size_t from = 0;
-            for (size_t i = 0; i < tokens.size(); ++i) {
-                const HighlightToken& token = tokens[i];
-                if (token.kind != ScriptBlock && token.kind != StyleBlock)
-                    continue;
-                painter.paint(tokens.subspan(from, i - from));
-                from = i + 1;
-                // The block's own tokens, at their places in the text.
-                lexEmbeddedBlock(text, token, blockTokens);
-                painter.paint(blockTokens);
-            }
-            painter.paint(tokens.subspan(from));
-        });
+        paintTokens(text, painter);
         painter.finish();
     } catch (const std::exception& error) {
         std::cerr << "Exception in HTML applyHighlighting: " << error.what() << std::endl;
@@ -154,17 +152,8 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colorOfKind, colors[TextColor], content.size());
         try {
-            // Tokens past the content are left out; the others are painted a stretch at a time.
-            tokenizeAndPaint(*this, textFrom(content, startPos), passTokens, [&](std::span<const HighlightToken> tokens) {
-                size_t from = 0;
-                for (size_t i = 0; i < tokens.size(); ++i) {
-                    if (tokens[i].start < content.size() && tokens[i].start + tokens[i].length <= content.size())
-                        continue;
-                    painter.paint(tokens.subspan(from, i - from));
-                    from = i + 1;
-                }
-                painter.paint(tokens.subspan(from));
-            });
+            // Every token lies inside the text, so every one is painted.
+            paintTokens(textFrom(content, startPos), painter);
         } catch (...) {
             painter.finish();
             throw;

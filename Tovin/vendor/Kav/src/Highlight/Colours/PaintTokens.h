@@ -62,9 +62,57 @@ private:
 // another colour or at `finish`. With a gap colour, the bytes no token covers (before the first token too,
 // from `offset` on, and after the last up to `gapEnd`) take it, as if the buffer had been filled with it first.
 class TokenPainter {
+    static void fill(HighlightColor* data, size_t begin, size_t end, HighlightColor color)
+    {
+        for (size_t i = begin; i < end; ++i)
+            data[i] = color;
+    }
+
 public:
+    // Where the painting is: a PaintSink works on a copy in its own locals and hands it back.
+    struct State {
+        HighlightColor* data;
+        size_t size;
+        const KindColorTable* colors;
+        const HighlightColor* gap; // nullptr: the bytes no token covers keep their colour
+        size_t offset;
+        size_t covered; // every byte before it is painted (tokens or gaps)
+        size_t runBegin = 0;
+        size_t runEnd = 0;
+        const HighlightColor* runColor = nullptr; // no run is open
+        size_t written = 0;
+
+        // One token: extends the open run or opens the next.
+        [[gnu::always_inline]] void add(int32_t kind, size_t start, size_t length)
+        {
+            const size_t begin = offset + start;
+            if (length == 0 || begin >= size)
+                return;
+            const size_t end = std::min(size, begin + length);
+            written += end - begin;
+            const HighlightColor* color = colors->entry(kind);
+            if (begin == runEnd && color == runColor) {
+                runEnd = end;
+                return;
+            }
+            flushRun();
+            if (gap && begin > covered)
+                fill(data, covered, begin, *gap);
+            runBegin = begin;
+            runEnd = end;
+            runColor = color;
+        }
+        void flushRun()
+        {
+            if (runEnd <= runBegin)
+                return;
+            fill(data, runBegin, runEnd, *runColor);
+            covered = std::max(covered, runEnd);
+        }
+    };
+
     TokenPainter(std::vector<HighlightColor>& buffer, size_t offset, const KindColorTable& colors)
-        : m_Buffer(buffer), m_Colors(colors), m_Offset(offset), m_Covered(offset)
+        : m_State { buffer.data(), buffer.size(), &colors, nullptr, offset, offset }
     {
     }
     TokenPainter(std::vector<HighlightColor>& buffer, size_t offset, const KindColorTable& colors, HighlightColor gap,
@@ -73,7 +121,7 @@ public:
     {
         m_Gap = gap;
         m_GapEnd = gapEnd;
-        m_FillGaps = true;
+        m_State.gap = &m_Gap;
     }
     TokenPainter(const TokenPainter&) = delete;
     TokenPainter& operator=(const TokenPainter&) = delete;
@@ -81,67 +129,26 @@ public:
     void paint(std::span<const HighlightToken> tokens)
     {
         // The open run lives in locals while the batch is painted.
-        const size_t size = m_Buffer.size();
-        const size_t offset = m_Offset;
-        size_t runBegin = m_RunBegin, runEnd = m_RunEnd, written = m_Written;
-        const HighlightColor* runColor = m_RunColor;
-        for (const HighlightToken& token : tokens) {
-            const size_t begin = offset + size_t(token.start);
-            if (token.length == 0 || begin >= size)
-                continue;
-            const size_t end = std::min(size, begin + size_t(token.length));
-            written += end - begin;
-            const HighlightColor* color = m_Colors.entry(token.kind);
-            if (begin == runEnd && color == runColor) {
-                runEnd = end;
-                continue;
-            }
-            flushRun(runBegin, runEnd, runColor);
-            if (m_FillGaps && begin > m_Covered)
-                fill(m_Covered, begin, m_Gap);
-            runBegin = begin;
-            runEnd = end;
-            runColor = color;
-        }
-        m_RunBegin = runBegin;
-        m_RunEnd = runEnd;
-        m_RunColor = runColor;
-        m_Written = written;
+        State state = m_State;
+        for (const HighlightToken& token : tokens)
+            state.add(token.kind, size_t(token.start), size_t(token.length));
+        m_State = state;
     }
     // Writes what is pending; returns the number of entries the tokens covered (overlaps counted again).
     size_t finish()
     {
-        flushRun(m_RunBegin, m_RunEnd, m_RunColor);
-        m_RunBegin = m_RunEnd = 0;
-        if (m_FillGaps && m_GapEnd > m_Covered)
-            fill(m_Covered, std::min(m_GapEnd, m_Buffer.size()), m_Gap);
-        return m_Written;
+        m_State.flushRun();
+        m_State.runBegin = m_State.runEnd = 0;
+        if (m_State.gap && m_GapEnd > m_State.covered)
+            fill(m_State.data, m_State.covered, std::min(m_GapEnd, m_State.size), m_Gap);
+        return m_State.written;
     }
+
+    State state() const { return m_State; }
+    void resume(const State& state) { m_State = state; }
 
 private:
-    void fill(size_t begin, size_t end, HighlightColor color)
-    {
-        HighlightColor* data = m_Buffer.data();
-        for (size_t i = begin; i < end; ++i)
-            data[i] = color;
-    }
-    void flushRun(size_t begin, size_t end, const HighlightColor* color)
-    {
-        if (end <= begin)
-            return;
-        fill(begin, end, *color);
-        m_Covered = std::max(m_Covered, end);
-    }
-
-    std::vector<HighlightColor>& m_Buffer;
-    const KindColorTable& m_Colors;
-    size_t m_Offset;
-    size_t m_Covered; // every byte before it is painted (tokens or gaps)
-    size_t m_RunBegin = 0;
-    size_t m_RunEnd = 0;
-    const HighlightColor* m_RunColor = nullptr; // no run is open
-    size_t m_Written = 0;
-    bool m_FillGaps = false;
+    State m_State;
     HighlightColor m_Gap {};
     size_t m_GapEnd = 0;
 };

@@ -31,7 +31,7 @@ namespace {
 
 } // namespace
 
-bool CSharpHighlight::isAttributeStart(std::string_view text, size_t pos, const TokenList& tokens) const
+bool CSharpHighlight::isAttributeStart(std::string_view text, size_t pos, const HighlightToken* previous) const
 {
     using namespace CSharpTokenKind;
     if (pos == 0)
@@ -44,16 +44,14 @@ bool CSharpHighlight::isAttributeStart(std::string_view text, size_t pos, const 
     const char c = text[before - 1];
     if (c == ',' || c == ')' || c == ';' || c == ']' || c == '{')
         return true;
-    const int32_t index = lastNonWhitespaceToken(tokens);
-    if (index < 0)
+    if (!previous)
         return true;
-    const HighlightToken& previous = tokens[size_t(index)];
-    if (previous.kind == Keyword
-        && oneOf(tokenText(text, previous),
+    if (previous->kind == Keyword
+        && oneOf(tokenText(text, *previous),
                  { "public", "private", "protected", "internal", "static", "abstract", "sealed", "virtual", "override",
                    "new", "async", "unsafe", "class", "struct", "interface", "enum", "delegate", "event", "void" }))
         return true;
-    return previous.kind == PrimitiveType || previous.kind == ClassName;
+    return previous->kind == PrimitiveType || previous->kind == ClassName;
 }
 
 HighlightToken CSharpHighlight::lexInterpolatedString(std::string_view text, size_t& pos) const
@@ -127,15 +125,14 @@ HighlightToken CSharpHighlight::lexInterpolatedString(std::string_view text, siz
     return finish(text.size());
 }
 
-bool TsxHighlight::isRegexAllowed(std::string_view text, size_t pos, const TokenList& tokens) const
+bool TsxHighlight::isRegexAllowed(std::string_view text, size_t pos, const HighlightToken* previousToken) const
 {
     using namespace TsxTokenKind;
     if (pos == 0)
         return false;
-    const int32_t index = lastNonWhitespaceToken(tokens);
-    if (index < 0)
+    if (!previousToken)
         return true;
-    const HighlightToken& previous = tokens[size_t(index)];
+    const HighlightToken& previous = *previousToken;
     const std::string_view previousText = tokenText(text, previous);
     const char first = firstByte(text, previous);
     switch (previous.kind) {

@@ -1,5 +1,6 @@
 // The script and style elements of HTML: which tags open them, and the sub-lexers the HTML driver re-lexes
 // their content with.
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/HtmlHighlight.h"
 
@@ -37,7 +38,9 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
     return isTagNamed(text, token, "style");
 }
 
-HighlightToken HtmlHighlight::lexEmbeddedStyle(std::string_view block, size_t& pos) const
+// The two lexers, inlined into the loop of lexEmbeddedBlock.
+[[gnu::always_inline]] static inline HighlightToken lexStyle(const WordSet& styleProperties, std::string_view block,
+                                                             size_t& pos)
 {
     const size_t start = pos;
     const char c = block[pos];
@@ -84,7 +87,8 @@ HighlightToken HtmlHighlight::lexEmbeddedStyle(std::string_view block, size_t& p
     }
 }
 
-HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& pos) const
+[[gnu::always_inline]] static inline HighlightToken lexScript(const WordSet& scriptKeywords, std::string_view block,
+                                                              size_t& pos)
 {
     const size_t start = pos;
     const char c = block[pos];
@@ -117,19 +121,41 @@ HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& 
     return token(ScriptPunctuation, start, pos, pos + 1);
 }
 
-void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken& block, TokenList& tokens) const
+HighlightToken HtmlHighlight::lexEmbeddedStyle(std::string_view block, size_t& pos) const
+{
+    return lexStyle(styleProperties, block, pos);
+}
+
+HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& pos) const
+{
+    return lexScript(scriptKeywords, block, pos);
+}
+
+template <typename Sink>
+void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken& block, Sink& sink) const
 {
     const std::string_view content = tokenText(text, block);
-    tokens.clear();
+    const size_t shift = size_t(block.start);
     // One loop per language, so that its lexer is inlined into it.
     auto lexAll = [&](auto lex) {
-        for (size_t pos = 0; pos < content.size();)
-            appendScanned(tokens, lex(pos), block.start);
+        for (size_t pos = 0; pos < content.size();) {
+            if (isBlank(content[pos])) {
+                // Both lexers make one token per blank; a run of them at once.
+                const size_t end = skipClass(content, pos, Blank);
+                sink.pushEach(Whitespace, shift + pos, end - pos);
+                pos = end;
+                continue;
+            }
+            const HighlightToken token = lex(pos);
+            sink.push(token.kind, shift + size_t(token.start), size_t(token.length));
+        }
     };
     if (block.kind == ScriptBlock)
-        lexAll([&](size_t& pos) { return lexEmbeddedScript(content, pos); });
+        lexAll([&](size_t& pos) { return lexScript(scriptKeywords, content, pos); });
     else
-        lexAll([&](size_t& pos) { return lexEmbeddedStyle(content, pos); });
+        lexAll([&](size_t& pos) { return lexStyle(styleProperties, content, pos); });
 }
+
+template void HtmlHighlight::lexEmbeddedBlock(std::string_view, const HighlightToken&, PaintSink&) const;
 
 } // namespace Kav

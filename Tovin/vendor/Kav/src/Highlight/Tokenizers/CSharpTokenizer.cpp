@@ -1,6 +1,11 @@
+#include <array>
+
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Scanners/WordGroups.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
@@ -70,42 +75,120 @@ namespace {
         return i;
     }
 
+    // The kind of a one-byte punctuation token no operator starts with, 0 for the other bytes.
+    constexpr std::array<uint8_t, 256> PunctuationKinds = [] {
+        std::array<uint8_t, 256> kinds {};
+        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
+        kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = kinds[size_t('}')] = Brace;
+        kinds[size_t(';')] = Semicolon;
+        kinds[size_t(',')] = Comma;
+        kinds[size_t('.')] = Dot;
+        return kinds;
+    }();
+
+    // The identifier routine, inlined into the tokenizer loop.
+    [[gnu::always_inline]] inline HighlightToken lexWord(const CSharpHighlight& highlight, std::string_view text,
+                                                         size_t& pos, const HighlightToken* previous)
+    {
+        const size_t start = pos;
+        const bool verbatim = text[pos] == '@';
+        const size_t wordStart = verbatim ? pos + 1 : pos;
+        pos = skipClass(text, wordStart, Word);
+        const std::string_view word = text.substr(wordStart, pos - wordStart);
+        if (!verbatim) {
+            const uint8_t sets = highlight.wordKinds.of(word);
+            if (sets & 1)
+                return { Keyword, start, pos - start };
+            if (sets & 2)
+                return { PrimitiveType, start, pos - start };
+            if (sets & 4)
+                return { Keyword, start, pos - start };
+        }
+        const char next = nextNonBlank(text, pos, isBlankOrFeed);
+        const bool capital = !word.empty() && isUpper(word[0]);
+        static const WordKinds Groups = groupsOf(
+            std::array<std::string_view, 11> { "class", "interface", "struct", "enum", "delegate", "record",
+                                               "namespace", "new", "event", "is", "as" },
+            std::array<std::string_view, 1> { "using" });
+        const uint8_t groups = keywordGroups(text, previous, Keyword, Groups);
+        if (groups & 1)
+            return { ClassName, start, pos - start };
+        if ((groups & 2) && next != '\0' && next != ';' && next != '=')
+            return { capital ? ClassName : NamespaceName, start, pos - start };
+        if (previous
+            && (previous->kind == Dot || (previous->kind == Operator && tokenText(text, *previous) == "::"))) {
+            if (next == '(')
+                return { Function, start, pos - start };
+            if (capital)
+                return { ClassName, start, pos - start };
+        }
+        if (previous && previous->kind == Bracket && tokenText(text, *previous).starts_with('['))
+            return { Attribute, start, pos - start };
+        if (next == '(' || next == '<')
+            return { Function, start, pos - start };
+        return { capital ? ClassName : Identifier, start, pos - start };
+    }
+
 } // namespace
 
-void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
-    tokens.clear();
+    return lexWord(*this, text, pos, previous);
+}
+
+
+// Inlined into both callers, so that the sink, a local of the caller, lives in registers through the loop.
+template <typename Sink>
+void CSharpHighlight::scan(std::string_view text, Sink& sink) const
+{
+    const char* data = text.data();
+    const size_t size = text.size();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
-    auto step = [&](size_t& pos) {
-        const size_t start = pos;
-        if (isBlankOrFeed(text[pos])) {
-            emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
-            if (pos >= text.size())
+    auto push = [&](const HighlightToken& token) { sink.push(token); };
+    // The previous significant token, copied: the routines that look back get the copy, not the sink.
+    HighlightToken before;
+    auto previous = [&]() -> const HighlightToken* {
+        const HighlightToken* token = sink.previous();
+        if (!token)
+            return nullptr;
+        before = *token;
+        return &before;
+    };
+    // After a blank run, words and punctuation are decided by the byte's class and lexed here; the step is
+    // inlined into the loop.
+    auto step = [&](size_t& pos) __attribute__((always_inline)) {
+        if (ByteClasses[uint8_t(data[pos])] & BlankOrFeed) {
+            emit(Whitespace, pos, skipClass(text, pos + 1, BlankOrFeed), pos);
+            if (pos >= size)
                 return;
         }
         const size_t at0 = pos;
-        const char c = text[pos];
-        const char next = at(text, pos + 1);
-        const bool lineStart = pos == 0 || text[pos - 1] == '\n';
-        if (c == '#' && lineStart)
+        const char c = data[pos];
+        const uint8_t byteClass = ByteClasses[uint8_t(c)];
+        if (byteClass & WordStart)
+            return push(lexWord(*this, text, pos, previous()));
+        const char next = pos + 1 < size ? data[pos + 1] : '\0';
+        if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)]) {
+            if (c != '.' || !isDigit(next))
+                return emit(punctuation, at0, pos + 1, pos);
+        }
+        if (c == '#' && (pos == 0 || data[pos - 1] == '\n'))
             return emit(Preprocessor, at0, preprocessorEnd(text, pos), pos);
         if (c == '[') {
-            if (isAttributeStart(text, pos, tokens))
+            if (isAttributeStart(text, pos, previous()))
                 return emit(Attribute, at0, attributeEnd(text, pos), pos);
-            appendScanned(tokens, lexOperator(text, pos));
-            return;
+            return push(lexOperator(text, pos));
         }
         if (c == '"')
             return emit(String, at0, clampEnd(text, skipQuotedLine(text, pos)), pos);
         if (c == '$') {
             if (next == '"' || (next == '@' && at(text, pos + 2) == '"'))
-                appendScanned(tokens, lexInterpolatedString(text, pos));
-            else
-                appendScanned(tokens, lexOperator(text, pos));
-            return;
+                return push(lexInterpolatedString(text, pos));
+            return push(lexOperator(text, pos));
         }
         if (c == '\'')
             return emit(CharLiteral, at0, charLiteralEnd(text, pos), pos);
@@ -116,33 +199,37 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
                 return emit(Comment, at0, lineEnd(text, pos), pos);
             if (next == '*')
                 return emit(Comment, at0, skipPast(text, pos + 2, "*/"), pos);
-            appendScanned(tokens, lexOperator(text, pos));
-            return;
+            return push(lexOperator(text, pos));
         }
         if (c == '@') {
             if (next == '"')
                 return emit(VerbatimString, at0, verbatimEnd(text, pos), pos);
             if (next == '$' && at(text, pos + 2) == '"')
-                appendScanned(tokens, lexInterpolatedString(text, pos));
-            else if (isLetter(next) || next == '_')
-                appendScanned(tokens, lexIdentifier(text, pos, tokens));
-            else
-                appendScanned(tokens, lexOperator(text, pos));
-            return;
+                return push(lexInterpolatedString(text, pos));
+            if (isLetter(next) || next == '_')
+                return push(lexWord(*this, text, pos, previous()));
+            return push(lexOperator(text, pos));
         }
-        if (isLetter(c) || c == '_') {
-            appendScanned(tokens, lexIdentifier(text, pos, tokens));
-            return;
-        }
-        if (isDigit(c) || (c == '.' && isDigit(next))) {
-            appendScanned(tokens, lexNumber(text, pos));
-            return;
-        }
-        appendScanned(tokens, lexOperator(text, pos));
+        if ((byteClass & Digit) || c == '.')
+            return push(lexNumber(text, pos));
+        push(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {
-        runTokenizerLoop(text, tokens, drain, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
+        runScanLoop(text, sink, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
     });
+}
+
+void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t CSharpHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

@@ -1,8 +1,10 @@
 #include <iostream>
 
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/CppHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
@@ -23,46 +25,105 @@ namespace {
         return text.size();
     }
 
+    // The kind of a one-byte punctuation token, 0 for the other bytes.
+    constexpr std::array<uint8_t, 256> PunctuationKinds = [] {
+        std::array<uint8_t, 256> kinds {};
+        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
+        kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = kinds[size_t('}')] = Brace;
+        kinds[size_t(';')] = Semicolon;
+        kinds[size_t(',')] = Comma;
+        kinds[size_t('.')] = Dot;
+        return kinds;
+    }();
+
 } // namespace
 
-void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+HighlightToken CppHighlight::lexIdentifier(std::string_view text, size_t& pos) const
 {
-    tokens.clear();
+    const size_t start = pos;
+    pos = skipClass(text, pos, Word);
+    if (keywordColored.contains(text.substr(start, pos - start)))
+        return { Keyword, start, pos - start };
+    return { nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos - start };
+}
+
+// Inlined into both callers, so that the sink, a local of the caller, lives in registers through the loop.
+template <typename Sink>
+void CppHighlight::scan(std::string_view text, Sink& sink) const
+{
+    const char* data = text.data();
+    const size_t size = text.size();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
-    auto step = [&](size_t& pos) {
+    // The common bytes (blanks, words, punctuation) are decided by their class and lexed here, the rest by
+    // the scanners; the step is inlined into the loop.
+    auto step = [&](size_t& pos) __attribute__((always_inline)) {
         const size_t start = pos;
-        const char c = text[pos];
-        const char next = at(text, pos + 1);
-        if (isBlank(c))
+        const char c = data[pos];
+        const uint8_t byteClass = ByteClasses[uint8_t(c)];
+        if (byteClass & Blank)
             return emit(Whitespace, start, pos + 1, pos);
+        if (byteClass & WordStart) {
+            size_t end = skipClass(text, pos + 1, Word);
+            int32_t kind = Keyword;
+            if (!keywordColored.contains(std::string_view(data + start, end - start))) {
+                size_t after = end;
+                while (after < size && isBlank(data[after]))
+                    ++after;
+                kind = after < size && data[after] == '(' ? Function : Identifier;
+            }
+            return emit(kind, start, end, pos);
+        }
+        if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)])
+            return emit(punctuation, start, pos + 1, pos);
+        if (byteClass & Digit) {
+            sink.push(lexNumber(text, pos));
+            return;
+        }
+        const char next = pos + 1 < size ? data[pos + 1] : '\0';
         if (c == '#')
             return emit(Preprocessor, start, directiveEnd(text, pos), pos);
-        if (isLetter(c) || c == '_') {
-            appendScanned(tokens, lexIdentifier(text, pos));
-            return;
-        }
-        if (isDigit(c)) {
-            appendScanned(tokens, lexNumber(text, pos));
-            return;
-        }
         if (c == '/' && next == '/')
             return emit(Comment, start, lineEnd(text, pos), pos);
         if (c == '/' && next == '*')
             return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
         if (c == '"' || c == '\'')
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        appendScanned(tokens, lexOperator(text, pos));
+        if (c == ':' && next == ':')
+            return emit(ScopeResolution, start, pos + 2, pos);
+        if (oneByteOperators[uint8_t(c)])
+            return emit(Operator, start, pos + 1, pos);
+        const HighlightToken token = lexOperator(text, pos);
+        sink.push(token);
     };
-    std::cout << "Inside C++ tokenizer.." << std::endl;
+    const bool trace = traceWritten();
+    if (trace)
+        std::cout << "Inside C++ tokenizer.." << std::endl;
     catchTokenizerFailure("🔴 Exception in C++ tokenize: ", "🔴 Unknown exception in C++ tokenize", [&] {
-        std::cout << "Starting C++ tokenization loop" << std::endl;
-        runTokenizerLoop(text, tokens, drain, 2, "C++ Tokenizer exceeded maximum iterations. Possible infinite loop.", -1, step);
-        std::cout << "Finished C++ tokenization loop" << std::endl;
+        if (trace)
+            std::cout << "Starting C++ tokenization loop" << std::endl;
+        runScanLoop(text, sink, 2, "C++ Tokenizer exceeded maximum iterations. Possible infinite loop.", -1, step);
+        if (trace)
+            std::cout << "Finished C++ tokenization loop" << std::endl;
     });
-    std::cout << "Exiting C++ tokenizer, tokens size: " << (drain ? drain->count(tokens) : tokens.size()) << std::endl;
+    if (trace)
+        std::cout << "Exiting C++ tokenizer, tokens size: " << sink.count() << std::endl;
+}
+
+void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t CppHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

@@ -1,27 +1,30 @@
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/CssHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
 using namespace Chars;
 using namespace CssTokenKind;
 
-void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain)
+template <typename Sink>
+void CssHighlight::scan(std::string_view text, Sink& sink)
 {
-    tokens.clear();
-    blockState = 0;
+    // The block state lives in a local while the loop runs; the member gets its last value.
+    int32_t state = 0;
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
+    // A name after a '{' or ';' (or before any significant token) is a property.
     auto startsProperty = [&] {
-        const int32_t index = lastNonWhitespaceToken(tokens);
-        if (index < 0)
+        const HighlightToken* previous = sink.previous();
+        if (!previous)
             return true;
-        const HighlightToken& previous = tokens[size_t(index)];
-        const std::string_view slice = tokenText(text, previous);
-        return previous.kind == Punctuation && !slice.empty() && (slice[0] == '{' || slice[0] == ';');
+        return previous->kind == Punctuation && previous->length > 0 && previous->start < text.size()
+            && (text[previous->start] == '{' || text[previous->start] == ';');
     };
     auto step = [&](size_t& pos) {
         const size_t start = pos;
@@ -31,7 +34,7 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         }
         if (c == '/' && at(text, pos + 1) == '*')
             return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
-        if (blockState == 0) {
+        if (state == 0) {
             if (c == '@') {
                 size_t end = pos + 1;
                 while (end < text.size() && (isWordChar(text[end]) || text[end] == '-'))
@@ -39,31 +42,42 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
                 return emit(AtRule, start, end, pos);
             }
             if (c == '{') {
-                blockState = 1;
+                state = 1;
                 return emit(Punctuation, start, pos + 1, pos);
             }
             if (c == '}')
                 return emit(Punctuation, start, pos + 1, pos);
-            appendScanned(tokens, lexSelector(text, pos));
-            return;
+            return sink.push(lexSelector(text, pos));
         }
         if (c == '!' && text.substr(pos, 10) == "!important")
             return emit(ValueKeyword, start, pos + 10, pos);
         if (c == ':' || c == ';')
             return emit(Punctuation, start, pos + 1, pos);
         if (c == '}') {
-            blockState = 0;
+            state = 0;
             return emit(Punctuation, start, pos + 1, pos);
         }
-        if ((isLetter(c) || c == '_' || c == '-') && startsProperty()) {
-            appendScanned(tokens, lexProperty(text, pos));
-            return;
-        }
-        appendScanned(tokens, lexValue(text, pos));
+        if ((isLetter(c) || c == '_' || c == '-') && startsProperty())
+            return sink.push(lexProperty(text, pos));
+        sink.push(lexValue(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize", [&] {
-        runTokenizerLoop(text, tokens, drain, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
+        runScanLoop(text, sink, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
     });
+    blockState = state;
+}
+
+void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t CssHighlight::paintTokens(std::string_view text, TokenPainter& painter)
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

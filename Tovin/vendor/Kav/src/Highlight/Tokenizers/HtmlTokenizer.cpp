@@ -1,5 +1,7 @@
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/HtmlHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
@@ -17,20 +19,41 @@ namespace {
 
     bool isTagNameEnd(char c) { return c == '>' || isBlank(c); }
 
+    // The colouring pass's sink: a script or style block is painted as its own tokens.
+    class BlockPaintSink {
+    public:
+        BlockPaintSink(const HtmlHighlight& html, std::string_view text, PaintSink& paint)
+            : m_Html(html), m_Text(text), m_Paint(paint)
+        {
+        }
+        void push(int32_t kind, size_t start, size_t length)
+        {
+            if (kind == ScriptBlock || kind == StyleBlock)
+                m_Html.lexEmbeddedBlock(m_Text, { kind, start, length }, m_Paint);
+            else
+                m_Paint.push(kind, start, length);
+        }
+        void pushEach(int32_t kind, size_t start, size_t count) { m_Paint.pushEach(kind, start, count); }
+
+    private:
+        const HtmlHighlight& m_Html;
+        std::string_view m_Text;
+        PaintSink& m_Paint;
+    };
+
 } // namespace
 
 // Every step moves forward, so the loop needs no cap.
-void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+template <typename Sink>
+void HtmlHighlight::scan(std::string_view text, Sink& sink) const
 {
-    tokens.clear();
     bool inScript = false, inStyle = false;
     size_t pos = 0;
     auto emit = [&](int32_t kind, size_t start, size_t end) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
     while (pos < text.size()) {
-        TokenDrain::between(tokens, drain);
         const size_t start = pos;
         if (inScript || inStyle) {
             emit(inScript ? ScriptBlock : StyleBlock, start, blockEnd(text, pos, inScript ? "</script>" : "</style>"));
@@ -39,7 +62,10 @@ void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
         }
         const char c = text[pos];
         if (isBlank(c)) {
-            emit(Whitespace, start, pos + 1);
+            // One token per blank; a run of them at once.
+            const size_t end = skipClass(text, pos, Blank);
+            sink.pushEach(Whitespace, start, end - start);
+            pos = end;
         } else if (c == '<' && text.substr(pos + 1, 3) == "!--") {
             emit(Comment, start, skipPast(text, pos + 4, "-->"));
         } else if (c == '<') {
@@ -48,8 +74,8 @@ void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
                 ++end;
             while (end < text.size() && !isTagNameEnd(text[end]))
                 ++end;
+            const HighlightToken tag { TagName, start, end - start };
             emit(TagName, start, end);
-            const HighlightToken& tag = tokens.back();
             const bool opensScript = isScriptTag(text, tag), opensStyle = isStyleTag(text, tag);
             while (pos < text.size() && text[pos] != '>') {
                 const size_t inner = pos;
@@ -81,6 +107,20 @@ void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
             emit(Text, start, end);
         }
     }
+}
+
+void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t HtmlHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink paint(painter);
+    BlockPaintSink sink(*this, text, paint);
+    scan(text, sink);
+    return paint.count();
 }
 
 } // namespace Kav

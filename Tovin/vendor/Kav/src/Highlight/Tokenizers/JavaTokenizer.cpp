@@ -1,42 +1,125 @@
+#include <array>
+
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Scanners/WordGroups.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/JavaHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
 using namespace Chars;
 using namespace JavaTokenKind;
 
-void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+namespace {
+
+    // The identifier routine, inlined into the tokenizer loop.
+    [[gnu::always_inline]] inline HighlightToken lexWord(const JavaHighlight& highlight, std::string_view text,
+                                                         size_t& pos, const HighlightToken* previous)
+    {
+        const size_t start = pos;
+        pos = skipClass(text, pos, uint8_t(Word | Dollar));
+        const std::string_view word = text.substr(start, pos - start);
+        const uint8_t sets = highlight.wordKinds.of(word);
+        if (sets & 1)
+            return { Keyword, start, pos - start };
+        if (sets & 2)
+            return { PrimitiveType, start, pos - start };
+        if (sets & 4)
+            return { Keyword, start, pos - start };
+        const char next = nextNonBlank(text, pos, isBlankOrFeed);
+        const bool capital = !word.empty() && isUpper(word[0]);
+        static const WordKinds Groups = groupsOf(std::array<std::string_view, 8> {
+            "class", "interface", "enum", "record", "new", "extends", "implements", "throws" });
+        if (keywordGroups(text, previous, Keyword, Groups) & 1)
+            return { ClassName, start, pos - start };
+        if (previous && previous->kind == Dot) {
+            if (next == '(')
+                return { Function, start, pos - start };
+            if (capital)
+                return { ClassName, start, pos - start };
+        }
+        if (next == '\0')
+            return { Identifier, start, pos - start };
+        if (next == '(')
+            return { Function, start, pos - start };
+        return { capital ? ClassName : Identifier, start, pos - start };
+    }
+
+} // namespace
+
+HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
-    tokens.clear();
+    return lexWord(*this, text, pos, previous);
+}
+
+namespace {
+
+    // The kind of a one-byte punctuation token no operator starts with, 0 for the other bytes.
+    constexpr std::array<uint8_t, 256> PunctuationKinds = [] {
+        std::array<uint8_t, 256> kinds {};
+        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
+        kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = kinds[size_t('}')] = Brace;
+        kinds[size_t(';')] = Semicolon;
+        kinds[size_t(',')] = Comma;
+        kinds[size_t('.')] = Dot;
+        return kinds;
+    }();
+
+} // namespace
+
+// Inlined into both callers, so that the sink, a local of the caller, lives in registers through the loop.
+template <typename Sink>
+void JavaHighlight::scan(std::string_view text, Sink& sink) const
+{
+    const char* data = text.data();
+    const size_t size = text.size();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
-    auto step = [&](size_t& pos) {
+    // The previous significant token, copied: the routine that looks back gets the copy, not the sink.
+    HighlightToken before;
+    auto previous = [&]() -> const HighlightToken* {
+        const HighlightToken* token = sink.previous();
+        if (!token)
+            return nullptr;
+        before = *token;
+        return &before;
+    };
+    // Blanks, words and punctuation are decided by the byte's class and lexed here; the step is inlined into
+    // the loop.
+    auto step = [&](size_t& pos) __attribute__((always_inline)) {
         const size_t start = pos;
-        const char c = text[pos];
-        const char next = at(text, pos + 1);
-        if (isBlankOrFeed(c)) {
-            return emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
+        const char c = data[pos];
+        const uint8_t byteClass = ByteClasses[uint8_t(c)];
+        if (byteClass & BlankOrFeed)
+            return emit(Whitespace, start, skipClass(text, pos + 1, BlankOrFeed), pos);
+        const char next = pos + 1 < size ? data[pos + 1] : '\0';
+        if (byteClass & (WordStart | Dollar)) {
+            const HighlightToken token = lexWord(*this, text, pos, previous());
+            sink.push(token);
+            return;
+        }
+        if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)]) {
+            if (c != '.' || !isDigit(next))
+                return emit(punctuation, start, pos + 1, pos);
         }
         if (c == '"')
             return emit(String, start, clampEnd(text, skipQuotedLine(text, pos)), pos);
-        if (c == '$' || isLetter(c) || c == '_') {
-            appendScanned(tokens, lexIdentifier(text, pos, tokens));
-            return;
-        }
         if (c == '\'') {
             size_t i = pos + 1;
-            if (i < text.size())
-                i += text[i] == '\\' ? 2 : text[i] == '\'' ? 0 : 1;
+            if (i < size)
+                i += data[i] == '\\' ? 2 : data[i] == '\'' ? 0 : 1;
             if (at(text, i) == '\'')
                 ++i;
             return emit(CharLiteral, start, clampEnd(text, i), pos);
         }
-        if (c == '.' && isDigit(next)) {
-            appendScanned(tokens, lexNumber(text, pos));
+        if (c == '.' || (byteClass & Digit)) {
+            const HighlightToken token = lexNumber(text, pos);
+            sink.push(token);
             return;
         }
         if (c == '/' && next == '/')
@@ -46,19 +129,29 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Token
         if (c == '@') {
             size_t end = pos + 1;
             if (isLetter(next) || next == '$' || next == '_')
-                while (end < text.size() && (isWordChar(text[end]) || text[end] == '$' || text[end] == '.'))
+                while (end < size && (isWordChar(data[end]) || data[end] == '$' || data[end] == '.'))
                     ++end;
             return emit(Annotation, start, end, pos);
         }
-        if (isDigit(c)) {
-            appendScanned(tokens, lexNumber(text, pos));
-            return;
-        }
-        appendScanned(tokens, lexOperator(text, pos));
+        const HighlightToken token = lexOperator(text, pos);
+        sink.push(token);
     };
     catchTokenizerFailure("🔴 Exception in Java tokenize: ", "🔴 Unknown exception in Java tokenize", [&] {
-        runTokenizerLoop(text, tokens, drain, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
+        runScanLoop(text, sink, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
     });
+}
+
+void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t JavaHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

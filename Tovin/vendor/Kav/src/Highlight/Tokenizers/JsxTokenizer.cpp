@@ -1,17 +1,36 @@
+#include <algorithm>
+#include <array>
 #include <iostream>
 
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/JsxHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
 using namespace Chars;
 using namespace JsxTokenKind;
 
+namespace {
+
+    // The kinds of the punctuation bytes that start no operator (Words/JsxTsxWords.cpp): lexCode would give them
+    // these one-byte tokens after the operator scanner found no entry.
+    constexpr std::array<int32_t, 256> PunctuationKinds = [] {
+        std::array<int32_t, 256> kinds {};
+        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
+        kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t(',')] = Comma;
+        kinds[size_t(':')] = Colon;
+        return kinds;
+    }();
+
+} // namespace
+
 // No handler of its own: an exception reaches applyHighlighting, which swallows it.
-void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+template <typename Sink>
+void JsxHighlight::scan(std::string_view text, Sink& sink) const
 {
-    tokens.clear();
     if (text.empty())
         return;
     StateStack states { JsxLexState::Code };
@@ -20,43 +39,49 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
     size_t iterations = 0;
     auto oneByteOther = [&](const HighlightToken& token) {
         if (token.kind == Other && token.length == 0 && pos < text.size()) {
-            tokens.push_back({ Other, pos, 1 });
+            sink.push(Other, pos, 1);
             ++pos;
             return true;
         }
         return false;
     };
     while (pos < text.size()) {
-        TokenDrain::between(tokens, drain);
         ++iterations;
         const size_t start = pos;
         const char c = text[pos];
         const char next = at(text, pos + 1);
         if (isBlank(c)) {
-            // A run of blanks, one token and one iteration per byte, without going back to the state dispatch.
-            for (;;) {
-                tokens.push_back({ Whitespace, pos, 1 });
-                ++pos;
-                if (iterations >= cap || pos >= text.size() || !isBlank(text[pos]))
-                    break;
-                ++iterations;
-            }
+            // A run of blanks: one token and one iteration per byte (up to the last the cap allows), pushed
+            // together without going back to the state dispatch.
+            const size_t run = std::min(skipClass(text, pos, Blank) - pos, cap - iterations + 1);
+            sink.pushEach(Whitespace, pos, run);
+            pos += run;
+            iterations += run - 1;
             if (iterations >= cap)
                 break;
             continue;
         }
         if (c == '/' && (next == '/' || next == '*')) {
             pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
-            tokens.push_back({ Comment, start, pos - start });
+            sink.push(Comment, start, pos - start);
             if (iterations >= cap)
                 break;
             continue;
         }
         const int32_t state = states.back();
         if (state == JsxLexState::Code) {
-            const HighlightToken token = lexCode(text, pos, states);
+            // Words and punctuation, the most of the code's tokens, without the code routine's tests.
+            HighlightToken token;
+            if (ByteClasses[uint8_t(c)] & (Letter | Underscore | Dollar)) {
+                token = lexIdentifier(text, pos);
+            } else if (const int32_t kind = PunctuationKinds[uint8_t(c)]) {
+                token = { kind, pos, 1 };
+                ++pos;
+            } else {
+                token = lexCode(text, pos, states);
+            }
             if (!oneByteOther(token)) {
-                appendScanned(tokens, token);
+                sink.push(token);
                 if (token.kind == Keyword && tokenText(text, token) == "return") {
                     size_t open = pos;
                     while (open < text.size() && isBlank(text[open]))
@@ -64,7 +89,7 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
                     const char opening = at(text, open);
                     if (opening == '(' || opening == '{' || opening == '<') {
                         if (open > pos)
-                            tokens.push_back({ Whitespace, pos, open - pos });
+                            sink.push(Whitespace, pos, open - pos);
                         pos = open;
                         states.push_back(JsxLexState::ReturnBlock);
                     }
@@ -73,27 +98,40 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         } else if (state == JsxLexState::ReturnBlock) {
             const HighlightToken token = lexReturnBlock(text, pos, states);
             if (token.length > 0)
-                appendScanned(tokens, token);
+                sink.push(token);
         } else if (state == JsxLexState::TemplateLiteral) {
             const HighlightToken token = lexTemplate(text, pos, states);
             if (!oneByteOther(token))
-                appendScanned(tokens, token);
+                sink.push(token);
         } else {
             std::cerr << "Error: Unknown lexer state! State: " << state << std::endl;
-            tokens.push_back({ Other, pos, 1 });
+            sink.push(Other, pos, 1);
             ++pos;
         }
         if (pos == start && state != JsxLexState::ReturnBlock) {
             // Every state routine moves at least one byte inside the text; a step that did not would loop.
-            tokens.push_back({ Other, pos, 1 });
+            sink.push(Other, pos, 1);
             ++pos;
         }
         if (iterations >= cap && pos < text.size()) {
             std::cerr << "Error: JSX Tokenizer exceeded maximum iterations." << std::endl;
-            tokens.push_back({ Other, pos, text.size() - pos });
+            sink.push(Other, pos, text.size() - pos);
             break;
         }
     }
+}
+
+void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

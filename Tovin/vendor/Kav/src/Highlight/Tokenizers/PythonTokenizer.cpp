@@ -1,31 +1,84 @@
+#include <array>
+
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/PythonHighlight.h"
+#include "Highlight/Tokens/TokenSink.h"
 
 namespace Kav {
 
 using namespace Chars;
 using namespace PythonTokenKind;
 
-void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain) const
+namespace {
+
+    // The kind of a one-byte punctuation token, 0 for the other bytes.
+    constexpr std::array<uint8_t, 256> PunctuationKinds = [] {
+        std::array<uint8_t, 256> kinds {};
+        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
+        kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = kinds[size_t('}')] = Brace;
+        kinds[size_t(',')] = Comma;
+        kinds[size_t('.')] = Dot;
+        kinds[size_t(':')] = Colon;
+        return kinds;
+    }();
+
+    // The identifier routine, inlined into the tokenizer loop.
+    [[gnu::always_inline]] inline HighlightToken lexWord(const PythonHighlight& highlight, std::string_view text,
+                                                         size_t& pos)
+    {
+        const size_t start = pos;
+        pos = skipClass(text, pos, Word);
+        const std::string_view word = text.substr(start, pos - start);
+        if (start > 0 && text[start - 1] == '@')
+            return { Decorator, start, pos - start };
+        const uint8_t sets = highlight.wordKinds.of(word);
+        if (sets & 1)
+            return { word == "class" ? ClassKeyword : Keyword, start, pos - start };
+        if (sets & 2)
+            return { Builtin, start, pos - start };
+        if (word == "self")
+            return { Self, start, pos - start };
+        return { nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos - start };
+    }
+
+} // namespace
+
+HighlightToken PythonHighlight::lexIdentifier(std::string_view text, size_t& pos) const
 {
-    tokens.clear();
+    return lexWord(*this, text, pos);
+}
+
+// Inlined into both callers, so that the sink, a local of the caller, lives in registers through the loop.
+template <typename Sink>
+void PythonHighlight::scan(std::string_view text, Sink& sink) const
+{
+    const char* data = text.data();
+    const size_t size = text.size();
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
-    auto step = [&](size_t& pos) {
+    // Blanks, words and punctuation are decided by the byte's class and lexed here; the step is inlined into
+    // the loop.
+    auto step = [&](size_t& pos) __attribute__((always_inline)) {
         const size_t start = pos;
-        const char c = text[pos];
-        if (isBlank(c))
+        const char c = data[pos];
+        const uint8_t byteClass = ByteClasses[uint8_t(c)];
+        if (byteClass & Blank)
             return emit(Whitespace, start, pos + 1, pos);
-        if (isLetter(c) || c == '_') {
-            appendScanned(tokens, lexIdentifier(text, pos));
+        if (byteClass & WordStart) {
+            const HighlightToken token = lexWord(*this, text, pos);
+            sink.push(token);
             return;
         }
-        if (isDigit(c)) {
+        if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)])
+            return emit(punctuation, start, pos + 1, pos);
+        if (byteClass & Digit) {
             size_t end = pos;
-            while (end < text.size() && (isDigit(text[end]) || text[end] == '.'))
+            while (end < size && (isDigit(data[end]) || data[end] == '.'))
                 ++end;
             return emit(Number, start, end, pos);
         }
@@ -33,11 +86,27 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens, Tok
             return emit(Comment, start, lineEnd(text, pos), pos);
         if (c == '"' || c == '\'')
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        appendScanned(tokens, lexOperator(text, pos));
+        if (oneByteOperators[uint8_t(c)])
+            return emit(Operator, start, pos + 1, pos);
+        const HighlightToken token = lexOperator(text, pos);
+        sink.push(token);
     };
     catchTokenizerFailure("🔴 Exception in tokenize: ", "🔴 Unknown exception in tokenize", [&] {
-        runTokenizerLoop(text, tokens, drain, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
+        runScanLoop(text, sink, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
     });
+}
+
+void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t PythonHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

@@ -38,6 +38,35 @@ void runTokenizerLoop(std::string_view text, TokenList& tokens, TokenDrain* drai
     }
 }
 
+// The same loop over a sink (Tokens/TokenSink.h, Colours/PaintSink.h): `step(pos)` pushes its tokens to the
+// sink itself. The C#, C++, Java and Python tokenizers run on it, once for a token list and once for a
+// colouring pass.
+template <typename Sink, typename Step>
+void runScanLoop(std::string_view text, Sink& sink, size_t capFactor, const char* capMessage, int32_t noProgressKind,
+                 Step step)
+{
+    const size_t size = text.size();
+    const size_t cap = capFactor * size;
+    size_t pos = 0;
+    for (size_t iterations = 0; pos < size; ++iterations) {
+        if (iterations >= cap) [[unlikely]] {
+            std::cerr << capMessage << std::endl;
+            return;
+        }
+        const size_t before = pos;
+        step(pos);
+        if (pos == before) [[unlikely]] {
+            if (noProgressKind >= 0)
+                sink.push(noProgressKind, pos, 1);
+            ++pos;
+        }
+    }
+}
+
+// Whether a trace line to standard output would be written: with no buffer (or a failed stream) nothing is,
+// and the line is not formatted.
+inline bool traceWritten() { return std::cout.rdbuf() != nullptr && std::cout.good(); }
+
 // Runs `body` and reports an escaping exception as "<prefix><message>" or `unknownMessage` on standard error;
 // the tokens gathered so far stay.
 template <typename Body>

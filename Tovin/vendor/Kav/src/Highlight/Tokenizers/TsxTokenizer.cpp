@@ -1,7 +1,10 @@
+#include <array>
 #include <initializer_list>
 
+#include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
+#include "Highlight/Tokens/TokenSink.h"
 #include "Highlight/Tokens/TsxHighlight.h"
 
 namespace Kav {
@@ -20,12 +23,11 @@ namespace {
     }
 
     // Whether a '<' after the last significant token opens markup rather than being an operator.
-    bool opensMarkup(std::string_view text, const TokenList& tokens)
+    bool opensMarkup(std::string_view text, const HighlightToken* previousToken)
     {
-        const int32_t index = lastNonWhitespaceToken(tokens);
-        if (index < 0)
+        if (!previousToken)
             return true;
-        const HighlightToken& previous = tokens[size_t(index)];
+        const HighlightToken& previous = *previousToken;
         const std::string_view slice = tokenText(text, previous);
         const char first = slice.empty() ? '\0' : slice[0];
         switch (previous.kind) {
@@ -67,24 +69,70 @@ namespace {
         return i;
     }
 
+    // What the code state does at a byte, which the byte alone decides: one jump instead of a chain of tests.
+    enum class CodeByte : uint8_t {
+        Operator, Blank, Quote, Word, Dot, Slash, At, CloseBrace, Less, Digit, Backtick, Punctuation,
+    };
+
+    // The kinds of the punctuation bytes that start no operator (Words/JsxTsxWords.cpp): lexOperator would give
+    // them these one-byte tokens after finding no entry.
+    constexpr std::array<int32_t, 256> PunctuationKinds = [] {
+        std::array<int32_t, 256> kinds {};
+        kinds[size_t('(')] = kinds[size_t(')')] = Paren;
+        kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = Brace;
+        kinds[size_t(';')] = Semicolon;
+        kinds[size_t(',')] = Comma;
+        kinds[size_t(':')] = Colon;
+        return kinds;
+    }();
+
+    constexpr std::array<CodeByte, 256> CodeBytes = [] {
+        std::array<CodeByte, 256> bytes {};
+        bytes.fill(CodeByte::Operator);
+        for (size_t c = 0; c < bytes.size(); ++c) {
+            const uint8_t classes = Chars::ByteClasses[c];
+            if (classes & Chars::Blank)
+                bytes[c] = CodeByte::Blank;
+            else if (classes & Chars::Letter)
+                bytes[c] = CodeByte::Word;
+            else if (classes & Chars::Digit)
+                bytes[c] = CodeByte::Digit;
+        }
+        bytes[size_t('$')] = bytes[size_t('_')] = CodeByte::Word;
+        bytes[size_t('"')] = bytes[size_t('\'')] = CodeByte::Quote;
+        bytes[size_t('.')] = CodeByte::Dot;
+        bytes[size_t('/')] = CodeByte::Slash;
+        bytes[size_t('@')] = CodeByte::At;
+        bytes[size_t('}')] = CodeByte::CloseBrace;
+        bytes[size_t('<')] = CodeByte::Less;
+        bytes[size_t('`')] = CodeByte::Backtick;
+        for (size_t c = 0; c < bytes.size(); ++c)
+            if (PunctuationKinds[c] != 0)
+                bytes[c] = CodeByte::Punctuation;
+        return bytes;
+    }();
+
 } // namespace
 
-void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain)
+template <typename Sink>
+void TsxHighlight::scan(std::string_view text, Sink& sink)
 {
-    tokens.clear();
-    lexerState = TsxLexState::Code;
     stateStack.clear();
+    // The markup state lives in a local while the loop runs; the member gets its last value.
+    int32_t state = TsxLexState::Code;
+    std::vector<int32_t>& stack = stateStack;
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        tokens.push_back({ kind, start, end - start });
+        sink.push(kind, start, end - start);
         pos = end;
     };
     auto popState = [&](int32_t whenEmpty) {
-        if (stateStack.empty()) {
-            lexerState = whenEmpty;
+        if (stack.empty()) {
+            state = whenEmpty;
             return;
         }
-        lexerState = stateStack.back();
-        stateStack.pop_back();
+        state = stack.back();
+        stack.pop_back();
     };
     auto whitespaceRun = [&](size_t& pos) {
         emit(Whitespace, pos, skipClass(text, pos, Blank), pos);
@@ -92,52 +140,61 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
     auto codeStep = [&](size_t& pos) {
         const size_t start = pos;
         const char c = text[pos];
-        const char next = at(text, pos + 1);
-        if (isBlank(c))
+        switch (CodeBytes[uint8_t(c)]) {
+        case CodeByte::Blank:
             return whitespaceRun(pos);
-        if (c == '"' || c == '\'')
+        case CodeByte::Quote:
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        if (c == '$' || isLetter(c) || c == '_')
-            return appendScanned(tokens, lexIdentifier(text, pos, tokens));
-        if (c == '.')
-            return appendScanned(tokens, isDigit(next) ? lexNumber(text, pos) : lexOperator(text, pos));
-        if (c == '/') {
+        case CodeByte::Word:
+            return sink.push(lexIdentifier(text, pos, sink.previous()));
+        case CodeByte::Dot:
+            return sink.push(isDigit(at(text, pos + 1)) ? lexNumber(text, pos) : lexOperator(text, pos));
+        case CodeByte::Slash: {
+            const char next = at(text, pos + 1);
             if (next == '/')
                 return emit(Comment, start, lineEnd(text, pos), pos);
             if (next == '*')
                 return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
-            if (pos + 1 < text.size() && isRegexAllowed(text, pos, tokens))
+            if (pos + 1 < text.size() && isRegexAllowed(text, pos, sink.previous()))
                 return emit(RegexLiteral, start, regexEnd(text, pos), pos);
-            return appendScanned(tokens, lexOperator(text, pos));
+            return sink.push(lexOperator(text, pos));
         }
-        if (c == '@')
-            return appendScanned(tokens, lexDecorator(text, pos));
-        if (c == '}') {
+        case CodeByte::At:
+            return sink.push(lexDecorator(text, pos));
+        case CodeByte::CloseBrace:
             emit(Brace, start, pos + 1, pos);
-            if (!stateStack.empty())
+            if (!stack.empty())
                 popState(TsxLexState::Code);
             return;
-        }
-        if (c == '<' && (isLetter(next) || next == '/' || next == '>' || text.substr(pos + 1, 3) == "!--")) {
-            if (text.substr(pos + 1, 3) == "!--")
-                return appendScanned(tokens, lexHtmlComment(text, pos));
-            if (!opensMarkup(text, tokens))
-                return appendScanned(tokens, lexOperator(text, pos));
+        case CodeByte::Less: {
+            const char next = at(text, pos + 1);
+            const bool comment = text.substr(pos + 1, 3) == "!--";
+            if (!isLetter(next) && next != '/' && next != '>' && !comment)
+                return sink.push(lexOperator(text, pos));
+            if (comment)
+                return sink.push(lexHtmlComment(text, pos));
+            if (!opensMarkup(text, sink.previous()))
+                return sink.push(lexOperator(text, pos));
             emit(JsxTag, start, pos + 1, pos);
-            lexerState = TsxLexState::Tag;
+            state = TsxLexState::Tag;
             if (next == '>') {
                 emit(JsxTag, pos, pos + 1, pos);
-                lexerState = TsxLexState::Children;
+                state = TsxLexState::Children;
             } else if (next == '/') {
                 emit(JsxTag, pos, pos + 1, pos);
             }
             return;
         }
-        if (isDigit(c))
-            return appendScanned(tokens, lexNumber(text, pos));
-        if (c == '`')
-            return appendScanned(tokens, lexTemplateLiteral(text, pos));
-        appendScanned(tokens, lexOperator(text, pos));
+        case CodeByte::Digit:
+            return sink.push(lexNumber(text, pos));
+        case CodeByte::Backtick:
+            return sink.push(lexTemplateLiteral(text, pos));
+        case CodeByte::Punctuation:
+            return emit(PunctuationKinds[uint8_t(c)], start, pos + 1, pos);
+        case CodeByte::Operator:
+            break;
+        }
+        sink.push(lexOperator(text, pos));
     };
     auto tagStep = [&](size_t& pos) {
         const size_t start = pos;
@@ -159,20 +216,20 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             while (end < text.size()
                    && (isWordChar(text[end]) || text[end] == '-' || text[end] == ':' || text[end] == '.'))
                 ++end;
-            const int32_t index = lastNonWhitespaceToken(tokens);
-            const bool tagName = index >= 0 && tokens[size_t(index)].kind == JsxTag
-                && (text[tokens[size_t(index)].start] == '<' || text[tokens[size_t(index)].start] == '/');
+            const HighlightToken* previous = sink.previous();
+            const bool tagName = previous && previous->kind == JsxTag
+                && (text[previous->start] == '<' || text[previous->start] == '/');
             return emit(tagName ? JsxTagName : JsxAttribute, start, end, pos);
         }
         if (c == '{') {
             emit(Brace, start, pos + 1, pos);
-            stateStack.push_back(TsxLexState::Tag);
-            lexerState = TsxLexState::Code;
+            stack.push_back(TsxLexState::Tag);
+            state = TsxLexState::Code;
             return;
         }
         if (c == '>') {
             emit(JsxTag, start, pos + 1, pos);
-            lexerState = TsxLexState::Children;
+            state = TsxLexState::Children;
             return;
         }
         emit(Other, start, pos + 1, pos);
@@ -185,13 +242,13 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             return popState(TsxLexState::Code);
         }
         if (c == '<' && text.substr(pos, 4) == "<!--")
-            return appendScanned(tokens, lexHtmlComment(text, pos));
+            return sink.push(lexHtmlComment(text, pos));
         if (c == '<') {
             // A closing tag pushes as an opening one does and its '>' enters the children state: after an
             // outermost element the tokenizer stays in children until a '{' or a pop brings it back.
-            stateStack.push_back(TsxLexState::Children);
+            stack.push_back(TsxLexState::Children);
             emit(JsxTag, start, pos + 1, pos);
-            lexerState = TsxLexState::Tag;
+            state = TsxLexState::Tag;
             if (at(text, pos) == '/')
                 emit(JsxTag, pos, pos + 1, pos);
             return;
@@ -200,8 +257,8 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
             return emit(MarkupComment, start, skipPast(text, pos + 3, "*/}"), pos);
         if (c == '{') {
             emit(Brace, start, pos + 1, pos);
-            stateStack.push_back(TsxLexState::Children);
-            lexerState = TsxLexState::Code;
+            stack.push_back(TsxLexState::Children);
+            state = TsxLexState::Code;
             return;
         }
         // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
@@ -212,17 +269,30 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens, TokenD
         emit(blank ? Whitespace : JsxText, start, end, pos);
     };
     auto step = [&](size_t& pos) {
-        if (lexerState == TsxLexState::Tag)
-            tagStep(pos);
-        else if (lexerState == TsxLexState::Children)
-            childrenStep(pos);
-        else
+        if (state == TsxLexState::Code) [[likely]]
             codeStep(pos);
+        else if (state == TsxLexState::Tag)
+            tagStep(pos);
+        else
+            childrenStep(pos);
     };
     catchTokenizerFailure("🔴 Exception in TSX tokenize: ", "🔴 Unknown exception in TSX tokenize", [&] {
-        runTokenizerLoop(text, tokens, drain, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other,
-                         step);
+        runScanLoop(text, sink, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other, step);
     });
+    lexerState = state;
+}
+
+void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
+{
+    TokenListSink sink(tokens, text.size());
+    scan(text, sink);
+}
+
+size_t TsxHighlight::paintTokens(std::string_view text, TokenPainter& painter)
+{
+    PaintSink sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

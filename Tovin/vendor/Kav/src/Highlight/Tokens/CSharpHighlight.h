@@ -14,6 +14,7 @@
 namespace Kav {
 
 class Settings;
+class TokenPainter;
 
 // C# (".cs"). Tokens: CSharpTokenKind. One colouring at a time (the pipeline's rule); the tables are fixed
 // after construction and may be read from any thread.
@@ -35,8 +36,6 @@ public:
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
-    // The token list of the last colouring pass, kept for its storage.
-    TokenList passTokens;
 
     TokenList tokenize(std::string_view text) const
     {
@@ -44,15 +43,21 @@ public:
         tokenizeInto(text, tokens);
         return tokens;
     }
-    // The same into `tokens` (cleared first), whose storage a colouring pass reuses; with a drain (a colouring
-    // pass) the tokens go to it as they come, and `tokens` ends with those the drain has not taken.
-    void tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain = nullptr) const;
+    // The same into `tokens` (cleared first; its storage is kept).
+    void tokenizeInto(std::string_view text, TokenList& tokens) const;
+    // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list; returns the
+    // number of tokens.
+    size_t paintTokens(std::string_view text, TokenPainter& painter) const;
+    // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
+    template <typename Sink>
+    void scan(std::string_view text, Sink& sink) const;
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;
 
-    bool isAttributeStart(std::string_view text, size_t pos, const TokenList& tokens) const;
-    HighlightToken lexIdentifier(std::string_view text, size_t& pos, const TokenList& tokens) const;
+    // `previous` is the last significant token before `pos` (nullptr when there is none).
+    bool isAttributeStart(std::string_view text, size_t pos, const HighlightToken* previous) const;
+    HighlightToken lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const;
     HighlightToken lexInterpolatedString(std::string_view text, size_t& pos) const;
     HighlightToken lexNumber(std::string_view text, size_t& pos) const;
     HighlightToken lexOperator(std::string_view text, size_t& pos) const;

@@ -14,6 +14,7 @@
 namespace Kav {
 
 class Settings;
+class TokenPainter;
 
 // CSS (".css"). Tokens: CssTokenKind. `blockState` is the tokenizer's: 1 inside a declaration block. One colouring at a time (the pipeline's rule); the tables are fixed
 // after construction and may be read from any thread.
@@ -31,8 +32,6 @@ public:
     WordSet values;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
-    // The token list of the last colouring pass, kept for its storage.
-    TokenList passTokens;
     int32_t blockState = 0;
 
     TokenList tokenize(std::string_view text)
@@ -41,9 +40,14 @@ public:
         tokenizeInto(text, tokens);
         return tokens;
     }
-    // The same into `tokens` (cleared first), whose storage a colouring pass reuses; with a drain (a colouring
-    // pass) the tokens go to it as they come, and `tokens` ends with those the drain has not taken.
-    void tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain = nullptr);
+    // The same into `tokens` (cleared first; its storage is kept).
+    void tokenizeInto(std::string_view text, TokenList& tokens);
+    // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list; returns the
+    // number of tokens.
+    size_t paintTokens(std::string_view text, TokenPainter& painter);
+    // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
+    template <typename Sink>
+    void scan(std::string_view text, Sink& sink);
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;

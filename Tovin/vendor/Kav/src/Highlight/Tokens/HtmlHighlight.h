@@ -16,6 +16,7 @@
 namespace Kav {
 
 class Settings;
+class TokenPainter;
 
 // HTML (".html", ".cshtml"). Tokens: HtmlTokenKind; script and style blocks are re-lexed when coloured. One colouring at a time (the pipeline's rule); the tables are fixed
 // after construction and may be read from any thread.
@@ -30,8 +31,6 @@ public:
     WordSet attributes;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
-    // The token list of the last colouring pass, kept for its storage.
-    TokenList passTokens;
     // Theme keys already reported missing or malformed, per theme.
     std::set<std::pair<std::string, std::string>> reportedColors;
     WordSet scriptKeywords;
@@ -43,9 +42,14 @@ public:
         tokenizeInto(text, tokens);
         return tokens;
     }
-    // The same into `tokens` (cleared first), whose storage a colouring pass reuses; with a drain (a colouring
-    // pass) the tokens go to it as they come, and `tokens` ends with those the drain has not taken.
-    void tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain = nullptr) const;
+    // The same into `tokens` (cleared first; its storage is kept).
+    void tokenizeInto(std::string_view text, TokenList& tokens) const;
+    // A colouring pass: tokenizes `text` and paints each token as it is made, a script or style block's own
+    // tokens in place of the block's, keeping no list; returns the number of tokens painted.
+    size_t paintTokens(std::string_view text, TokenPainter& painter) const;
+    // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
+    template <typename Sink>
+    void scan(std::string_view text, Sink& sink) const;
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;
@@ -54,9 +58,10 @@ public:
     static bool isStyleTag(std::string_view text, const HighlightToken& token);
     HighlightToken lexEmbeddedScript(std::string_view block, size_t& pos) const;
     HighlightToken lexEmbeddedStyle(std::string_view block, size_t& pos) const;
-    // The tokens of a ScriptBlock or StyleBlock token of `text` into `tokens` (cleared first), at their places
-    // in the text.
-    void lexEmbeddedBlock(std::string_view text, const HighlightToken& block, TokenList& tokens) const;
+    // The tokens of a ScriptBlock or StyleBlock token of `text`, at their places in the text, pushed to `sink`
+    // (the colouring pass's PaintSink).
+    template <typename Sink>
+    void lexEmbeddedBlock(std::string_view text, const HighlightToken& block, Sink& sink) const;
 };
 
 } // namespace Kav

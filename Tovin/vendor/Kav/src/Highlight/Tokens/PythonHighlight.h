@@ -16,6 +16,7 @@
 namespace Kav {
 
 class Settings;
+class TokenPainter;
 
 // Python (".py"). Tokens: PythonTokenKind. One colouring at a time (the pipeline's rule); the tables are fixed
 // after construction and may be read from any thread.
@@ -34,10 +35,10 @@ public:
     // The two sets above as bits of one table (1 keywords, 2 builtins): one lookup per word.
     WordKinds wordKinds;
     OperatorMap operators;
+    // The bytes that are an operator on their own: the shortest match, decided by one load.
+    std::array<bool, 256> oneByteOperators {};
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
-    // The token list of the last colouring pass, kept for its storage.
-    TokenList passTokens;
     // Theme keys already reported missing or malformed, per theme.
     std::set<std::pair<std::string, std::string>> reportedColors;
 
@@ -47,9 +48,14 @@ public:
         tokenizeInto(text, tokens);
         return tokens;
     }
-    // The same into `tokens` (cleared first), whose storage a colouring pass reuses; with a drain (a colouring
-    // pass) the tokens go to it as they come, and `tokens` ends with those the drain has not taken.
-    void tokenizeInto(std::string_view text, TokenList& tokens, TokenDrain* drain = nullptr) const;
+    // The same into `tokens` (cleared first; its storage is kept).
+    void tokenizeInto(std::string_view text, TokenList& tokens) const;
+    // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list; returns the
+    // number of tokens.
+    size_t paintTokens(std::string_view text, TokenPainter& painter) const;
+    // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
+    template <typename Sink>
+    void scan(std::string_view text, Sink& sink) const;
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;

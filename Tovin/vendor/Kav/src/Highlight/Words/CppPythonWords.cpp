@@ -68,6 +68,9 @@ CppHighlight::CppHighlight(Settings* settingsRef)
 {
     for (std::string_view type : CppBuiltInTypes)
         keywordColored.insert(type, true);
+    for (const auto& entry : CppOperators)
+        if (entry.first.size() == 1)
+            oneByteOperators[uint8_t(entry.first[0])] = true;
     colors.fill(TransparentBlack);
 }
 
@@ -76,6 +79,9 @@ PythonHighlight::PythonHighlight(Settings* settingsRef)
 {
     wordKinds.add(PythonKeywords, 1);
     wordKinds.add(PythonBuiltins, 2);
+    for (const auto& entry : PythonOperators)
+        if (entry.first.size() == 1)
+            oneByteOperators[uint8_t(entry.first[0])] = true;
     colors.fill(TransparentBlack);
 }
 

@@ -75,8 +75,16 @@ JsxHighlight::JsxHighlight(Settings* settingsRef)
 TsxHighlight::TsxHighlight(Settings* settingsRef)
     : settings(settingsRef), keywords(TsxKeywords), types(TsxTypes), operators(TsxOperators)
 {
-    wordKinds.add(TsxKeywords, 1);
-    wordKinds.add(TsxTypes, 2);
+    using namespace TsxWords;
+    wordKinds.add(TsxKeywords, Keyword);
+    wordKinds.add(TsxTypes, Type);
+    wordKinds.add(std::array<std::string_view, 4> { "class", "interface", "enum", "namespace" }, NamesClass);
+    wordKinds.add(std::array<std::string_view, 1> { "type" }, NamesType);
+    wordKinds.add(std::array<std::string_view, 3> { "function", "get", "set" }, NamesFunction);
+    wordKinds.add(std::array<std::string_view, 5> { "const", "let", "var", "import", "export" }, NamesCalled);
+    wordKinds.add(std::array<std::string_view, 2> { "extends", "implements" }, NamesSupertype);
+    wordKinds.add(std::array<std::string_view, 5> { "class", "interface", "enum", "type", "namespace" },
+                  KeywordBeforeName);
     colors.fill(TransparentBlack);
 }
 
