@@ -33,51 +33,65 @@ vec4 EdgesAt(ivec2 pixel, ivec2 size)
     return UnpackEdges(texelFetch(u_Edges, pixel, 0).r);
 }
 
-// A row of kRun pixels per invocation, its 3 x 3 neighbourhoods slid along the row: each pixel reads only the
-// column and the edges that the pixel before it did not (six reads instead of fourteen), and weighs and sums its
-// neighbours exactly as a pixel on its own would.
+// A block of kRun x kRows pixels per invocation, its 3 x 3 neighbourhoods slid along the rows: a column of the
+// block's rows and the rows above and below it is read once (the terms and the edges), and serves the pixels of
+// that column and of both its neighbours. Each pixel weighs and sums its neighbours exactly as a pixel on its own
+// would.
 const int kRun = 8;
+const int kRows = 4;
+
+// The terms and edges of one column: rows -1 to kRows of the block.
+struct Column {
+    float Terms[kRows + 2];
+    vec4 Edges[kRows + 2];
+};
+
+Column ReadColumn(ivec2 top, ivec2 size)
+{
+    Column column;
+    for (int row = 0; row < kRows + 2; row++) {
+        column.Terms[row] = AOAt(top + ivec2(0, row - 1), size);
+        column.Edges[row] = EdgesAt(top + ivec2(0, row - 1), size);
+    }
+    return column;
+}
 
 void main()
 {
     const ivec2 size = imageSize(o_AOTerm);
-    const ivec2 first = ivec2(gl_GlobalInvocationID.x * uint(kRun), gl_GlobalInvocationID.y);
+    const ivec2 first = ivec2(gl_GlobalInvocationID.xy) * ivec2(kRun, kRows);
     const float beta = u_Params.FinalPass != 0u ? u_Params.DenoiseBlurBeta : u_Params.DenoiseBlurBeta / 5.0;
     const float diagonal = 0.425;
 
-    // The terms of the columns left of, at and right of the pixel (rows above, at and below), and the edges of
-    // the pixel and of its left neighbour.
-    vec3 left = vec3(AOAt(first + ivec2(-1, -1), size), AOAt(first + ivec2(-1, 0), size), AOAt(first + ivec2(-1, 1), size));
-    vec3 centre = vec3(AOAt(first + ivec2(0, -1), size), AOAt(first, size), AOAt(first + ivec2(0, 1), size));
-    vec4 leftEdges = EdgesAt(first + ivec2(-1, 0), size);
-    vec4 centreEdges = EdgesAt(first, size);
+    Column left = ReadColumn(first + ivec2(-1, 0), size);
+    Column centre = ReadColumn(first, size);
     for (int i = 0; i < kRun; i++) {
-        const ivec2 pixel = first + ivec2(i, 0);
-        const vec3 right = vec3(AOAt(pixel + ivec2(1, -1), size), AOAt(pixel + ivec2(1, 0), size), AOAt(pixel + ivec2(1, 1), size));
-        const vec4 rightEdges = EdgesAt(pixel + ivec2(1, 0), size);
-        if (all(lessThan(pixel, size))) {
+        const Column right = ReadColumn(first + ivec2(i + 1, 0), size);
+        for (int row = 0; row < kRows; row++) {
+            const int r = row + 1; // the pixel's place in the columns
+            const ivec2 pixel = first + ivec2(i, row);
             // Symmetric: an edge counts only as much as the neighbour's matching edge allows.
-            vec4 edges = centreEdges;
-            edges.x *= leftEdges.y;
-            edges.y *= rightEdges.x;
-            edges.z *= EdgesAt(pixel + ivec2(0, -1), size).w;
-            edges.w *= EdgesAt(pixel + ivec2(0, 1), size).z;
+            vec4 edges = centre.Edges[r];
+            edges.x *= left.Edges[r].y;
+            edges.y *= right.Edges[r].x;
+            edges.z *= centre.Edges[r - 1].w;
+            edges.w *= centre.Edges[r + 1].z;
 
             float weight = max(beta, 1e-4);
-            float sum = centre.y * weight;
+            float sum = centre.Terms[r] * weight;
             const float weights[8] = float[](edges.x, edges.y, edges.z, edges.w, diagonal * edges.x * edges.z,
                                              diagonal * edges.y * edges.z, diagonal * edges.x * edges.w, diagonal * edges.y * edges.w);
             // Left, right, above, below, then the corners: above left, above right, below left, below right.
-            const float terms[8] = float[](left.y, right.y, centre.x, centre.z, left.x, right.x, left.z, right.z);
+            const float terms[8] = float[](left.Terms[r], right.Terms[r], centre.Terms[r - 1], centre.Terms[r + 1], left.Terms[r - 1],
+                                           right.Terms[r - 1], left.Terms[r + 1], right.Terms[r + 1]);
             for (int n = 0; n < 8; n++) {
                 sum += terms[n] * weights[n];
                 weight += weights[n];
             }
-            imageStore(o_AOTerm, pixel, uvec4(EncodeAO(sum / weight)));
+            if (all(lessThan(pixel, size)))
+                imageStore(o_AOTerm, pixel, uvec4(EncodeAO(sum / weight)));
         }
         left = centre;
         centre = right;
-        leftEdges = centreEdges;
-        centreEdges = rightEdges;
     }
 }
