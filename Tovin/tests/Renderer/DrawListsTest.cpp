@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Support/LogCapture.h"
+#include "Tovin/Asset/MaterialTable.h"
 #include "Tovin/Renderer/SceneRenderer/DrawLists.h"
 #include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
 #include "Tovin/Renderer/SceneRenderer/SpotShadows.h"
@@ -174,6 +175,63 @@ TEST_F(DrawListsTest, RiggedInstancesStageTheirBonesPerKey)
     EXPECT_EQ(bones[0], Translated(3.0f));
     EXPECT_EQ(bones[3], Translated(2.0f));
     EXPECT_EQ(bones[4], Translated(1.0f));
+}
+
+// Static instances of one key come in runs; whatever breaks a run (other fields, another key, a culled or a
+// selected instance, spot casters) files as a lone instance would, and an entry keeps its last instance's fields.
+TEST_F(DrawListsTest, StaticRunsFileAsLoneInstancesDo)
+{
+    StaticDrawEntry first, second;
+    first.MaterialTable = Ref<MaterialTable>::Create();
+    second.MaterialTable = Ref<MaterialTable>::Create();
+    const DrawKey key{MeshA, 7, 0, false}, other{MeshB, 7, 0, false}, selected{MeshA, 7, 0, true};
+    struct Submission {
+        const DrawKey& Key;
+        const StaticDrawEntry& Fields;
+        bool Visible;
+        ShadowMasks Masks;
+    };
+    const Submission submissions[] = {
+        {key, first, false, {0b1011, 0}}, // 0: culled, casts
+        {key, first, true, {0b1011, 0}},  // 1
+        {key, first, true, {0b0001, 0}},  // 2
+        {key, second, true, {0b0001, 0}}, // 3: other fields
+        {other, first, true, {0, 0}},     // 4: another key, casts nowhere
+        {key, first, true, {0b0001, 0b10}}, // 5: a spot caster
+        {selected, first, true, {0, 0}},  // 6
+        {key, first, true, {0, 0}},       // 7
+    };
+    for (const Submission& s : submissions)
+        EXPECT_TRUE(m_Lists.AddStaticInstance(s.Key, s.Fields, Plain, InstanceTransform(), s.Visible, s.Masks));
+
+    EXPECT_EQ(m_Lists.InstanceLists.at(key).Indices, (std::vector<uint32_t>{1, 2, 3, 5, 7}));
+    EXPECT_EQ(m_Lists.StaticOpaque.at(key).InstanceCount, 5u);
+    EXPECT_EQ(m_Lists.StaticOpaque.at(key).MaterialTable, first.MaterialTable);
+    EXPECT_EQ(m_Lists.StaticOpaque.at(other).InstanceCount, 1u);
+    EXPECT_EQ(m_Lists.StaticSelected.at(selected).InstanceCount, 1u);
+    const ShadowInstanceLists& casters = m_Lists.ShadowLists.at(key);
+    EXPECT_EQ(casters.Cascades[0].Indices, (std::vector<uint32_t>{0, 1, 2, 3, 5}));
+    EXPECT_EQ(casters.Cascades[1].Indices, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(casters.Cascades[3].Indices, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(casters.Spots[1].Indices, (std::vector<uint32_t>{5}));
+    EXPECT_EQ(m_Lists.StaticShadow.at(key).InstanceCount, 5u);
+    EXPECT_EQ(m_Lists.ShadowLists.count(other), 0u);
+    EXPECT_EQ(m_Lists.CountCameraDraws().Instances, 8u); // seven camera instances, the selected one twice
+
+    // A run that reaches the object-index room files what fits, as a lone instance does, then drops: one
+    // instance without casters, then instances of a camera index and three cascades each, the last one that
+    // fits with room for two of them.
+    SceneDrawLists full;
+    full.AddStaticInstance(other, first, Plain, InstanceTransform(), true, {});
+    const uint32_t whole = (MaxObjectIndexes - 1) / 4;
+    for (uint32_t i = 0; i < whole + 2; i++)
+        full.AddStaticInstance(key, first, Plain, InstanceTransform(), true, {0b0111, 0});
+    EXPECT_EQ(full.Transforms.size(), whole + 2);
+    const ShadowInstanceLists& partial = full.ShadowLists.at(key);
+    EXPECT_EQ(partial.Cascades[1].Indices.size(), whole + 1);
+    EXPECT_EQ(partial.Cascades[2].Indices.size(), whole);
+    EXPECT_EQ(full.StaticShadow.at(key).InstanceCount, whole + 1);
+    EXPECT_EQ(full.GetDroppedInstanceCount(), 1u);
 }
 
 TEST_F(DrawListsTest, OverfullFramesAreClampedWithOneWarningPerKind)

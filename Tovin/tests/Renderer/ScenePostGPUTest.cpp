@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Renderer/EnvironmentFixtures.h"
@@ -36,6 +40,16 @@ protected:
         m_Renderer->FlushDrawList();
         Device()->waitForIdle();
         return ReadHalfPixels(Device(), m_Renderer->GetFinalPassImage()->GetTexture());
+    }
+
+    // The crate turned 30 degrees: its top face has diagonal edges against the ground.
+    void TurnTheCrate()
+    {
+        m_Scene->GetAllEntitiesWith<StaticMeshComponent>().Each([&](EntityHandle handle, StaticMeshComponent&) {
+            TransformComponent& transform = Entity(handle, m_Scene.Raw()).GetComponent<TransformComponent>();
+            if (transform.Translation.y == 1.0f)
+                transform.SetRotationEuler({0.0f, 0.5235988f, 0.0f});
+        });
     }
 
     Entity AddBox(const glm::vec3& size, const glm::vec3& position, const glm::vec3& albedo, float emission = 0.0f)
@@ -182,12 +196,7 @@ TEST_F(ScenePostOnLavapipe, SelectionOutlineWireframeAndCollidersDrawTheirColour
 
 TEST_F(ScenePostOnLavapipe, AntiAliasingSoftensAHardDiagonalEdgeAndLeavesFlatRegions)
 {
-    // The crate turned 30 degrees: its top face has diagonal edges against the ground.
-    m_Scene->GetAllEntitiesWith<StaticMeshComponent>().Each([&](EntityHandle handle, StaticMeshComponent&) {
-        TransformComponent& transform = Entity(handle, m_Scene.Raw()).GetComponent<TransformComponent>();
-        if (transform.Translation.y == 1.0f)
-            transform.SetRotationEuler({0.0f, 0.5235988f, 0.0f});
-    });
+    TurnTheCrate();
     const glm::ivec4 rect = ScreenRect({0.0f, 1.0f, 0.0f}, glm::vec3(0.75f, 0.5f, 0.75f));
     auto intermediate = [&](const Picture& picture) {
         int count = 0;
@@ -211,6 +220,63 @@ TEST_F(ScenePostOnLavapipe, AntiAliasingSoftensAHardDiagonalEdgeAndLeavesFlatReg
         for (int c = 0; c < 3; c++)
             EXPECT_NEAR(float(At(on, pixel.x, pixel.y)[c]), float(At(off, pixel.x, pixel.y)[c]), 1.0f) << "channel " << c;
     }
+}
+
+// The edges the edge pass finds in the turned crate's frame against the luma steps of the copy it read (the
+// default settings: luma, threshold 0.1, local contrast 2), and the pixels it marks for the weights and the
+// blending: each pixel with an edge and each left or upper neighbour of one. A pixel whose step is within
+// rounding of a threshold is passed over.
+TEST_F(ScenePostOnLavapipe, AntiAliasingFindsTheLumaEdgesAndMarksThePixelsBesideThem)
+{
+    TurnTheCrate();
+    RenderWith([] {});
+    const SceneRendererResources& r = m_Renderer->GetResources();
+    const std::vector<uint8_t> copy = ReadTightLevel(Device(), r.SMAATempInputImage->GetTexture(), 0, 0, 8);
+    const std::vector<uint8_t> edges = ReadTightLevel(Device(), r.SMAAEdgesImage->GetTexture(), 0, 0, 2);
+    const std::vector<uint8_t> marks = ReadTightLevel(Device(), r.SMAAMarksImage->GetTexture(), 0, 0, 4);
+    ASSERT_EQ(copy.size(), size_t(kWidth) * kHeight * 8);
+    const int w = int(kWidth), h = int(kHeight);
+    auto colour = [&](int x, int y) {
+        const auto* halves = reinterpret_cast<const uint16_t*>(copy.data() + (size_t(std::clamp(y, 0, h - 1)) * kWidth + size_t(std::clamp(x, 0, w - 1))) * 8);
+        return glm::vec3(glm::unpackHalf1x16(halves[0]), glm::unpackHalf1x16(halves[1]), glm::unpackHalf1x16(halves[2]));
+    };
+    auto step = [&](int x, int y, int u, int v) { return std::abs(glm::dot(colour(x, y) - colour(u, v), glm::vec3(0.2126f, 0.7152f, 0.0722f))); };
+    const float threshold = 0.1f, contrast = 2.0f, rounding = 1e-4f;
+    // Per pixel: its edges (left, top), or none known where a step is within rounding of a threshold.
+    auto reference = [&](int x, int y) -> std::optional<glm::bvec2> {
+        const glm::vec2 delta(x > 0 ? step(x, y, x - 1, y) : 0.0f, y > 0 ? step(x, y, x, y - 1) : 0.0f);
+        const glm::vec2 next(step(x, y, x + 1, y), step(x, y, x, y + 1));
+        const glm::vec2 farther(step(x - 1, y, x - 2, y), step(x, y - 1, x, y - 2));
+        const float largest = std::max({next.x, next.y, farther.x, farther.y, delta.x, delta.y});
+        glm::bvec2 result;
+        for (int axis = 0; axis < 2; axis++) {
+            if (std::abs(delta[axis] - threshold) < rounding || (delta[axis] >= threshold && std::abs(contrast * delta[axis] - largest) < rounding))
+                return std::nullopt;
+            result[axis] = delta[axis] >= threshold && largest <= contrast * delta[axis];
+        }
+        return result;
+    };
+    int found = 0;
+    std::vector<std::string> wrong;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const std::optional<glm::bvec2> own = reference(x, y);
+            const std::optional<glm::bvec2> right = x + 1 < w ? reference(x + 1, y) : glm::bvec2(false);
+            const std::optional<glm::bvec2> below = y + 1 < h ? reference(x, y + 1) : glm::bvec2(false);
+            if (!own || !right || !below)
+                continue;
+            const size_t i = size_t(y) * kWidth + size_t(x);
+            float depth = 1.0f;
+            std::memcpy(&depth, marks.data() + 4 * i, 4);
+            const bool left = edges[2 * i] > 127, top = edges[2 * i + 1] > 127;
+            if (left != own->x || top != own->y)
+                wrong.push_back(fmt::format("{}, {}: edges {} {} found, {} {} expected", x, y, left, top, own->x, own->y));
+            if ((own->x || own->y || right->x || below->y) && depth != 0.0f)
+                wrong.push_back(fmt::format("{}, {}: not marked", x, y));
+            found += own->x || own->y ? 1 : 0;
+        }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels, the first " << (wrong.empty() ? "" : wrong.front());
+    EXPECT_GT(found, 100) << "edge pixels in the frame";
 }
 
 TEST_F(ScenePostOnLavapipe, DepthOfFieldBlursAFarBoxIntoTheFinalImage)

@@ -306,3 +306,33 @@ TEST_F(SceneRendererFrameTest, AQueuedFrameDrawsWhatAnImmediateOneDraws)
 }
 
 } // namespace Tovin::Testing
+
+// A table the caller edits between two submissions of one frame files the second under its new material,
+// and a run of one mesh under one table files every instance under the table's material.
+TEST_F(SceneRendererFrameTest, StaticSubmissionsReadTheirMaterialTablesAsTheyAreNow)
+{
+    Ref<MaterialAsset> casting = Ref<MaterialAsset>::Create(), shadowless = Ref<MaterialAsset>::Create();
+    shadowless->GetMaterial()->SetFlags(16);
+    const AssetHandle castingHandle = AssetManager::AddMemoryOnlyAsset(casting);
+    const AssetHandle shadowlessHandle = AssetManager::AddMemoryOnlyAsset(shadowless);
+    const Ref<MaterialTable> table = Ref<MaterialTable>::Create(1);
+    table->SetMaterial(0, castingHandle);
+
+    m_Renderer->BeginScene(m_Camera);
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, table, At(1.0f));
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, table, At(2.0f));
+    table->SetMaterial(0, shadowlessHandle);
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, table, At(-1.0f));
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(-2.0f)); // the mesh's own table
+
+    const SceneDrawLists& lists = m_Renderer->GetDrawLists();
+    const DrawKey castingKey{m_Box->Handle, castingHandle, 0, false}, shadowlessKey{m_Box->Handle, shadowlessHandle, 0, false};
+    EXPECT_EQ(lists.InstanceLists.at(castingKey).Indices, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(lists.InstanceLists.at(shadowlessKey).Indices, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(lists.StaticShadow.at(castingKey).InstanceCount, 2u);
+    EXPECT_EQ(lists.StaticShadow.count(shadowlessKey), 0u) << "the new material casts no shadow";
+    const DrawKey ownKey{m_Box->Handle, m_Box->GetMaterials()->GetMaterial(0), 0, false};
+    EXPECT_EQ(lists.InstanceLists.at(ownKey).Indices, (std::vector<uint32_t>{3}));
+    EXPECT_EQ(lists.StaticOpaque.at(ownKey).MaterialTable, nullptr);
+    Flush();
+}

@@ -232,6 +232,7 @@ private:
 
     // Per-frame data and draw lists (SceneRendererFrame.cpp, SceneRendererSubmit.cpp, SceneRendererDraws.cpp).
     ShadowCulling GetShadowCulling() const;
+    CullVolumes StaticCullVolumes() const;
     const InstanceList* SpotCasterList(const DrawKey& key, uint32_t candidate) const;
     SceneFrameData m_FrameData;
     SceneDrawLists m_DrawLists;
@@ -241,6 +242,14 @@ private:
     std::shared_ptr<UploadStaging> m_UploadStaging = std::make_shared<UploadStaging>(); // where they come back
     std::vector<glm::mat4> m_SubmitBones;   // one submission's skinning matrices
     SubmeshMaterial m_LastMaterial;          // the last material handle looked up this frame (0: none yet)
+    // What the last static submission's slot resolved to this frame, by the versions of the tables it read
+    // (0: no caller's table): a run of one mesh's submissions looks its tables up once.
+    struct StaticMaterialChoice {
+        uint64_t TableVersion = 0, MeshTableVersion = 0;
+        uint32_t Slot = 0;
+        SubmeshMaterial Material; // Handle 0: nothing kept
+    };
+    StaticMaterialChoice m_StaticMaterial;
     MeshDrawEntry m_SubmitFields;            // the entry fields of the last submissions, kept to spare
     StaticDrawEntry m_SubmitStaticFields;    // reference counting; emptied by the flush
     BoxSphere m_SubmitBox;                   // the last submitted submesh's box and its sphere part

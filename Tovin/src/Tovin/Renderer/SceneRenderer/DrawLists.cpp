@@ -50,29 +50,6 @@ bool DrawKey::operator<(const DrawKey& other) const
     return !Selected && other.Selected;
 }
 
-InstanceTransform InstanceTransform::FromMatrix(const glm::mat4& m)
-{
-    InstanceTransform result;
-    for (int r = 0; r < 3; r++)
-        result.Rows[r] = {m[0][r], m[1][r], m[2][r], m[3][r]};
-    return result;
-}
-
-bool SceneDrawLists::ReserveInstance()
-{
-    if (Transforms.size() < MaxInstanceTransforms && m_ObjectIndexCount < MaxObjectIndexes)
-        return true;
-    m_DroppedInstances++;
-    return false;
-}
-
-uint32_t SceneDrawLists::AppendTransform(const glm::mat4& matrix)
-{
-    const uint32_t index = uint32_t(Transforms.size());
-    Transforms.push_back(InstanceTransform::FromMatrix(matrix));
-    return index;
-}
-
 ShadowMasks SceneDrawLists::ShadowReach(const BoundingSphere& sphere, const ShadowCulling& culling)
 {
     static_assert(ShadowCascadeCount <= 32 && MaxSpotShadows <= 32);
@@ -166,30 +143,81 @@ bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fi
                                    const glm::mat4& world, const BoundingSphere& worldSphere, bool visible,
                                    const ShadowCulling& culling)
 {
-    return AddStaticInstance(key, fields, material, world, visible,
+    return AddStaticInstance(key, fields, material, InstanceTransform::FromMatrix(world), visible,
                              material.CastsShadows ? ShadowReach(worldSphere, culling) : ShadowMasks{});
 }
 
-bool SceneDrawLists::AddStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
-                                       const glm::mat4& world, bool visible, ShadowMasks masks)
+void SceneDrawLists::StartStaticRun(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material)
 {
-    if (!ReserveInstance())
-        return false;
+    EndStaticRun();
+    m_StaticRun = {};
+    m_StaticRun.Active = true;
+    m_StaticRun.Key = key;
+    m_StaticRun.Mesh = fields.Mesh.Raw();
+    m_StaticRun.Source = fields.MeshSource.Raw();
+    m_StaticRun.Table = fields.MaterialTable.Raw();
+    m_StaticRun.Override = fields.OverrideMaterial.Raw();
+    m_StaticRun.SubmeshIndex = fields.SubmeshIndex;
+    m_StaticRun.Chosen = material;
+}
+
+bool SceneDrawLists::FileStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                                        const InstanceTransform& world, bool visible, ShadowMasks masks)
+{
+    if (!m_StaticRun.Continues(key, fields, material))
+        StartStaticRun(key, fields, material);
+    StaticRun& run = m_StaticRun;
     // A culled instance keeps its slot: it may still cast a shadow.
-    const uint32_t index = AppendTransform(world);
+    const uint32_t index = uint32_t(Transforms.size());
+    Transforms.push_back(world);
     if (visible) {
-        Lookup(InstanceLists, m_InstanceListCache, key).Indices.push_back(index);
+        // Each record takes the run's fields once: every later instance of the run would set the same ones.
+        if (!run.CameraEntry) {
+            run.CameraIndices = &Lookup(InstanceLists, m_InstanceListCache, key).Indices;
+            if (run.CameraIndices->capacity() == 0)
+                if (const ListRoom* room = FindListRoom(key))
+                    run.CameraIndices->reserve(room->Camera);
+            const MeshList list = material.Transparent ? TransparentList : OpaqueList;
+            run.CameraEntry = &UpdateEntry(material.Transparent ? StaticTransparent : StaticOpaque, m_StaticCaches[list], key, fields);
+        }
+        run.CameraIndices->push_back(index);
         m_ObjectIndexCount++;
-        const MeshList list = material.Transparent ? TransparentList : OpaqueList;
-        UpdateEntry(material.Transparent ? StaticTransparent : StaticOpaque, m_StaticCaches[list], key, fields).InstanceCount++;
+        run.CameraEntry->InstanceCount++;
         m_CameraInstances += material.Transparent ? 0 : 1;
         if (key.Selected) {
-            UpdateEntry(StaticSelected, m_StaticCaches[SelectedList], key, fields).InstanceCount++;
+            if (!run.SelectedEntry)
+                run.SelectedEntry = &UpdateEntry(StaticSelected, m_StaticCaches[SelectedList], key, fields);
+            run.SelectedEntry->InstanceCount++;
             m_CameraInstances++;
         }
     }
-    if (material.CastsShadows && FileShadowCaster(key, index, masks))
-        UpdateEntry(StaticShadow, m_StaticCaches[ShadowList], key, fields).InstanceCount++;
+    uint32_t cascadeMask = material.CastsShadows ? masks.Cascades : 0, spotMask = material.CastsShadows ? masks.Spots : 0;
+    if ((cascadeMask | spotMask) == 0 || m_ObjectIndexCount >= MaxObjectIndexes)
+        return true;
+    if (!run.Casters) {
+        run.Casters = &Lookup(ShadowLists, m_ShadowListCache, key);
+        if (const ListRoom* room = FindListRoom(key))
+            for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+                if (run.Casters->Cascades[c].Indices.capacity() == 0)
+                    run.Casters->Cascades[c].Indices.reserve(room->Cascades[c]);
+        run.ShadowEntry = &UpdateEntry(StaticShadow, m_StaticCaches[ShadowList], key, fields);
+    }
+    // Room for every list the masks could name is the common case: then each is one append.
+    if (m_ObjectIndexCount + ShadowCascadeCount + MaxSpotShadows <= MaxObjectIndexes) [[likely]] {
+        for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+            if (cascadeMask & (1u << c)) {
+                run.Casters->Cascades[c].Indices.push_back(index);
+                m_ObjectIndexCount++;
+            }
+        for (uint32_t s = 0; spotMask; s++, spotMask >>= 1)
+            if (spotMask & 1u) {
+                run.Casters->Spots[s].Indices.push_back(index);
+                m_ObjectIndexCount++;
+            }
+    } else {
+        FileShadowCaster(key, index, {cascadeMask, spotMask});
+    }
+    run.ShadowEntry->InstanceCount++;
     return true;
 }
 
@@ -259,7 +287,61 @@ SceneDrawLists::DrawCounts SceneDrawLists::CountCameraDraws() const
     return {uint32_t(StaticSelected.size() + StaticOpaque.size() + Selected.size() + Opaque.size()), m_CameraInstances};
 }
 
+namespace {
+
+// Lists shorter than this grow to their length in a few cheap steps; only longer ones keep their room.
+constexpr size_t LongList = 256;
+
+} // namespace
+
+void SceneDrawLists::EndStaticRun()
+{
+    const StaticRun& run = m_StaticRun;
+    if (!run.Active)
+        return;
+    ListRoom room{run.Key, run.CameraIndices ? uint32_t(run.CameraIndices->size()) : 0};
+    bool isLong = room.Camera >= LongList;
+    for (uint32_t c = 0; run.Casters && c < ShadowCascadeCount; c++) {
+        room.Cascades[c] = uint32_t(run.Casters->Cascades[c].Indices.size());
+        isLong |= room.Cascades[c] >= LongList;
+    }
+    if (isLong)
+        m_NextListRoom.push_back(room);
+}
+
+void SceneDrawLists::KeepListRoom()
+{
+    EndStaticRun();
+    // A key's later run ends with its lists' whole length so far: keep the largest.
+    std::sort(m_NextListRoom.begin(), m_NextListRoom.end(), [](const ListRoom& a, const ListRoom& b) { return a.Key < b.Key; });
+    m_ListRoom.clear();
+    for (const ListRoom& room : m_NextListRoom) {
+        if (m_ListRoom.empty() || !(m_ListRoom.back().Key == room.Key)) {
+            m_ListRoom.push_back(room);
+            continue;
+        }
+        ListRoom& kept = m_ListRoom.back();
+        kept.Camera = std::max(kept.Camera, room.Camera);
+        for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+            kept.Cascades[c] = std::max(kept.Cascades[c], room.Cascades[c]);
+    }
+    m_NextListRoom.clear();
+}
+
+const SceneDrawLists::ListRoom* SceneDrawLists::FindListRoom(const DrawKey& key) const
+{
+    const auto it = std::lower_bound(m_ListRoom.begin(), m_ListRoom.end(), key,
+                                     [](const ListRoom& room, const DrawKey& k) { return room.Key < k; });
+    return it != m_ListRoom.end() && it->Key == key ? &*it : nullptr;
+}
+
 void SceneDrawLists::Clear()
+{
+    KeepListRoom();
+    Empty();
+}
+
+void SceneDrawLists::Empty()
 {
     for (auto* list : {&Opaque, &Transparent, &Selected, &Shadow, &Collider})
         list->clear();
@@ -276,6 +358,7 @@ void SceneDrawLists::Clear()
     m_InstanceListCache = {};
     m_ShadowListCache = {};
     m_BoneCache = {};
+    m_StaticRun = {};
     m_ObjectIndexCount = 0;
     m_CameraInstances = 0;
     m_BoneMatrixCount = 0;
@@ -285,6 +368,7 @@ void SceneDrawLists::Clear()
 
 void SceneDrawLists::HandOver(SceneDrawLists& target)
 {
+    KeepListRoom();
     target.Opaque = std::move(Opaque);
     target.Transparent = std::move(Transparent);
     target.Selected = std::move(Selected);
@@ -299,7 +383,7 @@ void SceneDrawLists::HandOver(SceneDrawLists& target)
     target.InstanceLists = std::move(InstanceLists);
     target.ShadowLists = std::move(ShadowLists);
     target.BoneBlocks = std::move(BoneBlocks);
-    Clear();
+    Empty();
 }
 
 } // namespace Tovin

@@ -38,7 +38,22 @@ constexpr uint64_t DynamicColliderMaterialKey = 5;
 struct InstanceTransform {
     glm::vec4 Rows[3] = {};
 
-    static InstanceTransform FromMatrix(const glm::mat4& matrix);
+    // Inline: every submission writes one. The transpose only moves the matrix's bits.
+    static InstanceTransform FromMatrix(const glm::mat4& m)
+    {
+        InstanceTransform result;
+#if TV_PACKED_PLANES_SSE
+        __m128 c0 = _mm_loadu_ps(&m[0][0]), c1 = _mm_loadu_ps(&m[1][0]), c2 = _mm_loadu_ps(&m[2][0]), c3 = _mm_loadu_ps(&m[3][0]);
+        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+        _mm_storeu_ps(&result.Rows[0].x, c0);
+        _mm_storeu_ps(&result.Rows[1].x, c1);
+        _mm_storeu_ps(&result.Rows[2].x, c2);
+#else
+        for (int r = 0; r < 3; r++)
+            result.Rows[r] = {m[0][r], m[1][r], m[2][r], m[3][r]};
+#endif
+        return result;
+    }
 };
 static_assert(sizeof(InstanceTransform) == 48);
 
@@ -139,8 +154,37 @@ public:
                        const BoundingSphere& worldSphere, bool visible, const ShadowCulling& culling);
     // AddStaticMesh with the culling already done: masks are the lists the instance casts into (none for a
     // material that casts no shadow), as ShadowReach gives them.
+    // The world matrix enters as its instance rows. Inline for the instance that continues the last one's
+    // run into the records it already found, which is most of a frame's static instances.
     bool AddStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
-                           const glm::mat4& world, bool visible, ShadowMasks masks);
+                           const InstanceTransform& world, bool visible, ShadowMasks masks)
+    {
+        if (!ReserveInstance())
+            return false;
+        const StaticRun& run = m_StaticRun;
+        const uint32_t cascades = material.CastsShadows ? masks.Cascades : 0;
+        if (!run.Continues(key, fields, material) || (visible && !run.CameraEntry) || key.Selected ||
+            (material.CastsShadows && masks.Spots) || (cascades && !run.Casters) ||
+            m_ObjectIndexCount + 1 + ShadowCascadeCount > MaxObjectIndexes) [[unlikely]]
+            return FileStaticInstance(key, fields, material, world, visible, masks);
+        const uint32_t index = uint32_t(Transforms.size());
+        Transforms.push_back(world);
+        if (visible) {
+            run.CameraIndices->push_back(index);
+            run.CameraEntry->InstanceCount++;
+            m_ObjectIndexCount++;
+            m_CameraInstances += material.Transparent ? 0 : 1;
+        }
+        if (cascades) {
+            for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+                if (cascades & (1u << c)) {
+                    run.Casters->Cascades[c].Indices.push_back(index);
+                    m_ObjectIndexCount++;
+                }
+            run.ShadowEntry->InstanceCount++;
+        }
+        return true;
+    }
     // The cascades and spot candidates whose volumes the sphere reaches (every one with culling off).
     static ShadowMasks ShadowReach(const BoundingSphere& sphere, const ShadowCulling& culling);
     bool AddCollider(const DrawKey& key, const MeshDrawEntry& fields, const glm::mat4& transform);
@@ -196,8 +240,19 @@ private:
                               bool* created = nullptr);
 
     // Room in the instance buffers for one more instance and its camera index.
-    bool ReserveInstance();
-    uint32_t AppendTransform(const glm::mat4& matrix);
+    bool ReserveInstance()
+    {
+        if (Transforms.size() < MaxInstanceTransforms && m_ObjectIndexCount < MaxObjectIndexes) [[likely]]
+            return true;
+        m_DroppedInstances++;
+        return false;
+    }
+    uint32_t AppendTransform(const glm::mat4& matrix)
+    {
+        const uint32_t index = uint32_t(Transforms.size());
+        Transforms.push_back(InstanceTransform::FromMatrix(matrix));
+        return index;
+    }
     // Files the index in the shadow lists of the masks; true when they name any and the index was filed.
     bool FileShadowCaster(const DrawKey& key, uint32_t index, ShadowMasks masks);
 
@@ -207,6 +262,53 @@ private:
     KeyCache<InstanceList> m_InstanceListCache;
     KeyCache<ShadowInstanceLists> m_ShadowListCache;
     KeyCache<BoneTransformBlock> m_BoneCache;
+
+    // The records the last static instance was filed into, kept while the static submissions repeat its key,
+    // its entry fields (the same objects) and its material: such a run files each instance with a few
+    // appends and no lookup. A record is found when an instance of the run first needs it.
+    struct StaticRun {
+        bool Active = false;
+        DrawKey Key;
+        const StaticMesh* Mesh = nullptr;
+        const Tovin::MeshSource* Source = nullptr;
+        const Tovin::MaterialTable* Table = nullptr;
+        const Tovin::Material* Override = nullptr;
+        uint32_t SubmeshIndex = 0;
+        SubmeshMaterial Chosen;
+        std::vector<uint32_t>* CameraIndices = nullptr;
+        StaticDrawEntry* CameraEntry = nullptr; // opaque or transparent, as the material says
+        StaticDrawEntry* SelectedEntry = nullptr;
+        ShadowInstanceLists* Casters = nullptr;
+        StaticDrawEntry* ShadowEntry = nullptr;
+
+        bool Continues(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material) const
+        {
+            return Active && key == Key && fields.Mesh.Raw() == Mesh && fields.MeshSource.Raw() == Source &&
+                   fields.MaterialTable.Raw() == Table && fields.OverrideMaterial.Raw() == Override &&
+                   fields.SubmeshIndex == SubmeshIndex && material.Handle == Chosen.Handle &&
+                   material.Transparent == Chosen.Transparent && material.CastsShadows == Chosen.CastsShadows;
+        }
+    };
+    void StartStaticRun(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material);
+    // AddStaticInstance past the room check, for any instance.
+    bool FileStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                            const InstanceTransform& world, bool visible, ShadowMasks masks);
+    StaticRun m_StaticRun;
+
+    // The lengths of the last frame's long run lists, by key in key order: a run's camera and cascade lists
+    // start with that room instead of growing to it again. Each run's lengths are noted as it ends (its
+    // records are at hand then) and kept before the lists are emptied.
+    struct ListRoom {
+        DrawKey Key;
+        uint32_t Camera = 0;
+        uint32_t Cascades[ShadowCascadeCount] = {};
+    };
+    void EndStaticRun();
+    void KeepListRoom();
+    void Empty(); // Clear without keeping the room
+    const ListRoom* FindListRoom(const DrawKey& key) const;
+    std::vector<ListRoom> m_ListRoom;
+    std::vector<ListRoom> m_NextListRoom; // this frame's, as its runs end
 
     uint32_t m_ObjectIndexCount = 0; // indices filed in InstanceLists and ShadowLists
     uint32_t m_CameraInstances = 0;  // the instances CountCameraDraws counts

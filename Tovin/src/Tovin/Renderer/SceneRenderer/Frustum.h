@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <glm/glm.hpp>
 
@@ -86,10 +87,10 @@ struct BoxSphere {
     float HalfDiagonal = 0.0f;
 
     static BoxSphere Of(const glm::vec3& min, const glm::vec3& max);
-    // Recomputed only when the box differs from the last one.
+    // Recomputed only when the box's bits differ from the last one's.
     const BoxSphere& Update(const glm::vec3& min, const glm::vec3& max)
     {
-        if (min != Min || max != Max)
+        if (std::memcmp(&min, &Min, sizeof(glm::vec3)) != 0 || std::memcmp(&max, &Max, sizeof(glm::vec3)) != 0)
             *this = Of(min, max);
         return *this;
     }

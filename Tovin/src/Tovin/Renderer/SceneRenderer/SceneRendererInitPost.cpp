@@ -134,10 +134,10 @@ void SceneRenderer::InitScreenSpace()
     r.SMAASearchTexture = MakeTexture("SMAA-SearchTex", ImageFormat::RED8UN, SamplerWrapMode::Clamp, SamplerFilterMode::Nearest,
                                       false, false, SMAATables::SearchWidth, SMAATables::SearchHeight,
                                       Buffer(SMAATables::Search, SMAATables::SearchBytes));
-    // The edge pass marks, in a depth image of its own, each pixel the blending may change (depth 0; 1 elsewhere)
-    // and writes edges only there; the weights and blend passes draw over the same depth image and test it, so
-    // the unmarked pixels are passed over before they are shaded: their weights stay the cleared zeros and their
-    // colour in the final image as it was. Nothing is blended.
+    // The edge pass writes every pixel's edges and marks, in a depth image of its own, each pixel the blending
+    // may change (depth 0; 1 elsewhere); the weights and blend passes draw over the same depth image and test it,
+    // so the unmarked pixels are passed over before they are shaded: their weights stay the cleared zeros and
+    // their colour in the final image as it was. Nothing is blended.
     PipelineState marking = fullscreen;
     marking.DepthTest = true;
     marking.DepthWrite = true;
@@ -153,9 +153,9 @@ void SceneRenderer::InitScreenSpace()
         materialPass = MakeMaterialPass(name, pipeline);
         material = Material::Create(GetShader(name), name);
     };
-    FramebufferSpecification edges = ColorTarget("SMAA-Edges", nullptr, {0, 0, 0, 0}, true, m_Width, m_Height);
+    FramebufferSpecification edges = ColorTarget("SMAA-Edges", nullptr, {0, 0, 0, 0}, false, m_Width, m_Height);
     edges.Attachments = {ImageFormat::RG8, ImageFormat::DEPTH32F};
-    edges.DepthClearValue = 1.0f;
+    edges.ClearDepthOnLoad = false;
     smaaPass("SMAA-EdgePass", edges, marking, r.SMAAEdgePipeline, r.SMAAEdgeRenderPass, r.SMAAEdgeMaterialPass,
              r.SMAAEdgeMaterial);
     r.SMAAEdgesImage = r.SMAAEdgeRenderPass->GetOutput(0);

@@ -109,24 +109,40 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
     AssignIfOther(fields.MeshSource, meshSource);
     AssignIfOther(fields.MaterialTable, materialTable);
     AssignIfOther(fields.OverrideMaterial, overrideMaterial);
-    const CullVolumes volumes{m_Options.EnableFrustumCulling ? &m_FrameData.PackedCameraFrustum : nullptr, GetShadowCulling()};
     if (!m_StaticCulling.FrameStarted())
-        m_StaticCulling.BeginFrame(volumes);
+        m_StaticCulling.BeginFrame(StaticCullVolumes());
     const std::vector<Submesh>& submeshes = meshSource->GetSubmeshes();
+    const uint64_t tableVersion = materialTable ? materialTable->GetVersion() : 0;
+    const MaterialTable* meshTable = staticMesh->GetMaterials().Raw();
+    const uint64_t meshTableVersion = meshTable ? meshTable->GetVersion() : 0;
     // The static mesh's checked selection: every index names a submesh of the source.
     for (uint32_t index : staticMesh->GetSubmeshes()) {
         if (index >= submeshes.size())
             continue;
         const Submesh& submesh = submeshes[index];
         // Most submeshes sit at their mesh's origin: their world matrix is the submission's own.
-        const glm::mat4 world = IsIdentity(submesh.Transform) ? transform : transform * submesh.Transform;
-        const SubmeshMaterial material = ChooseMaterial(*staticMesh, submesh, materialTable, m_LastMaterial);
-        const StaticCullCache::Answer& culled = m_StaticCulling.Cull(
-            world, m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max), material.CastsShadows, volumes);
+        glm::mat4 placed;
+        const glm::mat4& world = IsIdentity(submesh.Transform) ? transform : (placed = transform * submesh.Transform);
+        StaticMaterialChoice& choice = m_StaticMaterial;
+        if (choice.Material.Handle == 0 || choice.Slot != submesh.MaterialIndex || choice.TableVersion != tableVersion ||
+            choice.MeshTableVersion != meshTableVersion)
+            choice = {tableVersion, meshTableVersion, submesh.MaterialIndex,
+                      ChooseMaterial(*staticMesh, submesh, materialTable, m_LastMaterial)};
+        const SubmeshMaterial& material = choice.Material;
+        const BoxSphere& box = m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max);
+        const InstanceTransform rows = InstanceTransform::FromMatrix(world);
+        const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, box, material.CastsShadows);
+        if (!culled)
+            culled = &m_StaticCulling.Test(world, rows, box, material.CastsShadows, StaticCullVolumes());
         fields.SubmeshIndex = index;
-        m_DrawLists.AddStaticInstance({staticMesh->Handle, material.Handle, index, selected}, fields, material, world,
-                                      culled.Visible, culled.Masks);
+        m_DrawLists.AddStaticInstance({staticMesh->Handle, material.Handle, index, selected}, fields, material, rows,
+                                      culled->Visible, culled->Masks);
     }
+}
+
+CullVolumes SceneRenderer::StaticCullVolumes() const
+{
+    return {m_Options.EnableFrustumCulling ? &m_FrameData.PackedCameraFrustum : nullptr, GetShadowCulling()};
 }
 
 void SceneRenderer::SubmitPhysicsDebugMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
@@ -197,6 +213,7 @@ void SceneRenderer::ResetFrame()
     m_FrameData.Reset();
     m_StaticCulling.EndFrame();
     m_LastMaterial = {};
+    m_StaticMaterial = {};
     m_SubmitFields = {};
     m_SubmitStaticFields = {};
 }

@@ -21,9 +21,6 @@ bool SameSpan(const std::vector<T>& kept, std::span<const T> now)
     return kept.size() == now.size() && (now.empty() || std::memcmp(kept.data(), now.data(), now.size() * sizeof(T)) == 0);
 }
 
-// Bit for bit: the answers are a function of the bits.
-bool SameMatrix(const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof(glm::mat4)) == 0; }
-
 } // namespace
 
 bool StaticCullCache::SameVolumes(const CullVolumes& volumes) const
@@ -63,16 +60,13 @@ void StaticCullCache::BeginFrame(const CullVolumes& volumes)
     m_Started = true;
 }
 
-const StaticCullCache::Answer& StaticCullCache::Cull(const glm::mat4& world, const BoxSphere& box, bool castsShadows,
-                                                     const CullVolumes& volumes)
+const StaticCullCache::Answer& StaticCullCache::Test(const glm::mat4& world, const InstanceTransform& rows, const BoxSphere& box,
+                                                     bool castsShadows, const CullVolumes& volumes)
 {
     const uint32_t place = m_Next++;
     Record* record = nullptr;
     if (place < m_Valid) {
         record = &m_Records[place];
-        if (record->CastsShadows == castsShadows && record->Min == box.Min && record->Max == box.Max &&
-            SameMatrix(record->World, world))
-            return record->Result;
     } else if (place == m_Valid) {
         // Kept only right after the kept places, so that [0, m_Valid) stays whole.
         if (m_Records.size() <= place)
@@ -85,7 +79,7 @@ const StaticCullCache::Answer& StaticCullCache::Cull(const glm::mat4& world, con
     answer.Visible = !volumes.Camera || volumes.Camera->ContainsSphere(sphere.Centre, sphere.Radius);
     answer.Masks = castsShadows ? SceneDrawLists::ShadowReach(sphere, volumes.Shadows) : ShadowMasks{};
     if (record) {
-        record->World = world;
+        record->World = rows;
         record->Min = box.Min;
         record->Max = box.Max;
         record->CastsShadows = castsShadows;

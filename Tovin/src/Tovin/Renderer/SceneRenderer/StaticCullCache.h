@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -39,11 +40,36 @@ public:
 
     // The next submission's answer: the kept one when its inputs are the last frame's, else tested and kept.
     // Valid until the next call.
-    const Answer& Cull(const glm::mat4& world, const BoxSphere& box, bool castsShadows, const CullVolumes& volumes);
+    const Answer& Cull(const glm::mat4& world, const BoxSphere& box, bool castsShadows, const CullVolumes& volumes)
+    {
+        const InstanceTransform rows = InstanceTransform::FromMatrix(world);
+        if (const Answer* kept = Kept(rows, box, castsShadows))
+            return *kept;
+        return Test(world, rows, box, castsShadows, volumes);
+    }
+    // The next submission's kept answer when its inputs are bit for bit the last frame's (taking its place),
+    // else null (taking none: Test takes it). A world matrix enters as its first three rows, all the sphere
+    // test reads of it; the volumes are only needed when this misses.
+    const Answer* Kept(const InstanceTransform& rows, const BoxSphere& box, bool castsShadows)
+    {
+        if (m_Next >= m_Valid)
+            return nullptr;
+        const Record& record = m_Records[m_Next];
+        if (record.CastsShadows != castsShadows || std::memcmp(&record.Min, &box.Min, sizeof(glm::vec3)) != 0 ||
+            std::memcmp(&record.Max, &box.Max, sizeof(glm::vec3)) != 0 ||
+            std::memcmp(&record.World, &rows, sizeof(InstanceTransform)) != 0)
+            return nullptr;
+        m_Next++;
+        return &record.Result;
+    }
+    // The next submission's answer tested against the volumes, and kept where its place allows; rows are
+    // the world matrix's.
+    const Answer& Test(const glm::mat4& world, const InstanceTransform& rows, const BoxSphere& box, bool castsShadows,
+                       const CullVolumes& volumes);
 
 private:
     struct Record {
-        glm::mat4 World;
+        InstanceTransform World;
         glm::vec3 Min, Max;
         bool CastsShadows = false;
         Answer Result;

@@ -70,28 +70,28 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
         }
         const int32_t state = states.back();
         if (state == JsxLexState::Code) {
-            // Words and punctuation, the most of the code's tokens, without the code routine's tests.
-            HighlightToken token;
-            if (ByteClasses[uint8_t(c)] & (Letter | Underscore | Dollar)) {
-                token = lexIdentifier(text, pos);
-            } else if (const int32_t kind = PunctuationKinds[uint8_t(c)]) {
-                token = { kind, pos, 1 };
+            // Words and punctuation, the most of the code's tokens, without the code routine's tests; neither is
+            // ever empty.
+            const bool word = ByteClasses[uint8_t(c)] & (Letter | Underscore | Dollar);
+            const int32_t punctuation = word ? 0 : PunctuationKinds[uint8_t(c)];
+            if (punctuation) {
+                sink.push(punctuation, pos, 1);
                 ++pos;
             } else {
-                token = lexCode(text, pos, states);
-            }
-            if (!oneByteOther(token)) {
-                sink.push(token);
-                if (token.kind == Keyword && tokenText(text, token) == "return") {
-                    size_t open = pos;
-                    while (open < text.size() && isBlank(text[open]))
-                        ++open;
-                    const char opening = at(text, open);
-                    if (opening == '(' || opening == '{' || opening == '<') {
-                        if (open > pos)
-                            sink.push(Whitespace, pos, open - pos);
-                        pos = open;
-                        states.push_back(JsxLexState::ReturnBlock);
+                const HighlightToken token = word ? lexIdentifier(text, pos) : lexCode(text, pos, states);
+                if (!oneByteOther(token)) {
+                    sink.push(token);
+                    if (token.kind == Keyword && tokenText(text, token) == "return") {
+                        size_t open = pos;
+                        while (open < text.size() && isBlank(text[open]))
+                            ++open;
+                        const char opening = at(text, open);
+                        if (opening == '(' || opening == '{' || opening == '<') {
+                            if (open > pos)
+                                sink.push(Whitespace, pos, open - pos);
+                            pos = open;
+                            states.push_back(JsxLexState::ReturnBlock);
+                        }
                     }
                 }
             }

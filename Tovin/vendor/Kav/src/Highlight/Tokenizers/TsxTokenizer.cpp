@@ -269,9 +269,15 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
         emit(blank ? Whitespace : JsxText, start, end, pos);
     };
     auto step = [&](size_t& pos) {
-        if (state == TsxLexState::Code) [[likely]]
+        if (state == TsxLexState::Code) [[likely]] {
+            // Blanks and punctuation, about half of the code's tokens, without the call to the code step.
+            const uint8_t c = uint8_t(text[pos]);
+            if (CodeBytes[c] == CodeByte::Blank)
+                return whitespaceRun(pos);
+            if (CodeBytes[c] == CodeByte::Punctuation)
+                return emit(PunctuationKinds[c], pos, pos + 1, pos);
             codeStep(pos);
-        else if (state == TsxLexState::Tag)
+        } else if (state == TsxLexState::Tag)
             tagStep(pos);
         else
             childrenStep(pos);
