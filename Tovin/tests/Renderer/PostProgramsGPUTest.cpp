@@ -180,6 +180,112 @@ TEST_F(PostProgramsGPUTest, BloomPrefilterKeepsOnlyWhatPassesTheThreshold)
     }
 }
 
+// The bloom chain's filters as one output at a time reads them: bilinear taps at whole-texel offsets from the
+// output's centre over the source, each of its four texels clamped to the source's edge.
+struct BloomSource {
+    int Width = 0, Height = 0;
+    std::vector<glm::vec3> Texels;
+
+    glm::vec3 At(int x, int y) const { return Texels[std::clamp(y, 0, Height - 1) * Width + std::clamp(x, 0, Width - 1)]; }
+
+    glm::vec3 Tap(glm::vec2 uv, float ox, float oy) const
+    {
+        const glm::vec2 position = uv * glm::vec2(Width, Height) - 0.5f + glm::vec2(ox, oy);
+        const glm::ivec2 base = glm::ivec2(glm::floor(position));
+        const glm::vec2 f = position - glm::vec2(base);
+        return glm::mix(glm::mix(At(base.x, base.y), At(base.x + 1, base.y), f.x),
+                        glm::mix(At(base.x, base.y + 1), At(base.x + 1, base.y + 1), f.x), f.y);
+    }
+
+    // The 13 taps: the four inner ones weighted 1/8, the centre 1/8, the other eight 1/32 or 1/16.
+    glm::vec3 Downsample(glm::vec2 uv) const
+    {
+        glm::vec3 sum(0.0f);
+        for (int y = -2; y <= 2; y++)
+            for (int x = -2; x <= 2; x++) {
+                const bool odd = (x & 1) != 0 && (y & 1) != 0, even = (x & 1) == 0 && (y & 1) == 0;
+                if (odd)
+                    sum += Tap(uv, float(x), float(y)) * 0.125f;
+                else if (even)
+                    sum += Tap(uv, float(x), float(y)) * (float((x == 0 ? 2 : 1) * (y == 0 ? 2 : 1)) / 32.0f);
+            }
+        return sum;
+    }
+
+    glm::vec3 Tent(glm::vec2 uv) const
+    {
+        glm::vec3 sum(0.0f);
+        for (int y = -1; y <= 1; y++)
+            for (int x = -1; x <= 1; x++)
+                sum += Tap(uv, float(x), float(y)) * (float((x == 0 ? 2 : 1) * (y == 0 ? 2 : 1)) / 16.0f);
+        return sum;
+    }
+};
+
+// Each invocation of the bloom program writes a block of texels from the source texels under all of them: the
+// downsample (a halving, an odd mip's halving, near a halving as from the scene colour, the blur at equal size)
+// and the upsample (an exact doubling and an odd one) agree with their taps read one output at a time, on blocks
+// the output's edge cuts and where the taps' texels are clamped to the source's edge.
+TEST_F(PostProgramsGPUTest, BloomFiltersWriteWhatTheirTapsReadForEveryTexelOfABlock)
+{
+    struct Case {
+        uint32_t Mode;
+        glm::ivec2 Source, Output; // for the upsample, Source is the coarser mip
+    };
+    const Case cases[] = {
+        { 1, { 20, 12 }, { 10, 6 } }, { 1, { 15, 9 }, { 7, 4 } }, { 1, { 26, 14 }, { 14, 8 } }, { 1, { 10, 6 }, { 10, 6 } },
+        { 0, { 38, 22 }, { 20, 12 } }, { 3, { 5, 3 }, { 10, 6 } }, { 3, { 4, 3 }, { 9, 7 } },
+    };
+    auto source = [](glm::ivec2 size, uint32_t seed) {
+        BloomSource image { size.x, size.y, {} };
+        for (int i = 0; i < size.x * size.y; i++) {
+            const uint32_t h = (uint32_t(i) + seed) * 2654435761u;
+            image.Texels.push_back(glm::vec3(float(h % 97), float((h >> 8) % 89), float((h >> 16) % 83)) / 20.0f);
+        }
+        return image;
+    };
+    auto upload = [&](const BloomSource& image) {
+        std::vector<glm::vec4> texels;
+        for (const glm::vec3& texel : image.Texels)
+            texels.push_back(glm::vec4(texel, 1.0f));
+        return Upload(rhi::Format::RGBA16_FLOAT, uint32_t(image.Width), uint32_t(image.Height), Rgba16(texels).data());
+    };
+    auto rounded = [](BloomSource image) { // as the half-float images hold it
+        for (glm::vec3& texel : image.Texels)
+            texel = glm::unpackHalf4x16(glm::packHalf4x16(glm::vec4(texel, 0.0f)));
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " " << c.Source.x << "x" << c.Source.y << " to " << c.Output.x << "x"
+                                        << c.Output.y);
+        const BloomSource coarse = rounded(source(c.Source, 1)), fine = rounded(source(c.Output, 7));
+        const bool up = c.Mode >= 2;
+        rhi::TextureHandle texture = upload(up ? fine : coarse), bloom = upload(coarse);
+        rhi::TextureHandle output = MakeTexture(rhi::Format::RGBA16_FLOAT, uint32_t(c.Output.x), uint32_t(c.Output.y), "BloomCompute-1", false, true);
+        struct {
+            float Threshold, ThresholdMinusKnee, DoubleKnee, QuarterOverKnee, UpsampleWidth, UpsampleHeight, Unused0, Unused1, LOD;
+            uint32_t Mode;
+        } params { 0.0f, 0.0f, 0.0f, 0.0f, float(c.Source.x), float(c.Source.y), 0, 0, 0, c.Mode };
+        Dispatch("Resources/Shaders/PostProcessing/Bloom.glsl", 0,
+                 rhi::BindingSetDesc()
+                     .addItem(rhi::BindingSetItem::Texture_UAV(0, output))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(1, texture))
+                     .addItem(rhi::BindingSetItem::Texture_SRV(2, bloom)),
+                 &params, sizeof(params), { 1, 1 });
+        const std::vector<uint16_t> texels = Texels<uint16_t>(output, 0, uint32_t(c.Output.x), uint32_t(c.Output.y), 4);
+        for (int y = 0; y < c.Output.y; y++)
+            for (int x = 0; x < c.Output.x; x++) {
+                const glm::vec2 uv = (glm::vec2(x, y) + 0.5f) / glm::vec2(c.Output);
+                // A zero threshold passes everything through the prefilter.
+                const glm::vec3 expected = up ? 0.5f * (fine.Tap(uv, 0.0f, 0.0f) + coarse.Tent(uv)) : coarse.Downsample(uv);
+                for (int channel = 0; channel < 3; channel++)
+                    ASSERT_NEAR(Half(texels[size_t(y * c.Output.x + x) * 4 + size_t(channel)]), expected[channel],
+                                0.002f + 0.002f * expected[channel])
+                        << x << "," << y << " channel " << channel;
+            }
+    }
+}
+
 // The ambient-occlusion chain's first two programs over a 32 x 32 view of two walls facing the camera, the left
 // half at 4.5, the right half at 5: the prefilter turns the reversed depth into view distance, mip by mip; the
 // occlusion darkens the far wall along the step (the near wall stands over it) and leaves the far wall away from

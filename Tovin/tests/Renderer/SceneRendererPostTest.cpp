@@ -111,7 +111,8 @@ TEST_F(SceneRendererPostTest, BloomChainOfFourMipsIsOnePairAndOneUpsampleAndNone
     params.ThresholdMinusKnee = settings.Threshold - settings.Knee;
     params.DoubleKnee = 2.0f * settings.Knee;
     params.QuarterOverKnee = 0.25f / settings.Knee;
-    EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "dispatch"), std::vector<std::string>{"dispatch 2 2 1"}); // 8 x 8 groups
+    // 8 x 8 invocations a group, each writing 4 x 4 texels: one group covers 32 x 32.
+    EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "dispatch"), std::vector<std::string>{"dispatch 1 1 1"});
     EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "setPushConstants"), std::vector<std::string>{Push(params)});
 
     params.Mode = 1; // mip 1 is 6 x 6: one group; LOD 0, then 1
@@ -125,7 +126,7 @@ TEST_F(SceneRendererPostTest, BloomChainOfFourMipsIsOnePairAndOneUpsampleAndNone
     params.LOD = 0.0f;
     params.UpsampleWidth = params.UpsampleHeight = 6.0f;
     const std::vector<std::string> first = Section(trace, "Bloom-FirstUpsample");
-    EXPECT_EQ(Lines(first, "dispatch"), std::vector<std::string>{"dispatch 2 2 1"});
+    EXPECT_EQ(Lines(first, "dispatch"), std::vector<std::string>{"dispatch 1 1 1"});
     EXPECT_EQ(Lines(first, "setPushConstants"), std::vector<std::string>{Push(params)});
     EXPECT_TRUE(Lines(Section(trace, "Bloom-Upsample"), "dispatch").empty()) << "M - 5 is below 0: no upsample";
     EXPECT_FLOAT_EQ(Composite().Get<float>("u_Uniforms.BloomIntensity"), settings.Intensity);

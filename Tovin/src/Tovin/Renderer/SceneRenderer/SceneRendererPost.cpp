@@ -149,7 +149,7 @@ void SceneRenderer::BloomComputePass()
     const int32_t mips = int32_t(down->GetMipLevelCount());
     if (mips < 4)
         return;
-    const uint32_t divisor = r.BloomWorkGroupSize.x;
+    const uint32_t divisor = r.BloomWorkGroupSize.x * r.BloomBlockSize;
     BloomParams& params = m_BloomParams;
     params = BloomParams::From(m_BloomSettings);
 

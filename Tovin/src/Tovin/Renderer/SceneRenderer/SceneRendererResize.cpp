@@ -218,18 +218,18 @@ void SceneRenderer::ResizeBloom()
         r.BloomPrefilterMaterial->SetTexture("u_BloomTexture", white);
         for (uint32_t i = 1; i <= m - 3; i++) {
             std::array<Ref<Material>, 2> pair = {material(r.BloomViews[1][i]), material(r.BloomViews[0][i])};
-            pair[0]->SetTexture("u_Texture", r.BloomTextures[0]);
-            pair[1]->SetTexture("u_Texture", r.BloomTextures[1]);
+            pair[0]->SetImageView("u_Texture", r.BloomViews[0][i - 1]);
+            pair[1]->SetImageView("u_Texture", r.BloomViews[1][i]);
             for (const Ref<Material>& half : pair)
                 half->SetTexture("u_BloomTexture", white);
             r.BloomDownsampleMaterials.push_back(pair);
         }
         r.BloomFirstUpsampleMaterial = material(r.BloomViews[2][m - 4]);
-        r.BloomFirstUpsampleMaterial->SetTexture("u_Texture", r.BloomTextures[0]);
-        r.BloomFirstUpsampleMaterial->SetTexture("u_BloomTexture", white);
+        r.BloomFirstUpsampleMaterial->SetImageView("u_Texture", r.BloomViews[0][m - 4]);
+        r.BloomFirstUpsampleMaterial->SetImageView("u_BloomTexture", r.BloomViews[0][m - 3]);
         for (int32_t i = int32_t(m) - 5; i >= 0; i--) {
             Ref<Material> upsample = material(r.BloomViews[2][i]);
-            upsample->SetTexture("u_Texture", r.BloomTextures[0]);
+            upsample->SetImageView("u_Texture", r.BloomViews[0][i]);
             upsample->SetImageView("u_BloomTexture", r.BloomViews[2][i + 1]);
             r.BloomUpsampleMaterials.push_back(upsample);
         }

@@ -72,6 +72,7 @@ struct SceneRendererResources {
     std::vector<Ref<Material>> BloomUpsampleMaterials; // mip m - 5 down to 0
     Ref<Texture2D> BloomDirtTexture;
     glm::uvec3 BloomWorkGroupSize = {8, 8, 1};
+    uint32_t BloomBlockSize = 4; // each invocation writes a block of this many texels a side
     uint32_t BloomSizeMultiple = 4; // the chain's images are a multiple of this a side
 
     // Directional cascades, one entry per cascade.
