@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Tovin/Core/TickClock.h"
+
 namespace Tovin {
 
 // Keeps a report that recurs (every frame, say) from flooding the log: per key, the first occurrence is
@@ -72,7 +74,12 @@ public:
     void Clear();
 
 private:
-    int64_t Now() const { return (m_ClockFunction ? m_ClockFunction() : m_Clock()).time_since_epoch().count(); }
+    int64_t Now() const
+    {
+        if (m_ClockFunction == &TickClock::Now) [[likely]]
+            return TickClock::Now().time_since_epoch().count(); // a load, without the call
+        return (m_ClockFunction ? m_ClockFunction() : m_Clock()).time_since_epoch().count();
+    }
     Verdict OccurLocked(Key& key, int64_t now);
 
     struct KeyHash {

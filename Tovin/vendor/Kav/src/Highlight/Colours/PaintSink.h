@@ -19,7 +19,7 @@ public:
     PaintSink(const PaintSink&) = delete;
     PaintSink& operator=(const PaintSink&) = delete;
 
-    void push(int32_t kind, size_t start, size_t length)
+    [[gnu::always_inline]] void push(int32_t kind, size_t start, size_t length)
     {
         m_State.add(kind, start, length);
         m_Previous.note(kind, start, length);

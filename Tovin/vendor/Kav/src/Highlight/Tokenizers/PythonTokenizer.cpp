@@ -67,8 +67,15 @@ void PythonHighlight::scan(std::string_view text, Sink& sink) const
         const size_t start = pos;
         const char c = data[pos];
         const uint8_t byteClass = ByteClasses[uint8_t(c)];
-        if (byteClass & Blank)
-            return emit(Whitespace, start, pos + 1, pos);
+        if (byteClass & Blank) {
+            // A token per blank, the run in one step.
+            size_t end = pos + 1;
+            while (end < size && isBlank(data[end]))
+                ++end;
+            sink.pushEach(Whitespace, start, end - start);
+            pos = end;
+            return;
+        }
         if (byteClass & WordStart) {
             const HighlightToken token = lexWord(*this, text, pos);
             sink.push(token);
