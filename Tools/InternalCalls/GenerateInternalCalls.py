@@ -326,6 +326,19 @@ def field_access(field):
     return base, f"{base} = {{value}}"
 
 
+def field_operation(entry, field, word_type, role, indent, sync_lines):
+    """The lines that read or write the field once the checks passed, ending the body."""
+    read, write = field_access(field)
+    if field.kind == "get":
+        return [f"{indent}return FieldWords::Out({word_type}{{}}, {read});"]
+    if field.kind == "get-out":
+        lines = [f"{indent}*{role} = FieldWords::Out({word_type}{{}}, {read});"]
+        return lines + ([f"{indent}return 1;"] if entry.result else [])
+    value = f"*{role}" if field.kind == "set-pointer" else role
+    lines = [indent + write.format(value=f"FieldWords::In<Field>({word_type}{{}}, {value})") + ";"]
+    return lines + (sync_lines if "sync" in field.flags else [])
+
+
 def field_body(entry, list_name):
     field = entry.field
     word_type, word_name = FIELD_WORDS[field.word]
@@ -333,38 +346,58 @@ def field_body(entry, list_name):
     default = "return {};" if entry.result else "return;"
     lookup = "LenientEntity" if "lenient" in field.flags else "Entity"
     checks = ["!component"]
+    fast_checks = ["component"]
     if field.component == RENDERER:
         checks = ["!renderer"]
     role = entry.arguments[-1][2] if field.kind != "get" else None
     if field.kind in ("get-out", "set-pointer") or field.word == "String" and field.kind == "set":
         checks.append(f'!call.NotNull({role}, "{role}")')
+        fast_checks.append(f"{role}.m_String" if field.word == "String" else role)
     if "finite" in field.flags and field.kind == "set-pointer":
         checks.append(f'!call.Finite(*{role}, "{role}")')
+        fast_checks.append(f"ScriptCall::IsFinite(*{role})")
     elif "finite" in field.flags and field.kind == "set":
         checks.append(f'!call.Finite({role}, "{role}")')
+        fast_checks.append(f"ScriptCall::IsFinite({role})")
     if field.component == RENDERER:
         lookup_lines = ["    SceneRenderer* renderer = call.SceneRenderer();"]
-    else:
+    elif lookup == "LenientEntity":
         lookup_lines = [f"    Entity entity = call.{lookup}(entityID);",
                         f"    auto* component = call.Component<{field.component}>(entity);"]
-    lines = [f'#line {field.line} "{list_name}"', signature(entry, True), "{",
-             f'    ScriptCall call("{entry.name}");'] + lookup_lines + [
-             f"    if ({' || '.join(checks)})", f"        {default}",
-             f"    using Field = std::remove_cvref_t<decltype({read})>;",
-             f'    static_assert(FieldWords::FitsV<{word_type}, Field>, "{os.path.basename(list_name)}:{field.line}: '
-             f'field {field.path} is not {word_name}");']
-    if field.kind == "get":
-        lines.append(f"    return FieldWords::Out({word_type}{{}}, {read});")
-    elif field.kind == "get-out":
-        lines.append(f"    *{role} = FieldWords::Out({word_type}{{}}, {read});")
-        if entry.result:
-            lines.append("    return 1;")
     else:
-        value = f"*{role}" if field.kind == "set-pointer" else role
-        lines.append("    " + write.format(value=f"FieldWords::In<Field>({word_type}{{}}, {value})") + ";")
-        if "sync" in field.flags:
-            lines.append("    ScriptGlue::SyncTransformToPhysics(entity);")
-    lines += ["}", ""]
+        # After the cache's answer below (the entry it gave, or null), which is not looked up again.
+        entity_out = ", &entity" if "sync" in field.flags else ""
+        lookup_lines = (["    Entity entity;"] if "sync" in field.flags else []) + [
+            f"    auto* component = call.Component<{field.component}>(entityID, cached{entity_out});"]
+    slow_sync = ["    if (!call.Marked(ScriptGlue::HoldsNoBody))",
+                 "        ScriptGlue::SyncTransformToPhysics(entity, call.CachedEntry());"]
+    checked = [f'#line {field.line} "{list_name}"', f'    ScriptCall call("{entry.name}");'] + lookup_lines + [
+               f"    if ({' || '.join(checks)})", f"        {default}",
+               f"    using Field = std::remove_cvref_t<decltype({read})>;",
+               f'    static_assert(FieldWords::FitsV<{word_type}, Field>, "{os.path.basename(list_name)}:{field.line}: '
+               f'field {field.path} is not {word_name}");']
+    checked += field_operation(entry, field, word_type, role, "    ", slow_sync)
+    if field.component == RENDERER or lookup != "Entity":
+        return [signature(entry, True), "{"] + checked + ["}", ""]
+    # An entity the thread's calls found lately, with arguments that pass every check: the body without its
+    # ScriptCall, and without a frame of its own. Anything else goes on to the checked body, whose look-up
+    # (after the cache's answer, which it does not look up again) and checks report.
+    result = entry.result[0] if entry.result else "void"
+    checked_name = f"{entry.name}_Checked"
+    parameters = [f"{cpp} {name}" for cpp, _, name in entry.arguments] + ["ScriptEntityCacheEntry* cached"]
+    arguments = [name for _, _, name in entry.arguments] + ["cached"]
+    lines = [f"[[gnu::noinline]] static {result} {checked_name}({', '.join(parameters)})", "{"] + checked + ["}", ""]
+    fast_sync = ["        if (!(cached->Marks & ScriptGlue::HoldsNoBody))",
+                 "            ScriptGlue::SyncTransformToPhysics(Entity(cached->Handle, cached->Owner), cached);"]
+    lines += [signature(entry, True), "{", "    ScriptEntityCacheEntry* cached = nullptr;",
+              f"    if (auto* component = ScriptCall::CachedComponent<{field.component}>(entityID, &cached); "
+              f"{' && '.join(fast_checks)}) [[likely]] {{"]
+    if field.kind in ("set", "set-pointer"):
+        lines.append(f"        using Field = std::remove_cvref_t<decltype({read})>;")
+    lines += field_operation(entry, field, word_type, role, "        ", fast_sync)
+    if field.kind != "get" and not (field.kind == "get-out" and entry.result):
+        lines.append("        return;")
+    lines += ["    }", f"    return {checked_name}({', '.join(arguments)});", "}", ""]
     return lines
 
 
@@ -375,7 +408,8 @@ def fields(entries, list_name):
              "#include <type_traits>", "", '#include "InternalCalls.g.h"', '#include "ScriptComponents.g.h"',
              '#include "Tovin/Renderer/SceneRenderer.h"', '#include "Tovin/Scene/Components.h"',
              '#include "Tovin/Script/FieldWords.h"',
-             '#include "Tovin/Script/ScriptCall.h"', '#include "Tovin/Script/ScriptGlue.h"', "",
+             '#include "Tovin/Script/ScriptCall.h"', '#include "Tovin/Script/ScriptEntityCache.h"',
+             '#include "Tovin/Script/ScriptGlue.h"', "",
              "namespace Tovin::InternalCalls {", ""]
     for entry in entries:
         if entry.field:

@@ -16,6 +16,7 @@ tovin_test_label(threads
   RepeatLimiterTest.cpp
   StringUtilsTest.cpp
   ThreadTest.cpp
+  TickClockTest.cpp
   TimeManagerAllocationTest.cpp
   TimeManagerTest.cpp
   TimeRunnerTest.cpp)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -319,4 +320,46 @@ TEST(RegistryDeathTest, EmplaceOnAStaleHandleIsFatal)
         },
         testing::ExitedWithCode(1),
         "Verify Failed \\(Tovin/src/Tovin/Scene/Registry/Registry:[0-9]+\\) : Invalid entity 0x0");
+}
+
+// Caches keep a handle or a record's address with the stamp they found it under: every change that can end
+// either must change the stamp, and no two registries may share one.
+TEST_F(RegistryTest, StampChangesWheneverAHandleOrARecordAddressMayEnd)
+{
+    const EntityHandle kept = m_Registry.Create();
+    m_Registry.Emplace<Position>(kept, Position{1});
+    const EntityHandle other = m_Registry.Create();
+    m_Registry.Emplace<Position>(other, Position{2});
+
+    struct Change {
+        const char* Name;
+        std::function<void()> Apply;
+    };
+    const Change changes[] = {
+        {"Create", [&] { m_Registry.Create(); }},
+        {"Emplace", [&] { m_Registry.Emplace<Velocity>(kept, Velocity{}); }},
+        {"EmplaceOrReplace new", [&] { m_Registry.Storage<Velocity>().EmplaceOrReplace(other, Velocity{}); }},
+        {"Remove", [&] { m_Registry.Remove<Velocity>(other); }},
+        {"ReserveMore", [&] { m_Registry.ReserveMore<Position>(1000); }},
+        {"Sort", [&] { m_Registry.Sort<Position>([](const Position& a, const Position& b) { return a.Value > b.Value; }); }},
+        {"Touch", [&] { m_Registry.Touch(); }},
+        {"Destroy", [&] { m_Registry.Destroy(other); }},
+    };
+    for (const Change& change : changes) {
+        const uint64_t before = m_Registry.Stamp();
+        change.Apply();
+        EXPECT_NE(m_Registry.Stamp(), before) << change.Name;
+    }
+
+    const uint64_t before = m_Registry.Stamp();
+    m_Registry.Storage<Position>().EmplaceOrReplace(kept, Position{5});
+    m_Registry.Get<Position>(kept).Value = 6;
+    m_Registry.ReserveMore<Position>(1);
+    EXPECT_EQ(m_Registry.Stamp(), before) << "a record replaced in place, or room already there, moves nothing";
+
+    Registry second;
+    EXPECT_NE(second.Stamp(), m_Registry.Stamp());
+    for (int i = 0; i < 100; i++)
+        second.Create();
+    EXPECT_NE(second.Stamp(), m_Registry.Stamp()) << "each registry's stamps lie apart from every other's";
 }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <thread>
 
 #include "InternalCalls.g.h"
 #include "Support/LogCapture.h"
@@ -198,4 +200,106 @@ TEST_F(ScriptCallTest, ANameInAReusedBufferIsItsOwnCall)
     std::memcpy(array, "Probe_Array2", sizeof(array));
     ScriptCall(array).ReportWarning("failed");
     EXPECT_EQ(log.Count("Probe_Array2: failed"), 1u) << log.Text();
+}
+
+// The calls keep what they found lately, a miss included. Each change below ends what the call before it kept:
+// after it, the same call must read the scene as it is now, never a destroyed entity, a reused UUID's old
+// entity or a record's old address.
+TEST_F(ScriptCallTest, CachedLookUpsNeverOutliveWhatTheyFound)
+{
+    const UUID id = m_Named.GetUUID();
+    const UUID absent = 4243;
+    auto translationOf = [](UUID entity) {
+        glm::vec3 out(-1.0f);
+        InternalCalls::TransformComponent_GetTranslation(entity, &out);
+        return out.x;
+    };
+    auto setX = [](Entity entity, float x) { entity.GetComponent<TransformComponent>().Translation.x = x; };
+    Ref<Scene> other = Ref<Scene>::Create("Other");
+
+    struct Case {
+        const char* Name;
+        UUID Read;
+        std::function<void()> Change;
+        float Expected; // -1: not in the scene (reported)
+    };
+    const Case cases[] = {
+        {"a record moved by another's removal", id,
+         [&] {
+             Entity first = m_Scene->CreateEntity("First");
+             m_Named.RemoveComponentIfExists<TransformComponent>();
+             m_Named.AddComponent<TransformComponent>(); // now the last record
+             setX(m_Named, 2.0f);
+             first.RemoveComponentIfExists<TransformComponent>(); // moves the last record into its place
+             setX(m_Named, 3.0f);
+         },
+         3.0f},
+        {"the pool grown", id,
+         [&] {
+             for (int i = 0; i < 300; i++)
+                 m_Scene->CreateEntity();
+             setX(m_Named, 4.0f);
+         },
+         4.0f},
+        {"the pool sorted", id,
+         [&] {
+             m_Scene->GetRegistry().Sort<TransformComponent>(
+                 [](const TransformComponent& a, const TransformComponent& b) { return a.Translation.x > b.Translation.x; });
+             setX(m_Named, 5.0f);
+         },
+         5.0f},
+        {"the entity destroyed", id, [&] { m_Scene->DestroyEntity(m_Named); }, -1.0f},
+        {"its UUID given to a new entity", id,
+         [&] { setX(m_Scene->CreateEntityWithID(id, EntityDomain::Client, "Again"), 6.0f); }, 6.0f},
+        {"a missing UUID made", absent,
+         [&] { setX(m_Scene->CreateEntityWithID(absent, EntityDomain::Client, "Late"), 7.0f); }, 7.0f},
+        {"the map written", absent,
+         [&] { m_Scene->GetEntityMap().erase(absent); }, -1.0f},
+        {"another scene active", id,
+         [&] {
+             setX(other->CreateEntityWithID(id, EntityDomain::Client, "Elsewhere"), 8.0f);
+             ScriptEngine::GetMutable().SetSceneContext(other);
+         },
+         8.0f},
+    };
+    for (const Case& c : cases) {
+        translationOf(c.Read); // kept
+        c.Change();
+        ScriptCall::ResetReports();
+        LogCapture log;
+        EXPECT_EQ(translationOf(c.Read), c.Expected) << c.Name;
+        EXPECT_EQ(log.Contains(fmt::format("entity {} is not in the active scene", uint64_t(c.Read))), c.Expected == -1.0f)
+            << c.Name << ": " << log.Text();
+    }
+
+    // A kept record is written through as well as read.
+    Entity lamp = other->CreateEntity("Lamp");
+    lamp.AddComponent<PointLightComponent>();
+    InternalCalls::PointLightComponent_SetIntensity(lamp.GetUUID(), 2.0f);
+    lamp.RemoveComponentIfExists<PointLightComponent>();
+    LogCapture log;
+    InternalCalls::PointLightComponent_SetIntensity(lamp.GetUUID(), 3.0f);
+    EXPECT_TRUE(log.Contains("has no PointLightComponent")) << log.Text();
+    lamp.AddComponent<PointLightComponent>();
+    InternalCalls::PointLightComponent_SetIntensity(lamp.GetUUID(), 4.0f);
+    EXPECT_EQ(lamp.GetComponent<PointLightComponent>().Intensity, 4.0f);
+}
+
+// On the repeat limit's own clock, a call that fails without pause writes its first line and then one a
+// second: three lines over two and a half seconds, each after the first with the count it held back.
+TEST_F(ScriptCallTest, OnTheReportClockAFailingCallWritesOneLineASecond)
+{
+    ScriptCall::ResetReports();
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t calls = 0;
+    glm::vec3 out;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
+        InternalCalls::TransformComponent_GetTranslation(4244, &out);
+        calls++;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(log.Count("TransformComponent_GetTranslation: entity 4244 is not in the active scene"), 3u) << log.Text();
+    EXPECT_EQ(log.Count("more since the last report)"), 2u) << log.Text();
+    EXPECT_GT(calls, 100u);
 }

@@ -278,10 +278,12 @@ public:
     PrefabManager& GetPrefabManager() { return *m_PrefabManager; }
     // The scripts' field values, kept in the script system's record of the scene (Script/SceneScripts.cpp).
     ScriptStorage& GetScriptStorage();
-    // Writing through this makes the next SortEntities check every identity against the map.
+    // Writing through this makes the next SortEntities check every identity against the map, and ends
+    // every cached look-up of the registry's stamp.
     EntityIDMap& GetEntityMap()
     {
         m_EntityMapDiverged = true;
+        m_Registry.Touch();
         return m_EntityIDMap;
     }
     const EntityIDMap& GetEntityMap() const { return m_EntityIDMap; }

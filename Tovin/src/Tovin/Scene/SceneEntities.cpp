@@ -46,6 +46,7 @@ Entity Scene::CreateEntityWithID(UUID id, EntityDomain domain, const std::string
 // entry of its own, so the identity sort can no longer assume identities map to themselves.
 void Scene::EnterEntity(UUID id, Entity entity)
 {
+    m_Registry.Touch(); // a cached miss of this UUID would outlive its entry
     auto [it, inserted] = m_EntityIDMap.try_emplace(id, entity);
     if (inserted)
         return;
@@ -119,8 +120,10 @@ void Scene::DestroyEntity(Entity entity, bool excludeChildren, bool first, bool 
     m_Registry.Destroy(entity.GetHandle());
 
     auto it = m_EntityIDMap.find(id);
-    if (it != m_EntityIDMap.end() && it->second == entity)
+    if (it != m_EntityIDMap.end() && it->second == entity) {
         m_EntityIDMap.erase(it);
+        m_Registry.Touch();
+    }
     if (sort)
         m_IdentityOrderStale = true;
 }

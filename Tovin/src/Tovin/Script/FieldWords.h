@@ -90,10 +90,20 @@ Field In(Plain<Wire>, Wire value)
 {
     return static_cast<Field>(value);
 }
+// Element by element: C# builds the value in place one element at a time, and a load wider than an
+// element across those separate stores waits until they reach the cache, several nanoseconds a call.
 template <typename Field, typename Value>
-const Value& In(Pointee<Value>, const Value& value)
+Value In(Pointee<Value>, const Value& value)
 {
-    return value;
+    using Element = typename Value::value_type;
+    constexpr size_t count = sizeof(Value) / sizeof(Element);
+    static_assert(count * sizeof(Element) == sizeof(Value), "a glm value is its elements and nothing more");
+    const volatile Element* from = reinterpret_cast<const volatile Element*>(&value);
+    Value copy;
+    Element* to = reinterpret_cast<Element*>(&copy);
+    for (size_t i = 0; i < count; i++)
+        to[i] = from[i];
+    return copy;
 }
 
 } // namespace Tovin::FieldWords

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 
 #include <fmt/format.h>
 
 #include "Tovin/Core/Log.h"
+#include "Tovin/Core/TickClock.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
@@ -17,13 +17,13 @@ namespace {
 
 // Leaked on purpose: calls may still report while statics are destroyed at exit. Replaced only by
 // ResetReports, which tests call while no other thread makes calls.
-RepeatLimiter*& LimiterSlot()
+[[gnu::always_inline]] inline RepeatLimiter*& LimiterSlot()
 {
-    static RepeatLimiter* s_Limiter = new RepeatLimiter(&ScriptCall::ReportClock);
+    static RepeatLimiter* s_Limiter = new RepeatLimiter(&TickClock::Now);
     return s_Limiter;
 }
 
-RepeatLimiter& Limiter() { return *LimiterSlot(); }
+[[gnu::always_inline]] inline RepeatLimiter& Limiter() { return *LimiterSlot(); }
 
 // Raised by ResetReports, so that no thread keeps a key of the limiter it replaced.
 std::atomic<uint64_t> s_LimiterGeneration{1};
@@ -33,6 +33,7 @@ std::atomic<uint64_t> s_LimiterGeneration{1};
 // compared too, so a name from a buffer that was reused for another name finds its own key.
 struct CachedKey {
     const char* Name = nullptr;
+    size_t Size = 0;
     uint64_t Generation = 0;
     RepeatLimiter::Key* Key = nullptr;
     bool Literal = false; // found for a literal name
@@ -59,30 +60,66 @@ bool SameText(std::string_view a, std::string_view b)
     return true;
 }
 
-RepeatLimiter::Key& KeyOf(std::string_view name, bool literal)
+CachedKey& CachedKeySlot(std::string_view name)
 {
-    const uint64_t generation = s_LimiterGeneration.load(std::memory_order_relaxed);
-    CachedKey& cached = t_Keys[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kCachedKeys];
+    return t_Keys[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kCachedKeys];
+}
+
+// The key this thread found for the name, or null.
+[[gnu::always_inline]] inline RepeatLimiter::Key* CachedKeyOf(std::string_view name, bool literal)
+{
+    const CachedKey& cached = CachedKeySlot(name);
     // A literal cached at this address is this one: the same text, and the same length unless the cache
     // holds a name in a buffer that now lies there, which the length or the text tells apart.
-    if (cached.Name == name.data() && cached.Generation == generation &&
-        (literal ? cached.Literal && cached.Key->Text().size() == name.size() : SameText(cached.Key->Text(), name)))
-        [[likely]]
-        return *cached.Key;
+    if (cached.Name == name.data() && cached.Size == name.size() &&
+        cached.Generation == s_LimiterGeneration.load(std::memory_order_relaxed) &&
+        (literal ? cached.Literal : SameText(cached.Key->Text(), name))) [[likely]]
+        return cached.Key;
+    return nullptr;
+}
+
+RepeatLimiter::Key& KeyOf(std::string_view name, bool literal)
+{
+    if (RepeatLimiter::Key* key = CachedKeyOf(name, literal))
+        return *key;
     RepeatLimiter::Key& key = Limiter().Intern(name);
-    cached = {name.data(), generation, &key, literal};
+    CachedKeySlot(name) = {name.data(), name.size(), s_LimiterGeneration.load(std::memory_order_relaxed), &key, literal};
     return key;
 }
 
 } // namespace
 
+// Inlined into each report: an occurrence held back (all but about one a second) of a name this thread
+// reported before costs the key's look-up, the clock's load and the count's increment; the rest (a key to
+// find, a line to decide) is out of line, and nothing is formatted before a line is due.
+[[gnu::always_inline]] inline bool ScriptCall::Admit(uint64_t& heldBack)
+{
+    if (RepeatLimiter::Key* key = CachedKeyOf(m_Name, m_NameIsLiteral)) [[likely]]
+        if (Limiter().TryHoldBack(*key)) [[likely]]
+            return false;
+    return Decide(heldBack);
+}
+
+bool ScriptCall::Decide(uint64_t& heldBack)
+{
+    const RepeatLimiter::Verdict verdict = Limiter().Occur(KeyOf(m_Name, m_NameIsLiteral));
+    // The count includes this occurrence, which is the one written.
+    heldBack = verdict.Repeats > 1 ? verdict.Repeats - 1 : 0;
+    return verdict.First || verdict.Repeats > 0;
+}
+
 void ScriptCall::ReportEntityNotInScene(UUID id)
 {
     uint64_t heldBack = 0;
-    if (Admit(heldBack))
-        Write(LogSeverity::Error, heldBack,
-              fmt::format("{}: {}: entity {} is not in the active scene",
-                          Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name, uint64_t(id)));
+    if (Admit(heldBack)) [[unlikely]]
+        WriteEntityNotInScene(id, heldBack);
+}
+
+void ScriptCall::WriteEntityNotInScene(UUID id, uint64_t heldBack)
+{
+    Write(LogSeverity::Error, heldBack,
+          fmt::format("{}: {}: entity {} is not in the active scene",
+                      Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name, uint64_t(id)));
 }
 
 void ScriptCall::ReportMissingComponent(Tovin::Entity entity, std::string_view component)
@@ -140,14 +177,6 @@ void ScriptCall::ReportError(std::string_view problem)
         Write(LogSeverity::Error, heldBack, fmt::format("{}: {}", m_Name, problem));
 }
 
-bool ScriptCall::Admit(uint64_t& heldBack)
-{
-    const RepeatLimiter::Verdict verdict = Limiter().Occur(KeyOf(m_Name, m_NameIsLiteral));
-    // The count includes this occurrence, which is the one written.
-    heldBack = verdict.Repeats > 1 ? verdict.Repeats - 1 : 0;
-    return verdict.First || verdict.Repeats > 0;
-}
-
 void ScriptCall::Write(LogSeverity level, uint64_t heldBack, std::string text)
 {
     if (heldBack > 0)
@@ -162,19 +191,6 @@ void ScriptCall::ResetReports(RepeatLimiter::Clock clock)
     LimiterSlot() = new RepeatLimiter(std::move(clock));
     s_LimiterGeneration.fetch_add(1, std::memory_order_relaxed);
     delete previous;
-}
-
-std::chrono::steady_clock::time_point ScriptCall::ReportClock()
-{
-#ifdef CLOCK_MONOTONIC_COARSE
-    // The steady clock's own source, read at the kernel's tick: a fraction of the cost, and finer than
-    // the one-second interval needs.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
-#else
-    return std::chrono::steady_clock::now();
-#endif
 }
 
 } // namespace Tovin

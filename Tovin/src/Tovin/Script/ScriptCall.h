@@ -17,6 +17,7 @@
 #include "Tovin/Core/UUID.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ComponentTypeName.h"
+#include "Tovin/Script/ScriptEntityCache.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin {
@@ -34,7 +35,8 @@ namespace Tovin {
 //     "has a negative count {n}"
 // Both are tagged "Scripting". Each call name writes at most one line a second; the next line it writes
 // ends with " (and {n} more since the last report)". After a report the body returns its default and
-// changes nothing. Main thread, or the thread of a network callback; nothing is kept between calls.
+// changes nothing. Main thread, or the thread of a network callback; between calls only the thread's
+// ScriptEntityCache of the entities found lately is kept.
 class ScriptCall {
 public:
     explicit ScriptCall(std::string_view name, std::source_location where = std::source_location::current())
@@ -72,7 +74,7 @@ public:
     Tovin::Scene* SceneIfAny()
     {
         if (!m_SceneRead) {
-            m_Scene = ScriptEngine::GetInstance().GetSceneContext().Raw();
+            m_Scene = ScriptEngine::GetSceneContextScene();
             m_SceneRead = true;
         }
         return m_Scene;
@@ -105,12 +107,56 @@ public:
         return scene ? scene->TryGetEntityWithUUID(id) : Tovin::Entity();
     }
 
-    // The entity's T; null after the report.
+    // The entity's T; null after the report. With `entity`, the entity too when its T is found. The
+    // thread's ScriptEntityCache answers a UUID it found lately, a miss included (reported as a miss is).
     template <typename T>
-    T* Component(UUID id)
+    [[gnu::always_inline]] T* Component(UUID id, Tovin::Entity* entity = nullptr)
     {
-        return Component<T>(Entity(id));
+        Tovin::Scene* scene = SceneIfAny();
+        ScriptEntityCache::Entry* cached =
+            scene ? ScriptEntityCache::Find(scene, scene->GetRegistry(), id, PeekComponentTypeIndex<T>()) : nullptr;
+        return Component<T>(id, cached, entity);
     }
+    // As Component, after CachedComponent gave that entry (or null) for the UUID's T: what it found is not
+    // looked up again.
+    template <typename T>
+    [[gnu::always_inline]] T* Component(UUID id, ScriptEntityCache::Entry* cached, Tovin::Entity* entity = nullptr)
+    {
+        Tovin::Scene* scene = SceneIfAny();
+        if (!cached || cached->Owner != scene) [[unlikely]]
+            return FindComponent<T>(id, PeekComponentTypeIndex<T>(), entity);
+        if (!cached->Record) [[unlikely]] {
+            m_Cached = nullptr;
+            ReportEntityNotInScene(id);
+            return nullptr;
+        }
+        m_Cached = cached;
+        if (entity)
+            *entity = Tovin::Entity(cached->Handle, scene);
+        return static_cast<T*>(cached->Record);
+    }
+    // The cache entry of the record Component found last, or null: what a body learns of the entity is
+    // kept in its Marks, ended with it.
+    ScriptEntityCache::Entry* CachedEntry() const { return m_Cached; }
+    bool Marked(uint32_t mark) const { return m_Cached && (m_Cached->Marks & mark); }
+
+    // A generated body's first step, before it makes its ScriptCall: the UUID's T in the active scene
+    // when the thread's cache holds it, else null (no report: the body's ScriptCall then looks it up
+    // again and reports). With `entry`, the entry found.
+    template <typename T>
+    [[gnu::always_inline]] static T* CachedComponent(UUID id, ScriptEntityCache::Entry** entry = nullptr)
+    {
+        Tovin::Scene* scene = ScriptEngine::GetSceneContextScene();
+        if (!scene) [[unlikely]]
+            return nullptr;
+        ScriptEntityCache::Entry* cached = ScriptEntityCache::Find(scene, scene->GetRegistry(), id, PeekComponentTypeIndex<T>());
+        if (!cached) [[unlikely]]
+            return nullptr;
+        if (entry)
+            *entry = cached;
+        return static_cast<T*>(cached->Record);
+    }
+
     // For an entity from Entity or LenientEntity: a null or stale Entity gives null without a second
     // report. The pool's probe matches the whole handle, so a record found proves the entity valid.
     template <typename T>
@@ -165,11 +211,9 @@ public:
     void ReportWarning(std::string_view problem);
     void ReportError(std::string_view problem);
 
-    // The repeat limit starts over, on that clock (tests).
-    static void ResetReports(RepeatLimiter::Clock clock = &ReportClock);
-    // The repeat limit's own clock: the steady clock at a coarser grain, cheap enough to read at every
-    // failed call.
-    static std::chrono::steady_clock::time_point ReportClock();
+    // The repeat limit starts over, on that clock (tests). Its own clock is the steady clock at a
+    // millisecond's grain (TickClock), one load at every failed call.
+    static void ResetReports(RepeatLimiter::Clock clock = &TickClock::Now);
 
     template <typename T>
     static bool IsFinite(const T& value)
@@ -188,6 +232,24 @@ public:
     }
 
 private:
+    // Component's look-up past the cache, which keeps what it finds.
+    template <typename T>
+    [[gnu::noinline]] T* FindComponent(UUID id, uint32_t type, Tovin::Entity* entityOut)
+    {
+        m_Cached = nullptr;
+        const Tovin::Entity entity = Entity(id);
+        T* component = Component<T>(entity);
+        if (m_Scene && type < MaxComponentTypes && (entity.GetScene() == m_Scene || !entity.GetScene())) {
+            if (component)
+                m_Cached = &ScriptEntityCache::Keep(m_Scene, m_Scene->GetRegistry(), id, type, entity.GetHandle(), component);
+            else if (!IsLive(entity))
+                ScriptEntityCache::Keep(m_Scene, m_Scene->GetRegistry(), id, type, NullEntity, nullptr);
+        }
+        if (component && entityOut)
+            *entityOut = entity;
+        return component;
+    }
+
     // Entity::IsValid, reading the registry of the call's scene, already at hand, for an entity of it.
     bool IsLive(Tovin::Entity entity) const
     {
@@ -199,10 +261,12 @@ private:
     void Warn(std::string_view role, std::string_view problem);
     bool CountIsUsable(int32_t count, bool hasData, std::string_view role);
     void ReportEntityNotInScene(UUID id);
+    [[gnu::noinline]] void WriteEntityNotInScene(UUID id, uint64_t heldBack);
     void ReportMissingComponent(Tovin::Entity entity, std::string_view component);
     // The repeat limit's verdict on one more report of this call: whether to write a line, and how many
     // were held back before it. The text is formatted only for a line that is written.
     bool Admit(uint64_t& heldBack);
+    [[gnu::noinline]] bool Decide(uint64_t& heldBack); // Admit past a held-back occurrence
     void Write(LogSeverity level, uint64_t heldBack, std::string text);
 
     std::string_view m_Name;
@@ -210,6 +274,7 @@ private:
     Tovin::Scene* m_Scene = nullptr;
     bool m_SceneRead = false;
     bool m_NameIsLiteral = false;
+    ScriptEntityCache::Entry* m_Cached = nullptr; // the entry of the last component found
 };
 
 } // namespace Tovin

@@ -207,6 +207,7 @@ ScriptEngine::~ScriptEngine()
     m_InstanceStore.Clear();
     m_SceneRenderer = nullptr;
     m_SceneContext = nullptr;
+    s_SceneContextScene = nullptr;
     m_ServerScriptMetadata.clear();
     m_ClientScriptMetadata.clear();
     m_ServerAssemblyData.reset();
@@ -482,7 +483,11 @@ const std::string& ScriptEngine::GetScriptTypeName(EntityDomain domain, uint64_t
     return (client ? m_ClientScriptMetadata : m_ServerScriptMetadata).at(scriptID).FullName;
 }
 
-void ScriptEngine::SetSceneContext(Ref<Scene> scene) { m_SceneContext = std::move(scene); }
+void ScriptEngine::SetSceneContext(Ref<Scene> scene)
+{
+    m_SceneContext = std::move(scene);
+    s_SceneContextScene = m_SceneContext.Raw();
+}
 
 void ScriptEngine::SetSceneRenderer(Ref<SceneRenderer> renderer) { m_SceneRenderer = std::move(renderer); }
 

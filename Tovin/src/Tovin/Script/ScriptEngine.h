@@ -183,6 +183,8 @@ public:
     // The scene script calls act on (null clears it). A scene makes itself the context at start.
     void SetSceneContext(Ref<Scene> scene);
     const Ref<Scene>& GetSceneContext() const { return m_SceneContext; }
+    // The scene context's scene or null, read without the instance: script calls read it at every call.
+    static Scene* GetSceneContextScene() { return s_SceneContextScene; }
     void SetSceneRenderer(Ref<SceneRenderer> renderer);
     const Ref<SceneRenderer>& GetSceneRenderer() const { return m_SceneRenderer; }
     void SetNetworkClient(Net::Client* client) { m_NetworkClient = client; }
@@ -222,6 +224,7 @@ private:
     ScriptMetadataMap m_ClientScriptMetadata;
     ScriptMetadataMap m_ServerScriptMetadata;
     Ref<Scene> m_SceneContext;
+    static inline constinit Scene* s_SceneContextScene = nullptr; // m_SceneContext's
     Ref<SceneRenderer> m_SceneRenderer;
     Net::Client* m_NetworkClient = nullptr;
     Net::Server* m_NetworkServer = nullptr;

@@ -13,6 +13,7 @@
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/InternalCallTable.h"
+#include "Tovin/Script/ScriptEntityCache.h"
 #include "Tovin/Script/ScriptEngine.h"
 #include "Tovin/Script/ScriptGlueHelpers.h"
 
@@ -142,6 +143,13 @@ bool HoldsAny(Entity entity)
     return (registry.Has<T>(entity.GetHandle()) || ...);
 }
 
+bool HoldsAnyBody(Entity entity)
+{
+    return HoldsAny<RigidBodyComponent, CharacterControllerComponent, MujocoBodyComponent, MujocoBoxColliderComponent,
+                    MujocoSphereColliderComponent, MujocoCapsuleColliderComponent, MujocoCylinderColliderComponent,
+                    MujocoMeshColliderComponent>(entity);
+}
+
 } // namespace
 
 template <typename T>
@@ -167,10 +175,17 @@ void ScriptGlue::SyncTransformToPhysics(Entity entity)
     // Most entities a script moves have no body: one pool probe per kind of body tells, and nothing
     // more is read for them.
     TV_CORE_VERIFY(entity.IsValid());
-    if (HoldsAny<RigidBodyComponent, CharacterControllerComponent, MujocoBodyComponent, MujocoBoxColliderComponent,
-                 MujocoSphereColliderComponent, MujocoCapsuleColliderComponent, MujocoCylinderColliderComponent,
-                 MujocoMeshColliderComponent>(entity))
+    if (HoldsAnyBody(entity))
         SyncBodyTransform(entity);
+}
+
+void ScriptGlue::SyncTransformToPhysics(Entity entity, ScriptEntityCacheEntry* cached)
+{
+    TV_CORE_VERIFY(entity.IsValid());
+    if (HoldsAnyBody(entity))
+        SyncBodyTransform(entity);
+    else if (cached)
+        cached->Marks |= HoldsNoBody;
 }
 
 void ScriptGlue::SyncBodyTransform(Entity entity)

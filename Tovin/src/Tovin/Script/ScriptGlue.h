@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "Tovin/Asset/AssetTypes.h"
@@ -18,6 +19,7 @@ class MaterialAsset;
 class MaterialTable;
 class PhysicsBody;
 class PhysicsScene;
+struct ScriptEntityCacheEntry;
 
 // The native side that C# scripts reach: registration of the component types and internal calls on the
 // core assembly, and the lookups the internal calls share. Every function reads the script engine's scene
@@ -46,6 +48,11 @@ public:
     // After a script moved the entity: its world pose into its rigid body, else its character controller,
     // else the MuJoCo body its first MuJoCo component names, in every MuJoCo scene instance of its scene.
     static void SyncTransformToPhysics(Entity entity);
+    // As above, for a body that found the entity through the script calls' cache (ScriptEntityCache), by
+    // that entry (or null): an entity found to hold no body is marked HoldsNoBody there, and a body that
+    // sees the mark skips the call until the entry ends.
+    static void SyncTransformToPhysics(Entity entity, ScriptEntityCacheEntry* cached);
+    static constexpr uint32_t HoldsNoBody = 1u << 0;
     template <typename T>
     static void SyncTransformToMujoco(Entity entity, const T& component);
 

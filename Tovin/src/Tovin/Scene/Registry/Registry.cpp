@@ -1,5 +1,6 @@
 #include "Tovin/Scene/Registry/Registry.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace Tovin {
@@ -17,9 +18,16 @@ uint32_t ComponentTypeCounter::Assign(std::atomic<uint32_t>& slot)
     return s_Next++;
 }
 
+uint64_t Registry::NextStampBase()
+{
+    static std::atomic<uint64_t> s_Next{1};
+    return s_Next.fetch_add(1, std::memory_order_relaxed) << 32;
+}
+
 EntityHandle Registry::Create()
 {
     TV_ASSERT_REGISTRY_OWNER();
+    m_Stamp++;
     if (m_FreeList != NullEntityIndex) {
         const uint32_t index = m_FreeList;
         m_FreeList = EntityIndex(m_Slots[index]);
@@ -36,6 +44,7 @@ void Registry::Destroy(EntityHandle entity)
 {
     TV_ASSERT_REGISTRY_OWNER();
     TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
+    m_Stamp++;
     for (size_t i = m_PoolOrder.size(); i > 0; i--)
         m_PoolOrder[i - 1]->Remove(entity);
     const uint32_t index = EntityIndex(entity);

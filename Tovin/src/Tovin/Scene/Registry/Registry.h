@@ -20,7 +20,7 @@ namespace Tovin {
 // destroys every remaining record without raising any signal.
 class Registry {
 public:
-    Registry() = default;
+    Registry() : m_Stamp(NextStampBase()) {}
     // Pools go in type-index order.
     ~Registry()
     {
@@ -42,6 +42,13 @@ public:
         return index < m_Slots.size() && m_Slots[index] == entity;
     }
     size_t SlotCount() const { return m_Slots.size(); }
+    // Changes whenever an entity is made or destroyed or a pool's records may have moved (a record added
+    // or removed, a pool grown or sorted), and on Touch. No two registries of the process ever share a
+    // value, so a cache that keeps a handle or a record's address with the stamp it was found under holds
+    // exactly while the stamp is the same.
+    uint64_t Stamp() const { return m_Stamp; }
+    // For an owner that changes what its caches of this registry map to (the scene's UUID map).
+    void Touch() { m_Stamp++; }
     bool IsOwnerThread() const { return std::this_thread::get_id() == m_Owner; }
     // Makes the calling thread the owner. For the one thread left holding a registry whose builder has let
     // go of it: a prefab scene built on the asset thread is released on the main thread.
@@ -64,7 +71,7 @@ public:
     {
         const uint32_t type = ComponentTypeIndex<T>();
         if (!m_Pools[type]) {
-            m_Pools[type] = std::make_unique<Pool<T>>(*this);
+            m_Pools[type] = std::make_unique<Pool<T>>(*this, m_Stamp);
             m_PoolOrder.push_back(m_Pools[type].get());
         }
         return static_cast<Pool<T>&>(*m_Pools[type]);
@@ -170,6 +177,9 @@ private:
     std::array<std::unique_ptr<PoolBase>, MaxComponentTypes> m_Pools;
     std::vector<PoolBase*> m_PoolOrder;             // in creation order
     std::thread::id m_Owner = std::this_thread::get_id();
+    uint64_t m_Stamp;
+    // The first stamp of a new registry: each starts 2^32 past the one before.
+    static uint64_t NextStampBase();
 };
 
 } // namespace Tovin
