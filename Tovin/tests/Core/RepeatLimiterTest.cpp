@@ -72,8 +72,9 @@ TEST(RepeatLimiterTest, PendingRepeatsAreTakenOnceAndClearForgetsTheKeys)
     EXPECT_TRUE(limiter.Occur("a").First);
 }
 
-// Occurrences held back inside the interval are counted without the lock; none may be lost when threads
-// report the same key at once, and the line after the interval carries all of them.
+// Occurrences held back inside the interval are counted without the lock (and on the key's first thread,
+// its owner, without a locked instruction); none may be lost when threads report the same key at once, and
+// the line after the interval carries all of them, whichever thread writes it.
 TEST(RepeatLimiterTest, RepeatsFromManyThreadsAreAllCounted)
 {
     FakeClock clock;
@@ -89,9 +90,14 @@ TEST(RepeatLimiterTest, RepeatsFromManyThreadsAreAllCounted)
             for (int i = 0; i < kEach; i++)
                 EXPECT_EQ(limiter.Occur(i % 2 ? limiter.Intern("shared") : key).Repeats, 0u);
         });
+    for (int i = 0; i < kEach; i++)
+        EXPECT_EQ(limiter.Occur(key).Repeats, 0u); // the owner's, at the same time
     for (std::thread& thread : threads)
         thread.join();
 
     clock.Now += 1s;
-    EXPECT_EQ(limiter.Occur("shared").Repeats, uint64_t(kThreads * kEach + 1));
+    std::thread([&] { EXPECT_EQ(limiter.Occur("shared").Repeats, uint64_t((kThreads + 1) * kEach + 1)); }).join();
+    limiter.Occur(key);
+    EXPECT_EQ(limiter.TakePending(), (std::vector<std::pair<std::string, uint64_t>>{{"shared", 1}}))
+        << "the owner's count after another thread's line";
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -222,19 +223,22 @@ struct BloomSource {
     }
 };
 
-// Each invocation of the bloom program writes a block of texels from the source texels under all of them: the
+// Each invocation of the bloom programs writes a block of texels from the source texels under all of them: the
 // downsample (a halving, an odd mip's halving, near a halving as from the scene colour, the blur at equal size)
 // and the upsample (an exact doubling and an odd one) agree with their taps read one output at a time, on blocks
 // the output's edge cuts and where the taps' texels are clamped to the source's edge.
 TEST_F(PostProgramsGPUTest, BloomFiltersWriteWhatTheirTapsReadForEveryTexelOfABlock)
 {
     struct Case {
+        const char* Program;
         uint32_t Mode;
         glm::ivec2 Source, Output; // for the upsample, Source is the coarser mip
     };
+    const char* down = "Bloom.glsl";
     const Case cases[] = {
-        { 1, { 20, 12 }, { 10, 6 } }, { 1, { 15, 9 }, { 7, 4 } }, { 1, { 26, 14 }, { 14, 8 } }, { 1, { 10, 6 }, { 10, 6 } },
-        { 0, { 38, 22 }, { 20, 12 } }, { 3, { 5, 3 }, { 10, 6 } }, { 3, { 4, 3 }, { 9, 7 } },
+        { down, 1, { 20, 12 }, { 10, 6 } }, { down, 1, { 15, 9 }, { 7, 4 } }, { down, 1, { 26, 14 }, { 14, 8 } },
+        { down, 0, { 38, 22 }, { 20, 12 } }, { "BloomBlur.glsl", 1, { 10, 6 }, { 10, 6 } },
+        { "BloomUpsample.glsl", 3, { 5, 3 }, { 10, 6 } }, { "BloomUpsample.glsl", 3, { 4, 3 }, { 9, 7 } },
     };
     auto source = [](glm::ivec2 size, uint32_t seed) {
         BloomSource image { size.x, size.y, {} };
@@ -256,7 +260,7 @@ TEST_F(PostProgramsGPUTest, BloomFiltersWriteWhatTheirTapsReadForEveryTexelOfABl
         return image;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " " << c.Source.x << "x" << c.Source.y << " to " << c.Output.x << "x"
+        SCOPED_TRACE(testing::Message() << c.Program << " mode " << c.Mode << " " << c.Source.x << "x" << c.Source.y << " to " << c.Output.x << "x"
                                         << c.Output.y);
         const BloomSource coarse = rounded(source(c.Source, 1)), fine = rounded(source(c.Output, 7));
         const bool up = c.Mode >= 2;
@@ -266,7 +270,7 @@ TEST_F(PostProgramsGPUTest, BloomFiltersWriteWhatTheirTapsReadForEveryTexelOfABl
             float Threshold, ThresholdMinusKnee, DoubleKnee, QuarterOverKnee, UpsampleWidth, UpsampleHeight, Unused0, Unused1, LOD;
             uint32_t Mode;
         } params { 0.0f, 0.0f, 0.0f, 0.0f, float(c.Source.x), float(c.Source.y), 0, 0, 0, c.Mode };
-        Dispatch("Resources/Shaders/PostProcessing/Bloom.glsl", 0,
+        Dispatch((std::string("Resources/Shaders/PostProcessing/") + c.Program).c_str(), 0,
                  rhi::BindingSetDesc()
                      .addItem(rhi::BindingSetItem::Texture_UAV(0, output))
                      .addItem(rhi::BindingSetItem::Texture_SRV(1, texture))

@@ -137,7 +137,8 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
     }
 
     for (const char* program : { "LightCulling.glsl", "HZB.glsl", "Pre-Integration.glsl", "PostProcessing/Pre-Convolution.glsl",
-                                 "PostProcessing/SSR.glsl", "PostProcessing/Bloom.glsl", "PostProcessing/GTAO-PrefilterDepths.glsl",
+                                 "PostProcessing/SSR.glsl", "PostProcessing/Bloom.glsl", "PostProcessing/BloomBlur.glsl",
+                                 "PostProcessing/BloomUpsample.glsl", "PostProcessing/GTAO-PrefilterDepths.glsl",
                                  "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-Denoise.glsl", "PostProcessing/SMAA-EdgeDetection.glsl",
                                  "PostProcessing/SMAA-BlendAndResolve.glsl" }) {
         SCOPED_TRACE(program);

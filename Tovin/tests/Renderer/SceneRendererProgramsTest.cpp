@@ -109,6 +109,8 @@ const std::vector<Program>& ScenePrograms()
           {}, 52 },
         { "Resources/Shaders/PostProcessing/SSR-Composite.glsl", {}, { { "u_SSR", 'T' } }, {}, 0 },
         { "Resources/Shaders/PostProcessing/Bloom.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
+        { "Resources/Shaders/PostProcessing/BloomBlur.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
+        { "Resources/Shaders/PostProcessing/BloomUpsample.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
         { "Resources/Shaders/PostProcessing/DOF.glsl", { "Camera" }, { { "u_Texture", 'T' }, { "u_DepthTexture", 'T' } }, {}, 8 },
         { "Resources/Shaders/PostProcessing/EdgeDetection.glsl", { "Camera" },
           { { "u_ViewNormalsTexture", 'T' }, { "u_DepthTexture", 'T' } }, {}, 0 },
@@ -171,7 +173,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 38u);
+    ASSERT_EQ(ScenePrograms().size(), 40u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

@@ -26,16 +26,20 @@ RepeatLimiter::Verdict RepeatLimiter::OccurLocked(Key& key, int64_t now)
     std::lock_guard lock(m_Mutex);
     if (!key.m_Seen.load(std::memory_order_relaxed)) {
         key.m_LastLine.store(now, std::memory_order_relaxed);
+        // The first occurrence's thread owns the count from now on; counts of a previous owner (before a
+        // Clear) are let go, as the shared count is.
+        key.m_Owner.store(&s_ThreadToken, std::memory_order_relaxed);
         key.m_Pending.store(0, std::memory_order_relaxed);
+        key.m_OwnerTaken = key.m_OwnerCount.load(std::memory_order_relaxed);
         key.m_Seen.store(true, std::memory_order_release);
         return {true, 0};
     }
     if (now - key.m_LastLine.load(std::memory_order_relaxed) < interval) {
-        key.m_Pending.fetch_add(1, std::memory_order_relaxed);
+        HoldBack(key);
         return {};
     }
     key.m_LastLine.store(now, std::memory_order_relaxed);
-    return {false, key.m_Pending.exchange(0, std::memory_order_relaxed) + 1};
+    return {false, TakeRepeats(key) + 1};
 }
 
 std::vector<std::pair<std::string, uint64_t>> RepeatLimiter::TakePending()
@@ -43,7 +47,7 @@ std::vector<std::pair<std::string, uint64_t>> RepeatLimiter::TakePending()
     std::lock_guard lock(m_Mutex);
     std::vector<std::pair<std::string, uint64_t>> pending;
     for (auto& [text, key] : m_Keys)
-        if (const uint64_t count = key.m_Pending.exchange(0, std::memory_order_relaxed); count != 0)
+        if (const uint64_t count = TakeRepeats(key); count != 0)
             pending.emplace_back(text, count);
     return pending;
 }
@@ -53,7 +57,7 @@ void RepeatLimiter::Clear()
     std::lock_guard lock(m_Mutex);
     for (auto& [text, key] : m_Keys) {
         key.m_Seen.store(false, std::memory_order_relaxed);
-        key.m_Pending.store(0, std::memory_order_relaxed);
+        TakeRepeats(key);
     }
 }
 

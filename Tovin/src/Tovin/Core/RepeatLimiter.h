@@ -43,7 +43,13 @@ public:
         std::string m_Text;
         std::atomic<bool> m_Seen{false};
         std::atomic<int64_t> m_LastLine{0}; // clock ticks
-        std::atomic<uint64_t> m_Pending{0};
+        std::atomic<uint64_t> m_Pending{0}; // held back on other threads than the owner
+        // The thread of the key's first occurrence counts its own held-back occurrences here without a
+        // locked instruction: only it writes the count, which never goes down; what the lines and
+        // TakePending have taken of it is m_OwnerTaken (written under the limiter's lock).
+        std::atomic<const void*> m_Owner{nullptr};
+        std::atomic<uint64_t> m_OwnerCount{0};
+        uint64_t m_OwnerTaken = 0;
     };
 
     explicit RepeatLimiter(Clock clock = &std::chrono::steady_clock::now,
@@ -56,13 +62,13 @@ public:
         const int64_t now = Now();
         // Held back: only the count grows. A line is decided under the lock, where a second thread that saw
         // the interval end at the same time finds the line already written.
-        if (key.m_Seen.load(std::memory_order_acquire) &&
-            now - key.m_LastLine.load(std::memory_order_relaxed) < m_Interval.count()) [[likely]] {
-            key.m_Pending.fetch_add(1, std::memory_order_relaxed);
+        if (HeldBack(key, now)) [[likely]]
             return {};
-        }
         return OccurLocked(key, now);
     }
+    // Occur's first step alone, for a caller that keeps the rest out of line: true when the occurrence
+    // was held back (counted, nothing to write); false when Occur must decide, and nothing changed.
+    bool TryHoldBack(Key& key) { return HeldBack(key, Now()); }
     // The state of that key, made on first use.
     Key& Intern(std::string_view key);
 
@@ -81,6 +87,32 @@ private:
         return (m_ClockFunction ? m_ClockFunction() : m_Clock()).time_since_epoch().count();
     }
     Verdict OccurLocked(Key& key, int64_t now);
+    bool HeldBack(Key& key, int64_t now) const
+    {
+        if (!key.m_Seen.load(std::memory_order_acquire) ||
+            now - key.m_LastLine.load(std::memory_order_relaxed) >= m_Interval.count()) [[unlikely]]
+            return false;
+        HoldBack(key);
+        return true;
+    }
+    static void HoldBack(Key& key)
+    {
+        if (key.m_Owner.load(std::memory_order_relaxed) == &s_ThreadToken) [[likely]]
+            key.m_OwnerCount.store(key.m_OwnerCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        else
+            key.m_Pending.fetch_add(1, std::memory_order_relaxed);
+    }
+    // The repeats held back since the key's last line, taken: the count starts again from 0. Under the lock.
+    static uint64_t TakeRepeats(Key& key)
+    {
+        const uint64_t owned = key.m_OwnerCount.load(std::memory_order_relaxed);
+        const uint64_t repeats = key.m_Pending.exchange(0, std::memory_order_relaxed) + (owned - key.m_OwnerTaken);
+        key.m_OwnerTaken = owned;
+        return repeats;
+    }
+
+    // Its address names the calling thread, cheaper to read than its id.
+    static inline constinit thread_local char s_ThreadToken = 0;
 
     struct KeyHash {
         using is_transparent = void;

@@ -29,6 +29,8 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/EnvironmentIrradiance.glsl",
     "Resources/Shaders/PreethamSky.glsl",
     "Resources/Shaders/PostProcessing/Bloom.glsl",
+    "Resources/Shaders/PostProcessing/BloomBlur.glsl",
+    "Resources/Shaders/PostProcessing/BloomUpsample.glsl",
     "Resources/Shaders/PostProcessing/DOF.glsl",
     "Resources/Shaders/PostProcessing/EdgeDetection.glsl",
     "Resources/Shaders/PostProcessing/SceneComposite.glsl",

@@ -60,25 +60,47 @@ bool SameText(std::string_view a, std::string_view b)
     return true;
 }
 
-[[gnu::always_inline]] inline RepeatLimiter::Key& KeyOf(std::string_view name, bool literal)
+CachedKey& CachedKeySlot(std::string_view name)
 {
-    const uint64_t generation = s_LimiterGeneration.load(std::memory_order_relaxed);
-    CachedKey& cached = t_Keys[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kCachedKeys];
+    return t_Keys[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % kCachedKeys];
+}
+
+// The key this thread found for the name, or null.
+[[gnu::always_inline]] inline RepeatLimiter::Key* CachedKeyOf(std::string_view name, bool literal)
+{
+    const CachedKey& cached = CachedKeySlot(name);
     // A literal cached at this address is this one: the same text, and the same length unless the cache
     // holds a name in a buffer that now lies there, which the length or the text tells apart.
-    if (cached.Name == name.data() && cached.Size == name.size() && cached.Generation == generation &&
+    if (cached.Name == name.data() && cached.Size == name.size() &&
+        cached.Generation == s_LimiterGeneration.load(std::memory_order_relaxed) &&
         (literal ? cached.Literal : SameText(cached.Key->Text(), name))) [[likely]]
-        return *cached.Key;
+        return cached.Key;
+    return nullptr;
+}
+
+RepeatLimiter::Key& KeyOf(std::string_view name, bool literal)
+{
+    if (RepeatLimiter::Key* key = CachedKeyOf(name, literal))
+        return *key;
     RepeatLimiter::Key& key = Limiter().Intern(name);
-    cached = {name.data(), name.size(), generation, &key, literal};
+    CachedKeySlot(name) = {name.data(), name.size(), s_LimiterGeneration.load(std::memory_order_relaxed), &key, literal};
     return key;
 }
 
 } // namespace
 
-// Inlined into each report: an occurrence held back (all but about one a second) costs the key's look-up,
-// the clock's load and the count's increment, and nothing is formatted.
+// Inlined into each report: an occurrence held back (all but about one a second) of a name this thread
+// reported before costs the key's look-up, the clock's load and the count's increment; the rest (a key to
+// find, a line to decide) is out of line, and nothing is formatted before a line is due.
 [[gnu::always_inline]] inline bool ScriptCall::Admit(uint64_t& heldBack)
+{
+    if (RepeatLimiter::Key* key = CachedKeyOf(m_Name, m_NameIsLiteral)) [[likely]]
+        if (Limiter().TryHoldBack(*key)) [[likely]]
+            return false;
+    return Decide(heldBack);
+}
+
+bool ScriptCall::Decide(uint64_t& heldBack)
 {
     const RepeatLimiter::Verdict verdict = Limiter().Occur(KeyOf(m_Name, m_NameIsLiteral));
     // The count includes this occurrence, which is the one written.

@@ -266,6 +266,7 @@ private:
     // The repeat limit's verdict on one more report of this call: whether to write a line, and how many
     // were held back before it. The text is formatted only for a line that is written.
     bool Admit(uint64_t& heldBack);
+    [[gnu::noinline]] bool Decide(uint64_t& heldBack); // Admit past a held-back occurrence
     void Write(LogSeverity level, uint64_t heldBack, std::string text);
 
     std::string_view m_Name;

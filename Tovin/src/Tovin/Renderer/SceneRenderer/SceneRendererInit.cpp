@@ -135,7 +135,10 @@ void SceneRenderer::InitBloom()
     }
     r.BloomComputePipeline = PipelineCompute::Create(GetShader("Bloom"));
     r.BloomComputePass = MakeComputePass("Bloom-Compute", r.BloomComputePipeline);
-    ValidateAndBake(r.BloomComputePass);
+    r.BloomBlurPass = MakeComputePass("Bloom-Blur", PipelineCompute::Create(GetShader("BloomBlur")));
+    r.BloomUpsamplePass = MakeComputePass("Bloom-Tent", PipelineCompute::Create(GetShader("BloomUpsample")));
+    for (const Ref<ComputePass>& pass : {r.BloomComputePass, r.BloomBlurPass, r.BloomUpsamplePass})
+        ValidateAndBake(pass);
     r.BloomDirtTexture = Renderer::GetBlackTexture();
 }
 

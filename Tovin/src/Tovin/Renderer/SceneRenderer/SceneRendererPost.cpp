@@ -153,24 +153,25 @@ void SceneRenderer::BloomComputePass()
     BloomParams& params = m_BloomParams;
     params = BloomParams::From(m_BloomSettings);
 
+    // Each stage is a program of its own (see Include/Post/Bloom.glslh), its dispatches inside its own pass.
+    auto dispatch = [&](const Ref<ComputePass>& pass, const Ref<Material>& material, glm::uvec2 output) {
+        Renderer::BeginComputePass(commandBuffer, pass);
+        Renderer::DispatchCompute(commandBuffer, pass, material, GroupsCovering(output, divisor), PushBytes(params));
+        Renderer::EndComputePass(commandBuffer, pass);
+    };
     Renderer::BeginTimerQuery(commandBuffer, "BloomComputePass");
-    Renderer::BeginComputePass(commandBuffer, r.BloomComputePass);
-
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-Prefilter");
-    const glm::uvec2 size = down->GetMipSize(0);
-    Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomPrefilterMaterial, GroupsCovering(size, divisor),
-                              PushBytes(params));
+    dispatch(r.BloomComputePass, r.BloomPrefilterMaterial, down->GetMipSize(0));
     Renderer::EndTimerQuery(commandBuffer);
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-DownSample");
     params.Mode = 1;
     for (int32_t j = 1; j <= mips - 3; j++) {
-        const glm::uvec3 groups = GroupsCovering(down->GetMipSize(uint32_t(j)), divisor);
         const std::array<Ref<Material>, 2>& pair = r.BloomDownsampleMaterials[size_t(j - 1)];
         params.LOD = float(j - 1);
-        Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, pair[0], groups, PushBytes(params));
+        dispatch(r.BloomComputePass, pair[0], down->GetMipSize(uint32_t(j)));
         params.LOD = float(j);
-        Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, pair[1], groups, PushBytes(params));
+        dispatch(r.BloomBlurPass, pair[1], down->GetMipSize(uint32_t(j)));
     }
     Renderer::EndTimerQuery(commandBuffer);
 
@@ -180,8 +181,7 @@ void SceneRenderer::BloomComputePass()
     const glm::uvec2 coarser = up->GetMipSize(uint32_t(mips - 3));
     params.UpsampleWidth = float(coarser.x);
     params.UpsampleHeight = float(coarser.y);
-    Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomFirstUpsampleMaterial,
-                              GroupsCovering(up->GetMipSize(uint32_t(mips - 4)), divisor), PushBytes(params));
+    dispatch(r.BloomUpsamplePass, r.BloomFirstUpsampleMaterial, up->GetMipSize(uint32_t(mips - 4)));
     Renderer::EndTimerQuery(commandBuffer);
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-Upsample");
@@ -192,12 +192,9 @@ void SceneRenderer::BloomComputePass()
         params.UpsampleHeight = float(source.y);
         params.LOD = float(n);
         // The materials run from mip M - 5 down to 0.
-        Renderer::DispatchCompute(commandBuffer, r.BloomComputePass, r.BloomUpsampleMaterials[size_t(mips - 5 - n)],
-                                  GroupsCovering(up->GetMipSize(uint32_t(n)), divisor), PushBytes(params));
+        dispatch(r.BloomUpsamplePass, r.BloomUpsampleMaterials[size_t(mips - 5 - n)], up->GetMipSize(uint32_t(n)));
     }
     Renderer::EndTimerQuery(commandBuffer);
-
-    Renderer::EndComputePass(commandBuffer, r.BloomComputePass);
     Renderer::EndTimerQuery(commandBuffer);
 }
 

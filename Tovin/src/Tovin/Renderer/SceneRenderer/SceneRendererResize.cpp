@@ -206,32 +206,32 @@ void SceneRenderer::ResizeBloom()
     r.BloomUpsampleMaterials.clear();
     const uint32_t m = r.BloomTextures[0]->GetMipLevelCount();
     if (m > 3) {
-        const Ref<Shader> shader = GetShader("Bloom");
+        const Ref<Shader> shader = GetShader("Bloom"), blur = GetShader("BloomBlur"), upsample = GetShader("BloomUpsample");
         const Ref<Texture2D> white = Renderer::GetWhiteTexture();
-        auto material = [&](const Ref<ImageView>& output) {
-            Ref<Material> result = Material::Create(shader, "Bloom");
+        auto material = [&](const Ref<ImageView>& output, const Ref<Shader>& program) {
+            Ref<Material> result = Material::Create(program, "Bloom");
             result->SetImageView("o_Image", output);
             return result;
         };
-        r.BloomPrefilterMaterial = material(r.BloomViews[0][0]);
+        r.BloomPrefilterMaterial = material(r.BloomViews[0][0], shader);
         r.BloomPrefilterMaterial->SetImage("u_Texture", r.SkyboxRenderPass->GetOutput(0));
         r.BloomPrefilterMaterial->SetTexture("u_BloomTexture", white);
         for (uint32_t i = 1; i <= m - 3; i++) {
-            std::array<Ref<Material>, 2> pair = {material(r.BloomViews[1][i]), material(r.BloomViews[0][i])};
+            std::array<Ref<Material>, 2> pair = {material(r.BloomViews[1][i], shader), material(r.BloomViews[0][i], blur)};
             pair[0]->SetImageView("u_Texture", r.BloomViews[0][i - 1]);
             pair[1]->SetImageView("u_Texture", r.BloomViews[1][i]);
             for (const Ref<Material>& half : pair)
                 half->SetTexture("u_BloomTexture", white);
             r.BloomDownsampleMaterials.push_back(pair);
         }
-        r.BloomFirstUpsampleMaterial = material(r.BloomViews[2][m - 4]);
+        r.BloomFirstUpsampleMaterial = material(r.BloomViews[2][m - 4], upsample);
         r.BloomFirstUpsampleMaterial->SetImageView("u_Texture", r.BloomViews[0][m - 4]);
         r.BloomFirstUpsampleMaterial->SetImageView("u_BloomTexture", r.BloomViews[0][m - 3]);
         for (int32_t i = int32_t(m) - 5; i >= 0; i--) {
-            Ref<Material> upsample = material(r.BloomViews[2][i]);
-            upsample->SetImageView("u_Texture", r.BloomViews[0][i]);
-            upsample->SetImageView("u_BloomTexture", r.BloomViews[2][i + 1]);
-            r.BloomUpsampleMaterials.push_back(upsample);
+            Ref<Material> step = material(r.BloomViews[2][i], upsample);
+            step->SetImageView("u_Texture", r.BloomViews[0][i]);
+            step->SetImageView("u_BloomTexture", r.BloomViews[2][i + 1]);
+            r.BloomUpsampleMaterials.push_back(step);
         }
     }
 }

@@ -65,7 +65,9 @@ struct SceneRendererResources {
     Ref<PipelineCompute> BloomComputePipeline;
     std::array<Ref<Texture2D>, 3> BloomTextures;
     std::array<std::vector<Ref<ImageView>>, 3> BloomViews;
-    Ref<ComputePass> BloomComputePass;
+    Ref<ComputePass> BloomComputePass; // the downsample; the blur and the upsample are programs of their own
+    Ref<ComputePass> BloomBlurPass;
+    Ref<ComputePass> BloomUpsamplePass;
     Ref<Material> BloomPrefilterMaterial;
     std::vector<std::array<Ref<Material>, 2>> BloomDownsampleMaterials;
     Ref<Material> BloomFirstUpsampleMaterial;
