@@ -99,6 +99,10 @@ const std::vector<Program>& ScenePrograms()
           { { "u_Texture", 'T' }, { "u_BloomTexture", 'T' }, { "u_BloomDirtTexture", 'T' }, { "u_DepthTexture", 'T' },
             { "u_TransparentDepthTexture", 'T' }, { "u_EdgeTexture", 'T' }, { "u_AODebugTexture", 'T' } },
           {}, 24 },
+        { "Resources/Shaders/PostProcessing/SceneComposite-AODebug.glsl", { "Camera" },
+          { { "u_Texture", 'T' }, { "u_BloomTexture", 'T' }, { "u_BloomDirtTexture", 'T' }, { "u_DepthTexture", 'T' },
+            { "u_TransparentDepthTexture", 'T' }, { "u_EdgeTexture", 'T' }, { "u_AODebugTexture", 'T' } },
+          {}, 24 },
         { "Resources/Shaders/HZB.glsl", {}, {}, { { "u_InputDepth", 'T' }, { "o_HZB", 'S' } }, 32 },
         { "Resources/Shaders/Pre-Integration.glsl", {}, {},
           { { "o_VisibilityImage", 'S' }, { "u_VisibilityTex", 'T' }, { "u_HZB", 'T' } }, 28 },
@@ -173,7 +177,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 40u);
+    ASSERT_EQ(ScenePrograms().size(), 41u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

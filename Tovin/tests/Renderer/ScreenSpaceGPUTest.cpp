@@ -53,6 +53,26 @@ TEST_F(ScreenSpaceOnLavapipe, AmbientOcclusionDarkensTheCreaseAndLeavesOpenGroun
         EXPECT_NEAR(darkening(open), 0.0f, 0.02f) << open.x << ", " << open.z;
 }
 
+TEST_F(ScreenSpaceOnLavapipe, TheDebugViewShowsTheOcclusionTermInGrey)
+{
+    m_Renderer->GetOptions().ShowAODebug = true;
+    const std::vector<glm::u8vec4> view = Render();
+    Save(view, "ao-debug.png");
+    // The crease at the crate's front against open ground: grey levels, darker where occluded.
+    const glm::vec3 crease = Region(view, Project({0.0f, 0.5f, 0.6f})), open = Region(view, Project({-3.0f, 0.5f, 2.0f}));
+    for (const glm::vec3& grey : {crease, open}) {
+        EXPECT_NEAR(grey.r, grey.g, 1.0f);
+        EXPECT_NEAR(grey.r, grey.b, 1.0f);
+    }
+    EXPECT_LT(crease.r + 20.0f, open.r);
+    EXPECT_GT(open.r, 230.0f) << "open ground is unoccluded";
+
+    m_Renderer->GetOptions().EnableGTAO = false;
+    const std::vector<glm::u8vec4> off = Render();
+    const glm::vec3 lit = Region(off, Project({0.0f, 0.5f, 0.6f}));
+    EXPECT_GT(std::abs(lit.r - lit.b) + std::abs(lit.g - lit.b), 2.0f) << "without the AO the view is the final image";
+}
+
 TEST_F(ScreenSpaceOnLavapipe, ReflectionsMirrorTheRedCrateInTheMetalGround)
 {
     SceneRendererSpecification specification = FixtureSpecification();

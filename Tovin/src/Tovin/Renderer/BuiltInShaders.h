@@ -34,6 +34,7 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/PostProcessing/DOF.glsl",
     "Resources/Shaders/PostProcessing/EdgeDetection.glsl",
     "Resources/Shaders/PostProcessing/SceneComposite.glsl",
+    "Resources/Shaders/PostProcessing/SceneComposite-AODebug.glsl",
     "Resources/Shaders/PreDepth.glsl",
     "Resources/Shaders/PreDepth_Anim.glsl",
     "Resources/Shaders/LightCulling.glsl",

@@ -43,6 +43,7 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
     // An odd number of denoise passes ends in the second image.
     r.AODebugImage = m_Options.GTAODenoisePasses % 2 ? r.GTAODenoiseImage : r.GTAOImage;
     r.CompositeMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);
+    r.CompositeAODebugMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);
     PrepareScreenSpaceInputs();
 
     FrameCameraData frameCamera;

@@ -113,17 +113,22 @@ void SceneRenderer::InitScreenSpace()
         r.EdgeDetectionRenderPass = MakeRenderPass("POST-EdgeDetection", r.EdgeDetectionPipeline->GetSpecification().TargetFramebuffer);
     }
 
-    r.CompositePipeline = MakePipeline("SceneComposite", "SceneComposite",
-                                       Framebuffer::Create(PostTarget("SceneComposite", m_Width, m_Height)), r.QuadLayout, fullscreen);
+    const Ref<Framebuffer> compositeTarget = Framebuffer::Create(PostTarget("SceneComposite", m_Width, m_Height));
+    r.CompositePipeline = MakePipeline("SceneComposite", "SceneComposite", compositeTarget, r.QuadLayout, fullscreen);
     r.CompositeMaterialPass = MakeMaterialPass("SceneComposite", r.CompositePipeline);
-    r.CompositeMaterialPass->SetInput("u_Texture", geometryColor);
-    r.CompositeMaterialPass->SetInput("u_BloomTexture", r.BloomTextures[2]);
-    r.CompositeMaterialPass->SetInput("u_BloomDirtTexture", r.BloomDirtTexture);
-    r.CompositeMaterialPass->SetInput("u_DepthTexture", sceneDepth);
-    r.CompositeMaterialPass->SetInput("u_TransparentDepthTexture", sceneDepth);
-    if (r.EdgeDetectionRenderPass)
-        r.CompositeMaterialPass->SetInput("u_EdgeTexture", r.EdgeDetectionRenderPass->GetOutput(0));
-    r.CompositeMaterialPass->SetInput("Camera", r.CameraBuffer);
+    r.CompositeAODebugPipeline = MakePipeline("SceneComposite-AODebug", "SceneComposite-AODebug", compositeTarget, r.QuadLayout,
+                                              fullscreen);
+    r.CompositeAODebugMaterialPass = MakeMaterialPass("SceneComposite-AODebug", r.CompositeAODebugPipeline);
+    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass}) {
+        pass->SetInput("u_Texture", geometryColor);
+        pass->SetInput("u_BloomTexture", r.BloomTextures[2]);
+        pass->SetInput("u_BloomDirtTexture", r.BloomDirtTexture);
+        pass->SetInput("u_DepthTexture", sceneDepth);
+        pass->SetInput("u_TransparentDepthTexture", sceneDepth);
+        if (r.EdgeDetectionRenderPass)
+            pass->SetInput("u_EdgeTexture", r.EdgeDetectionRenderPass->GetOutput(0));
+        pass->SetInput("Camera", r.CameraBuffer);
+    }
     // Validated once the ambient-occlusion debug image is bound (end of Init).
     r.CompositeRenderPass = MakeRenderPass("SceneComposite", r.CompositePipeline->GetSpecification().TargetFramebuffer);
     const Ref<Image2D> finalImage = r.CompositeRenderPass->GetOutput(0);
@@ -380,8 +385,10 @@ void SceneRenderer::InitAmbientOcclusion()
     r.AOCompositeRenderPass = MakeRenderPass("AO-Composite", aoFramebuffer);
 
     r.AODebugImage = r.GTAOImage;
-    r.CompositeMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);
-    ValidateAndBake(r.CompositeMaterialPass);
+    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass}) {
+        pass->SetInput("u_AODebugTexture", r.AODebugImage);
+        ValidateAndBake(pass);
+    }
 
     r.SSRComputePass = MakeComputePass("SSR-Compute", PipelineCompute::Create(GetShader("SSR")));
     r.SSRComputePass->SetInput("outColor", r.SSRImage);

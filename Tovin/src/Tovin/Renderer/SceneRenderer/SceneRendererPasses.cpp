@@ -195,7 +195,9 @@ void SceneRenderer::CompositePass()
     const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
     Renderer::BeginTimerQuery(commandBuffer, "CompositePass");
     Renderer::BeginRenderPass(commandBuffer, r.CompositeRenderPass);
-    Renderer::BindPassPipeline(commandBuffer, r.CompositeMaterialPass);
+    // The debug view is a program of its own, so the final image's program does not run its path too.
+    const bool aoDebug = m_Options.ShowAODebug && m_Options.EnableGTAO;
+    Renderer::BindPassPipeline(commandBuffer, aoDebug ? r.CompositeAODebugMaterialPass : r.CompositeMaterialPass);
     // Below four mips no bloom chain runs and its result image holds nothing written.
     const bool bloom = m_BloomSettings.Enabled && BloomChainRecorded();
     r.CompositeMaterial->SetFloat("u_Uniforms.Exposure", GetCameraExposure());
@@ -203,9 +205,9 @@ void SceneRenderer::CompositePass()
     r.CompositeMaterial->SetFloat("u_Uniforms.BloomDirtIntensity", bloom ? m_BloomSettings.DirtIntensity : 0.0f);
     r.CompositeMaterial->SetFloat("u_Uniforms.Opacity", m_Opacity);
     r.CompositeMaterial->SetFloat("u_Uniforms.Time", float(Time::GetTime()));
-    r.CompositeMaterial->Set("u_Uniforms.AODebugView", int32_t(m_Options.ShowAODebug && m_Options.EnableGTAO ? 1 : 0));
+    r.CompositeMaterial->Set("u_Uniforms.AODebugView", int32_t(aoDebug ? 1 : 0));
     Renderer::BeginTimerQuery(commandBuffer, "Composite");
-    Renderer::SubmitFullscreenQuad(commandBuffer, r.CompositePipeline, r.CompositeMaterial);
+    Renderer::SubmitFullscreenQuad(commandBuffer, aoDebug ? r.CompositeAODebugPipeline : r.CompositePipeline, r.CompositeMaterial);
     Renderer::EndTimerQuery(commandBuffer);
     Renderer::EndRenderPass(commandBuffer);
 
