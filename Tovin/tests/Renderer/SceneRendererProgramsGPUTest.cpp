@@ -102,6 +102,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "EdgeDetection", Layout::Quad, &kColorDepth },
         { "SSR-Composite", Layout::Quad, &kColor },
         { "AO-Composite", Layout::Quad, &kColor },
+        { "AO-Composite-HalfRes", Layout::Quad, &kColor },
         { "JumpFlood_Init", Layout::Quad, &kColor },
         { "JumpFlood_Pass", Layout::Quad, &kColor },
         { "JumpFlood_Composite", Layout::Quad, &kColor },
@@ -112,7 +113,8 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
     const std::map<std::string, std::string> paths = {
         { "SceneComposite", "PostProcessing/SceneComposite.glsl" }, { "DOF", "PostProcessing/DOF.glsl" },
         { "EdgeDetection", "PostProcessing/EdgeDetection.glsl" },   { "SSR-Composite", "PostProcessing/SSR-Composite.glsl" },
-        { "AO-Composite", "PostProcessing/AO-Composite.glsl" },           { "SMAA-EdgePass", "PostProcessing/SMAA-EdgePass.glsl" },
+        { "AO-Composite", "PostProcessing/AO-Composite.glsl" },
+        { "AO-Composite-HalfRes", "PostProcessing/AO-Composite-HalfRes.glsl" },           { "SMAA-EdgePass", "PostProcessing/SMAA-EdgePass.glsl" },
         { "SMAA-WeightsPass", "PostProcessing/SMAA-WeightsPass.glsl" }, { "SMAA-BlendPass", "PostProcessing/SMAA-BlendPass.glsl" },
     };
     auto pathOf = [&](const std::string& program) {

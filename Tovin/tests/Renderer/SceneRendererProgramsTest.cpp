@@ -124,7 +124,8 @@ const std::vector<Program>& ScenePrograms()
           {}, 80 },
         { "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl", { "ScreenData" },
           { { "u_Edges", 'T' }, { "u_AOTerm", 'T' }, { "o_AOTerm", 'S' } }, {}, 12 },
-        { "Resources/Shaders/PostProcessing/AO-Composite.glsl", { "Camera", "ScreenData" },
+        { "Resources/Shaders/PostProcessing/AO-Composite.glsl", {}, { { "u_GTAOTex", 'T' } }, {}, 0 },
+        { "Resources/Shaders/PostProcessing/AO-Composite-HalfRes.glsl", { "Camera", "ScreenData" },
           { { "u_GTAOTex", 'T' }, { "u_WorkingDepth", 'T' } }, {}, 8 },
         { "Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl", {},
           { { "o_Edges", 'S' }, { "u_InputTex", 'T' }, { "o_ColorCopy", 'S' } }, {}, 28 },
@@ -172,7 +173,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 39u);
+    ASSERT_EQ(ScenePrograms().size(), 40u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);
@@ -225,8 +226,8 @@ TEST_F(SceneRendererProgramsTest, EveryMaterialValueTheRendererSetsIsDeclared)
         { "Grid.glsl", "u_Settings.Size", ShaderDataType::Float },
         { "Wireframe.glsl", "u_MaterialUniforms.Color", ShaderDataType::Float4 },
         { "PostProcessing/DOF.glsl", "u_Uniforms.DOFParams", ShaderDataType::Float2 },
-        { "PostProcessing/AO-Composite.glsl", "u_Uniforms.HalfRes", ShaderDataType::Int },
-        { "PostProcessing/AO-Composite.glsl", "u_Uniforms.DepthSigma", ShaderDataType::Float },
+        { "PostProcessing/AO-Composite-HalfRes.glsl", "u_Uniforms.HalfRes", ShaderDataType::Int },
+        { "PostProcessing/AO-Composite-HalfRes.glsl", "u_Uniforms.DepthSigma", ShaderDataType::Float },
     };
     for (const Value& value : values) {
         SCOPED_TRACE(std::string(value.Program) + " " + value.Name);

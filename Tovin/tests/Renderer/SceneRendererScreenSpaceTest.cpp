@@ -131,8 +131,8 @@ TEST_F(SceneRendererScreenSpaceTest, DenoisePassesPingPongAndTheResultIsBoundByP
         EXPECT_EQ(Lines(denoise, "beginMarker \"GTAO-Denoise\"").size(), c.Passes);
 
         const Ref<Image2D> result = c.EndsInDenoiseImage ? r.GTAODenoiseImage : r.GTAOImage;
-        const MaterialPass& composite = *r.AOCompositeMaterialPass;
-        EXPECT_EQ(composite.GetDescriptorSetManager().GetInput<Image2D>("u_GTAOTex"), result) << c.Passes;
+        for (const Ref<MaterialPass>& composite : {r.AOCompositeMaterialPass, r.AOCompositeHalfResMaterialPass})
+            EXPECT_EQ(composite->GetDescriptorSetManager().GetInput<Image2D>("u_GTAOTex"), result) << c.Passes;
         EXPECT_EQ(r.SSRComputePass->GetDescriptorSetManager().GetInput<Image2D>("u_GTAOTex"), result) << c.Passes;
         EXPECT_EQ(r.AODebugImage, result) << c.Passes;
     }
@@ -165,6 +165,11 @@ TEST_F(SceneRendererScreenSpaceTest, AmbientOcclusionChainRunsAfterTheGeometryOn
         float DepthSigma;
     } composite = {3, 0.05f};
     EXPECT_EQ(Lines(Section(trace, "AOCompositePass"), "setPushConstants"), std::vector<std::string>{Push(composite)});
+    // At full resolution the program without the depth-weighted filter draws, and it takes no push block.
+    renderer->GetGTAOConstants().HalfRes = 0;
+    const std::vector<std::string> full = Section(Frame(*renderer), "AOCompositePass");
+    EXPECT_EQ(Lines(full, "setPushConstants"), std::vector<std::string>{});
+    EXPECT_EQ(Lines(full, "draw").size(), 1u);
 
     renderer->GetOptions().EnableGTAO = false;
     const std::string off = Frame(*renderer);

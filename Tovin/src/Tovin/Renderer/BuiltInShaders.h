@@ -48,6 +48,7 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/PostProcessing/GTAO.hlsl",
     "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl",
     "Resources/Shaders/PostProcessing/AO-Composite.glsl",
+    "Resources/Shaders/PostProcessing/AO-Composite-HalfRes.glsl",
     "Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl",
     "Resources/Shaders/PostProcessing/SMAA-BlendAndResolve.glsl",
     "Resources/Shaders/PostProcessing/SMAA-EdgePass.glsl",

@@ -363,15 +363,21 @@ void SceneRenderer::InitAmbientOcclusion()
     aoTarget.BlendMode = FramebufferBlendMode::ZeroSrcColor;
     PipelineState aoState;
     aoState.DepthTest = false;
-    r.AOCompositePipeline = MakePipeline("AO-Composite", "AO-Composite", Framebuffer::Create(aoTarget), r.QuadLayout, aoState);
+    const Ref<Framebuffer> aoFramebuffer = Framebuffer::Create(aoTarget);
+    r.AOCompositePipeline = MakePipeline("AO-Composite", "AO-Composite", aoFramebuffer, r.QuadLayout, aoState);
     r.AOCompositeMaterialPass = MakeMaterialPass("AO-Composite", r.AOCompositePipeline);
     r.AOCompositeMaterialPass->SetInput("u_GTAOTex", r.GTAOImage);
-    r.AOCompositeMaterialPass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
-    r.AOCompositeMaterialPass->SetInput("Camera", r.CameraBuffer);
-    r.AOCompositeMaterialPass->SetInput("ScreenData", r.ScreenBuffer);
     ValidateAndBake(r.AOCompositeMaterialPass);
     r.AOCompositeMaterial = Material::Create(GetShader("AO-Composite"), "GTAO-Composite");
-    r.AOCompositeRenderPass = MakeRenderPass("AO-Composite", r.AOCompositePipeline->GetSpecification().TargetFramebuffer);
+    r.AOCompositeHalfResPipeline = MakePipeline("AO-Composite-HalfRes", "AO-Composite-HalfRes", aoFramebuffer, r.QuadLayout, aoState);
+    r.AOCompositeHalfResMaterialPass = MakeMaterialPass("AO-Composite-HalfRes", r.AOCompositeHalfResPipeline);
+    r.AOCompositeHalfResMaterialPass->SetInput("u_GTAOTex", r.GTAOImage);
+    r.AOCompositeHalfResMaterialPass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
+    r.AOCompositeHalfResMaterialPass->SetInput("Camera", r.CameraBuffer);
+    r.AOCompositeHalfResMaterialPass->SetInput("ScreenData", r.ScreenBuffer);
+    ValidateAndBake(r.AOCompositeHalfResMaterialPass);
+    r.AOCompositeHalfResMaterial = Material::Create(GetShader("AO-Composite-HalfRes"), "GTAO-Composite-HalfRes");
+    r.AOCompositeRenderPass = MakeRenderPass("AO-Composite", aoFramebuffer);
 
     r.AODebugImage = r.GTAOImage;
     r.CompositeMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);

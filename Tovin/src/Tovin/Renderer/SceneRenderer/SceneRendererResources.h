@@ -236,9 +236,13 @@ struct SceneRendererResources {
     Ref<Image2D> GTAODenoiseImage;
     std::array<Ref<Material>, 2> GTAODenoiseMaterials; // "GTAO-Denoise-Ping", "GTAO-Denoise-Pong"
     std::array<Ref<ComputePass>, 2> GTAODenoisePasses;
+    // The composite's full- and half-resolution programs draw into one target; the GTAO setting picks one.
     Ref<Pipeline> AOCompositePipeline;
     Ref<MaterialPass> AOCompositeMaterialPass;
     Ref<Material> AOCompositeMaterial;
+    Ref<Pipeline> AOCompositeHalfResPipeline;
+    Ref<MaterialPass> AOCompositeHalfResMaterialPass;
+    Ref<Material> AOCompositeHalfResMaterial;
     Ref<RenderPass> AOCompositeRenderPass;
     Ref<Image2D> AODebugImage;
 

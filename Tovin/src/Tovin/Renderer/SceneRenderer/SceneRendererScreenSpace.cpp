@@ -29,6 +29,7 @@ void SceneRenderer::PrepareScreenSpaceInputs()
     SceneRendererResources& r = m_Resources;
     // The image BeginScene chose by the parity of the denoise count: the one the last denoise pass wrote.
     r.AOCompositeMaterialPass->SetInput("u_GTAOTex", r.AODebugImage);
+    r.AOCompositeHalfResMaterialPass->SetInput("u_GTAOTex", r.AODebugImage);
     r.SSRComputePass->SetInput("u_GTAOTex", r.AODebugImage);
     m_SSRParams.HiZMipValue = r.HierarchicalDepthTexture->GetMipLevelCount() - 1;
 }
@@ -140,11 +141,18 @@ void SceneRenderer::GTAODenoisePass()
 void SceneRenderer::AOCompositePass()
 {
     SceneRendererResources& r = m_Resources;
-    const int32_t halfRes = (m_GTAOConstants.HalfRes ? 1 : 0) | (m_Options.AOCompositeFlag ? 2 : 0);
-    r.AOCompositeMaterial->Set("u_Uniforms.HalfRes", halfRes);
-    r.AOCompositeMaterial->SetFloat("u_Uniforms.DepthSigma", m_Options.GTAODepthSigma);
-    TimedFullscreenPass(r.CommandBuffer, "AOCompositePass", r.AOCompositeRenderPass, r.AOCompositeMaterialPass, r.AOCompositePipeline,
-                        r.AOCompositeMaterial);
+    // One program per resolution: the CPU device runs both sides of a branch for every pixel, so a program holding
+    // both would pay for the half-resolution filter at full resolution too.
+    if (!m_GTAOConstants.HalfRes) {
+        TimedFullscreenPass(r.CommandBuffer, "AOCompositePass", r.AOCompositeRenderPass, r.AOCompositeMaterialPass,
+                            r.AOCompositePipeline, r.AOCompositeMaterial);
+        return;
+    }
+    const int32_t halfRes = 1 | (m_Options.AOCompositeFlag ? 2 : 0);
+    r.AOCompositeHalfResMaterial->Set("u_Uniforms.HalfRes", halfRes);
+    r.AOCompositeHalfResMaterial->SetFloat("u_Uniforms.DepthSigma", m_Options.GTAODepthSigma);
+    TimedFullscreenPass(r.CommandBuffer, "AOCompositePass", r.AOCompositeRenderPass, r.AOCompositeHalfResMaterialPass,
+                        r.AOCompositeHalfResPipeline, r.AOCompositeHalfResMaterial);
 }
 
 void SceneRenderer::PreConvolutionPass()
