@@ -64,7 +64,13 @@ TEST_F(TvshaderpackTest, BuildsTheSameBytesAsTheBuildAndListsEveryProgram)
 
     const ToolResult list = Run("list " + ShaderPackPath().string());
     ASSERT_EQ(list.Code, 0) << list.Err;
-    EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), 49);
+    // One line per program of the manifest (a program is a line of it that is neither blank nor a comment).
+    size_t programs = 0;
+    std::istringstream manifest(ReadAll(kShaderSources / "Manifest.txt"));
+    for (std::string line; std::getline(manifest, line);)
+        programs += !line.empty() && line[0] != '#';
+    EXPECT_EQ(size_t(std::count(list.Out.begin(), list.Out.end(), '\n')), programs);
+    EXPECT_GE(programs, 49u);
     EXPECT_NE(list.Out.find(" LinearSample stages compute sets 1 push 12\n"), std::string::npos) << list.Out;
     EXPECT_NE(list.Out.find("0x7F6E6C4F Renderer2D stages vertex|fragment sets 2 push 64\n"), std::string::npos) << list.Out;
 }
