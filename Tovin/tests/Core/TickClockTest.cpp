@@ -43,6 +43,11 @@ TEST(TickClockTest, FollowsTheSteadyClockAlsoInAForkedChild)
     EXPECT_TRUE(Advances(20ms));
     EXPECT_LT(std::chrono::steady_clock::now() - TickClock::Now(), 1s) << "trails by the helper's delay only";
 
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer refuses to start a thread in the forked child of a threaded process, which the child's
+    // first read of the clock does; the child's half runs in the other trees.
+    GTEST_SKIP() << "a forked child cannot start threads under ThreadSanitizer";
+#endif
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
