@@ -21,16 +21,11 @@ namespace {
 
     size_t offsetOf(int32_t startPos) { return startPos < 0 ? 0 : size_t(startPos); }
 
-    // Tokenizes and paints: through the tokenizer's own colouring pass where it has one, else through the
-    // token batches it hands over. Returns the number of tokens made.
+    // Tokenizes and paints through the tokenizer's colouring pass. Returns the number of tokens made.
     template <typename Highlight>
     size_t paintText(Highlight& highlight, std::string_view text, TokenPainter& painter)
     {
-        if constexpr (requires { highlight.paintTokens(text, painter); })
-            return highlight.paintTokens(text, painter);
-        else
-            return tokenizeAndPaint(highlight, text, highlight.passTokens,
-                                    [&](std::span<const HighlightToken> tokens) { painter.paint(tokens); });
+        return highlight.paintTokens(text, painter);
     }
 
     void fillFrom(std::vector<HighlightColor>& buffer, size_t offset, HighlightColor color)

@@ -153,29 +153,6 @@ private:
     size_t m_GapEnd = 0;
 };
 
-// A colouring pass's drain: `paint` gets the tokens as the tokenizer hands them over.
-template <typename Paint>
-class PaintDrain final : public TokenDrain {
-public:
-    explicit PaintDrain(Paint paint) : m_Paint(std::move(paint)) {}
-    void take(std::span<const HighlightToken> tokens) override { m_Paint(tokens); }
-
-private:
-    Paint m_Paint;
-};
-
-// Tokenizes `text` and paints its tokens in one pass: `paint` gets them in batches while the tokenizer runs, so
-// no list of the whole text's tokens is kept (`tokens` is the tokenizer's working storage). Returns the number
-// of tokens made.
-template <typename Highlight, typename Paint>
-size_t tokenizeAndPaint(Highlight& highlight, std::string_view text, TokenList& tokens, Paint paint)
-{
-    PaintDrain<Paint> drain(std::move(paint));
-    highlight.tokenizeInto(text, tokens, &drain);
-    drain.finish(tokens);
-    return drain.taken();
-}
-
 // The text from the start position on; an offset past the end gives nothing.
 inline std::string_view textFrom(const std::string& content, int32_t startPos)
 {

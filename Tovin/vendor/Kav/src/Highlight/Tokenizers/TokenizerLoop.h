@@ -10,37 +10,12 @@
 
 namespace Kav {
 
-// The loop the C#, C++, Java, Python, CSS and TSX tokenizers share: `step(pos)` lexes at `pos`, appends its
-// tokens and moves `pos`. A step that leaves `pos` where it was is followed by a one-byte token of
-// `noProgressKind` (none when it is negative) and the position moves on by one, so every iteration moves.
-// The cap (`capFactor` times the text's length) is a guard a correct tokenizer never reaches; reaching it
-// writes `capMessage` to standard error and keeps the tokens so far. Between steps the tokens go to `drain`
-// (TokenDrain::between).
-template <typename Step>
-void runTokenizerLoop(std::string_view text, TokenList& tokens, TokenDrain* drain, size_t capFactor,
-                      const char* capMessage, int32_t noProgressKind, Step step)
-{
-    const size_t cap = capFactor * text.size();
-    size_t pos = 0;
-    for (size_t iterations = 0; pos < text.size(); ++iterations) {
-        if (iterations >= cap) {
-            std::cerr << capMessage << std::endl;
-            return;
-        }
-        const size_t before = pos;
-        step(pos);
-        if (pos == before) {
-            if (noProgressKind >= 0)
-                tokens.push_back({ noProgressKind, pos, 1 });
-            ++pos;
-        }
-        TokenDrain::between(tokens, drain);
-    }
-}
-
-// The same loop over a sink (Tokens/TokenSink.h, Colours/PaintSink.h): `step(pos)` pushes its tokens to the
-// sink itself. The C#, C++, Java and Python tokenizers run on it, once for a token list and once for a
-// colouring pass.
+// The loop most tokenizers share, over a sink (Tokens/TokenSink.h, Colours/PaintSink.h): `step(pos)` lexes at
+// `pos`, pushes its tokens to the sink and moves `pos`. A step that leaves `pos` where it was is followed by a
+// one-byte token of `noProgressKind` (none when it is negative) and the position moves on by one, so every
+// iteration moves. The cap (`capFactor` times the text's length) is a guard a correct tokenizer never reaches;
+// reaching it writes `capMessage` to standard error and keeps the tokens so far. Each tokenizer runs it once for
+// a token list and once for a colouring pass.
 template <typename Sink, typename Step>
 void runScanLoop(std::string_view text, Sink& sink, size_t capFactor, const char* capMessage, int32_t noProgressKind,
                  Step step)
