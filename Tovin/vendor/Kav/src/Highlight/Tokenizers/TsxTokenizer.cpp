@@ -1,8 +1,11 @@
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Scanners/TsxIdentifier.h"
+#include "Highlight/Scanners/WordGroups.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/TokenSink.h"
 #include "Highlight/Tokens/TsxHighlight.h"
@@ -122,6 +125,9 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
     // The markup state lives in a local while the loop runs; the member gets its last value.
     int32_t state = TsxLexState::Code;
     std::vector<int32_t>& stack = stateStack;
+    // The last keyword a word became and its table bits, for the word after it.
+    size_t keywordStart = SIZE_MAX;
+    uint8_t keywordSets = 0;
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
         sink.push(kind, start, end - start);
         pos = end;
@@ -145,8 +151,22 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
             return whitespaceRun(pos);
         case CodeByte::Quote:
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        case CodeByte::Word:
-            return sink.push(lexIdentifier(text, pos, sink.previous()));
+        case CodeByte::Word: {
+            const HighlightToken* previous = sink.previous();
+            uint8_t sets = 0;
+            const HighlightToken token = lexTsxWord(
+                wordKinds, text, pos, previous,
+                [&] {
+                    return previous->start == keywordStart ? keywordSets
+                                                           : keywordGroups(text, previous, Keyword, wordKinds);
+                },
+                sets);
+            if (token.kind == Keyword) {
+                keywordStart = token.start;
+                keywordSets = sets;
+            }
+            return sink.push(token);
+        }
         case CodeByte::Dot:
             return sink.push(isDigit(at(text, pos + 1)) ? lexNumber(text, pos) : lexOperator(text, pos));
         case CodeByte::Slash: {
