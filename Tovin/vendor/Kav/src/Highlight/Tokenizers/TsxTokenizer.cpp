@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
@@ -88,6 +89,22 @@ namespace {
         kinds[size_t(',')] = Comma;
         kinds[size_t(':')] = Colon;
         return kinds;
+    }();
+
+    // The one-byte operators and the bytes that continue some operator entry past its first
+    // (Words/JsxTsxWords.cpp): an operator byte that none of those follows is the one-byte token lexOperator
+    // would give.
+    constexpr std::array<bool, 256> OneByteOperators = [] {
+        std::array<bool, 256> operators {};
+        for (char c : std::string_view("+-*/%=<>!&|^~?"))
+            operators[uint8_t(c)] = true;
+        return operators;
+    }();
+    constexpr std::array<bool, 256> OperatorTails = [] {
+        std::array<bool, 256> tails {};
+        for (char c : std::string_view("=<>&|?.+-*"))
+            tails[uint8_t(c)] = true;
+        return tails;
     }();
 
     constexpr std::array<CodeByte, 256> CodeBytes = [] {
@@ -290,12 +307,18 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
     };
     auto step = [&](size_t& pos) {
         if (state == TsxLexState::Code) [[likely]] {
-            // Blanks and punctuation, about half of the code's tokens, without the call to the code step.
+            // Blanks, punctuation and one-byte operators, more than half of the code's tokens, without the call to
+            // the code step.
             const uint8_t c = uint8_t(text[pos]);
             if (CodeBytes[c] == CodeByte::Blank)
                 return whitespaceRun(pos);
             if (CodeBytes[c] == CodeByte::Punctuation)
                 return emit(PunctuationKinds[c], pos, pos + 1, pos);
+            const char next = at(text, pos + 1);
+            if (CodeBytes[c] == CodeByte::Operator && OneByteOperators[c] && !OperatorTails[uint8_t(next)])
+                return emit(Operator, pos, pos + 1, pos);
+            if (CodeBytes[c] == CodeByte::Dot && !isDigit(next))
+                return emit(Dot, pos, pos + 1, pos);
             codeStep(pos);
         } else if (state == TsxLexState::Tag)
             tagStep(pos);
