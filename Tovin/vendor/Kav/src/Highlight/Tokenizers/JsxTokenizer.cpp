@@ -22,6 +22,7 @@ namespace {
         std::array<int32_t, 256> kinds {};
         kinds[size_t('(')] = kinds[size_t(')')] = Paren;
         kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = Brace;
         kinds[size_t(',')] = Comma;
         kinds[size_t(':')] = Colon;
         return kinds;
