@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Scanners/JsxIdentifier.h"
 #include "Highlight/Scanners/WordGroups.h"
 #include "Highlight/Tokens/JsxHighlight.h"
 #include "Highlight/Tokens/TsxHighlight.h"
@@ -66,18 +67,7 @@ HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, c
 
 HighlightToken JsxHighlight::lexIdentifier(std::string_view text, size_t& pos) const
 {
-    using namespace JsxTokenKind;
-    const size_t start = pos;
-    pos = wordEnd(text, pos, true);
-    const std::string_view word = text.substr(start, pos - start);
-    const uint8_t sets = wordKinds.of(word);
-    if (sets & 1)
-        return token(Keyword, start, pos);
-    if (sets & 2)
-        return token(ReactHook, start, pos);
-    if (nextNonBlank(text, pos, isBlank) == '(')
-        return token(Function, start, pos);
-    return token(!word.empty() && isUpper(word[0]) ? ClassName : Identifier, start, pos);
+    return lexJsxWord(wordKinds, text, pos);
 }
 
 } // namespace Kav

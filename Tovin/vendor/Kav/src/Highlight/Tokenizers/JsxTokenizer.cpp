@@ -4,6 +4,7 @@
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Scanners/JsxIdentifier.h"
 #include "Highlight/Tokens/JsxHighlight.h"
 #include "Highlight/Tokens/TokenSink.h"
 
@@ -45,22 +46,25 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
         }
         return false;
     };
+    // A run of blanks at `pos`, its first byte counted in `iterations`: one token and one iteration per byte
+    // (up to the last the cap allows), pushed together without going back to the state dispatch.
+    auto blankRun = [&] {
+        const size_t run = std::min(skipClass(text, pos, Blank) - pos, cap - iterations + 1);
+        sink.pushEach(Whitespace, pos, run);
+        pos += run;
+        iterations += run - 1;
+    };
     while (pos < text.size()) {
         ++iterations;
         const size_t start = pos;
         const char c = text[pos];
-        const char next = at(text, pos + 1);
         if (isBlank(c)) {
-            // A run of blanks: one token and one iteration per byte (up to the last the cap allows), pushed
-            // together without going back to the state dispatch.
-            const size_t run = std::min(skipClass(text, pos, Blank) - pos, cap - iterations + 1);
-            sink.pushEach(Whitespace, pos, run);
-            pos += run;
-            iterations += run - 1;
+            blankRun();
             if (iterations >= cap)
                 break;
             continue;
         }
+        const char next = at(text, pos + 1);
         if (c == '/' && (next == '/' || next == '*')) {
             pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
             sink.push(Comment, start, pos - start);
@@ -78,10 +82,10 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
                 sink.push(punctuation, pos, 1);
                 ++pos;
             } else {
-                const HighlightToken token = word ? lexIdentifier(text, pos) : lexCode(text, pos, states);
+                const HighlightToken token = word ? lexJsxWord(wordKinds, text, pos) : lexCode(text, pos, states);
                 if (!oneByteOther(token)) {
                     sink.push(token);
-                    if (token.kind == Keyword && tokenText(text, token) == "return") {
+                    if (token.kind == Keyword && token.length == 6 && text.compare(size_t(token.start), 6, "return") == 0) {
                         size_t open = pos;
                         while (open < text.size() && isBlank(text[open]))
                             ++open;
