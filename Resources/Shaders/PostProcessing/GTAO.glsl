@@ -117,10 +117,17 @@ void main()
     const uint hilbert = texelFetch(u_HilbertLut, fullPixel % 64, 0).r + 288u * uint(u_Constants.NoiseIndex % 64);
     const vec2 noise = fract(0.5 + float(hilbert) * vec2(0.75487766624669276, 0.569840290998053266));
 
+    // The slice directions turn by pi / sliceCount from the first: one rotation a slice instead of a sine and a
+    // cosine. The mip of a step's reads is the whole part of log2 of its distance in pixels less the sampling
+    // offset, read from the exponent of the distance scaled by 2^-offset.
+    const vec2 turn = vec2[](vec2(-1.0, 0.0), vec2(0.0, 1.0), vec2(0.5, 0.866025403784439), vec2(0.939692620785908, 0.342020143325669))[quality];
+    const float mipScale = exp2(-u_Constants.DepthMIPSamplingOffset);
+    const float phi0 = noise.x / float(sliceCount) * kPi;
+    vec2 cosSin = vec2(cos(phi0), sin(phi0));
     float visibility = 0.0;
     for (int slice = 0; slice < sliceCount; slice++) {
-        const float phi = (float(slice) + noise.x) / float(sliceCount) * kPi;
-        const vec3 direction = vec3(cos(phi), sin(phi), 0.0);
+        const vec3 direction = vec3(cosSin, 0.0);
+        cosSin = vec2(cosSin.x * turn.x - cosSin.y * turn.y, cosSin.x * turn.y + cosSin.y * turn.x);
         const vec2 omega = vec2(direction.x, -direction.y) * radiusUv;
         const vec3 orthoDirection = direction - dot(direction, viewVec) * viewVec;
         const vec3 axis = normalize(cross(orthoDirection, viewVec));
@@ -131,7 +138,9 @@ void main()
         const float signNormal = sign(dot(orthoDirection, projectedNormal));
         const float cosNormal = clamp(dot(projectedNormal, viewVec) / projectedLength, -1.0, 1.0);
         const float n = signNormal * FastAcos(cosNormal);
-        const float lowHorizon0 = cos(n + kHalfPi), lowHorizon1 = cos(n - kHalfPi);
+        const float sinN = sin(n);
+        // cos(n + pi / 2) and cos(n - pi / 2).
+        const float lowHorizon0 = -sinN, lowHorizon1 = sinN;
         float horizon0 = lowHorizon0, horizon1 = lowHorizon1;
 
         for (int step = 0; step < stepCount; step++) {
@@ -142,15 +151,16 @@ void main()
             const float offsetPixels = length(offset * fullSize);
             if (offsetPixels < 1.0)
                 offset *= 1.0 / max(offsetPixels, 1e-4);
-            const int mip = int(clamp(log2(max(length(offset * fullSize), 1.0)) - u_Constants.DepthMIPSamplingOffset, 0.0, 4.0));
+            const float mipDistance = max(offsetPixels, 1.0) * mipScale;
+            const int mip = clamp((floatBitsToInt(mipDistance) >> 23) - 127, 0, 4);
             const vec2 uv0 = uv + offset, uv1 = uv - offset;
             const vec3 delta0 = ViewPosition(uv0, DepthAt(uv0, mip)) - position;
             const vec3 delta1 = ViewPosition(uv1, DepthAt(uv1, mip)) - position;
             const float distance0 = length(delta0), distance1 = length(delta1);
             const float weight0 = clamp(distance0 * falloffMul + falloffAdd, 0.0, 1.0);
             const float weight1 = clamp(distance1 * falloffMul + falloffAdd, 0.0, 1.0);
-            const float cos0 = mix(lowHorizon0, dot(delta0 / max(distance0, 1e-6), viewVec), weight0);
-            const float cos1 = mix(lowHorizon1, dot(delta1 / max(distance1, 1e-6), viewVec), weight1);
+            const float cos0 = mix(lowHorizon0, dot(delta0, viewVec) / max(distance0, 1e-6), weight0);
+            const float cos1 = mix(lowHorizon1, dot(delta1, viewVec) / max(distance1, 1e-6), weight1);
             horizon0 = max(horizon0, cos0);
             horizon1 = max(horizon1, cos1);
         }
@@ -159,8 +169,8 @@ void main()
         float h1 = FastAcos(horizon0);
         h0 = n + clamp(h0 - n, -kHalfPi, kHalfPi);
         h1 = n + clamp(h1 - n, -kHalfPi, kHalfPi);
-        const float arc0 = (cosNormal + 2.0 * h0 * sin(n) - cos(2.0 * h0 - n)) / 4.0;
-        const float arc1 = (cosNormal + 2.0 * h1 * sin(n) - cos(2.0 * h1 - n)) / 4.0;
+        const float arc0 = (cosNormal + 2.0 * h0 * sinN - cos(2.0 * h0 - n)) / 4.0;
+        const float arc1 = (cosNormal + 2.0 * h1 * sinN - cos(2.0 * h1 - n)) / 4.0;
         visibility += projectedLength * (arc0 + arc1);
     }
     visibility /= float(sliceCount);

@@ -127,7 +127,7 @@ const std::vector<Program>& ScenePrograms()
             { "u_samplerPointClamp", 'P' } },
           {}, 80 },
         { "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl", { "ScreenData" },
-          { { "u_Edges", 'T' }, { "u_AOTerm", 'T' }, { "o_AOTerm", 'S' } }, {}, 12 },
+          { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
         { "Resources/Shaders/PostProcessing/AO-Composite.glsl", {}, { { "u_GTAOTex", 'T' } }, {}, 0 },
         { "Resources/Shaders/PostProcessing/AO-Composite-HalfRes.glsl", { "Camera", "ScreenData" },
           { { "u_GTAOTex", 'T' }, { "u_WorkingDepth", 'T' } }, {}, 8 },
