@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <string_view>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
@@ -21,9 +22,27 @@ namespace {
         std::array<int32_t, 256> kinds {};
         kinds[size_t('(')] = kinds[size_t(')')] = Paren;
         kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = Brace;
         kinds[size_t(',')] = Comma;
         kinds[size_t(':')] = Colon;
         return kinds;
+    }();
+
+    // The one-byte operators (and '.', a Dot when no "..." follows) and the bytes that continue some operator
+    // entry past its first (Words/JsxTsxWords.cpp): an operator byte that none of those follows is the one-byte
+    // token lexOperator would give.
+    constexpr std::array<int32_t, 256> OneByteOperatorKinds = [] {
+        std::array<int32_t, 256> kinds {};
+        for (char c : std::string_view("=+-*/%<>!?&|^~;"))
+            kinds[uint8_t(c)] = Operator;
+        kinds[size_t('.')] = Dot;
+        return kinds;
+    }();
+    constexpr std::array<bool, 256> OperatorTails = [] {
+        std::array<bool, 256> tails {};
+        for (char c : std::string_view("=<>&|.+-?"))
+            tails[uint8_t(c)] = true;
+        return tails;
     }();
 
 } // namespace
@@ -77,7 +96,10 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
             // Words and punctuation, the most of the code's tokens, without the code routine's tests; neither is
             // ever empty.
             const bool word = ByteClasses[uint8_t(c)] & (Letter | Underscore | Dollar);
-            const int32_t punctuation = word ? 0 : PunctuationKinds[uint8_t(c)];
+            const int32_t punctuation = word ? 0
+                : PunctuationKinds[uint8_t(c)] ? PunctuationKinds[uint8_t(c)]
+                : OperatorTails[uint8_t(next)] ? 0
+                : OneByteOperatorKinds[uint8_t(c)];
             if (punctuation) {
                 sink.push(punctuation, pos, 1);
                 ++pos;
