@@ -52,5 +52,38 @@ TEST(WordTablesTest, EveryTableHoldsItsEntries)
     EXPECT_EQ(*tsx.operators.find("??"), TsxTokenKind::Operator);
 }
 
+// The quick answer for a lone operator byte is the longest match at every pair of bytes, or no answer.
+TEST(WordTablesTest, ALoneOperatorByteIsTheLongestMatch)
+{
+    Settings settings;
+    const CSharpHighlight csharp(&settings);
+    const JavaHighlight java(&settings);
+    const TsxHighlight tsx(&settings);
+    for (const auto& [name, operators] : { std::pair<const char*, const OperatorMap*> { "C#", &csharp.operators },
+                                           { "Java", &java.operators }, { "TSX", &tsx.operators } }) {
+        size_t answered = 0;
+        for (int first = 0; first < 256; ++first) {
+            for (int second = 0; second < 256; ++second) {
+                const int32_t* kind = operators->alone(char(first), char(second));
+                if (!kind)
+                    continue;
+                ++answered;
+                const std::string text { char(first), char(second), '=', '=' };
+                size_t length = 0;
+                const int32_t* longest = operators->longestPrefix(text, 0, 4, length);
+                ASSERT_TRUE(longest) << name << " " << first << " " << second;
+                EXPECT_EQ(length, 1u) << name << " " << first << " " << second;
+                EXPECT_EQ(*longest, *kind) << name << " " << first << " " << second;
+            }
+        }
+        // '~' never starts a longer operator, '=' before a space is alone, '=' before '=' is not.
+        EXPECT_TRUE(operators->alone('~', 'x')) << name;
+        EXPECT_TRUE(operators->alone('=', ' ')) << name;
+        EXPECT_FALSE(operators->alone('=', '=')) << name;
+        EXPECT_FALSE(operators->alone('a', ' ')) << name;
+        EXPECT_GT(answered, 0u) << name;
+    }
+}
+
 } // namespace
 } // namespace Kav

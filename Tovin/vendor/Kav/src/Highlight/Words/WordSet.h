@@ -232,7 +232,33 @@ public:
     {
         for (const auto& [text, kind] : entries)
             insert(text, kind);
+        for (const auto& [text, kind] : entries) {
+            const uint8_t first = uint8_t(text[0]);
+            if (text.size() == 1 && !m_HasAlone[first]) {
+                m_HasAlone[first] = true;
+                m_AloneKind[first] = *find(text);
+            }
+            if (text.size() > 1)
+                m_Longer[first] |= uint64_t(1) << (uint8_t(text[1]) & 63);
+        }
     }
+
+    // The kind of the one-byte entry `c` when no longer entry starts with `c` then `next`, so that it is the
+    // longest match there (one load and a bit test for most operator bytes); nullptr when `c` is no entry or
+    // a longer one may start there (second bytes are told apart by their low six bits only), where
+    // `longestPrefix` decides.
+    const int32_t* alone(char c, char next) const
+    {
+        const uint8_t first = uint8_t(c);
+        if (!m_HasAlone[first] || ((m_Longer[first] >> (uint8_t(next) & 63)) & 1))
+            return nullptr;
+        return &m_AloneKind[first];
+    }
+
+private:
+    std::array<int32_t, 256> m_AloneKind {};
+    std::array<bool, 256> m_HasAlone {};
+    std::array<uint64_t, 256> m_Longer {};
 };
 
 } // namespace Kav
