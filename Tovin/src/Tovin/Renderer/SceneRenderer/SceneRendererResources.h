@@ -241,6 +241,7 @@ struct SceneRendererResources {
     Ref<Material> GTAOPrefilterMaterial;
     Ref<ComputePass> GTAOPrefilterPass;
     Ref<ComputePass> GTAOComputePass;
+    Ref<ComputePass> GTAOHalfResComputePass; // the half-size program's pass, run when GTAOConstants.HalfRes is set
     Ref<Image2D> GTAODenoiseImage;
     std::array<Ref<Material>, 2> GTAODenoiseMaterials; // "GTAO-Denoise-Ping", "GTAO-Denoise-Pong"
     std::array<Ref<ComputePass>, 2> GTAODenoisePasses;
