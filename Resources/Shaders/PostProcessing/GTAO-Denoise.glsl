@@ -2,11 +2,12 @@
 
 // One edge-aware blur of the ambient-occlusion term: each pixel mixes its 3 x 3 neighbourhood, a neighbour counting
 // as much as the depth edges between them allow (both sides' edges), the centre weighted by the blur beta (a fifth
-// of it before the final pass, so the early passes blur more).
+// of it before the final pass, so the early passes blur more). The term and the edges are read as storage images:
+// on the CPU device a storage read costs about half a sampled fetch, which carries the sampler's level arithmetic.
 #include "Include/Frame/ScreenData.glslh"
 
-layout(set = 1, binding = 16) uniform texture2D u_Edges;
-layout(set = 1, binding = 17) uniform utexture2D u_AOTerm;
+layout(set = 1, binding = 16, r8) readonly uniform image2D u_Edges;
+layout(set = 1, binding = 17, r8ui) readonly uniform uimage2D u_AOTerm;
 layout(set = 1, binding = 18) writeonly uniform uimage2D o_AOTerm;
 
 layout(push_constant) uniform Params
@@ -18,19 +19,18 @@ layout(push_constant) uniform Params
 
 #pragma stage compute
 #include "Include/Post/AOTerm.glslh"
-#include "Include/Post/Fetch.glslh"
-layout(local_size_x = 8, local_size_y = 8) in;
+layout(local_size_x = 8, local_size_y = 4) in;
 
 float AOAt(ivec2 pixel, ivec2 size)
 {
-    return DecodeAOTerm(texelFetch(u_AOTerm, clamp(pixel, ivec2(0), size - 1), 0).r);
+    return DecodeAOTerm(imageLoad(u_AOTerm, clamp(pixel, ivec2(0), size - 1)).r);
 }
 
 vec4 EdgesAt(ivec2 pixel, ivec2 size)
 {
     if (any(lessThan(pixel, ivec2(0))) || any(greaterThanEqual(pixel, size)))
         return vec4(0.0);
-    return UnpackEdges(texelFetch(u_Edges, pixel, 0).r);
+    return UnpackEdges(imageLoad(u_Edges, pixel).r);
 }
 
 // A block of kRun x kRows pixels per invocation, its 3 x 3 neighbourhoods slid along the rows: a column of the
@@ -38,7 +38,7 @@ vec4 EdgesAt(ivec2 pixel, ivec2 size)
 // that column and of both its neighbours. Each pixel weighs and sums its neighbours exactly as a pixel on its own
 // would.
 const int kRun = 8;
-const int kRows = 4;
+const int kRows = 8;
 
 // The terms and edges of one column: rows -1 to kRows of the block.
 struct Column {

@@ -433,14 +433,14 @@ TEST_F(PostProgramsGPUTest, DenoiseBlursEachPixelByItsOwnNeighbourhood)
         desc.isConstantBuffer = true;
         rhi::BufferHandle screenBuffer = m_Device->createBuffer(desc);
         Run([&](rhi::ICommandList* list) { list->writeBuffer(screenBuffer, &screen, sizeof(screen)); });
-        rhi::TextureHandle edgeImage = Upload(rhi::Format::R8_UNORM, w, h, edges.data());
-        rhi::TextureHandle termImage = Upload(rhi::Format::R8_UINT, w, h, terms.data());
+        rhi::TextureHandle edgeImage = Upload(rhi::Format::R8_UNORM, w, h, edges.data(), 1, true);
+        rhi::TextureHandle termImage = Upload(rhi::Format::R8_UINT, w, h, terms.data(), 1, true);
         rhi::TextureHandle output = MakeTexture(rhi::Format::R8_UINT, w, h, "GTAO-Denoise", false, true);
         Dispatch("Resources/Shaders/PostProcessing/GTAO-Denoise.glsl", 1,
                  rhi::BindingSetDesc()
                      .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
-                     .addItem(rhi::BindingSetItem::Texture_SRV(16, edgeImage))
-                     .addItem(rhi::BindingSetItem::Texture_SRV(17, termImage))
+                     .addItem(rhi::BindingSetItem::Texture_UAV(16, edgeImage))
+                     .addItem(rhi::BindingSetItem::Texture_UAV(17, termImage))
                      .addItem(rhi::BindingSetItem::Texture_UAV(18, output)),
                  &params, sizeof(params), { (w + 63) / 64, (h + 31) / 32 });
         const std::vector<uint8_t> result = Texels<uint8_t>(output, 0, w, h, 1);

@@ -116,7 +116,8 @@ void SceneRenderer::GTAOPrefilterDepthsPass()
 void SceneRenderer::GTAOPass()
 {
     SceneRendererResources& r = m_Resources;
-    TimedDispatch(r.CommandBuffer, "GTAOPass", r.GTAOComputePass, nullptr, r.GTAOWorkGroups, PushBytes(m_GTAOConstants));
+    const Ref<ComputePass>& pass = m_GTAOConstants.HalfRes ? r.GTAOHalfResComputePass : r.GTAOComputePass;
+    TimedDispatch(r.CommandBuffer, "GTAOPass", pass, nullptr, r.GTAOWorkGroups, PushBytes(m_GTAOConstants));
 }
 
 void SceneRenderer::GTAODenoisePass()

@@ -25,7 +25,17 @@ public:
         m_Previous.note(kind, start, length);
         ++m_Count;
     }
-    void push(const HighlightToken& token) { push(token.kind, size_t(token.start), size_t(token.length)); }
+    // A token a scanner returned: its fields are read one at a time, as the scanner stored them. Read together
+    // (the compiler joins the start and the length into one wide load to copy them into the previous token),
+    // the load cannot take its value from the scanner's pending stores and waits for them to finish.
+    [[gnu::always_inline]] void push(const HighlightToken& token)
+    {
+        const int32_t kind = token.kind;
+        size_t start = size_t(token.start);
+        asm("" : "+r"(start)); // the start is a value of its own from here on, never half of a wide load
+        const size_t length = size_t(token.length);
+        push(kind, start, length);
+    }
     // `count` one-byte tokens of `kind` from `start` on (a tokenizer's one token per blank): painted as one
     // token over their bytes, which colours exactly as they do one by one.
     void pushEach(int32_t kind, size_t start, size_t count)

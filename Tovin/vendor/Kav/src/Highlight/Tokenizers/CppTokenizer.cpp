@@ -76,7 +76,7 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
         if (byteClass & WordStart) {
             size_t end = skipClass(text, pos + 1, Word);
             int32_t kind = Keyword;
-            if (!keywordColored.contains(std::string_view(data + start, end - start))) {
+            if (!keywordColored.findIn(text, start, end - start)) {
                 size_t after = end;
                 while (after < size && isBlank(data[after]))
                     ++after;

@@ -34,7 +34,7 @@ namespace {
         const std::string_view word = text.substr(start, pos - start);
         if (start > 0 && text[start - 1] == '@')
             return { Decorator, start, pos - start };
-        const uint8_t sets = highlight.wordKinds.of(word);
+        const uint8_t sets = highlight.wordKinds.of(text, start, pos - start);
         if (sets & 1)
             return { word == "class" ? ClassKeyword : Keyword, start, pos - start };
         if (sets & 2)
