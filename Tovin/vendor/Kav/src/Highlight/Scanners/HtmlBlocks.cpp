@@ -67,9 +67,8 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
         size_t end = pos;
         while (end < block.size() && (isWordChar(block[end]) || block[end] == '-'))
             ++end;
-        const std::string_view word = block.substr(start, end - start);
-        return token(styleProperties.contains(word) || word.starts_with("--") ? StyleProperty : StyleValue, start, pos,
-                     end);
+        const bool property = styleProperties.findIn(block, start, end - start) || block.substr(start, 2) == "--";
+        return token(property ? StyleProperty : StyleValue, start, pos, end);
     }
     if (isDigit(c) || (c == '.' && isDigit(next))) {
         size_t end = pos;
@@ -103,8 +102,7 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
         size_t end = pos;
         while (end < block.size() && (isWordChar(block[end]) || block[end] == '$' || block[end] == '-'))
             ++end;
-        const std::string_view word = block.substr(start, end - start);
-        if (scriptKeywords.contains(word))
+        if (scriptKeywords.findIn(block, start, end - start))
             return token(ScriptKeyword, start, pos, end);
         return token(nextNonBlank(block, end, isBlank) == '(' ? ScriptFunction : ScriptIdentifier, start, pos, end);
     }

@@ -1,14 +1,7 @@
 // The three state routines of the JSX tokenizer: ordinary code, template literal text, and the markup block
 // after "return", each of which may push or pop the state stack.
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <initializer_list>
 #include <iostream>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/JsxHighlight.h"
@@ -28,29 +21,6 @@ namespace {
             bytes[uint8_t(c)] = true;
         return bytes;
     }();
-
-    // The first byte at or after `i` that a return block's scan acts on, or the end: sixteen bytes at a time
-    // where sixteen are left, so that the scan does not stop on every byte between them.
-    size_t nextReturnBlockByte(std::string_view text, size_t i)
-    {
-        const char* data = text.data();
-        const size_t size = text.size();
-#if defined(__SSE2__)
-        while (i + 16 <= size) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            __m128i hit = _mm_setzero_si128();
-            for (char c : { '"', '\'', '/', '`', '(', ')', '{', '}', ';' })
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
-            const uint32_t mask = uint32_t(_mm_movemask_epi8(hit));
-            if (mask != 0)
-                return i + size_t(std::countr_zero(mask));
-            i += 16;
-        }
-#endif
-        while (i < size && !ReturnBlockBytes[uint8_t(data[i])])
-            ++i;
-        return i;
-    }
 
     void popIf(JsxHighlight::StateStack& states, int32_t state)
     {
@@ -182,7 +152,8 @@ HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, 
     size_t end = text.size();
     while (i < text.size()) {
         // Bytes that open nothing and count in no depth only move on.
-        i = nextReturnBlockByte(text, i);
+        while (i < text.size() && !ReturnBlockBytes[uint8_t(text[i])])
+            ++i;
         if (i >= text.size())
             break;
         const char c = text[i];

@@ -128,7 +128,7 @@ void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t CppHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

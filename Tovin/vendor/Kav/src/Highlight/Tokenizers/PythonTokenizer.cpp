@@ -30,7 +30,7 @@ namespace {
                                                          size_t& pos)
     {
         const size_t start = pos;
-        pos = skipClass(text, pos, Word);
+        pos = skipWord(text, pos);
         const std::string_view word = text.substr(start, pos - start);
         if (start > 0 && text[start - 1] == '@')
             return { Decorator, start, pos - start };
@@ -111,7 +111,7 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) con
 
 size_t PythonHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }
