@@ -52,6 +52,28 @@ TEST(WordTablesTest, EveryTableHoldsItsEntries)
     EXPECT_EQ(*tsx.operators.find("??"), TsxTokenKind::Operator);
 }
 
+// A lookup of a word inside a longer text (reading past the word) answers as the lookup of the word alone:
+// each entry, the entry with a byte more or less, and each again at the text's very end.
+TEST(WordTablesTest, AWordInsideItsTextIsFoundAsAlone)
+{
+    Settings settings;
+    const CppHighlight cpp(&settings);
+    const CSharpHighlight csharp(&settings);
+    const std::vector<std::string> words = { "int", "i", "in", "integer", "static_cast", "static_casts", "namespace",
+                                             "namespac", "nullptr", "a", "ab", "abcdefgh", "abcdefghi", "char16_t",
+                                             "char16_", "unsigned", "unsigne", "unsignedx", "stackalloc", "dynamic" };
+    for (const std::string& word : words) {
+        for (const std::string& after : { std::string("(x) = y + z;"), std::string() }) {
+            const std::string text = "  " + word + after;
+            SCOPED_TRACE(text);
+            EXPECT_EQ(cpp.keywordColored.findIn(text, 2, word.size()) != nullptr, cpp.keywordColored.contains(word));
+            EXPECT_EQ(csharp.wordKinds.of(text, 2, word.size()), csharp.wordKinds.of(word));
+        }
+    }
+    EXPECT_TRUE(cpp.keywordColored.findIn("  int(x) = y + z;", 2, 3));
+    EXPECT_FALSE(cpp.keywordColored.findIn("  int(x) = y + z;", 2, 0));
+}
+
 // The quick answer for a lone operator byte is the longest match at every pair of bytes, or no answer.
 TEST(WordTablesTest, ALoneOperatorByteIsTheLongestMatch)
 {

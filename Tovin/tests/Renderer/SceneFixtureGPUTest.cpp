@@ -55,9 +55,11 @@ TEST_F(SceneFixtureOnLavapipe, WithoutSunlightTheShadowIsGone)
 }
 
 // The shadow maps clear only what the last frame's casters reached: once the crate has moved, its old shadow
-// is gone and the frame is the one a new renderer draws of the moved scene.
+// is gone and the frame is the one a new renderer draws of the moved scene. Without ambient occlusion: after
+// another test in the process, its noise on the ground differs between the two renderers' frames.
 TEST_F(SceneFixtureOnLavapipe, AMovedCrateLeavesNoShadowWhereItStood)
 {
+    m_Renderer->GetOptions().EnableGTAO = false;
     Render();
     for (auto entity : m_Scene->GetAllEntitiesWith<StaticMeshComponent>()) {
         TransformComponent& transform = Entity(entity, m_Scene.Raw()).GetComponent<TransformComponent>();
@@ -70,6 +72,7 @@ TEST_F(SceneFixtureOnLavapipe, AMovedCrateLeavesNoShadowWhereItStood)
     EXPECT_GT(Mean(left), 0.8f * Mean(lit)) << "the ground where the crate's shadow was";
 
     CreateRenderer(FixtureSpecification());
+    m_Renderer->GetOptions().EnableGTAO = false;
     EXPECT_EQ(Render(), moved);
 }
 

@@ -19,7 +19,7 @@ namespace Kav {
     const size_t start = pos;
     pos = skipClass(text, pos, Word | Dollar);
     const size_t length = pos - start;
-    const uint8_t sets = wordKinds.of(text.substr(start, length));
+    const uint8_t sets = wordKinds.of(text, start, length);
     const int32_t kind = sets & 1 ? Keyword
         : sets & 2 ? ReactHook
         : nextNonBlank(text, pos, isBlank) == '(' ? Function

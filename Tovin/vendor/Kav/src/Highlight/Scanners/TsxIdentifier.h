@@ -30,7 +30,7 @@ template <typename PreviousGroups>
         sets = 0;
         return token(Other);
     }
-    sets = wordKinds.of(text.substr(start, length));
+    sets = wordKinds.of(text, start, length);
     if ((sets & (TsxWords::Keyword | TsxWords::KeywordBeforeName)) == TsxWords::Keyword)
         return token(Keyword);
     const char next = nextNonBlank(text, pos, isBlank);

@@ -97,7 +97,7 @@ namespace {
         pos = skipWord(text, wordStart);
         const std::string_view word = text.substr(wordStart, pos - wordStart);
         if (!verbatim) {
-            const uint8_t sets = highlight.wordKinds.of(word);
+            const uint8_t sets = highlight.wordKinds.of(text, wordStart, pos - wordStart);
             if (sets & 1)
                 return { Keyword, start, pos - start };
             if (sets & 2)

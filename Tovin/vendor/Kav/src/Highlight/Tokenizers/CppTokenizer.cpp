@@ -76,7 +76,7 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
         if (byteClass & WordStart) {
             size_t end = skipClass(text, pos + 1, Word);
             int32_t kind = Keyword;
-            if (!keywordColored.contains(std::string_view(data + start, end - start))) {
+            if (!keywordColored.findIn(text, start, end - start)) {
                 size_t after = end;
                 while (after < size && isBlank(data[after]))
                     ++after;
@@ -128,7 +128,7 @@ void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t CppHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

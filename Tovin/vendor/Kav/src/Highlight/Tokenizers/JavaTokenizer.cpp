@@ -21,7 +21,7 @@ namespace {
         const size_t start = pos;
         pos = skipWord<true>(text, pos);
         const std::string_view word = text.substr(start, pos - start);
-        const uint8_t sets = highlight.wordKinds.of(word);
+        const uint8_t sets = highlight.wordKinds.of(text, start, pos - start);
         if (sets & 1)
             return { Keyword, start, pos - start };
         if (sets & 2)

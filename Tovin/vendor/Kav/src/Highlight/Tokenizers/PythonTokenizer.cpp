@@ -30,11 +30,11 @@ namespace {
                                                          size_t& pos)
     {
         const size_t start = pos;
-        pos = skipClass(text, pos, Word);
+        pos = skipWord(text, pos);
         const std::string_view word = text.substr(start, pos - start);
         if (start > 0 && text[start - 1] == '@')
             return { Decorator, start, pos - start };
-        const uint8_t sets = highlight.wordKinds.of(word);
+        const uint8_t sets = highlight.wordKinds.of(text, start, pos - start);
         if (sets & 1)
             return { word == "class" ? ClassKeyword : Keyword, start, pos - start };
         if (sets & 2)
@@ -111,7 +111,7 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) con
 
 size_t PythonHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

@@ -45,6 +45,17 @@ namespace {
         }
     }
 
+    // Whether `bytes` (two or three) are at `pos`: compared byte by byte, without a call.
+    bool bytesAt(std::string_view text, size_t pos, std::string_view bytes)
+    {
+        if (pos > text.size() || text.size() - pos < bytes.size())
+            return false;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (text[pos + i] != bytes[i])
+                return false;
+        return true;
+    }
+
     // A regular-expression literal from the '/' at `pos`: to its closing '/' outside a class, or before a line
     // feed, then its flag letters.
     size_t regexEnd(std::string_view text, size_t pos)
@@ -205,7 +216,7 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
             return;
         case CodeByte::Less: {
             const char next = at(text, pos + 1);
-            const bool comment = text.substr(pos + 1, 3) == "!--";
+            const bool comment = bytesAt(text, pos + 1, "!--");
             if (!isLetter(next) && next != '/' && next != '>' && !comment)
                 return sink.push(lexOperator(text, pos));
             if (comment)
@@ -274,11 +285,11 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
     auto childrenStep = [&](size_t& pos) {
         const size_t start = pos;
         const char c = text[pos];
-        if (c == '<' && text.substr(pos, 3) == "</>") {
+        if (c == '<' && bytesAt(text, pos + 1, "/>")) {
             emit(JsxTag, start, pos + 3, pos);
             return popState(TsxLexState::Code);
         }
-        if (c == '<' && text.substr(pos, 4) == "<!--")
+        if (c == '<' && bytesAt(text, pos + 1, "!--"))
             return sink.push(lexHtmlComment(text, pos));
         if (c == '<') {
             // A closing tag pushes as an opening one does and its '>' enters the children state: after an
@@ -290,7 +301,7 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
                 emit(JsxTag, pos, pos + 1, pos);
             return;
         }
-        if (c == '{' && text.substr(pos + 1, 2) == "/*")
+        if (c == '{' && bytesAt(text, pos + 1, "/*"))
             return emit(MarkupComment, start, skipPast(text, pos + 3, "*/}"), pos);
         if (c == '{') {
             emit(Brace, start, pos + 1, pos);

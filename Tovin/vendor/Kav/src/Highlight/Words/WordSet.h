@@ -84,6 +84,27 @@ public:
         }
     }
     bool contains(std::string_view word) const { return find(word) != nullptr; }
+
+    // find() for the `length` bytes of `text` at `start` (inside the text), which may read the text past the
+    // word: the key is one load where eight bytes remain, and the byte filter is left out, so that a word
+    // costs the probe alone (a miss mostly ends at the first slot, at most a quarter of them being used).
+    const Value* findIn(std::string_view text, size_t start, size_t length) const
+    {
+        if (std::endian::native != std::endian::little || length - 1 >= m_LongestWord || start + 8 > text.size())
+            return find(text.substr(start, length));
+        uint64_t key = load<uint64_t>(text.data() + start);
+        if (length < 8)
+            key &= (uint64_t(1) << (8 * length)) - 1;
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t slot = hash(key, length) & mask;; slot = (slot + 1) & mask) {
+            const Slot& entry = m_Slots[slot];
+            if (entry.word.empty())
+                return nullptr;
+            if (entry.key == key && entry.word.size() == length
+                && (length <= 8 || std::memcmp(entry.word.data(), text.data() + start, length) == 0))
+                return &entry.value;
+        }
+    }
     size_t size() const { return m_Count; }
 
 private:
@@ -219,6 +240,12 @@ public:
     uint8_t of(std::string_view word) const
     {
         const uint8_t* bits = find(word);
+        return bits ? *bits : 0;
+    }
+    // The same for the `length` bytes of `text` at `start` (findIn).
+    uint8_t of(std::string_view text, size_t start, size_t length) const
+    {
+        const uint8_t* bits = findIn(text, start, length);
         return bits ? *bits : 0;
     }
 };
