@@ -132,6 +132,8 @@ const std::vector<Program>& ScenePrograms()
           {}, 80 },
         { "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl", { "ScreenData" },
           { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
+        { "Resources/Shaders/PostProcessing/GTAO-Denoise-BentNormals.glsl", { "ScreenData" },
+          { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
         { "Resources/Shaders/PostProcessing/AO-Composite.glsl", {}, { { "u_GTAOTex", 'T' } }, {}, 0 },
         { "Resources/Shaders/PostProcessing/AO-Composite-HalfRes.glsl", { "Camera", "ScreenData" },
           { { "u_GTAOTex", 'T' }, { "u_WorkingDepth", 'T' } }, {}, 8 },
@@ -181,7 +183,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 42u);
+    ASSERT_EQ(ScenePrograms().size(), 43u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

@@ -11,18 +11,21 @@ namespace Kav {
 
 // The colouring passes' sink: each token is painted as the tokenizer pushes it, so the pass keeps no token
 // list at all. The painting state lives in this object, a local of the tokenizer, and goes back to the
-// painter when the sink ends.
-class PaintSink {
+// painter when the sink ends. A tokenizer that never looks back (`LookBack` false) has no previous token to
+// keep, which spares it a test and a store at every token.
+template <bool LookBack>
+class BasicPaintSink {
 public:
-    explicit PaintSink(TokenPainter& painter) : m_Painter(painter), m_State(painter.state()) {}
-    ~PaintSink() { m_Painter.resume(m_State); }
-    PaintSink(const PaintSink&) = delete;
-    PaintSink& operator=(const PaintSink&) = delete;
+    explicit BasicPaintSink(TokenPainter& painter) : m_Painter(painter), m_State(painter.state()) {}
+    ~BasicPaintSink() { m_Painter.resume(m_State); }
+    BasicPaintSink(const BasicPaintSink&) = delete;
+    BasicPaintSink& operator=(const BasicPaintSink&) = delete;
 
     [[gnu::always_inline]] void push(int32_t kind, size_t start, size_t length)
     {
         m_State.add(kind, start, length);
-        m_Previous.note(kind, start, length);
+        if constexpr (LookBack)
+            m_Previous.note(kind, start, length);
         ++m_Count;
     }
     // A token a scanner returned: its fields are read one at a time, as the scanner stored them. Read together
@@ -43,10 +46,15 @@ public:
         if (count == 0)
             return;
         m_State.add(kind, start, count);
-        m_Previous.note(kind, start + count - 1, 1);
+        if constexpr (LookBack)
+            m_Previous.note(kind, start + count - 1, 1);
         m_Count += count;
     }
-    const HighlightToken* previous() const { return m_Previous.get(); }
+    const HighlightToken* previous() const
+        requires LookBack
+    {
+        return m_Previous.get();
+    }
     size_t count() const { return m_Count; }
 
 private:
@@ -55,5 +63,9 @@ private:
     PreviousToken m_Previous;
     size_t m_Count = 0;
 };
+
+using PaintSink = BasicPaintSink<true>;
+// The sink of the C++ and Python passes, which never look back.
+using ForwardPaintSink = BasicPaintSink<false>;
 
 } // namespace Kav
