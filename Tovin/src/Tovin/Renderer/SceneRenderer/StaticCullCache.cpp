@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "Tovin/Core/Assert.h"
 #include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
 
 namespace Tovin {
@@ -63,27 +64,24 @@ void StaticCullCache::BeginFrame(const CullVolumes& volumes)
 const StaticCullCache::Answer& StaticCullCache::Test(const glm::mat4& world, const InstanceTransform& rows, const BoxSphere& box,
                                                      bool castsShadows, const CullVolumes& volumes)
 {
+    // Kept only right after the kept places (Kept and Test take places in order from 0), so [0, m_Valid)
+    // stays whole.
     const uint32_t place = m_Next++;
-    Record* record = nullptr;
-    if (place < m_Valid) {
-        record = &m_Records[place];
-    } else if (place == m_Valid) {
-        // Kept only right after the kept places, so that [0, m_Valid) stays whole.
-        if (m_Records.size() <= place)
-            m_Records.resize(place + 1);
-        record = &m_Records[place];
+    TV_CORE_ASSERT(place <= m_Valid, "StaticCullCache: a place past the kept ones");
+    if (place == m_Valid) {
+        if (m_Answers.size() <= place) {
+            m_Worlds.resize(place + 1);
+            m_Inputs.resize(place + 1);
+            m_Answers.resize(place + 1);
+        }
         m_Valid++;
     }
-    Answer& answer = record ? record->Result : m_Unkept;
+    Answer& answer = m_Answers[place];
     const BoundingSphere sphere = WorldBoundingSphere(box, world);
     answer.Visible = !volumes.Camera || volumes.Camera->ContainsSphere(sphere.Centre, sphere.Radius);
     answer.Masks = castsShadows ? SceneDrawLists::ShadowReach(sphere, volumes.Shadows) : ShadowMasks{};
-    if (record) {
-        record->World = rows;
-        record->Min = box.Min;
-        record->Max = box.Max;
-        record->CastsShadows = castsShadows;
-    }
+    m_Worlds[place] = rows;
+    m_Inputs[place] = Inputs::Of(box, castsShadows);
     return answer;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -26,10 +28,7 @@ struct CullVolumes {
 // it would have filed. Main thread.
 class StaticCullCache {
 public:
-    struct Answer {
-        bool Visible = true;
-        ShadowMasks Masks;
-    };
+    using Answer = CullAnswer;
 
     // Before the frame's first static submission: forgets every answer when the volumes differ from the last
     // frame's, and starts the frame's order again.
@@ -52,36 +51,56 @@ public:
     // test reads of it; the volumes are only needed when this misses.
     const Answer* Kept(const InstanceTransform& rows, const BoxSphere& box, bool castsShadows)
     {
-        if (m_Next >= m_Valid)
-            return nullptr;
-        const Record& record = m_Records[m_Next];
-        if (record.CastsShadows != castsShadows || std::memcmp(&record.Min, &box.Min, sizeof(glm::vec3)) != 0 ||
-            std::memcmp(&record.Max, &box.Max, sizeof(glm::vec3)) != 0 ||
-            std::memcmp(&record.World, &rows, sizeof(InstanceTransform)) != 0)
-            return nullptr;
-        m_Next++;
-        return &record.Result;
+        return Kept(rows, Inputs::Of(box, castsShadows));
     }
-    // The next submission's answer tested against the volumes, and kept where its place allows; rows are
-    // the world matrix's.
+    // What a place's answer was tested from, besides the world rows: a submission's box, as bits, and its
+    // shadow flag. A run of one submesh's submissions makes it once.
+    struct Inputs {
+        uint32_t Box[6] = {}; // the box's Min and Max
+        uint32_t CastsShadows = 0;
+
+        static Inputs Of(const BoxSphere& box, bool castsShadows)
+        {
+            static_assert(offsetof(BoxSphere, Max) == offsetof(BoxSphere, Min) + sizeof(glm::vec3));
+            Inputs inputs;
+            std::memcpy(inputs.Box, &box.Min, sizeof(inputs.Box));
+            inputs.CastsShadows = castsShadows ? 1 : 0;
+            return inputs;
+        }
+        bool operator==(const Inputs& other) const
+        {
+            return ((Box[0] ^ other.Box[0]) | (Box[1] ^ other.Box[1]) | (Box[2] ^ other.Box[2]) | (Box[3] ^ other.Box[3]) |
+                    (Box[4] ^ other.Box[4]) | (Box[5] ^ other.Box[5]) | (CastsShadows ^ other.CastsShadows)) == 0;
+        }
+    };
+    const Answer* Kept(const InstanceTransform& rows, const Inputs& inputs)
+    {
+        if (m_Next >= m_Valid || !(m_Inputs[m_Next] == inputs) || !m_Worlds[m_Next].SameBits(rows))
+            return nullptr;
+        return &m_Answers[m_Next++];
+    }
+    // The next submission's answer tested against the volumes, and kept in its place; rows are the world
+    // matrix's.
     const Answer& Test(const glm::mat4& world, const InstanceTransform& rows, const BoxSphere& box, bool castsShadows,
                        const CullVolumes& volumes);
 
+    // The place the next submission takes, and the answers of the places before it: a frame's places are
+    // kept in order, so the answers of consecutive submissions lie side by side.
+    uint32_t NextPlace() const { return m_Next; }
+    std::span<const Answer> AnswersAt(uint32_t first, uint32_t count) const { return {m_Answers.data() + first, count}; }
+
 private:
-    struct Record {
-        InstanceTransform World;
-        glm::vec3 Min, Max;
-        bool CastsShadows = false;
-        Answer Result;
-    };
     bool SameVolumes(const CullVolumes& volumes) const;
     void KeepVolumes(const CullVolumes& volumes);
 
     bool m_Started = false;
     uint32_t m_Next = 0;
-    std::vector<Record> m_Records; // [0, m_Valid) hold answers for this frame's volumes
+    // By place; [0, m_Valid) hold answers for this frame's volumes. Never past m_Valid: a place is either kept
+    // or tested, and a tested place is kept.
+    std::vector<InstanceTransform> m_Worlds;
+    std::vector<Inputs> m_Inputs;
+    std::vector<Answer> m_Answers;
     uint32_t m_Valid = 0;
-    Answer m_Unkept; // the answer of a place past the kept ones
 
     bool m_HasCamera = false;
     PackedPlanes m_Camera;
