@@ -117,7 +117,7 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
             const InstanceTransform rows = InstanceTransform::FromMatrix(world);
             const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, run.CullInputs);
             if (!culled)
-                culled = &m_StaticCulling.Test(world, rows, run.Box, run.Chosen.CastsShadows, StaticCullVolumes());
+                culled = &m_StaticCulling.Test(world, rows, run.Box, run.Chosen.CastsShadows, run.CullInputs, StaticCullVolumes());
             if (m_DrawLists.HoldStaticTransform(rows)) [[likely]] {
                 run.Count++;
                 return;
@@ -167,9 +167,10 @@ void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, con
         const SubmeshMaterial& material = choice.Material;
         const BoxSphere& box = m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max);
         const InstanceTransform rows = InstanceTransform::FromMatrix(world);
-        const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, box, material.CastsShadows);
+        const uint32_t cullInputs = m_StaticCulling.InputsOf(box, material.CastsShadows);
+        const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, cullInputs);
         if (!culled)
-            culled = &m_StaticCulling.Test(world, rows, box, material.CastsShadows, StaticCullVolumes());
+            culled = &m_StaticCulling.Test(world, rows, box, material.CastsShadows, cullInputs, StaticCullVolumes());
         fields.SubmeshIndex = index;
         const DrawKey key{staticMesh->Handle, material.Handle, index, selected};
         m_DrawLists.AddStaticInstance(key, fields, material, rows, culled->Visible, culled->Masks);
@@ -188,7 +189,7 @@ void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, con
             run.Placed = &world != &transform;
             run.SubmeshTransform = submesh.Transform;
             run.Box = box;
-            run.CullInputs = StaticCullCache::Inputs::Of(box, material.CastsShadows);
+            run.CullInputs = cullInputs;
             run.Key = key;
             run.Chosen = material;
             run.FirstPlace = m_StaticCulling.NextPlace();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -46,50 +47,58 @@ public:
             return *kept;
         return Test(world, rows, box, castsShadows, volumes);
     }
+    // A submission's box and shadow flag as a number, the same one for the same bits from frame to frame
+    // (until the numbers run out, when every kept answer is forgotten at the next frame). A run of one
+    // submesh's submissions takes it once.
+    uint32_t InputsOf(const BoxSphere& box, bool castsShadows);
+
     // The next submission's kept answer when its inputs are bit for bit the last frame's (taking its place),
     // else null (taking none: Test takes it). A world matrix enters as its first three rows, all the sphere
-    // test reads of it; the volumes are only needed when this misses.
-    const Answer* Kept(const InstanceTransform& rows, const BoxSphere& box, bool castsShadows)
+    // test reads of it, the box and shadow flag as InputsOf gives them; the volumes are only needed when this
+    // misses.
+    const Answer* Kept(const InstanceTransform& rows, uint32_t inputs)
     {
-        return Kept(rows, Inputs::Of(box, castsShadows));
-    }
-    // What a place's answer was tested from, besides the world rows: a submission's box, as bits, and its
-    // shadow flag. A run of one submesh's submissions makes it once.
-    struct Inputs {
-        uint32_t Box[6] = {}; // the box's Min and Max
-        uint32_t CastsShadows = 0;
-
-        static Inputs Of(const BoxSphere& box, bool castsShadows)
-        {
-            static_assert(offsetof(BoxSphere, Max) == offsetof(BoxSphere, Min) + sizeof(glm::vec3));
-            Inputs inputs;
-            std::memcpy(inputs.Box, &box.Min, sizeof(inputs.Box));
-            inputs.CastsShadows = castsShadows ? 1 : 0;
-            return inputs;
-        }
-        bool operator==(const Inputs& other) const
-        {
-            return ((Box[0] ^ other.Box[0]) | (Box[1] ^ other.Box[1]) | (Box[2] ^ other.Box[2]) | (Box[3] ^ other.Box[3]) |
-                    (Box[4] ^ other.Box[4]) | (Box[5] ^ other.Box[5]) | (CastsShadows ^ other.CastsShadows)) == 0;
-        }
-    };
-    const Answer* Kept(const InstanceTransform& rows, const Inputs& inputs)
-    {
-        if (m_Next >= m_Valid || !(m_Inputs[m_Next] == inputs) || !m_Worlds[m_Next].SameBits(rows))
+        if (m_Next >= m_Valid || m_Inputs[m_Next] != inputs)
+            return nullptr;
+        // The rows of the places a few submissions on are fetched while this one is compared: a frame's
+        // submissions read the kept rows in order, faster than the memory brings them unasked.
+        __builtin_prefetch(m_Worlds.data() + m_Next + PrefetchPlaces);
+        if (!m_Worlds[m_Next].SameBits(rows))
             return nullptr;
         return &m_Answers[m_Next++];
     }
+    const Answer* Kept(const InstanceTransform& rows, const BoxSphere& box, bool castsShadows)
+    {
+        return Kept(rows, InputsOf(box, castsShadows));
+    }
     // The next submission's answer tested against the volumes, and kept in its place; rows are the world
-    // matrix's.
+    // matrix's, inputs InputsOf(box, castsShadows).
     const Answer& Test(const glm::mat4& world, const InstanceTransform& rows, const BoxSphere& box, bool castsShadows,
-                       const CullVolumes& volumes);
+                       uint32_t inputs, const CullVolumes& volumes);
+    const Answer& Test(const glm::mat4& world, const InstanceTransform& rows, const BoxSphere& box, bool castsShadows,
+                       const CullVolumes& volumes)
+    {
+        return Test(world, rows, box, castsShadows, InputsOf(box, castsShadows), volumes);
+    }
 
     // The place the next submission takes, and the answers of the places before it: a frame's places are
     // kept in order, so the answers of consecutive submissions lie side by side.
     uint32_t NextPlace() const { return m_Next; }
     std::span<const Answer> AnswersAt(uint32_t first, uint32_t count) const { return {m_Answers.data() + first, count}; }
 
+    // At most this many distinct inputs are numbered before the numbers start again.
+    explicit StaticCullCache(uint32_t maxInputs = 1u << 16) : m_MaxInputs(maxInputs) {}
+
 private:
+    static constexpr uint32_t PrefetchPlaces = 16;
+    // A box's Min and Max and the shadow flag, as bits.
+    struct InputBits {
+        uint32_t Bits[7] = {};
+        bool operator==(const InputBits& other) const { return std::memcmp(Bits, other.Bits, sizeof(Bits)) == 0; }
+    };
+    struct InputHash {
+        size_t operator()(const InputBits& bits) const;
+    };
     bool SameVolumes(const CullVolumes& volumes) const;
     void KeepVolumes(const CullVolumes& volumes);
 
@@ -98,9 +107,15 @@ private:
     // By place; [0, m_Valid) hold answers for this frame's volumes. Never past m_Valid: a place is either kept
     // or tested, and a tested place is kept.
     std::vector<InstanceTransform> m_Worlds;
-    std::vector<Inputs> m_Inputs;
+    std::vector<uint32_t> m_Inputs;
     std::vector<Answer> m_Answers;
     uint32_t m_Valid = 0;
+
+    uint32_t m_MaxInputs;
+    std::unordered_map<InputBits, uint32_t, InputHash> m_InputNumbers;
+    InputBits m_LastInputs;
+    uint32_t m_LastNumber = ~0u;
+    bool m_ForgetAtBegin = false; // the numbers started again: the kept places' numbers mean nothing now
 
     bool m_HasCamera = false;
     PackedPlanes m_Camera;

@@ -32,7 +32,7 @@ struct StaticSubmitRun {
     bool Placed = false; // the submesh's model transform is not the identity
     glm::mat4 SubmeshTransform = glm::mat4(1.0f);
     BoxSphere Box;
-    StaticCullCache::Inputs CullInputs; // the box and the material's shadow flag
+    uint32_t CullInputs = 0; // the box and the material's shadow flag, as the culling numbers them
     DrawKey Key;
     SubmeshMaterial Chosen;
 
