@@ -5,11 +5,13 @@
 
 #include <glm/glm.hpp>
 
+#include "../../tests/Scene/SceneTestSupport.h"
 #include "Brenn/Assembly.h"
 #include "Brenn/Type.h"
 #include "Tovin/Application/Application.h"
 #include "Tovin/Core/FileSystem.h"
 #include "Tovin/Project/Project.h"
+#include "Tovin/Scene/Scene.h"
 #include "Tovin/Script/ScriptEngine.h"
 
 namespace Tovin::Bench {
@@ -78,5 +80,14 @@ void* GetFunctionPointer(const char* typeName, const char* method)
         type->InvokeStaticMethodRaw(method, nullptr, nullptr, 0, &pointer);
     return pointer;
 }
+
+void UseRuntimeAssets() { [[maybe_unused]] static ScopedRuntimeAssets* s_Assets = new ScopedRuntimeAssets(); }
+
+SceneContextScope::SceneContextScope(Ref<Scene> scene) : m_Previous(ScriptEngine::GetInstance().GetSceneContext())
+{
+    ScriptEngine::GetMutable().SetSceneContext(std::move(scene));
+}
+
+SceneContextScope::~SceneContextScope() { ScriptEngine::GetMutable().SetSceneContext(std::move(m_Previous)); }
 
 } // namespace Tovin::Bench

@@ -17,8 +17,9 @@ namespace {
 
 constexpr int32_t kCalls = 1000;
 
-// The scene context with a live entity and a destroyed one, and the managed loops of Bench.TransformLoops
-// over them; made by the first benchmark that needs them and kept until the process ends.
+// A scene with a live entity and a destroyed one, the scripts' scene context for each run, and the managed
+// loops of Bench.TransformLoops over them; made by the first benchmark that needs them and kept until the
+// process ends.
 struct TransformLoops {
     using Loop = float (*)(int32_t);
     Ref<Scene> TheScene;
@@ -64,7 +65,7 @@ struct TransformLoops {
         Entity gone = TheScene->CreateEntityWithID(nextID(), EntityDomain::Client, "Gone");
         Stale = gone.GetUUID();
         TheScene->DestroyEntity(gone);
-        ScriptEngine::GetMutable().SetSceneContext(TheScene);
+        Bench::SceneContextScope context(TheScene);
         Brenn::Type* type = Bench::FindType("Bench.TransformLoops");
         if (!type)
             return;
@@ -92,10 +93,15 @@ struct TransformLoops {
     }
 };
 
-void RunManagedLoop(benchmark::State& state, TransformLoops::Loop loop)
+// One of the loops per iteration, in their scene.
+void RunManagedLoop(benchmark::State& state, TransformLoops::Loop TransformLoops::*loop)
 {
+    TransformLoops* loops = TransformLoops::Get(state);
+    if (!loops)
+        return;
+    Bench::SceneContextScope context(loops->TheScene);
     for (auto _ : state)
-        benchmark::DoNotOptimize(loop(kCalls));
+        benchmark::DoNotOptimize((loops->*loop)(kCalls));
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
@@ -132,8 +138,7 @@ BENCHMARK(ScriptComponentGet_Baseline)->Name("ScriptComponentGet/Baseline");
 // The C# loop over an empty call of the getter's shape: the transition the subject pays, without the engine.
 static void ScriptComponentGet_EmptyCall(benchmark::State& state)
 {
-    if (TransformLoops* loops = TransformLoops::Get(state))
-        RunManagedLoop(state, loops->ReadEmpty);
+    RunManagedLoop(state, &TransformLoops::ReadEmpty);
 }
 BENCHMARK(ScriptComponentGet_EmptyCall)->Name("ScriptComponentGet/Baseline.EmptyCall");
 
@@ -141,8 +146,7 @@ BENCHMARK(ScriptComponentGet_EmptyCall)->Name("ScriptComponentGet/Baseline.Empty
 static void ScriptComponentGet_Subject(benchmark::State& state)
 {
     state.SetLabel("limit.EmptyCall=1.5");
-    if (TransformLoops* loops = TransformLoops::Get(state))
-        RunManagedLoop(state, loops->Read);
+    RunManagedLoop(state, &TransformLoops::Read);
 }
 BENCHMARK(ScriptComponentGet_Subject)->Name("ScriptComponentGet/Subject");
 
@@ -168,8 +172,7 @@ BENCHMARK(ScriptComponentSet_Baseline)->Name("ScriptComponentSet/Baseline");
 
 static void ScriptComponentSet_EmptyCall(benchmark::State& state)
 {
-    if (TransformLoops* loops = TransformLoops::Get(state))
-        RunManagedLoop(state, loops->WriteEmpty);
+    RunManagedLoop(state, &TransformLoops::WriteEmpty);
 }
 BENCHMARK(ScriptComponentSet_EmptyCall)->Name("ScriptComponentSet/Baseline.EmptyCall");
 
@@ -177,8 +180,7 @@ BENCHMARK(ScriptComponentSet_EmptyCall)->Name("ScriptComponentSet/Baseline.Empty
 static void ScriptComponentSet_Subject(benchmark::State& state)
 {
     state.SetLabel("limit.EmptyCall=1.5");
-    if (TransformLoops* loops = TransformLoops::Get(state))
-        RunManagedLoop(state, loops->Write);
+    RunManagedLoop(state, &TransformLoops::Write);
 }
 BENCHMARK(ScriptComponentSet_Subject)->Name("ScriptComponentSet/Subject");
 
@@ -191,8 +193,7 @@ BENCHMARK(ScriptCallStaleEntity_Baseline)->Name("ScriptCallStaleEntity/Baseline"
 
 static void ScriptCallStaleEntity_EmptyCall(benchmark::State& state)
 {
-    if (TransformLoops* loops = TransformLoops::Get(state))
-        RunManagedLoop(state, loops->ReadStaleEmpty);
+    RunManagedLoop(state, &TransformLoops::ReadStaleEmpty);
 }
 BENCHMARK(ScriptCallStaleEntity_EmptyCall)->Name("ScriptCallStaleEntity/Baseline.EmptyCall");
 
@@ -200,7 +201,6 @@ BENCHMARK(ScriptCallStaleEntity_EmptyCall)->Name("ScriptCallStaleEntity/Baseline
 static void ScriptCallStaleEntity_Subject(benchmark::State& state)
 {
     state.SetLabel("limit.EmptyCall=3");
-    if (TransformLoops* loops = TransformLoops::Get(state))
-        RunManagedLoop(state, loops->ReadStale);
+    RunManagedLoop(state, &TransformLoops::ReadStale);
 }
 BENCHMARK(ScriptCallStaleEntity_Subject)->Name("ScriptCallStaleEntity/Subject");

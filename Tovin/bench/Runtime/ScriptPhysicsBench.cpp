@@ -41,13 +41,12 @@ std::string ChainXml()
     return "<mujoco><worldbody>" + bodies + ends + "</worldbody></mujoco>";
 }
 
-// The scene context, playing: the CastRay benchmark's 1,000 boxes, a dynamic body and a MuJoCo chain, with
-// the managed loops of Bench.PhysicsLoops over them; made by the first benchmark that needs them and kept
-// until the process ends.
+// A playing scene, the scripts' scene context for each run: the CastRay benchmark's 1,000 boxes, a dynamic
+// body and a MuJoCo chain, with the managed loops of Bench.PhysicsLoops over them; made by the first benchmark
+// that needs them and kept until the process ends.
 struct PhysicsLoops {
     using Loop = float (*)(int32_t);
     Bench::PhysicsWorld World;
-    ScopedRuntimeAssets Assets;
     Entity Body, Robot;
     Ref<MujocoSceneInstance> Chain;
     RayCastInfo Ray;
@@ -72,6 +71,7 @@ struct PhysicsLoops {
     {
         if (!Bench::StartScriptRuntime().empty())
             return;
+        Bench::UseRuntimeAssets();
         for (int i = 0; i < 1000; i++)
             World.Box({float(i % 10) * 1.5f, float(i / 100) * 1.5f, float((i / 10) % 10) * 1.5f}, {0.25f, 0.25f, 0.25f}, 0);
         Body = World.Box({-50.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, 1);
@@ -86,7 +86,7 @@ struct PhysicsLoops {
         context.StepNanoseconds = 16666667;
         World.physics->AddBodiesInBulk(context);
         SceneTestAccess::SetPlaying(*World.scene, true);
-        ScriptEngine::GetMutable().SetSceneContext(World.scene);
+        Bench::SceneContextScope scripts(World.scene);
 
         // Along the grid's first row: the first box hit is the one at the origin.
         Ray.Origin = {-2.0f, 0.1f, -0.1f};
@@ -116,10 +116,15 @@ struct PhysicsLoops {
     }
 };
 
-void RunManagedLoop(benchmark::State& state, PhysicsLoops::Loop loop, int32_t calls)
+// One of the loops per iteration, in their scene.
+void RunManagedLoop(benchmark::State& state, PhysicsLoops::Loop PhysicsLoops::*loop, int32_t calls)
 {
+    PhysicsLoops* loops = PhysicsLoops::Get(state);
+    if (!loops)
+        return;
+    Bench::SceneContextScope context(loops->World.scene);
     for (auto _ : state)
-        benchmark::DoNotOptimize(loop(calls));
+        benchmark::DoNotOptimize((loops->*loop)(calls));
     state.SetItemsProcessed(state.iterations() * calls);
 }
 
@@ -161,8 +166,7 @@ BENCHMARK(ScriptCastRay_Baseline)->Name("ScriptCastRay/Baseline");
 static void ScriptCastRay_Subject(benchmark::State& state)
 {
     state.SetLabel("limit=1.3");
-    if (PhysicsLoops* loops = PhysicsLoops::Get(state))
-        RunManagedLoop(state, loops->Cast, kCasts);
+    RunManagedLoop(state, &PhysicsLoops::Cast, kCasts);
 }
 BENCHMARK(ScriptCastRay_Subject)->Name("ScriptCastRay/Subject");
 
@@ -172,6 +176,7 @@ static void ScriptBodyGet_Baseline(benchmark::State& state)
     PhysicsLoops* loops = PhysicsLoops::Get(state);
     if (!loops)
         return;
+    Bench::SceneContextScope context(loops->World.scene);
     const UUID id = loops->Body.GetUUID();
     for (auto _ : state) {
         float sum = 0.0f;
@@ -190,8 +195,7 @@ BENCHMARK(ScriptBodyGet_Baseline)->Name("ScriptBodyGet/Baseline");
 static void ScriptBodyGet_Subject(benchmark::State& state)
 {
     state.SetLabel("limit=1.5");
-    if (PhysicsLoops* loops = PhysicsLoops::Get(state))
-        RunManagedLoop(state, loops->Read, kReads);
+    RunManagedLoop(state, &PhysicsLoops::Read, kReads);
 }
 BENCHMARK(ScriptBodyGet_Subject)->Name("ScriptBodyGet/Subject");
 
@@ -231,7 +235,6 @@ BENCHMARK(ScriptJointPositions_Baseline)->Name("ScriptJointPositions/Baseline");
 static void ScriptJointPositions_Subject(benchmark::State& state)
 {
     state.SetLabel("limit=1.5");
-    if (PhysicsLoops* loops = PhysicsLoops::Get(state))
-        RunManagedLoop(state, loops->Joints, kJointReads);
+    RunManagedLoop(state, &PhysicsLoops::Joints, kJointReads);
 }
 BENCHMARK(ScriptJointPositions_Subject)->Name("ScriptJointPositions/Subject");

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include "../BenchRenderer.h"
-#include "../../tests/Scene/SceneTestSupport.h"
 #include "BenchRuntime.h"
 #include "Brenn/Type.h"
 #include "Brenn/TypeCode.h"
@@ -31,7 +30,6 @@ constexpr uint32_t kSide = 256;
 struct RenderLoops {
     using Loop = float (*)(int32_t);
     Bench::RendererSession* Session = nullptr;
-    ScopedRuntimeAssets* Assets = nullptr;
     Ref<Scene> TheScene;
     Ref<SceneRenderer> Renderer;
     Ref<Texture2D> Texture;
@@ -60,7 +58,7 @@ struct RenderLoops {
         if (!Bench::StartScriptRuntime().empty())
             return;
         Session = new Bench::RendererSession();
-        Assets = new ScopedRuntimeAssets();
+        Bench::UseRuntimeAssets();
         TheScene = Ref<Scene>::Create("Bench");
         for (int i = 0; i < 1000; i++)
             TheScene->CreateEntity("Filler");
@@ -113,17 +111,12 @@ struct RenderLoops {
     // program keep theirs.
     struct ContextScope {
         explicit ContextScope(const RenderLoops& loops)
-            : Scene(ScriptEngine::GetInstance().GetSceneContext()), Renderer(ScriptEngine::GetInstance().GetSceneRenderer())
+            : Scene(loops.TheScene), Renderer(ScriptEngine::GetInstance().GetSceneRenderer())
         {
-            ScriptEngine::GetMutable().SetSceneContext(loops.TheScene);
             ScriptEngine::GetMutable().SetSceneRenderer(loops.Renderer);
         }
-        ~ContextScope()
-        {
-            ScriptEngine::GetMutable().SetSceneRenderer(Renderer);
-            ScriptEngine::GetMutable().SetSceneContext(Scene);
-        }
-        Ref<Tovin::Scene> Scene;
+        ~ContextScope() { ScriptEngine::GetMutable().SetSceneRenderer(Renderer); }
+        Bench::SceneContextScope Scene;
         Ref<SceneRenderer> Renderer;
     };
 

@@ -49,14 +49,15 @@ struct BoundMover {
         const uint64_t scriptID = Identifier("Bench.Mover").GetHash();
         ScriptEngine& engine = ScriptEngine::GetMutable();
         TheScene = Ref<Scene>::Create("Bench");
-        engine.SetSceneContext(TheScene);
         Entity entity = TheScene->CreateEntity("Mover");
         entity.AddComponent<ScriptComponent>().ScriptID = scriptID;
         ScriptStorage& storage = TheScene->GetScriptStorage();
         storage.InitializeEntityStorage(scriptID, entity.GetUUID());
         storage.EntityStorage.at(entity.GetUUID()).Fields.at(Identifier("Bench.Mover.Speed").GetHash()).SetValue(2.5f);
-        engine.Instantiate(entity.GetUUID(), storage, uint64_t(entity.GetUUID()));
-        engine.SetSceneContext(nullptr);
+        {
+            Bench::SceneContextScope context(TheScene);
+            engine.Instantiate(entity.GetUUID(), storage, uint64_t(entity.GetUUID()));
+        }
         EntityScriptStorage& script = storage.EntityStorage.at(entity.GetUUID());
         Speed = &script.Fields.at(Identifier("Bench.Mover.Speed").GetHash());
         Handle = script.Instance ? static_cast<Brenn::ManagedObject*>(script.Instance)->GetHandle() : nullptr;

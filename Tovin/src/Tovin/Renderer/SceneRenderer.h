@@ -242,6 +242,7 @@ private:
     const InstanceList* SpotCasterList(const DrawKey& key, uint32_t candidate) const;
     SceneFrameData m_FrameData;
     SceneDrawLists m_DrawLists;
+    std::array<TexelRect, ShadowCascadeCount> m_CascadeCasterRects{}; // the flush's, before the upload takes the rows
     std::shared_ptr<SceneDrawLists> m_PassLists; // read by this frame's queued draw commands; filled by the flush
     std::vector<uint32_t> m_ObjectIndexes;  // the upload's, moved into its command
     std::vector<glm::mat4> m_BoneStaging;   // the upload's, moved into its command

@@ -94,10 +94,10 @@ namespace {
         const size_t start = pos;
         const bool verbatim = text[pos] == '@';
         const size_t wordStart = verbatim ? pos + 1 : pos;
-        pos = skipClass(text, wordStart, Word);
+        pos = skipWord(text, wordStart);
         const std::string_view word = text.substr(wordStart, pos - wordStart);
         if (!verbatim) {
-            const uint8_t sets = highlight.wordKinds.of(word);
+            const uint8_t sets = highlight.wordKinds.of(text, wordStart, pos - wordStart);
             if (sets & 1)
                 return { Keyword, start, pos - start };
             if (sets & 2)
@@ -144,20 +144,14 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
 {
     const char* data = text.data();
     const size_t size = text.size();
-    auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
+    auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) __attribute__((always_inline)) {
         sink.push(kind, start, end - start);
         pos = end;
     };
-    auto push = [&](const HighlightToken& token) { sink.push(token); };
-    // The previous significant token, copied: the routines that look back get the copy, not the sink.
-    HighlightToken before;
-    auto previous = [&]() -> const HighlightToken* {
-        const HighlightToken* token = sink.previous();
-        if (!token)
-            return nullptr;
-        before = *token;
-        return &before;
-    };
+    auto push = [&](const HighlightToken& token) __attribute__((always_inline)) { sink.push(token); };
+    // The previous significant token, read where the sink keeps it. A copy of the record would read it with a
+    // wide load, which cannot take its fields from the sink's pending stores and waits for them (at every word).
+    auto previous = [&]() { return sink.previous(); };
     // After a blank run, words and punctuation are decided by the byte's class and lexed here; the step is
     // inlined into the loop.
     auto step = [&](size_t& pos) __attribute__((always_inline)) {
@@ -212,6 +206,8 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         }
         if ((byteClass & Digit) || c == '.')
             return push(lexNumber(text, pos));
+        if (const int32_t* kind = operators.alone(c, next))
+            return emit(*kind, at0, pos + 1, pos);
         push(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {

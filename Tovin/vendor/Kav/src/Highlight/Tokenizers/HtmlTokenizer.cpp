@@ -19,6 +19,12 @@ namespace {
 
     bool isTagNameEnd(char c) { return c == '>' || isBlank(c); }
 
+    // Whether "<!--" is at `pos` (the '<').
+    bool opensComment(std::string_view text, size_t pos)
+    {
+        return text.size() - pos >= 4 && text[pos + 1] == '!' && text[pos + 2] == '-' && text[pos + 3] == '-';
+    }
+
     // The colouring pass's sink: a script or style block is painted as its own tokens.
     class BlockPaintSink {
     public:
@@ -66,7 +72,7 @@ void HtmlHighlight::scan(std::string_view text, Sink& sink) const
             const size_t end = skipClass(text, pos, Blank);
             sink.pushEach(Whitespace, start, end - start);
             pos = end;
-        } else if (c == '<' && text.substr(pos + 1, 3) == "!--") {
+        } else if (c == '<' && opensComment(text, pos)) {
             emit(Comment, start, skipPast(text, pos + 4, "-->"));
         } else if (c == '<') {
             size_t end = pos + 1;
@@ -74,9 +80,11 @@ void HtmlHighlight::scan(std::string_view text, Sink& sink) const
                 ++end;
             while (end < text.size() && !isTagNameEnd(text[end]))
                 ++end;
-            const HighlightToken tag { TagName, start, end - start };
+            // HtmlHighlight::isScriptTag and isStyleTag, by the name's length first.
+            const std::string_view tag = text.substr(start, end - start);
+            const bool opensScript = tag.size() == 7 && tag.substr(1) == "script";
+            const bool opensStyle = tag.size() == 6 && tag.substr(1) == "style";
             emit(TagName, start, end);
-            const bool opensScript = isScriptTag(text, tag), opensStyle = isStyleTag(text, tag);
             while (pos < text.size() && text[pos] != '>') {
                 const size_t inner = pos;
                 const char d = text[pos];
