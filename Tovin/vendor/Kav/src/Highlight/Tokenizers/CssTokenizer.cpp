@@ -200,7 +200,7 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
 
 size_t CssHighlight::paintTokens(std::string_view text, TokenPainter& painter)
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }
