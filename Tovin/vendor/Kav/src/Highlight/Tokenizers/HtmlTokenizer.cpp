@@ -28,7 +28,7 @@ namespace {
     // The colouring pass's sink: a script or style block is painted as its own tokens.
     class BlockPaintSink {
     public:
-        BlockPaintSink(const HtmlHighlight& html, std::string_view text, PaintSink& paint)
+        BlockPaintSink(const HtmlHighlight& html, std::string_view text, ForwardPaintSink& paint)
             : m_Html(html), m_Text(text), m_Paint(paint)
         {
         }
@@ -44,7 +44,7 @@ namespace {
     private:
         const HtmlHighlight& m_Html;
         std::string_view m_Text;
-        PaintSink& m_Paint;
+        ForwardPaintSink& m_Paint;
     };
 
 } // namespace
@@ -125,7 +125,7 @@ void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t HtmlHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink paint(painter);
+    ForwardPaintSink paint(painter);
     BlockPaintSink sink(*this, text, paint);
     scan(text, sink);
     return paint.count();
