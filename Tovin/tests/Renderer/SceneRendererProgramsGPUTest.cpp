@@ -141,6 +141,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
                                  "PostProcessing/SSR.glsl", "PostProcessing/Bloom.glsl", "PostProcessing/BloomBlur.glsl",
                                  "PostProcessing/BloomUpsample.glsl", "PostProcessing/GTAO-PrefilterDepths.glsl",
                                  "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-HalfRes.glsl", "PostProcessing/GTAO-Denoise.glsl",
+                                 "PostProcessing/GTAO-Denoise-BentNormals.glsl",
                                  "PostProcessing/SMAA-EdgeDetection.glsl",
                                  "PostProcessing/SMAA-BlendAndResolve.glsl" }) {
         SCOPED_TRACE(program);

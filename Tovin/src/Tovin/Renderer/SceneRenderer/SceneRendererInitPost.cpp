@@ -359,14 +359,19 @@ void SceneRenderer::InitAmbientOcclusion()
     r.GTAODenoiseImage = MakeImage("GTAO-Denoise", aoFormat, ImageUsage::Storage);
     r.GTAODenoiseMaterials[0] = Material::Create(GetShader("GTAO-Denoise"), "GTAO-Denoise-Ping");
     r.GTAODenoiseMaterials[1] = Material::Create(GetShader("GTAO-Denoise"), "GTAO-Denoise-Pong");
+    // The denoiser reads the terms as storage images, whose format its program names: one program per term format.
     const Ref<PipelineCompute> denoise = PipelineCompute::Create(GetShader("GTAO-Denoise"));
+    const Ref<PipelineCompute> denoiseBentNormals = PipelineCompute::Create(GetShader("GTAO-Denoise-BentNormals"));
     for (uint32_t i = 0; i < 2; i++) {
         r.GTAODenoisePasses[i] = MakeComputePass("GTAO-Denoise", denoise);
-        r.GTAODenoisePasses[i]->SetInput("u_Edges", r.GTAOEdgesImage);
-        r.GTAODenoisePasses[i]->SetInput("u_AOTerm", i == 0 ? r.GTAOImage : r.GTAODenoiseImage);
-        r.GTAODenoisePasses[i]->SetInput("o_AOTerm", i == 0 ? r.GTAODenoiseImage : r.GTAOImage);
-        r.GTAODenoisePasses[i]->SetInput("ScreenData", r.ScreenBuffer);
-        ValidateAndBake(r.GTAODenoisePasses[i]);
+        r.GTAODenoiseBentNormalsPasses[i] = MakeComputePass("GTAO-Denoise-BentNormals", denoiseBentNormals);
+        for (const Ref<ComputePass>& pass : {r.GTAODenoisePasses[i], r.GTAODenoiseBentNormalsPasses[i]}) {
+            pass->SetInput("u_Edges", r.GTAOEdgesImage);
+            pass->SetInput("u_AOTerm", i == 0 ? r.GTAOImage : r.GTAODenoiseImage);
+            pass->SetInput("o_AOTerm", i == 0 ? r.GTAODenoiseImage : r.GTAOImage);
+            pass->SetInput("ScreenData", r.ScreenBuffer);
+            ValidateAndBake(pass);
+        }
     }
 
     FramebufferSpecification aoTarget = ColorTarget("AO-Composite", geometryColor, {0, 0, 0, 1}, false, m_Width, m_Height);

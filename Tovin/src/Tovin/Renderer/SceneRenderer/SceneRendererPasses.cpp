@@ -255,6 +255,7 @@ void SceneRenderer::CompositePass()
 
 void SceneRenderer::FlushDrawList()
 {
+    FileStaticSubmitRun();
     SceneRendererResources& r = m_Resources;
     // A caller that already runs its commands inline keeps doing so after the flush.
     const bool inline_ = m_Specification.Immediate && !RendererDetail::t_InlineSubmission;

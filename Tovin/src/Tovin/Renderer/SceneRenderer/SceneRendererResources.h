@@ -245,6 +245,7 @@ struct SceneRendererResources {
     Ref<Image2D> GTAODenoiseImage;
     std::array<Ref<Material>, 2> GTAODenoiseMaterials; // "GTAO-Denoise-Ping", "GTAO-Denoise-Pong"
     std::array<Ref<ComputePass>, 2> GTAODenoisePasses;
+    std::array<Ref<ComputePass>, 2> GTAODenoiseBentNormalsPasses; // the same over RED32UI terms
     // The composite's full- and half-resolution programs draw into one target; the GTAO setting picks one.
     Ref<Pipeline> AOCompositePipeline;
     Ref<MaterialPass> AOCompositeMaterialPass;

@@ -156,6 +156,6 @@ void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken
         lexAll([&](size_t& pos) { return lexStyle(styleProperties, content, pos); });
 }
 
-template void HtmlHighlight::lexEmbeddedBlock(std::string_view, const HighlightToken&, PaintSink&) const;
+template void HtmlHighlight::lexEmbeddedBlock(std::string_view, const HighlightToken&, ForwardPaintSink&) const;
 
 } // namespace Kav

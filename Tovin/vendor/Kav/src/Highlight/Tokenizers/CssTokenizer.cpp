@@ -62,8 +62,21 @@ namespace {
 template <typename Sink>
 void CssHighlight::scan(std::string_view text, Sink& sink)
 {
-    // The block state lives in a local while the loop runs; the member gets its last value.
+    blockState = 0;
+    catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize",
+                          [&] { scanBlocks(text, sink); });
+}
+
+// The loop itself, whose state is all in locals of its own: nothing outside it takes their address, so they
+// stay in registers. The member gets each new block state as it changes.
+template <typename Sink>
+void CssHighlight::scanBlocks(std::string_view text, Sink& sink)
+{
     int32_t state = 0;
+    auto enter = [&](int32_t block) {
+        state = block;
+        blockState = block;
+    };
     // Whether the last significant token is a '{' or ';' (or there is none yet): a name there starts a
     // property. Every push but whitespace sets it.
     bool propertyNext = true;
@@ -99,7 +112,7 @@ void CssHighlight::scan(std::string_view text, Sink& sink)
             return punctuation(pos);
         case CssByte::At: return emit(AtRule, start, atRuleEnd(text, pos), pos);
         case CssByte::OpenBrace:
-            state = 1;
+            enter(1);
             punctuation(pos);
             return blanksAfter(pos);
         case CssByte::Hash: return emit(IdSelector, start, nameEnd(text, pos + 1), pos);
@@ -146,7 +159,7 @@ void CssHighlight::scan(std::string_view text, Sink& sink)
             emit(Number, start, numberEnd(text, pos), pos);
             return blanksAfter(pos);
         case CssByte::CloseBrace:
-            state = 0;
+            enter(0);
             punctuation(pos);
             return blanksAfter(pos);
         case CssByte::Quote: return emit(String, start, clampEnd(text, skipQuotedLine(text, pos)), pos);
@@ -176,10 +189,7 @@ void CssHighlight::scan(std::string_view text, Sink& sink)
         else
             declarationStep(pos);
     };
-    catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize", [&] {
-        runScanLoop(text, sink, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
-    });
-    blockState = state;
+    runScanLoop(text, sink, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
 }
 
 void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
@@ -190,7 +200,7 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
 
 size_t CssHighlight::paintTokens(std::string_view text, TokenPainter& painter)
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

@@ -150,8 +150,21 @@ template <typename Sink>
 void TsxHighlight::scan(std::string_view text, Sink& sink)
 {
     stateStack.clear();
-    // The markup state lives in a local while the loop runs; the member gets its last value.
+    lexerState = TsxLexState::Code;
+    catchTokenizerFailure("🔴 Exception in TSX tokenize: ", "🔴 Unknown exception in TSX tokenize",
+                          [&] { scanStates(text, sink); });
+}
+
+// The loop itself, whose state is all in locals of its own: nothing outside it takes their address, so they
+// stay in registers. The member gets each new markup state as it changes.
+template <typename Sink>
+void TsxHighlight::scanStates(std::string_view text, Sink& sink)
+{
     int32_t state = TsxLexState::Code;
+    auto enter = [&](int32_t next) {
+        state = next;
+        lexerState = next;
+    };
     std::vector<int32_t>& stack = stateStack;
     // The last keyword a word became and its table bits, for the word after it.
     size_t keywordStart = SIZE_MAX;
@@ -162,10 +175,10 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
     };
     auto popState = [&](int32_t whenEmpty) {
         if (stack.empty()) {
-            state = whenEmpty;
+            enter(whenEmpty);
             return;
         }
-        state = stack.back();
+        enter(stack.back());
         stack.pop_back();
     };
     auto whitespaceRun = [&](size_t& pos) {
@@ -224,10 +237,10 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
             if (!opensMarkup(text, sink.previous()))
                 return sink.push(lexOperator(text, pos));
             emit(JsxTag, start, pos + 1, pos);
-            state = TsxLexState::Tag;
+            enter(TsxLexState::Tag);
             if (next == '>') {
                 emit(JsxTag, pos, pos + 1, pos);
-                state = TsxLexState::Children;
+                enter(TsxLexState::Children);
             } else if (next == '/') {
                 emit(JsxTag, pos, pos + 1, pos);
             }
@@ -272,12 +285,12 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
         if (c == '{') {
             emit(Brace, start, pos + 1, pos);
             stack.push_back(TsxLexState::Tag);
-            state = TsxLexState::Code;
+            enter(TsxLexState::Code);
             return;
         }
         if (c == '>') {
             emit(JsxTag, start, pos + 1, pos);
-            state = TsxLexState::Children;
+            enter(TsxLexState::Children);
             return;
         }
         emit(Other, start, pos + 1, pos);
@@ -296,7 +309,7 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
             // outermost element the tokenizer stays in children until a '{' or a pop brings it back.
             stack.push_back(TsxLexState::Children);
             emit(JsxTag, start, pos + 1, pos);
-            state = TsxLexState::Tag;
+            enter(TsxLexState::Tag);
             if (at(text, pos) == '/')
                 emit(JsxTag, pos, pos + 1, pos);
             return;
@@ -306,7 +319,7 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
         if (c == '{') {
             emit(Brace, start, pos + 1, pos);
             stack.push_back(TsxLexState::Children);
-            state = TsxLexState::Code;
+            enter(TsxLexState::Code);
             return;
         }
         // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
@@ -336,10 +349,7 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
         else
             childrenStep(pos);
     };
-    catchTokenizerFailure("🔴 Exception in TSX tokenize: ", "🔴 Unknown exception in TSX tokenize", [&] {
-        runScanLoop(text, sink, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other, step);
-    });
-    lexerState = state;
+    runScanLoop(text, sink, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other, step);
 }
 
 void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
