@@ -598,6 +598,8 @@ function(tovin_area_Renderer TARGET_NAME)
   target_link_libraries(${TARGET_NAME} PUBLIC TovinShaderPackFormat)
   # The model and clip import (Renderer/Assets) reads models with assimp.
   target_link_libraries(${TARGET_NAME} PRIVATE assimp::assimp)
+  # Captured frames are deflated with zlib (Renderer/FramePng).
+  target_link_libraries(${TARGET_NAME} PRIVATE ZLIB::ZLIB)
   # It first gives a glTF's skins the inverse binds the library would crash without (Renderer/Assets/
   # GltfInverseBinds), parsed with simdjson: a library of its own, so the parser's definitions stay out of the
   # renderer's other sources.

@@ -142,6 +142,34 @@ TEST(TokenizerCasesTest, PunctuationTakesTheOperatorScannersKinds)
     }
 }
 
+// The JSX and TSX code states make an operator byte that no byte continuing an operator follows a one-byte
+// token without asking the operator scanner; before every printable byte, each must begin with the token the
+// scanner makes.
+TEST(TokenizerCasesTest, OperatorBytesTakeTheOperatorScannersTokens)
+{
+    Languages languages;
+    auto firstToken = [](const TokenList& tokens) { return tokens.empty() ? HighlightToken { -1, 0, 0 } : tokens[0]; };
+    for (char follower = ' '; follower <= '~'; ++follower) {
+        for (const char c : std::string_view("=+-*/%<>!?&|^~;.")) {
+            const std::string text { c, follower };
+            if (text == "//" || text == "/*")
+                continue;
+            SCOPED_TRACE("jsx " + text);
+            size_t pos = 0;
+            EXPECT_EQ(firstToken(languages.jsx.tokenize(text)), languages.jsx.lexOperator(text, pos));
+        }
+        // TSX's '<' and '/' may open markup, a comment or a regular expression, and a '.' before a digit a number.
+        for (const char c : std::string_view("=+-*%>!?&|^~.")) {
+            const std::string text { c, follower };
+            if (c == '.' && follower >= '0' && follower <= '9')
+                continue;
+            SCOPED_TRACE("tsx " + text);
+            size_t pos = 0;
+            EXPECT_EQ(firstToken(languages.tsx.tokenize(text)), languages.tsx.lexOperator(text, pos));
+        }
+    }
+}
+
 TEST(TokenizerCasesTest, NumbersEndWhereTheLanguageSays)
 {
     ExpectCases({

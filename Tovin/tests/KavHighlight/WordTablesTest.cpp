@@ -52,5 +52,60 @@ TEST(WordTablesTest, EveryTableHoldsItsEntries)
     EXPECT_EQ(*tsx.operators.find("??"), TsxTokenKind::Operator);
 }
 
+// A lookup of a word inside a longer text (reading past the word) answers as the lookup of the word alone:
+// each entry, the entry with a byte more or less, and each again at the text's very end.
+TEST(WordTablesTest, AWordInsideItsTextIsFoundAsAlone)
+{
+    Settings settings;
+    const CppHighlight cpp(&settings);
+    const CSharpHighlight csharp(&settings);
+    const std::vector<std::string> words = { "int", "i", "in", "integer", "static_cast", "static_casts", "namespace",
+                                             "namespac", "nullptr", "a", "ab", "abcdefgh", "abcdefghi", "char16_t",
+                                             "char16_", "unsigned", "unsigne", "unsignedx", "stackalloc", "dynamic" };
+    for (const std::string& word : words) {
+        for (const std::string& after : { std::string("(x) = y + z;"), std::string() }) {
+            const std::string text = "  " + word + after;
+            SCOPED_TRACE(text);
+            EXPECT_EQ(cpp.keywordColored.findIn(text, 2, word.size()) != nullptr, cpp.keywordColored.contains(word));
+            EXPECT_EQ(csharp.wordKinds.of(text, 2, word.size()), csharp.wordKinds.of(word));
+        }
+    }
+    EXPECT_TRUE(cpp.keywordColored.findIn("  int(x) = y + z;", 2, 3));
+    EXPECT_FALSE(cpp.keywordColored.findIn("  int(x) = y + z;", 2, 0));
+}
+
+// The quick answer for a lone operator byte is the longest match at every pair of bytes, or no answer.
+TEST(WordTablesTest, ALoneOperatorByteIsTheLongestMatch)
+{
+    Settings settings;
+    const CSharpHighlight csharp(&settings);
+    const JavaHighlight java(&settings);
+    const TsxHighlight tsx(&settings);
+    for (const auto& [name, operators] : { std::pair<const char*, const OperatorMap*> { "C#", &csharp.operators },
+                                           { "Java", &java.operators }, { "TSX", &tsx.operators } }) {
+        size_t answered = 0;
+        for (int first = 0; first < 256; ++first) {
+            for (int second = 0; second < 256; ++second) {
+                const int32_t* kind = operators->alone(char(first), char(second));
+                if (!kind)
+                    continue;
+                ++answered;
+                const std::string text { char(first), char(second), '=', '=' };
+                size_t length = 0;
+                const int32_t* longest = operators->longestPrefix(text, 0, 4, length);
+                ASSERT_TRUE(longest) << name << " " << first << " " << second;
+                EXPECT_EQ(length, 1u) << name << " " << first << " " << second;
+                EXPECT_EQ(*longest, *kind) << name << " " << first << " " << second;
+            }
+        }
+        // '~' never starts a longer operator, '=' before a space is alone, '=' before '=' is not.
+        EXPECT_TRUE(operators->alone('~', 'x')) << name;
+        EXPECT_TRUE(operators->alone('=', ' ')) << name;
+        EXPECT_FALSE(operators->alone('=', '=')) << name;
+        EXPECT_FALSE(operators->alone('a', ' ')) << name;
+        EXPECT_GT(answered, 0u) << name;
+    }
+}
+
 } // namespace
 } // namespace Kav

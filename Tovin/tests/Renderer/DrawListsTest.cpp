@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -232,6 +233,99 @@ TEST_F(DrawListsTest, StaticRunsFileAsLoneInstancesDo)
     EXPECT_EQ(partial.Cascades[2].Indices.size(), whole);
     EXPECT_EQ(full.StaticShadow.at(key).InstanceCount, whole + 1);
     EXPECT_EQ(full.GetDroppedInstanceCount(), 1u);
+}
+
+namespace {
+
+std::vector<std::pair<DrawKey, uint32_t>> InstanceCounts(const DrawList<StaticDrawEntry>& list)
+{
+    std::vector<std::pair<DrawKey, uint32_t>> counts;
+    for (const auto& [key, entry] : list)
+        counts.emplace_back(key, entry.InstanceCount);
+    return counts;
+}
+
+// Everything the upload and the passes read of the lists, compared.
+void ExpectSameFiling(const SceneDrawLists& block, const SceneDrawLists& single)
+{
+    ASSERT_EQ(block.Transforms.size(), single.Transforms.size());
+    EXPECT_EQ(std::memcmp(block.Transforms.data(), single.Transforms.data(), block.Transforms.size() * sizeof(InstanceTransform)), 0);
+    ASSERT_EQ(block.InstanceLists.size(), single.InstanceLists.size());
+    for (const auto& [key, list] : single.InstanceLists)
+        EXPECT_EQ(block.InstanceLists.at(key).Indices, list.Indices);
+    ASSERT_EQ(block.ShadowLists.size(), single.ShadowLists.size());
+    for (const auto& [key, lists] : single.ShadowLists) {
+        for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+            EXPECT_EQ(block.ShadowLists.at(key).Cascades[c].Indices, lists.Cascades[c].Indices) << c;
+        for (uint32_t s = 0; s < MaxSpotShadows; s++)
+            EXPECT_EQ(block.ShadowLists.at(key).Spots[s].Indices, lists.Spots[s].Indices) << s;
+    }
+    EXPECT_EQ(InstanceCounts(block.StaticOpaque), InstanceCounts(single.StaticOpaque));
+    EXPECT_EQ(InstanceCounts(block.StaticTransparent), InstanceCounts(single.StaticTransparent));
+    EXPECT_EQ(InstanceCounts(block.StaticShadow), InstanceCounts(single.StaticShadow));
+    EXPECT_EQ(block.CountCameraDraws().Draws, single.CountCameraDraws().Draws);
+    EXPECT_EQ(block.CountCameraDraws().Instances, single.CountCameraDraws().Instances);
+    EXPECT_EQ(block.GetDroppedInstanceCount(), single.GetDroppedInstanceCount());
+}
+
+} // namespace
+
+// Held instances of one key file what they would have filed one at a time: records found part way through,
+// runs broken by spot casters, masks a material that casts no shadow ignores, and either buffer filling in the
+// middle of the block. Both lists first take the same lone instances.
+TEST_F(DrawListsTest, HeldStaticInstancesFileAsTheyWouldOneAtATime)
+{
+    const DrawKey key{MeshA, 7, 0, false}, other{MeshB, 7, 0, false};
+    StaticDrawEntry fields;
+    fields.MaterialTable = Ref<MaterialTable>::Create();
+    const CullAnswer culled{false, {0b1011, 0}}, bare{true, {0, 0}};
+    struct Case {
+        const char* Name;
+        SubmeshMaterial Material;
+        std::vector<std::pair<DrawKey, CullAnswer>> Before; // filed one at a time into both lists
+        uint32_t FillerInstances = 0;                       // culled, casting nowhere, of another key, first
+        std::vector<CullAnswer> Block;
+    };
+    const Case cases[] = {
+        {"records found part way", Plain, {{other, bare}}, 0,
+         {culled, {true, {0b1011, 0}}, {true, {0b0001, 0}}, {false, {0, 0}}, {true, {0b1111, 0}}, culled}},
+        {"continues an earlier run", Plain, {{key, {true, {0b0010, 0}}}}, 0, {{true, {0b0011, 0}}, culled, bare}},
+        {"spot casters", Plain, {}, 0, {{true, {0b0001, 0}}, {true, {0b0001, 0b10}}, {true, {0b0011, 0}}, {true, {0, 0b1}}}},
+        {"casts no shadow", NoShadow, {}, 0, {{true, {0b1111, 0b1}}, culled, bare}},
+        {"transparent", {9, true, true}, {}, 0, {bare, {true, {0b0100, 0}}, culled}},
+        {"transforms fill", Plain, {}, MaxInstanceTransforms - 2, {bare, {true, {0b0001, 0}}, bare, culled}},
+        {"object indexes fill", Plain, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<CullAnswer> answers = c.Block;
+        SceneDrawLists block, single;
+        uint32_t filler = c.FillerInstances;
+        if (answers.empty()) {
+            // Camera indices and three cascades each, up to the room, then past it.
+            filler = 0;
+            answers.assign((MaxObjectIndexes - 1) / 4 + 2, CullAnswer{true, {0b0111, 0}});
+        }
+        for (SceneDrawLists* lists : {&block, &single}) {
+            for (uint32_t i = 0; i < filler; i++)
+                lists->AddStaticInstance(other, fields, NoShadow, InstanceTransform(), false, {});
+            for (const auto& [k, answer] : c.Before)
+                lists->AddStaticInstance(k, fields, c.Material, InstanceTransform(), answer.Visible, answer.Masks);
+        }
+        // Held as the renderer holds them: an instance without a slot files the held ones and then itself.
+        size_t held = 0;
+        for (size_t i = 0; i < answers.size(); i++) {
+            const InstanceTransform rows = InstanceTransform::FromMatrix(Translated(float(i)));
+            single.AddStaticInstance(key, fields, c.Material, rows, answers[i].Visible, answers[i].Masks);
+            if (block.HoldStaticTransform(rows))
+                continue;
+            block.FileHeldStatic(key, fields, c.Material, std::span(answers).subspan(held, i - held));
+            block.AddStaticInstance(key, fields, c.Material, rows, answers[i].Visible, answers[i].Masks);
+            held = i + 1;
+        }
+        block.FileHeldStatic(key, fields, c.Material, std::span(answers).subspan(held));
+        ExpectSameFiling(block, single);
+    }
 }
 
 TEST_F(DrawListsTest, OverfullFramesAreClampedWithOneWarningPerKind)

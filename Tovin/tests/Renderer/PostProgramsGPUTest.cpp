@@ -333,7 +333,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
     rhi::TextureHandle source = Upload(rhi::Format::R32_FLOAT, size, size, depth.data());
     rhi::TextureHandle working = MakeTexture(rhi::Format::R32_FLOAT, size, size, "GTAO-PreFilteredDepths", false, true, 5);
     rhi::TextureHandle hilbert = Upload(rhi::Format::R16_UINT, 64, 64, lut.data());
-    rhi::TextureHandle normalImage = Upload(rhi::Format::RGBA16_FLOAT, size, size, Rgba16(normals).data());
+    rhi::TextureHandle normalImage = Upload(rhi::Format::RGBA16_FLOAT, size, size, Rgba16(normals).data(), 1, true);
     rhi::TextureHandle ao = MakeTexture(rhi::Format::R8_UINT, size, size, "GTAO", false, true);
     rhi::TextureHandle edges = MakeTexture(rhi::Format::R8_UNORM, size, size, "GTAO-Edges", false, true);
     rhi::SamplerHandle point = m_Device->createSampler(rhi::SamplerDesc().setAllFilters(false));
@@ -378,7 +378,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
                  .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
                  .addItem(rhi::BindingSetItem::Texture_SRV(16, working))
                  .addItem(rhi::BindingSetItem::Texture_SRV(17, hilbert))
-                 .addItem(rhi::BindingSetItem::Texture_SRV(18, normalImage))
+                 .addItem(rhi::BindingSetItem::Texture_UAV(18, normalImage))
                  .addItem(rhi::BindingSetItem::Texture_UAV(19, ao))
                  .addItem(rhi::BindingSetItem::Texture_UAV(20, edges))
                  .addItem(rhi::BindingSetItem::Sampler(21, point)),
@@ -401,7 +401,8 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
 
 // One denoise pass over a 70 x 37 term and edges image of arbitrary bytes (sizes that fill neither the blocks an
 // invocation slides over nor the groups) against the 3 x 3 edge-weighted blur worked out here: every pixel, the
-// image's borders and the places where one invocation's block meets the next, within one step of the byte.
+// image's borders and the places where one invocation's block meets the next, within one step of the byte. Both
+// term formats: RED8UI, and RED32UI (bent normals), whose term is the low byte under arbitrary upper bits.
 TEST_F(PostProgramsGPUTest, DenoiseBlursEachPixelByItsOwnNeighbourhood)
 {
     const int w = 70, h = 37;
@@ -419,50 +420,67 @@ TEST_F(PostProgramsGPUTest, DenoiseBlursEachPixelByItsOwnNeighbourhood)
             return 0.0f;
         return float((edges[y * w + x] >> (6 - 2 * side)) & 3u) / 3.0f;
     };
-    for (const uint32_t finalPass : { 0u, 1u }) {
-        SCOPED_TRACE(testing::Message() << "final pass " << finalPass);
-        const struct {
-            float DenoiseBlurBeta;
-            uint32_t HalfRes, FinalPass;
-        } params { 1.2f, 0, finalPass };
-        static_assert(sizeof(params) == 12);
-        const ScreenBlock screen = ComputeScreenBlock(w, h);
-        rhi::BufferDesc desc;
-        desc.byteSize = sizeof(screen);
-        desc.debugName = "ScreenData";
-        desc.isConstantBuffer = true;
-        rhi::BufferHandle screenBuffer = m_Device->createBuffer(desc);
-        Run([&](rhi::ICommandList* list) { list->writeBuffer(screenBuffer, &screen, sizeof(screen)); });
-        rhi::TextureHandle edgeImage = Upload(rhi::Format::R8_UNORM, w, h, edges.data());
-        rhi::TextureHandle termImage = Upload(rhi::Format::R8_UINT, w, h, terms.data());
-        rhi::TextureHandle output = MakeTexture(rhi::Format::R8_UINT, w, h, "GTAO-Denoise", false, true);
-        Dispatch("Resources/Shaders/PostProcessing/GTAO-Denoise.glsl", 1,
-                 rhi::BindingSetDesc()
-                     .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
-                     .addItem(rhi::BindingSetItem::Texture_SRV(16, edgeImage))
-                     .addItem(rhi::BindingSetItem::Texture_SRV(17, termImage))
-                     .addItem(rhi::BindingSetItem::Texture_UAV(18, output)),
-                 &params, sizeof(params), { (w + 63) / 64, (h + 31) / 32 });
-        const std::vector<uint8_t> result = Texels<uint8_t>(output, 0, w, h, 1);
-        const float beta = finalPass ? 1.2f : 1.2f / 5.0f;
-        int mismatches = 0;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                const float l = edge(x, y, 0) * edge(x - 1, y, 1), r = edge(x, y, 1) * edge(x + 1, y, 0);
-                const float t = edge(x, y, 2) * edge(x, y - 1, 3), b = edge(x, y, 3) * edge(x, y + 1, 2);
-                const float weights[8] = { l, r, t, b, 0.425f * l * t, 0.425f * r * t, 0.425f * l * b, 0.425f * r * b };
-                const float neighbours[8] = { term(x - 1, y),     term(x + 1, y),     term(x, y - 1),     term(x, y + 1),
-                                              term(x - 1, y - 1), term(x + 1, y - 1), term(x - 1, y + 1), term(x + 1, y + 1) };
-                float sum = term(x, y) * beta, weight = beta;
-                for (int n = 0; n < 8; n++) {
-                    sum += neighbours[n] * weights[n];
-                    weight += weights[n];
+    const struct {
+        const char* Program;
+        rhi::Format Format;
+    } programs[] = { { "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl", rhi::Format::R8_UINT },
+                     { "Resources/Shaders/PostProcessing/GTAO-Denoise-BentNormals.glsl", rhi::Format::R32_UINT } };
+    std::vector<uint32_t> wideTerms(w * h);
+    for (int i = 0; i < w * h; i++)
+        wideTerms[i] = terms[i] | next() << 8 | next() << 16 | next() << 24;
+    for (const auto& program : programs) {
+        for (const uint32_t finalPass : { 0u, 1u }) {
+            SCOPED_TRACE(testing::Message() << program.Program << ", final pass " << finalPass);
+            const bool wide = program.Format == rhi::Format::R32_UINT;
+            const struct {
+                float DenoiseBlurBeta;
+                uint32_t HalfRes, FinalPass;
+            } params { 1.2f, 0, finalPass };
+            static_assert(sizeof(params) == 12);
+            const ScreenBlock screen = ComputeScreenBlock(w, h);
+            rhi::BufferDesc desc;
+            desc.byteSize = sizeof(screen);
+            desc.debugName = "ScreenData";
+            desc.isConstantBuffer = true;
+            rhi::BufferHandle screenBuffer = m_Device->createBuffer(desc);
+            Run([&](rhi::ICommandList* list) { list->writeBuffer(screenBuffer, &screen, sizeof(screen)); });
+            rhi::TextureHandle edgeImage = Upload(rhi::Format::R8_UNORM, w, h, edges.data(), 1, true);
+            rhi::TextureHandle termImage =
+                Upload(program.Format, w, h, wide ? static_cast<const void*>(wideTerms.data()) : terms.data(), 1, true);
+            rhi::TextureHandle output = MakeTexture(program.Format, w, h, "GTAO-Denoise", false, true);
+            Dispatch(program.Program, 1,
+                     rhi::BindingSetDesc()
+                         .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
+                         .addItem(rhi::BindingSetItem::Texture_UAV(16, edgeImage))
+                         .addItem(rhi::BindingSetItem::Texture_UAV(17, termImage))
+                         .addItem(rhi::BindingSetItem::Texture_UAV(18, output)),
+                     &params, sizeof(params), { (w + 63) / 64, (h + 31) / 32 });
+            std::vector<uint32_t> result;
+            if (wide)
+                result = Texels<uint32_t>(output, 0, w, h, 1);
+            else
+                for (const uint8_t byte : Texels<uint8_t>(output, 0, w, h, 1))
+                    result.push_back(byte);
+            const float beta = finalPass ? 1.2f : 1.2f / 5.0f;
+            int mismatches = 0;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    const float l = edge(x, y, 0) * edge(x - 1, y, 1), r = edge(x, y, 1) * edge(x + 1, y, 0);
+                    const float t = edge(x, y, 2) * edge(x, y - 1, 3), b = edge(x, y, 3) * edge(x, y + 1, 2);
+                    const float weights[8] = { l, r, t, b, 0.425f * l * t, 0.425f * r * t, 0.425f * l * b, 0.425f * r * b };
+                    const float neighbours[8] = { term(x - 1, y),     term(x + 1, y),     term(x, y - 1),     term(x, y + 1),
+                                                  term(x - 1, y - 1), term(x + 1, y - 1), term(x - 1, y + 1), term(x + 1, y + 1) };
+                    float sum = term(x, y) * beta, weight = beta;
+                    for (int n = 0; n < 8; n++) {
+                        sum += neighbours[n] * weights[n];
+                        weight += weights[n];
+                    }
+                    const int expected = int(std::clamp(sum / weight / 1.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
+                    if (std::abs(int(result[y * w + x]) - expected) > 1 && mismatches++ < 10)
+                        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(result[y * w + x]) << " instead of " << expected;
                 }
-                const int expected = int(std::clamp(sum / weight / 1.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
-                if (std::abs(int(result[y * w + x]) - expected) > 1 && mismatches++ < 10)
-                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(result[y * w + x]) << " instead of " << expected;
-            }
-        EXPECT_EQ(mismatches, 0);
+            EXPECT_EQ(mismatches, 0);
+        }
     }
 }
 

@@ -54,6 +54,28 @@ TEST_F(SceneFixtureOnLavapipe, WithoutSunlightTheShadowIsGone)
         EXPECT_NEAR(lit[c], shadowed[c], 3.0f) << "channel " << c;
 }
 
+// The shadow maps clear only what the last frame's casters reached: once the crate has moved, its old shadow
+// is gone and the frame is the one a new renderer draws of the moved scene. Without ambient occlusion: after
+// another test in the process, its noise on the ground differs between the two renderers' frames.
+TEST_F(SceneFixtureOnLavapipe, AMovedCrateLeavesNoShadowWhereItStood)
+{
+    m_Renderer->GetOptions().EnableGTAO = false;
+    Render();
+    for (auto entity : m_Scene->GetAllEntitiesWith<StaticMeshComponent>()) {
+        TransformComponent& transform = Entity(entity, m_Scene.Raw()).GetComponent<TransformComponent>();
+        if (transform.Translation.y == 1.0f)
+            transform.Translation = {2.5f, 1.0f, -2.0f};
+    }
+    const std::vector<glm::u8vec4> moved = Render();
+    const glm::vec3 lit = Region(moved, Project({-2.5f, 0.5f, 2.0f}));
+    const glm::vec3 left = Region(moved, Project({-0.85f, 0.5f, -0.2f}));
+    EXPECT_GT(Mean(left), 0.8f * Mean(lit)) << "the ground where the crate's shadow was";
+
+    CreateRenderer(FixtureSpecification());
+    m_Renderer->GetOptions().EnableGTAO = false;
+    EXPECT_EQ(Render(), moved);
+}
+
 // The 2D items go over the composite: a blue sprite before the crate shows, the ground beside it keeps its
 // green.
 TEST_F(SceneFixtureOnLavapipe, ASpriteInFrontOfTheCrateShowsOverTheComposite)

@@ -336,3 +336,40 @@ TEST_F(SceneRendererFrameTest, StaticSubmissionsReadTheirMaterialTablesAsTheyAre
     EXPECT_EQ(lists.StaticOpaque.at(ownKey).MaterialTable, nullptr);
     Flush();
 }
+
+// A run of one mesh's static submissions waits to be filed, but whatever comes between them (a dynamic mesh,
+// a read of the lists, an edit of the mesh's own table) sees and keeps the order of submission.
+TEST_F(SceneRendererFrameTest, StaticRunsKeepTheirPlaceAmongOtherSubmissions)
+{
+    Ref<MeshSource> source;
+    const Ref<Mesh> dynamic = DynamicBox(source);
+    const AssetHandle ownMaterial = m_Box->GetMaterials()->GetMaterial(0);
+    Ref<MaterialAsset> other = Ref<MaterialAsset>::Create();
+    const AssetHandle otherMaterial = AssetManager::AddMemoryOnlyAsset(other);
+    const DrawKey ownKey{m_Box->Handle, ownMaterial, 0, false}, otherKey{m_Box->Handle, otherMaterial, 0, false};
+    const DrawKey dynamicKey{dynamic->Handle, dynamic->GetMaterials()->GetMaterial(0), 0, false};
+
+    m_Renderer->BeginScene(m_Camera);
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(1.0f));
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(2.0f));
+    m_Renderer->SubmitMesh(dynamic, source, 0, nullptr, At(0.0f), {});
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(-1.0f));
+    EXPECT_EQ(m_Renderer->GetDrawLists().InstanceLists.at(ownKey).Indices, (std::vector<uint32_t>{0, 1, 3}));
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(0.0f, 0.0f, 500.0f)); // behind the camera
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(-2.0f));
+    m_Box->GetMaterials()->SetMaterial(0, otherMaterial);
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(3.0f));
+    m_Box->GetMaterials()->SetMaterial(0, ownMaterial);
+
+    const SceneDrawLists& lists = m_Renderer->GetDrawLists();
+    ASSERT_EQ(lists.Transforms.size(), 7u);
+    EXPECT_EQ(lists.Transforms[4].Rows[2].w, 500.0f);
+    EXPECT_EQ(lists.Transforms[5].Rows[0].w, -2.0f);
+    EXPECT_EQ(lists.InstanceLists.at(ownKey).Indices, (std::vector<uint32_t>{0, 1, 3, 5}));
+    EXPECT_EQ(lists.InstanceLists.at(otherKey).Indices, (std::vector<uint32_t>{6}));
+    EXPECT_EQ(lists.InstanceLists.at(dynamicKey).Indices, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(lists.StaticOpaque.at(ownKey).InstanceCount, 4u);
+    EXPECT_EQ(lists.StaticShadow.at(ownKey).InstanceCount, 5u) << "the culled instance still casts";
+    Flush();
+    EXPECT_EQ(m_Renderer->GetStatistics().InstanceCount, 6u);
+}

@@ -140,7 +140,9 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
     for (const char* program : { "LightCulling.glsl", "HZB.glsl", "Pre-Integration.glsl", "PostProcessing/Pre-Convolution.glsl",
                                  "PostProcessing/SSR.glsl", "PostProcessing/Bloom.glsl", "PostProcessing/BloomBlur.glsl",
                                  "PostProcessing/BloomUpsample.glsl", "PostProcessing/GTAO-PrefilterDepths.glsl",
-                                 "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-Denoise.glsl", "PostProcessing/SMAA-EdgeDetection.glsl",
+                                 "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-HalfRes.glsl", "PostProcessing/GTAO-Denoise.glsl",
+                                 "PostProcessing/GTAO-Denoise-BentNormals.glsl",
+                                 "PostProcessing/SMAA-EdgeDetection.glsl",
                                  "PostProcessing/SMAA-BlendAndResolve.glsl" }) {
         SCOPED_TRACE(program);
         Ref<VulkanShader> shader = Load(std::string("Resources/Shaders/") + program);

@@ -123,11 +123,17 @@ const std::vector<Program>& ScenePrograms()
         { "Resources/Shaders/JumpFlood_Composite.glsl", {}, { { "u_Texture", 'T' } }, {}, 0 },
         { "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", {}, {}, { { "u_SourceDepth", 'T' }, { "o_WorkingDepth", 'S' } }, 28 },
         { "Resources/Shaders/PostProcessing/GTAO.hlsl", { "Camera", "ScreenData" },
-          { { "u_WorkingDepth", 'T' }, { "u_HilbertLut", 'T' }, { "u_ViewNormal", 'T' }, { "o_AOwBentNormals", 'S' }, { "o_Edges", 'S' },
+          { { "u_WorkingDepth", 'T' }, { "u_HilbertLut", 'T' }, { "u_ViewNormal", 'S' }, { "o_AOwBentNormals", 'S' }, { "o_Edges", 'S' },
+            { "u_samplerPointClamp", 'P' } },
+          {}, 80 },
+        { "Resources/Shaders/PostProcessing/GTAO-HalfRes.glsl", { "Camera", "ScreenData" },
+          { { "u_WorkingDepth", 'T' }, { "u_HilbertLut", 'T' }, { "u_ViewNormal", 'S' }, { "o_AOwBentNormals", 'S' }, { "o_Edges", 'S' },
             { "u_samplerPointClamp", 'P' } },
           {}, 80 },
         { "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl", { "ScreenData" },
-          { { "u_Edges", 'T' }, { "u_AOTerm", 'T' }, { "o_AOTerm", 'S' } }, {}, 12 },
+          { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
+        { "Resources/Shaders/PostProcessing/GTAO-Denoise-BentNormals.glsl", { "ScreenData" },
+          { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
         { "Resources/Shaders/PostProcessing/AO-Composite.glsl", {}, { { "u_GTAOTex", 'T' } }, {}, 0 },
         { "Resources/Shaders/PostProcessing/AO-Composite-HalfRes.glsl", { "Camera", "ScreenData" },
           { { "u_GTAOTex", 'T' }, { "u_WorkingDepth", 'T' } }, {}, 8 },
@@ -177,7 +183,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 41u);
+    ASSERT_EQ(ScenePrograms().size(), 43u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

@@ -260,17 +260,22 @@ TEST_F(SceneRendererSetupTest, AFrameRecordsThePassesInOrder)
 {
     Ref<SceneRenderer> renderer = CreateReadySceneRenderer(); // 320 x 180: 21 x 12 light tiles
     LogCapture log;
-    Frame(*renderer);
+    // Without a shadow-casting light or spot candidates the shadow targets are only cleared, once: later
+    // frames draw nothing into them and find them clear.
+    const std::string first = Frame(*renderer);
+    for (const char* clear : {"clearDepthStencilTexture 'ShadowCascades' mips 0+1 slices 0+1 depth 1",
+                              "clearDepthStencilTexture 'ShadowCascades' mips 0+1 slices 1+1 depth 1",
+                              "beginMarker \"SpotShadowMap\"\nclearDepthStencilTexture 'SpotShadowAtlas'"})
+        EXPECT_NE(first.find(clear), std::string::npos) << clear << " in\n" << first;
     const std::string trace = Frame(*renderer);
+    EXPECT_EQ(trace.find("'ShadowCascades'"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("'SpotShadowAtlas'"), std::string::npos) << trace;
     EXPECT_FALSE(log.Contains("not found")) << "the flush sets only inputs its programs declare:\n" << log.Text();
-    // Without a shadow-casting light or spot candidates the shadow targets are only cleared.
     const std::vector<std::string> order = {
         "beginMarker \"PreDepth\"\nclearDepthStencilTexture 'PreDepth-Opaque-DepthAttachment0'",
         "beginMarker \"SceneComposite\"\nclearTextureFloat 'SceneComposite-ColorAttachment0'",
         "beginMarker \"DirShadowMapPass\"",
-        "clearDepthStencilTexture 'ShadowCascades' mips 0+1 slices 0+1 depth 1",
-        "clearDepthStencilTexture 'ShadowCascades' mips 0+1 slices 1+1 depth 1",
-        "beginMarker \"SpotShadowMap\"\nclearDepthStencilTexture 'SpotShadowAtlas'",
+        "beginMarker \"SpotShadowMap\"",
         "beginMarker \"DepthPrePass\"",
         "beginMarker \"LightCullingPass\"",
         "dispatch 3 12 1", // 21 x 12 tiles, eight a group

@@ -91,6 +91,32 @@ TEST(StaticCullCacheTest, EveryAnswerIsTheOneTheTestsGive)
     }
 }
 
+// With room to number two boxes, three boxes that take turns make the numbers start again within a frame:
+// a place kept under an old number is never taken for a new one, and every answer is still the tested one.
+TEST(StaticCullCacheTest, NumbersThatStartAgainKeepNoOldAnswer)
+{
+    Volumes volumes;
+    const glm::vec4 camera = {-1.0f, 0.0f, 0.0f, 5.0f};
+    volumes.Camera = PackedPlanes::Pack(&camera, 1);
+    const CullVolumes cull = volumes.Get();
+    const BoxSphere boxes[] = {BoxSphere::Of(glm::vec3(-0.5f), glm::vec3(0.5f)), BoxSphere::Of(glm::vec3(-3.0f), glm::vec3(3.0f)),
+                               BoxSphere::Of(glm::vec3(-6.0f), glm::vec3(6.0f))};
+    StaticCullCache cache(2);
+    for (int frame = 0; frame < 4; frame++) {
+        cache.BeginFrame(cull);
+        for (int i = 0; i < 6; i++) {
+            // The same place sees another box each frame; one position, so only the box decides.
+            const BoxSphere& box = boxes[(i + frame) % 3];
+            const glm::mat4 world = At(7.0f);
+            const StaticCullCache::Answer expected = Tested(world, box, true, cull);
+            const StaticCullCache::Answer& answer = cache.Cull(world, box, true, cull);
+            EXPECT_EQ(answer.Visible, expected.Visible) << "frame " << frame << " instance " << i;
+            EXPECT_EQ(answer.Masks, expected.Masks) << "frame " << frame << " instance " << i;
+        }
+        cache.EndFrame();
+    }
+}
+
 // Culling off: every instance is visible and casts into every volume, kept or not.
 TEST(StaticCullCacheTest, CullingOffHoldsEverything)
 {

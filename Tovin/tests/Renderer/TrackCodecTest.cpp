@@ -23,7 +23,7 @@ struct BufferDeleter {
             GetAnimationAllocator().Deallocate(tracks, tracks->TotalSize);
     }
 };
-using Buffer = std::unique_ptr<CompressedTracks, BufferDeleter>;
+using TracksBuffer = std::unique_ptr<CompressedTracks, BufferDeleter>;
 
 TransformSample Smooth(uint32_t track, uint32_t k)
 {
@@ -47,11 +47,11 @@ std::vector<TransformTrack> SmoothTracks(uint32_t trackCount, uint32_t samples)
     return tracks;
 }
 
-Buffer Compress(const std::vector<TransformTrack>& tracks, float rate = 30.0f)
+TracksBuffer Compress(const std::vector<TransformTrack>& tracks, float rate = 30.0f)
 {
     CompressionResult result = CompressTransformTracks(tracks, {rate});
     EXPECT_EQ(result.Error, "");
-    return Buffer(result.Tracks);
+    return TracksBuffer(result.Tracks);
 }
 
 struct Collect : TrackWriter {
@@ -83,7 +83,7 @@ float ShellError(const TransformSample& a, const TransformSample& b, float shell
 TEST(TrackCodecTest, RoundTripsSmoothMotionWithinThePrecision)
 {
     const std::vector<TransformTrack> tracks = SmoothTracks(3, 30);
-    Buffer buffer = Compress(tracks);
+    TracksBuffer buffer = Compress(tracks);
     ASSERT_TRUE(buffer);
     DecompressionContext context;
     ASSERT_TRUE(context.Initialize(buffer.get()));
@@ -112,7 +112,7 @@ TEST(TrackCodecTest, SeeksByInterpolatingTheNearestSamples)
     tracks[0].Samples[0].Rotation = glm::quat(1, 0, 0, 0);
     tracks[0].Samples[1].Rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
     tracks[0].Samples[2].Rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    Buffer buffer = Compress(tracks, 2.0f); // 0, 0.5 and 1 s
+    TracksBuffer buffer = Compress(tracks, 2.0f); // 0, 0.5 and 1 s
     DecompressionContext context;
     ASSERT_TRUE(context.Initialize(buffer.get()));
 
@@ -144,7 +144,7 @@ TEST(TrackCodecTest, StoresBindPoseAndConstantChannelsSmallerAndEqualInputGivesE
         s = still[0].DefaultValue; // the bind pose: all three channels default
     for (TransformSample& s : still[1].Samples)
         s = still[1].Samples[0]; // constant
-    Buffer a = Compress(animated), b = Compress(still), c = Compress(still);
+    TracksBuffer a = Compress(animated), b = Compress(still), c = Compress(still);
     EXPECT_LT(b->TotalSize + 600, a->TotalSize);
     ASSERT_EQ(b->TotalSize, c->TotalSize);
     EXPECT_EQ(std::memcmp(b.get(), c.get(), b->TotalSize), 0);
@@ -187,7 +187,7 @@ TEST(TrackCodecTest, RefusesInvalidInput)
 
 TEST(TrackCodecTest, InitializeRefusesDamagedOrForeignBuffers)
 {
-    Buffer original = Compress(SmoothTracks(2, 8));
+    TracksBuffer original = Compress(SmoothTracks(2, 8));
     const uint32_t size = original->TotalSize;
     struct Case {
         const char* Name;
@@ -201,7 +201,7 @@ TEST(TrackCodecTest, InitializeRefusesDamagedOrForeignBuffers)
         {"track count", [](uint8_t* b) { b[16 + 8] = 0xFF; b[16 + 9] = 0xFF; }},
     };
     for (const Case& c : cases) {
-        Buffer copy(static_cast<CompressedTracks*>(GetAnimationAllocator().Allocate(size, 16)));
+        TracksBuffer copy(static_cast<CompressedTracks*>(GetAnimationAllocator().Allocate(size, 16)));
         std::memcpy(copy.get(), original.get(), size);
         c.Damage(reinterpret_cast<uint8_t*>(copy.get()));
         DecompressionContext context;
@@ -217,7 +217,7 @@ TEST(TrackCodecTest, InitializeRefusesDamagedOrForeignBuffers)
     EXPECT_FALSE(context.Initialize(nullptr));
 
     // A header that passes every check over a payload of another codec: refused, said once.
-    Buffer foreign(static_cast<CompressedTracks*>(GetAnimationAllocator().Allocate(64, 16)));
+    TracksBuffer foreign(static_cast<CompressedTracks*>(GetAnimationAllocator().Allocate(64, 16)));
     std::memcpy(foreign.get(), original.get(), 16);
     std::memset(reinterpret_cast<uint8_t*>(foreign.get()) + 16, 0x7A, 48);
     foreign->TotalSize = 64;

@@ -22,6 +22,7 @@ tovin_test_label(asan
   AnimationTest.cpp
   DescriptorSetManagerTest.cpp
   FontTest.cpp
+  FramePngTest.cpp
   MaterialTest.cpp
   MeshFactoryTest.cpp
   MeshSourcePackTest.cpp

@@ -59,16 +59,28 @@ void PresentClearedFrames(DeviceManager& manager, const std::filesystem::path& d
 
 uint32_t ClearedFramePixel(uint32_t i) { return 0xFF000000u | ((255u - i) << 8) | i; }
 
+DecodedPng DecodePng(const std::filesystem::path& file)
+{
+    DecodedPng image;
+    int channels = 0;
+    stbi_uc* bytes = stbi_load(file.string().c_str(), &image.Width, &image.Height, &channels, 4);
+    if (!bytes) {
+        image.Width = image.Height = 0;
+        return image;
+    }
+    image.Rgba.assign(bytes, bytes + size_t(image.Width) * image.Height * 4);
+    stbi_image_free(bytes);
+    return image;
+}
+
 void ExpectCapturedFrame(const std::filesystem::path& file, uint32_t pixel)
 {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* bytes = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(bytes, nullptr) << file;
-    std::vector<uint32_t> pixels(size_t(width) * height);
-    std::memcpy(pixels.data(), bytes, pixels.size() * 4);
-    stbi_image_free(bytes);
-    ASSERT_EQ(width, 8) << file;
-    ASSERT_EQ(height, 4) << file;
+    const DecodedPng image = DecodePng(file);
+    ASSERT_NE(image.Width, 0) << file;
+    ASSERT_EQ(image.Width, 8) << file;
+    ASSERT_EQ(image.Height, 4) << file;
+    std::vector<uint32_t> pixels(size_t(image.Width) * image.Height);
+    std::memcpy(pixels.data(), image.Rgba.data(), pixels.size() * 4);
     for (uint32_t value : pixels)
         ASSERT_EQ(value, pixel) << file;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "Tovin/RHI/States.h"
 
@@ -21,6 +22,14 @@ void PresentCapturedFrames(DeviceManager& manager, const std::filesystem::path& 
 void PresentClearedFrames(DeviceManager& manager, const std::filesystem::path& directory, uint32_t count);
 // What frame i of PresentClearedFrames shows when captured (0xAABBGGRR).
 uint32_t ClearedFramePixel(uint32_t i);
+
+// A PNG file's pixels as tight RGBA8 rows, read by the tests' own decoder; Width 0 when it cannot be read.
+struct DecodedPng {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Rgba;
+};
+DecodedPng DecodePng(const std::filesystem::path& file);
 
 // Every pixel of the captured 8 x 4 PNG is `pixel` (0xAABBGGRR).
 void ExpectCapturedFrame(const std::filesystem::path& file, uint32_t pixel);

@@ -106,6 +106,8 @@ public:
     virtual void clearTextureFloat(ITexture* texture, TextureSubresourceSet subresources, const Color& color) = 0;
     virtual void clearDepthStencilTexture(ITexture* texture, TextureSubresourceSet subresources, bool clearDepth,
                                           float depth, bool clearStencil, uint8_t stencil) = 0;
+    // The depth of one mip and slice of a depth texture, inside the rectangle only (texels from the top-left).
+    virtual void clearDepthRect(ITexture* texture, TextureSubresourceSet subresources, const Rect& rect, float depth) = 0;
     // rowPitch 0 means tight rows; depthPitch 0 means tight slices.
     virtual void writeTexture(ITexture* dest, uint32_t arraySlice, uint32_t mipLevel, const void* data,
                               size_t rowPitch, size_t depthPitch = 0) = 0;

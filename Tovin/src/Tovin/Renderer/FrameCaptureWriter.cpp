@@ -4,7 +4,7 @@
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Thread.h"
-#include "Tovin/Renderer/ImageFiles.h"
+#include "Tovin/Renderer/FramePng.h"
 
 namespace Tovin {
 
@@ -70,10 +70,7 @@ void FrameCaptureWriter::Run()
         lock.unlock();
         m_Changed.notify_all();
 
-        const size_t pitch = size_t(frame.Width) * 4;
-        for (size_t i = 3; i < size_t(frame.Height) * pitch; i += 4)
-            frame.Pixels[i] = 255;
-        if (!ImageFiles::WritePng(frame.Path, frame.Width, frame.Height, frame.Pixels.data(), pitch))
+        if (!WriteFramePng(frame.Path, frame.Width, frame.Height, frame.Pixels.data(), size_t(frame.Width) * 4))
             TV_CORE_ERROR_TAG("Renderer", "Could not write the captured frame '{}'", frame.Path.string());
 
         lock.lock();

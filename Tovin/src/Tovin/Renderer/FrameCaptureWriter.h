@@ -10,14 +10,15 @@
 
 namespace Tovin {
 
-// Writes captured frames as PNGs on worker threads of its own, taken up in the order they were handed in, so
-// a frame's encoding does not hold back the thread that presents it (a full-size frame encodes in about the
-// time the CPU rasteriser draws one, so `workers` encode side by side). Each frame's bytes belong to the writer
-// from Write on; at most `maxQueued` frames wait, and Write blocks while that many do. The destructor waits
-// until every frame handed in is written.
+// Writes captured frames as PNGs (WriteFramePng) on worker threads of its own, taken up in the order they were
+// handed in, so a frame's encoding does not hold back the thread that presents it. A full-size frame encodes in
+// about a tenth of the time the CPU rasteriser draws one, so one worker keeps up; a second covers a frame whose
+// encoding the machine's load stretches. Each frame's bytes belong to the writer from Write on; at most
+// `maxQueued` frames wait, and Write blocks while that many do. The destructor waits until every frame handed in
+// is written.
 class FrameCaptureWriter {
 public:
-    explicit FrameCaptureWriter(uint32_t workers = 3, size_t maxQueued = 4);
+    explicit FrameCaptureWriter(uint32_t workers = 2, size_t maxQueued = 4);
     ~FrameCaptureWriter();
     FrameCaptureWriter(const FrameCaptureWriter&) = delete;
     FrameCaptureWriter& operator=(const FrameCaptureWriter&) = delete;

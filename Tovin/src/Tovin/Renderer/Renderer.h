@@ -39,9 +39,11 @@ class Sampler;
 struct SamplerSpecification;
 class Shader;
 class ShaderLibrary;
+class ShadowMapRegions;
 class SwapChain;
 class Texture2D;
 class TextureCube;
+struct TexelRect;
 class VertexBuffer;
 
 struct RendererCapabilities {
@@ -134,6 +136,10 @@ public:
     // frame index; draws replace entry 0 with their material's set.
     static void BeginRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<RenderPass>& renderPass,
                                 bool explicitClear = false);
+    // A depth-only pass that clears its depth inside the rectangle only (the whole layer as the target's own
+    // clear does, none when empty) and holds its draws to the scissor.
+    static void BeginDepthRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<RenderPass>& renderPass,
+                                     const TexelRect& clear, const TexelRect& scissor);
     // Onto the window's current swap-chain image; nothing when there is none. Null arguments are fatal.
     static void BeginSwapChainRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<Pipeline>& pipeline,
                                          bool explicitClear = false);
@@ -190,6 +196,9 @@ public:
     // are one image, named after whichever came first.
     static Ref<Image2D> GetSharedShadowCascadesImage(uint32_t size, uint32_t cascadeCount);
     static Ref<Image2D> GetSharedSpotShadowAtlas(uint32_t size);
+    // What each shared image's layers hold besides the cleared depth (one record per image).
+    static Ref<ShadowMapRegions> GetSharedShadowCascadesRegions(uint32_t size, uint32_t cascadeCount);
+    static Ref<ShadowMapRegions> GetSharedSpotShadowAtlasRegions(uint32_t size);
     // All zero without a Vulkan device.
     static GPUMemoryStats GetGPUMemoryStats();
 

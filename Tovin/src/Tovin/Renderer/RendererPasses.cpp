@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Tovin/Core/Log.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/RHI/Format.h"
@@ -11,6 +13,7 @@
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/RenderPass.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/ShadowMapRegions.h"
 #include "Tovin/Renderer/SwapChain.h"
 
 // The pass and compute commands. Bodies run on the render thread against the command buffer's state.
@@ -69,6 +72,45 @@ void Renderer::BeginRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, co
             return;
         }
         ClearAttachments(*commandBuffer->GetActiveCommandList(), *framebuffer, explicitClear);
+    });
+}
+
+void Renderer::BeginDepthRenderPass(const Ref<RenderCommandBuffer>& commandBuffer, const Ref<RenderPass>& renderPass,
+                                    const TexelRect& clear, const TexelRect& scissor)
+{
+    Submit([commandBuffer, renderPass, clear, scissor]() {
+        commandBuffer->RT_BeginDebugMarker(renderPass->GetSpecification().DebugName);
+        const Ref<Framebuffer>& framebuffer = renderPass->GetTargetFramebuffer();
+        rhi::GraphicsState& state = commandBuffer->GetGraphicsState();
+        state.framebuffer = framebuffer->GetHandle();
+        const uint32_t width = framebuffer->GetWidth(), height = framebuffer->GetHeight();
+        SetWholeTarget(state, width, height);
+        if (!scissor.Covers(std::max(width, height))) {
+            state.viewport.scissorRects.clear();
+            state.viewport.scissorRects.push_back(
+                { int32_t(scissor.MinX), int32_t(std::max(scissor.MinX, scissor.MaxX)), int32_t(scissor.MinY),
+                  int32_t(std::max(scissor.MinY, scissor.MaxY)) });
+        }
+        if (!framebuffer->GetHandle()) {
+            TV_CORE_ERROR("Null framebuffer handle!");
+            return;
+        }
+        const rhi::FramebufferDesc& desc = framebuffer->GetDescriptor();
+        const std::vector<FramebufferClearValue>& clearValues = framebuffer->GetClearValues();
+        if (clear.IsEmpty() || !desc.depthAttachment.texture || clearValues.empty())
+            return;
+        rhi::ICommandList& list = *commandBuffer->GetActiveCommandList();
+        const float depth = clearValues.back().DepthStencil.Depth;
+        if (clear.Covers(std::max(width, height))) {
+            const rhi::FormatInfo& format = rhi::GetFormatInfo(desc.depthAttachment.texture->getDesc().format);
+            list.clearDepthStencilTexture(desc.depthAttachment.texture, desc.depthAttachment.subresources, format.hasDepth,
+                                          depth, format.hasStencil, uint8_t(clearValues.back().DepthStencil.Stencil));
+            return;
+        }
+        list.clearDepthRect(desc.depthAttachment.texture, desc.depthAttachment.subresources,
+                            { int32_t(clear.MinX), int32_t(std::min(clear.MaxX, width)), int32_t(clear.MinY),
+                              int32_t(std::min(clear.MaxY, height)) },
+                            depth);
     });
 }
 

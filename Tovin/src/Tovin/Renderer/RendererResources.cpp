@@ -18,6 +18,7 @@
 #include "Tovin/Renderer/RendererConfig.h"
 #include "Tovin/Renderer/BuiltInShaders.h"
 #include "Tovin/Renderer/ShaderLibrary.h"
+#include "Tovin/Renderer/ShadowMapRegions.h"
 #include "Tovin/Renderer/SwapChain.h"
 #include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Renderer/TextureCube.h"
@@ -47,7 +48,11 @@ struct SharedObjects {
     std::shared_mutex SamplerMutex;
     std::unordered_map<SamplerSpecification, Ref<Sampler>, SamplerSpecificationHash> Samplers;
     std::mutex ShadowImageMutex;
-    std::map<std::pair<uint32_t, uint32_t>, Ref<Image2D>> ShadowImages; // by (size, layers)
+    struct ShadowImage {
+        Ref<Image2D> Image;
+        Ref<ShadowMapRegions> Regions;
+    };
+    std::map<std::pair<uint32_t, uint32_t>, ShadowImage> ShadowImages; // by (size, layers)
 
     void Clear()
     {
@@ -88,12 +93,13 @@ const char* VendorName(uint32_t vendorID)
     }
 }
 
-Ref<Image2D> SharedShadowImage(const char* name, uint32_t size, uint32_t layers)
+SharedObjects::ShadowImage& SharedShadowImage(const char* name, uint32_t size, uint32_t layers)
 {
     std::lock_guard lock(s_Shared.ShadowImageMutex);
-    Ref<Image2D>& image = s_Shared.ShadowImages[{ size, layers }];
-    if (image)
-        return image;
+    SharedObjects::ShadowImage& shared = s_Shared.ShadowImages[{ size, layers }];
+    if (shared.Image)
+        return shared;
+    Ref<Image2D>& image = shared.Image;
     ImageSpecification spec;
     spec.DebugName = name;
     spec.Format = ImageFormat::DEPTH32F;
@@ -104,7 +110,8 @@ Ref<Image2D> SharedShadowImage(const char* name, uint32_t size, uint32_t layers)
     image->Invalidate();
     if (layers > 1)
         image->CreatePerLayerImageViews();
-    return image;
+    shared.Regions = Ref<ShadowMapRegions>::Create(size, layers);
+    return shared;
 }
 
 Ref<Texture2D> MakeTexture(const char* name, uint32_t rgba, SamplerWrapMode wrap = SamplerWrapMode::Repeat)
@@ -311,10 +318,20 @@ Ref<Sampler> Renderer::GetShadowSampler()
 
 Ref<Image2D> Renderer::GetSharedShadowCascadesImage(uint32_t size, uint32_t cascadeCount)
 {
-    return SharedShadowImage("ShadowCascades", size, cascadeCount);
+    return SharedShadowImage("ShadowCascades", size, cascadeCount).Image;
 }
 
-Ref<Image2D> Renderer::GetSharedSpotShadowAtlas(uint32_t size) { return SharedShadowImage("SpotShadowAtlas", size, 1); }
+Ref<Image2D> Renderer::GetSharedSpotShadowAtlas(uint32_t size) { return SharedShadowImage("SpotShadowAtlas", size, 1).Image; }
+
+Ref<ShadowMapRegions> Renderer::GetSharedShadowCascadesRegions(uint32_t size, uint32_t cascadeCount)
+{
+    return SharedShadowImage("ShadowCascades", size, cascadeCount).Regions;
+}
+
+Ref<ShadowMapRegions> Renderer::GetSharedSpotShadowAtlasRegions(uint32_t size)
+{
+    return SharedShadowImage("SpotShadowAtlas", size, 1).Regions;
+}
 
 GPUMemoryStats Renderer::GetGPUMemoryStats()
 {

@@ -22,6 +22,7 @@
 #include "Tovin/Renderer/SceneRenderer/SceneRendererSettings.h"
 #include "Tovin/Renderer/SceneRenderer/ScreenSpaceParams.h"
 #include "Tovin/Renderer/SceneRenderer/StaticCullCache.h"
+#include "Tovin/Renderer/SceneRenderer/StaticSubmitRun.h"
 #include "Tovin/Scene/LightEnvironment.h"
 
 namespace Tovin {
@@ -125,9 +126,14 @@ public:
                                                   const glm::mat4& transform, const Ref<Material>& material);
 
     // This frame's blocks and lists: filled by BeginScene and the submit functions, emptied by the flush (an
-    // immediate renderer keeps them until its owner flushes).
+    // immediate renderer keeps them until its owner flushes). The lists are read with every submission so far
+    // filed.
     const SceneFrameData& GetFrameData() const { return m_FrameData; }
-    const SceneDrawLists& GetDrawLists() const { return m_DrawLists; }
+    const SceneDrawLists& GetDrawLists()
+    {
+        FileStaticSubmitRun();
+        return m_DrawLists;
+    }
 
     // The final composited image of the last frame; null, with the warning "No Resources Created", before
     // its resources exist.
@@ -236,6 +242,7 @@ private:
     const InstanceList* SpotCasterList(const DrawKey& key, uint32_t candidate) const;
     SceneFrameData m_FrameData;
     SceneDrawLists m_DrawLists;
+    std::array<TexelRect, ShadowCascadeCount> m_CascadeCasterRects{}; // the flush's, before the upload takes the rows
     std::shared_ptr<SceneDrawLists> m_PassLists; // read by this frame's queued draw commands; filled by the flush
     std::vector<uint32_t> m_ObjectIndexes;  // the upload's, moved into its command
     std::vector<glm::mat4> m_BoneStaging;   // the upload's, moved into its command
@@ -254,6 +261,19 @@ private:
     StaticDrawEntry m_SubmitStaticFields;    // reference counting; emptied by the flush
     BoxSphere m_SubmitBox;                   // the last submitted submesh's box and its sphere part
     StaticCullCache m_StaticCulling;         // the last frame's answers for the static submissions
+    StaticSubmitRun m_StaticSubmitRun;       // the static submissions waiting to be filed as one block
+    // Files the waiting static submissions; the run stays open for more of its kind.
+    void FileStaticSubmitRun()
+    {
+        if (m_StaticSubmitRun.Count)
+            FileStaticSubmitRunRows();
+    }
+    void FileStaticSubmitRunRows();
+    // A static submission that does not repeat the run's: files the run, then files this one's submeshes
+    // through the tables and opens a run of its own where it can.
+    [[gnu::noinline]] void SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                                                 const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
+                                                 const Ref<Material>& overrideMaterial, bool selected);
 
     // Screen-space passes (SceneRendererScreenSpace.cpp), recorded by the flush after the depth pre-pass and
     // the geometry pass.

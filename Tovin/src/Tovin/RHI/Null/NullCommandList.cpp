@@ -184,6 +184,15 @@ void CommandList::clearDepthStencilTexture(ITexture* texture, TextureSubresource
     call.values[4] = clearStencil ? stencil : 0;
 }
 
+void CommandList::clearDepthRect(ITexture* texture, TextureSubresourceSet subresources, const Rect& rect, float depth)
+{
+    if (!CheckOpen(Callback(), m_Open, "clearDepthRect") || !texture)
+        return;
+    Call& call = RecordRange(CallKind::ClearDepthRect, texture, subresources);
+    call.scissor = rect;
+    call.color.r = depth;
+}
+
 void CommandList::writeTexture(ITexture* dest, uint32_t arraySlice, uint32_t mipLevel, const void* data,
                                size_t rowPitch, size_t depthPitch)
 {

@@ -22,6 +22,7 @@ public:
     void clearTextureFloat(ITexture* texture, TextureSubresourceSet subresources, const Color& color) override;
     void clearDepthStencilTexture(ITexture* texture, TextureSubresourceSet subresources, bool clearDepth, float depth,
                                   bool clearStencil, uint8_t stencil) override;
+    void clearDepthRect(ITexture* texture, TextureSubresourceSet subresources, const Rect& rect, float depth) override;
     void writeTexture(ITexture* dest, uint32_t arraySlice, uint32_t mipLevel, const void* data, size_t rowPitch,
                       size_t depthPitch) override;
     void writeBuffer(IBuffer* buffer, const void* data, size_t dataSize, uint64_t destOffsetBytes) override;

@@ -20,6 +20,7 @@ enum class CallKind : uint8_t {
     Dispatch,
     ClearTextureFloat,
     ClearDepthStencilTexture,
+    ClearDepthRect,
     WriteTexture,
     WriteBuffer,
     CopyTexture,

@@ -70,6 +70,10 @@ void AppendLine(fmt::memory_buffer& out, const Call& call)
         Write(out, "clearDepthStencilTexture {} mips {}+{} slices {}+{} depth {} stencil {}", NameOf(call.object), v[0],
               v[1], v[2], v[3], call.color.r, v[4]);
         break;
+    case CallKind::ClearDepthRect:
+        Write(out, "clearDepthRect {} mip {} slice {} rect {{{},{},{},{}}} depth {}", NameOf(call.object), v[0], v[2],
+              call.scissor.minX, call.scissor.maxX, call.scissor.minY, call.scissor.maxY, call.color.r);
+        break;
     case CallKind::WriteTexture:
         Write(out, "writeTexture {} slice {} mip {} rowPitch {}", NameOf(call.object), v[0], v[1], v[2]);
         break;

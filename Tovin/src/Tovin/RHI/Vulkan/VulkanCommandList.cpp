@@ -632,6 +632,37 @@ void CommandList::clearDepthStencilTexture(ITexture* textureInterface, TextureSu
     Vk().vkCmdClearDepthStencilImage(m_Current, texture->m_Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &value, 1, &vkRange);
 }
 
+// A rendering instance over the one subresource whose load clears its render area: the device clears that
+// rectangle and nothing else, where a clear of the image writes every texel of the slice.
+void CommandList::clearDepthRect(ITexture* textureInterface, TextureSubresourceSet subresources, const Rect& rect, float depth)
+{
+    if (!Ready("clearDepthRect") || !textureInterface || rect.maxX <= rect.minX || rect.maxY <= rect.minY)
+        return;
+    auto* texture = static_cast<Texture*>(textureInterface);
+    EndRendering();
+    const TextureSubresourceSet range = subresources.resolve(texture->m_Desc);
+    const TextureSubresourceSet one{range.baseMipLevel, 1, range.baseArraySlice, 1};
+    RequireTexture(texture, one, ResourceStates::DepthWrite);
+    commitBarriers();
+    VkRenderingAttachmentInfo attachment{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    attachment.imageView = texture->GetView(one, texture->m_Desc.format, TextureDimension::Unknown, Texture::ViewUse::Attachment);
+    attachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    attachment.clearValue.depthStencil = {depth, 0};
+    VkRenderingInfo info{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    info.renderArea = {{rect.minX, rect.minY}, {uint32_t(rect.maxX - rect.minX), uint32_t(rect.maxY - rect.minY)}};
+    info.layerCount = 1;
+    info.pDepthAttachment = &attachment;
+    // The stencil keeps its texels: a load of the same view.
+    VkRenderingAttachmentInfo stencil = attachment;
+    stencil.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    if (GetFormatInfo(texture->m_Desc.format).hasStencil)
+        info.pStencilAttachment = &stencil;
+    Vk().vkCmdBeginRendering(m_Current, &info);
+    Vk().vkCmdEndRendering(m_Current);
+}
+
 void* CommandList::Upload(uint64_t size, VkBuffer& buffer, uint64_t& offset)
 {
     size = (size + 15) & ~uint64_t(15);

@@ -164,12 +164,18 @@ void SceneDrawLists::StartStaticRun(const DrawKey& key, const StaticDrawEntry& f
 bool SceneDrawLists::FileStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
                                         const InstanceTransform& world, bool visible, ShadowMasks masks)
 {
-    if (!m_StaticRun.Continues(key, fields, material))
-        StartStaticRun(key, fields, material);
-    StaticRun& run = m_StaticRun;
     // A culled instance keeps its slot: it may still cast a shadow.
     const uint32_t index = uint32_t(Transforms.size());
     Transforms.push_back(world);
+    return FileStaticIndex(key, fields, material, index, visible, masks);
+}
+
+bool SceneDrawLists::FileStaticIndex(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                                     uint32_t index, bool visible, ShadowMasks masks)
+{
+    if (!m_StaticRun.Continues(key, fields, material))
+        StartStaticRun(key, fields, material);
+    StaticRun& run = m_StaticRun;
     if (visible) {
         // Each record takes the run's fields once: every later instance of the run would set the same ones.
         if (!run.CameraEntry) {
@@ -219,6 +225,73 @@ bool SceneDrawLists::FileStaticInstance(const DrawKey& key, const StaticDrawEntr
     }
     run.ShadowEntry->InstanceCount++;
     return true;
+}
+
+void SceneDrawLists::FileHeldStatic(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                                    std::span<const CullAnswer> answers)
+{
+    const size_t count = std::min(answers.size(), Transforms.size());
+    const uint32_t first = uint32_t(Transforms.size() - count);
+    const uint32_t castMask = material.CastsShadows ? ~0u : 0u;
+    size_t i = 0;
+    while (i < count) {
+        // The stretch from i that AddStaticInstance would file with its inline appends: the run continues, the
+        // records its instances need are found, and there is room for each instance's indices as it comes.
+        const StaticRun& run = m_StaticRun;
+        size_t end = i;
+        if (!key.Selected && run.Continues(key, fields, material)) {
+            std::vector<uint32_t>* camera = run.CameraIndices;
+            std::vector<uint32_t>* cascadeLists[ShadowCascadeCount] = {};
+            if (run.Casters)
+                for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+                    cascadeLists[c] = &run.Casters->Cascades[c].Indices;
+            uint32_t indexCount = m_ObjectIndexCount, visibleCount = 0, casterCount = 0;
+            for (; end < count; end++) {
+                const CullAnswer& answer = answers[end];
+                const uint32_t cascades = answer.Masks.Cascades & castMask;
+                if ((answer.Visible && !camera) || (answer.Masks.Spots & castMask) || (cascades && !run.Casters) ||
+                    indexCount + 1 + ShadowCascadeCount > MaxObjectIndexes)
+                    break;
+                const uint32_t index = first + uint32_t(end);
+                if (answer.Visible) {
+                    camera->push_back(index);
+                    visibleCount++;
+                    indexCount++;
+                }
+                if (cascades) {
+                    for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+                        if (cascades & (1u << c)) {
+                            cascadeLists[c]->push_back(index);
+                            indexCount++;
+                        }
+                    casterCount++;
+                }
+            }
+            if (end != i) {
+                if (visibleCount) {
+                    run.CameraEntry->InstanceCount += visibleCount;
+                    m_CameraInstances += material.Transparent ? 0 : visibleCount;
+                }
+                if (casterCount)
+                    run.ShadowEntry->InstanceCount += casterCount;
+                m_ObjectIndexCount = indexCount;
+                i = end;
+                continue;
+            }
+        }
+        const CullAnswer& answer = answers[i];
+        if (m_ObjectIndexCount >= MaxObjectIndexes) [[unlikely]] {
+            // This instance drops, which moves every later one a slot down: the rest are filed one at a time
+            // from copies of their rows.
+            const std::vector<InstanceTransform> rest(Transforms.begin() + ptrdiff_t(first + i), Transforms.end());
+            Transforms.resize(first + i);
+            for (size_t k = 0; k < rest.size(); k++)
+                AddStaticInstance(key, fields, material, rest[k], answers[i + k].Visible, answers[i + k].Masks);
+            return;
+        }
+        FileStaticIndex(key, fields, material, first + uint32_t(i), answer.Visible, answer.Masks);
+        i++;
+    }
 }
 
 bool SceneDrawLists::AddCollider(const DrawKey& key, const MeshDrawEntry& fields, const glm::mat4& transform)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <span>
@@ -14,6 +15,11 @@
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/SceneRenderer/FrameBlocks.h"
 #include "Tovin/Renderer/SceneRenderer/Frustum.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TV_DRAW_LISTS_SSE2 1
+#endif
 
 namespace Tovin {
 
@@ -53,6 +59,21 @@ struct InstanceTransform {
             result.Rows[r] = {m[0][r], m[1][r], m[2][r], m[3][r]};
 #endif
         return result;
+    }
+    // Bit for bit, in three wide compares where the machine has them.
+    bool SameBits(const InstanceTransform& other) const
+    {
+#if TV_DRAW_LISTS_SSE2
+        const __m128i r0 = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&Rows[0])),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&other.Rows[0])));
+        const __m128i r1 = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&Rows[1])),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&other.Rows[1])));
+        const __m128i r2 = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&Rows[2])),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&other.Rows[2])));
+        return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(r0, r1), r2)) == 0xFFFF;
+#else
+        return std::memcmp(Rows, other.Rows, sizeof(Rows)) == 0;
+#endif
     }
 };
 static_assert(sizeof(InstanceTransform) == 48);
@@ -135,6 +156,12 @@ struct ShadowMasks {
     bool operator==(const ShadowMasks& other) const = default;
 };
 
+// What culling decides for one instance: whether the camera sees it and the shadow lists it reaches.
+struct CullAnswer {
+    bool Visible = true;
+    ShadowMasks Masks;
+};
+
 // The frame's draw lists: filled by the submissions, turned into the object-index and bone arrays by the
 // upload, read by the passes in key order, and cleared by the flush. Main thread; no locks.
 class SceneDrawLists {
@@ -185,6 +212,19 @@ public:
         }
         return true;
     }
+    // Static instances of one key whose filing waits: each takes its transform slot as it comes (false, taking
+    // nothing, when the buffer is full), and FileHeldStatic then files the last answers.size() slots with their
+    // answers as AddStaticInstance would have filed them one at a time. Nothing else is filed in between. The
+    // stretches that continue the run are filed in bulk, each list growing once for the whole stretch.
+    bool HoldStaticTransform(const InstanceTransform& world)
+    {
+        if (Transforms.size() >= MaxInstanceTransforms) [[unlikely]]
+            return false;
+        Transforms.push_back(world);
+        return true;
+    }
+    void FileHeldStatic(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                        std::span<const CullAnswer> answers);
     // The cascades and spot candidates whose volumes the sphere reaches (every one with culling off).
     static ShadowMasks ShadowReach(const BoundingSphere& sphere, const ShadowCulling& culling);
     bool AddCollider(const DrawKey& key, const MeshDrawEntry& fields, const glm::mat4& transform);
@@ -293,6 +333,9 @@ private:
     // AddStaticInstance past the room check, for any instance.
     bool FileStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
                             const InstanceTransform& world, bool visible, ShadowMasks masks);
+    // FileStaticInstance for an instance whose transform already has its slot.
+    bool FileStaticIndex(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material, uint32_t index,
+                         bool visible, ShadowMasks masks);
     StaticRun m_StaticRun;
 
     // The lengths of the last frame's long run lists, by key in key order: a run's camera and cascade lists

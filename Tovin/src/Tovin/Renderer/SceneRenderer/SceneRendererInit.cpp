@@ -156,6 +156,7 @@ void SceneRenderer::InitShadows()
     const uint32_t size = r.ShadowMapSize;
     const uint32_t cascades = m_Specification.NumShadowCascades;
     r.ShadowCascadesImage = Renderer::GetSharedShadowCascadesImage(size, cascades);
+    r.ShadowCascadesRegions = Renderer::GetSharedShadowCascadesRegions(size, cascades);
     PipelineState shadowState;
     shadowState.DepthOperator = DepthCompareOperator::LessOrEqual;
     PipelineState animShadowState = shadowState;
@@ -195,6 +196,7 @@ void SceneRenderer::InitShadows()
     r.DirShadowMaterial = Material::Create(GetShader("DirShadowMap"), "DirShadowPass");
 
     r.SpotShadowAtlas = Renderer::GetSharedSpotShadowAtlas(size);
+    r.SpotShadowAtlasRegions = Renderer::GetSharedSpotShadowAtlasRegions(size);
     FramebufferSpecification spotTarget = DepthOnlyTarget("Spot Shadow Map", ImageFormat::DEPTH32F, {0, 0, 0, 1}, 1.0f);
     spotTarget.Width = spotTarget.Height = size;
     spotTarget.ExistingImage = r.SpotShadowAtlas;

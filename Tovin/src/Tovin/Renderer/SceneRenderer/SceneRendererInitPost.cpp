@@ -340,28 +340,38 @@ void SceneRenderer::InitAmbientOcclusion()
                                                 SamplerFilterMode::Nearest, true, true);
     r.GTAOPrefilterPass = MakeComputePass("GTAO-PrefilterDepths", PipelineCompute::Create(GetShader("GTAO-PrefilterDepths")));
     ValidateAndBake(r.GTAOPrefilterPass);
+    // One program per resolution setting, with the same inputs: the full-size one reads a pixel's depths by two
+    // gathers, which only a working depth of the output's size allows.
     r.GTAOComputePass = MakeComputePass("GTAO-ComputePass", PipelineCompute::Create(GetShader("GTAO")));
-    r.GTAOComputePass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
-    r.GTAOComputePass->SetInput("u_HilbertLut", Renderer::GetHilbertLut());
-    r.GTAOComputePass->SetInput("u_ViewNormal", r.GeometryRenderPass->GetOutput(1));
-    r.GTAOComputePass->SetInput("o_AOwBentNormals", r.GTAOImage);
-    r.GTAOComputePass->SetInput("o_Edges", r.GTAOEdgesImage);
-    r.GTAOComputePass->SetInput("u_samplerPointClamp", Renderer::GetPointSampler());
-    r.GTAOComputePass->SetInput("Camera", r.CameraBuffer);
-    r.GTAOComputePass->SetInput("ScreenData", r.ScreenBuffer);
-    ValidateAndBake(r.GTAOComputePass);
+    r.GTAOHalfResComputePass = MakeComputePass("GTAO-ComputePass-HalfRes", PipelineCompute::Create(GetShader("GTAO-HalfRes")));
+    for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOHalfResComputePass}) {
+        pass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
+        pass->SetInput("u_HilbertLut", Renderer::GetHilbertLut());
+        pass->SetInput("u_ViewNormal", r.GeometryRenderPass->GetOutput(1));
+        pass->SetInput("o_AOwBentNormals", r.GTAOImage);
+        pass->SetInput("o_Edges", r.GTAOEdgesImage);
+        pass->SetInput("u_samplerPointClamp", Renderer::GetPointSampler());
+        pass->SetInput("Camera", r.CameraBuffer);
+        pass->SetInput("ScreenData", r.ScreenBuffer);
+        ValidateAndBake(pass);
+    }
 
     r.GTAODenoiseImage = MakeImage("GTAO-Denoise", aoFormat, ImageUsage::Storage);
     r.GTAODenoiseMaterials[0] = Material::Create(GetShader("GTAO-Denoise"), "GTAO-Denoise-Ping");
     r.GTAODenoiseMaterials[1] = Material::Create(GetShader("GTAO-Denoise"), "GTAO-Denoise-Pong");
+    // The denoiser reads the terms as storage images, whose format its program names: one program per term format.
     const Ref<PipelineCompute> denoise = PipelineCompute::Create(GetShader("GTAO-Denoise"));
+    const Ref<PipelineCompute> denoiseBentNormals = PipelineCompute::Create(GetShader("GTAO-Denoise-BentNormals"));
     for (uint32_t i = 0; i < 2; i++) {
         r.GTAODenoisePasses[i] = MakeComputePass("GTAO-Denoise", denoise);
-        r.GTAODenoisePasses[i]->SetInput("u_Edges", r.GTAOEdgesImage);
-        r.GTAODenoisePasses[i]->SetInput("u_AOTerm", i == 0 ? r.GTAOImage : r.GTAODenoiseImage);
-        r.GTAODenoisePasses[i]->SetInput("o_AOTerm", i == 0 ? r.GTAODenoiseImage : r.GTAOImage);
-        r.GTAODenoisePasses[i]->SetInput("ScreenData", r.ScreenBuffer);
-        ValidateAndBake(r.GTAODenoisePasses[i]);
+        r.GTAODenoiseBentNormalsPasses[i] = MakeComputePass("GTAO-Denoise-BentNormals", denoiseBentNormals);
+        for (const Ref<ComputePass>& pass : {r.GTAODenoisePasses[i], r.GTAODenoiseBentNormalsPasses[i]}) {
+            pass->SetInput("u_Edges", r.GTAOEdgesImage);
+            pass->SetInput("u_AOTerm", i == 0 ? r.GTAOImage : r.GTAODenoiseImage);
+            pass->SetInput("o_AOTerm", i == 0 ? r.GTAODenoiseImage : r.GTAOImage);
+            pass->SetInput("ScreenData", r.ScreenBuffer);
+            ValidateAndBake(pass);
+        }
     }
 
     FramebufferSpecification aoTarget = ColorTarget("AO-Composite", geometryColor, {0, 0, 0, 1}, false, m_Width, m_Height);

@@ -11,6 +11,7 @@
 #include "Tovin/Renderer/RenderCommandBuffer.h"
 #include "Tovin/Renderer/RenderPass.h"
 #include "Tovin/Renderer/Renderer.h"
+#include "Tovin/Renderer/SceneRenderer/ShadowCasterRects.h"
 #include "Tovin/Renderer/StorageBufferSet.h"
 #include "Tovin/Renderer/Texture2D.h"
 #include "Tovin/Renderer/TextureCube.h"
@@ -75,10 +76,15 @@ void SceneRenderer::DirShadowMapPass()
     const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
     Renderer::BeginTimerQuery(commandBuffer, "DirShadowMapPass");
     const uint32_t cascades = m_Specification.NumShadowCascades;
+    // Each cascade clears what its last draws reached and draws only where this frame's casters reach: the
+    // map's other texels hold the cleared depth already. A map of 4096 texels a side is 64 MiB, and
+    // the casters of a cascade that spans the view's far part cover a small piece of it.
     if (MainLightCastsShadows()) {
         for (uint32_t cascade = 0; cascade < cascades; cascade++) {
             Renderer::BeginTimerQuery(commandBuffer, fmt::format("DirShadowMapPass-Cascade({})", cascade));
-            Renderer::BeginRenderPass(commandBuffer, r.DirShadowRenderPasses[cascade]);
+            const Ref<RenderPass>& pass = r.DirShadowRenderPasses[cascade];
+            const TexelRect& drawn = m_CascadeCasterRects[cascade];
+            Renderer::BeginDepthRenderPass(commandBuffer, pass, r.ShadowCascadesRegions->BeginDraw(cascade, r.DirShadowWriter, drawn), drawn);
             Renderer::BindPassPipeline(commandBuffer, r.DirShadowMaterialPasses[cascade]);
             DrawCascadeCasters(cascade, false);
             Renderer::BindPassPipeline(commandBuffer, r.DirShadowAnimMaterialPasses[cascade]);
@@ -87,8 +93,11 @@ void SceneRenderer::DirShadowMapPass()
             Renderer::EndTimerQuery(commandBuffer);
         }
     } else {
-        for (uint32_t cascade = 0; cascade < cascades; cascade++)
-            ClearRenderPass(r.DirShadowRenderPasses[cascade], false);
+        for (uint32_t cascade = 0; cascade < cascades; cascade++) {
+            const Ref<RenderPass>& pass = r.DirShadowRenderPasses[cascade];
+            Renderer::BeginDepthRenderPass(commandBuffer, pass, r.ShadowCascadesRegions->BeginDraw(cascade, r.DirShadowWriter, {}), {});
+            Renderer::EndRenderPass(commandBuffer);
+        }
     }
     Renderer::EndTimerQuery(commandBuffer);
 }
@@ -98,12 +107,21 @@ void SceneRenderer::SpotShadowMapPass()
     SceneRendererResources& r = m_Resources;
     const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
     const uint32_t candidates = SpotShadowCandidateCount();
+    // The atlas clears the tiles its last draws used and draws in this frame's, as the cascades do.
+    TexelRect drawn;
+    for (uint32_t candidate = 0; candidate < candidates; candidate++) {
+        const glm::uvec3 tile = SpotShadowTile(candidate);
+        drawn = drawn.United({tile.x, tile.y, tile.x + tile.z, tile.y + tile.z});
+    }
+    const Ref<RenderPass>& pass = r.SpotShadowRenderPass;
+    const TexelRect clear = r.SpotShadowAtlasRegions->BeginDraw(0, r.SpotShadowWriter, drawn);
     if (candidates == 0) {
-        ClearRenderPass(r.SpotShadowRenderPass, false);
+        Renderer::BeginDepthRenderPass(commandBuffer, pass, clear, drawn);
+        Renderer::EndRenderPass(commandBuffer);
         return;
     }
     Renderer::BeginTimerQuery(commandBuffer, "SpotShadowMapPass");
-    Renderer::BeginRenderPass(commandBuffer, r.SpotShadowRenderPass);
+    Renderer::BeginDepthRenderPass(commandBuffer, pass, clear, drawn);
     for (uint32_t candidate = 0; candidate < candidates; candidate++) {
         const glm::uvec3 tile = SpotShadowTile(candidate);
         Renderer::SetViewport(commandBuffer, tile.x, tile.y, tile.z, tile.z);
@@ -237,6 +255,7 @@ void SceneRenderer::CompositePass()
 
 void SceneRenderer::FlushDrawList()
 {
+    FileStaticSubmitRun();
     SceneRendererResources& r = m_Resources;
     // A caller that already runs its commands inline keeps doing so after the flush.
     const bool inline_ = m_Specification.Immediate && !RendererDetail::t_InlineSubmission;
@@ -244,6 +263,8 @@ void SceneRenderer::FlushDrawList()
         Renderer::BeginInlineSubmission();
     r.CommandBuffer->Begin();
     if (m_ResourcesCreated && m_Width != 0 && m_Height != 0) {
+        // The upload hands the instance rows to the render thread.
+        m_CascadeCasterRects = CascadeCasterRects(m_DrawLists, m_FrameData.Cascades, r.ShadowMapSize);
         UploadFrameData();
         RecordPasses();
     } else {

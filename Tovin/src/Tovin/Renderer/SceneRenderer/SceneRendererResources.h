@@ -10,6 +10,7 @@
 #include "Tovin/Core/Buffer.h"
 #include "Tovin/Core/Ref.h"
 #include "Tovin/Renderer/Pipeline.h"
+#include "Tovin/Renderer/ShadowMapRegions.h"
 
 namespace Tovin {
 
@@ -79,6 +80,8 @@ struct SceneRendererResources {
 
     // Directional cascades, one entry per cascade.
     Ref<Image2D> ShadowCascadesImage;
+    Ref<ShadowMapRegions> ShadowCascadesRegions; // the shared image's, layer by cascade
+    ShadowMapRegions::Writer DirShadowWriter = ShadowMapRegions::NewWriter();
     std::vector<Ref<Framebuffer>> DirShadowFramebuffers;
     std::vector<Ref<Framebuffer>> DirShadowAnimFramebuffers;
     std::vector<Ref<Pipeline>> DirShadowPipelines;
@@ -90,6 +93,8 @@ struct SceneRendererResources {
 
     // Spot shadows: one atlas, tiles by viewport.
     Ref<Image2D> SpotShadowAtlas;
+    Ref<ShadowMapRegions> SpotShadowAtlasRegions;
+    ShadowMapRegions::Writer SpotShadowWriter = ShadowMapRegions::NewWriter();
     Ref<Pipeline> SpotShadowPipeline;
     Ref<Pipeline> SpotShadowAnimPipeline;
     Ref<Material> SpotShadowMaterial;
@@ -236,9 +241,11 @@ struct SceneRendererResources {
     Ref<Material> GTAOPrefilterMaterial;
     Ref<ComputePass> GTAOPrefilterPass;
     Ref<ComputePass> GTAOComputePass;
+    Ref<ComputePass> GTAOHalfResComputePass; // the half-size program's pass, run when GTAOConstants.HalfRes is set
     Ref<Image2D> GTAODenoiseImage;
     std::array<Ref<Material>, 2> GTAODenoiseMaterials; // "GTAO-Denoise-Ping", "GTAO-Denoise-Pong"
     std::array<Ref<ComputePass>, 2> GTAODenoisePasses;
+    std::array<Ref<ComputePass>, 2> GTAODenoiseBentNormalsPasses; // the same over RED32UI terms
     // The composite's full- and half-resolution programs draw into one target; the GTAO setting picks one.
     Ref<Pipeline> AOCompositePipeline;
     Ref<MaterialPass> AOCompositeMaterialPass;

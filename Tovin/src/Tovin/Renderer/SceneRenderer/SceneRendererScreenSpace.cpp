@@ -116,7 +116,8 @@ void SceneRenderer::GTAOPrefilterDepthsPass()
 void SceneRenderer::GTAOPass()
 {
     SceneRendererResources& r = m_Resources;
-    TimedDispatch(r.CommandBuffer, "GTAOPass", r.GTAOComputePass, nullptr, r.GTAOWorkGroups, PushBytes(m_GTAOConstants));
+    const Ref<ComputePass>& pass = m_GTAOConstants.HalfRes ? r.GTAOHalfResComputePass : r.GTAOComputePass;
+    TimedDispatch(r.CommandBuffer, "GTAOPass", pass, nullptr, r.GTAOWorkGroups, PushBytes(m_GTAOConstants));
 }
 
 void SceneRenderer::GTAODenoisePass()
@@ -127,10 +128,12 @@ void SceneRenderer::GTAODenoisePass()
     m_GTAODenoiseParams.HalfRes = m_GTAOConstants.HalfRes ? 1 : 0;
     Renderer::BeginTimerQuery(commandBuffer, "GTAODenoisePass");
     const uint32_t passes = m_Options.GTAODenoisePasses;
+    // By the format the images have now (the bent-normals setting takes effect at the next resize).
+    const bool wide = r.GTAOImage->GetSpecification().Format == ImageFormat::RED32UI;
     for (uint32_t i = 0; i < passes; i++) {
         // Pass 0 reads "GTAO" and writes "GTAO-Denoise", pass 1 the other way round.
         m_GTAODenoiseParams.FinalPass = i + 1 == passes ? 1 : 0;
-        const Ref<ComputePass>& pass = r.GTAODenoisePasses[i % 2];
+        const Ref<ComputePass>& pass = (wide ? r.GTAODenoiseBentNormalsPasses : r.GTAODenoisePasses)[i % 2];
         Renderer::BeginComputePass(commandBuffer, pass);
         Renderer::DispatchCompute(commandBuffer, pass, nullptr, r.GTAODenoiseWorkGroups, PushBytes(m_GTAODenoiseParams));
         Renderer::EndComputePass(commandBuffer, pass);

@@ -70,6 +70,7 @@ void SceneRenderer::SubmitMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& mes
                                const std::vector<glm::mat4>& boneTransforms, const Ref<Material>& overrideMaterial,
                                bool selected)
 {
+    FileStaticSubmitRun();
     const Submesh* submesh = FindSubmesh(*meshSource, submeshIndex);
     if (!submesh)
         return;
@@ -104,6 +105,41 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
                                      const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
                                      const Ref<Material>& overrideMaterial, bool selected)
 {
+    StaticSubmitRun& run = m_StaticSubmitRun;
+    if (run.Repeats(staticMesh.Raw(), meshSource.Raw(), materialTable.Raw(), overrideMaterial.Raw(), selected)) [[likely]] {
+        const MaterialTable* meshTable = staticMesh->GetMaterials().Raw();
+        const std::vector<uint32_t>& selection = staticMesh->GetSubmeshes();
+        if (meshTable == run.MeshTable && (!meshTable || meshTable->GetVersion() == run.MeshTableVersion) &&
+            (!materialTable || materialTable->GetVersion() == run.TableVersion) && selection.size() == 1 &&
+            selection[0] == run.Key.SubmeshIndex) [[likely]] {
+            glm::mat4 placed;
+            const glm::mat4& world = run.Placed ? (placed = transform * run.SubmeshTransform) : transform;
+            const InstanceTransform rows = InstanceTransform::FromMatrix(world);
+            const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, run.CullInputs);
+            if (!culled)
+                culled = &m_StaticCulling.Test(world, rows, run.Box, run.Chosen.CastsShadows, run.CullInputs, StaticCullVolumes());
+            if (m_DrawLists.HoldStaticTransform(rows)) [[likely]] {
+                run.Count++;
+                return;
+            }
+            // No slot left: the instance drops as a lone one would, after the run.
+            FileStaticSubmitRun();
+            run.FirstPlace = m_StaticCulling.NextPlace();
+            m_DrawLists.AddStaticInstance(run.Key, m_SubmitStaticFields, run.Chosen, rows, culled->Visible, culled->Masks);
+            return;
+        }
+    }
+    SubmitStaticMeshAlone(staticMesh, meshSource, materialTable, transform, overrideMaterial, selected);
+}
+
+void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                                          const Ref<MaterialTable>& materialTable, const glm::mat4& transform,
+                                          const Ref<Material>& overrideMaterial, bool selected)
+{
+    StaticSubmitRun& run = m_StaticSubmitRun;
+    FileStaticSubmitRun();
+    run.Open = false;
+
     StaticDrawEntry& fields = m_SubmitStaticFields;
     AssignIfOther(fields.Mesh, staticMesh);
     AssignIfOther(fields.MeshSource, meshSource);
@@ -131,13 +167,44 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
         const SubmeshMaterial& material = choice.Material;
         const BoxSphere& box = m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max);
         const InstanceTransform rows = InstanceTransform::FromMatrix(world);
-        const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, box, material.CastsShadows);
+        const uint32_t cullInputs = m_StaticCulling.InputsOf(box, material.CastsShadows);
+        const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, cullInputs);
         if (!culled)
-            culled = &m_StaticCulling.Test(world, rows, box, material.CastsShadows, StaticCullVolumes());
+            culled = &m_StaticCulling.Test(world, rows, box, material.CastsShadows, cullInputs, StaticCullVolumes());
         fields.SubmeshIndex = index;
-        m_DrawLists.AddStaticInstance({staticMesh->Handle, material.Handle, index, selected}, fields, material, rows,
-                                      culled->Visible, culled->Masks);
+        const DrawKey key{staticMesh->Handle, material.Handle, index, selected};
+        m_DrawLists.AddStaticInstance(key, fields, material, rows, culled->Visible, culled->Masks);
+        // A mesh of one submesh opens a run: its next submissions of the same objects only wait to be filed.
+        // Selected instances are filed apart from runs in any case.
+        if (staticMesh->GetSubmeshes().size() == 1 && !selected) {
+            run.Open = true;
+            run.Mesh = staticMesh.Raw();
+            run.Source = meshSource.Raw();
+            run.Table = materialTable.Raw();
+            run.MeshTable = meshTable;
+            run.Override = overrideMaterial.Raw();
+            run.TableVersion = tableVersion;
+            run.MeshTableVersion = meshTableVersion;
+            run.Selected = selected;
+            run.Placed = &world != &transform;
+            run.SubmeshTransform = submesh.Transform;
+            run.Box = box;
+            run.CullInputs = cullInputs;
+            run.Key = key;
+            run.Chosen = material;
+            run.FirstPlace = m_StaticCulling.NextPlace();
+            run.Count = 0;
+        }
     }
+}
+
+void SceneRenderer::FileStaticSubmitRunRows()
+{
+    StaticSubmitRun& run = m_StaticSubmitRun;
+    // The entry fields are still the opener's: every other static submission files the run before it sets them.
+    m_DrawLists.FileHeldStatic(run.Key, m_SubmitStaticFields, run.Chosen, m_StaticCulling.AnswersAt(run.FirstPlace, run.Count));
+    run.FirstPlace += run.Count;
+    run.Count = 0;
 }
 
 CullVolumes SceneRenderer::StaticCullVolumes() const
@@ -148,6 +215,7 @@ CullVolumes SceneRenderer::StaticCullVolumes() const
 void SceneRenderer::SubmitPhysicsDebugMesh(const Ref<Mesh>& mesh, const Ref<MeshSource>& meshSource, uint32_t submeshIndex,
                                            const glm::mat4& transform, bool simpleCollider)
 {
+    FileStaticSubmitRun();
     TV_CORE_VERIFY(mesh, "SceneRenderer: collider mesh is null");
     TV_CORE_VERIFY(meshSource, "SceneRenderer: collider mesh source is null");
     MeshDrawEntry fields;
@@ -168,6 +236,7 @@ void SceneRenderer::SubmitPhysicsStaticDebugMesh(const Ref<StaticMesh>& staticMe
 void SceneRenderer::SubmitPhysicsStaticDebugMeshWithMaterial(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
                                                              const glm::mat4& transform, const Ref<Material>& material)
 {
+    FileStaticSubmitRun();
     TV_CORE_VERIFY(staticMesh, "SceneRenderer: collider static mesh is null");
     TV_CORE_VERIFY(meshSource, "SceneRenderer: collider mesh source is null");
     const Ref<Material>& chosen = material ? material : m_Resources.SimpleColliderMaterial;
@@ -203,6 +272,8 @@ void SceneRenderer::UpdateStatistics()
 
 void SceneRenderer::ResetFrame()
 {
+    FileStaticSubmitRun();
+    m_StaticSubmitRun.Open = false;
     // The queued draw commands read this frame's lists after the flush and free them on the render thread.
     if (m_PassLists) {
         m_DrawLists.HandOver(*m_PassLists);

@@ -1,8 +1,10 @@
 #include "Tovin/Renderer/SceneRenderer/StaticCullCache.h"
 
+#include <cstddef>
 #include <cstring>
 #include <span>
 
+#include "Tovin/Core/Assert.h"
 #include "Tovin/Renderer/SceneRenderer/ShadowCascades.h"
 
 namespace Tovin {
@@ -50,8 +52,40 @@ void StaticCullCache::KeepVolumes(const CullVolumes& volumes)
         m_Spots.push_back(spot.Planes);
 }
 
+size_t StaticCullCache::InputHash::operator()(const InputBits& bits) const
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (uint32_t word : bits.Bits)
+        hash = (hash ^ word) * 1099511628211ull;
+    return size_t(hash);
+}
+
+uint32_t StaticCullCache::InputsOf(const BoxSphere& box, bool castsShadows)
+{
+    static_assert(offsetof(BoxSphere, Max) == offsetof(BoxSphere, Min) + sizeof(glm::vec3));
+    InputBits bits;
+    std::memcpy(bits.Bits, &box.Min, 2 * sizeof(glm::vec3));
+    bits.Bits[6] = castsShadows ? 1 : 0;
+    if (m_LastNumber != ~0u && bits == m_LastInputs)
+        return m_LastNumber;
+    if (m_InputNumbers.size() >= m_MaxInputs && !m_InputNumbers.contains(bits)) {
+        // The numbers start again: no kept place may match a new number, this frame or the next.
+        m_InputNumbers.clear();
+        m_Valid = m_Next;
+        m_ForgetAtBegin = true;
+    }
+    const auto [it, inserted] = m_InputNumbers.try_emplace(bits, uint32_t(m_InputNumbers.size()));
+    m_LastInputs = bits;
+    m_LastNumber = it->second;
+    return m_LastNumber;
+}
+
 void StaticCullCache::BeginFrame(const CullVolumes& volumes)
 {
+    if (m_ForgetAtBegin) {
+        m_ForgetAtBegin = false;
+        m_Valid = 0;
+    }
     if (!SameVolumes(volumes)) {
         KeepVolumes(volumes);
         m_Valid = 0;
@@ -61,29 +95,26 @@ void StaticCullCache::BeginFrame(const CullVolumes& volumes)
 }
 
 const StaticCullCache::Answer& StaticCullCache::Test(const glm::mat4& world, const InstanceTransform& rows, const BoxSphere& box,
-                                                     bool castsShadows, const CullVolumes& volumes)
+                                                     bool castsShadows, uint32_t inputs, const CullVolumes& volumes)
 {
+    // Kept only right after the kept places (Kept and Test take places in order from 0), so [0, m_Valid)
+    // stays whole.
     const uint32_t place = m_Next++;
-    Record* record = nullptr;
-    if (place < m_Valid) {
-        record = &m_Records[place];
-    } else if (place == m_Valid) {
-        // Kept only right after the kept places, so that [0, m_Valid) stays whole.
-        if (m_Records.size() <= place)
-            m_Records.resize(place + 1);
-        record = &m_Records[place];
+    TV_CORE_ASSERT(place <= m_Valid, "StaticCullCache: a place past the kept ones");
+    if (place == m_Valid) {
+        if (m_Answers.size() <= place) {
+            m_Worlds.resize(place + 1);
+            m_Inputs.resize(place + 1);
+            m_Answers.resize(place + 1);
+        }
         m_Valid++;
     }
-    Answer& answer = record ? record->Result : m_Unkept;
+    Answer& answer = m_Answers[place];
     const BoundingSphere sphere = WorldBoundingSphere(box, world);
     answer.Visible = !volumes.Camera || volumes.Camera->ContainsSphere(sphere.Centre, sphere.Radius);
     answer.Masks = castsShadows ? SceneDrawLists::ShadowReach(sphere, volumes.Shadows) : ShadowMasks{};
-    if (record) {
-        record->World = rows;
-        record->Min = box.Min;
-        record->Max = box.Max;
-        record->CastsShadows = castsShadows;
-    }
+    m_Worlds[place] = rows;
+    m_Inputs[place] = inputs;
     return answer;
 }
 

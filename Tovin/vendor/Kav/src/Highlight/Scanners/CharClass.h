@@ -1,10 +1,15 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // ASCII byte classes of the hand-written lexers: a byte of 0x80 or above is in none of them. Each byte's
 // classes are bits of one 256-entry table, so that a test of several classes is one load and one mask.
@@ -65,6 +70,39 @@ inline size_t skipClass(std::string_view text, size_t pos, uint8_t mask)
 {
     const char* data = text.data();
     const size_t size = text.size();
+    while (pos < size && (ByteClasses[uint8_t(data[pos])] & mask))
+        ++pos;
+    return pos;
+}
+
+// The end of a run of word bytes (letters, digits, underscore; with `WithDollar`, '$' too) from `pos`: skipClass
+// with the class Word (or Word | Dollar), 16 bytes at a time where 16 remain, so that a word ends without a
+// loop that stops on its last byte.
+template <bool WithDollar = false>
+inline size_t skipWord(std::string_view text, size_t pos)
+{
+    const char* data = text.data();
+    const size_t size = text.size();
+#if defined(__SSE2__)
+    while (pos + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        // A range by one signed compare: moved to the bottom of the signed bytes. Case folded, only A-Z and
+        // a-z land in a-z.
+        const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+        const __m128i letter = _mm_cmplt_epi8(_mm_sub_epi8(folded, _mm_set1_epi8(char('a' + 128))),
+                                              _mm_set1_epi8(char(-128 + 26)));
+        const __m128i digit = _mm_cmplt_epi8(_mm_sub_epi8(bytes, _mm_set1_epi8(char('0' + 128))),
+                                             _mm_set1_epi8(char(-128 + 10)));
+        __m128i word = _mm_or_si128(_mm_or_si128(letter, digit), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+        if constexpr (WithDollar)
+            word = _mm_or_si128(word, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('$')));
+        const uint32_t outside = ~uint32_t(_mm_movemask_epi8(word)) & 0xFFFFu;
+        if (outside != 0)
+            return pos + size_t(std::countr_zero(outside));
+        pos += 16;
+    }
+#endif
+    const uint8_t mask = WithDollar ? uint8_t(Word | Dollar) : uint8_t(Word);
     while (pos < size && (ByteClasses[uint8_t(data[pos])] & mask))
         ++pos;
     return pos;

@@ -45,15 +45,17 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
     const size_t start = pos;
     const char c = block[pos];
     const char next = at(block, pos + 1);
-    const std::string_view four = block.size() - pos >= 4 ? block.substr(pos, 4) : std::string_view {};
     if (isBlank(c))
         return token(Whitespace, start, pos, pos + 1);
     if (c == '/' && next == '*')
         return token(StyleComment, start, pos, skipPast(block, pos + 2, "*/"));
     if (c == '/' && next == '/')
         return token(StyleComment, start, pos, lineEnd(block, pos));
-    if ((c == 'r' && (four == "rgba" || four.starts_with("rgb"))) || (c == 'h' && (four == "hsla" || four.starts_with("hsl")))
-        || (c == 'u' && four == "url("))
+    // rgb, hsl (with at least four bytes left) and "url(".
+    const bool four = block.size() - pos >= 4;
+    if (four
+        && ((c == 'r' && next == 'g' && block[pos + 2] == 'b') || (c == 'h' && next == 's' && block[pos + 2] == 'l')
+            || (c == 'u' && next == 'r' && block[pos + 2] == 'l' && block[pos + 3] == '(')))
         return token(StyleFunction, start, pos, functionEnd(block, pos));
     if (c == '#') {
         size_t end = pos + 1;
@@ -65,9 +67,8 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
         size_t end = pos;
         while (end < block.size() && (isWordChar(block[end]) || block[end] == '-'))
             ++end;
-        const std::string_view word = block.substr(start, end - start);
-        return token(styleProperties.contains(word) || word.starts_with("--") ? StyleProperty : StyleValue, start, pos,
-                     end);
+        const bool property = styleProperties.findIn(block, start, end - start) || block.substr(start, 2) == "--";
+        return token(property ? StyleProperty : StyleValue, start, pos, end);
     }
     if (isDigit(c) || (c == '.' && isDigit(next))) {
         size_t end = pos;
@@ -101,8 +102,7 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
         size_t end = pos;
         while (end < block.size() && (isWordChar(block[end]) || block[end] == '$' || block[end] == '-'))
             ++end;
-        const std::string_view word = block.substr(start, end - start);
-        if (scriptKeywords.contains(word))
+        if (scriptKeywords.findIn(block, start, end - start))
             return token(ScriptKeyword, start, pos, end);
         return token(nextNonBlank(block, end, isBlank) == '(' ? ScriptFunction : ScriptIdentifier, start, pos, end);
     }
@@ -156,6 +156,6 @@ void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken
         lexAll([&](size_t& pos) { return lexStyle(styleProperties, content, pos); });
 }
 
-template void HtmlHighlight::lexEmbeddedBlock(std::string_view, const HighlightToken&, PaintSink&) const;
+template void HtmlHighlight::lexEmbeddedBlock(std::string_view, const HighlightToken&, ForwardPaintSink&) const;
 
 } // namespace Kav

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,10 @@ WordKinds groupsOf(const std::array<std::string_view, N>&... lists)
 inline uint8_t keywordGroups(std::string_view text, const HighlightToken* previous, int32_t keywordKind,
                              const WordKinds& groups)
 {
-    return previous && previous->kind == keywordKind ? groups.of(tokenText(text, *previous)) : 0;
+    if (!previous || previous->kind != keywordKind || previous->start >= text.size())
+        return 0;
+    const size_t start = size_t(previous->start);
+    return groups.of(text, start, std::min(size_t(previous->length), text.size() - start));
 }
 
 } // namespace Kav

@@ -75,14 +75,16 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
         }
         if (byteClass & WordStart) {
             size_t end = skipClass(text, pos + 1, Word);
-            int32_t kind = Keyword;
-            if (!keywordColored.contains(std::string_view(data + start, end - start))) {
-                size_t after = end;
-                while (after < size && isBlank(data[after]))
-                    ++after;
-                kind = after < size && data[after] == '(' ? Function : Identifier;
-            }
-            return emit(kind, start, end, pos);
+            if (keywordColored.findIn(text, start, end - start))
+                return emit(Keyword, start, end, pos);
+            // The blanks the kind looks past are the next tokens: pushed here, not scanned again.
+            size_t after = end;
+            while (after < size && isBlank(data[after]))
+                ++after;
+            sink.push(after < size && data[after] == '(' ? Function : Identifier, start, end - start);
+            sink.pushEach(Whitespace, end, after - end);
+            pos = after;
+            return;
         }
         if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)])
             return emit(punctuation, start, pos + 1, pos);
@@ -128,7 +130,7 @@ void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t CppHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

@@ -1,5 +1,9 @@
+#include <array>
+#include <cstdint>
+
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Scanners/CssLexers.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/CssHighlight.h"
 #include "Highlight/Tokens/TokenSink.h"
@@ -7,64 +11,185 @@
 namespace Kav {
 
 using namespace Chars;
+using namespace CssLexers;
 using namespace CssTokenKind;
+
+namespace {
+
+    // What a byte starts, outside a declaration block (the selectors) and inside one (the declarations): the
+    // loop takes one jump on it instead of a chain of tests. The scanners of Scanners/CssScanners.cpp make the
+    // same tokens.
+    enum class CssByte : uint8_t {
+        Other, Blank, Slash, Name, Minus, Hash, Dot, Colon, Semicolon, OpenBrace, CloseBrace, At, OpenBracket,
+        Bang, Quote, Digit, ValuePunctuation,
+    };
+
+    constexpr std::array<CssByte, 256> CssBytes = [] {
+        std::array<CssByte, 256> bytes {};
+        for (size_t c = 0; c < bytes.size(); ++c) {
+            const uint8_t classes = ByteClasses[c];
+            bytes[c] = classes & BlankOrFeed ? CssByte::Blank
+                : classes & (Letter | Underscore) ? CssByte::Name
+                : classes & Digit ? CssByte::Digit
+                : isValuePunctuation(char(c)) ? CssByte::ValuePunctuation
+                : CssByte::Other;
+        }
+        bytes[size_t('/')] = CssByte::Slash;
+        bytes[size_t('-')] = CssByte::Minus;
+        bytes[size_t('#')] = CssByte::Hash;
+        bytes[size_t('.')] = CssByte::Dot;
+        bytes[size_t(':')] = CssByte::Colon;
+        bytes[size_t(';')] = CssByte::Semicolon;
+        bytes[size_t('{')] = CssByte::OpenBrace;
+        bytes[size_t('}')] = CssByte::CloseBrace;
+        bytes[size_t('@')] = CssByte::At;
+        bytes[size_t('[')] = CssByte::OpenBracket;
+        bytes[size_t('!')] = CssByte::Bang;
+        bytes[size_t('"')] = bytes[size_t('\'')] = CssByte::Quote;
+        return bytes;
+    }();
+
+    size_t atRuleEnd(std::string_view text, size_t pos)
+    {
+        size_t end = pos + 1;
+        while (end < text.size() && (isWordChar(text[end]) || text[end] == '-'))
+            ++end;
+        return end;
+    }
+
+} // namespace
 
 template <typename Sink>
 void CssHighlight::scan(std::string_view text, Sink& sink)
 {
-    // The block state lives in a local while the loop runs; the member gets its last value.
+    blockState = 0;
+    catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize",
+                          [&] { scanBlocks(text, sink); });
+}
+
+// The loop itself, whose state is all in locals of its own: nothing outside it takes their address, so they
+// stay in registers. The member gets each new block state as it changes.
+template <typename Sink>
+void CssHighlight::scanBlocks(std::string_view text, Sink& sink)
+{
     int32_t state = 0;
+    auto enter = [&](int32_t block) {
+        state = block;
+        blockState = block;
+    };
+    // Whether the last significant token is a '{' or ';' (or there is none yet): a name there starts a
+    // property. Every push but whitespace sets it.
+    bool propertyNext = true;
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
         sink.push(kind, start, end - start);
+        propertyNext = false;
         pos = end;
     };
-    // A name after a '{' or ';' (or before any significant token) is a property.
-    auto startsProperty = [&] {
-        const HighlightToken* previous = sink.previous();
-        if (!previous)
-            return true;
-        return previous->kind == Punctuation && previous->length > 0 && previous->start < text.size()
-            && (text[previous->start] == '{' || text[previous->start] == ';');
+    auto punctuation = [&](size_t& pos) {
+        const char c = text[pos];
+        sink.push(Punctuation, pos, 1);
+        propertyNext = c == '{' || c == ';';
+        ++pos;
+    };
+    auto blanks = [&](size_t& pos) {
+        const size_t end = blanksEnd(text, pos);
+        sink.push(Whitespace, pos, end - pos);
+        pos = end;
+    };
+    // Most tokens are followed by blanks: lexed at once, the test after each kind of token is a branch of
+    // its own, which the kind before it predicts well.
+    auto blanksAfter = [&](size_t& pos) {
+        if (pos < text.size() && isBlankOrFeed(text[pos]))
+            blanks(pos);
+    };
+    auto selectorStep = [&](size_t& pos) __attribute__((always_inline)) {
+        const size_t start = pos;
+        switch (CssBytes[uint8_t(text[pos])]) {
+        case CssByte::Blank: return blanks(pos);
+        case CssByte::Slash:
+            if (at(text, pos + 1) == '*')
+                return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
+            return punctuation(pos);
+        case CssByte::At: return emit(AtRule, start, atRuleEnd(text, pos), pos);
+        case CssByte::OpenBrace:
+            enter(1);
+            punctuation(pos);
+            return blanksAfter(pos);
+        case CssByte::Hash: return emit(IdSelector, start, nameEnd(text, pos + 1), pos);
+        case CssByte::Dot: return emit(ClassSelector, start, nameEnd(text, pos + 1), pos);
+        case CssByte::Colon: return emit(PseudoSelector, start, pseudoEnd(text, pos), pos);
+        case CssByte::OpenBracket: return emit(AttributeSelector, start, skipPast(text, pos + 1, "]"), pos);
+        case CssByte::Name:
+        case CssByte::Minus:
+            emit(TagSelector, start, nameEnd(text, pos), pos);
+            return blanksAfter(pos);
+        default:
+            punctuation(pos);
+            return blanksAfter(pos);
+        }
+    };
+    auto declarationStep = [&](size_t& pos) __attribute__((always_inline)) {
+        const size_t start = pos;
+        const CssByte kind = CssBytes[uint8_t(text[pos])];
+        switch (kind) {
+        case CssByte::Blank: return blanks(pos);
+        case CssByte::Colon:
+        case CssByte::Semicolon:
+            punctuation(pos);
+            return blanksAfter(pos);
+        case CssByte::Name:
+        case CssByte::Minus:
+            if (propertyNext) {
+                emit(Property, start, propertyEnd(text, pos), pos);
+                if (pos < text.size() && text[pos] == ':') {
+                    punctuation(pos);
+                    blanksAfter(pos);
+                }
+                return;
+            }
+            if (kind == CssByte::Minus && startsNumber(text, pos))
+                return emit(Number, start, numberEnd(text, pos), pos);
+            {
+                int32_t wordKind = ValueKeyword;
+                const size_t end = valueWordEnd(text, pos, wordKind);
+                emit(wordKind, start, end, pos);
+                return blanksAfter(pos);
+            }
+        case CssByte::Digit:
+            emit(Number, start, numberEnd(text, pos), pos);
+            return blanksAfter(pos);
+        case CssByte::CloseBrace:
+            enter(0);
+            punctuation(pos);
+            return blanksAfter(pos);
+        case CssByte::Quote: return emit(String, start, clampEnd(text, skipQuotedLine(text, pos)), pos);
+        case CssByte::Hash: {
+            const size_t end = hashEnd(text, pos);
+            return emit(hashKind(start, end), start, end, pos);
+        }
+        case CssByte::Slash:
+            if (at(text, pos + 1) == '*')
+                return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
+            return punctuation(pos);
+        case CssByte::Bang:
+            if (text.substr(pos, 10) == "!important")
+                return emit(ValueKeyword, start, pos + 10, pos);
+            return emit(Other, start, pos + 1, pos);
+        case CssByte::Dot:
+            if (isDigit(at(text, pos + 1)))
+                return emit(Number, start, numberEnd(text, pos), pos);
+            return emit(Other, start, pos + 1, pos);
+        case CssByte::ValuePunctuation: return punctuation(pos);
+        default: return emit(Other, start, pos + 1, pos);
+        }
     };
     auto step = [&](size_t& pos) {
-        const size_t start = pos;
-        const char c = text[pos];
-        if (isBlankOrFeed(c)) {
-            return emit(Whitespace, start, skipClass(text, pos, BlankOrFeed), pos);
-        }
-        if (c == '/' && at(text, pos + 1) == '*')
-            return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
-        if (state == 0) {
-            if (c == '@') {
-                size_t end = pos + 1;
-                while (end < text.size() && (isWordChar(text[end]) || text[end] == '-'))
-                    ++end;
-                return emit(AtRule, start, end, pos);
-            }
-            if (c == '{') {
-                state = 1;
-                return emit(Punctuation, start, pos + 1, pos);
-            }
-            if (c == '}')
-                return emit(Punctuation, start, pos + 1, pos);
-            return sink.push(lexSelector(text, pos));
-        }
-        if (c == '!' && text.substr(pos, 10) == "!important")
-            return emit(ValueKeyword, start, pos + 10, pos);
-        if (c == ':' || c == ';')
-            return emit(Punctuation, start, pos + 1, pos);
-        if (c == '}') {
-            state = 0;
-            return emit(Punctuation, start, pos + 1, pos);
-        }
-        if ((isLetter(c) || c == '_' || c == '-') && startsProperty())
-            return sink.push(lexProperty(text, pos));
-        sink.push(lexValue(text, pos));
+        if (state == 0)
+            selectorStep(pos);
+        else
+            declarationStep(pos);
     };
-    catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize", [&] {
-        runScanLoop(text, sink, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
-    });
-    blockState = state;
+    runScanLoop(text, sink, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
 }
 
 void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
@@ -75,7 +200,7 @@ void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
 
 size_t CssHighlight::paintTokens(std::string_view text, TokenPainter& painter)
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

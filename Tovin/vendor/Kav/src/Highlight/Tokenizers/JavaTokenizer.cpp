@@ -19,9 +19,9 @@ namespace {
                                                          size_t& pos, const HighlightToken* previous)
     {
         const size_t start = pos;
-        pos = skipClass(text, pos, uint8_t(Word | Dollar));
+        pos = skipWord<true>(text, pos);
         const std::string_view word = text.substr(start, pos - start);
-        const uint8_t sets = highlight.wordKinds.of(word);
+        const uint8_t sets = highlight.wordKinds.of(text, start, pos - start);
         if (sets & 1)
             return { Keyword, start, pos - start };
         if (sets & 2)
@@ -76,19 +76,13 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
 {
     const char* data = text.data();
     const size_t size = text.size();
-    auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
+    auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) __attribute__((always_inline)) {
         sink.push(kind, start, end - start);
         pos = end;
     };
-    // The previous significant token, copied: the routine that looks back gets the copy, not the sink.
-    HighlightToken before;
-    auto previous = [&]() -> const HighlightToken* {
-        const HighlightToken* token = sink.previous();
-        if (!token)
-            return nullptr;
-        before = *token;
-        return &before;
-    };
+    // The previous significant token, read where the sink keeps it. A copy of the record would read it with a
+    // wide load, which cannot take its fields from the sink's pending stores and waits for them (at every word).
+    auto previous = [&]() { return sink.previous(); };
     // Blanks, words and punctuation are decided by the byte's class and lexed here; the step is inlined into
     // the loop.
     auto step = [&](size_t& pos) __attribute__((always_inline)) {
@@ -133,6 +127,8 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
                     ++end;
             return emit(Annotation, start, end, pos);
         }
+        if (const int32_t* kind = operators.alone(c, next))
+            return emit(*kind, start, pos + 1, pos);
         const HighlightToken token = lexOperator(text, pos);
         sink.push(token);
     };

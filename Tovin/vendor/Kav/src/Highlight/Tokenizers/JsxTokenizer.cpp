@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
+#include <string_view>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Scanners/JsxIdentifier.h"
 #include "Highlight/Tokens/JsxHighlight.h"
 #include "Highlight/Tokens/TokenSink.h"
 
@@ -20,9 +22,27 @@ namespace {
         std::array<int32_t, 256> kinds {};
         kinds[size_t('(')] = kinds[size_t(')')] = Paren;
         kinds[size_t('[')] = kinds[size_t(']')] = Bracket;
+        kinds[size_t('{')] = Brace;
         kinds[size_t(',')] = Comma;
         kinds[size_t(':')] = Colon;
         return kinds;
+    }();
+
+    // The one-byte operators (and '.', a Dot when no "..." follows) and the bytes that continue some operator
+    // entry past its first (Words/JsxTsxWords.cpp): an operator byte that none of those follows is the one-byte
+    // token lexOperator would give.
+    constexpr std::array<int32_t, 256> OneByteOperatorKinds = [] {
+        std::array<int32_t, 256> kinds {};
+        for (char c : std::string_view("=+-*/%<>!?&|^~;"))
+            kinds[uint8_t(c)] = Operator;
+        kinds[size_t('.')] = Dot;
+        return kinds;
+    }();
+    constexpr std::array<bool, 256> OperatorTails = [] {
+        std::array<bool, 256> tails {};
+        for (char c : std::string_view("=<>&|.+-?"))
+            tails[uint8_t(c)] = true;
+        return tails;
     }();
 
 } // namespace
@@ -45,22 +65,25 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
         }
         return false;
     };
+    // A run of blanks at `pos`, its first byte counted in `iterations`: one token and one iteration per byte
+    // (up to the last the cap allows), pushed together without going back to the state dispatch.
+    auto blankRun = [&] {
+        const size_t run = std::min(skipClass(text, pos, Blank) - pos, cap - iterations + 1);
+        sink.pushEach(Whitespace, pos, run);
+        pos += run;
+        iterations += run - 1;
+    };
     while (pos < text.size()) {
         ++iterations;
         const size_t start = pos;
         const char c = text[pos];
-        const char next = at(text, pos + 1);
         if (isBlank(c)) {
-            // A run of blanks: one token and one iteration per byte (up to the last the cap allows), pushed
-            // together without going back to the state dispatch.
-            const size_t run = std::min(skipClass(text, pos, Blank) - pos, cap - iterations + 1);
-            sink.pushEach(Whitespace, pos, run);
-            pos += run;
-            iterations += run - 1;
+            blankRun();
             if (iterations >= cap)
                 break;
             continue;
         }
+        const char next = at(text, pos + 1);
         if (c == '/' && (next == '/' || next == '*')) {
             pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
             sink.push(Comment, start, pos - start);
@@ -73,15 +96,18 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
             // Words and punctuation, the most of the code's tokens, without the code routine's tests; neither is
             // ever empty.
             const bool word = ByteClasses[uint8_t(c)] & (Letter | Underscore | Dollar);
-            const int32_t punctuation = word ? 0 : PunctuationKinds[uint8_t(c)];
+            const int32_t punctuation = word ? 0
+                : PunctuationKinds[uint8_t(c)] ? PunctuationKinds[uint8_t(c)]
+                : OperatorTails[uint8_t(next)] ? 0
+                : OneByteOperatorKinds[uint8_t(c)];
             if (punctuation) {
                 sink.push(punctuation, pos, 1);
                 ++pos;
             } else {
-                const HighlightToken token = word ? lexIdentifier(text, pos) : lexCode(text, pos, states);
+                const HighlightToken token = word ? lexJsxWord(wordKinds, text, pos) : lexCode(text, pos, states);
                 if (!oneByteOther(token)) {
                     sink.push(token);
-                    if (token.kind == Keyword && tokenText(text, token) == "return") {
+                    if (token.kind == Keyword && token.length == 6 && text.compare(size_t(token.start), 6, "return") == 0) {
                         size_t open = pos;
                         while (open < text.size() && isBlank(text[open]))
                             ++open;

@@ -25,30 +25,34 @@ namespace {
         return kinds;
     }();
 
-    // The identifier routine, inlined into the tokenizer loop.
+    // The identifier routine, inlined into the tokenizer loop. A name that is no keyword, builtin or "self"
+    // looks past the blanks after it; where they end goes to `blanksEnd` (else the word's end).
     [[gnu::always_inline]] inline HighlightToken lexWord(const PythonHighlight& highlight, std::string_view text,
-                                                         size_t& pos)
+                                                         size_t& pos, size_t& blanksEnd)
     {
         const size_t start = pos;
-        pos = skipClass(text, pos, Word);
+        pos = skipWord(text, pos);
+        blanksEnd = pos;
         const std::string_view word = text.substr(start, pos - start);
         if (start > 0 && text[start - 1] == '@')
             return { Decorator, start, pos - start };
-        const uint8_t sets = highlight.wordKinds.of(word);
+        const uint8_t sets = highlight.wordKinds.of(text, start, pos - start);
         if (sets & 1)
             return { word == "class" ? ClassKeyword : Keyword, start, pos - start };
         if (sets & 2)
             return { Builtin, start, pos - start };
         if (word == "self")
             return { Self, start, pos - start };
-        return { nextNonBlank(text, pos, isBlank) == '(' ? Function : Identifier, start, pos - start };
+        blanksEnd = skipClass(text, pos, Blank);
+        return { at(text, blanksEnd) == '(' ? Function : Identifier, start, pos - start };
     }
 
 } // namespace
 
 HighlightToken PythonHighlight::lexIdentifier(std::string_view text, size_t& pos) const
 {
-    return lexWord(*this, text, pos);
+    size_t blanksEnd = 0;
+    return lexWord(*this, text, pos, blanksEnd);
 }
 
 // Inlined into both callers, so that the sink, a local of the caller, lives in registers through the loop.
@@ -77,8 +81,12 @@ void PythonHighlight::scan(std::string_view text, Sink& sink) const
             return;
         }
         if (byteClass & WordStart) {
-            const HighlightToken token = lexWord(*this, text, pos);
+            // The blanks the word looked past are the next tokens: pushed here, not scanned again.
+            size_t blanksEnd = 0;
+            const HighlightToken token = lexWord(*this, text, pos, blanksEnd);
             sink.push(token);
+            sink.pushEach(Whitespace, pos, blanksEnd - pos);
+            pos = blanksEnd;
             return;
         }
         if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)])
@@ -111,7 +119,7 @@ void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) con
 
 size_t PythonHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

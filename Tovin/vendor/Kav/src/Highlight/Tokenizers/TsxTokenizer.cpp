@@ -1,8 +1,12 @@
 #include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
+#include "Highlight/Scanners/TsxIdentifier.h"
+#include "Highlight/Scanners/WordGroups.h"
 #include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/TokenSink.h"
 #include "Highlight/Tokens/TsxHighlight.h"
@@ -39,6 +43,17 @@ namespace {
         case Semicolon: case Comma: case Colon: return true;
         default: return false;
         }
+    }
+
+    // Whether `bytes` (two or three) are at `pos`: compared byte by byte, without a call.
+    bool bytesAt(std::string_view text, size_t pos, std::string_view bytes)
+    {
+        if (pos > text.size() || text.size() - pos < bytes.size())
+            return false;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (text[pos + i] != bytes[i])
+                return false;
+        return true;
     }
 
     // A regular-expression literal from the '/' at `pos`: to its closing '/' outside a class, or before a line
@@ -87,6 +102,22 @@ namespace {
         return kinds;
     }();
 
+    // The one-byte operators and the bytes that continue some operator entry past its first
+    // (Words/JsxTsxWords.cpp): an operator byte that none of those follows is the one-byte token lexOperator
+    // would give.
+    constexpr std::array<bool, 256> OneByteOperators = [] {
+        std::array<bool, 256> operators {};
+        for (char c : std::string_view("+-*/%=<>!&|^~?"))
+            operators[uint8_t(c)] = true;
+        return operators;
+    }();
+    constexpr std::array<bool, 256> OperatorTails = [] {
+        std::array<bool, 256> tails {};
+        for (char c : std::string_view("=<>&|?.+-*"))
+            tails[uint8_t(c)] = true;
+        return tails;
+    }();
+
     constexpr std::array<CodeByte, 256> CodeBytes = [] {
         std::array<CodeByte, 256> bytes {};
         bytes.fill(CodeByte::Operator);
@@ -119,19 +150,35 @@ template <typename Sink>
 void TsxHighlight::scan(std::string_view text, Sink& sink)
 {
     stateStack.clear();
-    // The markup state lives in a local while the loop runs; the member gets its last value.
+    lexerState = TsxLexState::Code;
+    catchTokenizerFailure("🔴 Exception in TSX tokenize: ", "🔴 Unknown exception in TSX tokenize",
+                          [&] { scanStates(text, sink); });
+}
+
+// The loop itself, whose state is all in locals of its own: nothing outside it takes their address, so they
+// stay in registers. The member gets each new markup state as it changes.
+template <typename Sink>
+void TsxHighlight::scanStates(std::string_view text, Sink& sink)
+{
     int32_t state = TsxLexState::Code;
+    auto enter = [&](int32_t next) {
+        state = next;
+        lexerState = next;
+    };
     std::vector<int32_t>& stack = stateStack;
+    // The last keyword a word became and its table bits, for the word after it.
+    size_t keywordStart = SIZE_MAX;
+    uint8_t keywordSets = 0;
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
         sink.push(kind, start, end - start);
         pos = end;
     };
     auto popState = [&](int32_t whenEmpty) {
         if (stack.empty()) {
-            state = whenEmpty;
+            enter(whenEmpty);
             return;
         }
-        state = stack.back();
+        enter(stack.back());
         stack.pop_back();
     };
     auto whitespaceRun = [&](size_t& pos) {
@@ -145,8 +192,22 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
             return whitespaceRun(pos);
         case CodeByte::Quote:
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        case CodeByte::Word:
-            return sink.push(lexIdentifier(text, pos, sink.previous()));
+        case CodeByte::Word: {
+            const HighlightToken* previous = sink.previous();
+            uint8_t sets = 0;
+            const HighlightToken token = lexTsxWord(
+                wordKinds, text, pos, previous,
+                [&] {
+                    return previous->start == keywordStart ? keywordSets
+                                                           : keywordGroups(text, previous, Keyword, wordKinds);
+                },
+                sets);
+            if (token.kind == Keyword) {
+                keywordStart = token.start;
+                keywordSets = sets;
+            }
+            return sink.push(token);
+        }
         case CodeByte::Dot:
             return sink.push(isDigit(at(text, pos + 1)) ? lexNumber(text, pos) : lexOperator(text, pos));
         case CodeByte::Slash: {
@@ -168,7 +229,7 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
             return;
         case CodeByte::Less: {
             const char next = at(text, pos + 1);
-            const bool comment = text.substr(pos + 1, 3) == "!--";
+            const bool comment = bytesAt(text, pos + 1, "!--");
             if (!isLetter(next) && next != '/' && next != '>' && !comment)
                 return sink.push(lexOperator(text, pos));
             if (comment)
@@ -176,10 +237,10 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
             if (!opensMarkup(text, sink.previous()))
                 return sink.push(lexOperator(text, pos));
             emit(JsxTag, start, pos + 1, pos);
-            state = TsxLexState::Tag;
+            enter(TsxLexState::Tag);
             if (next == '>') {
                 emit(JsxTag, pos, pos + 1, pos);
-                state = TsxLexState::Children;
+                enter(TsxLexState::Children);
             } else if (next == '/') {
                 emit(JsxTag, pos, pos + 1, pos);
             }
@@ -224,12 +285,12 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
         if (c == '{') {
             emit(Brace, start, pos + 1, pos);
             stack.push_back(TsxLexState::Tag);
-            state = TsxLexState::Code;
+            enter(TsxLexState::Code);
             return;
         }
         if (c == '>') {
             emit(JsxTag, start, pos + 1, pos);
-            state = TsxLexState::Children;
+            enter(TsxLexState::Children);
             return;
         }
         emit(Other, start, pos + 1, pos);
@@ -237,28 +298,28 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
     auto childrenStep = [&](size_t& pos) {
         const size_t start = pos;
         const char c = text[pos];
-        if (c == '<' && text.substr(pos, 3) == "</>") {
+        if (c == '<' && bytesAt(text, pos + 1, "/>")) {
             emit(JsxTag, start, pos + 3, pos);
             return popState(TsxLexState::Code);
         }
-        if (c == '<' && text.substr(pos, 4) == "<!--")
+        if (c == '<' && bytesAt(text, pos + 1, "!--"))
             return sink.push(lexHtmlComment(text, pos));
         if (c == '<') {
             // A closing tag pushes as an opening one does and its '>' enters the children state: after an
             // outermost element the tokenizer stays in children until a '{' or a pop brings it back.
             stack.push_back(TsxLexState::Children);
             emit(JsxTag, start, pos + 1, pos);
-            state = TsxLexState::Tag;
+            enter(TsxLexState::Tag);
             if (at(text, pos) == '/')
                 emit(JsxTag, pos, pos + 1, pos);
             return;
         }
-        if (c == '{' && text.substr(pos + 1, 2) == "/*")
+        if (c == '{' && bytesAt(text, pos + 1, "/*"))
             return emit(MarkupComment, start, skipPast(text, pos + 3, "*/}"), pos);
         if (c == '{') {
             emit(Brace, start, pos + 1, pos);
             stack.push_back(TsxLexState::Children);
-            state = TsxLexState::Code;
+            enter(TsxLexState::Code);
             return;
         }
         // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
@@ -270,22 +331,25 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
     };
     auto step = [&](size_t& pos) {
         if (state == TsxLexState::Code) [[likely]] {
-            // Blanks and punctuation, about half of the code's tokens, without the call to the code step.
+            // Blanks, punctuation and one-byte operators, more than half of the code's tokens, without the call to
+            // the code step.
             const uint8_t c = uint8_t(text[pos]);
             if (CodeBytes[c] == CodeByte::Blank)
                 return whitespaceRun(pos);
             if (CodeBytes[c] == CodeByte::Punctuation)
                 return emit(PunctuationKinds[c], pos, pos + 1, pos);
+            const char next = at(text, pos + 1);
+            if (CodeBytes[c] == CodeByte::Operator && OneByteOperators[c] && !OperatorTails[uint8_t(next)])
+                return emit(Operator, pos, pos + 1, pos);
+            if (CodeBytes[c] == CodeByte::Dot && !isDigit(next))
+                return emit(Dot, pos, pos + 1, pos);
             codeStep(pos);
         } else if (state == TsxLexState::Tag)
             tagStep(pos);
         else
             childrenStep(pos);
     };
-    catchTokenizerFailure("🔴 Exception in TSX tokenize: ", "🔴 Unknown exception in TSX tokenize", [&] {
-        runScanLoop(text, sink, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other, step);
-    });
-    lexerState = state;
+    runScanLoop(text, sink, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other, step);
 }
 
 void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)

@@ -59,7 +59,7 @@ public:
     HighlightToken lexEmbeddedScript(std::string_view block, size_t& pos) const;
     HighlightToken lexEmbeddedStyle(std::string_view block, size_t& pos) const;
     // The tokens of a ScriptBlock or StyleBlock token of `text`, at their places in the text, pushed to `sink`
-    // (the colouring pass's PaintSink).
+    // (the colouring pass's ForwardPaintSink).
     template <typename Sink>
     void lexEmbeddedBlock(std::string_view text, const HighlightToken& block, Sink& sink) const;
 };

@@ -64,6 +64,9 @@ public:
     // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
     template <typename Sink>
     void scan(std::string_view text, Sink& sink);
+    // The loop of `scan`, inside its failure handler.
+    template <typename Sink>
+    void scanStates(std::string_view text, Sink& sink);
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;

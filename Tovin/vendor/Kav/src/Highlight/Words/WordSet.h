@@ -84,6 +84,27 @@ public:
         }
     }
     bool contains(std::string_view word) const { return find(word) != nullptr; }
+
+    // find() for the `length` bytes of `text` at `start` (inside the text), which may read the text past the
+    // word: the key is one load where eight bytes remain, and the byte filter is left out, so that a word
+    // costs the probe alone (a miss mostly ends at the first slot, at most a quarter of them being used).
+    const Value* findIn(std::string_view text, size_t start, size_t length) const
+    {
+        if (std::endian::native != std::endian::little || length - 1 >= m_LongestWord || start + 8 > text.size())
+            return find(text.substr(start, length));
+        uint64_t key = load<uint64_t>(text.data() + start);
+        if (length < 8)
+            key &= (uint64_t(1) << (8 * length)) - 1;
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t slot = hash(key, length) & mask;; slot = (slot + 1) & mask) {
+            const Slot& entry = m_Slots[slot];
+            if (entry.word.empty())
+                return nullptr;
+            if (entry.key == key && entry.word.size() == length
+                && (length <= 8 || std::memcmp(entry.word.data(), text.data() + start, length) == 0))
+                return &entry.value;
+        }
+    }
     size_t size() const { return m_Count; }
 
 private:
@@ -221,6 +242,12 @@ public:
         const uint8_t* bits = find(word);
         return bits ? *bits : 0;
     }
+    // The same for the `length` bytes of `text` at `start` (findIn).
+    uint8_t of(std::string_view text, size_t start, size_t length) const
+    {
+        const uint8_t* bits = findIn(text, start, length);
+        return bits ? *bits : 0;
+    }
 };
 
 // Operator text to the token kind it becomes.
@@ -232,7 +259,33 @@ public:
     {
         for (const auto& [text, kind] : entries)
             insert(text, kind);
+        for (const auto& [text, kind] : entries) {
+            const uint8_t first = uint8_t(text[0]);
+            if (text.size() == 1 && !m_HasAlone[first]) {
+                m_HasAlone[first] = true;
+                m_AloneKind[first] = *find(text);
+            }
+            if (text.size() > 1)
+                m_Longer[first] |= uint64_t(1) << (uint8_t(text[1]) & 63);
+        }
     }
+
+    // The kind of the one-byte entry `c` when no longer entry starts with `c` then `next`, so that it is the
+    // longest match there (one load and a bit test for most operator bytes); nullptr when `c` is no entry or
+    // a longer one may start there (second bytes are told apart by their low six bits only), where
+    // `longestPrefix` decides.
+    const int32_t* alone(char c, char next) const
+    {
+        const uint8_t first = uint8_t(c);
+        if (!m_HasAlone[first] || ((m_Longer[first] >> (uint8_t(next) & 63)) & 1))
+            return nullptr;
+        return &m_AloneKind[first];
+    }
+
+private:
+    std::array<int32_t, 256> m_AloneKind {};
+    std::array<bool, 256> m_HasAlone {};
+    std::array<uint64_t, 256> m_Longer {};
 };
 
 } // namespace Kav

@@ -1,0 +1,29 @@
+#version 450
+
+// Ground-truth ambient occlusion with a horizon search: for each pixel, a few slices around the view direction,
+// each searching both ways along the screen for the highest horizon in the working depth, integrated against the
+// pixel's normal projected into the slice. The slice angles and step jitter come from the Hilbert curve index of
+// the pixel (the renderer's 64 x 64 lookup) through the R2 sequence, shifted by NoiseIndex. Writes the visibility
+// and the depth edges the denoiser keeps.
+//
+// View space here is x right, y up, z away from the camera (the engine's view z flipped).
+//
+// This program is the half-size one (GTAO.glsl the full-size one): the working depth keeps the full size, so a
+// pixel's neighbours are read where the neighbouring output pixels fall in it.
+#include "Include/Frame/Camera.glslh"
+#include "Include/Frame/ScreenData.glslh"
+#include "Include/Post/GTAOInputs.glslh"
+
+#pragma stage compute
+#include "Include/Post/AOTerm.glslh"
+#include "Include/Post/Fetch.glslh"
+layout(local_size_x = 16, local_size_y = 16) in;
+#include "Include/Post/GTAOSearch.glslh"
+
+void ReadDepths(vec2 uv, ivec2 outputSize, out float depth, out vec4 neighbours)
+{
+    const vec2 texelUv = 1.0 / vec2(outputSize);
+    depth = DepthAt(uv, 0);
+    neighbours = vec4(DepthAt(uv - vec2(texelUv.x, 0.0), 0), DepthAt(uv + vec2(texelUv.x, 0.0), 0),
+                      DepthAt(uv - vec2(0.0, texelUv.y), 0), DepthAt(uv + vec2(0.0, texelUv.y), 0));
+}
