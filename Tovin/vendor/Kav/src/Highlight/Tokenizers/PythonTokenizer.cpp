@@ -103,6 +103,10 @@ void PythonHighlight::scan(std::string_view text, Sink& sink) const
             return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
         if (oneByteOperators[uint8_t(c)])
             return emit(Operator, start, pos + 1, pos);
+        // A byte that is no operator on its own, before a word, a blank or the end (a decorator's '@'): the
+        // operator scanner's run ends after it, and it is no entry.
+        if (pos + 1 == size || (ByteClasses[uint8_t(data[pos + 1])] & (Word | Blank)))
+            return emit(Other, start, pos + 1, pos);
         const HighlightToken token = lexOperator(text, pos);
         sink.push(token);
     };
