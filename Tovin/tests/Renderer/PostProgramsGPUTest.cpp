@@ -333,7 +333,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
     rhi::TextureHandle source = Upload(rhi::Format::R32_FLOAT, size, size, depth.data());
     rhi::TextureHandle working = MakeTexture(rhi::Format::R32_FLOAT, size, size, "GTAO-PreFilteredDepths", false, true, 5);
     rhi::TextureHandle hilbert = Upload(rhi::Format::R16_UINT, 64, 64, lut.data());
-    rhi::TextureHandle normalImage = Upload(rhi::Format::RGBA16_FLOAT, size, size, Rgba16(normals).data());
+    rhi::TextureHandle normalImage = Upload(rhi::Format::RGBA16_FLOAT, size, size, Rgba16(normals).data(), 1, true);
     rhi::TextureHandle ao = MakeTexture(rhi::Format::R8_UINT, size, size, "GTAO", false, true);
     rhi::TextureHandle edges = MakeTexture(rhi::Format::R8_UNORM, size, size, "GTAO-Edges", false, true);
     rhi::SamplerHandle point = m_Device->createSampler(rhi::SamplerDesc().setAllFilters(false));
@@ -378,7 +378,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
                  .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
                  .addItem(rhi::BindingSetItem::Texture_SRV(16, working))
                  .addItem(rhi::BindingSetItem::Texture_SRV(17, hilbert))
-                 .addItem(rhi::BindingSetItem::Texture_SRV(18, normalImage))
+                 .addItem(rhi::BindingSetItem::Texture_UAV(18, normalImage))
                  .addItem(rhi::BindingSetItem::Texture_UAV(19, ao))
                  .addItem(rhi::BindingSetItem::Texture_UAV(20, edges))
                  .addItem(rhi::BindingSetItem::Sampler(21, point)),

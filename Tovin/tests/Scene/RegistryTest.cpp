@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -362,4 +363,39 @@ TEST_F(RegistryTest, StampChangesWheneverAHandleOrARecordAddressMayEnd)
     for (int i = 0; i < 100; i++)
         second.Create();
     EXPECT_NE(second.Stamp(), m_Registry.Stamp()) << "each registry's stamps lie apart from every other's";
+}
+
+// The script calls' cache proves an entry is the active scene's by the stamp alone, so no stamp may be shown
+// twice: not by two registries changed on two threads, nor by a registry made after another was destroyed.
+TEST_F(RegistryTest, NoStampIsEverShownTwice)
+{
+    auto changeAndRecord = [](Registry& registry, std::vector<uint64_t>& shown) {
+        shown.push_back(registry.Stamp());
+        for (int i = 0; i < 3000; i++) { // past a thread's block of values
+            const EntityHandle entity = registry.Create();
+            shown.push_back(registry.Stamp());
+            registry.Emplace<Position>(entity, Position{i});
+            shown.push_back(registry.Stamp());
+        }
+    };
+    std::vector<uint64_t> main, worker, later;
+    std::thread thread([&] {
+        Registry registry;
+        changeAndRecord(registry, worker);
+    });
+    changeAndRecord(m_Registry, main);
+    thread.join();
+    {
+        Registry gone;
+        changeAndRecord(gone, later);
+    }
+    Registry again;
+    later.push_back(again.Stamp());
+
+    std::vector<uint64_t> all;
+    for (const std::vector<uint64_t>* shown : {&main, &worker, &later})
+        all.insert(all.end(), shown->begin(), shown->end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a stamp shown twice";
+    EXPECT_NE(all.front(), 0u) << "0 is an empty cache entry's stamp";
 }

@@ -64,7 +64,9 @@ class IdatStream {
 public:
     explicit IdatStream(std::FILE* file) : m_File(file), m_Out(kChunkBytes)
     {
-        m_Ready = deflateInit2(&m_Stream, 1, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
+        // Level 2 costs what the run-length strategy costs on a smooth frame, and on a noisy one about half as
+        // much, its matches not limited to repeats of the previous byte.
+        m_Ready = deflateInit2(&m_Stream, 2, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
         m_Stream.next_out = m_Out.data();
         m_Stream.avail_out = uInt(m_Out.size());
     }

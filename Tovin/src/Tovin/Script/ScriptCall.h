@@ -114,7 +114,7 @@ public:
     {
         Tovin::Scene* scene = SceneIfAny();
         ScriptEntityCache::Entry* cached =
-            scene ? ScriptEntityCache::Find(scene, scene->GetRegistry(), id, PeekComponentTypeIndex<T>()) : nullptr;
+            scene ? ScriptEntityCache::Find<T>(scene->GetRegistry(), id) : nullptr;
         return Component<T>(id, cached, entity);
     }
     // As Component, after CachedComponent gave that entry (or null) for the UUID's T: what it found is not
@@ -149,7 +149,7 @@ public:
         Tovin::Scene* scene = ScriptEngine::GetSceneContextScene();
         if (!scene) [[unlikely]]
             return nullptr;
-        ScriptEntityCache::Entry* cached = ScriptEntityCache::Find(scene, scene->GetRegistry(), id, PeekComponentTypeIndex<T>());
+        ScriptEntityCache::Entry* cached = ScriptEntityCache::Find<T>(scene->GetRegistry(), id);
         if (!cached) [[unlikely]]
             return nullptr;
         if (entry)
@@ -241,9 +241,9 @@ private:
         T* component = Component<T>(entity);
         if (m_Scene && type < MaxComponentTypes && (entity.GetScene() == m_Scene || !entity.GetScene())) {
             if (component)
-                m_Cached = &ScriptEntityCache::Keep(m_Scene, m_Scene->GetRegistry(), id, type, entity.GetHandle(), component);
+                m_Cached = &ScriptEntityCache::Keep<T>(m_Scene, m_Scene->GetRegistry(), id, entity.GetHandle(), component);
             else if (!IsLive(entity))
-                ScriptEntityCache::Keep(m_Scene, m_Scene->GetRegistry(), id, type, NullEntity, nullptr);
+                ScriptEntityCache::Keep<T>(m_Scene, m_Scene->GetRegistry(), id, NullEntity, nullptr);
         }
         if (component && entityOut)
             *entityOut = entity;

@@ -6,20 +6,23 @@
 #include "Tovin/Core/UUID.h"
 #include "Tovin/Scene/Registry/EntityHandle.h"
 #include "Tovin/Scene/Registry/Registry.h"
+#include "Tovin/Scene/Registry/TypeIndex.h"
+#include "Tovin/Script/ComponentTypeName.h"
 
 namespace Tovin {
 
 class Scene;
 
 // One look-up a script call made: the entity's handle with the address of its record of one component
-// type, or a miss (a UUID the scene does not hold: no record, NullEntity).
+// type, or a miss (a UUID the scene does not hold: no record, NullEntity). What a call compares and reads
+// first leads.
 struct ScriptEntityCacheEntry {
-    Scene* Owner = nullptr;
-    uint64_t Stamp = 0; // the registry's stamp when found; never one of a live registry while empty
     UUID ID = 0;
-    uint32_t Type = UINT32_MAX;
-    EntityHandle Handle = NullEntity;
+    uint64_t Stamp = 0; // the registry's stamp when found; never one of a live registry while empty
     void* Record = nullptr;
+    const void* Type = nullptr; // the component type's TypeTag
+    EntityHandle Handle = NullEntity;
+    Scene* Owner = nullptr;
     uint32_t Marks = 0; // what the calls learnt of the entity (ScriptGlue::HoldsNoBody), while the entry holds
 };
 
@@ -33,28 +36,46 @@ class ScriptEntityCache {
 public:
     using Entry = ScriptEntityCacheEntry;
 
-    // The entry for the UUID and component type in that scene, or null.
-    [[gnu::always_inline]] static Entry* Find(const Scene* scene, const Registry& registry, UUID id, uint32_t type)
+    // The entry for the UUID's T in the scene of that registry, or null. A registry's stamp is one no other
+    // registry ever shows (RegistryStamp), so the stamp alone proves the entry the scene's.
+    template <typename T>
+    [[gnu::always_inline]] static Entry* Find(const Registry& registry, UUID id)
     {
-        Entry& entry = s_Entries[Slot(id, type)];
-        if (entry.ID == id && entry.Owner == scene && entry.Stamp == registry.Stamp() && entry.Type == type)
-            [[likely]]
+        Entry& entry = s_Entries[Slot<T>(id)];
+        if (entry.ID == id && entry.Stamp == registry.Stamp() && entry.Type == TypeTag<T>()) [[likely]]
             return &entry;
         return nullptr;
     }
-    // Keeps a look-up's result, found under the registry's present stamp.
-    static Entry& Keep(Scene* scene, const Registry& registry, UUID id, uint32_t type, EntityHandle handle,
-                       void* record)
+    // Keeps a look-up of the UUID's T, found under the registry's present stamp.
+    template <typename T>
+    static Entry& Keep(Scene* scene, const Registry& registry, UUID id, EntityHandle handle, void* record)
     {
-        Entry& entry = s_Entries[Slot(id, type)];
-        entry = {scene, registry.Stamp(), id, type, handle, record, 0};
+        Entry& entry = s_Entries[Slot<T>(id)];
+        entry = {id, registry.Stamp(), record, TypeTag<T>(), handle, scene, 0};
         return entry;
     }
 
 private:
+    // An address that is T's alone, known when the program is linked: comparing with it loads nothing.
+    template <typename T>
+    static const void* TypeTag()
+    {
+        return &ComponentTypeSlot<T>::Number;
+    }
     static constexpr size_t kEntries = 8;
-    // UUIDs are random: their low bits spread them without a hash.
-    static size_t Slot(UUID id, uint32_t type) { return size_t(uint64_t(id) + type) & (kEntries - 1); }
+    // UUIDs are random: their low bits spread them without a hash. The type's part is a constant of its
+    // name, so the entry, and the record's address a write waits for, are found without a load before.
+    template <typename T>
+    static size_t Slot(UUID id)
+    {
+        constexpr uint32_t seed = [] {
+            uint32_t hash = 2166136261u;
+            for (char c : ComponentTypeName<T>())
+                hash = (hash ^ uint8_t(c)) * 16777619u;
+            return hash;
+        }();
+        return size_t(uint64_t(id) + seed) & (kEntries - 1);
+    }
 
     static thread_local std::array<Entry, kEntries> s_Entries;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Tovin/Core/Verify.h"
+#include "Tovin/Scene/Registry/RegistryStamp.h"
 #include "Tovin/Scene/Registry/Signal.h"
 
 namespace Tovin {
@@ -22,7 +23,7 @@ public:
     static constexpr uint32_t PageSize = 1024;
     static constexpr uint32_t NullPosition = 0xFFFFFFFF;
 
-    // ownerStamp: the owner's Stamp, raised at every change that may move a record.
+    // ownerStamp: the owner's Stamp, given the next RegistryStamp at every change that may move a record.
     PoolBase(Registry& owner, uint64_t& ownerStamp) : m_Owner(owner), m_OwnerStamp(ownerStamp) {}
     virtual ~PoolBase() = default;
     PoolBase(const PoolBase&) = delete;
@@ -69,7 +70,7 @@ public:
 protected:
     void Append(EntityHandle entity)
     {
-        m_OwnerStamp++;
+        m_OwnerStamp = RegistryStamp::Next();
         const uint32_t index = EntityIndex(entity);
         if (index >= m_Sparse.size())
             m_Sparse.resize((index / PageSize + 1) * PageSize, NullPosition);
@@ -87,7 +88,7 @@ protected:
 
     void SwapRemove(uint32_t position)
     {
-        m_OwnerStamp++;
+        m_OwnerStamp = RegistryStamp::Next();
         const uint32_t last = uint32_t(m_Entities.size() - 1);
         const EntityHandle removed = m_Entities[position];
         if (position != last) {
@@ -172,7 +173,7 @@ public:
         if (m_Records.capacity() >= needed)
             return;
         const size_t capacity = std::max(needed, 2 * m_Records.capacity());
-        m_OwnerStamp++;
+        m_OwnerStamp = RegistryStamp::Next();
         m_Records.reserve(capacity);
         m_Entities.reserve(capacity);
     }
@@ -194,7 +195,7 @@ public:
     template <typename Compare>
     void SortPositions(Compare compare)
     {
-        m_OwnerStamp++;
+        m_OwnerStamp = RegistryStamp::Next();
         std::vector<uint32_t> order(m_Records.size());
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(), compare);

@@ -18,16 +18,17 @@ uint32_t ComponentTypeCounter::Assign(std::atomic<uint32_t>& slot)
     return s_Next++;
 }
 
-uint64_t Registry::NextStampBase()
+void RegistryStamp::TakeBlock()
 {
-    static std::atomic<uint64_t> s_Next{1};
-    return s_Next.fetch_add(1, std::memory_order_relaxed) << 32;
+    static std::atomic<uint64_t> s_Next{1}; // 0 is no registry's: an empty cache entry's
+    t_Next = s_Next.fetch_add(kBlock, std::memory_order_relaxed);
+    t_End = t_Next + kBlock;
 }
 
 EntityHandle Registry::Create()
 {
     TV_ASSERT_REGISTRY_OWNER();
-    m_Stamp++;
+    m_Stamp = RegistryStamp::Next();
     if (m_FreeList != NullEntityIndex) {
         const uint32_t index = m_FreeList;
         m_FreeList = EntityIndex(m_Slots[index]);
@@ -44,7 +45,7 @@ void Registry::Destroy(EntityHandle entity)
 {
     TV_ASSERT_REGISTRY_OWNER();
     TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
-    m_Stamp++;
+    m_Stamp = RegistryStamp::Next();
     for (size_t i = m_PoolOrder.size(); i > 0; i--)
         m_PoolOrder[i - 1]->Remove(entity);
     const uint32_t index = EntityIndex(entity);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tovin/Core/Assert.h"
+#include "Tovin/Scene/Registry/RegistryStamp.h"
 #include "Tovin/Scene/Registry/TypeIndex.h"
 #include "Tovin/Scene/Registry/View.h"
 
@@ -20,7 +21,7 @@ namespace Tovin {
 // destroys every remaining record without raising any signal.
 class Registry {
 public:
-    Registry() : m_Stamp(NextStampBase()) {}
+    Registry() : m_Stamp(RegistryStamp::Next()) {}
     // Pools go in type-index order.
     ~Registry()
     {
@@ -43,12 +44,12 @@ public:
     }
     size_t SlotCount() const { return m_Slots.size(); }
     // Changes whenever an entity is made or destroyed or a pool's records may have moved (a record added
-    // or removed, a pool grown or sorted), and on Touch. No two registries of the process ever share a
-    // value, so a cache that keeps a handle or a record's address with the stamp it was found under holds
-    // exactly while the stamp is the same.
+    // or removed, a pool grown or sorted), and on Touch, to a RegistryStamp no registry of the process has
+    // shown before, so a cache that keeps a handle or a record's address with the stamp it was found under
+    // holds exactly while this registry's stamp is the same.
     uint64_t Stamp() const { return m_Stamp; }
     // For an owner that changes what its caches of this registry map to (the scene's UUID map).
-    void Touch() { m_Stamp++; }
+    void Touch() { m_Stamp = RegistryStamp::Next(); }
     bool IsOwnerThread() const { return std::this_thread::get_id() == m_Owner; }
     // Makes the calling thread the owner. For the one thread left holding a registry whose builder has let
     // go of it: a prefab scene built on the asset thread is released on the main thread.
@@ -179,7 +180,6 @@ private:
     std::thread::id m_Owner = std::this_thread::get_id();
     uint64_t m_Stamp;
     // The first stamp of a new registry: each starts 2^32 past the one before.
-    static uint64_t NextStampBase();
 };
 
 } // namespace Tovin

@@ -68,6 +68,31 @@ class TokenPainter {
             data[i] = color;
     }
 
+    // A run of `count` (at least one) entries, most of them a few long: four stores, some of them the same
+    // entry, cover up to four without a loop whose end depends on the length; a longer run takes four at a
+    // time and four more that end at its end, overlapping the last group.
+    static void fillRun(HighlightColor* run, size_t count, HighlightColor color)
+    {
+        if (count <= 4) {
+            run[0] = color;
+            run[(count - 1) / 2] = color;
+            run[count / 2] = color;
+            run[count - 1] = color;
+            return;
+        }
+        for (size_t i = 0; i + 4 < count; i += 4) {
+            run[i] = color;
+            run[i + 1] = color;
+            run[i + 2] = color;
+            run[i + 3] = color;
+        }
+        HighlightColor* last = run + count - 4;
+        last[0] = color;
+        last[1] = color;
+        last[2] = color;
+        last[3] = color;
+    }
+
 public:
     // Where the painting is: a PaintSink works on a copy in its own locals and hands it back.
     struct State {
@@ -89,7 +114,6 @@ public:
             if (length == 0 || begin >= size)
                 return;
             const size_t end = std::min(size, begin + length);
-            written += end - begin;
             const HighlightColor* color = colors->entry(kind);
             if (begin == runEnd && color == runColor) {
                 runEnd = end;
@@ -106,7 +130,9 @@ public:
         {
             if (runEnd <= runBegin)
                 return;
-            fill(data, runBegin, runEnd, *runColor);
+            // A run's tokens follow one another without overlapping: its length is what they cover.
+            written += runEnd - runBegin;
+            fillRun(data + runBegin, runEnd - runBegin, *runColor);
             covered = std::max(covered, runEnd);
         }
     };

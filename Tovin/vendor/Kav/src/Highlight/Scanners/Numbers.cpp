@@ -1,5 +1,9 @@
 // Numeric literals: each language's own approximation of its literal syntax, which decides where a number
 // token ends and the next token begins.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
 #include "Highlight/Tokens/CppHighlight.h"
@@ -125,9 +129,15 @@ HighlightToken TsxHighlight::lexNumber(std::string_view text, size_t& pos) const
 
 HighlightToken CppHighlight::lexNumber(std::string_view text, size_t& pos) const
 {
-    static constexpr std::string_view Accepted = ".eE+-fFlLuU";
+    // The digits and ".eE+-fFlLuU", one load per byte.
+    static constexpr std::array<bool, 256> Accepted = [] {
+        std::array<bool, 256> accepted {};
+        for (char c : std::string_view("0123456789.eE+-fFlLuU"))
+            accepted[uint8_t(c)] = true;
+        return accepted;
+    }();
     const size_t start = pos;
-    const size_t end = skipWhile(text, pos, [](char c) { return isDigit(c) || Accepted.find(c) != std::string_view::npos; });
+    const size_t end = skipWhile(text, pos, [](char c) { return Accepted[uint8_t(c)]; });
     return number(CppTokenKind::Number, start, pos, end);
 }
 

@@ -72,7 +72,7 @@ namespace {
         bool found = false;
         while (end < text.size() && !isWordChar(text[end]) && !isBlank(text[end])) {
             ++end;
-            if (operators.contains(text.substr(start, end - start))) {
+            if (operators.findIn(text, start, end - start)) {
                 found = true;
                 break;
             }

@@ -87,6 +87,31 @@ namespace {
         return kinds;
     }();
 
+    // What a byte starts after the blanks: the step takes one jump on it instead of a chain of tests.
+    enum class CSharpByte : uint8_t {
+        Other, Word, Punctuation, Dot, Digit, Hash, OpenBracket, Quote, Dollar, Apostrophe, Slash, At,
+    };
+
+    constexpr std::array<CSharpByte, 256> CSharpBytes = [] {
+        std::array<CSharpByte, 256> bytes {};
+        for (size_t c = 0; c < bytes.size(); ++c) {
+            const uint8_t classes = ByteClasses[c];
+            bytes[c] = classes & WordStart ? CSharpByte::Word
+                : PunctuationKinds[c]      ? CSharpByte::Punctuation
+                : classes & Digit          ? CSharpByte::Digit
+                                           : CSharpByte::Other;
+        }
+        bytes[size_t('.')] = CSharpByte::Dot;
+        bytes[size_t('#')] = CSharpByte::Hash;
+        bytes[size_t('[')] = CSharpByte::OpenBracket;
+        bytes[size_t('"')] = CSharpByte::Quote;
+        bytes[size_t('$')] = CSharpByte::Dollar;
+        bytes[size_t('\'')] = CSharpByte::Apostrophe;
+        bytes[size_t('/')] = CSharpByte::Slash;
+        bytes[size_t('@')] = CSharpByte::At;
+        return bytes;
+    }();
+
     // The identifier routine, inlined into the tokenizer loop.
     [[gnu::always_inline]] inline HighlightToken lexWord(const CSharpHighlight& highlight, std::string_view text,
                                                          size_t& pos, const HighlightToken* previous)
@@ -162,31 +187,35 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         }
         const size_t at0 = pos;
         const char c = data[pos];
-        const uint8_t byteClass = ByteClasses[uint8_t(c)];
-        if (byteClass & WordStart)
-            return push(lexWord(*this, text, pos, previous()));
         const char next = pos + 1 < size ? data[pos + 1] : '\0';
-        if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)]) {
-            if (c != '.' || !isDigit(next))
-                return emit(punctuation, at0, pos + 1, pos);
-        }
-        if (c == '#' && (pos == 0 || data[pos - 1] == '\n'))
-            return emit(Preprocessor, at0, preprocessorEnd(text, pos), pos);
-        if (c == '[') {
+        switch (CSharpBytes[uint8_t(c)]) {
+        case CSharpByte::Word:
+            return push(lexWord(*this, text, pos, previous()));
+        case CSharpByte::Punctuation:
+            return emit(PunctuationKinds[uint8_t(c)], at0, pos + 1, pos);
+        case CSharpByte::Dot:
+            if (!isDigit(next))
+                return emit(Dot, at0, pos + 1, pos);
+            return push(lexNumber(text, pos));
+        case CSharpByte::Digit:
+            return push(lexNumber(text, pos));
+        case CSharpByte::Hash:
+            if (pos == 0 || data[pos - 1] == '\n')
+                return emit(Preprocessor, at0, preprocessorEnd(text, pos), pos);
+            break;
+        case CSharpByte::OpenBracket:
             if (isAttributeStart(text, pos, previous()))
                 return emit(Attribute, at0, attributeEnd(text, pos), pos);
             return push(lexOperator(text, pos));
-        }
-        if (c == '"')
+        case CSharpByte::Quote:
             return emit(String, at0, clampEnd(text, skipQuotedLine(text, pos)), pos);
-        if (c == '$') {
+        case CSharpByte::Dollar:
             if (next == '"' || (next == '@' && at(text, pos + 2) == '"'))
                 return push(lexInterpolatedString(text, pos));
             return push(lexOperator(text, pos));
-        }
-        if (c == '\'')
+        case CSharpByte::Apostrophe:
             return emit(CharLiteral, at0, charLiteralEnd(text, pos), pos);
-        if (c == '/') {
+        case CSharpByte::Slash:
             if (next == '/' && at(text, pos + 2) == '/')
                 return emit(DocComment, at0, lineEnd(text, pos), pos);
             if (next == '/')
@@ -194,8 +223,7 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
             if (next == '*')
                 return emit(Comment, at0, skipPast(text, pos + 2, "*/"), pos);
             return push(lexOperator(text, pos));
-        }
-        if (c == '@') {
+        case CSharpByte::At:
             if (next == '"')
                 return emit(VerbatimString, at0, verbatimEnd(text, pos), pos);
             if (next == '$' && at(text, pos + 2) == '"')
@@ -203,9 +231,9 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
             if (isLetter(next) || next == '_')
                 return push(lexWord(*this, text, pos, previous()));
             return push(lexOperator(text, pos));
+        case CSharpByte::Other:
+            break;
         }
-        if ((byteClass & Digit) || c == '.')
-            return push(lexNumber(text, pos));
         if (const int32_t* kind = operators.alone(c, next))
             return emit(*kind, at0, pos + 1, pos);
         push(lexOperator(text, pos));

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <iostream>
 
 #include "Highlight/Colours/PaintSink.h"
@@ -16,9 +17,14 @@ namespace {
     // A directive to the line feed that ends it; a backslash right before a line feed carries it over.
     size_t directiveEnd(std::string_view text, size_t pos)
     {
+        const char* data = text.data();
         size_t i = pos + 1;
         while (i < text.size()) {
-            if (text[i] == '\n' && text[i - 1] != '\\')
+            const void* feed = std::memchr(data + i, '\n', text.size() - i);
+            if (!feed)
+                break;
+            i = size_t(static_cast<const char*>(feed) - data);
+            if (data[i - 1] != '\\')
                 return i;
             ++i;
         }

@@ -1,3 +1,11 @@
+#include <bit>
+#include <cstdint>
+#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/HtmlHighlight.h"
@@ -18,6 +26,29 @@ namespace {
     }
 
     bool isTagNameEnd(char c) { return c == '>' || isBlank(c); }
+
+    // The end of a tag's name from `pos`: its '>' or first blank, or the end of the text. Sixteen bytes at a
+    // time where sixteen are left, so that a name of any length ends without a loop that stops on its last byte.
+    size_t tagNameEnd(std::string_view text, size_t pos)
+    {
+        const char* data = text.data();
+        const size_t size = text.size();
+#if defined(__SSE2__)
+        while (pos + 16 <= size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+            __m128i end = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'));
+            for (char blank : { ' ', '\t', '\n', '\r' })
+                end = _mm_or_si128(end, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(blank)));
+            const uint32_t mask = uint32_t(_mm_movemask_epi8(end));
+            if (mask != 0)
+                return pos + size_t(std::countr_zero(mask));
+            pos += 16;
+        }
+#endif
+        while (pos < size && !isTagNameEnd(data[pos]))
+            ++pos;
+        return pos;
+    }
 
     // Whether "<!--" is at `pos` (the '<').
     bool opensComment(std::string_view text, size_t pos)
@@ -78,8 +109,7 @@ void HtmlHighlight::scan(std::string_view text, Sink& sink) const
             size_t end = pos + 1;
             if (at(text, end) == '/')
                 ++end;
-            while (end < text.size() && !isTagNameEnd(text[end]))
-                ++end;
+            end = tagNameEnd(text, end);
             // HtmlHighlight::isScriptTag and isStyleTag, by the name's length first.
             const std::string_view tag = text.substr(start, end - start);
             const bool opensScript = tag.size() == 7 && tag.substr(1) == "script";
