@@ -120,7 +120,7 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
     catchTokenizerFailure("🔴 Exception in C++ tokenize: ", "🔴 Unknown exception in C++ tokenize", [&] {
         if (trace)
             std::cout << "Starting C++ tokenization loop" << std::endl;
-        runScanLoop(text, sink, 2, "C++ Tokenizer exceeded maximum iterations. Possible infinite loop.", -1, step);
+        runForwardScanLoop(text, sink, "C++ Tokenizer exceeded maximum iterations. Possible infinite loop.", -1, step);
         if (trace)
             std::cout << "Finished C++ tokenization loop" << std::endl;
     });

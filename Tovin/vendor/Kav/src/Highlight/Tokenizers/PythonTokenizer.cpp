@@ -107,7 +107,7 @@ void PythonHighlight::scan(std::string_view text, Sink& sink) const
         sink.push(token);
     };
     catchTokenizerFailure("🔴 Exception in tokenize: ", "🔴 Unknown exception in tokenize", [&] {
-        runScanLoop(text, sink, 2, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
+        runForwardScanLoop(text, sink, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
     });
 }
 

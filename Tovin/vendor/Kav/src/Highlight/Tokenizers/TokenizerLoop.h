@@ -38,6 +38,29 @@ void runScanLoop(std::string_view text, Sink& sink, size_t capFactor, const char
     }
 }
 
+// The same loop for tokenizers whose steps never move `pos` back (C++, Python): every iteration moves on, so the
+// count of iterations cannot pass the length of the text and needs no counting. A step that moves back would
+// be the fault the cap guards against; it writes `capMessage` at once and keeps the tokens so far.
+template <typename Sink, typename Step>
+void runForwardScanLoop(std::string_view text, Sink& sink, const char* capMessage, int32_t noProgressKind, Step step)
+{
+    const size_t size = text.size();
+    size_t pos = 0;
+    while (pos < size) {
+        const size_t before = pos;
+        step(pos);
+        if (pos <= before) [[unlikely]] {
+            if (pos < before) {
+                std::cerr << capMessage << std::endl;
+                return;
+            }
+            if (noProgressKind >= 0)
+                sink.push(noProgressKind, pos, 1);
+            ++pos;
+        }
+    }
+}
+
 // Whether a trace line to standard output would be written: with no buffer (or a failed stream) nothing is,
 // and the line is not formatted.
 inline bool traceWritten() { return std::cout.rdbuf() != nullptr && std::cout.good(); }
