@@ -290,7 +290,8 @@ TEST_F(DrawListsTest, HeldStaticInstancesFileAsTheyWouldOneAtATime)
         {"records found part way", Plain, {{other, bare}}, 0,
          {culled, {true, {0b1011, 0}}, {true, {0b0001, 0}}, {false, {0, 0}}, {true, {0b1111, 0}}, culled}},
         {"continues an earlier run", Plain, {{key, {true, {0b0010, 0}}}}, 0, {{true, {0b0011, 0}}, culled, bare}},
-        {"spot casters", Plain, {}, 0, {{true, {0b0001, 0}}, {true, {0b0001, 0b10}}, {true, {0b0011, 0}}, {true, {0, 0b1}}}},
+        {"spot casters and masks past the cascades", Plain, {}, 0,
+         {{true, {0b0001, 0}}, {true, {0b0001, 0b10}}, {true, {0b0011, 0}}, {true, {0, 0b1}}, {false, {0b10000, 0}}, bare}},
         {"casts no shadow", NoShadow, {}, 0, {{true, {0b1111, 0b1}}, culled, bare}},
         {"transparent", {9, true, true}, {}, 0, {bare, {true, {0b0100, 0}}, culled}},
         {"transforms fill", Plain, {}, MaxInstanceTransforms - 2, {bare, {true, {0b0001, 0}}, bare, culled}},
@@ -313,17 +314,22 @@ TEST_F(DrawListsTest, HeldStaticInstancesFileAsTheyWouldOneAtATime)
                 lists->AddStaticInstance(k, fields, c.Material, InstanceTransform(), answer.Visible, answer.Masks);
         }
         // Held as the renderer holds them: an instance without a slot files the held ones and then itself.
+        std::vector<uint8_t> codes;
+        for (const CullAnswer& answer : answers)
+            codes.push_back(answer.Code());
+        const std::span<const CullAnswer> allAnswers(answers);
+        const std::span<const uint8_t> allCodes(codes);
         size_t held = 0;
         for (size_t i = 0; i < answers.size(); i++) {
             const InstanceTransform rows = InstanceTransform::FromMatrix(Translated(float(i)));
             single.AddStaticInstance(key, fields, c.Material, rows, answers[i].Visible, answers[i].Masks);
             if (block.HoldStaticTransform(rows))
                 continue;
-            block.FileHeldStatic(key, fields, c.Material, std::span(answers).subspan(held, i - held));
+            block.FileHeldStatic(key, fields, c.Material, allAnswers.subspan(held, i - held), allCodes.subspan(held, i - held));
             block.AddStaticInstance(key, fields, c.Material, rows, answers[i].Visible, answers[i].Masks);
             held = i + 1;
         }
-        block.FileHeldStatic(key, fields, c.Material, std::span(answers).subspan(held));
+        block.FileHeldStatic(key, fields, c.Material, allAnswers.subspan(held), allCodes.subspan(held));
         ExpectSameFiling(block, single);
     }
 }

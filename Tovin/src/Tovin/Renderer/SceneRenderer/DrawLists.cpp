@@ -1,6 +1,8 @@
 #include "Tovin/Renderer/SceneRenderer/DrawLists.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "Tovin/Core/Log.h"
 #include "Tovin/Renderer/Material.h"
@@ -227,70 +229,160 @@ bool SceneDrawLists::FileStaticIndex(const DrawKey& key, const StaticDrawEntry& 
     return true;
 }
 
-void SceneDrawLists::FileHeldStatic(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
-                                    std::span<const CullAnswer> answers)
+namespace {
+
+static_assert(ShadowCascadeCount == 4, "a code holds one bit per cascade, a stretch's sums one lane per cascade");
+static_assert(CullAnswer::CodeCascadeShift == 1, "the filing loop reads cascade c at bit c + 1");
+constexpr uint32_t CodeCascadeBits = CullAnswer::CodeCascades << CullAnswer::CodeCascadeShift;
+
+// What a code adds to a stretch's sums: one in the lane of each cascade it names, and its camera instance,
+// its caster and its indices.
+struct alignas(16) CodeSums {
+    uint32_t Cascades[ShadowCascadeCount];
+    uint32_t Visible, Casters, Indices, Unused;
+};
+constexpr auto MakeCodeSums()
 {
-    const size_t count = std::min(answers.size(), Transforms.size());
+    std::array<CodeSums, CullAnswer::CodeMore> sums{};
+    for (uint32_t code = 0; code < CullAnswer::CodeMore; code++) {
+        const uint32_t cascades = (code >> CullAnswer::CodeCascadeShift) & CullAnswer::CodeCascades;
+        uint32_t named = 0;
+        for (uint32_t c = 0; c < ShadowCascadeCount; c++) {
+            sums[code].Cascades[c] = (cascades >> c) & 1u;
+            named += sums[code].Cascades[c];
+        }
+        sums[code].Visible = code & CullAnswer::CodeVisible;
+        sums[code].Casters = cascades ? 1 : 0;
+        sums[code].Indices = sums[code].Visible + named;
+    }
+    return sums;
+}
+constexpr std::array<CodeSums, CullAnswer::CodeMore> Sums = MakeCodeSums();
+
+// A stretch's sums.
+struct StretchSums {
+#if TV_DRAW_LISTS_SSE2
+    __m128i CascadeSum = _mm_setzero_si128(), OtherSum = _mm_setzero_si128();
+    void Add(uint32_t code)
+    {
+        const __m128i* sums = reinterpret_cast<const __m128i*>(&Sums[code]);
+        CascadeSum = _mm_add_epi32(CascadeSum, _mm_load_si128(sums));
+        OtherSum = _mm_add_epi32(OtherSum, _mm_load_si128(sums + 1));
+    }
+    CodeSums Get() const
+    {
+        CodeSums total;
+        _mm_store_si128(reinterpret_cast<__m128i*>(&total), CascadeSum);
+        _mm_store_si128(reinterpret_cast<__m128i*>(&total) + 1, OtherSum);
+        return total;
+    }
+#else
+    CodeSums Total{};
+    void Add(uint32_t code)
+    {
+        for (uint32_t c = 0; c < ShadowCascadeCount; c++)
+            Total.Cascades[c] += Sums[code].Cascades[c];
+        Total.Visible += Sums[code].Visible;
+        Total.Casters += Sums[code].Casters;
+        Total.Indices += Sums[code].Indices;
+    }
+    CodeSums Get() const { return Total; }
+#endif
+};
+
+// The instances of a stretch that go in, scanned from codes[first] up to limit: up to the first whose code
+// has a bit of stop.
+size_t ScanStretch(const uint8_t* codes, size_t first, size_t limit, uint32_t codeMask, uint32_t stop, StretchSums& sums)
+{
+    size_t end = first;
+    for (; end < limit; end++) {
+        const uint32_t code = codes[end] & codeMask;
+        if (code & stop)
+            break;
+        sums.Add(code);
+    }
+    return end;
+}
+
+} // namespace
+
+void SceneDrawLists::FileHeldStatic(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+                                    std::span<const CullAnswer> answers, std::span<const uint8_t> codes)
+{
+    const size_t count = std::min({answers.size(), codes.size(), Transforms.size()});
     const uint32_t first = uint32_t(Transforms.size() - count);
-    const uint32_t castMask = material.CastsShadows ? ~0u : 0u;
+    // A material that casts no shadow reads no cascade and no spot list of its answers.
+    const uint32_t codeMask = material.CastsShadows ? 0xFFu : CullAnswer::CodeVisible;
     size_t i = 0;
     while (i < count) {
         // The stretch from i that AddStaticInstance would file with its inline appends: the run continues, the
-        // records its instances need are found, and there is room for each instance's indices as it comes.
+        // records its instances need are found, and there is room for each instance's indices as it comes
+        // (taken as room for the most an instance files, which may end a stretch early: what follows is filed
+        // as before). Summed first from the answers' codes, a byte each, so that each list grows once and is
+        // written through a plain pointer.
         const StaticRun& run = m_StaticRun;
         size_t end = i;
+        StretchSums sums;
         if (!key.Selected && run.Continues(key, fields, material)) {
-            std::vector<uint32_t>* camera = run.CameraIndices;
-            std::vector<uint32_t>* cascadeLists[ShadowCascadeCount] = {};
-            if (run.Casters)
-                for (uint32_t c = 0; c < ShadowCascadeCount; c++)
-                    cascadeLists[c] = &run.Casters->Cascades[c].Indices;
-            uint32_t indexCount = m_ObjectIndexCount, visibleCount = 0, casterCount = 0;
-            for (; end < count; end++) {
-                const CullAnswer& answer = answers[end];
-                const uint32_t cascades = answer.Masks.Cascades & castMask;
-                if ((answer.Visible && !camera) || (answer.Masks.Spots & castMask) || (cascades && !run.Casters) ||
-                    indexCount + 1 + ShadowCascadeCount > MaxObjectIndexes)
-                    break;
-                const uint32_t index = first + uint32_t(end);
-                if (answer.Visible) {
-                    camera->push_back(index);
-                    visibleCount++;
-                    indexCount++;
-                }
-                if (cascades) {
-                    for (uint32_t c = 0; c < ShadowCascadeCount; c++)
-                        if (cascades & (1u << c)) {
-                            cascadeLists[c]->push_back(index);
-                            indexCount++;
-                        }
-                    casterCount++;
-                }
-            }
-            if (end != i) {
-                if (visibleCount) {
-                    run.CameraEntry->InstanceCount += visibleCount;
-                    m_CameraInstances += material.Transparent ? 0 : visibleCount;
-                }
-                if (casterCount)
-                    run.ShadowEntry->InstanceCount += casterCount;
-                m_ObjectIndexCount = indexCount;
-                i = end;
-                continue;
-            }
+            constexpr uint32_t most = 1 + ShadowCascadeCount;
+            const uint32_t room = MaxObjectIndexes - std::min(m_ObjectIndexCount, MaxObjectIndexes);
+            const size_t limit = room >= most ? std::min<size_t>(count, i + (room - most) / most + 1) : i;
+            const uint32_t stop = CullAnswer::CodeMore | (run.CameraEntry ? 0 : CullAnswer::CodeVisible) |
+                                  (run.Casters ? 0 : CodeCascadeBits);
+            end = ScanStretch(codes.data(), i, limit, codeMask, stop, sums);
         }
-        const CullAnswer& answer = answers[i];
-        if (m_ObjectIndexCount >= MaxObjectIndexes) [[unlikely]] {
-            // This instance drops, which moves every later one a slot down: the rest are filed one at a time
-            // from copies of their rows.
-            const std::vector<InstanceTransform> rest(Transforms.begin() + ptrdiff_t(first + i), Transforms.end());
-            Transforms.resize(first + i);
-            for (size_t k = 0; k < rest.size(); k++)
-                AddStaticInstance(key, fields, material, rest[k], answers[i + k].Visible, answers[i + k].Masks);
-            return;
+        if (end == i) {
+            const CullAnswer& answer = answers[i];
+            if (m_ObjectIndexCount >= MaxObjectIndexes) [[unlikely]] {
+                // This instance drops, which moves every later one a slot down: the rest are filed one at a time
+                // from copies of their rows.
+                const std::vector<InstanceTransform> rest(Transforms.begin() + ptrdiff_t(first + i), Transforms.end());
+                Transforms.resize(first + i);
+                for (size_t k = 0; k < rest.size(); k++)
+                    AddStaticInstance(key, fields, material, rest[k], answers[i + k].Visible, answers[i + k].Masks);
+                return;
+            }
+            FileStaticIndex(key, fields, material, first + uint32_t(i), answer.Visible, answer.Masks);
+            i++;
+            continue;
         }
-        FileStaticIndex(key, fields, material, first + uint32_t(i), answer.Visible, answer.Masks);
-        i++;
+
+        const CodeSums total = sums.Get();
+        auto grow = [](std::vector<uint32_t>* list, uint32_t added) -> uint32_t* {
+            if (!added)
+                return nullptr;
+            const size_t old = list->size();
+            list->resize(old + added);
+            return list->data() + old;
+        };
+        uint32_t* camera = grow(run.CameraIndices, total.Visible);
+        ShadowInstanceLists* casters = run.Casters;
+        uint32_t* out0 = casters ? grow(&casters->Cascades[0].Indices, total.Cascades[0]) : nullptr;
+        uint32_t* out1 = casters ? grow(&casters->Cascades[1].Indices, total.Cascades[1]) : nullptr;
+        uint32_t* out2 = casters ? grow(&casters->Cascades[2].Indices, total.Cascades[2]) : nullptr;
+        uint32_t* out3 = casters ? grow(&casters->Cascades[3].Indices, total.Cascades[3]) : nullptr;
+        const uint8_t* code = codes.data() + i;
+        for (uint32_t index = first + uint32_t(i), last = first + uint32_t(end); index < last; index++, code++) {
+            const uint32_t bits = *code & codeMask;
+            if (bits & CullAnswer::CodeVisible)
+                *camera++ = index;
+            if (bits & 2u)
+                *out0++ = index;
+            if (bits & 4u)
+                *out1++ = index;
+            if (bits & 8u)
+                *out2++ = index;
+            if (bits & 16u)
+                *out3++ = index;
+        }
+        if (total.Visible) {
+            run.CameraEntry->InstanceCount += total.Visible;
+            m_CameraInstances += material.Transparent ? 0 : total.Visible;
+        }
+        if (total.Casters)
+            run.ShadowEntry->InstanceCount += total.Casters;
+        m_ObjectIndexCount += total.Indices;
+        i = end;
     }
 }
 

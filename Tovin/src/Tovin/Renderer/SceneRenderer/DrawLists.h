@@ -160,6 +160,16 @@ struct ShadowMasks {
 struct CullAnswer {
     bool Visible = true;
     ShadowMasks Masks;
+
+    // The answer in a byte, for reading many of them: bit 0 visible, bits 1-4 the first four cascades, bit 5
+    // set when the answer holds more (spot lists or further cascades) and must be read whole.
+    static constexpr uint8_t CodeVisible = 1, CodeMore = 32;
+    static constexpr uint32_t CodeCascadeShift = 1, CodeCascades = 0xF;
+    uint8_t Code() const
+    {
+        const bool more = Masks.Spots != 0 || (Masks.Cascades & ~CodeCascades) != 0;
+        return uint8_t((Visible ? CodeVisible : 0) | ((Masks.Cascades & CodeCascades) << CodeCascadeShift) | (more ? CodeMore : 0));
+    }
 };
 
 // The frame's draw lists: filled by the submissions, turned into the object-index and bone arrays by the
@@ -223,8 +233,9 @@ public:
         Transforms.push_back(world);
         return true;
     }
+    // codes[i] is answers[i].Code().
     void FileHeldStatic(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
-                        std::span<const CullAnswer> answers);
+                        std::span<const CullAnswer> answers, std::span<const uint8_t> codes);
     // The cascades and spot candidates whose volumes the sphere reaches (every one with culling off).
     static ShadowMasks ShadowReach(const BoundingSphere& sphere, const ShadowCulling& culling);
     bool AddCollider(const DrawKey& key, const MeshDrawEntry& fields, const glm::mat4& transform);

@@ -202,7 +202,8 @@ void SceneRenderer::FileStaticSubmitRunRows()
 {
     StaticSubmitRun& run = m_StaticSubmitRun;
     // The entry fields are still the opener's: every other static submission files the run before it sets them.
-    m_DrawLists.FileHeldStatic(run.Key, m_SubmitStaticFields, run.Chosen, m_StaticCulling.AnswersAt(run.FirstPlace, run.Count));
+    m_DrawLists.FileHeldStatic(run.Key, m_SubmitStaticFields, run.Chosen, m_StaticCulling.AnswersAt(run.FirstPlace, run.Count),
+                               m_StaticCulling.CodesAt(run.FirstPlace, run.Count));
     run.FirstPlace += run.Count;
     run.Count = 0;
 }

@@ -106,6 +106,7 @@ const StaticCullCache::Answer& StaticCullCache::Test(const glm::mat4& world, con
             m_Worlds.resize(place + 1);
             m_Inputs.resize(place + 1);
             m_Answers.resize(place + 1);
+            m_Codes.resize(place + 1);
         }
         m_Valid++;
     }
@@ -115,6 +116,7 @@ const StaticCullCache::Answer& StaticCullCache::Test(const glm::mat4& world, con
     answer.Masks = castsShadows ? SceneDrawLists::ShadowReach(sphere, volumes.Shadows) : ShadowMasks{};
     m_Worlds[place] = rows;
     m_Inputs[place] = inputs;
+    m_Codes[place] = answer.Code();
     return answer;
 }
 

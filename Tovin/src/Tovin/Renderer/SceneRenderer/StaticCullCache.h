@@ -85,6 +85,8 @@ public:
     // kept in order, so the answers of consecutive submissions lie side by side.
     uint32_t NextPlace() const { return m_Next; }
     std::span<const Answer> AnswersAt(uint32_t first, uint32_t count) const { return {m_Answers.data() + first, count}; }
+    // Their codes (CullAnswer::Code), side by side likewise.
+    std::span<const uint8_t> CodesAt(uint32_t first, uint32_t count) const { return {m_Codes.data() + first, count}; }
 
     // At most this many distinct inputs are numbered before the numbers start again.
     explicit StaticCullCache(uint32_t maxInputs = 1u << 16) : m_MaxInputs(maxInputs) {}
@@ -109,6 +111,7 @@ private:
     std::vector<InstanceTransform> m_Worlds;
     std::vector<uint32_t> m_Inputs;
     std::vector<Answer> m_Answers;
+    std::vector<uint8_t> m_Codes;
     uint32_t m_Valid = 0;
 
     uint32_t m_MaxInputs;
