@@ -111,6 +111,10 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
             return emit(ScopeResolution, start, pos + 2, pos);
         if (oneByteOperators[uint8_t(c)])
             return emit(Operator, start, pos + 1, pos);
+        // A byte that is no operator on its own, before a word, a blank or the end ('?', a lone ':'): the
+        // operator scanner's run ends after it, and it is no entry.
+        if (pos + 1 == size || (ByteClasses[uint8_t(next)] & (Word | Blank)))
+            return emit(Other, start, pos + 1, pos);
         const HighlightToken token = lexOperator(text, pos);
         sink.push(token);
     };
