@@ -107,6 +107,9 @@ void PythonHighlight::scan(std::string_view text, Sink& sink) const
         // operator scanner's run ends after it, and it is no entry.
         if (pos + 1 == size || (ByteClasses[uint8_t(data[pos + 1])] & (Word | Blank)))
             return emit(Other, start, pos + 1, pos);
+        // Else a two-byte entry ("!=") is the shortest match there.
+        if (pos + 2 <= size && operators.findIn(text, start, 2))
+            return emit(Operator, start, pos + 2, pos);
         const HighlightToken token = lexOperator(text, pos);
         sink.push(token);
     };
