@@ -38,7 +38,7 @@ nlohmann::json DistinctTheme()
     return theme;
 }
 
-// Texts cut and changed from a fixture: pieces at any place (words, blanks and literals cut open, the text
+// Texts cut and changed from a fixture: cuts at any place (words, blanks and literals cut open, the text
 // ending anywhere), bytes replaced by others that start tokens, and the whole fixture.
 std::vector<std::string> Variants(const std::string& sample, uint32_t seed)
 {

@@ -373,3 +373,30 @@ TEST_F(SceneRendererFrameTest, StaticRunsKeepTheirPlaceAmongOtherSubmissions)
     Flush();
     EXPECT_EQ(m_Renderer->GetStatistics().InstanceCount, 6u);
 }
+
+// An immediate renderer may begin a scene before its owner flushes the last one: the run of static submissions
+// that was open then is culled by the old camera, and the new scene's first repeat is culled by its own, so a
+// later frame of the first camera finds no answer that was worked out for the second.
+TEST_F(SceneRendererFrameTest, AStaticRunEndsWithItsScene)
+{
+    SceneRendererCamera away = m_Camera;
+    away.ViewMatrix = glm::lookAtRH(glm::vec3(0.0f, 3.0f, 6.0f), glm::vec3(0.0f, 3.0f, 12.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const DrawKey key{m_Box->Handle, m_Box->GetMaterials()->GetMaterial(0), 0, false};
+
+    m_Renderer->BeginScene(m_Camera);
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(1.0f));
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(2.0f));
+    m_Renderer->EndScene();
+    m_Renderer->BeginScene(away);
+    m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(3.0f)); // behind this camera
+    EXPECT_EQ(m_Renderer->GetDrawLists().StaticOpaque.at(key).InstanceCount, 2u);
+    m_Renderer->EndScene();
+    Flush();
+
+    m_Renderer->BeginScene(m_Camera);
+    for (float x : {1.0f, 2.0f, 3.0f})
+        m_Renderer->SubmitStaticMesh(m_Box, m_Source, nullptr, At(x));
+    EXPECT_EQ(m_Renderer->GetDrawLists().StaticOpaque.at(key).InstanceCount, 3u) << "every box is in front of this camera";
+    m_Renderer->EndScene();
+    Flush();
+}

@@ -46,6 +46,28 @@ TEST(ShadowMapRegionsTest, EachClearCoversWhatTheLayersLastDrawsReached)
     }
 }
 
+// An immediate renderer's frames run as they are recorded, between a queued frame's recording and its run:
+// while one shares the map nobody's clear may trust the last draws, and after it nothing is known.
+TEST(ShadowMapRegionsTest, WhileAnImmediateRendererSharesTheMapEveryClearIsWhole)
+{
+    const ShadowMapRegions::Writer queued = ShadowMapRegions::NewWriter();
+    const TexelRect whole = TexelRect::Whole(Size), left{0, 0, 40, 30};
+    Ref<ShadowMapRegions> regions = Ref<ShadowMapRegions>::Create(Size, 1);
+    EXPECT_EQ(regions->BeginDraw(0, queued, left), whole);
+    EXPECT_EQ(regions->BeginDraw(0, queued, left), left);
+    {
+        ShadowMapRegions::WholeClears first(regions);
+        EXPECT_EQ(regions->BeginDraw(0, queued, left), whole);
+        {
+            ShadowMapRegions::WholeClears second(regions);
+            EXPECT_EQ(regions->BeginDraw(0, queued, left), whole);
+        }
+        EXPECT_EQ(regions->BeginDraw(0, queued, left), whole) << "one renderer still holds it";
+    }
+    EXPECT_EQ(regions->BeginDraw(0, queued, left), whole) << "what the immediate frames left is not known";
+    EXPECT_EQ(regions->BeginDraw(0, queued, left), left);
+}
+
 TEST(ShadowMapRegionsTest, UnitedRectanglesHoldBothAndSkipEmptyOnes)
 {
     EXPECT_EQ((TexelRect{0, 0, 40, 30}.United({60, 10, 90, 50})), (TexelRect{0, 0, 90, 50}));

@@ -24,13 +24,27 @@ ShadowMapRegions::ShadowMapRegions(uint32_t size, uint32_t layers) : m_Size(size
 TexelRect ShadowMapRegions::BeginDraw(uint32_t layer, Writer writer, const TexelRect& drawn)
 {
     std::lock_guard lock(m_Mutex);
-    if (layer >= m_Layers.size())
+    if (m_WholeClearHolders || layer >= m_Layers.size())
         return TexelRect::Whole(m_Size);
     Layer& state = m_Layers[layer];
     const TexelRect clear = state.Drawer == writer && writer ? state.Written : TexelRect::Whole(m_Size);
     state.Drawer = writer;
     state.Written = drawn;
     return clear;
+}
+
+ShadowMapRegions::WholeClears::WholeClears(Ref<ShadowMapRegions> regions) : m_Regions(std::move(regions))
+{
+    std::lock_guard lock(m_Regions->m_Mutex);
+    m_Regions->m_WholeClearHolders++;
+}
+
+ShadowMapRegions::WholeClears::~WholeClears()
+{
+    std::lock_guard lock(m_Regions->m_Mutex);
+    if (--m_Regions->m_WholeClearHolders == 0)
+        for (Layer& layer : m_Regions->m_Layers)
+            layer.Drawer = 0;
 }
 
 } // namespace Tovin

@@ -39,6 +39,20 @@ public:
     // `drawn` holds the cleared depth, so `drawn` is noted for the next clear.
     TexelRect BeginDraw(uint32_t layer, Writer writer, const TexelRect& drawn);
 
+    // Held by a renderer that runs its commands as it records them (an immediate one) for as long as it shares
+    // the map: frames then no longer run in the order they are recorded, so while one is held every clear
+    // covers the whole layer. When the last is let go the layers' contents count as not known.
+    class WholeClears {
+    public:
+        explicit WholeClears(Ref<ShadowMapRegions> regions);
+        ~WholeClears();
+        WholeClears(const WholeClears&) = delete;
+        WholeClears& operator=(const WholeClears&) = delete;
+
+    private:
+        Ref<ShadowMapRegions> m_Regions;
+    };
+
 private:
     struct Layer {
         Writer Drawer = 0; // 0: what the layer holds is not known
@@ -47,6 +61,7 @@ private:
     std::mutex m_Mutex;
     uint32_t m_Size;
     std::vector<Layer> m_Layers;
+    uint32_t m_WholeClearHolders = 0;
 };
 
 } // namespace Tovin

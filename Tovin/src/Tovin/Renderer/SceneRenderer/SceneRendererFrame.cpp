@@ -36,7 +36,11 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
     SceneRendererResources& r = m_Resources;
     m_InScene = true;
     m_LastMaterial = {}; // materials may have changed since the last frame
-    m_StaticCulling.EndFrame(); // the volumes change below; the next static submission compares them
+    // The waiting run was culled by the last scene's volumes; it is filed under them, and the next static
+    // submission, not a repeat of it, compares the volumes that change below.
+    FileStaticSubmitRun();
+    m_StaticSubmitRun.Open = false;
+    m_StaticCulling.EndFrame();
     if (!LatchResources())
         return;
 

@@ -157,6 +157,8 @@ void SceneRenderer::InitShadows()
     const uint32_t cascades = m_Specification.NumShadowCascades;
     r.ShadowCascadesImage = Renderer::GetSharedShadowCascadesImage(size, cascades);
     r.ShadowCascadesRegions = Renderer::GetSharedShadowCascadesRegions(size, cascades);
+    if (m_Specification.Immediate)
+        r.ShadowCascadesWholeClears = std::make_unique<ShadowMapRegions::WholeClears>(r.ShadowCascadesRegions);
     PipelineState shadowState;
     shadowState.DepthOperator = DepthCompareOperator::LessOrEqual;
     PipelineState animShadowState = shadowState;
@@ -197,6 +199,8 @@ void SceneRenderer::InitShadows()
 
     r.SpotShadowAtlas = Renderer::GetSharedSpotShadowAtlas(size);
     r.SpotShadowAtlasRegions = Renderer::GetSharedSpotShadowAtlasRegions(size);
+    if (m_Specification.Immediate)
+        r.SpotShadowWholeClears = std::make_unique<ShadowMapRegions::WholeClears>(r.SpotShadowAtlasRegions);
     FramebufferSpecification spotTarget = DepthOnlyTarget("Spot Shadow Map", ImageFormat::DEPTH32F, {0, 0, 0, 1}, 1.0f);
     spotTarget.Width = spotTarget.Height = size;
     spotTarget.ExistingImage = r.SpotShadowAtlas;

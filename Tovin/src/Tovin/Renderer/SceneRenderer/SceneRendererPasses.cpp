@@ -78,7 +78,7 @@ void SceneRenderer::DirShadowMapPass()
     const uint32_t cascades = m_Specification.NumShadowCascades;
     // Each cascade clears what its last draws reached and draws only where this frame's casters reach: the
     // map's other texels hold the cleared depth already. A map of 4096 texels a side is 64 MiB, and
-    // the casters of a cascade that spans the view's far part cover a small piece of it.
+    // the casters of a cascade that spans the view's far part cover a small part of it.
     if (MainLightCastsShadows()) {
         for (uint32_t cascade = 0; cascade < cascades; cascade++) {
             Renderer::BeginTimerQuery(commandBuffer, fmt::format("DirShadowMapPass-Cascade({})", cascade));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -82,6 +83,7 @@ struct SceneRendererResources {
     Ref<Image2D> ShadowCascadesImage;
     Ref<ShadowMapRegions> ShadowCascadesRegions; // the shared image's, layer by cascade
     ShadowMapRegions::Writer DirShadowWriter = ShadowMapRegions::NewWriter();
+    std::unique_ptr<ShadowMapRegions::WholeClears> ShadowCascadesWholeClears; // held by an immediate renderer
     std::vector<Ref<Framebuffer>> DirShadowFramebuffers;
     std::vector<Ref<Framebuffer>> DirShadowAnimFramebuffers;
     std::vector<Ref<Pipeline>> DirShadowPipelines;
@@ -95,6 +97,7 @@ struct SceneRendererResources {
     Ref<Image2D> SpotShadowAtlas;
     Ref<ShadowMapRegions> SpotShadowAtlasRegions;
     ShadowMapRegions::Writer SpotShadowWriter = ShadowMapRegions::NewWriter();
+    std::unique_ptr<ShadowMapRegions::WholeClears> SpotShadowWholeClears;
     Ref<Pipeline> SpotShadowPipeline;
     Ref<Pipeline> SpotShadowAnimPipeline;
     Ref<Material> SpotShadowMaterial;

@@ -179,7 +179,6 @@ private:
     std::vector<PoolBase*> m_PoolOrder;             // in creation order
     std::thread::id m_Owner = std::this_thread::get_id();
     uint64_t m_Stamp;
-    // The first stamp of a new registry: each starts 2^32 past the one before.
 };
 
 } // namespace Tovin
