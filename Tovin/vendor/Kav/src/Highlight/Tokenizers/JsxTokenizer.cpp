@@ -159,7 +159,8 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    // The JSX steps never look back at a token.
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }
