@@ -96,6 +96,11 @@ class TokenPainter {
 public:
     // Where the painting is: a PaintSink works on a copy in its own locals and hands it back.
     struct State {
+        // A run is written once it is this long, and goes on from there: a theme of few colours makes runs as
+        // long as the text, and their stores, spread over the pass, take the tokenizer's pauses instead of one
+        // fill of the whole buffer at its end.
+        static constexpr size_t LongRun = 64;
+
         HighlightColor* data;
         size_t size;
         const KindColorTable* colors;
@@ -117,6 +122,10 @@ public:
             const HighlightColor* color = colors->entry(kind);
             if (begin == runEnd && color == runColor) {
                 runEnd = end;
+                if (runEnd - runBegin >= LongRun) [[unlikely]] {
+                    flushRun();
+                    runBegin = runEnd;
+                }
                 return;
             }
             flushRun();
