@@ -163,7 +163,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t JavaHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    TokenByTokenPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }
