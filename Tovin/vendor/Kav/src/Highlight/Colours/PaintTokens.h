@@ -135,6 +135,20 @@ public:
             runEnd = end;
             runColor = color;
         }
+        // One token painted at once, without a run (BasicPaintSink with `Runs` false). A pass paints all its
+        // tokens this way or all by runs.
+        [[gnu::always_inline]] void paintNow(int32_t kind, size_t start, size_t length)
+        {
+            const size_t begin = offset + start;
+            if (length == 0 || begin >= size)
+                return;
+            const size_t end = std::min(size, begin + length);
+            if (gap && begin > covered)
+                fill(data, covered, begin, *gap);
+            written += end - begin;
+            fillRun(data + begin, end - begin, *colors->entry(kind));
+            covered = std::max(covered, end);
+        }
         void flushRun()
         {
             if (runEnd <= runBegin)
