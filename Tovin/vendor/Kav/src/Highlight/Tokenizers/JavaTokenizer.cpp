@@ -147,6 +147,9 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
         }
         if (const int32_t* kind = operators.alone(c, next))
             return emit(*kind, start, pos + 1, pos);
+        // A byte no operator starts with is its one-byte token, without the operator scanner's lookups.
+        if (!operators.startsAny(c))
+            return emit(Other, start, pos + 1, pos);
         const HighlightToken token = lexOperator(text, pos);
         sink.push(token);
     };
