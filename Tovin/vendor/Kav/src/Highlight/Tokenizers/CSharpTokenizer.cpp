@@ -89,7 +89,7 @@ namespace {
 
     // What a byte starts after the blanks: the step takes one jump on it instead of a chain of tests.
     enum class CSharpByte : uint8_t {
-        Other, Word, Punctuation, Dot, Digit, Hash, OpenBracket, Quote, Dollar, Apostrophe, Slash, At,
+        Other, Word, Punctuation, Dot, Digit, Hash, OpenBracket, Quote, Dollar, Apostrophe, Slash, At, Colon,
     };
 
     constexpr std::array<CSharpByte, 256> CSharpBytes = [] {
@@ -109,6 +109,7 @@ namespace {
         bytes[size_t('\'')] = CSharpByte::Apostrophe;
         bytes[size_t('/')] = CSharpByte::Slash;
         bytes[size_t('@')] = CSharpByte::At;
+        bytes[size_t(':')] = CSharpByte::Colon;
         return bytes;
     }();
 
@@ -223,6 +224,12 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         case CSharpByte::OpenBracket:
             if (isAttributeStart(text, pos, previous()))
                 return emit(Attribute, at0, attributeEnd(text, pos), pos);
+            // No operator starts with '['.
+            return emit(Bracket, at0, pos + 1, pos);
+        case CSharpByte::Colon:
+            // ':' is no operator on its own, "::" is.
+            if (next != ':')
+                return emit(Colon, at0, pos + 1, pos);
             return push(lexOperator(text, pos));
         case CSharpByte::Quote:
             return emit(String, at0, clampEnd(text, skipQuotedLine(text, pos)), pos);
@@ -253,6 +260,9 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         }
         if (const int32_t* kind = operators.alone(c, next))
             return emit(*kind, at0, pos + 1, pos);
+        // A byte no operator starts with is its one-byte token, without the operator scanner's lookups.
+        if (!operators.startsAny(c))
+            return emit(Other, at0, pos + 1, pos);
         push(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {

@@ -98,14 +98,17 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
     // wide load, which cannot take its fields from the sink's pending stores and waits for them (at every word).
     auto previous = [&]() { return sink.previous(); };
     WordScan words;
-    // Blanks, words and punctuation are decided by the byte's class and lexed here; the step is inlined into
-    // the loop.
+    // After a blank run, words and punctuation are decided by the byte's class and lexed here; the step is
+    // inlined into the loop.
     auto step = [&](size_t& pos) __attribute__((always_inline)) {
+        if (ByteClasses[uint8_t(data[pos])] & BlankOrFeed) {
+            emit(Whitespace, pos, skipClass(text, pos + 1, BlankOrFeed), pos);
+            if (pos >= size)
+                return;
+        }
         const size_t start = pos;
         const char c = data[pos];
         const uint8_t byteClass = ByteClasses[uint8_t(c)];
-        if (byteClass & BlankOrFeed)
-            return emit(Whitespace, start, skipClass(text, pos + 1, BlankOrFeed), pos);
         const char next = pos + 1 < size ? data[pos + 1] : '\0';
         if (byteClass & (WordStart | Dollar)) {
             // The blanks the kind looked past are the next token, pushed here rather than scanned again.
@@ -147,6 +150,9 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
         }
         if (const int32_t* kind = operators.alone(c, next))
             return emit(*kind, start, pos + 1, pos);
+        // A byte no operator starts with is its one-byte token, without the operator scanner's lookups.
+        if (!operators.startsAny(c))
+            return emit(Other, start, pos + 1, pos);
         const HighlightToken token = lexOperator(text, pos);
         sink.push(token);
     };
