@@ -1,7 +1,12 @@
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
@@ -82,6 +87,28 @@ namespace {
         while (i < text.size() && isLetter(text[i]))
             ++i;
         return i;
+    }
+
+    // The first '<' or '{' at or after `pos`, or the end: where the text between markup ends. Sixteen bytes at a
+    // time where sixteen remain, the text running about twenty bytes at a time.
+    size_t markupTextEnd(std::string_view text, size_t pos)
+    {
+        const char* data = text.data();
+        const size_t size = text.size();
+#if defined(__SSE2__)
+        while (pos + 16 <= size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+            const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')));
+            const uint32_t found = uint32_t(_mm_movemask_epi8(stops));
+            if (found != 0)
+                return pos + size_t(std::countr_zero(found));
+            pos += 16;
+        }
+#endif
+        while (pos < size && data[pos] != '<' && data[pos] != '{')
+            ++pos;
+        return pos;
     }
 
     // What the code state does at a byte, which the byte alone decides: one jump instead of a chain of tests.
@@ -323,11 +350,9 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
             return;
         }
         // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
-        size_t end = skipClass(text, pos, Blank);
-        const bool blank = end >= text.size() || text[end] == '<' || text[end] == '{';
-        while (end < text.size() && text[end] != '<' && text[end] != '{')
-            ++end;
-        emit(blank ? Whitespace : JsxText, start, end, pos);
+        const size_t blanks = skipClass(text, pos, Blank);
+        const size_t end = markupTextEnd(text, blanks);
+        emit(end == blanks ? Whitespace : JsxText, start, end, pos);
     };
     auto step = [&](size_t& pos) {
         if (state == TsxLexState::Code) [[likely]] {
@@ -349,7 +374,10 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         else
             childrenStep(pos);
     };
-    runScanLoop(text, sink, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other, step);
+    // Every step moves on (an empty one is followed by a one-byte Other), so the steps never pass the bytes and
+    // the cap of four per byte needs no counting.
+    runForwardScanLoop(text, sink, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other,
+                       step);
 }
 
 void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
