@@ -159,8 +159,9 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    // The JSX steps never look back at a token.
-    ForwardPaintSink sink(painter);
+    // The JSX steps never look back at a token. Its punctuation takes another colour than the words and blanks
+    // around it, so runs are a token or two long: each token is painted as it comes, without a run to extend.
+    BasicPaintSink<false, false> sink(painter);
     scan(text, sink);
     return sink.count();
 }

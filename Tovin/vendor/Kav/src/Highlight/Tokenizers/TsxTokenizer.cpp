@@ -211,10 +211,10 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
     auto whitespaceRun = [&](size_t& pos) {
         emit(Whitespace, pos, skipClass(text, pos, Blank), pos);
     };
-    auto codeStep = [&](size_t& pos) {
+    // `c` is the byte at `pos`, `what` its entry in CodeBytes, both already in hand: the jump waits for no load.
+    auto codeStep = [&, text](size_t& pos, char c, CodeByte what) {
         const size_t start = pos;
-        const char c = text[pos];
-        switch (CodeBytes[uint8_t(c)]) {
+        switch (what) {
         case CodeByte::Blank:
             return whitespaceRun(pos);
         case CodeByte::Quote:
@@ -284,7 +284,7 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         }
         sink.push(lexOperator(text, pos));
     };
-    auto tagStep = [&](size_t& pos) {
+    auto tagStep = [&, text](size_t& pos) {
         const size_t start = pos;
         const char c = text[pos];
         if (isBlank(c))
@@ -322,7 +322,7 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         }
         emit(Other, start, pos + 1, pos);
     };
-    auto childrenStep = [&](size_t& pos) {
+    auto childrenStep = [&, text](size_t& pos) {
         const size_t start = pos;
         const char c = text[pos];
         if (c == '<' && bytesAt(text, pos + 1, "/>")) {
@@ -354,6 +354,20 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         const size_t end = markupTextEnd(text, blanks);
         emit(end == blanks ? Whitespace : JsxText, start, end, pos);
     };
+    // The state steps, each over a copy of the position that it returns moved on: the loop's own position has
+    // no address taken, so it stays in a register while the steps that are calls work on theirs.
+    auto codeStepFrom = [&](size_t from, char c, CodeByte what) {
+        codeStep(from, c, what);
+        return from;
+    };
+    auto tagStepFrom = [&](size_t from) {
+        tagStep(from);
+        return from;
+    };
+    auto childrenStepFrom = [&](size_t from) {
+        childrenStep(from);
+        return from;
+    };
     auto step = [&](size_t& pos) {
         if (state == TsxLexState::Code) [[likely]] {
             // Blanks, punctuation and one-byte operators, more than half of the code's tokens, without the call to
@@ -368,11 +382,11 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
                 return emit(Operator, pos, pos + 1, pos);
             if (CodeBytes[c] == CodeByte::Dot && !isDigit(next))
                 return emit(Dot, pos, pos + 1, pos);
-            codeStep(pos);
+            pos = codeStepFrom(pos, char(c), CodeBytes[c]);
         } else if (state == TsxLexState::Tag)
-            tagStep(pos);
+            pos = tagStepFrom(pos);
         else
-            childrenStep(pos);
+            pos = childrenStepFrom(pos);
     };
     // Every step moves on (an empty one is followed by a one-byte Other), so the steps never pass the bytes and
     // the cap of four per byte needs no counting.
