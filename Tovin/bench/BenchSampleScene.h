@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "BenchLitFrame.h"
+#include "Tovin/Asset/MaterialTable.h"
+#include "Tovin/Renderer/MaterialAsset.h"
 #include "Tovin/Renderer/Renderer2D.h"
 #include "Tovin/Scene/Components/CoreComponents.h"
 #include "Tovin/Scene/Components/LightComponents.h"
@@ -74,9 +76,19 @@ private:
         transform.SetRotationEuler(rotation);
         return entity;
     }
-    void AddMesh(const char* name, AssetHandle mesh, const glm::vec3& position, const glm::vec3& rotation = glm::vec3(0.0f))
+    // Every mesh has a material: the geometry pass skips a mesh whose material is not loaded.
+    void AddMesh(const char* name, AssetHandle mesh, AssetHandle material, const glm::vec3& position,
+                 const glm::vec3& rotation = glm::vec3(0.0f))
     {
-        Add(name, position, rotation).AddComponent<StaticMeshComponent>(mesh);
+        Add(name, position, rotation).AddComponent<StaticMeshComponent>(mesh).MaterialTable->SetMaterial(0, material);
+    }
+    static AssetHandle Material(const glm::vec3& albedo, float roughness)
+    {
+        Ref<MaterialAsset> material = Ref<MaterialAsset>::Create();
+        material->SetAlbedoColor(albedo);
+        material->SetRoughness(roughness);
+        material->SetMetalness(0.0f);
+        return AssetManager::AddMemoryOnlyAsset(material);
     }
 
     void Populate()
@@ -97,20 +109,24 @@ private:
         sky.DynamicSky = true;
         sky.Lod = 1.0f;
 
-        AddMesh("Ground3D", MeshFactory::CreateBox({10.0f, 1.0f, 10.0f}), glm::vec3(0.0f));
-        AddMesh("Crate3D", MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}), {0.0f, 1.0f, 0.0f});
+        // The sample's ground and crate materials (the crate without its albedo map); the geoms' the default a
+        // MuJoCo geom without a material gets (grey, specular 0.5).
+        const AssetHandle ground = Material({0.3f, 0.5f, 0.2f}, 0.9f), crate = Material(glm::vec3(1.0f), 0.7f);
+        const AssetHandle geom = Material(glm::vec3(0.5f), 0.5f);
+        AddMesh("Ground3D", MeshFactory::CreateBox({10.0f, 1.0f, 10.0f}), ground, glm::vec3(0.0f));
+        AddMesh("Crate3D", MeshFactory::CreateBox({1.0f, 1.0f, 1.0f}), crate, {0.0f, 1.0f, 0.0f});
         // Three arms of a base, two links and a hand; the pendulum's rod and bob.
         const AssetHandle base = MeshFactory::CreateCylinder(0.15f, 0.2f, 1, 24);
         const AssetHandle link = MeshFactory::CreateCapsule(0.05f, 0.4f, 1, 16);
         const AssetHandle hand = MeshFactory::CreateBox({0.1f, 0.1f, 0.1f});
         for (float x : {-2.5f, 2.0f, 3.5f}) {
-            AddMesh("base", base, {x, 0.6f, -1.5f});
-            AddMesh("upper_link", link, {x, 1.0f, -1.5f}, {0.0f, 0.0f, 0.4f});
-            AddMesh("lower_link", link, {x + 0.3f, 1.4f, -1.5f}, {0.0f, 0.0f, 1.2f});
-            AddMesh("hand", hand, {x + 0.6f, 1.5f, -1.5f});
+            AddMesh("base", base, geom, {x, 0.6f, -1.5f});
+            AddMesh("upper_link", link, geom, {x, 1.0f, -1.5f}, {0.0f, 0.0f, 0.4f});
+            AddMesh("lower_link", link, geom, {x + 0.3f, 1.4f, -1.5f}, {0.0f, 0.0f, 1.2f});
+            AddMesh("hand", hand, geom, {x + 0.6f, 1.5f, -1.5f});
         }
-        AddMesh("rod", MeshFactory::CreateCapsule(0.02f, 1.0f, 1, 12), {-1.0f, 2.0f, -2.5f});
-        AddMesh("bob", MeshFactory::CreateSphere(0.12f, 16), {-1.0f, 1.4f, -2.5f});
+        AddMesh("rod", MeshFactory::CreateCapsule(0.02f, 1.0f, 1, 12), geom, {-1.0f, 2.0f, -2.5f});
+        AddMesh("bob", MeshFactory::CreateSphere(0.12f, 16), geom, {-1.0f, 1.4f, -2.5f});
 
         Entity title = Add("Title", {20.0f, 1000.0f, 0.0f});
         title.GetComponent<TransformComponent>().Scale = {30.0f, 30.0f, 1.0f};

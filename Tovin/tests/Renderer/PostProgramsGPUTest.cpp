@@ -86,7 +86,8 @@ protected:
 
 // HZB keeps the depth nearest the camera (the largest reversed depth) per cell: mip 0 copies the pre-pass depth,
 // repeating its last row and column out to the power-of-two size, each coarser mip the maximum of four; the second
-// dispatch reads mip 3 and writes mip 4, the last, while the views past it repeat it and must stay untouched.
+// dispatch reads mip 3 and writes mip 4, the last, while the views past it repeat it and must stay untouched. The
+// first dispatch's own program and the general one with the first-pass flag build the same mips.
 TEST_F(PostProgramsGPUTest, HierarchicalDepthKeepsTheNearestDepthOfEachCell)
 {
     const uint32_t w = 12, h = 6, size = 16;
@@ -96,49 +97,53 @@ TEST_F(PostProgramsGPUTest, HierarchicalDepthKeepsTheNearestDepthOfEachCell)
             depth[y * w + x] = 0.01f * float((x * 7 + y * 3) % 11);
     depth[5 * w + 2] = 0.9f; // the nearest texel
     rhi::TextureHandle source = Upload(rhi::Format::R32_FLOAT, w, h, depth.data());
-    rhi::TextureHandle hzb = MakeTexture(rhi::Format::R32_FLOAT, size, size, "HierarchicalZ", false, true, 5);
 
     struct Params {
         glm::vec2 SourceScale, MaxUV, InvSourceMipSize;
         uint32_t FirstMip, IsFirstPass;
     };
     static_assert(sizeof(Params) == 32);
-    auto outputs = [&](rhi::BindingSetDesc& desc, uint32_t first) {
-        for (uint32_t e = 0; e < 4; e++) {
-            rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, hzb, rhi::Format::UNKNOWN, { std::min(first + e, 4u), 1, 0, 1 });
-            item.arrayElement = e;
-            desc.addItem(item);
-        }
-    };
-    rhi::BindingSetDesc first;
-    first.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
-    outputs(first, 0);
-    const Params firstParams { { 1.0f / w, 1.0f / h }, { (w - 0.5f) / w, (h - 0.5f) / h }, { 1.0f / size, 1.0f / size }, 0, 1 };
-    Dispatch("Resources/Shaders/HZB.glsl", 0, first, &firstParams, sizeof(firstParams), { 2, 2 });
-    // Mip 4 before the second dispatch: it is first written with a marker that the pass must overwrite.
-    rhi::BindingSetDesc second;
-    second.addItem(rhi::BindingSetItem::Texture_SRV(0, hzb, rhi::Format::UNKNOWN, { 0, 4, 0, 1 }));
-    outputs(second, 4);
-    const Params secondParams { { 1.0f, 1.0f }, { 1, 1 }, { 0.5f, 0.5f }, 4, 0 };
-    Dispatch("Resources/Shaders/HZB.glsl", 0, second, &secondParams, sizeof(secondParams), { 1, 1 });
-
-    std::vector<std::vector<float>> mips;
-    for (uint32_t mip = 0; mip < 5; mip++)
-        mips.push_back(Texels<float>(hzb, mip, size >> mip, size >> mip, 1));
-    for (uint32_t y = 0; y < size; y++)
-        for (uint32_t x = 0; x < size; x++)
-            ASSERT_EQ(mips[0][y * size + x], depth[std::min(y, h - 1) * w + std::min(x, w - 1)]) << x << "," << y;
-    for (uint32_t mip = 1; mip < 5; mip++) {
-        const uint32_t s = size >> mip, fine = s * 2;
-        for (uint32_t y = 0; y < s; y++)
-            for (uint32_t x = 0; x < s; x++) {
-                const std::vector<float>& f = mips[mip - 1];
-                const float expected = std::max({ f[2 * y * fine + 2 * x], f[2 * y * fine + 2 * x + 1], f[(2 * y + 1) * fine + 2 * x],
-                                                  f[(2 * y + 1) * fine + 2 * x + 1] });
-                ASSERT_EQ(mips[mip][y * s + x], expected) << "mip " << mip << " " << x << "," << y;
+    for (const char* firstProgram : { "Resources/Shaders/HZB-FirstPass.glsl", "Resources/Shaders/HZB.glsl" }) {
+        SCOPED_TRACE(firstProgram);
+        rhi::TextureHandle hzb = MakeTexture(rhi::Format::R32_FLOAT, size, size, "HierarchicalZ", false, true, 5);
+        auto outputs = [&](rhi::BindingSetDesc& desc, uint32_t first) {
+            for (uint32_t e = 0; e < 4; e++) {
+                rhi::BindingSetItem item =
+                    rhi::BindingSetItem::Texture_UAV(1, hzb, rhi::Format::UNKNOWN, { std::min(first + e, 4u), 1, 0, 1 });
+                item.arrayElement = e;
+                desc.addItem(item);
             }
+        };
+        rhi::BindingSetDesc first;
+        first.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
+        outputs(first, 0);
+        const Params firstParams { { 1.0f / w, 1.0f / h }, { (w - 0.5f) / w, (h - 0.5f) / h }, { 1.0f / size, 1.0f / size }, 0, 1 };
+        Dispatch(firstProgram, 0, first, &firstParams, sizeof(firstParams), { 2, 2 });
+        // Mip 4 before the second dispatch: it is first written with a marker that the pass must overwrite.
+        rhi::BindingSetDesc second;
+        second.addItem(rhi::BindingSetItem::Texture_SRV(0, hzb, rhi::Format::UNKNOWN, { 0, 4, 0, 1 }));
+        outputs(second, 4);
+        const Params secondParams { { 1.0f, 1.0f }, { 1, 1 }, { 0.5f, 0.5f }, 4, 0 };
+        Dispatch("Resources/Shaders/HZB.glsl", 0, second, &secondParams, sizeof(secondParams), { 1, 1 });
+
+        std::vector<std::vector<float>> mips;
+        for (uint32_t mip = 0; mip < 5; mip++)
+            mips.push_back(Texels<float>(hzb, mip, size >> mip, size >> mip, 1));
+        for (uint32_t y = 0; y < size; y++)
+            for (uint32_t x = 0; x < size; x++)
+                ASSERT_EQ(mips[0][y * size + x], depth[std::min(y, h - 1) * w + std::min(x, w - 1)]) << x << "," << y;
+        for (uint32_t mip = 1; mip < 5; mip++) {
+            const uint32_t s = size >> mip, fine = s * 2;
+            for (uint32_t y = 0; y < s; y++)
+                for (uint32_t x = 0; x < s; x++) {
+                    const std::vector<float>& f = mips[mip - 1];
+                    const float expected = std::max({ f[2 * y * fine + 2 * x], f[2 * y * fine + 2 * x + 1], f[(2 * y + 1) * fine + 2 * x],
+                                                      f[(2 * y + 1) * fine + 2 * x + 1] });
+                    ASSERT_EQ(mips[mip][y * s + x], expected) << "mip " << mip << " " << x << "," << y;
+                }
+        }
+        EXPECT_EQ(mips[4][0], 0.9f);
     }
-    EXPECT_EQ(mips[4][0], 0.9f);
 }
 
 // The prefilter passes only what exceeds the threshold, through the soft knee; a zero knee is a hard threshold

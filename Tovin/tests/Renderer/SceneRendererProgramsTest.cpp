@@ -104,6 +104,7 @@ const std::vector<Program>& ScenePrograms()
             { "u_TransparentDepthTexture", 'T' }, { "u_EdgeTexture", 'T' }, { "u_AODebugTexture", 'T' } },
           {}, 24 },
         { "Resources/Shaders/HZB.glsl", {}, {}, { { "u_InputDepth", 'T' }, { "o_HZB", 'S' } }, 32 },
+        { "Resources/Shaders/HZB-FirstPass.glsl", {}, {}, { { "u_InputDepth", 'T' }, { "o_HZB", 'S' } }, 32 },
         { "Resources/Shaders/Pre-Integration.glsl", {}, {},
           { { "o_VisibilityImage", 'S' }, { "u_VisibilityTex", 'T' }, { "u_HZB", 'T' } }, 28 },
         { "Resources/Shaders/PostProcessing/Pre-Convolution.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Input", 'T' } }, 8 },
@@ -185,7 +186,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 44u);
+    ASSERT_EQ(ScenePrograms().size(), 45u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

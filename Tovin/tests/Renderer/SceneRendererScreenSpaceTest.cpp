@@ -62,6 +62,8 @@ TEST_F(SceneRendererScreenSpaceTest, DepthPyramidsTakeFourMipsADispatchAndOneMip
     const std::vector<std::string> hzb = Section(trace, "HierarchicalDepth");
     // An invocation reduces an 8 x 8 block, a group is a row of eight invocations.
     EXPECT_EQ(Lines(hzb, "dispatch"), (std::vector<std::string>{"dispatch 4 32 1", "dispatch 1 2 1", "dispatch 1 1 1"}));
+    // The first dispatch runs in the pass of its own program, the later ones in the general program's.
+    EXPECT_EQ(Lines(Section(trace, "HierarchicalDepth-FirstPass"), "dispatch"), std::vector<std::string>{"dispatch 4 32 1"});
     std::vector<std::string> pushes;
     HzbDispatchParams first;
     first.SourceScale = {1.0f / 256.0f, 1.0f / 144.0f};

@@ -161,48 +161,55 @@ TEST(SpotShadowsTest, LightsPointingAlongTheUpAxisGetFiniteMatrices)
 }
 
 // The frame data keeps the last selection: a frame with the last one's spot lights, camera and atlas gets it
-// without scoring again, and any of them changed, it is made anew. Each frame must select as fresh frame data
-// over the same input does.
+// without scoring again (from its results still in the blocks, or copied back after a Reset), and any of them
+// changed, it is made anew. Each frame must select as fresh frame data over the same input does.
 TEST(SpotShadowsTest, AFrameLikeTheLastSelectsAsFreshFrameData)
 {
-    struct Input {
-        SceneLights Lights;
-        FrameCameraData Camera;
-        uint32_t Atlas = 4096;
-    };
-    Input input;
-    input.Lights.SpotLights = {SpotAt(8.0f), SpotAt(20.0f), SpotAt(45.0f)};
-    input.Camera.View = TestCamera().View;
-    input.Camera.Projection = TestCamera().Projection;
-    const std::pair<const char*, std::function<void(Input&)>> frames[] = {
-        {"the first", [](Input&) {}},
-        {"the same again", [](Input&) {}},
-        {"a light moved nearer", [](Input& in) { in.Lights.SpotLights[2].Position.z = -10.0f; }},
-        {"the camera turned", [](Input& in) { in.Camera.View = glm::rotate(in.Camera.View, 0.3f, glm::vec3(0.0f, 1.0f, 0.0f)); }},
-        {"the atlas halved", [](Input& in) { in.Atlas = 2048; }},
-        {"a light fewer", [](Input& in) { in.Lights.SpotLights.pop_back(); }},
-        {"the same once more", [](Input&) {}},
-    };
-    SceneFrameData kept;
-    for (const auto& [name, change] : frames) {
-        SCOPED_TRACE(name);
-        change(input);
-        kept.Reset();
-        kept.SetCamera(input.Camera);
-        kept.SetLights(input.Lights, input.Atlas);
-        SceneFrameData fresh;
-        fresh.SetCamera(input.Camera);
-        fresh.SetLights(input.Lights, input.Atlas);
-        ASSERT_EQ(kept.SpotLights->LightCount, fresh.SpotLights->LightCount);
-        EXPECT_EQ(std::memcmp(kept.SpotLights->Lights, fresh.SpotLights->Lights, fresh.SpotLights->LightCount * sizeof(SpotLightRecord)), 0);
-        ASSERT_EQ(kept.SpotCandidates.size(), fresh.SpotCandidates.size());
-        ASSERT_FALSE(fresh.SpotCandidates.empty());
-        for (size_t i = 0; i < fresh.SpotCandidates.size(); i++) {
-            const SpotShadowCandidate &a = kept.SpotCandidates[i], &b = fresh.SpotCandidates[i];
-            EXPECT_EQ(a.LightIndex, b.LightIndex) << i;
-            EXPECT_EQ(a.Score, b.Score) << i;
-            EXPECT_EQ(glm::uvec3(a.TileX, a.TileY, a.TileSize), glm::uvec3(b.TileX, b.TileY, b.TileSize)) << i;
-            EXPECT_EQ(kept.SpotShadows->ViewProjection[i], fresh.SpotShadows->ViewProjection[i]) << i;
+    for (const bool reset : { true, false }) {
+        SCOPED_TRACE(reset ? "reset between frames" : "frames one after another");
+        struct Input {
+            SceneLights Lights;
+            FrameCameraData Camera;
+            uint32_t Atlas = 4096;
+        };
+        Input input;
+        input.Lights.SpotLights = {SpotAt(8.0f), SpotAt(20.0f), SpotAt(45.0f)};
+        input.Camera.View = TestCamera().View;
+        input.Camera.Projection = TestCamera().Projection;
+        const std::pair<const char*, std::function<void(Input&)>> frames[] = {
+            {"the first", [](Input&) {}},
+            {"the same again", [](Input&) {}},
+            {"a light moved nearer", [](Input& in) { in.Lights.SpotLights[2].Position.z = -10.0f; }},
+            {"the camera turned",
+             [](Input& in) { in.Camera.View = glm::rotate(in.Camera.View, 0.3f, glm::vec3(0.0f, 1.0f, 0.0f)); }},
+            {"the atlas halved", [](Input& in) { in.Atlas = 2048; }},
+            {"a light fewer", [](Input& in) { in.Lights.SpotLights.pop_back(); }},
+            {"the same once more", [](Input&) {}},
+        };
+        SceneFrameData kept;
+        for (const auto& [name, change] : frames) {
+            SCOPED_TRACE(name);
+            change(input);
+            if (reset)
+                kept.Reset();
+            kept.SetCamera(input.Camera);
+            kept.SetLights(input.Lights, input.Atlas);
+            SceneFrameData fresh;
+            fresh.SetCamera(input.Camera);
+            fresh.SetLights(input.Lights, input.Atlas);
+            ASSERT_EQ(kept.SpotLights->LightCount, fresh.SpotLights->LightCount);
+            EXPECT_EQ(std::memcmp(kept.SpotLights->Lights, fresh.SpotLights->Lights,
+                                  fresh.SpotLights->LightCount * sizeof(SpotLightRecord)),
+                      0);
+            ASSERT_EQ(kept.SpotCandidates.size(), fresh.SpotCandidates.size());
+            ASSERT_FALSE(fresh.SpotCandidates.empty());
+            for (size_t i = 0; i < fresh.SpotCandidates.size(); i++) {
+                const SpotShadowCandidate &a = kept.SpotCandidates[i], &b = fresh.SpotCandidates[i];
+                EXPECT_EQ(a.LightIndex, b.LightIndex) << i;
+                EXPECT_EQ(a.Score, b.Score) << i;
+                EXPECT_EQ(glm::uvec3(a.TileX, a.TileY, a.TileSize), glm::uvec3(b.TileX, b.TileY, b.TileSize)) << i;
+                EXPECT_EQ(kept.SpotShadows->ViewProjection[i], fresh.SpotShadows->ViewProjection[i]) << i;
+            }
         }
     }
 }

@@ -5,6 +5,9 @@
 #include <functional>
 #include <limits>
 #include <thread>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "InternalCalls.g.h"
 #include "Support/LogCapture.h"
@@ -286,20 +289,30 @@ TEST_F(ScriptCallTest, CachedLookUpsNeverOutliveWhatTheyFound)
 }
 
 // On the repeat limit's own clock, a call that fails without pause writes its first line and then one a
-// second: three lines over two and a half seconds, each after the first with the count it held back.
+// second: three lines over two and a half seconds, each after the first with the exact count of the calls
+// held back since the line before (held back on the thread's own bound, without the limiter).
 TEST_F(ScriptCallTest, OnTheReportClockAFailingCallWritesOneLineASecond)
 {
     ScriptCall::ResetReports();
     LogCapture log;
     const auto start = std::chrono::steady_clock::now();
     uint64_t calls = 0;
+    std::vector<uint64_t> lineCalls; // the call that wrote each line
+    size_t length = 0;
     glm::vec3 out;
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(2500)) {
         InternalCalls::TransformComponent_GetTranslation(4244, &out);
         calls++;
+        if (const size_t now = log.Text().size(); now != length) {
+            length = now;
+            lineCalls.push_back(calls);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     EXPECT_EQ(log.Count("TransformComponent_GetTranslation: entity 4244 is not in the active scene"), 3u) << log.Text();
-    EXPECT_EQ(log.Count("more since the last report)"), 2u) << log.Text();
+    ASSERT_EQ(lineCalls.size(), 3u) << log.Text();
+    for (size_t line = 1; line < lineCalls.size(); line++)
+        EXPECT_TRUE(log.Contains(fmt::format("(and {} more since the last report)", lineCalls[line] - lineCalls[line - 1] - 1)))
+            << log.Text();
     EXPECT_GT(calls, 100u);
 }

@@ -72,6 +72,20 @@ public:
     // The state of that key, made on first use.
     Key& Intern(std::string_view key);
 
+    // For a caller that keeps a key beside a look-up of its own and holds back without asking the limiter:
+    // the TickClock value (in ticks) below which the key's occurrences are held back, as the key's last line
+    // left it. A line written since on another thread only moves the true bound later, so counting an
+    // occurrence (CountHeldBack) while TickClock reads less does what Occur would. The least value, which
+    // holds nothing back, for a key without a line and for a limiter on another clock. Clear undoes the
+    // bounds taken before it.
+    int64_t HeldBackUntil(const Key& key) const
+    {
+        if (m_ClockFunction != &TickClock::Now || !key.m_Seen.load(std::memory_order_acquire))
+            return INT64_MIN;
+        return key.m_LastLine.load(std::memory_order_relaxed) + m_Interval.count();
+    }
+    static void CountHeldBack(Key& key) { HoldBack(key); }
+
     // The repeats not yet reported, by key, in no set order; their counts start again from 0. For a last
     // line when the reports end (a run stops).
     std::vector<std::pair<std::string, uint64_t>> TakePending();

@@ -21,6 +21,10 @@ public:
         return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(now));
     }
 
+    // The value in nanoseconds, 0 while nothing has started the clock: for a compare with a value Now() gave
+    // earlier, which a clock that has not started never reaches.
+    static int64_t NowIfStarted() { return s_Now.load(std::memory_order_relaxed); }
+
 private:
     // Starts the helper once; returns the clock's value.
     static int64_t Start();

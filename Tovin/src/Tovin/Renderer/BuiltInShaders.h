@@ -9,6 +9,7 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/LinearSampleUInt.glsl",
     "Resources/Shaders/ImGui.hlsl",
     "Resources/Shaders/HZB.glsl",
+    "Resources/Shaders/HZB-FirstPass.glsl",
     "Resources/Shaders/TovinPBR_Static.glsl",
     "Resources/Shaders/TovinPBR_Transparent.glsl",
     "Resources/Shaders/TovinPBR_Anim.glsl",

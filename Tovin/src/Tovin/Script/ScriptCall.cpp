@@ -36,6 +36,9 @@ struct CachedKey {
     size_t Size = 0;
     uint64_t Generation = 0;
     RepeatLimiter::Key* Key = nullptr;
+    // Below this TickClock value the key's occurrences are held back (RepeatLimiter::HeldBackUntil, taken
+    // after each decision): an occurrence then costs a compare and the count, without the limiter.
+    int64_t HeldBackUntil = INT64_MIN;
     bool Literal = false; // found for a literal name
 };
 constexpr size_t kCachedKeys = 64;
@@ -83,40 +86,65 @@ RepeatLimiter::Key& KeyOf(std::string_view name, bool literal)
     if (RepeatLimiter::Key* key = CachedKeyOf(name, literal))
         return *key;
     RepeatLimiter::Key& key = Limiter().Intern(name);
-    CachedKeySlot(name) = {name.data(), name.size(), s_LimiterGeneration.load(std::memory_order_relaxed), &key, literal};
+    CachedKeySlot(name) = {name.data(), name.size(), s_LimiterGeneration.load(std::memory_order_relaxed), &key, INT64_MIN,
+                           literal};
     return key;
+}
+
+// An occurrence of a name this thread reported before, within the interval its last decision left: counted
+// and true. False, with nothing changed, when the limiter must decide.
+[[gnu::always_inline]] inline bool HeldBackHere(std::string_view name, bool literal)
+{
+    CachedKey& cached = CachedKeySlot(name);
+    // A bound is set only on the tick clock, which its decision started.
+    if (TickClock::NowIfStarted() >= cached.HeldBackUntil) [[unlikely]]
+        return false;
+    RepeatLimiter::Key* key = CachedKeyOf(name, literal);
+    if (!key) [[unlikely]]
+        return false;
+    RepeatLimiter::CountHeldBack(*key);
+    return true;
 }
 
 } // namespace
 
 // Inlined into each report: an occurrence held back (all but about one a second) of a name this thread
-// reported before costs the key's look-up, the clock's load and the count's increment; the rest (a key to
-// find, a line to decide) is out of line, and nothing is formatted before a line is due.
+// reported before costs the key's look-up in the thread's cache, the clock's load, a compare and the count's
+// increment; the rest (a key to find, a line to decide) is out of line, and nothing is formatted before a
+// line is due.
 [[gnu::always_inline]] inline bool ScriptCall::Admit(uint64_t& heldBack)
 {
-    if (RepeatLimiter::Key* key = CachedKeyOf(m_Name, m_NameIsLiteral)) [[likely]]
-        if (Limiter().TryHoldBack(*key)) [[likely]]
-            return false;
+    if (HeldBackHere(m_Name, m_NameIsLiteral)) [[likely]]
+        return false;
     return Decide(heldBack);
 }
 
 bool ScriptCall::Decide(uint64_t& heldBack)
 {
-    const RepeatLimiter::Verdict verdict = Limiter().Occur(KeyOf(m_Name, m_NameIsLiteral));
+    RepeatLimiter& limiter = Limiter();
+    RepeatLimiter::Key& key = KeyOf(m_Name, m_NameIsLiteral);
+    const RepeatLimiter::Verdict verdict = limiter.Occur(key);
+    // KeyOf left the key in the name's slot.
+    CachedKeySlot(m_Name).HeldBackUntil = limiter.HeldBackUntil(key);
     // The count includes this occurrence, which is the one written.
     heldBack = verdict.Repeats > 1 ? verdict.Repeats - 1 : 0;
     return verdict.First || verdict.Repeats > 0;
 }
 
+// Called on every failed look-up of a destroyed entity: the held-back occurrence returns before anything
+// that needs a frame of its own.
 void ScriptCall::ReportEntityNotInScene(UUID id)
 {
-    uint64_t heldBack = 0;
-    if (Admit(heldBack)) [[unlikely]]
-        WriteEntityNotInScene(id, heldBack);
+    if (HeldBackHere(m_Name, m_NameIsLiteral)) [[likely]]
+        return;
+    DecideEntityNotInScene(id);
 }
 
-void ScriptCall::WriteEntityNotInScene(UUID id, uint64_t heldBack)
+void ScriptCall::DecideEntityNotInScene(UUID id)
 {
+    uint64_t heldBack = 0;
+    if (!Decide(heldBack))
+        return;
     Write(LogSeverity::Error, heldBack,
           fmt::format("{}: {}: entity {} is not in the active scene",
                       Log::MakeVerifyPrefix(m_Where.file_name(), int(m_Where.line())), m_Name, uint64_t(id)));

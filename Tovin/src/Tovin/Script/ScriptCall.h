@@ -261,7 +261,7 @@ private:
     void Warn(std::string_view role, std::string_view problem);
     bool CountIsUsable(int32_t count, bool hasData, std::string_view role);
     void ReportEntityNotInScene(UUID id);
-    [[gnu::noinline]] void WriteEntityNotInScene(UUID id, uint64_t heldBack);
+    [[gnu::noinline]] void DecideEntityNotInScene(UUID id); // past a held-back occurrence
     void ReportMissingComponent(Tovin::Entity entity, std::string_view component);
     // The repeat limit's verdict on one more report of this call: whether to write a line, and how many
     // were held back before it. The text is formatted only for a line that is written.

@@ -10,12 +10,20 @@ namespace Tovin {
 
 namespace {
 
-template <typename Block, typename Record>
-void FillLightBlock(Block& block, const std::vector<Record>& lights, const char* kind, uint32_t capacity)
+// The records of a kind that fit its block; one warning a frame for those that do not.
+template <typename Record>
+uint32_t FittingLights(const std::vector<Record>& lights, const char* kind, uint32_t capacity)
 {
     const uint32_t count = uint32_t(std::min<size_t>(lights.size(), capacity));
     if (lights.size() > capacity)
         TV_CORE_WARN_TAG("Renderer", "SceneRenderer: {} {}, {} drawn", lights.size(), kind, count);
+    return count;
+}
+
+template <typename Block, typename Record>
+void FillLightBlock(Block& block, const std::vector<Record>& lights, const char* kind, uint32_t capacity)
+{
+    const uint32_t count = FittingLights(lights, kind, capacity);
     block.LightCount = count;
     if (count)
         std::memcpy(block.Lights, lights.data(), count * sizeof(Record));
@@ -100,10 +108,16 @@ void SceneFrameData::SetLights(const SceneLights& lights, uint32_t atlasSize, co
     // The point and spot records live in their blocks; only the directional lights are kept beside them.
     Lights.DirectionalLights = lights.DirectionalLights;
     FillPointLightBlock(*PointLights, lights.PointLights);
-    FillSpotLightBlock(*SpotLights, lights.SpotLights);
-    // The debug frusta are drawn by the selection itself.
-    if (!drawLine && ReuseSpotSelection(atlasSize))
+    // The spot records are compared with the last selection's where the scene holds them: a frame that reuses
+    // it copies nothing while the selection's results are still in place. The debug frusta are drawn by the
+    // selection itself.
+    const uint32_t spotCount = FittingLights(lights.SpotLights, "spot lights", MaxSpotLights);
+    if (!drawLine && ReuseSpotSelection(lights.SpotLights.data(), spotCount, atlasSize))
         return;
+    m_SpotResultsInPlace = false;
+    SpotLights->LightCount = spotCount;
+    if (spotCount)
+        std::memcpy(SpotLights->Lights, lights.SpotLights.data(), spotCount * sizeof(SpotLightRecord));
     m_LastSpotSelection.Input.assign(SpotLights->Lights, SpotLights->Lights + SpotLights->LightCount);
     const SpotShadowView view{Camera.View, Camera.Projection, CameraFrustum};
     SelectSpotShadows(SpotLights->Lights, SpotLights->LightCount, view, atlasSize, SpotCandidates, *SpotShadows, drawLine);
@@ -117,18 +131,21 @@ bool SameBytes(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) =
 
 } // namespace
 
-bool SceneFrameData::ReuseSpotSelection(uint32_t atlasSize)
+bool SceneFrameData::ReuseSpotSelection(const SpotLightRecord* records, uint32_t count, uint32_t atlasSize)
 {
     SpotSelection& last = m_LastSpotSelection;
-    const uint32_t count = SpotLights->LightCount;
     if (!last.Valid || last.AtlasSize != atlasSize || last.Input.size() != count || !SameBytes(last.View, Camera.View) ||
         !SameBytes(last.Projection, Camera.Projection) ||
-        (count && std::memcmp(last.Input.data(), SpotLights->Lights, count * sizeof(SpotLightRecord)) != 0))
+        (count && std::memcmp(last.Input.data(), records, count * sizeof(SpotLightRecord)) != 0))
         return false;
+    if (m_SpotResultsInPlace)
+        return true;
+    SpotLights->LightCount = count;
     if (count)
         std::memcpy(SpotLights->Lights, last.Output.data(), count * sizeof(SpotLightRecord));
     SpotCandidates = last.Candidates;
     std::copy(last.Matrices.begin(), last.Matrices.end(), SpotShadows->ViewProjection);
+    m_SpotResultsInPlace = true;
     return true;
 }
 
@@ -143,6 +160,7 @@ void SceneFrameData::KeepSpotSelection(uint32_t atlasSize)
     last.Projection = Camera.Projection;
     last.AtlasSize = atlasSize;
     last.Valid = true;
+    m_SpotResultsInPlace = true;
 }
 
 void SceneFrameData::SetSceneBlock()
@@ -177,6 +195,7 @@ void SceneFrameData::Reset()
         Cascades[i].CasterVolume = CasterVolumes[i] = ShadowCasterVolume();
     PackedCasterVolumes = {};
     SpotCandidates.clear();
+    m_SpotResultsInPlace = false;
     Environment = nullptr;
 }
 

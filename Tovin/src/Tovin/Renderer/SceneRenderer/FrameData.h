@@ -54,7 +54,9 @@ struct SceneFrameData {
 
     void SetCamera(const FrameCameraData& camera);
     // Light arrays (clamped to their capacity), then the spot shadow selection and atlas packing over the
-    // atlas width; drawLine, when set, gets the candidates' debug frusta.
+    // atlas width; drawLine, when set, gets the candidates' debug frusta. The spot block, the candidates and
+    // the spot shadow block are SetLights' and Reset's to write: a frame that reuses the last selection
+    // finds its results still in them.
     void SetLights(const SceneLights& lights, uint32_t atlasSize, const SpotFrustumLine& drawLine = {});
     void SetSceneBlock();
     void ComputeShadowCascades(const CascadeSettings& settings, uint32_t shadowMapSize);
@@ -95,9 +97,11 @@ private:
         glm::mat4 Projection = glm::mat4(1.0f);
         uint32_t AtlasSize = 0;
     };
-    bool ReuseSpotSelection(uint32_t atlasSize);
+    // records/count: the scene's spot records that fit the block, not yet copied into it.
+    bool ReuseSpotSelection(const SpotLightRecord* records, uint32_t count, uint32_t atlasSize);
     void KeepSpotSelection(uint32_t atlasSize);
     SpotSelection m_LastSpotSelection;
+    bool m_SpotResultsInPlace = false; // the spot block, candidates and matrices hold the last selection's results
 };
 
 } // namespace Tovin

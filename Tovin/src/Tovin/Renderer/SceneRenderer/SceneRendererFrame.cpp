@@ -46,8 +46,11 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
 
     // An odd number of denoise passes ends in the second image.
     r.AODebugImage = m_Options.GTAODenoisePasses % 2 ? r.GTAODenoiseImage : r.GTAOImage;
-    r.CompositeMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);
-    r.CompositeAODebugMaterialPass->SetInput("u_AODebugTexture", r.AODebugImage);
+    // The inputs' names are made once: most are too long for a string's own room, and each frame sets them.
+    static const std::string aoDebugName = "u_AODebugTexture", radianceName = "u_EnvRadianceTex",
+                             irradianceName = "u_EnvIrradianceTex";
+    r.CompositeMaterialPass->SetInput(aoDebugName, r.AODebugImage);
+    r.CompositeAODebugMaterialPass->SetInput(aoDebugName, r.AODebugImage);
     PrepareScreenSpaceInputs();
 
     FrameCameraData frameCamera;
@@ -70,8 +73,8 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
     const Ref<TextureCube> radiance = environment && environment->RadianceMap ? environment->RadianceMap : black;
     const Ref<TextureCube> irradiance = environment && environment->IrradianceMap ? environment->IrradianceMap : black;
     for (const Ref<MaterialPass>& pass : {r.GeometryMaterialPass, r.GeometryAnimMaterialPass}) {
-        pass->SetInput("u_EnvRadianceTex", radiance);
-        pass->SetInput("u_EnvIrradianceTex", irradiance);
+        pass->SetInput(radianceName, radiance);
+        pass->SetInput(irradianceName, irradiance);
     }
 
     if (ApplyPendingResize())

@@ -73,6 +73,8 @@ void SceneRenderer::InitScreenSpace()
                                              SamplerFilterMode::Nearest, true, true);
     r.HierarchicalDepthPass = MakeComputePass("HierarchicalDepth", PipelineCompute::Create(GetShader("HZB")));
     ValidateAndBake(r.HierarchicalDepthPass);
+    r.HierarchicalDepthFirstPass = MakeComputePass("HierarchicalDepth-FirstPass", PipelineCompute::Create(GetShader("HZB-FirstPass")));
+    ValidateAndBake(r.HierarchicalDepthFirstPass);
 
     r.SSRImage = MakeImage("SSR", ImageFormat::RGBA16F, ImageUsage::Storage);
     FramebufferSpecification ssrTarget = ColorTarget("SSR-Composite", geometryColor, {0, 0, 0, 1}, false, m_Width, m_Height);

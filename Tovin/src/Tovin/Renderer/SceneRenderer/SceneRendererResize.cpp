@@ -95,9 +95,9 @@ void SceneRenderer::ResizeHierarchicalDepth()
     }
 
     r.HierarchicalDepthMaterials.clear();
-    const Ref<Shader> shader = GetShader("HZB");
+    // The first group's material is of the first dispatch's program, the one its pass runs; the bindings are the same.
     for (uint32_t first = 0; first < mips; first += 4) {
-        Ref<Material> material = Material::Create(shader, "HZB");
+        Ref<Material> material = first == 0 ? Material::Create(GetShader("HZB-FirstPass"), "HZB-FirstPass") : Material::Create(GetShader("HZB"), "HZB");
         if (first == 0)
             material->SetImage("u_InputDepth", r.PreDepthRenderPass->GetDepthOutput());
         else

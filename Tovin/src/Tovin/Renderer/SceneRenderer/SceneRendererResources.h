@@ -136,6 +136,7 @@ struct SceneRendererResources {
     // Hierarchical depth, reflections, pre-integration and pre-convolution.
     Ref<Texture2D> HierarchicalDepthTexture;
     Ref<ComputePass> HierarchicalDepthPass;
+    Ref<ComputePass> HierarchicalDepthFirstPass; // the first dispatch's program, with the copy alone
     std::vector<Ref<ImageView>> HierarchicalDepthViews;      // one mip each
     std::vector<Ref<ImageView>> HierarchicalDepthGroupViews; // mips 0 to j + 3, every fourth j
     std::vector<Ref<Material>> HierarchicalDepthMaterials;

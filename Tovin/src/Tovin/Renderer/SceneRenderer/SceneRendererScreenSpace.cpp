@@ -43,7 +43,8 @@ void SceneRenderer::HierarchicalDepthPass()
     const glm::vec2 source = glm::vec2(r.PreDepthRenderPass->GetDepthOutput()->GetSize());
 
     Renderer::BeginTimerQuery(commandBuffer, "HierarchicalDepth");
-    Renderer::BeginComputePass(commandBuffer, r.HierarchicalDepthPass);
+    // The first dispatch, nearly all of the work, runs a program without the later dispatches' reads.
+    Renderer::BeginComputePass(commandBuffer, r.HierarchicalDepthFirstPass);
     HzbDispatchParams params;
     params.SourceScale = 1.0f / source;
     params.MaxUV = (source - 0.5f) / source;
@@ -52,9 +53,11 @@ void SceneRenderer::HierarchicalDepthPass()
     params.IsFirstPass = 1;
     Renderer::BeginTimerQuery(commandBuffer, "HZB-FirstPass");
     // An invocation reduces an 8 x 8 block of its dispatch's first mip; a group is a row of 8 invocations.
-    Renderer::DispatchCompute(commandBuffer, r.HierarchicalDepthPass, r.HierarchicalDepthMaterials[0],
+    Renderer::DispatchCompute(commandBuffer, r.HierarchicalDepthFirstPass, r.HierarchicalDepthMaterials[0],
                               {GroupsOf(size.x, 64), GroupsOf(size.y, 8), 1}, PushBytes(params));
     Renderer::EndTimerQuery(commandBuffer);
+    Renderer::EndComputePass(commandBuffer, r.HierarchicalDepthFirstPass);
+    Renderer::BeginComputePass(commandBuffer, r.HierarchicalDepthPass);
     for (uint32_t first = 4; first < mips; first += 4) {
         const uint32_t scale = 1u << (first - 1);
         const glm::vec2 previous = {float(GroupsOf(size.x, scale)), float(GroupsOf(size.y, scale))};

@@ -145,15 +145,23 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         const size_t offset = std::min(offsetOf(startPos), content.size());
         std::fill(buffer.begin(), buffer.begin() + std::ptrdiff_t(offset), colors[TextColor]);
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
-        TokenPainter painter(buffer, offset, colorOfKind, colors[TextColor], content.size());
+        // The tokens follow one another from the first byte of the text on, without a gap: only the bytes after
+        // the last (the rest of the text when the pass fails) are left to fill.
+        TokenPainter painter(buffer, offset, colorOfKind);
+        auto finish = [&] {
+            painter.finish();
+            const size_t covered = std::min(painter.state().covered, content.size());
+            std::fill(buffer.begin() + std::ptrdiff_t(covered), buffer.begin() + std::ptrdiff_t(content.size()),
+                      colors[TextColor]);
+        };
         try {
             // Every token lies inside the text, so every one is painted.
             paintTokens(textFrom(content, startPos), painter);
         } catch (...) {
-            painter.finish();
+            finish();
             throw;
         }
-        painter.finish();
+        finish();
     } catch (...) {
         // Colouring ends; the colours written so far stay.
     }

@@ -96,6 +96,11 @@ class TokenPainter {
 public:
     // Where the painting is: a PaintSink works on a copy in its own locals and hands it back.
     struct State {
+        // A run is written once it is this long, and goes on from there: a theme of few colours makes runs as
+        // long as the text, and their stores, spread over the pass, take the tokenizer's pauses instead of one
+        // fill of the whole buffer at its end.
+        static constexpr size_t LongRun = 64;
+
         HighlightColor* data;
         size_t size;
         const KindColorTable* colors;
@@ -117,6 +122,10 @@ public:
             const HighlightColor* color = colors->entry(kind);
             if (begin == runEnd && color == runColor) {
                 runEnd = end;
+                if (runEnd - runBegin >= LongRun) [[unlikely]] {
+                    flushRun();
+                    runBegin = runEnd;
+                }
                 return;
             }
             flushRun();
@@ -125,6 +134,20 @@ public:
             runBegin = begin;
             runEnd = end;
             runColor = color;
+        }
+        // One token painted at once, without a run (BasicPaintSink with `Runs` false). A pass paints all its
+        // tokens this way or all by runs.
+        [[gnu::always_inline]] void paintNow(int32_t kind, size_t start, size_t length)
+        {
+            const size_t begin = offset + start;
+            if (length == 0 || begin >= size)
+                return;
+            const size_t end = std::min(size, begin + length);
+            if (gap && begin > covered)
+                fill(data, covered, begin, *gap);
+            written += end - begin;
+            fillRun(data + begin, end - begin, *colors->entry(kind));
+            covered = std::max(covered, end);
         }
         void flushRun()
         {

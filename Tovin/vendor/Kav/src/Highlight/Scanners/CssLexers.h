@@ -3,6 +3,7 @@
 // The CSS token ends as inline routines: the member scanners (Scanners/CssScanners.cpp) and the tokenizer's
 // loop (Tokenizers/CssTokenizer.cpp) share them, the loop with each inlined where the first byte sends it.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -35,16 +36,33 @@ inline size_t blanksEnd(std::string_view text, size_t pos)
     return skipClass(text, pos, BlankOrFeed);
 }
 
-// From the '(' at `pos` to after the ')' that balances it, or the end; quotes have no effect.
+// From the '(' at `pos` to after the ')' that balances it, or the end; quotes have no effect. Sixteen bytes at
+// a time where sixteen are left: only their parentheses are looked at, one by one.
 inline size_t balancedEnd(std::string_view text, size_t pos)
 {
-    int depth = 0;
-    for (size_t i = pos; i < text.size(); ++i) {
-        depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+    const char* data = text.data();
+    const size_t size = text.size();
+    int depth = 1;
+    size_t i = pos + 1;
+#if defined(__SSE2__)
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const uint32_t opens = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('('))));
+        uint32_t parentheses = opens | uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(')'))));
+        for (; parentheses != 0; parentheses &= parentheses - 1) {
+            const uint32_t bit = parentheses & -parentheses;
+            depth += opens & bit ? 1 : -1;
+            if (depth == 0)
+                return i + size_t(std::countr_zero(bit)) + 1;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        depth += data[i] == '(' ? 1 : data[i] == ')' ? -1 : 0;
         if (depth == 0)
             return i + 1;
     }
-    return text.size();
+    return size;
 }
 
 // Whether the function call `call` (name, '(' and on) names a colour: rgb, rgba, hsl or hsla in any case.

@@ -47,28 +47,30 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
     const char next = at(block, pos + 1);
     if (isBlank(c))
         return token(Whitespace, start, pos, pos + 1);
-    if (c == '/' && next == '*')
-        return token(StyleComment, start, pos, skipPast(block, pos + 2, "*/"));
-    if (c == '/' && next == '/')
-        return token(StyleComment, start, pos, lineEnd(block, pos));
-    // rgb, hsl (with at least four bytes left) and "url(".
-    const bool four = block.size() - pos >= 4;
-    if (four
-        && ((c == 'r' && next == 'g' && block[pos + 2] == 'b') || (c == 'h' && next == 's' && block[pos + 2] == 'l')
-            || (c == 'u' && next == 'r' && block[pos + 2] == 'l' && block[pos + 3] == '(')))
-        return token(StyleFunction, start, pos, functionEnd(block, pos));
-    if (c == '#') {
-        size_t end = pos + 1;
-        while (end < block.size() && isHex(block[end]))
-            ++end;
-        return token(StyleHexColor, start, pos, end);
-    }
+    // Words first, the most common tokens: of the rules before them, only the colour and url functions start
+    // with a word byte, and they are tried first here.
     if (isLetter(c) || c == '_' || c == '-') {
+        // rgb, hsl (with at least four bytes left) and "url(".
+        if (block.size() - pos >= 4
+            && ((c == 'r' && next == 'g' && block[pos + 2] == 'b')
+                || (c == 'h' && next == 's' && block[pos + 2] == 'l')
+                || (c == 'u' && next == 'r' && block[pos + 2] == 'l' && block[pos + 3] == '(')))
+            return token(StyleFunction, start, pos, functionEnd(block, pos));
         size_t end = pos;
         while (end < block.size() && (isWordChar(block[end]) || block[end] == '-'))
             ++end;
         const bool property = styleProperties.findIn(block, start, end - start) || block.substr(start, 2) == "--";
         return token(property ? StyleProperty : StyleValue, start, pos, end);
+    }
+    if (c == '/' && next == '*')
+        return token(StyleComment, start, pos, skipPast(block, pos + 2, "*/"));
+    if (c == '/' && next == '/')
+        return token(StyleComment, start, pos, lineEnd(block, pos));
+    if (c == '#') {
+        size_t end = pos + 1;
+        while (end < block.size() && isHex(block[end]))
+            ++end;
+        return token(StyleHexColor, start, pos, end);
     }
     if (isDigit(c) || (c == '.' && isDigit(next))) {
         size_t end = pos;
@@ -96,8 +98,7 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
     const char next = at(block, pos + 1);
     if (isBlank(c))
         return token(Whitespace, start, pos, pos + 1);
-    if (c == '"' || c == '\'' || c == '`')
-        return token(ScriptString, start, pos, clampEnd(block, skipQuoted(block, pos)));
+    // Words first, the most common tokens (no quote starts one).
     if (isLetter(c) || c == '_' || c == '$') {
         size_t end = pos;
         while (end < block.size() && (isWordChar(block[end]) || block[end] == '$' || block[end] == '-'))
@@ -106,6 +107,8 @@ bool HtmlHighlight::isStyleTag(std::string_view text, const HighlightToken& toke
             return token(ScriptKeyword, start, pos, end);
         return token(nextNonBlank(block, end, isBlank) == '(' ? ScriptFunction : ScriptIdentifier, start, pos, end);
     }
+    if (c == '"' || c == '\'' || c == '`')
+        return token(ScriptString, start, pos, clampEnd(block, skipQuoted(block, pos)));
     if (isDigit(c) || (c == '.' && isDigit(next))) {
         size_t end = pos;
         while (end < block.size() && (isDigit(block[end]) || block[end] == '.'))

@@ -89,7 +89,7 @@ namespace {
 
     // What a byte starts after the blanks: the step takes one jump on it instead of a chain of tests.
     enum class CSharpByte : uint8_t {
-        Other, Word, Punctuation, Dot, Digit, Hash, OpenBracket, Quote, Dollar, Apostrophe, Slash, At,
+        Other, Word, Punctuation, Dot, Digit, Hash, OpenBracket, Quote, Dollar, Apostrophe, Slash, At, Colon,
     };
 
     constexpr std::array<CSharpByte, 256> CSharpBytes = [] {
@@ -109,37 +109,47 @@ namespace {
         bytes[size_t('\'')] = CSharpByte::Apostrophe;
         bytes[size_t('/')] = CSharpByte::Slash;
         bytes[size_t('@')] = CSharpByte::At;
+        bytes[size_t(':')] = CSharpByte::Colon;
         return bytes;
     }();
 
-    // The identifier routine, inlined into the tokenizer loop.
+    // What the identifier routine keeps between words: the table bits of the last keyword it made (its
+    // groups among them, WordGroupBits), and where the blanks after the last word end when its kind looked
+    // past them (else the word's end).
+    struct WordScan {
+        uint8_t keywordBits = 0;
+        size_t blanksEnd = 0;
+    };
+
+    // The identifier routine, inlined into the tokenizer loop. `previous` is the last significant token; when it
+    // is a keyword, `scan.keywordBits` are its table bits.
     [[gnu::always_inline]] inline HighlightToken lexWord(const CSharpHighlight& highlight, std::string_view text,
-                                                         size_t& pos, const HighlightToken* previous)
+                                                         size_t& pos, const HighlightToken* previous, WordScan& scan)
     {
         const size_t start = pos;
         const bool verbatim = text[pos] == '@';
         const size_t wordStart = verbatim ? pos + 1 : pos;
         pos = skipWord(text, wordStart);
-        const std::string_view word = text.substr(wordStart, pos - wordStart);
-        if (!verbatim) {
+        scan.blanksEnd = pos;
+        // Every word of the tables starts with a lower-case letter: a capital word is none of them.
+        const bool capital = isUpper(at(text, wordStart));
+        if (!verbatim && !capital) {
             const uint8_t sets = highlight.wordKinds.of(text, wordStart, pos - wordStart);
-            if (sets & 1)
-                return { Keyword, start, pos - start };
-            if (sets & 2)
+            if (sets & (CSharpHighlight::KeywordBit | CSharpHighlight::TypeBit | CSharpHighlight::LiteralBit)) {
+                if (sets & CSharpHighlight::KeywordBit || !(sets & CSharpHighlight::TypeBit)) {
+                    scan.keywordBits = sets;
+                    return { Keyword, start, pos - start };
+                }
                 return { PrimitiveType, start, pos - start };
-            if (sets & 4)
-                return { Keyword, start, pos - start };
+            }
         }
-        const char next = nextNonBlank(text, pos, isBlankOrFeed);
-        const bool capital = !word.empty() && isUpper(word[0]);
-        static const WordKinds Groups = groupsOf(
-            std::array<std::string_view, 11> { "class", "interface", "struct", "enum", "delegate", "record",
-                                               "namespace", "new", "event", "is", "as" },
-            std::array<std::string_view, 1> { "using" });
-        const uint8_t groups = keywordGroups(text, previous, Keyword, Groups);
-        if (groups & 1)
+        const size_t after = skipClass(text, pos, BlankOrFeed);
+        scan.blanksEnd = after;
+        const char next = after < text.size() ? text[after] : '\0';
+        const uint8_t groups = previous && previous->kind == Keyword ? scan.keywordBits : 0;
+        if (groups & CSharpHighlight::NamesClassBit)
             return { ClassName, start, pos - start };
-        if ((groups & 2) && next != '\0' && next != ';' && next != '=')
+        if ((groups & CSharpHighlight::NamesNamespaceBit) && next != '\0' && next != ';' && next != '=')
             return { capital ? ClassName : NamespaceName, start, pos - start };
         if (previous
             && (previous->kind == Dot || (previous->kind == Operator && tokenText(text, *previous) == "::"))) {
@@ -159,7 +169,8 @@ namespace {
 
 HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
-    return lexWord(*this, text, pos, previous);
+    WordScan scan { keywordGroups(text, previous, Keyword, wordKinds) };
+    return lexWord(*this, text, pos, previous, scan);
 }
 
 
@@ -177,6 +188,13 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
     // The previous significant token, read where the sink keeps it. A copy of the record would read it with a
     // wide load, which cannot take its fields from the sink's pending stores and waits for them (at every word).
     auto previous = [&]() { return sink.previous(); };
+    WordScan words;
+    // A word; the blanks its kind looked past are the next token, pushed here rather than scanned again.
+    auto word = [&](size_t& pos) __attribute__((always_inline)) {
+        push(lexWord(*this, text, pos, previous(), words));
+        if (words.blanksEnd > pos)
+            emit(Whitespace, pos, words.blanksEnd, pos);
+    };
     // After a blank run, words and punctuation are decided by the byte's class and lexed here; the step is
     // inlined into the loop.
     auto step = [&](size_t& pos) __attribute__((always_inline)) {
@@ -190,7 +208,7 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         const char next = pos + 1 < size ? data[pos + 1] : '\0';
         switch (CSharpBytes[uint8_t(c)]) {
         case CSharpByte::Word:
-            return push(lexWord(*this, text, pos, previous()));
+            return word(pos);
         case CSharpByte::Punctuation:
             return emit(PunctuationKinds[uint8_t(c)], at0, pos + 1, pos);
         case CSharpByte::Dot:
@@ -206,6 +224,12 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         case CSharpByte::OpenBracket:
             if (isAttributeStart(text, pos, previous()))
                 return emit(Attribute, at0, attributeEnd(text, pos), pos);
+            // No operator starts with '['.
+            return emit(Bracket, at0, pos + 1, pos);
+        case CSharpByte::Colon:
+            // ':' is no operator on its own, "::" is.
+            if (next != ':')
+                return emit(Colon, at0, pos + 1, pos);
             return push(lexOperator(text, pos));
         case CSharpByte::Quote:
             return emit(String, at0, clampEnd(text, skipQuotedLine(text, pos)), pos);
@@ -229,17 +253,20 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
             if (next == '$' && at(text, pos + 2) == '"')
                 return push(lexInterpolatedString(text, pos));
             if (isLetter(next) || next == '_')
-                return push(lexWord(*this, text, pos, previous()));
+                return word(pos);
             return push(lexOperator(text, pos));
         case CSharpByte::Other:
             break;
         }
         if (const int32_t* kind = operators.alone(c, next))
             return emit(*kind, at0, pos + 1, pos);
+        // A byte no operator starts with is its one-byte token, without the operator scanner's lookups.
+        if (!operators.startsAny(c))
+            return emit(Other, at0, pos + 1, pos);
         push(lexOperator(text, pos));
     };
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {
-        runScanLoop(text, sink, 2, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
+        runForwardScanLoop(text, sink, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
     });
 }
 

@@ -189,7 +189,9 @@ void CssHighlight::scanBlocks(std::string_view text, Sink& sink)
         else
             declarationStep(pos);
     };
-    runScanLoop(text, sink, 2, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
+    // Every step moves on (each of its tokens ends past the byte it started at), so the loop counts no
+    // iterations: a step that moved back is the fault the cap line reports.
+    runForwardScanLoop(text, sink, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
 }
 
 void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)

@@ -112,8 +112,9 @@ void HtmlHighlight::scan(std::string_view text, Sink& sink) const
             end = tagNameEnd(text, end);
             // HtmlHighlight::isScriptTag and isStyleTag, by the name's length first.
             const std::string_view tag = text.substr(start, end - start);
-            const bool opensScript = tag.size() == 7 && tag.substr(1) == "script";
-            const bool opensStyle = tag.size() == 6 && tag.substr(1) == "style";
+            // ("</html" has the length of "<style": its second byte tells them apart without a compare call.)
+            const bool opensScript = tag.size() == 7 && tag[1] == 's' && tag.substr(2) == "cript";
+            const bool opensStyle = tag.size() == 6 && tag[1] == 's' && tag.substr(2) == "tyle";
             emit(TagName, start, end);
             while (pos < text.size() && text[pos] != '>') {
                 const size_t inner = pos;

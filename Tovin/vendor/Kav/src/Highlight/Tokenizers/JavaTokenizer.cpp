@@ -14,25 +14,38 @@ using namespace JavaTokenKind;
 
 namespace {
 
-    // The identifier routine, inlined into the tokenizer loop.
+    // What the identifier routine keeps between words: the table bits of the last keyword it made (its
+    // group among them), and where the blanks after the last word end when its kind looked past them (else the
+    // word's end).
+    struct WordScan {
+        uint8_t keywordBits = 0;
+        size_t blanksEnd = 0;
+    };
+
+    // The identifier routine, inlined into the tokenizer loop. `previous` is the last significant token; when it
+    // is a keyword, `scan.keywordBits` are its table bits.
     [[gnu::always_inline]] inline HighlightToken lexWord(const JavaHighlight& highlight, std::string_view text,
-                                                         size_t& pos, const HighlightToken* previous)
+                                                         size_t& pos, const HighlightToken* previous, WordScan& scan)
     {
         const size_t start = pos;
         pos = skipWord<true>(text, pos);
-        const std::string_view word = text.substr(start, pos - start);
-        const uint8_t sets = highlight.wordKinds.of(text, start, pos - start);
-        if (sets & 1)
-            return { Keyword, start, pos - start };
-        if (sets & 2)
-            return { PrimitiveType, start, pos - start };
-        if (sets & 4)
-            return { Keyword, start, pos - start };
-        const char next = nextNonBlank(text, pos, isBlankOrFeed);
-        const bool capital = !word.empty() && isUpper(word[0]);
-        static const WordKinds Groups = groupsOf(std::array<std::string_view, 8> {
-            "class", "interface", "enum", "record", "new", "extends", "implements", "throws" });
-        if (keywordGroups(text, previous, Keyword, Groups) & 1)
+        scan.blanksEnd = pos;
+        // Every word of the tables starts with a lower-case letter: a capital word is none of them.
+        const bool capital = isUpper(at(text, start));
+        if (!capital) {
+            const uint8_t sets = highlight.wordKinds.of(text, start, pos - start);
+            if (sets & (JavaHighlight::KeywordBit | JavaHighlight::TypeBit | JavaHighlight::LiteralBit)) {
+                if (sets & JavaHighlight::KeywordBit || !(sets & JavaHighlight::TypeBit)) {
+                    scan.keywordBits = sets;
+                    return { Keyword, start, pos - start };
+                }
+                return { PrimitiveType, start, pos - start };
+            }
+        }
+        const size_t after = skipClass(text, pos, BlankOrFeed);
+        scan.blanksEnd = after;
+        const char next = after < text.size() ? text[after] : '\0';
+        if (previous && previous->kind == Keyword && (scan.keywordBits & JavaHighlight::NamesClassBit))
             return { ClassName, start, pos - start };
         if (previous && previous->kind == Dot) {
             if (next == '(')
@@ -51,7 +64,8 @@ namespace {
 
 HighlightToken JavaHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
-    return lexWord(*this, text, pos, previous);
+    WordScan scan { keywordGroups(text, previous, Keyword, wordKinds) };
+    return lexWord(*this, text, pos, previous, scan);
 }
 
 namespace {
@@ -83,18 +97,25 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
     // The previous significant token, read where the sink keeps it. A copy of the record would read it with a
     // wide load, which cannot take its fields from the sink's pending stores and waits for them (at every word).
     auto previous = [&]() { return sink.previous(); };
-    // Blanks, words and punctuation are decided by the byte's class and lexed here; the step is inlined into
-    // the loop.
+    WordScan words;
+    // After a blank run, words and punctuation are decided by the byte's class and lexed here; the step is
+    // inlined into the loop.
     auto step = [&](size_t& pos) __attribute__((always_inline)) {
+        if (ByteClasses[uint8_t(data[pos])] & BlankOrFeed) {
+            emit(Whitespace, pos, skipClass(text, pos + 1, BlankOrFeed), pos);
+            if (pos >= size)
+                return;
+        }
         const size_t start = pos;
         const char c = data[pos];
         const uint8_t byteClass = ByteClasses[uint8_t(c)];
-        if (byteClass & BlankOrFeed)
-            return emit(Whitespace, start, skipClass(text, pos + 1, BlankOrFeed), pos);
         const char next = pos + 1 < size ? data[pos + 1] : '\0';
         if (byteClass & (WordStart | Dollar)) {
-            const HighlightToken token = lexWord(*this, text, pos, previous());
+            // The blanks the kind looked past are the next token, pushed here rather than scanned again.
+            const HighlightToken token = lexWord(*this, text, pos, previous(), words);
             sink.push(token);
+            if (words.blanksEnd > pos)
+                emit(Whitespace, pos, words.blanksEnd, pos);
             return;
         }
         if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)]) {
@@ -129,11 +150,14 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
         }
         if (const int32_t* kind = operators.alone(c, next))
             return emit(*kind, start, pos + 1, pos);
+        // A byte no operator starts with is its one-byte token, without the operator scanner's lookups.
+        if (!operators.startsAny(c))
+            return emit(Other, start, pos + 1, pos);
         const HighlightToken token = lexOperator(text, pos);
         sink.push(token);
     };
     catchTokenizerFailure("🔴 Exception in Java tokenize: ", "🔴 Unknown exception in Java tokenize", [&] {
-        runScanLoop(text, sink, 2, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
+        runForwardScanLoop(text, sink, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
     });
 }
 
@@ -145,7 +169,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t JavaHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    TokenByTokenPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <iostream>
 #include <string_view>
@@ -47,51 +46,45 @@ namespace {
 
 } // namespace
 
-// No handler of its own: an exception reaches applyHighlighting, which swallows it.
+// No handler of its own: an exception reaches applyHighlighting, which swallows it. Every step moves on by at
+// least one byte, but for the empty return block, whose state is popped for the next step at the same place:
+// the steps are fewer than twice the bytes, so the loop counts none (the cap of five steps per byte is never
+// reached). A step that moved back would be the fault the cap guards against: it ends the loop at once, with
+// the cap's line and one Other token over the rest of the text.
 template <typename Sink>
 void JsxHighlight::scan(std::string_view text, Sink& sink) const
 {
     if (text.empty())
         return;
     StateStack states { JsxLexState::Code };
-    const size_t cap = 5 * text.size();
+    // The top of the stack, read again after each routine that may push or pop.
+    int32_t state = JsxLexState::Code;
+    const size_t size = text.size();
     size_t pos = 0;
-    size_t iterations = 0;
     auto oneByteOther = [&](const HighlightToken& token) {
-        if (token.kind == Other && token.length == 0 && pos < text.size()) {
+        if (token.kind == Other && token.length == 0 && pos < size) {
             sink.push(Other, pos, 1);
             ++pos;
             return true;
         }
         return false;
     };
-    // A run of blanks at `pos`, its first byte counted in `iterations`: one token and one iteration per byte
-    // (up to the last the cap allows), pushed together without going back to the state dispatch.
-    auto blankRun = [&] {
-        const size_t run = std::min(skipClass(text, pos, Blank) - pos, cap - iterations + 1);
-        sink.pushEach(Whitespace, pos, run);
-        pos += run;
-        iterations += run - 1;
-    };
-    while (pos < text.size()) {
-        ++iterations;
+    while (pos < size) {
         const size_t start = pos;
         const char c = text[pos];
         if (isBlank(c)) {
-            blankRun();
-            if (iterations >= cap)
-                break;
+            // One token per blank, pushed together without going back to the state dispatch.
+            const size_t end = skipClass(text, pos, Blank);
+            sink.pushEach(Whitespace, pos, end - pos);
+            pos = end;
             continue;
         }
         const char next = at(text, pos + 1);
         if (c == '/' && (next == '/' || next == '*')) {
             pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
             sink.push(Comment, start, pos - start);
-            if (iterations >= cap)
-                break;
             continue;
         }
-        const int32_t state = states.back();
         if (state == JsxLexState::Code) {
             // Words and punctuation, the most of the code's tokens, without the code routine's tests; neither is
             // ever empty.
@@ -103,30 +96,41 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
             if (punctuation) {
                 sink.push(punctuation, pos, 1);
                 ++pos;
-            } else {
-                const HighlightToken token = word ? lexJsxWord(wordKinds, text, pos) : lexCode(text, pos, states);
-                if (!oneByteOther(token)) {
-                    sink.push(token);
-                    if (token.kind == Keyword && token.length == 6 && text.compare(size_t(token.start), 6, "return") == 0) {
-                        size_t open = pos;
-                        while (open < text.size() && isBlank(text[open]))
-                            ++open;
-                        const char opening = at(text, open);
-                        if (opening == '(' || opening == '{' || opening == '<') {
-                            if (open > pos)
-                                sink.push(Whitespace, pos, open - pos);
-                            pos = open;
-                            states.push_back(JsxLexState::ReturnBlock);
-                        }
+                continue;
+            }
+            if (word) {
+                const HighlightToken token = lexJsxWord(wordKinds, text, pos);
+                sink.push(token);
+                if (token.kind == Keyword && token.length == 6 && text.compare(size_t(token.start), 6, "return") == 0) {
+                    size_t open = pos;
+                    while (open < size && isBlank(text[open]))
+                        ++open;
+                    const char opening = at(text, open);
+                    if (opening == '(' || opening == '{' || opening == '<') {
+                        if (open > pos)
+                            sink.push(Whitespace, pos, open - pos);
+                        pos = open;
+                        states.push_back(JsxLexState::ReturnBlock);
+                        state = JsxLexState::ReturnBlock;
                     }
                 }
+                continue;
             }
+            const HighlightToken token = lexCode(text, pos, states);
+            state = states.back();
+            if (!oneByteOther(token))
+                sink.push(token);
         } else if (state == JsxLexState::ReturnBlock) {
             const HighlightToken token = lexReturnBlock(text, pos, states);
+            state = states.back();
             if (token.length > 0)
                 sink.push(token);
+            // An empty block is no step: its state is popped, and the next step lexes here again.
+            if (pos == start)
+                continue;
         } else if (state == JsxLexState::TemplateLiteral) {
             const HighlightToken token = lexTemplate(text, pos, states);
+            state = states.back();
             if (!oneByteOther(token))
                 sink.push(token);
         } else {
@@ -134,15 +138,15 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
             sink.push(Other, pos, 1);
             ++pos;
         }
-        if (pos == start && state != JsxLexState::ReturnBlock) {
+        if (pos <= start) [[unlikely]] {
+            if (pos < start) {
+                std::cerr << "Error: JSX Tokenizer exceeded maximum iterations." << std::endl;
+                sink.push(Other, start, size - start);
+                break;
+            }
             // Every state routine moves at least one byte inside the text; a step that did not would loop.
             sink.push(Other, pos, 1);
             ++pos;
-        }
-        if (iterations >= cap && pos < text.size()) {
-            std::cerr << "Error: JSX Tokenizer exceeded maximum iterations." << std::endl;
-            sink.push(Other, pos, text.size() - pos);
-            break;
         }
     }
 }
@@ -155,7 +159,9 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    // The JSX steps never look back at a token. Its punctuation takes another colour than the words and blanks
+    // around it, so runs are a token or two long: each token is painted as it comes, without a run to extend.
+    BasicPaintSink<false, false> sink(painter);
     scan(text, sink);
     return sink.count();
 }

@@ -1,7 +1,12 @@
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
@@ -82,6 +87,28 @@ namespace {
         while (i < text.size() && isLetter(text[i]))
             ++i;
         return i;
+    }
+
+    // The first '<' or '{' at or after `pos`, or the end: where the text between markup ends. Sixteen bytes at a
+    // time where sixteen remain, the text running about twenty bytes at a time.
+    size_t markupTextEnd(std::string_view text, size_t pos)
+    {
+        const char* data = text.data();
+        const size_t size = text.size();
+#if defined(__SSE2__)
+        while (pos + 16 <= size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+            const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')));
+            const uint32_t found = uint32_t(_mm_movemask_epi8(stops));
+            if (found != 0)
+                return pos + size_t(std::countr_zero(found));
+            pos += 16;
+        }
+#endif
+        while (pos < size && data[pos] != '<' && data[pos] != '{')
+            ++pos;
+        return pos;
     }
 
     // What the code state does at a byte, which the byte alone decides: one jump instead of a chain of tests.
@@ -184,10 +211,10 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
     auto whitespaceRun = [&](size_t& pos) {
         emit(Whitespace, pos, skipClass(text, pos, Blank), pos);
     };
-    auto codeStep = [&](size_t& pos) {
+    // `c` is the byte at `pos`, `what` its entry in CodeBytes, both already in hand: the jump waits for no load.
+    auto codeStep = [&, text](size_t& pos, char c, CodeByte what) {
         const size_t start = pos;
-        const char c = text[pos];
-        switch (CodeBytes[uint8_t(c)]) {
+        switch (what) {
         case CodeByte::Blank:
             return whitespaceRun(pos);
         case CodeByte::Quote:
@@ -257,7 +284,7 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         }
         sink.push(lexOperator(text, pos));
     };
-    auto tagStep = [&](size_t& pos) {
+    auto tagStep = [&, text](size_t& pos) {
         const size_t start = pos;
         const char c = text[pos];
         if (isBlank(c))
@@ -295,7 +322,7 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         }
         emit(Other, start, pos + 1, pos);
     };
-    auto childrenStep = [&](size_t& pos) {
+    auto childrenStep = [&, text](size_t& pos) {
         const size_t start = pos;
         const char c = text[pos];
         if (c == '<' && bytesAt(text, pos + 1, "/>")) {
@@ -323,11 +350,23 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
             return;
         }
         // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
-        size_t end = skipClass(text, pos, Blank);
-        const bool blank = end >= text.size() || text[end] == '<' || text[end] == '{';
-        while (end < text.size() && text[end] != '<' && text[end] != '{')
-            ++end;
-        emit(blank ? Whitespace : JsxText, start, end, pos);
+        const size_t blanks = skipClass(text, pos, Blank);
+        const size_t end = markupTextEnd(text, blanks);
+        emit(end == blanks ? Whitespace : JsxText, start, end, pos);
+    };
+    // The state steps, each over a copy of the position that it returns moved on: the loop's own position has
+    // no address taken, so it stays in a register while the steps that are calls work on theirs.
+    auto codeStepFrom = [&](size_t from, char c, CodeByte what) {
+        codeStep(from, c, what);
+        return from;
+    };
+    auto tagStepFrom = [&](size_t from) {
+        tagStep(from);
+        return from;
+    };
+    auto childrenStepFrom = [&](size_t from) {
+        childrenStep(from);
+        return from;
     };
     auto step = [&](size_t& pos) {
         if (state == TsxLexState::Code) [[likely]] {
@@ -343,13 +382,16 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
                 return emit(Operator, pos, pos + 1, pos);
             if (CodeBytes[c] == CodeByte::Dot && !isDigit(next))
                 return emit(Dot, pos, pos + 1, pos);
-            codeStep(pos);
+            pos = codeStepFrom(pos, char(c), CodeBytes[c]);
         } else if (state == TsxLexState::Tag)
-            tagStep(pos);
+            pos = tagStepFrom(pos);
         else
-            childrenStep(pos);
+            pos = childrenStepFrom(pos);
     };
-    runScanLoop(text, sink, 4, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other, step);
+    // Every step moves on (an empty one is followed by a one-byte Other), so the steps never pass the bytes and
+    // the cap of four per byte needs no counting.
+    runForwardScanLoop(text, sink, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other,
+                       step);
 }
 
 void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)

@@ -31,7 +31,11 @@ public:
     WordSet keywords;
     WordSet types;
     WordSet literals;
-    // The three sets above as bits of one table (1 keywords, 2 types, 4 literals): one lookup per word.
+    // The three sets above as bits of one table, one lookup per word, with the keywords after which a name is
+    // a class ("class", "new", ...) or a namespace ("using").
+    enum WordBit : uint8_t {
+        KeywordBit = 1, TypeBit = 2, LiteralBit = 4, NamesClassBit = 8, NamesNamespaceBit = 16,
+    };
     WordKinds wordKinds;
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;

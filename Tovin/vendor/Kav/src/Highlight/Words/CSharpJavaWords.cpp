@@ -84,23 +84,43 @@ namespace {
         { "~", JavaTokenKind::Operator }, { "?", JavaTokenKind::Operator }, { ":", JavaTokenKind::Operator },
     } };
 
+    // The tokenizers take a word that starts with a capital for none of the tables.
+    template <typename List>
+    constexpr bool allStartLowerCase(const List& words)
+    {
+        for (std::string_view word : words)
+            if (word.empty() || word[0] < 'a' || word[0] > 'z')
+                return false;
+        return true;
+    }
+    static_assert(allStartLowerCase(CSharpKeywords) && allStartLowerCase(CSharpTypes)
+                  && allStartLowerCase(CSharpLiterals));
+    static_assert(allStartLowerCase(JavaKeywords) && allStartLowerCase(JavaTypes) && allStartLowerCase(JavaLiterals));
+
 } // namespace
 
 CSharpHighlight::CSharpHighlight(Settings* settingsRef)
     : settings(settingsRef), keywords(CSharpKeywords), types(CSharpTypes), literals(CSharpLiterals), operators(CSharpOperators)
 {
-    wordKinds.add(CSharpKeywords, 1);
-    wordKinds.add(CSharpTypes, 2);
-    wordKinds.add(CSharpLiterals, 4);
+    wordKinds.add(CSharpKeywords, KeywordBit);
+    wordKinds.add(CSharpTypes, TypeBit);
+    wordKinds.add(CSharpLiterals, LiteralBit);
+    wordKinds.add(std::array<std::string_view, 11> { "class", "interface", "struct", "enum", "delegate", "record",
+                                                      "namespace", "new", "event", "is", "as" },
+                  NamesClassBit);
+    wordKinds.add(std::array<std::string_view, 1> { "using" }, NamesNamespaceBit);
     colors.fill(TransparentBlack);
 }
 
 JavaHighlight::JavaHighlight(Settings* settingsRef)
     : settings(settingsRef), keywords(JavaKeywords), types(JavaTypes), literals(JavaLiterals), operators(JavaOperators)
 {
-    wordKinds.add(JavaKeywords, 1);
-    wordKinds.add(JavaTypes, 2);
-    wordKinds.add(JavaLiterals, 4);
+    wordKinds.add(JavaKeywords, KeywordBit);
+    wordKinds.add(JavaTypes, TypeBit);
+    wordKinds.add(JavaLiterals, LiteralBit);
+    wordKinds.add(std::array<std::string_view, 8> { "class", "interface", "enum", "record", "new", "extends",
+                                                     "implements", "throws" },
+                  NamesClassBit);
     colors.fill(TransparentBlack);
 }
 

@@ -282,6 +282,13 @@ public:
         return &m_AloneKind[first];
     }
 
+    // Whether some entry starts with `c`: a byte that starts none is no operator, alone or with what follows.
+    bool startsAny(char c) const
+    {
+        const uint8_t first = uint8_t(c);
+        return m_HasAlone[first] || m_Longer[first] != 0;
+    }
+
 private:
     std::array<int32_t, 256> m_AloneKind {};
     std::array<bool, 256> m_HasAlone {};
