@@ -41,6 +41,7 @@ const std::vector<Row> PassRowList = {
     {"PreDepth", {"DepthPrePass"}, 3.0},
     {"ShadowCascade0", {"DirShadowMapPass-Cascade(0)"}, 3.0},
     {"ShadowCascade1", {"DirShadowMapPass-Cascade(1)"}, 3.0},
+    {"SpotAtlas", {"SpotShadowMapPass"}, 0.0},
     {"HZB", {"HierarchicalDepth"}, 2.0},
     {"PreIntegration", {"PreIntegration"}, 0.0},
     {"LightCulling", {"LightCullingPass"}, 2.0},

@@ -191,6 +191,50 @@ TEST_F(RenderingTest, RowsCountFromTheTopAndWindingIsSeenOnTheImage)
     EXPECT_EQ(At(bytes, 48, 36), (Rgba{0, 0, 0, 255})) << "clockwise culled";
 }
 
+// Scissored draws write inside their rectangle only, and an instance limited to one rectangle keeps what the
+// rest of the target held, an earlier scissored draw's texels among them.
+TEST_F(RenderingTest, ScissoredDrawsKeepTheTexelsOutsideTheirRectangle)
+{
+    GraphicsPipelineHandle pipeline = MakePipeline("position.vert", "color.frag", false);
+    ASSERT_TRUE(pipeline);
+    const std::vector<float> quad{-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f};
+    const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+    BufferHandle vertexBuffer = MakeBuffer(quad.data(), quad.size() * 4, "Vertices", true, false);
+    BufferHandle indexBuffer = MakeBuffer(indices.data(), indices.size() * 4, "Indices", false, true);
+    const Rect first{8, 24, 4, 20}, second{40, 60, 30, 50};
+    Run([&](ICommandList* list) {
+        list->clearTextureFloat(m_Color, AllSubresourceSet, Color{0.f, 0.f, 0.f, 1.f});
+        list->clearDepthStencilTexture(m_Depth, AllSubresourceSet, true, 0.f, false, 0);
+        for (auto [rect, color] : {std::pair{first, Color{1.f, 0.f, 0.f, 1.f}}, {second, Color{0.f, 0.f, 1.f, 1.f}}}) {
+            GraphicsState state;
+            state.pipeline = pipeline;
+            state.framebuffer = m_Framebuffer;
+            state.viewport.viewports.push_back(Viewport{0, float(kSize), 0, float(kSize), 0, 1});
+            state.viewport.scissorRects.push_back(rect);
+            state.bindings.push_back(nullptr);
+            state.vertexBuffers.push_back({vertexBuffer, 0, 0});
+            state.indexBuffer = {indexBuffer, Format::R32_UINT, 0};
+            list->setGraphicsState(state);
+            list->setPushConstants(&color, sizeof(color));
+            list->drawIndexed({.vertexCount = uint32_t(indices.size())});
+        }
+    });
+    const std::vector<uint8_t> bytes = ReadBack(m_Color);
+    auto inside = [](const Rect& r, uint32_t x, uint32_t y) {
+        return int32_t(x) >= r.minX && int32_t(x) < r.maxX && int32_t(y) >= r.minY && int32_t(y) < r.maxY;
+    };
+    int wrong = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const Rgba expected = inside(first, x, y) ? Rgba{255, 0, 0, 255}
+                                  : inside(second, x, y) ? Rgba{0, 0, 255, 255}
+                                                          : Rgba{0, 0, 0, 255};
+            if (At(bytes, x, y) != expected && wrong++ < 4)
+                ADD_FAILURE() << x << "," << y << ": " << At(bytes, x, y) << ", expected " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(RenderingTest, NearestSamplingOfATinyTextureGivesItsTexels)
 {
     TextureHandle texture = MakeTexture(Format::RGBA8_UNORM, 2, 2, "Checker");

@@ -398,6 +398,27 @@ void CommandList::EndRendering()
     }
 }
 
+namespace {
+
+// The instance's render area: the one scissor rectangle its draws share, within the target, else the whole
+// target. Every draw of an instance has the state it began with, so nothing is drawn outside; the texels outside
+// keep what they hold (loaded and stored only inside). The CPU device bins and walks only the tiles up to the
+// area's far corner, where a 4096-texel shadow map of a few casters would otherwise pay for all 4096 tiles.
+VkRect2D RenderAreaOf(const ViewportState& viewport, uint32_t width, uint32_t height)
+{
+    const VkRect2D whole{{0, 0}, {width, height}};
+    if (viewport.scissorRects.size() != 1)
+        return whole;
+    const Rect& r = viewport.scissorRects[0];
+    const int32_t minX = std::max(r.minX, 0), minY = std::max(r.minY, 0);
+    const int32_t maxX = std::min(r.maxX, int32_t(width)), maxY = std::min(r.maxY, int32_t(height));
+    if (maxX <= minX || maxY <= minY)
+        return whole;
+    return {{minX, minY}, {uint32_t(maxX - minX), uint32_t(maxY - minY)}};
+}
+
+} // namespace
+
 bool CommandList::BeginRendering()
 {
     if (m_Rendering)
@@ -432,7 +453,7 @@ bool CommandList::BeginRendering()
         stencil = depth;
     }
     VkRenderingInfo info{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    info.renderArea = {{0, 0}, {framebuffer->m_Info.width, framebuffer->m_Info.height}};
+    info.renderArea = RenderAreaOf(m_Graphics.viewport, framebuffer->m_Info.width, framebuffer->m_Info.height);
     info.layerCount = 1;
     info.colorAttachmentCount = uint32_t(desc.colorAttachments.size());
     info.pColorAttachments = colors;
