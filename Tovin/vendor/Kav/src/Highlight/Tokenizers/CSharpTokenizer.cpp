@@ -1,4 +1,5 @@
 #include <array>
+#include <bit>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
@@ -14,12 +15,32 @@ using namespace CSharpTokenKind;
 
 namespace {
 
+    // The first '"', '[' or ']' at or after `i`, or the end of the text: 16 bytes at a time where 16 remain.
+    size_t nextAttributeStop(std::string_view text, size_t i)
+    {
+        const char* data = text.data();
+        const size_t size = text.size();
+#if defined(__SSE2__)
+        for (; i + 16 <= size; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                               _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')),
+                                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(']'))));
+            if (const uint32_t found = uint32_t(_mm_movemask_epi8(stops)))
+                return i + size_t(std::countr_zero(found));
+        }
+#endif
+        while (i < size && data[i] != '"' && data[i] != '[' && data[i] != ']')
+            ++i;
+        return i;
+    }
+
     // An attribute block from the '[' at `pos` to the ']' that closes it, double-quoted strings skipped.
     size_t attributeEnd(std::string_view text, size_t pos)
     {
         int depth = 1;
         size_t i = pos + 1;
-        while (i < text.size()) {
+        while ((i = nextAttributeStop(text, i)) < text.size()) {
             const char c = text[i];
             if (c == '"') {
                 i = clampEnd(text, skipQuotedLine(text, i));
