@@ -120,6 +120,8 @@ const std::vector<Program>& ScenePrograms()
         { "Resources/Shaders/PostProcessing/Bloom.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
         { "Resources/Shaders/PostProcessing/BloomBlur.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
         { "Resources/Shaders/PostProcessing/BloomUpsample.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
+        { "Resources/Shaders/PostProcessing/BloomTail.glsl", {}, {},
+          { { "o_Down", 'S' }, { "u_Texture", 'T' }, { "o_Half", 'S' }, { "o_Up", 'S' } }, 0 },
         { "Resources/Shaders/PostProcessing/DOF.glsl", { "Camera" }, { { "u_Texture", 'T' }, { "u_DepthTexture", 'T' } }, {}, 8 },
         { "Resources/Shaders/PostProcessing/EdgeDetection.glsl", { "Camera" },
           { { "u_ViewNormalsTexture", 'T' }, { "u_DepthTexture", 'T' } }, {}, 0 },
