@@ -190,7 +190,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 45u);
+    ASSERT_EQ(ScenePrograms().size(), 46u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);
