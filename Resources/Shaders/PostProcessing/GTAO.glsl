@@ -9,8 +9,8 @@
 // View space here is x right, y up, z away from the camera (the engine's view z flipped).
 //
 // This program is the full-size one (GTAO-HalfRes.glsl the half-size one; the pass picks one by the resolution
-// setting): the working depth has the output's size, so a pixel's depth and its neighbours' come from two
-// gathers of 2 x 2 texels, one at each corner of the pixel that touches two of its neighbours.
+// setting): the working depth has the output's size, so a column of pixels reads its depths and its
+// neighbours' once each.
 #include "Include/Frame/Camera.glslh"
 #include "Include/Frame/ScreenData.glslh"
 #include "Include/Post/GTAOInputs.glslh"
@@ -21,14 +21,20 @@
 layout(local_size_x = 16, local_size_y = 2) in;
 #include "Include/Post/GTAOSearch.glslh"
 
-void ReadDepths(vec2 uv, ivec2 outputSize, out float depth, out vec4 neighbours)
+void ReadColumnDepths(ivec2 top, ivec2 outputSize, out float depths[kRows], out vec4 neighbours[kRows])
 {
-    const vec2 size = vec2(textureSize(u_WorkingDepth, 0));
-    const vec2 texel = vec2(clamp(ivec2(uv * size), ivec2(0), ivec2(size) - 1));
-    // Above left: (left, centre, top, above left); below right: (bottom, below right, right, centre). The
-    // sampler clamps to the edge as the texel reads do.
-    const vec4 aboveLeft = textureGather(sampler2D(u_WorkingDepth, u_samplerPointClamp), texel / size, 0);
-    const vec4 belowRight = textureGather(sampler2D(u_WorkingDepth, u_samplerPointClamp), (texel + 1.0) / size, 0);
-    depth = aboveLeft.y;
-    neighbours = vec4(aboveLeft.x, belowRight.z, aboveLeft.z, belowRight.x);
+    // The working depth has the output's size, so a pixel's texel is the pixel, and the rows above and below a
+    // pixel are the column's own: the centre column is read from a row above the top to a row below the bottom,
+    // the columns on either side beside each row. Reads past an edge are clamped to it.
+    const ivec2 last = textureSize(u_WorkingDepth, 0) - 1;
+    const int left = clamp(top.x - 1, 0, last.x), centre = clamp(top.x, 0, last.x), right = clamp(top.x + 1, 0, last.x);
+    float column[kRows + 2];
+    for (int row = 0; row < kRows + 2; row++)
+        column[row] = texelFetch(sampler2D(u_WorkingDepth, u_samplerPointClamp), ivec2(centre, clamp(top.y + row - 1, 0, last.y)), 0).r;
+    for (int row = 0; row < kRows; row++) {
+        const int y = clamp(top.y + row, 0, last.y);
+        depths[row] = column[row + 1];
+        neighbours[row] = vec4(texelFetch(sampler2D(u_WorkingDepth, u_samplerPointClamp), ivec2(left, y), 0).r,
+                               texelFetch(sampler2D(u_WorkingDepth, u_samplerPointClamp), ivec2(right, y), 0).r, column[row], column[row + 2]);
+    }
 }
