@@ -99,6 +99,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "Skybox", Layout::Quad, &kColor },
         { "SceneComposite", Layout::Quad, &kColorDepth },
         { "SceneComposite-AODebug", Layout::Quad, &kColorDepth },
+        { "SceneComposite-NoDirt", Layout::Quad, &kColorDepth },
         { "DOF", Layout::Quad, &kColorDepth },
         { "EdgeDetection", Layout::Quad, &kColorDepth },
         { "SSR-Composite", Layout::Quad, &kColor },
@@ -112,7 +113,8 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "SMAA-BlendPass", Layout::Quad, &kColorDepth },
     };
     const std::map<std::string, std::string> paths = {
-        { "SceneComposite", "PostProcessing/SceneComposite.glsl" }, { "SceneComposite-AODebug", "PostProcessing/SceneComposite-AODebug.glsl" }, { "DOF", "PostProcessing/DOF.glsl" },
+        { "SceneComposite", "PostProcessing/SceneComposite.glsl" }, { "SceneComposite-AODebug", "PostProcessing/SceneComposite-AODebug.glsl" },
+        { "SceneComposite-NoDirt", "PostProcessing/SceneComposite-NoDirt.glsl" }, { "DOF", "PostProcessing/DOF.glsl" },
         { "EdgeDetection", "PostProcessing/EdgeDetection.glsl" },   { "SSR-Composite", "PostProcessing/SSR-Composite.glsl" },
         { "AO-Composite", "PostProcessing/AO-Composite.glsl" },
         { "AO-Composite-HalfRes", "PostProcessing/AO-Composite-HalfRes.glsl" },           { "SMAA-EdgePass", "PostProcessing/SMAA-EdgePass.glsl" },

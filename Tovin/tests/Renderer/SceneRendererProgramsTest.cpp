@@ -103,6 +103,10 @@ const std::vector<Program>& ScenePrograms()
           { { "u_Texture", 'T' }, { "u_BloomTexture", 'T' }, { "u_BloomDirtTexture", 'T' }, { "u_DepthTexture", 'T' },
             { "u_TransparentDepthTexture", 'T' }, { "u_EdgeTexture", 'T' }, { "u_AODebugTexture", 'T' } },
           {}, 24 },
+        { "Resources/Shaders/PostProcessing/SceneComposite-NoDirt.glsl", { "Camera" },
+          { { "u_Texture", 'T' }, { "u_BloomTexture", 'T' }, { "u_BloomDirtTexture", 'T' }, { "u_DepthTexture", 'T' },
+            { "u_TransparentDepthTexture", 'T' }, { "u_EdgeTexture", 'T' }, { "u_AODebugTexture", 'T' } },
+          {}, 24 },
         { "Resources/Shaders/HZB.glsl", {}, {}, { { "u_InputDepth", 'T' }, { "o_HZB", 'S' } }, 32 },
         { "Resources/Shaders/HZB-FirstPass.glsl", {}, {}, { { "u_InputDepth", 'T' }, { "o_HZB", 'S' } }, 32 },
         { "Resources/Shaders/Pre-Integration.glsl", {}, {},
@@ -186,7 +190,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 45u);
+    ASSERT_EQ(ScenePrograms().size(), 46u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

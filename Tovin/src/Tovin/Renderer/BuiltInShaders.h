@@ -37,6 +37,7 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/PostProcessing/EdgeDetection.glsl",
     "Resources/Shaders/PostProcessing/SceneComposite.glsl",
     "Resources/Shaders/PostProcessing/SceneComposite-AODebug.glsl",
+    "Resources/Shaders/PostProcessing/SceneComposite-NoDirt.glsl",
     "Resources/Shaders/PreDepth.glsl",
     "Resources/Shaders/PreDepth_Anim.glsl",
     "Resources/Shaders/LightCulling.glsl",

@@ -167,6 +167,9 @@ struct SceneRendererResources {
     // The ambient-occlusion debug view's program over the composite's target, inputs and material.
     Ref<Pipeline> CompositeAODebugPipeline;
     Ref<MaterialPass> CompositeAODebugMaterialPass;
+    // The final image without the bloom dirt read, drawn while the dirt adds nothing.
+    Ref<Pipeline> CompositeNoDirtPipeline;
+    Ref<MaterialPass> CompositeNoDirtMaterialPass;
     Ref<RenderPass> CompositeRenderPass; // "SceneComposite": colour output 0 is the final image
     // Anti-aliasing: a copy of the final image, then three full-screen draws. The edge pass writes the edges and
     // marks the pixels the blending may change (its depth attachment), the weights pass the blending weights, the
