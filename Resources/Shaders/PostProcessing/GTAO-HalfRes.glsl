@@ -17,7 +17,7 @@
 #pragma stage compute
 #include "Include/Post/AOTerm.glslh"
 #include "Include/Post/Fetch.glslh"
-layout(local_size_x = 16, local_size_y = 16) in;
+layout(local_size_x = 16, local_size_y = 2) in;
 #include "Include/Post/GTAOSearch.glslh"
 
 void ReadDepths(vec2 uv, ivec2 outputSize, out float depth, out vec4 neighbours)

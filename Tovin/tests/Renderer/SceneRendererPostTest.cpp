@@ -138,6 +138,24 @@ TEST_F(SceneRendererPostTest, BloomChainOfFourMipsIsOnePairAndOneUpsampleAndNone
     EXPECT_FLOAT_EQ(Composite().Get<float>("u_Uniforms.BloomIntensity"), 0.0f) << "no chain wrote the bloom image";
 }
 
+// From five mips on one group runs the chain's last two levels and its first upsample: a 256 x 144 frame's
+// 132 x 76 chain of 7 mips halves and blurs mips 1 and 2 level by level, mips 3 and 4 and the upsample of 3 in one
+// dispatch without push constants, then upsamples 2 to 0.
+TEST_F(SceneRendererPostTest, BloomChainRunsItsLastLevelsInOneDispatch)
+{
+    Create(256, 144);
+    ASSERT_EQ(m_Renderer->GetResources().BloomTextures[0]->GetMipLevelCount(), 7u);
+    const std::string trace = Frame();
+    EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "dispatch"), std::vector<std::string>{"dispatch 5 3 1"});
+    EXPECT_EQ(Lines(Section(trace, "Bloom-DownSample"), "dispatch"),
+              (std::vector<std::string>{"dispatch 3 2 1", "dispatch 3 2 1", "dispatch 2 1 1", "dispatch 2 1 1"}));
+    const std::vector<std::string> tail = Section(trace, "Bloom-FirstUpsample");
+    EXPECT_EQ(Lines(tail, "dispatch"), std::vector<std::string>{"dispatch 1 1 1"});
+    EXPECT_TRUE(Lines(tail, "setPushConstants").empty());
+    EXPECT_EQ(Lines(Section(trace, "Bloom-Upsample"), "dispatch"),
+              (std::vector<std::string>{"dispatch 2 1 1", "dispatch 3 2 1", "dispatch 5 3 1"}));
+}
+
 TEST_F(SceneRendererPostTest, DisabledBloomStillRunsTheChainButAddsNothing)
 {
     Create(256, 144);

@@ -99,6 +99,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "Skybox", Layout::Quad, &kColor },
         { "SceneComposite", Layout::Quad, &kColorDepth },
         { "SceneComposite-AODebug", Layout::Quad, &kColorDepth },
+        { "SceneComposite-NoDirt", Layout::Quad, &kColorDepth },
         { "DOF", Layout::Quad, &kColorDepth },
         { "EdgeDetection", Layout::Quad, &kColorDepth },
         { "SSR-Composite", Layout::Quad, &kColor },
@@ -112,7 +113,8 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "SMAA-BlendPass", Layout::Quad, &kColorDepth },
     };
     const std::map<std::string, std::string> paths = {
-        { "SceneComposite", "PostProcessing/SceneComposite.glsl" }, { "SceneComposite-AODebug", "PostProcessing/SceneComposite-AODebug.glsl" }, { "DOF", "PostProcessing/DOF.glsl" },
+        { "SceneComposite", "PostProcessing/SceneComposite.glsl" }, { "SceneComposite-AODebug", "PostProcessing/SceneComposite-AODebug.glsl" },
+        { "SceneComposite-NoDirt", "PostProcessing/SceneComposite-NoDirt.glsl" }, { "DOF", "PostProcessing/DOF.glsl" },
         { "EdgeDetection", "PostProcessing/EdgeDetection.glsl" },   { "SSR-Composite", "PostProcessing/SSR-Composite.glsl" },
         { "AO-Composite", "PostProcessing/AO-Composite.glsl" },
         { "AO-Composite-HalfRes", "PostProcessing/AO-Composite-HalfRes.glsl" },           { "SMAA-EdgePass", "PostProcessing/SMAA-EdgePass.glsl" },
@@ -139,8 +141,8 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
 
     for (const char* program : { "LightCulling.glsl", "HZB.glsl", "HZB-FirstPass.glsl", "Pre-Integration.glsl",
                                  "PostProcessing/Pre-Convolution.glsl", "PostProcessing/SSR.glsl", "PostProcessing/Bloom.glsl",
-                                 "PostProcessing/BloomBlur.glsl",
-                                 "PostProcessing/BloomUpsample.glsl", "PostProcessing/GTAO-PrefilterDepths.glsl",
+                                 "PostProcessing/BloomBlur.glsl", "PostProcessing/BloomUpsample.glsl", "PostProcessing/BloomTail.glsl",
+                                 "PostProcessing/GTAO-PrefilterDepths.glsl",
                                  "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-HalfRes.glsl", "PostProcessing/GTAO-Denoise.glsl",
                                  "PostProcessing/GTAO-Denoise-BentNormals.glsl",
                                  "PostProcessing/SMAA-EdgeDetection.glsl",

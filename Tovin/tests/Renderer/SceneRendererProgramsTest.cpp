@@ -103,6 +103,10 @@ const std::vector<Program>& ScenePrograms()
           { { "u_Texture", 'T' }, { "u_BloomTexture", 'T' }, { "u_BloomDirtTexture", 'T' }, { "u_DepthTexture", 'T' },
             { "u_TransparentDepthTexture", 'T' }, { "u_EdgeTexture", 'T' }, { "u_AODebugTexture", 'T' } },
           {}, 24 },
+        { "Resources/Shaders/PostProcessing/SceneComposite-NoDirt.glsl", { "Camera" },
+          { { "u_Texture", 'T' }, { "u_BloomTexture", 'T' }, { "u_BloomDirtTexture", 'T' }, { "u_DepthTexture", 'T' },
+            { "u_TransparentDepthTexture", 'T' }, { "u_EdgeTexture", 'T' }, { "u_AODebugTexture", 'T' } },
+          {}, 24 },
         { "Resources/Shaders/HZB.glsl", {}, {}, { { "u_InputDepth", 'T' }, { "o_HZB", 'S' } }, 32 },
         { "Resources/Shaders/HZB-FirstPass.glsl", {}, {}, { { "u_InputDepth", 'T' }, { "o_HZB", 'S' } }, 32 },
         { "Resources/Shaders/Pre-Integration.glsl", {}, {},
@@ -116,6 +120,8 @@ const std::vector<Program>& ScenePrograms()
         { "Resources/Shaders/PostProcessing/Bloom.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
         { "Resources/Shaders/PostProcessing/BloomBlur.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
         { "Resources/Shaders/PostProcessing/BloomUpsample.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
+        { "Resources/Shaders/PostProcessing/BloomTail.glsl", {}, {},
+          { { "o_Down", 'S' }, { "u_Texture", 'T' }, { "o_Half", 'S' }, { "o_Up", 'S' } }, 0 },
         { "Resources/Shaders/PostProcessing/DOF.glsl", { "Camera" }, { { "u_Texture", 'T' }, { "u_DepthTexture", 'T' } }, {}, 8 },
         { "Resources/Shaders/PostProcessing/EdgeDetection.glsl", { "Camera" },
           { { "u_ViewNormalsTexture", 'T' }, { "u_DepthTexture", 'T' } }, {}, 0 },
@@ -184,7 +190,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 44u);
+    ASSERT_EQ(ScenePrograms().size(), 46u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

@@ -51,6 +51,7 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
                              irradianceName = "u_EnvIrradianceTex";
     r.CompositeMaterialPass->SetInput(aoDebugName, r.AODebugImage);
     r.CompositeAODebugMaterialPass->SetInput(aoDebugName, r.AODebugImage);
+    r.CompositeNoDirtMaterialPass->SetInput(aoDebugName, r.AODebugImage);
     PrepareScreenSpaceInputs();
 
     FrameCameraData frameCamera;

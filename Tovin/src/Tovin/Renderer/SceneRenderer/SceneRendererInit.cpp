@@ -137,7 +137,8 @@ void SceneRenderer::InitBloom()
     r.BloomComputePass = MakeComputePass("Bloom-Compute", r.BloomComputePipeline);
     r.BloomBlurPass = MakeComputePass("Bloom-Blur", PipelineCompute::Create(GetShader("BloomBlur")));
     r.BloomUpsamplePass = MakeComputePass("Bloom-Tent", PipelineCompute::Create(GetShader("BloomUpsample")));
-    for (const Ref<ComputePass>& pass : {r.BloomComputePass, r.BloomBlurPass, r.BloomUpsamplePass})
+    r.BloomTailPass = MakeComputePass("Bloom-Tail", PipelineCompute::Create(GetShader("BloomTail")));
+    for (const Ref<ComputePass>& pass : {r.BloomComputePass, r.BloomBlurPass, r.BloomUpsamplePass, r.BloomTailPass})
         ValidateAndBake(pass);
     r.BloomDirtTexture = Renderer::GetBlackTexture();
 }

@@ -121,7 +121,10 @@ void SceneRenderer::InitScreenSpace()
     r.CompositeAODebugPipeline = MakePipeline("SceneComposite-AODebug", "SceneComposite-AODebug", compositeTarget, r.QuadLayout,
                                               fullscreen);
     r.CompositeAODebugMaterialPass = MakeMaterialPass("SceneComposite-AODebug", r.CompositeAODebugPipeline);
-    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass}) {
+    r.CompositeNoDirtPipeline = MakePipeline("SceneComposite-NoDirt", "SceneComposite-NoDirt", compositeTarget, r.QuadLayout,
+                                             fullscreen);
+    r.CompositeNoDirtMaterialPass = MakeMaterialPass("SceneComposite-NoDirt", r.CompositeNoDirtPipeline);
+    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass, r.CompositeNoDirtMaterialPass}) {
         pass->SetInput("u_Texture", geometryColor);
         pass->SetInput("u_BloomTexture", r.BloomTextures[2]);
         pass->SetInput("u_BloomDirtTexture", r.BloomDirtTexture);
@@ -397,7 +400,7 @@ void SceneRenderer::InitAmbientOcclusion()
     r.AOCompositeRenderPass = MakeRenderPass("AO-Composite", aoFramebuffer);
 
     r.AODebugImage = r.GTAOImage;
-    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass}) {
+    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass, r.CompositeNoDirtMaterialPass}) {
         pass->SetInput("u_AODebugTexture", r.AODebugImage);
         ValidateAndBake(pass);
     }

@@ -213,11 +213,16 @@ void SceneRenderer::CompositePass()
     const Ref<RenderCommandBuffer>& commandBuffer = r.CommandBuffer;
     Renderer::BeginTimerQuery(commandBuffer, "CompositePass");
     Renderer::BeginRenderPass(commandBuffer, r.CompositeRenderPass);
-    // The debug view is a program of its own, so the final image's program does not run its path too.
-    const bool aoDebug = m_Options.ShowAODebug && m_Options.EnableGTAO;
-    Renderer::BindPassPipeline(commandBuffer, aoDebug ? r.CompositeAODebugMaterialPass : r.CompositeMaterialPass);
     // Below four mips no bloom chain runs and its result image holds nothing written.
     const bool bloom = m_BloomSettings.Enabled && BloomChainRecorded();
+    // The debug view is a program of its own, so the final image's program does not run its path too; so is the
+    // final image without the dirt read, drawn while the dirt adds nothing (black dirt, zero intensity, no bloom).
+    const bool aoDebug = m_Options.ShowAODebug && m_Options.EnableGTAO;
+    const bool dirt = bloom && m_BloomSettings.DirtIntensity != 0.0f && r.BloomDirtTexture != Renderer::GetBlackTexture();
+    const Ref<Pipeline>& pipeline = aoDebug ? r.CompositeAODebugPipeline : dirt ? r.CompositePipeline : r.CompositeNoDirtPipeline;
+    Renderer::BindPassPipeline(commandBuffer, aoDebug ? r.CompositeAODebugMaterialPass
+                                              : dirt  ? r.CompositeMaterialPass
+                                                      : r.CompositeNoDirtMaterialPass);
     r.CompositeMaterial->SetFloat("u_Uniforms.Exposure", GetCameraExposure());
     r.CompositeMaterial->SetFloat("u_Uniforms.BloomIntensity", bloom ? m_BloomSettings.Intensity : 0.0f);
     r.CompositeMaterial->SetFloat("u_Uniforms.BloomDirtIntensity", bloom ? m_BloomSettings.DirtIntensity : 0.0f);
@@ -225,7 +230,7 @@ void SceneRenderer::CompositePass()
     r.CompositeMaterial->SetFloat("u_Uniforms.Time", float(Time::GetTime()));
     r.CompositeMaterial->Set("u_Uniforms.AODebugView", int32_t(aoDebug ? 1 : 0));
     Renderer::BeginTimerQuery(commandBuffer, "Composite");
-    Renderer::SubmitFullscreenQuad(commandBuffer, aoDebug ? r.CompositeAODebugPipeline : r.CompositePipeline, r.CompositeMaterial);
+    Renderer::SubmitFullscreenQuad(commandBuffer, pipeline, r.CompositeMaterial);
     Renderer::EndTimerQuery(commandBuffer);
     Renderer::EndRenderPass(commandBuffer);
 

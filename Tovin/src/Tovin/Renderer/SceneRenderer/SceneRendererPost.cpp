@@ -164,9 +164,14 @@ void SceneRenderer::BloomComputePass()
     dispatch(r.BloomComputePass, r.BloomPrefilterMaterial, down->GetMipSize(0));
     Renderer::EndTimerQuery(commandBuffer);
 
+    // From five mips on, one group runs the last two downsample levels and the first upsample
+    // (PostProcessing/BloomTail.glsl), inside the first upsample's timer: a dispatch of these small levels costs
+    // more than their work.
+    const bool tail = bool(r.BloomTailMaterial);
+    const int32_t lastPair = tail ? mips - 5 : mips - 3;
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-DownSample");
     params.Mode = 1;
-    for (int32_t j = 1; j <= mips - 3; j++) {
+    for (int32_t j = 1; j <= lastPair; j++) {
         const std::array<Ref<Material>, 2>& pair = r.BloomDownsampleMaterials[size_t(j - 1)];
         params.LOD = float(j - 1);
         dispatch(r.BloomComputePass, pair[0], down->GetMipSize(uint32_t(j)));
@@ -176,12 +181,18 @@ void SceneRenderer::BloomComputePass()
     Renderer::EndTimerQuery(commandBuffer);
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-FirstUpsample");
-    params.Mode = 2;
-    params.LOD -= 1.0f;
-    const glm::uvec2 coarser = up->GetMipSize(uint32_t(mips - 3));
-    params.UpsampleWidth = float(coarser.x);
-    params.UpsampleHeight = float(coarser.y);
-    dispatch(r.BloomUpsamplePass, r.BloomFirstUpsampleMaterial, up->GetMipSize(uint32_t(mips - 4)));
+    if (tail) {
+        Renderer::BeginComputePass(commandBuffer, r.BloomTailPass);
+        Renderer::DispatchCompute(commandBuffer, r.BloomTailPass, r.BloomTailMaterial, {1, 1, 1}, {});
+        Renderer::EndComputePass(commandBuffer, r.BloomTailPass);
+    } else {
+        params.Mode = 2;
+        params.LOD = float(mips - 4);
+        const glm::uvec2 coarser = up->GetMipSize(uint32_t(mips - 3));
+        params.UpsampleWidth = float(coarser.x);
+        params.UpsampleHeight = float(coarser.y);
+        dispatch(r.BloomUpsamplePass, r.BloomFirstUpsampleMaterial, up->GetMipSize(uint32_t(mips - 4)));
+    }
     Renderer::EndTimerQuery(commandBuffer);
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-Upsample");

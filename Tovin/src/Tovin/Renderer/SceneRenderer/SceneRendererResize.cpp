@@ -204,6 +204,7 @@ void SceneRenderer::ResizeBloom()
     r.BloomDownsampleMaterials.clear();
     r.BloomFirstUpsampleMaterial = nullptr;
     r.BloomUpsampleMaterials.clear();
+    r.BloomTailMaterial = nullptr;
     const uint32_t m = r.BloomTextures[0]->GetMipLevelCount();
     if (m > 3) {
         const Ref<Shader> shader = GetShader("Bloom"), blur = GetShader("BloomBlur"), upsample = GetShader("BloomUpsample");
@@ -232,6 +233,16 @@ void SceneRenderer::ResizeBloom()
             step->SetImageView("u_Texture", r.BloomViews[0][i]);
             step->SetImageView("u_BloomTexture", r.BloomViews[2][i + 1]);
             r.BloomUpsampleMaterials.push_back(step);
+        }
+    }
+    if (m >= 5) {
+        // Mips m - 4 and m - 3 of the downsample and intermediate chains, m - 4 of the upsample chain.
+        r.BloomTailMaterial = Material::Create(GetShader("BloomTail"), "Bloom");
+        r.BloomTailMaterial->SetImageView("u_Texture", r.BloomViews[0][m - 5]);
+        r.BloomTailMaterial->SetImageView("o_Up", r.BloomViews[2][m - 4]);
+        for (uint32_t element = 0; element < 2; element++) {
+            r.BloomTailMaterial->SetImageViewArrayElement("o_Down", r.BloomViews[0][m - 4 + element], element);
+            r.BloomTailMaterial->SetImageViewArrayElement("o_Half", r.BloomViews[1][m - 4 + element], element);
         }
     }
 }

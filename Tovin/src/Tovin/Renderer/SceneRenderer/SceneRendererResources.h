@@ -70,10 +70,12 @@ struct SceneRendererResources {
     Ref<ComputePass> BloomComputePass; // the downsample; the blur and the upsample are programs of their own
     Ref<ComputePass> BloomBlurPass;
     Ref<ComputePass> BloomUpsamplePass;
+    Ref<ComputePass> BloomTailPass; // the last two levels and the first upsample in one group
     Ref<Material> BloomPrefilterMaterial;
     std::vector<std::array<Ref<Material>, 2>> BloomDownsampleMaterials;
     Ref<Material> BloomFirstUpsampleMaterial;
     std::vector<Ref<Material>> BloomUpsampleMaterials; // mip m - 5 down to 0
+    Ref<Material> BloomTailMaterial; // with at least 5 mips: mips m - 4 and m - 3 of the chain in one dispatch
     Ref<Texture2D> BloomDirtTexture;
     glm::uvec3 BloomWorkGroupSize = {8, 8, 1};
     uint32_t BloomBlockSize = 4; // each invocation writes a block of this many texels a side
@@ -165,6 +167,9 @@ struct SceneRendererResources {
     // The ambient-occlusion debug view's program over the composite's target, inputs and material.
     Ref<Pipeline> CompositeAODebugPipeline;
     Ref<MaterialPass> CompositeAODebugMaterialPass;
+    // The final image without the bloom dirt read, drawn while the dirt adds nothing.
+    Ref<Pipeline> CompositeNoDirtPipeline;
+    Ref<MaterialPass> CompositeNoDirtMaterialPass;
     Ref<RenderPass> CompositeRenderPass; // "SceneComposite": colour output 0 is the final image
     // Anti-aliasing: a copy of the final image, then three full-screen draws. The edge pass writes the edges and
     // marks the pixels the blending may change (its depth attachment), the weights pass the blending weights, the

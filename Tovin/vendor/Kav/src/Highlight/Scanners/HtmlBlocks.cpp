@@ -134,11 +134,12 @@ HighlightToken HtmlHighlight::lexEmbeddedScript(std::string_view block, size_t& 
     return lexScript(scriptKeywords, block, pos);
 }
 
-template <typename Sink>
-void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken& block, Sink& sink) const
+// The sink is a local of this function, so that its painting state stays in registers through the loop.
+size_t HtmlHighlight::paintEmbeddedBlock(std::string_view text, const HighlightToken& block, TokenPainter& painter) const
 {
     const std::string_view content = tokenText(text, block);
     const size_t shift = size_t(block.start);
+    ForwardPaintSink sink(painter);
     // One loop per language, so that its lexer is inlined into it.
     auto lexAll = [&](auto lex) {
         for (size_t pos = 0; pos < content.size();) {
@@ -157,8 +158,7 @@ void HtmlHighlight::lexEmbeddedBlock(std::string_view text, const HighlightToken
         lexAll([&](size_t& pos) { return lexScript(scriptKeywords, content, pos); });
     else
         lexAll([&](size_t& pos) { return lexStyle(styleProperties, content, pos); });
+    return sink.count();
 }
-
-template void HtmlHighlight::lexEmbeddedBlock(std::string_view, const HighlightToken&, ForwardPaintSink&) const;
 
 } // namespace Kav

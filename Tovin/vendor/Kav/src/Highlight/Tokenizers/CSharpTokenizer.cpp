@@ -1,4 +1,5 @@
 #include <array>
+#include <bit>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
@@ -14,12 +15,32 @@ using namespace CSharpTokenKind;
 
 namespace {
 
+    // The first '"', '[' or ']' at or after `i`, or the end of the text: 16 bytes at a time where 16 remain.
+    size_t nextAttributeStop(std::string_view text, size_t i)
+    {
+        const char* data = text.data();
+        const size_t size = text.size();
+#if defined(__SSE2__)
+        for (; i + 16 <= size; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                               _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('[')),
+                                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(']'))));
+            if (const uint32_t found = uint32_t(_mm_movemask_epi8(stops)))
+                return i + size_t(std::countr_zero(found));
+        }
+#endif
+        while (i < size && data[i] != '"' && data[i] != '[' && data[i] != ']')
+            ++i;
+        return i;
+    }
+
     // An attribute block from the '[' at `pos` to the ']' that closes it, double-quoted strings skipped.
     size_t attributeEnd(std::string_view text, size_t pos)
     {
         int depth = 1;
         size_t i = pos + 1;
-        while (i < text.size()) {
+        while ((i = nextAttributeStop(text, i)) < text.size()) {
             const char c = text[i];
             if (c == '"') {
                 i = clampEnd(text, skipQuotedLine(text, i));
@@ -180,14 +201,29 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
 {
     const char* data = text.data();
     const size_t size = text.size();
+    // The previous significant token, kept here rather than in the sink: its address is taken only where a
+    // word's kind is decided, which is inlined, so its fields stay in registers and no token is stored for it.
+    HighlightToken last;
+    auto note = [&](int32_t kind, size_t start, size_t length) __attribute__((always_inline)) {
+        if (kind != Whitespace)
+            last = { kind, start, length };
+    };
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) __attribute__((always_inline)) {
+        note(kind, start, end - start);
         sink.push(kind, start, end - start);
         pos = end;
     };
-    auto push = [&](const HighlightToken& token) __attribute__((always_inline)) { sink.push(token); };
-    // The previous significant token, read where the sink keeps it. A copy of the record would read it with a
-    // wide load, which cannot take its fields from the sink's pending stores and waits for them (at every word).
-    auto previous = [&]() { return sink.previous(); };
+    // A token a scanner returned: its fields are read one at a time, as the scanner stored them (one wide load
+    // could not take them from the scanner's pending stores and would wait for them).
+    auto push = [&](const HighlightToken& token) __attribute__((always_inline)) {
+        const int32_t kind = token.kind;
+        size_t start = size_t(token.start);
+        asm("" : "+r"(start));
+        const size_t length = size_t(token.length);
+        note(kind, start, length);
+        sink.push(kind, start, length);
+    };
+    auto previous = [&]() -> const HighlightToken* { return last.kind != Whitespace ? &last : nullptr; };
     WordScan words;
     // A word; the blanks its kind looked past are the next token, pushed here rather than scanned again.
     auto word = [&](size_t& pos) __attribute__((always_inline)) {
@@ -222,7 +258,7 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
                 return emit(Preprocessor, at0, preprocessorEnd(text, pos), pos);
             break;
         case CSharpByte::OpenBracket:
-            if (isAttributeStart(text, pos, previous()))
+            if (const HighlightToken before = last; isAttributeStart(text, pos, previous() ? &before : nullptr))
                 return emit(Attribute, at0, attributeEnd(text, pos), pos);
             // No operator starts with '['.
             return emit(Bracket, at0, pos + 1, pos);
@@ -265,8 +301,17 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
             return emit(Other, at0, pos + 1, pos);
         push(lexOperator(text, pos));
     };
+    // The loop's own one-byte token (after a step that did not move) is noted as well.
+    struct NotingSink {
+        decltype(emit)& emitToken;
+        void push(int32_t kind, size_t start, size_t length)
+        {
+            size_t pos = 0;
+            emitToken(kind, start, start + length, pos);
+        }
+    } loopSink { emit };
     catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {
-        runForwardScanLoop(text, sink, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
+        runForwardScanLoop(text, loopSink, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
     });
 }
 
@@ -278,7 +323,8 @@ void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens) con
 
 size_t CSharpHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    PaintSink sink(painter);
+    // The scan keeps the previous token itself: the sink needs none.
+    ForwardPaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

@@ -59,19 +59,29 @@ namespace {
 
 } // namespace
 
-template <typename Sink>
-void CssHighlight::scan(std::string_view text, Sink& sink)
+template <typename MakeSink>
+size_t CssHighlight::scan(std::string_view text, MakeSink makeSink)
 {
     blockState = 0;
+    size_t count = 0;
     catchTokenizerFailure("🔴 Exception in CSS tokenize: ", "🔴 Unknown exception in CSS tokenize",
-                          [&] { scanBlocks(text, sink); });
+                          [&] { scanBlocks(text, makeSink, count); });
+    return count;
 }
 
-// The loop itself, whose state is all in locals of its own: nothing outside it takes their address, so they
-// stay in registers. The member gets each new block state as it changes.
-template <typename Sink>
-void CssHighlight::scanBlocks(std::string_view text, Sink& sink)
+// The loop itself, whose state is all in locals of its own, the sink's too: nothing outside it takes their
+// address, so they stay in registers. The member gets each new block state as it changes.
+template <typename MakeSink>
+void CssHighlight::scanBlocks(std::string_view text, MakeSink makeSink, size_t& count)
 {
+    using Sink = decltype(makeSink());
+    Sink sink = makeSink();
+    // The count goes out however the loop ends (an exception too, before the sink hands its state back).
+    struct CountOut {
+        const Sink& counted;
+        size_t& out;
+        ~CountOut() { out = counted.count(); }
+    } countOut { sink, count };
     int32_t state = 0;
     auto enter = [&](int32_t block) {
         state = block;
@@ -196,15 +206,12 @@ void CssHighlight::scanBlocks(std::string_view text, Sink& sink)
 
 void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
 {
-    TokenListSink sink(tokens, text.size());
-    scan(text, sink);
+    scan(text, [&] { return TokenListSink(tokens, text.size()); });
 }
 
 size_t CssHighlight::paintTokens(std::string_view text, TokenPainter& painter)
 {
-    ForwardPaintSink sink(painter);
-    scan(text, sink);
-    return sink.count();
+    return scan(text, [&] { return ForwardPaintSink(painter); });
 }
 
 } // namespace Kav

@@ -7,6 +7,7 @@
 #endif
 
 #include "Highlight/Colours/PaintSink.h"
+#include "Highlight/Colours/PaintTokens.h"
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/HtmlHighlight.h"
 #include "Highlight/Tokens/TokenSink.h"
@@ -56,47 +57,20 @@ namespace {
         return text.size() - pos >= 4 && text[pos + 1] == '!' && text[pos + 2] == '-' && text[pos + 3] == '-';
     }
 
-    // The colouring pass's sink: a script or style block is painted as its own tokens.
-    class BlockPaintSink {
-    public:
-        BlockPaintSink(const HtmlHighlight& html, std::string_view text, ForwardPaintSink& paint)
-            : m_Html(html), m_Text(text), m_Paint(paint)
-        {
-        }
-        void push(int32_t kind, size_t start, size_t length)
-        {
-            if (kind == ScriptBlock || kind == StyleBlock)
-                m_Html.lexEmbeddedBlock(m_Text, { kind, start, length }, m_Paint);
-            else
-                m_Paint.push(kind, start, length);
-        }
-        void pushEach(int32_t kind, size_t start, size_t count) { m_Paint.pushEach(kind, start, count); }
-
-    private:
-        const HtmlHighlight& m_Html;
-        std::string_view m_Text;
-        ForwardPaintSink& m_Paint;
-    };
-
 } // namespace
 
-// Every step moves forward, so the loop needs no cap.
+// Every step moves forward, so the loops need no cap. The markup is scanned up to the '>' that opens a
+// script or style element; `block` is then that element's kind of block, which the caller takes from there.
 template <typename Sink>
-void HtmlHighlight::scan(std::string_view text, Sink& sink) const
+[[gnu::always_inline]] inline size_t HtmlHighlight::scanMarkup(std::string_view text, size_t pos, Sink& sink,
+                                                               int32_t& block) const
 {
-    bool inScript = false, inStyle = false;
-    size_t pos = 0;
     auto emit = [&](int32_t kind, size_t start, size_t end) {
         sink.push(kind, start, end - start);
         pos = end;
     };
     while (pos < text.size()) {
         const size_t start = pos;
-        if (inScript || inStyle) {
-            emit(inScript ? ScriptBlock : StyleBlock, start, blockEnd(text, pos, inScript ? "</script>" : "</style>"));
-            inScript = inStyle = false;
-            continue;
-        }
         const char c = text[pos];
         if (isBlank(c)) {
             // One token per blank; a run of them at once.
@@ -134,8 +108,10 @@ void HtmlHighlight::scan(std::string_view text, Sink& sink) const
             }
             if (pos < text.size()) {
                 emit(TagEnd, pos, pos + 1);
-                inScript = opensScript;
-                inStyle = opensStyle;
+                if (opensScript || opensStyle) {
+                    block = opensScript ? ScriptBlock : StyleBlock;
+                    return pos;
+                }
             }
         } else if (c == '&') {
             emit(Entity, start, skipPast(text, pos + 1, ";"));
@@ -146,6 +122,27 @@ void HtmlHighlight::scan(std::string_view text, Sink& sink) const
             emit(Text, start, end);
         }
     }
+    return pos;
+}
+
+// A block's content runs up to where its closing tag begins (all of it inside the text), or to the end.
+HighlightToken HtmlHighlight::blockAt(std::string_view text, size_t pos, int32_t block)
+{
+    return { block, pos, blockEnd(text, pos, block == ScriptBlock ? "</script>" : "</style>") - pos };
+}
+
+template <typename Sink>
+void HtmlHighlight::scan(std::string_view text, Sink& sink) const
+{
+    for (size_t pos = 0; pos < text.size();) {
+        int32_t block = -1;
+        pos = scanMarkup(text, pos, sink, block);
+        if (block >= 0 && pos < text.size()) {
+            const HighlightToken token = blockAt(text, pos, block);
+            sink.push(token);
+            pos += size_t(token.length);
+        }
+    }
 }
 
 void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
@@ -154,12 +151,25 @@ void HtmlHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
     scan(text, sink);
 }
 
+// Each stretch of markup and each block is painted through a sink of its own, a local of the loop that
+// lexes it, whose painting state the compiler keeps in registers; the painter carries it from one to the next.
 size_t HtmlHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    ForwardPaintSink paint(painter);
-    BlockPaintSink sink(*this, text, paint);
-    scan(text, sink);
-    return paint.count();
+    size_t count = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        int32_t block = -1;
+        {
+            ForwardPaintSink sink(painter);
+            pos = scanMarkup(text, pos, sink, block);
+            count += sink.count();
+        }
+        if (block >= 0 && pos < text.size()) {
+            const HighlightToken token = blockAt(text, pos, block);
+            count += paintEmbeddedBlock(text, token, painter);
+            pos += size_t(token.length);
+        }
+    }
+    return count;
 }
 
 } // namespace Kav

@@ -45,12 +45,14 @@ public:
     // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list; returns the
     // number of tokens.
     size_t paintTokens(std::string_view text, TokenPainter& painter);
-    // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
-    template <typename Sink>
-    void scan(std::string_view text, Sink& sink);
-    // The loop of `scan`, inside its failure handler.
-    template <typename Sink>
-    void scanBlocks(std::string_view text, Sink& sink);
+    // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order: `makeSink()` makes
+    // it, a local of the tokenizer's loop, so that what the sink keeps stays in registers. Returns the sink's
+    // count of tokens.
+    template <typename MakeSink>
+    size_t scan(std::string_view text, MakeSink makeSink);
+    // The loop of `scan`, inside its failure handler; `count` gets the sink's count when it ends.
+    template <typename MakeSink>
+    void scanBlocks(std::string_view text, MakeSink makeSink, size_t& count);
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;

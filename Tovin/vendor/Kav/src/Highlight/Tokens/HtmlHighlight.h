@@ -58,10 +58,14 @@ public:
     static bool isStyleTag(std::string_view text, const HighlightToken& token);
     HighlightToken lexEmbeddedScript(std::string_view block, size_t& pos) const;
     HighlightToken lexEmbeddedStyle(std::string_view block, size_t& pos) const;
-    // The tokens of a ScriptBlock or StyleBlock token of `text`, at their places in the text, pushed to `sink`
-    // (the colouring pass's ForwardPaintSink).
+    // Paints the tokens of a ScriptBlock or StyleBlock token of `text`, at their places in the text; returns
+    // their number.
+    size_t paintEmbeddedBlock(std::string_view text, const HighlightToken& block, TokenPainter& painter) const;
+
+private:
     template <typename Sink>
-    void lexEmbeddedBlock(std::string_view text, const HighlightToken& block, Sink& sink) const;
+    size_t scanMarkup(std::string_view text, size_t pos, Sink& sink, int32_t& block) const;
+    static HighlightToken blockAt(std::string_view text, size_t pos, int32_t block);
 };
 
 } // namespace Kav
