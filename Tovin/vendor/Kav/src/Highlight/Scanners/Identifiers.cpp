@@ -14,10 +14,9 @@ namespace Kav {
 HighlightToken TsxHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
 {
     uint8_t sets = 0;
-    size_t blanksEnd = 0;
     return lexTsxWord(
         wordKinds, text, pos, previous, [&] { return keywordGroups(text, previous, TsxTokenKind::Keyword, wordKinds); },
-        sets, blanksEnd);
+        sets);
 }
 
 HighlightToken JsxHighlight::lexIdentifier(std::string_view text, size_t& pos) const

@@ -14,12 +14,11 @@ namespace Kav {
 
 // One word from `pos` (a letter, '_' or '$'), by the tables (TsxHighlight::wordKinds), the previous
 // significant token and the next non-blank byte. `previousGroups()` gives the table bits of the previous
-// token's text; it is asked only when that token is a keyword. `sets` receives the word's own bits, and
-// `blanksEnd` the end of the blanks after the word (the word's end when none follow).
+// token's text; it is asked only when that token is a keyword. `sets` receives the word's own bits.
 template <typename PreviousGroups>
 [[gnu::always_inline]] inline HighlightToken lexTsxWord(const WordKinds& wordKinds, std::string_view text, size_t& pos,
                                                         const HighlightToken* previous, PreviousGroups previousGroups,
-                                                        uint8_t& sets, size_t& blanksEnd)
+                                                        uint8_t& sets)
 {
     using namespace Chars;
     using namespace TsxTokenKind;
@@ -29,14 +28,12 @@ template <typename PreviousGroups>
     auto token = [&](int32_t kind) { return HighlightToken { kind, start, length }; };
     if (length == 0) {
         sets = 0;
-        blanksEnd = pos;
         return token(Other);
     }
     sets = wordKinds.of(text, start, length);
-    blanksEnd = skipClass(text, pos, Blank);
     if ((sets & (TsxWords::Keyword | TsxWords::KeywordBeforeName)) == TsxWords::Keyword)
         return token(Keyword);
-    const char next = blanksEnd < text.size() ? text[blanksEnd] : '\0';
+    const char next = nextNonBlank(text, pos, isBlank);
     if ((sets & TsxWords::Keyword) && (isLetter(next) || next == '_' || next == '$'))
         return token(Keyword);
     if (sets & TsxWords::Type)

@@ -222,24 +222,18 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         case CodeByte::Word: {
             const HighlightToken* previous = sink.previous();
             uint8_t sets = 0;
-            size_t blanksEnd = 0;
             const HighlightToken token = lexTsxWord(
                 wordKinds, text, pos, previous,
                 [&] {
                     return previous->start == keywordStart ? keywordSets
                                                            : keywordGroups(text, previous, Keyword, wordKinds);
                 },
-                sets, blanksEnd);
+                sets);
             if (token.kind == Keyword) {
                 keywordStart = token.start;
                 keywordSets = sets;
             }
-            sink.push(token);
-            // The blanks the word's kind looked past are the next token (a word leaves the code state as it
-            // is), pushed here instead of scanned again by another step.
-            if (blanksEnd > pos)
-                emit(Whitespace, pos, blanksEnd, pos);
-            return;
+            return sink.push(token);
         }
         case CodeByte::Dot:
             return sink.push(isDigit(at(text, pos + 1)) ? lexNumber(text, pos) : lexOperator(text, pos));
