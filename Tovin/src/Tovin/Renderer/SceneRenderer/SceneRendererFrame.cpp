@@ -52,6 +52,7 @@ void SceneRenderer::BeginScene(const SceneRendererCamera& camera)
     r.CompositeMaterialPass->SetInput(aoDebugName, r.AODebugImage);
     r.CompositeAODebugMaterialPass->SetInput(aoDebugName, r.AODebugImage);
     r.CompositeNoDirtMaterialPass->SetInput(aoDebugName, r.AODebugImage);
+    r.CompositeNoDirtOpaqueMaterialPass->SetInput(aoDebugName, r.AODebugImage);
     PrepareScreenSpaceInputs();
 
     FrameCameraData frameCamera;

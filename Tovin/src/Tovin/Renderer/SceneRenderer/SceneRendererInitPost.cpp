@@ -124,7 +124,16 @@ void SceneRenderer::InitScreenSpace()
     r.CompositeNoDirtPipeline = MakePipeline("SceneComposite-NoDirt", "SceneComposite-NoDirt", compositeTarget, r.QuadLayout,
                                              fullscreen);
     r.CompositeNoDirtMaterialPass = MakeMaterialPass("SceneComposite-NoDirt", r.CompositeNoDirtPipeline);
-    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass, r.CompositeNoDirtMaterialPass}) {
+    // At opacity 1 the target's blend gives the source back; this pipeline writes it without reading the target.
+    FramebufferSpecification opaqueTarget = compositeTarget->GetSpecification();
+    opaqueTarget.Blend = false;
+    opaqueTarget.ExistingImages[0] = compositeTarget->GetImage(0);
+    opaqueTarget.ExistingImages[1] = compositeTarget->GetDepthImage();
+    r.CompositeNoDirtOpaquePipeline = MakePipeline("SceneComposite-NoDirt-Opaque", "SceneComposite-NoDirt",
+                                                   Framebuffer::Create(opaqueTarget), r.QuadLayout, fullscreen);
+    r.CompositeNoDirtOpaqueMaterialPass = MakeMaterialPass("SceneComposite-NoDirt-Opaque", r.CompositeNoDirtOpaquePipeline);
+    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass, r.CompositeNoDirtMaterialPass,
+                                                 r.CompositeNoDirtOpaqueMaterialPass}) {
         pass->SetInput("u_Texture", geometryColor);
         pass->SetInput("u_BloomTexture", r.BloomTextures[2]);
         pass->SetInput("u_BloomDirtTexture", r.BloomDirtTexture);
@@ -400,7 +409,8 @@ void SceneRenderer::InitAmbientOcclusion()
     r.AOCompositeRenderPass = MakeRenderPass("AO-Composite", aoFramebuffer);
 
     r.AODebugImage = r.GTAOImage;
-    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass, r.CompositeNoDirtMaterialPass}) {
+    for (const Ref<MaterialPass>& pass : {r.CompositeMaterialPass, r.CompositeAODebugMaterialPass, r.CompositeNoDirtMaterialPass,
+                                                 r.CompositeNoDirtOpaqueMaterialPass}) {
         pass->SetInput("u_AODebugTexture", r.AODebugImage);
         ValidateAndBake(pass);
     }

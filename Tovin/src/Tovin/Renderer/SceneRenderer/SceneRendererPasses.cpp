@@ -219,10 +219,16 @@ void SceneRenderer::CompositePass()
     // final image without the dirt read, drawn while the dirt adds nothing (black dirt, zero intensity, no bloom).
     const bool aoDebug = m_Options.ShowAODebug && m_Options.EnableGTAO;
     const bool dirt = bloom && m_BloomSettings.DirtIntensity != 0.0f && r.BloomDirtTexture != Renderer::GetBlackTexture();
-    const Ref<Pipeline>& pipeline = aoDebug ? r.CompositeAODebugPipeline : dirt ? r.CompositePipeline : r.CompositeNoDirtPipeline;
+    // At opacity 1 the blend over the cleared target gives the source back, so the common case writes it unblended.
+    const bool opaque = !aoDebug && !dirt && m_Opacity == 1.0f;
+    const Ref<Pipeline>& pipeline = aoDebug ? r.CompositeAODebugPipeline
+                                    : dirt  ? r.CompositePipeline
+                                    : opaque ? r.CompositeNoDirtOpaquePipeline
+                                             : r.CompositeNoDirtPipeline;
     Renderer::BindPassPipeline(commandBuffer, aoDebug ? r.CompositeAODebugMaterialPass
                                               : dirt  ? r.CompositeMaterialPass
-                                                      : r.CompositeNoDirtMaterialPass);
+                                              : opaque ? r.CompositeNoDirtOpaqueMaterialPass
+                                                       : r.CompositeNoDirtMaterialPass);
     r.CompositeMaterial->SetFloat("u_Uniforms.Exposure", GetCameraExposure());
     r.CompositeMaterial->SetFloat("u_Uniforms.BloomIntensity", bloom ? m_BloomSettings.Intensity : 0.0f);
     r.CompositeMaterial->SetFloat("u_Uniforms.BloomDirtIntensity", bloom ? m_BloomSettings.DirtIntensity : 0.0f);

@@ -46,6 +46,7 @@ void SceneRenderer::ResizeTargets()
         r.SSRCompositeRenderPass->GetTargetFramebuffer(),
         r.AOCompositeRenderPass->GetTargetFramebuffer(),
         r.CompositeRenderPass->GetTargetFramebuffer(),
+        r.CompositeNoDirtOpaquePipeline->GetSpecification().TargetFramebuffer,
         r.CompositingFramebuffer,
         r.SMAAEdgeRenderPass->GetTargetFramebuffer(),
         r.SMAAWeightsRenderPass->GetTargetFramebuffer(),

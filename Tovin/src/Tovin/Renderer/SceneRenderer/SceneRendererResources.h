@@ -170,6 +170,9 @@ struct SceneRendererResources {
     // The final image without the bloom dirt read, drawn while the dirt adds nothing.
     Ref<Pipeline> CompositeNoDirtPipeline;
     Ref<MaterialPass> CompositeNoDirtMaterialPass;
+    // The same program drawn without the target's blend, while the opacity is 1.
+    Ref<Pipeline> CompositeNoDirtOpaquePipeline;
+    Ref<MaterialPass> CompositeNoDirtOpaqueMaterialPass;
     Ref<RenderPass> CompositeRenderPass; // "SceneComposite": colour output 0 is the final image
     // Anti-aliasing: a copy of the final image, then three full-screen draws. The edge pass writes the edges and
     // marks the pixels the blending may change (its depth attachment), the weights pass the blending weights, the
