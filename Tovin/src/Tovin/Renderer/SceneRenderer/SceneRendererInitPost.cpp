@@ -331,6 +331,8 @@ void SceneRenderer::InitOverlays()
     r.WireframeMaterial = colored("Wireframe", {1.0f, 0.5f, 0.0f, 1.0f});
 
     FramebufferSpecification skyTarget = ColorTarget("", r.GeometryRenderPass->GetOutput(0), {0, 0, 0, 1}, true, m_Width, m_Height);
+    // The sky writes alpha 1 over every pixel: a blend would give the source back after reading the target.
+    skyTarget.Blend = false;
     PipelineState skyState;
     skyState.DepthTest = false;
     skyState.DepthWrite = false;
