@@ -153,7 +153,7 @@ void SceneRenderer::ResizeAmbientOcclusion()
     }
     r.GTAOEdgesImage->Resize(gw, gh);
     r.GTAOWorkGroups = {(gw - gw % 16 + 16) / 16, (gh - gh % 16 + 16) / 16, 1};
-    // A block of 8 x 8 pixels per invocation, 8 x 4 invocations per group.
+    // A block of 8 x 16 pixels per invocation, 8 x 2 invocations per group.
     r.GTAODenoiseWorkGroups = {(gw + 63) / 64, (gh + 31) / 32, 1};
 }
 
