@@ -139,6 +139,7 @@ void SceneRenderer::ResizeAmbientOcclusion()
                                                           fmt::format("GTAOPreFilteredDepth-MIP{}", mip)));
     r.GTAOPrefilterMaterial = Material::Create(GetShader("GTAO-PrefilterDepths"), "GTAO-PrefilterDepths");
     r.GTAOPrefilterMaterial->SetImage("u_SourceDepth", r.PreDepthRenderPass->GetDepthOutput());
+    r.GTAOPrefilterMaterial->Set("u_samplerPointClamp", Renderer::GetPointSampler());
     for (uint32_t mip = 0; mip < 5; mip++)
         r.GTAOPrefilterMaterial->SetImageViewArrayElement("o_WorkingDepth", r.GTAOPreFilteredDepthViews[mip], mip);
     // An invocation per 16 x 16 block, a row of eight invocations per group.
