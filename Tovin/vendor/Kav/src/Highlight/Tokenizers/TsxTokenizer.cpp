@@ -402,8 +402,10 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
 
 size_t TsxHighlight::paintTokens(std::string_view text, TokenPainter& painter)
 {
-    // The loop keeps the last significant token itself: the sink need not.
-    ForwardPaintSink sink(painter);
+    // The loop keeps the last significant token itself: the sink need not. Each token is painted as it comes:
+    // its few stores go out between the tokenizer's own work, where runs of one colour (with the built-in
+    // colours every token's) left them to bursts of a long run each.
+    BasicPaintSink<false, false> sink(painter);
     scan(text, sink);
     return sink.count();
 }
