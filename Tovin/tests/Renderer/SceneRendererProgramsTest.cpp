@@ -142,7 +142,8 @@ const std::vector<Program>& ScenePrograms()
           { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
         { "Resources/Shaders/PostProcessing/GTAO-Denoise-BentNormals.glsl", { "ScreenData" },
           { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
-        { "Resources/Shaders/PostProcessing/AO-Composite.glsl", {}, { { "u_GTAOTex", 'T' } }, {}, 0 },
+        { "Resources/Shaders/PostProcessing/AO-Composite.glsl", {}, { { "u_GTAOTex", 'S' } }, {}, 0 },
+        { "Resources/Shaders/PostProcessing/AO-Composite-BentNormals.glsl", {}, { { "u_GTAOTex", 'S' } }, {}, 0 },
         { "Resources/Shaders/PostProcessing/AO-Composite-HalfRes.glsl", { "Camera", "ScreenData" },
           { { "u_GTAOTex", 'T' }, { "u_WorkingDepth", 'T' } }, {}, 8 },
         { "Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl", {},
@@ -191,7 +192,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 46u);
+    ASSERT_EQ(ScenePrograms().size(), 47u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);
