@@ -109,6 +109,7 @@ CSharpHighlight::CSharpHighlight(Settings* settingsRef)
                                                       "namespace", "new", "event", "is", "as" },
                   NamesClassBit);
     wordKinds.add(std::array<std::string_view, 1> { "using" }, NamesNamespaceBit);
+    directKinds = DirectWordKinds(wordKinds);
     colors.fill(TransparentBlack);
 }
 
@@ -121,6 +122,7 @@ JavaHighlight::JavaHighlight(Settings* settingsRef)
     wordKinds.add(std::array<std::string_view, 8> { "class", "interface", "enum", "record", "new", "extends",
                                                      "implements", "throws" },
                   NamesClassBit);
+    directKinds = DirectWordKinds(wordKinds);
     colors.fill(TransparentBlack);
 }
 
