@@ -112,8 +112,9 @@ HighlightToken JsxHighlight::lexTemplate(std::string_view text, size_t& pos, Sta
                 pos = i;
                 return { TemplateText, start, i - start };
             }
-            pos = i + 2;
+            // The push first: when it throws, the position is still where the last token ended.
             states.push_back(JsxLexState::Code);
+            pos = i + 2;
             return { TemplateHoleStart, start, 2 };
         } else if (c == '`') {
             if (i > start) {
