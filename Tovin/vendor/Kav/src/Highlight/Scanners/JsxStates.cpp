@@ -2,6 +2,7 @@
 // after "return", each of which may push or pop the state stack.
 #include <array>
 #include <iostream>
+#include <string_view>
 
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/JsxHighlight.h"
@@ -13,14 +14,20 @@ using namespace JsxTokenKind;
 
 namespace {
 
-    // The bytes a return block's scan acts on: quotes, comment and template openers, and the brackets and ';'
-    // that end the block.
-    constexpr std::array<bool, 256> ReturnBlockBytes = [] {
+    // The bytes a return block's scan acts on: quotes, comment and template openers, and the `ends` that count
+    // towards the block's end. Markup counts every bracket and ';'; a block in brackets only its own pair.
+    constexpr std::array<bool, 256> returnBlockBytes(std::string_view ends)
+    {
         std::array<bool, 256> bytes {};
-        for (char c : { '"', '\'', '/', '`', '(', ')', '{', '}', ';' })
+        for (char c : std::string_view("\"'/`"))
+            bytes[uint8_t(c)] = true;
+        for (char c : ends)
             bytes[uint8_t(c)] = true;
         return bytes;
-    }();
+    }
+    constexpr std::array<bool, 256> MarkupBlockBytes = returnBlockBytes("(){};");
+    constexpr std::array<bool, 256> ParenBlockBytes = returnBlockBytes("()");
+    constexpr std::array<bool, 256> BraceBlockBytes = returnBlockBytes("{}");
 
     void popIf(JsxHighlight::StateStack& states, int32_t state)
     {
@@ -151,9 +158,12 @@ HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, 
     size_t i = bracketBlock ? pos + 1 : pos;
     int parenDepth = 0, braceDepth = 0, nesting = 1;
     size_t end = text.size();
+    const std::array<bool, 256>& acted = open == '(' ? ParenBlockBytes
+        : open == '{'                                ? BraceBlockBytes
+                                                     : MarkupBlockBytes;
     while (i < text.size()) {
-        // Bytes that open nothing and count in no depth only move on.
-        while (i < text.size() && !ReturnBlockBytes[uint8_t(text[i])])
+        // Bytes that open nothing and count towards no end only move on.
+        while (i < text.size() && !acted[uint8_t(text[i])])
             ++i;
         if (i >= text.size())
             break;
@@ -176,9 +186,9 @@ HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, 
             continue;
         }
         ++i;
-        parenDepth += c == '(' ? 1 : c == ')' ? -1 : 0;
-        braceDepth += c == '{' ? 1 : c == '}' ? -1 : 0;
         if (!bracketBlock) {
+            parenDepth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            braceDepth += c == '{' ? 1 : c == '}' ? -1 : 0;
             if (c == '}' && braceDepth < 0 && parenDepth == 0) {
                 end = i - 1;
                 break;
