@@ -49,7 +49,6 @@ namespace {
             const KindColorTable colorOf([&](int32_t kind) { return highlight.colorOf(kind); });
             TokenPainter painter(buffer, offset, colorOf);
             paintText(highlight, textFrom(content, startPos), painter);
-            painter.finish();
             return;
         } catch (const std::exception& error) {
             std::cerr << "🔴 Exception in " << language << " applyHighlighting: " << error.what() << std::endl;
@@ -93,10 +92,9 @@ void CppHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         const KindColorTable colors([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colors);
         const size_t made = paintTokens(textFrom(content, startPos), painter);
-        const size_t written = painter.finish();
         if (trace) {
             std::cout << "After tokenize, tokens size: " << made << std::endl;
-            std::cout << "Exiting C++ applyHighlighting, changed " << written << " color values" << std::endl;
+            std::cout << "Exiting C++ applyHighlighting, changed " << painter.written() << " color values" << std::endl;
         }
         return;
     } catch (const std::exception& error) {
@@ -114,7 +112,6 @@ void PythonHighlight::applyHighlighting(const std::string& content, std::vector<
         const KindColorTable colors([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offsetOf(startPos), colors);
         paintTokens(textFrom(content, startPos), painter);
-        painter.finish();
     } catch (const std::exception& error) {
         std::cerr << "🔴 Exception in applyHighlighting: " << error.what() << std::endl;
     }
@@ -129,7 +126,6 @@ void HtmlHighlight::applyHighlighting(const std::string& content, std::vector<Hi
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
         TokenPainter painter(buffer, offset, colorOfKind);
         paintTokens(text, painter);
-        painter.finish();
     } catch (const std::exception& error) {
         std::cerr << "Exception in HTML applyHighlighting: " << error.what() << std::endl;
     }
@@ -149,8 +145,7 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         // the last (the rest of the text when the pass fails) are left to fill.
         TokenPainter painter(buffer, offset, colorOfKind);
         auto finish = [&] {
-            painter.finish();
-            const size_t covered = std::min(painter.state().covered, content.size());
+            const size_t covered = std::min(painter.covered(), content.size());
             std::fill(buffer.begin() + std::ptrdiff_t(covered), buffer.begin() + std::ptrdiff_t(content.size()),
                       colors[TextColor]);
         };

@@ -12,9 +12,9 @@ namespace Kav {
 // The colouring passes' sink: each token is painted as the tokenizer pushes it, so the pass keeps no token
 // list at all. The painting state lives in this object, a local of the tokenizer, and goes back to the
 // painter when the sink ends. A tokenizer that never looks back (`LookBack` false) has no previous token to
-// keep, which spares it a test and a store at every token. With `Runs` false each token is painted as it
-// comes (TokenPainter::State::paintNow) instead of joining the tokens of one colour into runs.
-template <bool LookBack, bool Runs = true>
+// keep, which spares it a test and a store at every token. A lean sink keeps no tally of the entries it
+// paints; with `Lean` false the painter's `covered` and `written` count them, for the drivers that read them.
+template <bool LookBack, bool Lean = true>
 class BasicPaintSink {
 public:
     explicit BasicPaintSink(TokenPainter& painter) : m_Painter(painter), m_State(painter.state()) {}
@@ -24,7 +24,7 @@ public:
 
     [[gnu::always_inline]] void push(int32_t kind, size_t start, size_t length)
     {
-        add(kind, start, length);
+        m_State.template add<!Lean>(kind, start, length);
         if constexpr (LookBack)
             m_Previous.note(kind, start, length);
         ++m_Count;
@@ -46,7 +46,7 @@ public:
     {
         if (count == 0)
             return;
-        add(kind, start, count);
+        m_State.template add<!Lean>(kind, start, count);
         if constexpr (LookBack)
             m_Previous.note(kind, start + count - 1, 1);
         m_Count += count;
@@ -59,14 +59,6 @@ public:
     size_t count() const { return m_Count; }
 
 private:
-    [[gnu::always_inline]] void add(int32_t kind, size_t start, size_t length)
-    {
-        if constexpr (Runs)
-            m_State.add(kind, start, length);
-        else
-            m_State.paintNow(kind, start, length);
-    }
-
     TokenPainter& m_Painter;
     TokenPainter::State m_State;
     PreviousToken m_Previous;
@@ -74,11 +66,9 @@ private:
 };
 
 using PaintSink = BasicPaintSink<true>;
-// The sink of the C++ and Python passes, which never look back.
+// The sink of the passes that never look back.
 using ForwardPaintSink = BasicPaintSink<false>;
-// The sink of the Java pass: with the built-in colours most of its tokens are of one colour, and their long
-// runs, each written in one burst of stores, kept the tokenizer waiting on them; token by token the stores
-// spread over the pass.
-using TokenByTokenPaintSink = BasicPaintSink<true, false>;
+// The same with the tally (the JSX driver fills the bytes after the last token; the C++ trace counts entries).
+using TallyingForwardPaintSink = BasicPaintSink<false, false>;
 
 } // namespace Kav

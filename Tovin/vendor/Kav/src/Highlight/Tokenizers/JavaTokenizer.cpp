@@ -174,7 +174,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t JavaHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    TokenByTokenPaintSink sink(painter);
+    PaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

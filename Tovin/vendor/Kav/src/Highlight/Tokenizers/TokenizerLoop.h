@@ -66,9 +66,10 @@ void runForwardScanLoop(std::string_view text, Sink& sink, const char* capMessag
 inline bool traceWritten() { return std::cout.rdbuf() != nullptr && std::cout.good(); }
 
 // Runs `body` and reports an escaping exception as "<prefix><message>" or `unknownMessage` on standard error;
-// the tokens gathered so far stay.
+// the tokens gathered so far stay. Inlined into its caller, so that a sink that is a local there keeps its
+// painting state in registers through the loop instead of reaching it through the body's captures.
 template <typename Body>
-void catchTokenizerFailure(const char* prefix, const char* unknownMessage, Body body)
+[[gnu::always_inline]] inline void catchTokenizerFailure(const char* prefix, const char* unknownMessage, Body body)
 {
     try {
         body();
