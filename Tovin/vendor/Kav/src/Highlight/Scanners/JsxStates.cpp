@@ -119,9 +119,8 @@ HighlightToken JsxHighlight::lexTemplate(std::string_view text, size_t& pos, Sta
                 pos = i;
                 return { TemplateText, start, i - start };
             }
-            // The push first: when it throws, the position is still where the last token ended.
-            states.push_back(JsxLexState::Code);
             pos = i + 2;
+            states.push_back(JsxLexState::Code);
             return { TemplateHoleStart, start, 2 };
         } else if (c == '`') {
             if (i > start) {

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <iostream>
 #include <string_view>
@@ -51,113 +50,104 @@ namespace {
 // least one byte, but for the empty return block, whose state is popped for the next step at the same place:
 // the steps are fewer than twice the bytes, so the loop counts none (the cap of five steps per byte is never
 // reached). A step that moved back would be the fault the cap guards against: it ends the loop at once, with
-// the cap's line and one Other token over the rest of the text. Only a push onto the state stack throws, and
-// each step makes it before its token moves the position past the last token pushed: the position is then where
-// the tokens end.
+// the cap's line and one Other token over the rest of the text.
 template <typename Sink>
-void JsxHighlight::scan(std::string_view text, Sink& sink, size_t* reached) const
+void JsxHighlight::scan(std::string_view text, Sink& sink) const
 {
     if (text.empty())
         return;
+    StateStack states { JsxLexState::Code };
+    // The top of the stack, read again after each routine that may push or pop.
+    int32_t state = JsxLexState::Code;
     const size_t size = text.size();
     size_t pos = 0;
-    try {
-        StateStack states { JsxLexState::Code };
-        // The top of the stack, read again after each routine that may push or pop.
-        int32_t state = JsxLexState::Code;
-        auto oneByteOther = [&](const HighlightToken& token) {
-            if (token.kind == Other && token.length == 0 && pos < size) {
-                sink.push(Other, pos, 1);
-                ++pos;
-                return true;
-            }
-            return false;
-        };
-        while (pos < size) {
-            const size_t start = pos;
-            const char c = text[pos];
-            if (isBlank(c)) {
-                // One token per blank, pushed together without going back to the state dispatch.
-                const size_t end = skipClass(text, pos, Blank);
-                sink.pushEach(Whitespace, pos, end - pos);
-                pos = end;
-                continue;
-            }
-            const char next = at(text, pos + 1);
-            if (c == '/' && (next == '/' || next == '*')) {
-                pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
-                sink.push(Comment, start, pos - start);
-                continue;
-            }
-            if (state == JsxLexState::Code) {
-                // Words and punctuation, the most of the code's tokens, without the code routine's tests; neither is
-                // ever empty.
-                const bool word = ByteClasses[uint8_t(c)] & (Letter | Underscore | Dollar);
-                const int32_t punctuation = word ? 0
-                    : PunctuationKinds[uint8_t(c)] ? PunctuationKinds[uint8_t(c)]
-                    : OperatorTails[uint8_t(next)] ? 0
-                    : OneByteOperatorKinds[uint8_t(c)];
-                if (punctuation) {
-                    sink.push(punctuation, pos, 1);
-                    ++pos;
-                    continue;
-                }
-                if (word) {
-                    const HighlightToken token = lexJsxWord(wordKinds, text, pos);
-                    sink.push(token);
-                    if (token.kind == Keyword && token.length == 6
-                        && text.compare(size_t(token.start), 6, "return") == 0) {
-                        size_t open = pos;
-                        while (open < size && isBlank(text[open]))
-                            ++open;
-                        const char opening = at(text, open);
-                        if (opening == '(' || opening == '{' || opening == '<') {
-                            if (open > pos)
-                                sink.push(Whitespace, pos, open - pos);
-                            pos = open;
-                            states.push_back(JsxLexState::ReturnBlock);
-                            state = JsxLexState::ReturnBlock;
-                        }
-                    }
-                    continue;
-                }
-                const HighlightToken token = lexCode(text, pos, states);
-                state = states.back();
-                if (!oneByteOther(token))
-                    sink.push(token);
-            } else if (state == JsxLexState::ReturnBlock) {
-                const HighlightToken token = lexReturnBlock(text, pos, states);
-                state = states.back();
-                if (token.length > 0)
-                    sink.push(token);
-                // An empty block is no step: its state is popped, and the next step lexes here again.
-                if (pos == start)
-                    continue;
-            } else if (state == JsxLexState::TemplateLiteral) {
-                const HighlightToken token = lexTemplate(text, pos, states);
-                state = states.back();
-                if (!oneByteOther(token))
-                    sink.push(token);
-            } else {
-                std::cerr << "Error: Unknown lexer state! State: " << state << std::endl;
-                sink.push(Other, pos, 1);
-                ++pos;
-            }
-            if (pos <= start) [[unlikely]] {
-                if (pos < start) {
-                    std::cerr << "Error: JSX Tokenizer exceeded maximum iterations." << std::endl;
-                    sink.push(Other, start, size - start);
-                    break;
-                }
-                // Every state routine moves at least one byte inside the text; a step that did not would loop.
-                sink.push(Other, pos, 1);
-                ++pos;
-            }
+    auto oneByteOther = [&](const HighlightToken& token) {
+        if (token.kind == Other && token.length == 0 && pos < size) {
+            sink.push(Other, pos, 1);
+            ++pos;
+            return true;
         }
-    } catch (...) {
-        if (reached)
-            *reached = pos;
-        throw;
+        return false;
+    };
+    while (pos < size) {
+        const size_t start = pos;
+        const char c = text[pos];
+        if (isBlank(c)) {
+            // One token per blank, pushed together without going back to the state dispatch.
+            const size_t end = skipClass(text, pos, Blank);
+            sink.pushEach(Whitespace, pos, end - pos);
+            pos = end;
+            continue;
+        }
+        const char next = at(text, pos + 1);
+        if (c == '/' && (next == '/' || next == '*')) {
+            pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
+            sink.push(Comment, start, pos - start);
+            continue;
+        }
+        if (state == JsxLexState::Code) {
+            // Words and punctuation, the most of the code's tokens, without the code routine's tests; neither is
+            // ever empty.
+            const bool word = ByteClasses[uint8_t(c)] & (Letter | Underscore | Dollar);
+            const int32_t punctuation = word ? 0
+                : PunctuationKinds[uint8_t(c)] ? PunctuationKinds[uint8_t(c)]
+                : OperatorTails[uint8_t(next)] ? 0
+                : OneByteOperatorKinds[uint8_t(c)];
+            if (punctuation) {
+                sink.push(punctuation, pos, 1);
+                ++pos;
+                continue;
+            }
+            if (word) {
+                const HighlightToken token = lexJsxWord(wordKinds, text, pos);
+                sink.push(token);
+                if (token.kind == Keyword && token.length == 6 && text.compare(size_t(token.start), 6, "return") == 0) {
+                    size_t open = pos;
+                    while (open < size && isBlank(text[open]))
+                        ++open;
+                    const char opening = at(text, open);
+                    if (opening == '(' || opening == '{' || opening == '<') {
+                        if (open > pos)
+                            sink.push(Whitespace, pos, open - pos);
+                        pos = open;
+                        states.push_back(JsxLexState::ReturnBlock);
+                        state = JsxLexState::ReturnBlock;
+                    }
+                }
+                continue;
+            }
+            const HighlightToken token = lexCode(text, pos, states);
+            state = states.back();
+            if (!oneByteOther(token))
+                sink.push(token);
+        } else if (state == JsxLexState::ReturnBlock) {
+            const HighlightToken token = lexReturnBlock(text, pos, states);
+            state = states.back();
+            if (token.length > 0)
+                sink.push(token);
+            // An empty block is no step: its state is popped, and the next step lexes here again.
+            if (pos == start)
+                continue;
+        } else if (state == JsxLexState::TemplateLiteral) {
+            const HighlightToken token = lexTemplate(text, pos, states);
+            state = states.back();
+            if (!oneByteOther(token))
+                sink.push(token);
+        } else {
+            std::cerr << "Error: Unknown lexer state! State: " << state << std::endl;
+            sink.push(Other, pos, 1);
+            ++pos;
+        }
+        if (pos <= start) [[unlikely]] {
+            if (pos < start) {
+                std::cerr << "Error: JSX Tokenizer exceeded maximum iterations." << std::endl;
+                sink.push(Other, start, size - start);
+                break;
+            }
+            // Every state routine moves at least one byte inside the text; a step that did not would loop.
+            sink.push(Other, pos, 1);
+            ++pos;
+        }
     }
 }
 
@@ -171,25 +161,9 @@ size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) c
 {
     // The JSX steps never look back at a token. Its punctuation takes another colour than the words and blanks
     // around it, so runs are a token or two long: each token is painted as it comes, without a run to extend.
-    // The tokens cover the text from its first byte to its last (to `reached` when the pass throws), so the
-    // painter is told how far they went once, instead of the sink tallying every token.
-    size_t reached = text.size();
-    auto cover = [&] {
-        TokenPainter::State state = painter.state();
-        state.covered = std::max(state.covered, reached);
-        painter.resume(state);
-    };
-    size_t count = 0;
-    try {
-        ForwardPaintSink sink(painter);
-        scan(text, sink, &reached);
-        count = sink.count();
-    } catch (...) {
-        cover();
-        throw;
-    }
-    cover();
-    return count;
+    BasicPaintSink<false, false> sink(painter);
+    scan(text, sink);
+    return sink.count();
 }
 
 } // namespace Kav

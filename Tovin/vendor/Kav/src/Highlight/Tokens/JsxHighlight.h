@@ -46,11 +46,9 @@ public:
     // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list; returns the
     // number of tokens.
     size_t paintTokens(std::string_view text, TokenPainter& painter) const;
-    // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order. Its tokens follow one
-    // another from the first byte to the last; when it throws, `reached` (if given) gets the end of the last
-    // token it pushed.
+    // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
     template <typename Sink>
-    void scan(std::string_view text, Sink& sink, size_t* reached = nullptr) const;
+    void scan(std::string_view text, Sink& sink) const;
     void updateThemeColors();
     void applyHighlighting(const std::string& content, std::vector<HighlightColor>& buffer, int32_t startPos);
     HighlightColor colorOf(int32_t kind) const;
