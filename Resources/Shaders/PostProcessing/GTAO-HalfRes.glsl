@@ -20,13 +20,13 @@
 layout(local_size_x = 16, local_size_y = 2) in;
 #include "Include/Post/GTAOSearch.glslh"
 
-void ReadColumnDepths(ivec2 top, ivec2 outputSize, out float depths[kRows], out vec4 neighbours[kRows])
+void ReadColumnDepths(ivec2 top, ivec2 outputSize, ivec2 depthSize, out float depths[kRows], out vec4 neighbours[kRows])
 {
     const vec2 texelUv = 1.0 / vec2(outputSize);
     for (int row = 0; row < kRows; row++) {
         const vec2 uv = (vec2(top + ivec2(0, row)) + 0.5) / vec2(outputSize);
-        depths[row] = DepthAt(uv, 0);
-        neighbours[row] = vec4(DepthAt(uv - vec2(texelUv.x, 0.0), 0), DepthAt(uv + vec2(texelUv.x, 0.0), 0),
-                               DepthAt(uv - vec2(0.0, texelUv.y), 0), DepthAt(uv + vec2(0.0, texelUv.y), 0));
+        depths[row] = DepthAt(uv, 0, depthSize);
+        neighbours[row] = vec4(DepthAt(uv - vec2(texelUv.x, 0.0), 0, depthSize), DepthAt(uv + vec2(texelUv.x, 0.0), 0, depthSize),
+                               DepthAt(uv - vec2(0.0, texelUv.y), 0, depthSize), DepthAt(uv + vec2(0.0, texelUv.y), 0, depthSize));
     }
 }

@@ -3,9 +3,12 @@
 // The ambient occlusion's working depth: the view distance of every pixel in mip 0 and four coarser mips, each a
 // falloff-weighted mean of its four finer texels (a texel far behind the nearest of them counts less). An invocation
 // reduces a 16 x 16 block in registers, a group being a row of eight invocations (no shared memory, no barriers: on
-// a CPU device a group's barriers cost more than its stores).
+// a CPU device a group's barriers cost more than its stores). The finest level reads its 2 x 2 source texels by one
+// gather with the point sampler (clamped at the edge as the texel reads were): on the CPU device a texel read of
+// the depth costs about as much as a gather of four.
 layout(set = 0, binding = 0) uniform texture2D u_SourceDepth;
 layout(set = 0, binding = 1) writeonly uniform image2D o_WorkingDepth[5];
+layout(set = 0, binding = 2) uniform sampler u_samplerPointClamp;
 
 layout(push_constant) uniform Params
 {
@@ -17,6 +20,7 @@ layout(push_constant) uniform Params
 } u_Params;
 
 #pragma stage compute
+#extension GL_EXT_samplerless_texture_functions : require
 #include "Include/Post/Fetch.glslh"
 layout(local_size_x = 8, local_size_y = 1) in;
 
@@ -45,14 +49,28 @@ void Store(int mip, ivec2 texel, float depth)
     }
 }
 
-float SourceDepth(ivec2 texel)
+float ViewDepth(float raw)
 {
-    const float raw = FetchClamped(u_SourceDepth, texel, 0).r;
     return clamp(ViewDepthFromLinearize(raw, u_Params.DepthLinearize), 0.0, 3.0e38);
 }
 
+// Mip 1's texel at `texel` from the four source texels under it, which it writes to mip 0 first.
+float ReduceLevel1(ivec2 texel)
+{
+    const ivec2 base = texel * 2;
+    // The gather's corner between the four texels; it returns them as (0, 1), (1, 1), (1, 0), (0, 0).
+    const vec2 corner = vec2(base + 1) / vec2(textureSize(u_SourceDepth, 0));
+    const vec4 texels = textureGather(sampler2D(u_SourceDepth, u_samplerPointClamp), corner, 0);
+    const float a = ViewDepth(texels.w), b = ViewDepth(texels.z), c = ViewDepth(texels.x), d = ViewDepth(texels.y);
+    Store(0, base, a);
+    Store(0, base + ivec2(1, 0), b);
+    Store(0, base + ivec2(0, 1), c);
+    Store(0, base + ivec2(1, 1), d);
+    return Filter(a, b, c, d);
+}
+
 // Texels past a mip's edge take part as the clamped reads make them.
-#define TV_REDUCE_SOURCE SourceDepth
+#define TV_REDUCE_LEVEL1_DEFINED
 #define TV_REDUCE_COMBINE Filter
 #include "Include/Post/ReduceLevel.glslh"
 

@@ -21,12 +21,12 @@
 layout(local_size_x = 16, local_size_y = 2) in;
 #include "Include/Post/GTAOSearch.glslh"
 
-void ReadColumnDepths(ivec2 top, ivec2 outputSize, out float depths[kRows], out vec4 neighbours[kRows])
+void ReadColumnDepths(ivec2 top, ivec2 outputSize, ivec2 depthSize, out float depths[kRows], out vec4 neighbours[kRows])
 {
     // The working depth has the output's size, so a pixel's texel is the pixel, and the rows above and below a
     // pixel are the column's own: the centre column is read from a row above the top to a row below the bottom,
     // the columns on either side beside each row. Reads past an edge are clamped to it.
-    const ivec2 last = textureSize(u_WorkingDepth, 0) - 1;
+    const ivec2 last = depthSize - 1;
     const int left = clamp(top.x - 1, 0, last.x), centre = clamp(top.x, 0, last.x), right = clamp(top.x + 1, 0, last.x);
     float column[kRows + 2];
     for (int row = 0; row < kRows + 2; row++)

@@ -74,6 +74,38 @@ TEST(WordTablesTest, AWordInsideItsTextIsFoundAsAlone)
     EXPECT_FALSE(cpp.keywordColored.findIn("  int(x) = y + z;", 2, 0));
 }
 
+// The one-probe table answers as the table it was built from: for every entry, the entry cut by a byte,
+// lengthened by one or with its last byte changed, each inside a longer text and at the text's very end (where fewer than eight bytes remain),
+// and for words no entry has. A table with no entries answers nothing.
+TEST(WordTablesTest, TheOneProbeTableAnswersAsItsWordTable)
+{
+    Settings settings;
+    const CSharpHighlight csharp(&settings);
+    const JavaHighlight java(&settings);
+    for (const WordKinds* kinds : { &csharp.wordKinds, &java.wordKinds }) {
+        const DirectWordKinds direct(*kinds);
+        std::vector<std::string> words = { "a", "zz", "Class", "integer", "namespaces", "abcdefghijklmnopqrstuvwxyz" };
+        size_t entries = 0;
+        kinds->forEach([&](std::string_view word, uint8_t) {
+            ++entries;
+            words.emplace_back(word);
+            words.emplace_back(word.substr(0, word.size() - 1));
+            words.push_back(std::string(word) + "x");
+            words.push_back(std::string(word.substr(0, word.size() - 1)) + "_");
+        });
+        ASSERT_GT(entries, 50u);
+        for (const std::string& word : words) {
+            for (const std::string& after : { std::string("(x) = y + z;"), std::string() }) {
+                const std::string text = "  " + word + after;
+                SCOPED_TRACE(text);
+                EXPECT_EQ(direct.of(text, 2, word.size()), kinds->of(word));
+            }
+        }
+    }
+    EXPECT_EQ(DirectWordKinds().of("class", 0, 5), 0);
+    EXPECT_EQ(DirectWordKinds(WordKinds()).of("class", 0, 5), 0);
+}
+
 // The quick answer for a lone operator byte is the longest match at every pair of bytes, or no answer.
 TEST(WordTablesTest, ALoneOperatorByteIsTheLongestMatch)
 {

@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -92,6 +94,37 @@ protected:
             list->setPushConstants(&color, sizeof(color));
             list->drawIndexed({.vertexCount = uint32_t(indices.size())});
         });
+    }
+
+    // The state of a draw of `vertices` through `indices` over the whole target, or inside `scissor`.
+    GraphicsState QuadState(IGraphicsPipeline* pipeline, IBuffer* vertices, IBuffer* indices, const Rect* scissor = nullptr)
+    {
+        GraphicsState state;
+        state.pipeline = pipeline;
+        state.framebuffer = m_Framebuffer;
+        const Viewport whole{0, float(kSize), 0, float(kSize), 0, 1};
+        if (scissor) {
+            state.viewport.viewports.push_back(whole);
+            state.viewport.scissorRects.push_back(*scissor);
+        } else {
+            state.viewport.addViewportAndScissorRect(whole);
+        }
+        state.bindings.push_back(nullptr);
+        state.vertexBuffers.push_back({vertices, 0, 0});
+        state.indexBuffer = {indices, Format::R32_UINT, 0};
+        return state;
+    }
+
+    // Reports the first texels of the colour target that differ from expected(x, y); the number that differ.
+    int CountWrongTexels(const std::function<Rgba(uint32_t, uint32_t)>& expected)
+    {
+        const std::vector<uint8_t> bytes = ReadBack(m_Color);
+        int wrong = 0;
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x)
+                if (At(bytes, x, y) != expected(x, y) && wrong++ < 4)
+                    ADD_FAILURE() << x << "," << y << ": " << At(bytes, x, y) << ", expected " << expected(x, y);
+        return wrong;
     }
 
     TextureHandle m_Color;
@@ -206,33 +239,46 @@ TEST_F(RenderingTest, ScissoredDrawsKeepTheTexelsOutsideTheirRectangle)
         list->clearTextureFloat(m_Color, AllSubresourceSet, Color{0.f, 0.f, 0.f, 1.f});
         list->clearDepthStencilTexture(m_Depth, AllSubresourceSet, true, 0.f, false, 0);
         for (auto [rect, color] : {std::pair{first, Color{1.f, 0.f, 0.f, 1.f}}, {second, Color{0.f, 0.f, 1.f, 1.f}}}) {
-            GraphicsState state;
-            state.pipeline = pipeline;
-            state.framebuffer = m_Framebuffer;
-            state.viewport.viewports.push_back(Viewport{0, float(kSize), 0, float(kSize), 0, 1});
-            state.viewport.scissorRects.push_back(rect);
-            state.bindings.push_back(nullptr);
-            state.vertexBuffers.push_back({vertexBuffer, 0, 0});
-            state.indexBuffer = {indexBuffer, Format::R32_UINT, 0};
-            list->setGraphicsState(state);
+            list->setGraphicsState(QuadState(pipeline, vertexBuffer, indexBuffer, &rect));
             list->setPushConstants(&color, sizeof(color));
             list->drawIndexed({.vertexCount = uint32_t(indices.size())});
         }
     });
-    const std::vector<uint8_t> bytes = ReadBack(m_Color);
     auto inside = [](const Rect& r, uint32_t x, uint32_t y) {
         return int32_t(x) >= r.minX && int32_t(x) < r.maxX && int32_t(y) >= r.minY && int32_t(y) < r.maxY;
     };
-    int wrong = 0;
-    for (uint32_t y = 0; y < kSize; ++y)
-        for (uint32_t x = 0; x < kSize; ++x) {
-            const Rgba expected = inside(first, x, y) ? Rgba{255, 0, 0, 255}
-                                  : inside(second, x, y) ? Rgba{0, 0, 255, 255}
-                                                          : Rgba{0, 0, 0, 255};
-            if (At(bytes, x, y) != expected && wrong++ < 4)
-                ADD_FAILURE() << x << "," << y << ": " << At(bytes, x, y) << ", expected " << expected;
+    EXPECT_EQ(CountWrongTexels([&](uint32_t x, uint32_t y) {
+                  return inside(first, x, y) ? Rgba{255, 0, 0, 255} : inside(second, x, y) ? Rgba{0, 0, 255, 255} : Rgba{0, 0, 0, 255};
+              }),
+              0);
+}
+
+// Draws into one target over one area share a rendering instance: each still draws with its own pipeline,
+// buffers and push constants (the second writes blue only, from the right half's vertices).
+TEST_F(RenderingTest, DrawsSharingAnInstanceEachUseTheirOwnPipelineAndBuffers)
+{
+    GraphicsPipelineHandle full = MakePipeline("position.vert", "color.frag", false);
+    GraphicsPipelineHandle blueOnly = MakePipeline("position.vert", "color.frag", false, [](GraphicsPipelineDesc& desc) {
+        desc.renderState.blendState.targets[0].colorWriteMask = ColorMask::Blue;
+    });
+    ASSERT_TRUE(full && blueOnly);
+    const std::vector<float> left{-1.f, -1.f, 0.f, -1.f, 0.f, 1.f, -1.f, 1.f}, right{0.f, -1.f, 1.f, -1.f, 1.f, 1.f, 0.f, 1.f};
+    const std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+    BufferHandle leftBuffer = MakeBuffer(left.data(), left.size() * 4, "Left", true, false);
+    BufferHandle rightBuffer = MakeBuffer(right.data(), right.size() * 4, "Right", true, false);
+    BufferHandle indexBuffer = MakeBuffer(indices.data(), indices.size() * 4, "Indices", false, true);
+    Run([&](ICommandList* list) {
+        list->clearTextureFloat(m_Color, AllSubresourceSet, Color{0.f, 0.f, 0.f, 1.f});
+        list->clearDepthStencilTexture(m_Depth, AllSubresourceSet, true, 0.f, false, 0);
+        const std::tuple<IGraphicsPipeline*, IBuffer*, Color> draws[] = {{full, leftBuffer, Color{1.f, 0.f, 0.f, 1.f}},
+                                                                         {blueOnly, rightBuffer, Color{1.f, 1.f, 1.f, 1.f}}};
+        for (const auto& [pipeline, vertices, color] : draws) {
+            list->setGraphicsState(QuadState(pipeline, vertices, indexBuffer));
+            list->setPushConstants(&color, sizeof(color));
+            list->drawIndexed({.vertexCount = uint32_t(indices.size())});
         }
-    EXPECT_EQ(wrong, 0);
+    });
+    EXPECT_EQ(CountWrongTexels([](uint32_t x, uint32_t) { return x < kSize / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}; }), 0);
 }
 
 TEST_F(RenderingTest, NearestSamplingOfATinyTextureGivesItsTexels)

@@ -418,6 +418,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
 
     rhi::BindingSetDesc prefilter;
     prefilter.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
+    prefilter.addItem(rhi::BindingSetItem::Sampler(2, point));
     for (uint32_t mip = 0; mip < 5; mip++) {
         rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, working, rhi::Format::UNKNOWN, { mip, 1, 0, 1 });
         item.arrayElement = mip;

@@ -104,6 +104,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "EdgeDetection", Layout::Quad, &kColorDepth },
         { "SSR-Composite", Layout::Quad, &kColor },
         { "AO-Composite", Layout::Quad, &kColor },
+        { "AO-Composite-BentNormals", Layout::Quad, &kColor },
         { "AO-Composite-HalfRes", Layout::Quad, &kColor },
         { "JumpFlood_Init", Layout::Quad, &kColor },
         { "JumpFlood_Pass", Layout::Quad, &kColor },
@@ -117,6 +118,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
         { "SceneComposite-NoDirt", "PostProcessing/SceneComposite-NoDirt.glsl" }, { "DOF", "PostProcessing/DOF.glsl" },
         { "EdgeDetection", "PostProcessing/EdgeDetection.glsl" },   { "SSR-Composite", "PostProcessing/SSR-Composite.glsl" },
         { "AO-Composite", "PostProcessing/AO-Composite.glsl" },
+        { "AO-Composite-BentNormals", "PostProcessing/AO-Composite-BentNormals.glsl" },
         { "AO-Composite-HalfRes", "PostProcessing/AO-Composite-HalfRes.glsl" },           { "SMAA-EdgePass", "PostProcessing/SMAA-EdgePass.glsl" },
         { "SMAA-WeightsPass", "PostProcessing/SMAA-WeightsPass.glsl" }, { "SMAA-BlendPass", "PostProcessing/SMAA-BlendPass.glsl" },
     };

@@ -128,7 +128,8 @@ const std::vector<Program>& ScenePrograms()
         { "Resources/Shaders/JumpFlood_Init.glsl", {}, { { "u_Texture", 'T' } }, {}, 0 },
         { "Resources/Shaders/JumpFlood_Pass.glsl", {}, { { "u_Texture", 'T' } }, {}, 12 },
         { "Resources/Shaders/JumpFlood_Composite.glsl", {}, { { "u_Texture", 'T' } }, {}, 0 },
-        { "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", {}, {}, { { "u_SourceDepth", 'T' }, { "o_WorkingDepth", 'S' } }, 28 },
+        { "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", {}, {},
+          { { "u_SourceDepth", 'T' }, { "o_WorkingDepth", 'S' }, { "u_samplerPointClamp", 'P' } }, 28 },
         { "Resources/Shaders/PostProcessing/GTAO.hlsl", { "Camera", "ScreenData" },
           { { "u_WorkingDepth", 'T' }, { "u_HilbertLut", 'T' }, { "u_ViewNormal", 'S' }, { "o_AOwBentNormals", 'S' }, { "o_Edges", 'S' },
             { "u_samplerPointClamp", 'P' } },
@@ -141,7 +142,8 @@ const std::vector<Program>& ScenePrograms()
           { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
         { "Resources/Shaders/PostProcessing/GTAO-Denoise-BentNormals.glsl", { "ScreenData" },
           { { "u_Edges", 'S' }, { "u_AOTerm", 'S' }, { "o_AOTerm", 'S' } }, {}, 12 },
-        { "Resources/Shaders/PostProcessing/AO-Composite.glsl", {}, { { "u_GTAOTex", 'T' } }, {}, 0 },
+        { "Resources/Shaders/PostProcessing/AO-Composite.glsl", {}, { { "u_GTAOTex", 'S' } }, {}, 0 },
+        { "Resources/Shaders/PostProcessing/AO-Composite-BentNormals.glsl", {}, { { "u_GTAOTex", 'S' } }, {}, 0 },
         { "Resources/Shaders/PostProcessing/AO-Composite-HalfRes.glsl", { "Camera", "ScreenData" },
           { { "u_GTAOTex", 'T' }, { "u_WorkingDepth", 'T' } }, {}, 8 },
         { "Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl", {},
@@ -190,7 +192,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 46u);
+    ASSERT_EQ(ScenePrograms().size(), 47u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

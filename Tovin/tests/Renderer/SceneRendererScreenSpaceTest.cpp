@@ -133,7 +133,8 @@ TEST_F(SceneRendererScreenSpaceTest, DenoisePassesPingPongAndTheResultIsBoundByP
         EXPECT_EQ(Lines(denoise, "beginMarker \"GTAO-Denoise\"").size(), c.Passes);
 
         const Ref<Image2D> result = c.EndsInDenoiseImage ? r.GTAODenoiseImage : r.GTAOImage;
-        for (const Ref<MaterialPass>& composite : {r.AOCompositeMaterialPass, r.AOCompositeHalfResMaterialPass})
+        for (const Ref<MaterialPass>& composite :
+             {r.AOCompositeMaterialPass, r.AOCompositeBentNormalsMaterialPass, r.AOCompositeHalfResMaterialPass})
             EXPECT_EQ(composite->GetDescriptorSetManager().GetInput<Image2D>("u_GTAOTex"), result) << c.Passes;
         EXPECT_EQ(r.SSRComputePass->GetDescriptorSetManager().GetInput<Image2D>("u_GTAOTex"), result) << c.Passes;
         EXPECT_EQ(r.AODebugImage, result) << c.Passes;

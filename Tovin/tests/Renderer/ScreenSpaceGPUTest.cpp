@@ -53,6 +53,24 @@ TEST_F(ScreenSpaceOnLavapipe, AmbientOcclusionDarkensTheCreaseAndLeavesOpenGroun
         EXPECT_NEAR(darkening(open), 0.0f, 0.02f) << open.x << ", " << open.z;
 }
 
+// The bent-normals setting keeps the term in the low byte of RED32UI images: its denoiser and composite programs
+// give the frame the RED8UI ones give.
+TEST_F(ScreenSpaceOnLavapipe, TheBentNormalsTermImagesGiveTheSameFrame)
+{
+    const std::vector<glm::u8vec4> narrow = Render();
+    // The setting takes effect at the next resize: away from the fixture's size and back.
+    m_Renderer->GetOptions().GTAOBentNormals = true;
+    m_Renderer->SetViewportSize(kWidth / 2, kHeight / 2);
+    m_Renderer->SetViewportSize(kWidth, kHeight);
+    const std::vector<glm::u8vec4> wide = Render();
+    ASSERT_EQ(m_Renderer->GetResources().GTAOImage->GetSpecification().Format, ImageFormat::RED32UI);
+    ASSERT_EQ(wide.size(), narrow.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < wide.size(); i++)
+        differing += wide[i] != narrow[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(ScreenSpaceOnLavapipe, TheDebugViewShowsTheOcclusionTermInGrey)
 {
     m_Renderer->GetOptions().ShowAODebug = true;

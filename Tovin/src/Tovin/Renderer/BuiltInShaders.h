@@ -54,6 +54,7 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl",
     "Resources/Shaders/PostProcessing/GTAO-Denoise-BentNormals.glsl",
     "Resources/Shaders/PostProcessing/AO-Composite.glsl",
+    "Resources/Shaders/PostProcessing/AO-Composite-BentNormals.glsl",
     "Resources/Shaders/PostProcessing/AO-Composite-HalfRes.glsl",
     "Resources/Shaders/PostProcessing/SMAA-EdgeDetection.glsl",
     "Resources/Shaders/PostProcessing/SMAA-BlendAndResolve.glsl",

@@ -417,6 +417,17 @@ VkRect2D RenderAreaOf(const ViewportState& viewport, uint32_t width, uint32_t he
     return {{minX, minY}, {uint32_t(maxX - minX), uint32_t(maxY - minY)}};
 }
 
+bool SameRenderArea(const ViewportState& a, const ViewportState& b, IFramebuffer* target)
+{
+    const auto* framebuffer = static_cast<const Framebuffer*>(target);
+    if (!framebuffer)
+        return false;
+    const VkRect2D x = RenderAreaOf(a, framebuffer->m_Info.width, framebuffer->m_Info.height);
+    const VkRect2D y = RenderAreaOf(b, framebuffer->m_Info.width, framebuffer->m_Info.height);
+    return x.offset.x == y.offset.x && x.offset.y == y.offset.y && x.extent.width == y.extent.width &&
+           x.extent.height == y.extent.height;
+}
+
 } // namespace
 
 bool CommandList::BeginRendering()
@@ -473,6 +484,12 @@ void CommandList::setGraphicsState(const GraphicsState& state)
         return;
     m_ComputeValid = false;
     m_GraphicsValid = false;
+    // Draws into the same target over the same area stay in one rendering instance: the pipeline, bindings and
+    // buffers change inside it. An instance per draw cost the CPU device about a third more in the shadow
+    // cascades and the pre-depth pass. A barrier still ends the instance (commitBarriers): none may be recorded
+    // inside one.
+    const bool sameInstance = m_Rendering && state.framebuffer == m_Graphics.framebuffer &&
+                              SameRenderArea(state.viewport, m_Graphics.viewport, state.framebuffer);
     m_Graphics = state;
     auto* pipeline = static_cast<GraphicsPipeline*>(state.pipeline);
     auto* framebuffer = static_cast<Framebuffer*>(state.framebuffer);
@@ -480,7 +497,8 @@ void CommandList::setGraphicsState(const GraphicsState& state)
         EndRendering();
         return;
     }
-    EndRendering();
+    if (!sameInstance)
+        EndRendering();
     Keep(pipeline);
     Keep(framebuffer);
     for (const FramebufferAttachment& attachment : framebuffer->m_Desc.colorAttachments)

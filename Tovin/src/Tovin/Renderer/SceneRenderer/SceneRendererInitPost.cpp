@@ -400,6 +400,12 @@ void SceneRenderer::InitAmbientOcclusion()
     r.AOCompositeMaterialPass->SetInput("u_GTAOTex", r.GTAOImage);
     ValidateAndBake(r.AOCompositeMaterialPass);
     r.AOCompositeMaterial = Material::Create(GetShader("AO-Composite"), "GTAO-Composite");
+    r.AOCompositeBentNormalsPipeline =
+        MakePipeline("AO-Composite-BentNormals", "AO-Composite-BentNormals", aoFramebuffer, r.QuadLayout, aoState);
+    r.AOCompositeBentNormalsMaterialPass = MakeMaterialPass("AO-Composite-BentNormals", r.AOCompositeBentNormalsPipeline);
+    r.AOCompositeBentNormalsMaterialPass->SetInput("u_GTAOTex", r.GTAOImage);
+    ValidateAndBake(r.AOCompositeBentNormalsMaterialPass);
+    r.AOCompositeBentNormalsMaterial = Material::Create(GetShader("AO-Composite-BentNormals"), "GTAO-Composite-BentNormals");
     r.AOCompositeHalfResPipeline = MakePipeline("AO-Composite-HalfRes", "AO-Composite-HalfRes", aoFramebuffer, r.QuadLayout, aoState);
     r.AOCompositeHalfResMaterialPass = MakeMaterialPass("AO-Composite-HalfRes", r.AOCompositeHalfResPipeline);
     r.AOCompositeHalfResMaterialPass->SetInput("u_GTAOTex", r.GTAOImage);

@@ -139,6 +139,7 @@ void SceneRenderer::ResizeAmbientOcclusion()
                                                           fmt::format("GTAOPreFilteredDepth-MIP{}", mip)));
     r.GTAOPrefilterMaterial = Material::Create(GetShader("GTAO-PrefilterDepths"), "GTAO-PrefilterDepths");
     r.GTAOPrefilterMaterial->SetImage("u_SourceDepth", r.PreDepthRenderPass->GetDepthOutput());
+    r.GTAOPrefilterMaterial->Set("u_samplerPointClamp", Renderer::GetPointSampler());
     for (uint32_t mip = 0; mip < 5; mip++)
         r.GTAOPrefilterMaterial->SetImageViewArrayElement("o_WorkingDepth", r.GTAOPreFilteredDepthViews[mip], mip);
     // An invocation per 16 x 16 block, a row of eight invocations per group.
@@ -153,7 +154,7 @@ void SceneRenderer::ResizeAmbientOcclusion()
     }
     r.GTAOEdgesImage->Resize(gw, gh);
     r.GTAOWorkGroups = {(gw - gw % 16 + 16) / 16, (gh - gh % 16 + 16) / 16, 1};
-    // A block of 8 x 8 pixels per invocation, 8 x 4 invocations per group.
+    // A block of 8 x 16 pixels per invocation, 8 x 2 invocations per group.
     r.GTAODenoiseWorkGroups = {(gw + 63) / 64, (gh + 31) / 32, 1};
 }
 

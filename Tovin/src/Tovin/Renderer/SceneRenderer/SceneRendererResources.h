@@ -258,10 +258,14 @@ struct SceneRendererResources {
     std::array<Ref<Material>, 2> GTAODenoiseMaterials; // "GTAO-Denoise-Ping", "GTAO-Denoise-Pong"
     std::array<Ref<ComputePass>, 2> GTAODenoisePasses;
     std::array<Ref<ComputePass>, 2> GTAODenoiseBentNormalsPasses; // the same over RED32UI terms
-    // The composite's full- and half-resolution programs draw into one target; the GTAO setting picks one.
+    // The composite's full- and half-resolution programs draw into one target; the GTAO setting picks one, and at
+    // full resolution the term images' format (the full-size programs read them as storage images).
     Ref<Pipeline> AOCompositePipeline;
     Ref<MaterialPass> AOCompositeMaterialPass;
     Ref<Material> AOCompositeMaterial;
+    Ref<Pipeline> AOCompositeBentNormalsPipeline; // the same over RED32UI terms
+    Ref<MaterialPass> AOCompositeBentNormalsMaterialPass;
+    Ref<Material> AOCompositeBentNormalsMaterial;
     Ref<Pipeline> AOCompositeHalfResPipeline;
     Ref<MaterialPass> AOCompositeHalfResMaterialPass;
     Ref<Material> AOCompositeHalfResMaterial;

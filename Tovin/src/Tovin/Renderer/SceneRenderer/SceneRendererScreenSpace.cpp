@@ -29,6 +29,7 @@ void SceneRenderer::PrepareScreenSpaceInputs()
     SceneRendererResources& r = m_Resources;
     // The image BeginScene chose by the parity of the denoise count: the one the last denoise pass wrote.
     r.AOCompositeMaterialPass->SetInput("u_GTAOTex", r.AODebugImage);
+    r.AOCompositeBentNormalsMaterialPass->SetInput("u_GTAOTex", r.AODebugImage);
     r.AOCompositeHalfResMaterialPass->SetInput("u_GTAOTex", r.AODebugImage);
     r.SSRComputePass->SetInput("u_GTAOTex", r.AODebugImage);
     m_SSRParams.HiZMipValue = r.HierarchicalDepthTexture->GetMipLevelCount() - 1;
@@ -150,8 +151,13 @@ void SceneRenderer::AOCompositePass()
     // One program per resolution: the CPU device runs both sides of a branch for every pixel, so a program holding
     // both would pay for the half-resolution filter at full resolution too.
     if (!m_GTAOConstants.HalfRes) {
-        TimedFullscreenPass(r.CommandBuffer, "AOCompositePass", r.AOCompositeRenderPass, r.AOCompositeMaterialPass,
-                            r.AOCompositePipeline, r.AOCompositeMaterial);
+        // By the format the images have now, as the denoiser picks its program.
+        if (r.GTAOImage->GetSpecification().Format == ImageFormat::RED32UI)
+            TimedFullscreenPass(r.CommandBuffer, "AOCompositePass", r.AOCompositeRenderPass, r.AOCompositeBentNormalsMaterialPass,
+                                r.AOCompositeBentNormalsPipeline, r.AOCompositeBentNormalsMaterial);
+        else
+            TimedFullscreenPass(r.CommandBuffer, "AOCompositePass", r.AOCompositeRenderPass, r.AOCompositeMaterialPass,
+                                r.AOCompositePipeline, r.AOCompositeMaterial);
         return;
     }
     const int32_t halfRes = 1 | (m_Options.AOCompositeFlag ? 2 : 0);

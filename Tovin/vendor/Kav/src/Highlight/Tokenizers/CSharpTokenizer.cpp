@@ -1,5 +1,6 @@
 #include <array>
 #include <bit>
+#include <iostream>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
@@ -155,7 +156,7 @@ namespace {
         // Every word of the tables starts with a lower-case letter: a capital word is none of them.
         const bool capital = isUpper(at(text, wordStart));
         if (!verbatim && !capital) {
-            const uint8_t sets = highlight.wordKinds.of(text, wordStart, pos - wordStart);
+            const uint8_t sets = highlight.directKinds.of(text, wordStart, pos - wordStart);
             if (sets & (CSharpHighlight::KeywordBit | CSharpHighlight::TypeBit | CSharpHighlight::LiteralBit)) {
                 if (sets & CSharpHighlight::KeywordBit || !(sets & CSharpHighlight::TypeBit)) {
                     scan.keywordBits = sets;
@@ -186,6 +187,15 @@ namespace {
         return { capital ? ClassName : Identifier, start, pos - start };
     }
 
+    [[gnu::cold, gnu::noinline]] void reportCapReached(const char* message) { std::cerr << message << std::endl; }
+
+    // In a handler: reports the exception being handled; the tokens gathered so far stay.
+    [[gnu::cold, gnu::noinline]] void reportFailure()
+    {
+        catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize",
+                              [] { throw; });
+    }
+
 } // namespace
 
 HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
@@ -204,12 +214,9 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
     // The previous significant token, kept here rather than in the sink: its address is taken only where a
     // word's kind is decided, which is inlined, so its fields stay in registers and no token is stored for it.
     HighlightToken last;
-    auto note = [&](int32_t kind, size_t start, size_t length) __attribute__((always_inline)) {
-        if (kind != Whitespace)
-            last = { kind, start, length };
-    };
     auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) __attribute__((always_inline)) {
-        note(kind, start, end - start);
+        if (kind != Whitespace)
+            last = { kind, start, end - start };
         sink.push(kind, start, end - start);
         pos = end;
     };
@@ -220,8 +227,16 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         size_t start = size_t(token.start);
         asm("" : "+r"(start));
         const size_t length = size_t(token.length);
-        note(kind, start, length);
+        if (kind != Whitespace)
+            last = { kind, start, length };
         sink.push(kind, start, length);
+    };
+    // A scanner out of line moves a copy of the position, so that the loop's own stays in a register.
+    auto scanned = [&](size_t& pos, HighlightToken (CSharpHighlight::*scanner)(std::string_view, size_t&) const)
+                       __attribute__((always_inline)) {
+        size_t moved = pos;
+        push((this->*scanner)(text, moved));
+        pos = moved;
     };
     auto previous = [&]() -> const HighlightToken* { return last.kind != Whitespace ? &last : nullptr; };
     WordScan words;
@@ -250,9 +265,9 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         case CSharpByte::Dot:
             if (!isDigit(next))
                 return emit(Dot, at0, pos + 1, pos);
-            return push(lexNumber(text, pos));
+            return scanned(pos, &CSharpHighlight::lexNumber);
         case CSharpByte::Digit:
-            return push(lexNumber(text, pos));
+            return scanned(pos, &CSharpHighlight::lexNumber);
         case CSharpByte::Hash:
             if (pos == 0 || data[pos - 1] == '\n')
                 return emit(Preprocessor, at0, preprocessorEnd(text, pos), pos);
@@ -266,13 +281,13 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
             // ':' is no operator on its own, "::" is.
             if (next != ':')
                 return emit(Colon, at0, pos + 1, pos);
-            return push(lexOperator(text, pos));
+            return scanned(pos, &CSharpHighlight::lexOperator);
         case CSharpByte::Quote:
             return emit(String, at0, clampEnd(text, skipQuotedLine(text, pos)), pos);
         case CSharpByte::Dollar:
             if (next == '"' || (next == '@' && at(text, pos + 2) == '"'))
-                return push(lexInterpolatedString(text, pos));
-            return push(lexOperator(text, pos));
+                return scanned(pos, &CSharpHighlight::lexInterpolatedString);
+            return scanned(pos, &CSharpHighlight::lexOperator);
         case CSharpByte::Apostrophe:
             return emit(CharLiteral, at0, charLiteralEnd(text, pos), pos);
         case CSharpByte::Slash:
@@ -282,15 +297,15 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
                 return emit(Comment, at0, lineEnd(text, pos), pos);
             if (next == '*')
                 return emit(Comment, at0, skipPast(text, pos + 2, "*/"), pos);
-            return push(lexOperator(text, pos));
+            return scanned(pos, &CSharpHighlight::lexOperator);
         case CSharpByte::At:
             if (next == '"')
                 return emit(VerbatimString, at0, verbatimEnd(text, pos), pos);
             if (next == '$' && at(text, pos + 2) == '"')
-                return push(lexInterpolatedString(text, pos));
+                return scanned(pos, &CSharpHighlight::lexInterpolatedString);
             if (isLetter(next) || next == '_')
                 return word(pos);
-            return push(lexOperator(text, pos));
+            return scanned(pos, &CSharpHighlight::lexOperator);
         case CSharpByte::Other:
             break;
         }
@@ -299,20 +314,29 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         // A byte no operator starts with is its one-byte token, without the operator scanner's lookups.
         if (!operators.startsAny(c))
             return emit(Other, at0, pos + 1, pos);
-        push(lexOperator(text, pos));
+        scanned(pos, &CSharpHighlight::lexOperator);
     };
-    // The loop's own one-byte token (after a step that did not move) is noted as well.
-    struct NotingSink {
-        decltype(emit)& emitToken;
-        void push(int32_t kind, size_t start, size_t length)
-        {
-            size_t pos = 0;
-            emitToken(kind, start, start + length, pos);
+    // runForwardScanLoop's loop, written out here with its handler: through the shared loop (and the handler's
+    // body) the step was a closure of references called out of line, which read the text, the sink and the
+    // previous token through pointers at every token. Here they are this function's own locals. A step that
+    // does not move gives a one-byte Other token (noted as well); one that moves back is the fault the cap
+    // guards against.
+    try {
+        size_t pos = 0;
+        while (pos < size) {
+            const size_t before = pos;
+            step(pos);
+            if (pos <= before) [[unlikely]] {
+                if (pos < before) {
+                    reportCapReached("🔴 CSharp Tokenizer exceeded maximum iterations.");
+                    return;
+                }
+                emit(Other, pos, pos + 1, pos);
+            }
         }
-    } loopSink { emit };
-    catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize", [&] {
-        runForwardScanLoop(text, loopSink, "🔴 CSharp Tokenizer exceeded maximum iterations.", Other, step);
-    });
+    } catch (...) {
+        reportFailure();
+    }
 }
 
 void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const

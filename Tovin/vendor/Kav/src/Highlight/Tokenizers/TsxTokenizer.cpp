@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <iostream>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -182,23 +183,29 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
                           [&] { scanStates(text, sink); });
 }
 
-// The loop itself, whose state is all in locals of its own: nothing outside it takes their address, so they
-// stay in registers. The member gets each new markup state as it changes.
+// The loop itself, one function whose state is all in locals: the position, the markup state, the last
+// significant token and the sink. Each step leaves the kind of its token and its end, and one push at the end of
+// the step makes it (only the two-token steps of markup push their first themselves), so that the sink's code is
+// there once. The scanners of the rarer tokens are calls over a copy of the position that return their token;
+// nothing outside the loop takes the address of a local, so they stay in registers. The member gets each new
+// markup state as it changes.
 template <typename Sink>
 void TsxHighlight::scanStates(std::string_view text, Sink& sink)
 {
-    int32_t state = TsxLexState::Code;
-    auto enter = [&](int32_t next) {
-        state = next;
-        lexerState = next;
-    };
+    const char* const data = text.data();
+    const size_t size = text.size();
     std::vector<int32_t>& stack = stateStack;
+    int32_t state = TsxLexState::Code;
+    // The last significant token (kind not 0); kind 0 before the first.
+    int32_t lastKind = 0;
+    size_t lastStart = 0;
+    size_t lastLength = 0;
     // The last keyword a word became and its table bits, for the word after it.
     size_t keywordStart = SIZE_MAX;
     uint8_t keywordSets = 0;
-    auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
-        sink.push(kind, start, end - start);
-        pos = end;
+    auto enter = [&](int32_t next) {
+        state = next;
+        lexerState = next;
     };
     auto popState = [&](int32_t whenEmpty) {
         if (stack.empty()) {
@@ -208,190 +215,183 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         enter(stack.back());
         stack.pop_back();
     };
-    auto whitespaceRun = [&](size_t& pos) {
-        emit(Whitespace, pos, skipClass(text, pos, Blank), pos);
+    auto push = [&](int32_t kind, size_t start, size_t length) {
+        sink.push(kind, start, length);
+        if (kind != Whitespace) {
+            lastKind = kind;
+            lastStart = start;
+            lastLength = length;
+        }
     };
-    // `c` is the byte at `pos`, `what` its entry in CodeBytes, both already in hand: the jump waits for no load.
-    auto codeStep = [&, text](size_t& pos, char c, CodeByte what) {
-        const size_t start = pos;
-        switch (what) {
-        case CodeByte::Blank:
-            return whitespaceRun(pos);
-        case CodeByte::Quote:
-            return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        case CodeByte::Word: {
-            const HighlightToken* previous = sink.previous();
-            uint8_t sets = 0;
-            const HighlightToken token = lexTsxWord(
-                wordKinds, text, pos, previous,
-                [&] {
-                    return previous->start == keywordStart ? keywordSets
-                                                           : keywordGroups(text, previous, Keyword, wordKinds);
-                },
-                sets);
-            if (token.kind == Keyword) {
-                keywordStart = token.start;
-                keywordSets = sets;
-            }
-            return sink.push(token);
-        }
-        case CodeByte::Dot:
-            return sink.push(isDigit(at(text, pos + 1)) ? lexNumber(text, pos) : lexOperator(text, pos));
-        case CodeByte::Slash: {
-            const char next = at(text, pos + 1);
-            if (next == '/')
-                return emit(Comment, start, lineEnd(text, pos), pos);
-            if (next == '*')
-                return emit(Comment, start, skipPast(text, pos + 2, "*/"), pos);
-            if (pos + 1 < text.size() && isRegexAllowed(text, pos, sink.previous()))
-                return emit(RegexLiteral, start, regexEnd(text, pos), pos);
-            return sink.push(lexOperator(text, pos));
-        }
-        case CodeByte::At:
-            return sink.push(lexDecorator(text, pos));
-        case CodeByte::CloseBrace:
-            emit(Brace, start, pos + 1, pos);
-            if (!stack.empty())
-                popState(TsxLexState::Code);
-            return;
-        case CodeByte::Less: {
-            const char next = at(text, pos + 1);
-            const bool comment = bytesAt(text, pos + 1, "!--");
-            if (!isLetter(next) && next != '/' && next != '>' && !comment)
-                return sink.push(lexOperator(text, pos));
-            if (comment)
-                return sink.push(lexHtmlComment(text, pos));
-            if (!opensMarkup(text, sink.previous()))
-                return sink.push(lexOperator(text, pos));
-            emit(JsxTag, start, pos + 1, pos);
-            enter(TsxLexState::Tag);
-            if (next == '>') {
-                emit(JsxTag, pos, pos + 1, pos);
-                enter(TsxLexState::Children);
-            } else if (next == '/') {
-                emit(JsxTag, pos, pos + 1, pos);
-            }
-            return;
-        }
-        case CodeByte::Digit:
-            return sink.push(lexNumber(text, pos));
-        case CodeByte::Backtick:
-            return sink.push(lexTemplateLiteral(text, pos));
-        case CodeByte::Punctuation:
-            return emit(PunctuationKinds[uint8_t(c)], start, pos + 1, pos);
-        case CodeByte::Operator:
-            break;
-        }
-        sink.push(lexOperator(text, pos));
+    // The last significant token as a record in `record`, for the routines that look back at it; nullptr before
+    // the first.
+    auto previousIn = [&](HighlightToken& record) __attribute__((always_inline)) -> const HighlightToken* {
+        record = { lastKind, lastStart, lastLength };
+        return lastKind != 0 ? &record : nullptr;
     };
-    auto tagStep = [&, text](size_t& pos) {
-        const size_t start = pos;
-        const char c = text[pos];
-        if (isBlank(c))
-            return whitespaceRun(pos);
-        if (c == '"' || c == '\'')
-            return emit(String, start, clampEnd(text, skipQuoted(text, pos)), pos);
-        if (c == '/') {
-            if (at(text, pos + 1) != '>')
-                return emit(Other, start, pos + 1, pos);
-            emit(JsxTag, start, pos + 2, pos);
-            return popState(TsxLexState::Code);
-        }
-        if (c == '=')
-            return emit(JsxTag, start, pos + 1, pos);
-        if (isLetter(c) || c == '_') {
-            size_t end = pos;
-            while (end < text.size()
-                   && (isWordChar(text[end]) || text[end] == '-' || text[end] == ':' || text[end] == '.'))
-                ++end;
-            const HighlightToken* previous = sink.previous();
-            const bool tagName = previous && previous->kind == JsxTag
-                && (text[previous->start] == '<' || text[previous->start] == '/');
-            return emit(tagName ? JsxTagName : JsxAttribute, start, end, pos);
-        }
-        if (c == '{') {
-            emit(Brace, start, pos + 1, pos);
-            stack.push_back(TsxLexState::Tag);
-            enter(TsxLexState::Code);
-            return;
-        }
-        if (c == '>') {
-            emit(JsxTag, start, pos + 1, pos);
-            enter(TsxLexState::Children);
-            return;
-        }
-        emit(Other, start, pos + 1, pos);
-    };
-    auto childrenStep = [&, text](size_t& pos) {
-        const size_t start = pos;
-        const char c = text[pos];
-        if (c == '<' && bytesAt(text, pos + 1, "/>")) {
-            emit(JsxTag, start, pos + 3, pos);
-            return popState(TsxLexState::Code);
-        }
-        if (c == '<' && bytesAt(text, pos + 1, "!--"))
-            return sink.push(lexHtmlComment(text, pos));
-        if (c == '<') {
-            // A closing tag pushes as an opening one does and its '>' enters the children state: after an
-            // outermost element the tokenizer stays in children until a '{' or a pop brings it back.
-            stack.push_back(TsxLexState::Children);
-            emit(JsxTag, start, pos + 1, pos);
-            enter(TsxLexState::Tag);
-            if (at(text, pos) == '/')
-                emit(JsxTag, pos, pos + 1, pos);
-            return;
-        }
-        if (c == '{' && bytesAt(text, pos + 1, "/*"))
-            return emit(MarkupComment, start, skipPast(text, pos + 3, "*/}"), pos);
-        if (c == '{') {
-            emit(Brace, start, pos + 1, pos);
-            stack.push_back(TsxLexState::Children);
-            enter(TsxLexState::Code);
-            return;
-        }
-        // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
-        const size_t blanks = skipClass(text, pos, Blank);
-        const size_t end = markupTextEnd(text, blanks);
-        emit(end == blanks ? Whitespace : JsxText, start, end, pos);
-    };
-    // The state steps, each over a copy of the position that it returns moved on: the loop's own position has
-    // no address taken, so it stays in a register while the steps that are calls work on theirs.
-    auto codeStepFrom = [&](size_t from, char c, CodeByte what) {
-        codeStep(from, c, what);
-        return from;
-    };
-    auto tagStepFrom = [&](size_t from) {
-        tagStep(from);
-        return from;
-    };
-    auto childrenStepFrom = [&](size_t from) {
-        childrenStep(from);
-        return from;
-    };
-    auto step = [&](size_t& pos) {
+    size_t pos = 0;
+    while (pos < size) {
+        size_t start = pos;
+        int32_t kind = Whitespace;
+        // A scanner's token (which starts at `start` and ends where it leaves the position), over a copy of the
+        // position.
+        auto scanned = [&](auto scanner) __attribute__((always_inline)) {
+            size_t moved = pos;
+            kind = scanner(moved).kind;
+            pos = moved;
+        };
         if (state == TsxLexState::Code) [[likely]] {
-            // Blanks, punctuation and one-byte operators, more than half of the code's tokens, without the call to
-            // the code step.
-            const uint8_t c = uint8_t(text[pos]);
-            if (CodeBytes[c] == CodeByte::Blank)
-                return whitespaceRun(pos);
-            if (CodeBytes[c] == CodeByte::Punctuation)
-                return emit(PunctuationKinds[c], pos, pos + 1, pos);
-            const char next = at(text, pos + 1);
-            if (CodeBytes[c] == CodeByte::Operator && OneByteOperators[c] && !OperatorTails[uint8_t(next)])
-                return emit(Operator, pos, pos + 1, pos);
-            if (CodeBytes[c] == CodeByte::Dot && !isDigit(next))
-                return emit(Dot, pos, pos + 1, pos);
-            pos = codeStepFrom(pos, char(c), CodeBytes[c]);
-        } else if (state == TsxLexState::Tag)
-            pos = tagStepFrom(pos);
-        else
-            pos = childrenStepFrom(pos);
-    };
-    // Every step moves on (an empty one is followed by a one-byte Other), so the steps never pass the bytes and
-    // the cap of four per byte needs no counting.
-    runForwardScanLoop(text, sink, "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop.", Other,
-                       step);
+            const uint8_t c = uint8_t(data[pos]);
+            const CodeByte what = CodeBytes[c];
+            // Blanks, punctuation, words and one-byte operators, most of the code's tokens, first.
+            if (what == CodeByte::Blank) {
+                pos = skipClass(text, pos, Blank);
+            } else if (what == CodeByte::Punctuation) {
+                kind = PunctuationKinds[c];
+                ++pos;
+            } else if (what == CodeByte::Word) {
+                HighlightToken last;
+                const HighlightToken* previous = previousIn(last);
+                uint8_t sets = 0;
+                size_t end = pos;
+                kind = lexTsxWord(
+                           wordKinds, text, end, previous,
+                           [&] {
+                               return lastStart == keywordStart ? keywordSets
+                                                                : keywordGroups(text, previous, Keyword, wordKinds);
+                           },
+                           sets)
+                           .kind;
+                pos = end;
+                if (kind == Keyword) {
+                    keywordStart = start;
+                    keywordSets = sets;
+                }
+            } else {
+                const char next = pos + 1 < size ? data[pos + 1] : '\0';
+                HighlightToken last;
+                if (what == CodeByte::Operator && OneByteOperators[c] && !OperatorTails[uint8_t(next)]) {
+                    kind = Operator;
+                    ++pos;
+                } else if (what == CodeByte::Dot && !isDigit(next)) {
+                    kind = Dot;
+                    ++pos;
+                } else if (what == CodeByte::Quote) {
+                    kind = String;
+                    pos = clampEnd(text, skipQuoted(text, pos));
+                } else if (what == CodeByte::Slash && (next == '/' || next == '*')) {
+                    kind = Comment;
+                    pos = next == '/' ? lineEnd(text, pos) : skipPast(text, pos + 2, "*/");
+                } else if (what == CodeByte::Slash && pos + 1 < size && isRegexAllowed(text, pos, previousIn(last))) {
+                    kind = RegexLiteral;
+                    pos = regexEnd(text, pos);
+                } else if (what == CodeByte::At) {
+                    scanned([&](size_t& at) { return lexDecorator(text, at); });
+                } else if (what == CodeByte::CloseBrace) {
+                    kind = Brace;
+                    ++pos;
+                    if (!stack.empty())
+                        popState(TsxLexState::Code);
+                } else if (what == CodeByte::Less && bytesAt(text, pos + 1, "!--")) {
+                    scanned([&](size_t& at) { return lexHtmlComment(text, at); });
+                } else if (what == CodeByte::Less && (isLetter(next) || next == '/' || next == '>')
+                           && opensMarkup(text, previousIn(last))) {
+                    kind = JsxTag;
+                    ++pos;
+                    enter(TsxLexState::Tag);
+                    if (next == '>' || next == '/') {
+                        push(JsxTag, start, 1);
+                        start = pos++;
+                        if (next == '>')
+                            enter(TsxLexState::Children);
+                    }
+                } else if (what == CodeByte::Digit || what == CodeByte::Dot) {
+                    scanned([&](size_t& at) { return lexNumber(text, at); });
+                } else if (what == CodeByte::Backtick) {
+                    scanned([&](size_t& at) { return lexTemplateLiteral(text, at); });
+                } else {
+                    scanned([&](size_t& at) { return lexOperator(text, at); });
+                }
+            }
+        } else if (state == TsxLexState::Tag) {
+            const char c = data[pos];
+            if (isBlank(c)) {
+                pos = skipClass(text, pos, Blank);
+            } else if (isLetter(c) || c == '_') {
+                while (pos < size && (isWordChar(data[pos]) || data[pos] == '-' || data[pos] == ':' || data[pos] == '.'))
+                    ++pos;
+                const bool tagName = lastKind == JsxTag && (data[lastStart] == '<' || data[lastStart] == '/');
+                kind = tagName ? JsxTagName : JsxAttribute;
+            } else if (c == '"' || c == '\'') {
+                kind = String;
+                pos = clampEnd(text, skipQuoted(text, pos));
+            } else if (c == '/' && at(text, pos + 1) == '>') {
+                kind = JsxTag;
+                pos += 2;
+                popState(TsxLexState::Code);
+            } else if (c == '=') {
+                kind = JsxTag;
+                ++pos;
+            } else if (c == '{') {
+                kind = Brace;
+                ++pos;
+                stack.push_back(TsxLexState::Tag);
+                enter(TsxLexState::Code);
+            } else if (c == '>') {
+                kind = JsxTag;
+                ++pos;
+                enter(TsxLexState::Children);
+            } else {
+                kind = Other;
+                ++pos;
+            }
+        } else {
+            const char c = data[pos];
+            if (c == '<' && bytesAt(text, pos + 1, "/>")) {
+                kind = JsxTag;
+                pos += 3;
+                popState(TsxLexState::Code);
+            } else if (c == '<' && bytesAt(text, pos + 1, "!--")) {
+                scanned([&](size_t& at) { return lexHtmlComment(text, at); });
+            } else if (c == '<') {
+                // A closing tag pushes as an opening one does and its '>' enters the children state: after an
+                // outermost element the tokenizer stays in children until a '{' or a pop brings it back.
+                stack.push_back(TsxLexState::Children);
+                kind = JsxTag;
+                ++pos;
+                enter(TsxLexState::Tag);
+                if (at(text, pos) == '/') {
+                    push(JsxTag, start, 1);
+                    start = pos++;
+                }
+            } else if (c == '{' && bytesAt(text, pos + 1, "/*")) {
+                kind = MarkupComment;
+                pos = skipPast(text, pos + 3, "*/}");
+            } else if (c == '{') {
+                kind = Brace;
+                ++pos;
+                stack.push_back(TsxLexState::Children);
+                enter(TsxLexState::Code);
+            } else {
+                // Blanks only up to the next '<' or '{' (or the end) are whitespace, anything else there is text.
+                const size_t blanks = skipClass(text, pos, Blank);
+                pos = markupTextEnd(text, blanks);
+                kind = pos == blanks ? Whitespace : JsxText;
+            }
+        }
+        // Every step moves on but the scanners', which do too; one that did not would loop (a one-byte Other
+        // follows it), and one that moved back is the fault the cap of four steps per byte guards against.
+        if (pos <= start) [[unlikely]] {
+            if (pos < start) {
+                std::cerr << "🔴 TSX Tokenizer exceeded maximum iterations. Possible infinite loop." << std::endl;
+                return;
+            }
+            push(kind, start, 0);
+            kind = Other;
+            ++pos;
+        }
+        push(kind, start, pos - start);
+    }
 }
 
 void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
@@ -402,7 +402,10 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
 
 size_t TsxHighlight::paintTokens(std::string_view text, TokenPainter& painter)
 {
-    PaintSink sink(painter);
+    // The loop keeps the last significant token itself: the sink need not. Each token is painted as it comes:
+    // its few stores go out between the tokenizer's own work, where runs of one colour (with the built-in
+    // colours every token's) left them to bursts of a long run each.
+    BasicPaintSink<false, false> sink(painter);
     scan(text, sink);
     return sink.count();
 }

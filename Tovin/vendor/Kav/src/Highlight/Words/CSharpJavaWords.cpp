@@ -109,6 +109,7 @@ CSharpHighlight::CSharpHighlight(Settings* settingsRef)
                                                       "namespace", "new", "event", "is", "as" },
                   NamesClassBit);
     wordKinds.add(std::array<std::string_view, 1> { "using" }, NamesNamespaceBit);
+    directKinds = DirectWordKinds(wordKinds);
     colors.fill(TransparentBlack);
 }
 

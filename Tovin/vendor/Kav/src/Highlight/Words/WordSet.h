@@ -106,6 +106,13 @@ public:
         }
     }
     size_t size() const { return m_Count; }
+    // Calls `visit(word, value)` for every entry.
+    template <typename Visit>
+    void forEach(Visit visit) const
+    {
+        for (const Listed& entry : m_Listed)
+            visit(entry.word, entry.value);
+    }
 
 private:
     static constexpr size_t FilteredBytes = 3;
