@@ -4,8 +4,8 @@
 // falloff-weighted mean of its four finer texels (a texel far behind the nearest of them counts less). An invocation
 // reduces a 16 x 16 block in registers, a group being a row of eight invocations (no shared memory, no barriers: on
 // a CPU device a group's barriers cost more than its stores). The finest level reads its 2 x 2 source texels by one
-// gather with the point sampler (clamped at the edge as the texel reads were): on the CPU device a texel read of
-// the depth costs about as much as a gather of four.
+// gather with the point sampler (clamped at the edge as the texel reads were): on the CPU device four texel reads
+// of the depth cost about twice one gather of them.
 layout(set = 0, binding = 0) uniform texture2D u_SourceDepth;
 layout(set = 0, binding = 1) writeonly uniform image2D o_WorkingDepth[5];
 layout(set = 0, binding = 2) uniform sampler u_samplerPointClamp;

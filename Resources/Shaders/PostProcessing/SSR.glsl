@@ -122,7 +122,8 @@ void main()
 
     const int topMip = clamp(int(u_Params.HiZMipValue), 0, textureQueryLevels(u_HiZBuffer) - 1);
     int mip = 0;
-    vec2 cellCount = vec2(textureSize(u_HiZBuffer, 0));
+    const ivec2 baseSize = textureSize(u_HiZBuffer, 0);
+    vec2 cellCount = vec2(baseSize);
     float t = CrossCell(origin, direction, floor(origin.xy * cellCount), cellCount);
     bool hit = false;
     vec3 point = origin;
@@ -130,7 +131,9 @@ void main()
         point = origin + direction * t;
         if (point.z <= 0.0)
             break;
-        cellCount = vec2(textureSize(u_HiZBuffer, mip));
+        // The mip's size from mip 0's: a size query whose mip differs from lane to lane answers on the CPU device
+        // with the mip of the vector's first lane for every lane.
+        cellCount = vec2(max(baseSize >> mip, ivec2(1)));
         const vec2 cell = floor(point.xy * cellCount);
         const float nearest = texelFetch(u_HiZBuffer, clamp(ivec2(cell), ivec2(0), ivec2(cellCount) - 1), mip).r;
         if (point.z > nearest) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "HighlightFixtures.h"
+#include "Highlight/Tokenizers/TokenizerLoop.h"
 #include "Highlight/Tokens/CSharpHighlight.h"
 #include "Highlight/Tokens/CppHighlight.h"
 #include "Highlight/Tokens/CssHighlight.h"
@@ -227,6 +231,46 @@ TEST(TokenizerCasesTest, UnterminatedLiteralsAndDeepNestingRunToTheEnd)
         EXPECT_EQ(errors.find("exceeded maximum iterations"), std::string::npos) << errors;
         ASSERT_FALSE(tokens.empty());
         EXPECT_EQ(tokens.back().start + tokens.back().length, nested.size());
+    }
+}
+
+// The inlined loop's guards: a step that does not move is followed by the one-byte token, one that moves back
+// stops the loop with the cap line, and an escaping exception ends it with its line. The steps before stay.
+TEST(TokenizerCasesTest, TheInlinedLoopGuardsItsSteps)
+{
+    struct Case {
+        const char* name;
+        std::function<void(size_t&)> fault; // the first step at position 2
+        std::vector<size_t> steps;          // where the other steps and the one-byte tokens began
+        const char* line;
+    };
+    const Case cases[] = {
+        { "stays", [](size_t&) {}, { 0, 1, 2 /* the one-byte token */, 3 }, "" },
+        { "moves back", [](size_t& pos) { pos = 1; }, { 0, 1 }, "cap\n" },
+        { "throws", [](size_t&) { throw std::runtime_error("bad byte"); }, { 0, 1 }, "failed: bad byte\n" },
+        { "throws no exception", [](size_t&) { throw 3; }, { 0, 1 }, "failed somehow\n" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<size_t> steps;
+        bool faulted = false;
+        testing::internal::CaptureStderr();
+        runInlineScanLoop(
+            4, "cap", "failed: ", "failed somehow",
+            [&](size_t& pos) {
+                if (pos == 2 && !faulted) {
+                    faulted = true;
+                    return test.fault(pos);
+                }
+                steps.push_back(pos);
+                ++pos;
+            },
+            [&](size_t& pos) {
+                steps.push_back(pos);
+                ++pos;
+            });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), test.line);
+        EXPECT_EQ(steps, test.steps);
     }
 }
 

@@ -346,10 +346,12 @@ TEST_F(RegistryTest, StampChangesWheneverAHandleOrARecordAddressMayEnd)
         {"Touch", [&] { m_Registry.Touch(); }},
         {"Destroy", [&] { m_Registry.Destroy(other); }},
     };
+    Registry::Watch(&m_Registry);
     for (const Change& change : changes) {
         const uint64_t before = m_Registry.Stamp();
         change.Apply();
         EXPECT_NE(m_Registry.Stamp(), before) << change.Name;
+        EXPECT_EQ(Registry::WatchedStamp(), m_Registry.Stamp()) << change.Name << ": the watched stamp lags";
     }
 
     const uint64_t before = m_Registry.Stamp();
@@ -363,6 +365,30 @@ TEST_F(RegistryTest, StampChangesWheneverAHandleOrARecordAddressMayEnd)
     for (int i = 0; i < 100; i++)
         second.Create();
     EXPECT_NE(second.Stamp(), m_Registry.Stamp()) << "each registry's stamps lie apart from every other's";
+    EXPECT_EQ(Registry::WatchedStamp(), m_Registry.Stamp()) << "another registry's changes move the watched stamp";
+}
+
+// The watched stamp is the watched registry's, and 0 (no registry's) while none is, a watched registry
+// destroyed included: a cache that checks an entry against it never holds one of a registry that is gone.
+TEST_F(RegistryTest, TheWatchedStampIsTheWatchedRegistrysOrNone)
+{
+    Registry::Watch(nullptr);
+    EXPECT_EQ(Registry::WatchedStamp(), 0u);
+    Registry::Watch(&m_Registry);
+    EXPECT_EQ(Registry::WatchedStamp(), m_Registry.Stamp());
+    {
+        Registry watched;
+        Registry::Watch(&watched);
+        watched.Create();
+        EXPECT_EQ(Registry::WatchedStamp(), watched.Stamp());
+    }
+    EXPECT_EQ(Registry::WatchedStamp(), 0u);
+    Registry::Watch(&m_Registry);
+    {
+        Registry unwatched; // going, it leaves the watch alone
+    }
+    EXPECT_EQ(Registry::WatchedStamp(), m_Registry.Stamp());
+    Registry::Watch(nullptr);
 }
 
 // The script calls' cache proves an entry is the active scene's by the stamp alone, so no stamp may be shown

@@ -286,6 +286,14 @@ TEST_F(ScriptCallTest, CachedLookUpsNeverOutliveWhatTheyFound)
     lamp.AddComponent<PointLightComponent>();
     InternalCalls::PointLightComponent_SetIntensity(lamp.GetUUID(), 4.0f);
     EXPECT_EQ(lamp.GetComponent<PointLightComponent>().Intensity, 4.0f);
+
+    // With no scene active, nothing kept is written through.
+    ScriptEngine::GetMutable().SetSceneContext(nullptr);
+    ScriptCall::ResetReports();
+    LogCapture none;
+    InternalCalls::PointLightComponent_SetIntensity(lamp.GetUUID(), 5.0f);
+    EXPECT_EQ(lamp.GetComponent<PointLightComponent>().Intensity, 4.0f);
+    EXPECT_TRUE(none.Contains("PointLightComponent_SetIntensity: no active scene")) << none.Text();
 }
 
 // On the repeat limit's own clock, a call that fails without pause writes its first line and then one a

@@ -146,10 +146,8 @@ public:
     template <typename T>
     [[gnu::always_inline]] static T* CachedComponent(UUID id, ScriptEntityCache::Entry** entry = nullptr)
     {
-        Tovin::Scene* scene = ScriptEngine::GetSceneContextScene();
-        if (!scene) [[unlikely]]
-            return nullptr;
-        ScriptEntityCache::Entry* cached = ScriptEntityCache::Find<T>(scene->GetRegistry(), id);
+        // The scene context's registry is the watched one (ScriptEngine::SetSceneContext).
+        ScriptEntityCache::Entry* cached = ScriptEntityCache::FindWatched<T>(id);
         if (!cached) [[unlikely]]
             return nullptr;
         if (entry)

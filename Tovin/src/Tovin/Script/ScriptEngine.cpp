@@ -208,6 +208,7 @@ ScriptEngine::~ScriptEngine()
     m_SceneRenderer = nullptr;
     m_SceneContext = nullptr;
     s_SceneContextScene = nullptr;
+    Registry::Watch(nullptr);
     m_ServerScriptMetadata.clear();
     m_ClientScriptMetadata.clear();
     m_ServerAssemblyData.reset();
@@ -487,6 +488,7 @@ void ScriptEngine::SetSceneContext(Ref<Scene> scene)
 {
     m_SceneContext = std::move(scene);
     s_SceneContextScene = m_SceneContext.Raw();
+    Registry::Watch(s_SceneContextScene ? &s_SceneContextScene->GetRegistry() : nullptr);
 }
 
 void ScriptEngine::SetSceneRenderer(Ref<SceneRenderer> renderer) { m_SceneRenderer = std::move(renderer); }

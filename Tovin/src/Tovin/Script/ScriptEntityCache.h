@@ -15,8 +15,8 @@ class Scene;
 
 // One look-up a script call made: the entity's handle with the address of its record of one component
 // type, or a miss (a UUID the scene does not hold: no record, NullEntity). What a call compares and reads
-// first leads.
-struct ScriptEntityCacheEntry {
+// first leads. A cache line each: an entry's address is the slot shifted, without a multiply.
+struct alignas(64) ScriptEntityCacheEntry {
     UUID ID = 0;
     uint64_t Stamp = 0; // the registry's stamp when found; never one of a live registry while empty
     void* Record = nullptr;
@@ -43,6 +43,16 @@ public:
     {
         Entry& entry = s_Entries[Slot<T>(id)];
         if (entry.ID == id && entry.Stamp == registry.Stamp() && entry.Type == TypeTag<T>()) [[likely]]
+            return &entry;
+        return nullptr;
+    }
+    // Find in the watched registry's scene (Registry::Watch: the scripts' scene context), without the scene:
+    // the stamp kept beside the watch proves the entry the scene's with one load. Null while none is watched.
+    template <typename T>
+    [[gnu::always_inline]] static Entry* FindWatched(UUID id)
+    {
+        Entry& entry = s_Entries[Slot<T>(id)];
+        if (entry.ID == id && entry.Stamp == Registry::WatchedStamp() && entry.Type == TypeTag<T>()) [[likely]]
             return &entry;
         return nullptr;
     }

@@ -24,7 +24,7 @@ public:
     static constexpr uint32_t NullPosition = 0xFFFFFFFF;
 
     // ownerStamp: the owner's Stamp, given the next RegistryStamp at every change that may move a record.
-    PoolBase(Registry& owner, uint64_t& ownerStamp) : m_Owner(owner), m_OwnerStamp(ownerStamp) {}
+    PoolBase(Registry& owner, RegistryStampCell& ownerStamp) : m_Owner(owner), m_OwnerStamp(ownerStamp) {}
     virtual ~PoolBase() = default;
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
@@ -70,7 +70,7 @@ public:
 protected:
     void Append(EntityHandle entity)
     {
-        m_OwnerStamp = RegistryStamp::Next();
+        m_OwnerStamp.Advance();
         const uint32_t index = EntityIndex(entity);
         if (index >= m_Sparse.size())
             m_Sparse.resize((index / PageSize + 1) * PageSize, NullPosition);
@@ -88,7 +88,7 @@ protected:
 
     void SwapRemove(uint32_t position)
     {
-        m_OwnerStamp = RegistryStamp::Next();
+        m_OwnerStamp.Advance();
         const uint32_t last = uint32_t(m_Entities.size() - 1);
         const EntityHandle removed = m_Entities[position];
         if (position != last) {
@@ -102,7 +102,7 @@ protected:
     }
 
     Registry& m_Owner;
-    uint64_t& m_OwnerStamp;
+    RegistryStampCell& m_OwnerStamp;
     std::vector<EntityHandle> m_Entities;
     std::vector<uint32_t> m_Sparse; // by entity slot index; NullPosition: not held
     ComponentSignal m_OnConstruct;
@@ -173,7 +173,7 @@ public:
         if (m_Records.capacity() >= needed)
             return;
         const size_t capacity = std::max(needed, 2 * m_Records.capacity());
-        m_OwnerStamp = RegistryStamp::Next();
+        m_OwnerStamp.Advance();
         m_Records.reserve(capacity);
         m_Entities.reserve(capacity);
     }
@@ -195,7 +195,7 @@ public:
     template <typename Compare>
     void SortPositions(Compare compare)
     {
-        m_OwnerStamp = RegistryStamp::Next();
+        m_OwnerStamp.Advance();
         std::vector<uint32_t> order(m_Records.size());
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(), compare);

@@ -28,7 +28,7 @@ void RegistryStamp::TakeBlock()
 EntityHandle Registry::Create()
 {
     TV_ASSERT_REGISTRY_OWNER();
-    m_Stamp = RegistryStamp::Next();
+    m_Stamp.Advance();
     if (m_FreeList != NullEntityIndex) {
         const uint32_t index = m_FreeList;
         m_FreeList = EntityIndex(m_Slots[index]);
@@ -45,7 +45,7 @@ void Registry::Destroy(EntityHandle entity)
 {
     TV_ASSERT_REGISTRY_OWNER();
     TV_CORE_VERIFY(Valid(entity), "Invalid entity {:#x}", entity);
-    m_Stamp = RegistryStamp::Next();
+    m_Stamp.Advance();
     for (size_t i = m_PoolOrder.size(); i > 0; i--)
         m_PoolOrder[i - 1]->Remove(entity);
     const uint32_t index = EntityIndex(entity);

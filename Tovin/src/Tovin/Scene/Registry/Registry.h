@@ -21,7 +21,7 @@ namespace Tovin {
 // destroys every remaining record without raising any signal.
 class Registry {
 public:
-    Registry() : m_Stamp(RegistryStamp::Next()) {}
+    Registry() = default;
     // Pools go in type-index order.
     ~Registry()
     {
@@ -47,9 +47,14 @@ public:
     // or removed, a pool grown or sorted), and on Touch, to a RegistryStamp no registry of the process has
     // shown before, so a cache that keeps a handle or a record's address with the stamp it was found under
     // holds exactly while this registry's stamp is the same.
-    uint64_t Stamp() const { return m_Stamp; }
+    uint64_t Stamp() const { return m_Stamp.Value(); }
     // For an owner that changes what its caches of this registry map to (the scene's UUID map).
-    void Touch() { m_Stamp = RegistryStamp::Next(); }
+    void Touch() { m_Stamp.Advance(); }
+    // Keeps that registry's stamp (none: null) where WatchedStamp reads it, until another is watched or the
+    // registry goes. A cache entry found in it holds while WatchedStamp equals the stamp the entry kept.
+    static void Watch(const Registry* registry) { RegistryStampCell::Watch(registry ? &registry->m_Stamp : nullptr); }
+    // The watched registry's Stamp, or 0 (no registry's) while none is watched; one load.
+    static uint64_t WatchedStamp() { return RegistryStampCell::WatchedValue(); }
     bool IsOwnerThread() const { return std::this_thread::get_id() == m_Owner; }
     // Makes the calling thread the owner. For the one thread left holding a registry whose builder has let
     // go of it: a prefab scene built on the asset thread is released on the main thread.
@@ -178,7 +183,7 @@ private:
     std::array<std::unique_ptr<PoolBase>, MaxComponentTypes> m_Pools;
     std::vector<PoolBase*> m_PoolOrder;             // in creation order
     std::thread::id m_Owner = std::this_thread::get_id();
-    uint64_t m_Stamp;
+    RegistryStampCell m_Stamp;
 };
 
 } // namespace Tovin

@@ -12,9 +12,10 @@ namespace Kav {
 // The colouring passes' sink: each token is painted as the tokenizer pushes it, so the pass keeps no token
 // list at all. The painting state lives in this object, a local of the tokenizer, and goes back to the
 // painter when the sink ends. A tokenizer that never looks back (`LookBack` false) has no previous token to
-// keep, which spares it a test and a store at every token. With `Runs` false each token is painted as it
-// comes (TokenPainter::State::paintNow) instead of joining the tokens of one colour into runs.
-template <bool LookBack, bool Runs = true>
+// keep, which spares it a test and a store at every token. Every sink paints each token as it comes; the
+// second parameter, which once chose runs of one colour instead, is kept for the passes that name it. A sink
+// keeps no tally of the entries it paints unless `Tally` asks for one (TokenPainter::written).
+template <bool LookBack, bool = true, bool Tally = false>
 class BasicPaintSink {
 public:
     explicit BasicPaintSink(TokenPainter& painter) : m_Painter(painter), m_State(painter.state()) {}
@@ -24,7 +25,7 @@ public:
 
     [[gnu::always_inline]] void push(int32_t kind, size_t start, size_t length)
     {
-        add(kind, start, length);
+        m_State.template add<Tally>(kind, start, length);
         if constexpr (LookBack)
             m_Previous.note(kind, start, length);
         ++m_Count;
@@ -46,7 +47,7 @@ public:
     {
         if (count == 0)
             return;
-        add(kind, start, count);
+        m_State.template add<Tally>(kind, start, count);
         if constexpr (LookBack)
             m_Previous.note(kind, start + count - 1, 1);
         m_Count += count;
@@ -59,14 +60,6 @@ public:
     size_t count() const { return m_Count; }
 
 private:
-    [[gnu::always_inline]] void add(int32_t kind, size_t start, size_t length)
-    {
-        if constexpr (Runs)
-            m_State.add(kind, start, length);
-        else
-            m_State.paintNow(kind, start, length);
-    }
-
     TokenPainter& m_Painter;
     TokenPainter::State m_State;
     PreviousToken m_Previous;
@@ -74,11 +67,9 @@ private:
 };
 
 using PaintSink = BasicPaintSink<true>;
-// The sink of the C++ and Python passes, which never look back.
+// The sink of the passes that never look back.
 using ForwardPaintSink = BasicPaintSink<false>;
-// The sink of the Java pass: with the built-in colours most of its tokens are of one colour, and their long
-// runs, each written in one burst of stores, kept the tokenizer waiting on them; token by token the stores
-// spread over the pass.
-using TokenByTokenPaintSink = BasicPaintSink<true, false>;
+// The same with the tally, for the C++ trace's count of the entries written.
+using TallyingForwardPaintSink = BasicPaintSink<false, true, true>;
 
 } // namespace Kav

@@ -1,6 +1,5 @@
 #include <array>
 #include <bit>
-#include <iostream>
 
 #include "Highlight/Colours/PaintSink.h"
 #include "Highlight/Scanners/CharClass.h"
@@ -187,15 +186,6 @@ namespace {
         return { capital ? ClassName : Identifier, start, pos - start };
     }
 
-    [[gnu::cold, gnu::noinline]] void reportCapReached(const char* message) { std::cerr << message << std::endl; }
-
-    // In a handler: reports the exception being handled; the tokens gathered so far stay.
-    [[gnu::cold, gnu::noinline]] void reportFailure()
-    {
-        catchTokenizerFailure("🔴 Exception in CSharp tokenize: ", "🔴 Unknown exception in CSharp tokenize",
-                              [] { throw; });
-    }
-
 } // namespace
 
 HighlightToken CSharpHighlight::lexIdentifier(std::string_view text, size_t& pos, const HighlightToken* previous) const
@@ -316,27 +306,10 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
             return emit(Other, at0, pos + 1, pos);
         scanned(pos, &CSharpHighlight::lexOperator);
     };
-    // runForwardScanLoop's loop, written out here with its handler: through the shared loop (and the handler's
-    // body) the step was a closure of references called out of line, which read the text, the sink and the
-    // previous token through pointers at every token. Here they are this function's own locals. A step that
-    // does not move gives a one-byte Other token (noted as well); one that moves back is the fault the cap
-    // guards against.
-    try {
-        size_t pos = 0;
-        while (pos < size) {
-            const size_t before = pos;
-            step(pos);
-            if (pos <= before) [[unlikely]] {
-                if (pos < before) {
-                    reportCapReached("🔴 CSharp Tokenizer exceeded maximum iterations.");
-                    return;
-                }
-                emit(Other, pos, pos + 1, pos);
-            }
-        }
-    } catch (...) {
-        reportFailure();
-    }
+    // A step that does not move gives a one-byte Other token, noted as well.
+    runInlineScanLoop(size, "🔴 CSharp Tokenizer exceeded maximum iterations.", "🔴 Exception in CSharp tokenize: ",
+                      "🔴 Unknown exception in CSharp tokenize", step,
+                      [&](size_t& pos) __attribute__((always_inline)) { emit(Other, pos, pos + 1, pos); });
 }
 
 void CSharpHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const

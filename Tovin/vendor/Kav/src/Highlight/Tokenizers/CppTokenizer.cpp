@@ -140,9 +140,12 @@ void CppHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t CppHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    ForwardPaintSink sink(painter);
-    scan(text, sink);
-    return sink.count();
+    // The trace line counts the entries written, which only a tallying sink does.
+    auto pass = [&](auto&& sink) {
+        scan(text, sink);
+        return sink.count();
+    };
+    return traceWritten() ? pass(TallyingForwardPaintSink(painter)) : pass(ForwardPaintSink(painter));
 }
 
 } // namespace Kav

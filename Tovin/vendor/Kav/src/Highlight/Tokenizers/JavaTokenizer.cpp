@@ -33,7 +33,7 @@ namespace {
         // Every word of the tables starts with a lower-case letter: a capital word is none of them.
         const bool capital = isUpper(at(text, start));
         if (!capital) {
-            const uint8_t sets = highlight.wordKinds.of(text, start, pos - start);
+            const uint8_t sets = highlight.directKinds.of(text, start, pos - start);
             if (sets & (JavaHighlight::KeywordBit | JavaHighlight::TypeBit | JavaHighlight::LiteralBit)) {
                 if (sets & JavaHighlight::KeywordBit || !(sets & JavaHighlight::TypeBit)) {
                     scan.keywordBits = sets;
@@ -97,6 +97,14 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
     // The previous significant token, read where the sink keeps it. A copy of the record would read it with a
     // wide load, which cannot take its fields from the sink's pending stores and waits for them (at every word).
     auto previous = [&]() { return sink.previous(); };
+    // A scanner out of line moves a copy of the position, so that the loop's own stays in a register.
+    auto scanned = [&](size_t& pos, HighlightToken (JavaHighlight::*scanner)(std::string_view, size_t&) const)
+                       __attribute__((always_inline)) {
+        size_t moved = pos;
+        const HighlightToken token = (this->*scanner)(text, moved);
+        sink.push(token);
+        pos = moved;
+    };
     WordScan words;
     // After a blank run, words and punctuation are decided by the byte's class and lexed here; the step is
     // inlined into the loop.
@@ -133,9 +141,7 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
             return emit(CharLiteral, start, clampEnd(text, i), pos);
         }
         if (c == '.' || (byteClass & Digit)) {
-            const HighlightToken token = lexNumber(text, pos);
-            sink.push(token);
-            return;
+            return scanned(pos, &JavaHighlight::lexNumber);
         }
         if (c == '/' && next == '/')
             return emit(Comment, start, lineEnd(text, pos), pos);
@@ -153,12 +159,11 @@ void JavaHighlight::scan(std::string_view text, Sink& sink) const
         // A byte no operator starts with is its one-byte token, without the operator scanner's lookups.
         if (!operators.startsAny(c))
             return emit(Other, start, pos + 1, pos);
-        const HighlightToken token = lexOperator(text, pos);
-        sink.push(token);
+        scanned(pos, &JavaHighlight::lexOperator);
     };
-    catchTokenizerFailure("🔴 Exception in Java tokenize: ", "🔴 Unknown exception in Java tokenize", [&] {
-        runForwardScanLoop(text, sink, "🔴 Java Tokenizer exceeded maximum iterations.", Other, step);
-    });
+    runInlineScanLoop(size, "🔴 Java Tokenizer exceeded maximum iterations.", "🔴 Exception in Java tokenize: ",
+                      "🔴 Unknown exception in Java tokenize", step,
+                      [&](size_t& pos) __attribute__((always_inline)) { emit(Other, pos, pos + 1, pos); });
 }
 
 void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
@@ -169,7 +174,7 @@ void JavaHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
 
 size_t JavaHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
-    TokenByTokenPaintSink sink(painter);
+    PaintSink sink(painter);
     scan(text, sink);
     return sink.count();
 }

@@ -66,9 +66,10 @@ void runForwardScanLoop(std::string_view text, Sink& sink, const char* capMessag
 inline bool traceWritten() { return std::cout.rdbuf() != nullptr && std::cout.good(); }
 
 // Runs `body` and reports an escaping exception as "<prefix><message>" or `unknownMessage` on standard error;
-// the tokens gathered so far stay.
+// the tokens gathered so far stay. Inlined into its caller, so that a sink that is a local there keeps its
+// painting state in registers through the loop instead of reaching it through the body's captures.
 template <typename Body>
-void catchTokenizerFailure(const char* prefix, const char* unknownMessage, Body body)
+[[gnu::always_inline]] inline void catchTokenizerFailure(const char* prefix, const char* unknownMessage, Body body)
 {
     try {
         body();
@@ -76,6 +77,45 @@ void catchTokenizerFailure(const char* prefix, const char* unknownMessage, Body 
         std::cerr << prefix << error.what() << std::endl;
     } catch (...) {
         std::cerr << unknownMessage << std::endl;
+    }
+}
+
+// The line of a loop that reached its cap, out of the loop's way.
+[[gnu::cold, gnu::noinline]] inline void reportTokenizerCap(const char* capMessage)
+{
+    std::cerr << capMessage << std::endl;
+}
+
+// In a handler: reports the exception being handled as catchTokenizerFailure does.
+[[gnu::cold, gnu::noinline]] inline void reportTokenizerFailure(const char* prefix, const char* unknownMessage)
+{
+    catchTokenizerFailure(prefix, unknownMessage, [] { throw; });
+}
+
+// runForwardScanLoop and catchTokenizerFailure around it, inlined into the tokenizer: through the shared loop
+// (and the handler's body) the step is a closure of references called out of line, which reads the text, the
+// sink and whatever else it captured through pointers at every token; here they stay the tokenizer's own
+// locals. `noProgress(pos)` pushes the one-byte token that follows a step that did not move, and moves `pos`
+// past it.
+template <typename Step, typename NoProgress>
+[[gnu::always_inline]] inline void runInlineScanLoop(size_t size, const char* capMessage, const char* prefix,
+                                                     const char* unknownMessage, Step step, NoProgress noProgress)
+{
+    try {
+        size_t pos = 0;
+        while (pos < size) {
+            const size_t before = pos;
+            step(pos);
+            if (pos <= before) [[unlikely]] {
+                if (pos < before) {
+                    reportTokenizerCap(capMessage);
+                    return;
+                }
+                noProgress(pos);
+            }
+        }
+    } catch (...) {
+        reportTokenizerFailure(prefix, unknownMessage);
     }
 }
 

@@ -183,12 +183,12 @@ void TsxHighlight::scan(std::string_view text, Sink& sink)
                           [&] { scanStates(text, sink); });
 }
 
-// The loop itself, one function whose state is all in locals: the position, the markup state, the last
-// significant token and the sink. Each step leaves the kind of its token and its end, and one push at the end of
-// the step makes it (only the two-token steps of markup push their first themselves), so that the sink's code is
-// there once. The scanners of the rarer tokens are calls over a copy of the position that return their token;
-// nothing outside the loop takes the address of a local, so they stay in registers. The member gets each new
-// markup state as it changes.
+// The loop itself, one function whose state is all in locals: the position, the markup state and the last
+// significant token. Each step leaves the kind of its token and its end, and one push at the end of the step
+// makes it (only the two-token steps of markup push their first themselves), so that the sink's code is there
+// once. The scanners of the rarer tokens are calls over a copy of the position that return their token; nothing
+// outside the loop takes the address of a local, so they stay in registers. The member gets each new markup
+// state as it changes.
 template <typename Sink>
 void TsxHighlight::scanStates(std::string_view text, Sink& sink)
 {

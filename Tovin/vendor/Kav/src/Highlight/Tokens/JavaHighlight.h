@@ -9,6 +9,7 @@
 #include "Core/HighlightColor.h"
 #include "Highlight/Tokens/HighlightToken.h"
 #include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/DirectWordKinds.h"
 #include "Highlight/Words/WordSet.h"
 
 namespace Kav {
@@ -37,6 +38,8 @@ public:
         KeywordBit = 1, TypeBit = 2, LiteralBit = 4, NamesClassBit = 8,
     };
     WordKinds wordKinds;
+    // The same answers in one probe, for the tokenizer's words.
+    DirectWordKinds directKinds;
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };

@@ -122,6 +122,7 @@ JavaHighlight::JavaHighlight(Settings* settingsRef)
     wordKinds.add(std::array<std::string_view, 8> { "class", "interface", "enum", "record", "new", "extends",
                                                      "implements", "throws" },
                   NamesClassBit);
+    directKinds = DirectWordKinds(wordKinds);
     colors.fill(TransparentBlack);
 }
 
