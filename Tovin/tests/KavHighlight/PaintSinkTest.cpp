@@ -20,18 +20,16 @@ namespace {
     };
 
     // Each entry the token's colour at offset + start, later tokens over earlier ones, nothing at or past the
-    // buffer's end, the rest untouched; the tally counts the entries written and the end of the furthest token.
-    std::vector<HighlightColor> Expected(const PaintCase& c, HighlightColor untouched, size_t& written, size_t& covered)
+    // buffer's end, the rest untouched; the tally counts the entries written.
+    std::vector<HighlightColor> Expected(const PaintCase& c, HighlightColor untouched, size_t& written)
     {
         std::vector<HighlightColor> colors(c.bufferSize, untouched);
         written = 0;
-        covered = std::min(c.offset, c.bufferSize);
         for (const HighlightToken& token : c.tokens)
             for (size_t i = c.offset + size_t(token.start); i < c.offset + size_t(token.start + token.length); ++i)
                 if (i < colors.size()) {
                     colors[i] = Shade(uint32_t(token.kind) < 64 ? token.kind : -1);
                     ++written;
-                    covered = std::max(covered, i + 1);
                 }
         return colors;
     }
@@ -54,8 +52,8 @@ namespace {
         const HighlightColor untouched { 0.125f, 0.0f, 0.0f, 0.5f };
         for (const PaintCase& c : cases) {
             SCOPED_TRACE(c.name);
-            size_t written = 0, covered = 0;
-            const std::vector<HighlightColor> expected = Expected(c, untouched, written, covered);
+            size_t written = 0;
+            const std::vector<HighlightColor> expected = Expected(c, untouched, written);
             std::vector<HighlightColor> lean(c.bufferSize, untouched), tallied(c.bufferSize, untouched);
             TokenPainter leanPainter(lean, c.offset, colors), talliedPainter(tallied, c.offset, colors);
             {
@@ -70,7 +68,6 @@ namespace {
             EXPECT_EQ(lean, expected);
             EXPECT_EQ(tallied, expected);
             EXPECT_EQ(talliedPainter.written(), written);
-            EXPECT_EQ(talliedPainter.covered(), covered);
         }
     }
 

@@ -1,7 +1,9 @@
 // The colouring drivers: tokenize the text from the start position, refresh the colour slots when stale and
 // paint every token's bytes in its kind's slot. Each catches its own failures.
 #include <algorithm>
+#include <cstring>
 #include <iostream>
+#include <limits>
 
 #include "Highlight/Colours/ColorSlots.h"
 #include "Highlight/Colours/PaintTokens.h"
@@ -26,6 +28,34 @@ namespace {
     size_t paintText(Highlight& highlight, std::string_view text, TokenPainter& painter)
     {
         return highlight.paintTokens(text, painter);
+    }
+
+    // A colour no slot takes: every slot is a constant or four numbers of a theme, and JSON holds no NaN.
+    constexpr float NotANumber = std::numeric_limits<float>::quiet_NaN();
+    constexpr HighlightColor Unpainted { NotANumber, NotANumber, NotANumber, NotANumber };
+
+    bool isUnpainted(const HighlightColor& color) { return std::memcmp(&color, &Unpainted, sizeof(color)) == 0; }
+
+    // Where the tokens of a JSX pass that stopped short end: the same pass again over entries of the unpainted
+    // colour (a failure stops it at the same place), up to its last painted entry. Only a pass whose tokens
+    // stop short of the text's end (one that failed) comes here.
+    size_t paintedReach(const JsxHighlight& highlight, std::string_view text, const KindColorTable& colors)
+    {
+        try {
+            std::vector<HighlightColor> probe(text.size(), Unpainted);
+            TokenPainter painter(probe, 0, colors);
+            try {
+                highlight.paintTokens(text, painter);
+            } catch (...) {
+                // It failed again where it did before; what it painted shows how far it went.
+            }
+            size_t reach = probe.size();
+            while (reach > 0 && isUnpainted(probe[reach - 1]))
+                --reach;
+            return reach;
+        } catch (...) {
+            return 0; // no room for the probe: the text colour over the whole text, never the unpainted one
+        }
     }
 
     void fillFrom(std::vector<HighlightColor>& buffer, size_t offset, HighlightColor color)
@@ -141,17 +171,23 @@ void JsxHighlight::applyHighlighting(const std::string& content, std::vector<Hig
         const size_t offset = std::min(offsetOf(startPos), content.size());
         std::fill(buffer.begin(), buffer.begin() + std::ptrdiff_t(offset), colors[TextColor]);
         const KindColorTable colorOfKind([&](int32_t kind) { return colorOf(kind); });
+        const std::string_view text = textFrom(content, startPos);
         // The tokens follow one another from the first byte of the text on, without a gap: only the bytes after
-        // the last (the rest of the text when the pass fails) are left to fill.
+        // the last (the rest of the text when the pass fails) are left to fill. The pass keeps no tally of where
+        // its tokens end; the text's last entry holds a colour no slot takes until a token paints it.
+        if (!text.empty())
+            buffer[content.size() - 1] = Unpainted;
         TokenPainter painter(buffer, offset, colorOfKind);
         auto finish = [&] {
-            const size_t covered = std::min(painter.covered(), content.size());
+            if (text.empty() || !isUnpainted(buffer[content.size() - 1]))
+                return;
+            const size_t covered = offset + paintedReach(*this, text, colorOfKind);
             std::fill(buffer.begin() + std::ptrdiff_t(covered), buffer.begin() + std::ptrdiff_t(content.size()),
                       colors[TextColor]);
         };
         try {
             // Every token lies inside the text, so every one is painted.
-            paintTokens(textFrom(content, startPos), painter);
+            paintTokens(text, painter);
         } catch (...) {
             finish();
             throw;

@@ -12,9 +12,10 @@ namespace Kav {
 // The colouring passes' sink: each token is painted as the tokenizer pushes it, so the pass keeps no token
 // list at all. The painting state lives in this object, a local of the tokenizer, and goes back to the
 // painter when the sink ends. A tokenizer that never looks back (`LookBack` false) has no previous token to
-// keep, which spares it a test and a store at every token. A lean sink keeps no tally of the entries it
-// paints; with `Lean` false the painter's `covered` and `written` count them, for the drivers that read them.
-template <bool LookBack, bool Lean = true>
+// keep, which spares it a test and a store at every token. Every sink paints each token as it comes; the
+// second parameter, which once chose runs of one colour instead, is kept for the passes that name it. A sink
+// keeps no tally of the entries it paints unless `Tally` asks for one (TokenPainter::written).
+template <bool LookBack, bool = true, bool Tally = false>
 class BasicPaintSink {
 public:
     explicit BasicPaintSink(TokenPainter& painter) : m_Painter(painter), m_State(painter.state()) {}
@@ -24,7 +25,7 @@ public:
 
     [[gnu::always_inline]] void push(int32_t kind, size_t start, size_t length)
     {
-        m_State.template add<!Lean>(kind, start, length);
+        m_State.template add<Tally>(kind, start, length);
         if constexpr (LookBack)
             m_Previous.note(kind, start, length);
         ++m_Count;
@@ -46,7 +47,7 @@ public:
     {
         if (count == 0)
             return;
-        m_State.template add<!Lean>(kind, start, count);
+        m_State.template add<Tally>(kind, start, count);
         if constexpr (LookBack)
             m_Previous.note(kind, start + count - 1, 1);
         m_Count += count;
@@ -68,7 +69,7 @@ private:
 using PaintSink = BasicPaintSink<true>;
 // The sink of the passes that never look back.
 using ForwardPaintSink = BasicPaintSink<false>;
-// The same with the tally (the JSX driver fills the bytes after the last token; the C++ trace counts entries).
-using TallyingForwardPaintSink = BasicPaintSink<false, false>;
+// The same with the tally, for the C++ trace's count of the entries written.
+using TallyingForwardPaintSink = BasicPaintSink<false, true, true>;
 
 } // namespace Kav

@@ -39,11 +39,16 @@ private:
 // buffer's end; the buffer never grows here, and the bytes no token covers keep their colour. Tokens come in
 // text order, in as many calls as the pass makes; each is written as it comes, each byte once.
 class TokenPainter {
-    // `count` (at least one) entries, most tokens a few long: four stores, some of them the same entry, cover up
-    // to four without a loop whose end depends on the length; a longer token takes four at a time and four more
-    // that end at its end, overlapping the last group.
+    // `count` (at least one) entries, most tokens a byte or two long: two stores, the same entry for one byte,
+    // cover up to two; four, some of them the same entry, up to four, without a loop whose end depends on the
+    // length; a longer token takes four at a time and four more that end at its end, overlapping the last group.
     [[gnu::always_inline]] static void fill(HighlightColor* entries, size_t count, HighlightColor color)
     {
+        if (count <= 2) {
+            entries[0] = color;
+            entries[count - 1] = color;
+            return;
+        }
         if (count <= 4) [[likely]] {
             entries[0] = color;
             entries[(count - 1) / 2] = color;
@@ -66,13 +71,12 @@ class TokenPainter {
 
 public:
     // Where the painting is: a PaintSink works on a copy in its own locals and hands it back. The first three
-    // never change during a pass. The tally (`covered`, `written`) is kept only by the passes that ask for it
-    // (`add<true>`): two more registers through a tokenizer's loop cost the others about a tenth of their time.
+    // never change during a pass. The tally (`written`) is kept only by the passes that ask for it
+    // (`add<true>`): a tally in a register through a tokenizer's loop costs the others up to a tenth of their time.
     struct State {
         HighlightColor* base; // the entry of text byte 0 (the buffer's end when the offset is past it)
         size_t limit; // the entries from `base` to the buffer's end
         const HighlightColor* colors; // by kind (KindColorTable::byKind)
-        size_t covered = 0; // tallied: the end of the furthest token painted, from `base`
         size_t written = 0; // tallied: the entries written (overlaps counted again)
 
         template <bool Tally>
@@ -85,31 +89,26 @@ public:
                 count = limit - start;
             }
             fill(base + start, count, colors[KindColorTable::index(kind)]);
-            if constexpr (Tally) {
+            if constexpr (Tally)
                 written += count;
-                covered = std::max(covered, start + count);
-            }
         }
     };
 
     TokenPainter(std::vector<HighlightColor>& buffer, size_t offset, const KindColorTable& colors)
-        : m_Offset(std::min(offset, buffer.size())),
-          m_State { buffer.data() + m_Offset, buffer.size() - m_Offset, colors.byKind() }
+        : m_State { buffer.data() + std::min(offset, buffer.size()), buffer.size() - std::min(offset, buffer.size()),
+                    colors.byKind() }
     {
     }
     TokenPainter(const TokenPainter&) = delete;
     TokenPainter& operator=(const TokenPainter&) = delete;
 
-    // The tallies of the tallying sinks (BasicPaintSink with `Lean` false). Entries written so far:
+    // The entries written so far, counted by the tallying sinks only (BasicPaintSink with `Tally` true).
     size_t written() const { return m_State.written; }
-    // Every entry from the offset up to here was painted or kept by the tokens so far, none after it.
-    size_t covered() const { return m_Offset + m_State.covered; }
 
     State state() const { return m_State; }
     void resume(const State& state) { m_State = state; }
 
 private:
-    size_t m_Offset;
     State m_State;
 };
 

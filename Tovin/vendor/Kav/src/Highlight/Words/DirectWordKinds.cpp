@@ -18,7 +18,9 @@ DirectWordKinds::DirectWordKinds(const WordKinds& kinds)
         m_LongestWord = std::max(m_LongestWord, word.size());
     }
     // At least eight slots per entry: a multiplier that gives every entry a slot of its own then turns up within
-    // a few hundred tries. A table that finds none grows.
+    // a few hundred tries. A table that finds none grows. A try marks the slots it takes in a bit set; the
+    // table is written once a multiplier parts all the entries.
+    std::vector<uint64_t> taken;
     for (unsigned slotBits = unsigned(std::bit_width(entries.size() * 8 - 1)); slotBits <= 20; ++slotBits) {
         m_Shift = 64 - slotBits;
         uint64_t state = 0x243F6A8885A308D3ull;
@@ -29,21 +31,28 @@ DirectWordKinds::DirectWordKinds(const WordKinds& kinds)
             mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
             mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
             m_Multiplier = (mixed ^ (mixed >> 31)) | 1;
-            m_Slots.assign(size_t(1) << slotBits, Slot {});
-            m_Tails.clear();
+            taken.assign(((size_t(1) << slotBits) + 63) / 64, 0);
             bool parted = true;
             for (const auto& [word, bits] : entries) {
-                Slot& slot = m_Slots[slotOf(keyOf(word), word.size())];
-                if (slot.length != 0) {
+                const size_t slot = slotOf(keyOf(word), word.size());
+                const uint64_t bit = uint64_t(1) << (slot % 64);
+                if (taken[slot / 64] & bit) {
                     parted = false;
                     break;
                 }
-                slot = { keyOf(word), uint32_t(m_Tails.size()), uint16_t(word.size()), bits };
+                taken[slot / 64] |= bit;
+            }
+            if (!parted)
+                continue;
+            m_Slots.assign(size_t(1) << slotBits, Slot {});
+            for (const auto& [word, bits] : entries) {
+                m_Slots[slotOf(keyOf(word), word.size())] = {
+                    keyOf(word), uint32_t(m_Tails.size()), uint16_t(word.size()), bits
+                };
                 if (word.size() > 8)
                     m_Tails.append(word.substr(8));
             }
-            if (parted)
-                return;
+            return;
         }
     }
     throw std::logic_error("DirectWordKinds: no multiplier gives each word a slot of its own");
