@@ -189,8 +189,8 @@ void PresentedFrame(benchmark::State& state, bool capture)
 
 void FrameCapture_Baseline(benchmark::State& state) { PresentedFrame(state, false); }
 
-// The PNG encoding runs on the writer's threads and the read-back into the slot's staging image rides with the
-// frame, so a captured frame costs the presenting thread a copy of its bytes.
+// The PNG encoding runs on the writer's threads, reading the frame's staging image where the read-back left it,
+// and the copy into that image rides with the frame: a captured frame costs the presenting thread a hand-off.
 void FrameCapture_Subject(benchmark::State& state)
 {
     PresentedFrame(state, true);

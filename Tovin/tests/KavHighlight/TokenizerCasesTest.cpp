@@ -101,6 +101,15 @@ TEST(TokenizerCasesTest, ContextDecidesLiteralsAttributesRegexAndMarkup)
         { "jsx", "return (<div>{x}</div>);\nx",
           { { 4, "return" }, { 21, "(<div>{x}</div>)" }, { 11, ";" }, { 2, "x" } } },
         { "jsx", "return <a/>; y", { { 4, "return" }, { 21, "<a/>;" }, { 2, "y" } } },
+        // A block in brackets ends at its own closing bracket: the other brackets and ';' in it count for nothing.
+        { "jsx", "return (f(x); y}) z", { { 4, "return" }, { 21, "(f(x); y})" }, { 2, "z" } } },
+        { "jsx", "return {a(); {b)}}; c", { { 4, "return" }, { 21, "{a(); {b)}}" }, { 11, ";" }, { 2, "c" } } },
+        // The same over more than one sixteen-byte window, past quotes, templates and comments that hold its bracket.
+        { "jsx", "return ( 0123456789abcdef (x) \"a)b\" 0123456789abcdef ) z",
+          { { 4, "return" }, { 21, "( 0123456789abcdef (x) \"a)b\" 0123456789abcdef )" }, { 2, "z" } } },
+        { "jsx", "return {0123456789abcdef `a}` {b} /* } */ 0123456789abcdef}; y",
+          { { 4, "return" }, { 21, "{0123456789abcdef `a}` {b} /* } */ 0123456789abcdef}" }, { 11, ";" },
+            { 2, "y" } } },
         { "jsx", "`a${b}c`",
           { { 6, "`" }, { 6, "a" }, { 7, "${" }, { 2, "b" }, { 8, "}" }, { 6, "c" }, { 6, "`" } } },
         { "html", "<p a=\"1\">x</p><script>var a;</script><style>b{}</style>",

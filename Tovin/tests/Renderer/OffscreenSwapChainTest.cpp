@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "Support/CaptureFixtures.h"
@@ -81,6 +83,23 @@ TEST(OffscreenSwapChain, CapturedFramesOfTheNullDeviceShowTheirClear)
     ExpectCapturedFrame(capture.Path() / "frame-00000.png", 0xFF000000u);
     ExpectCapturedFrame(capture.Path() / "frame-00001.png", 0xFF0080FFu);
     ExpectCapturedFrame(capture.Path() / "frame-00002.png", 0xFF000000u);
+    manager->Shutdown();
+}
+
+// The null device presents far faster than the writer writes, so the writer falls behind and the swap chain
+// runs out of staging images to copy into; a frame whose bytes the writer still reads is never copied over.
+TEST(OffscreenSwapChain, FramesPresentedFasterThanWrittenAreEachWrittenAsShown)
+{
+    TempDirectory capture;
+    std::unique_ptr<DeviceManager> manager = NullDevice(3, 3);
+    constexpr uint32_t frames = 60;
+    PresentClearedFrames(*manager, capture.Path(), frames);
+    for (uint32_t i = 0; i < frames; i++) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%05u.png", i);
+        ExpectCapturedFrame(capture.Path() / name, ClearedFramePixel(i));
+    }
+    EXPECT_FALSE(std::filesystem::exists(capture.Path() / "frame-00060.png"));
     manager->Shutdown();
 }
 

@@ -117,6 +117,29 @@ TEST(StaticCullCacheTest, NumbersThatStartAgainKeepNoOldAnswer)
     }
 }
 
+// Instances in a row that share one translation and differ only in scale, which changes from frame to frame
+// in the place and in the one before it: a kept answer is taken only for the place's own whole matrix. At
+// x = 6.5 a unit box is outside the camera, three times as large it is inside.
+TEST(StaticCullCacheTest, RowsLikeTheirNeighboursAreComparedWithTheirOwn)
+{
+    Volumes volumes;
+    const CullVolumes cull = volumes.Get();
+    const BoxSphere unit = BoxSphere::Of(glm::vec3(-0.5f), glm::vec3(0.5f));
+    const std::vector<std::vector<float>> frames = {{1, 1, 1}, {3, 3, 1}, {3, 3, 3}, {1, 3, 3}, {1, 3, 3}, {1, 1, 1}};
+    StaticCullCache cache;
+    for (size_t f = 0; f < frames.size(); f++) {
+        cache.BeginFrame(cull);
+        for (size_t i = 0; i < frames[f].size(); i++) {
+            const glm::mat4 world = glm::scale(At(6.5f), glm::vec3(frames[f][i]));
+            const StaticCullCache::Answer expected = Tested(world, unit, true, cull);
+            const StaticCullCache::Answer& answer = cache.Cull(world, unit, true, cull);
+            EXPECT_EQ(answer.Visible, expected.Visible) << "frame " << f << " instance " << i;
+            EXPECT_EQ(answer.Masks, expected.Masks) << "frame " << f << " instance " << i;
+        }
+        cache.EndFrame();
+    }
+}
+
 // Culling off: every instance is visible and casts into every volume, kept or not.
 TEST(StaticCullCacheTest, CullingOffHoldsEverything)
 {

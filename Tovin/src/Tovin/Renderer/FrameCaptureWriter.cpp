@@ -26,25 +26,12 @@ FrameCaptureWriter::~FrameCaptureWriter()
         worker.join();
 }
 
-std::vector<uint8_t> FrameCaptureWriter::TakeBlock(size_t size)
-{
-    std::vector<uint8_t> block;
-    {
-        std::lock_guard lock(m_Mutex);
-        if (!m_FreeBlocks.empty()) {
-            block = std::move(m_FreeBlocks.back());
-            m_FreeBlocks.pop_back();
-        }
-    }
-    block.resize(size);
-    return block;
-}
-
-void FrameCaptureWriter::Write(std::filesystem::path path, uint32_t width, uint32_t height, std::vector<uint8_t> rgba)
+void FrameCaptureWriter::Write(std::filesystem::path path, uint32_t width, uint32_t height, const void* rgba, size_t rowPitch,
+                               std::function<void()> done)
 {
     std::unique_lock lock(m_Mutex);
     m_Changed.wait(lock, [this] { return m_Queue.size() < m_MaxQueued; });
-    m_Queue.push_back({std::move(path), width, height, std::move(rgba)});
+    m_Queue.push_back({std::move(path), width, height, rgba, rowPitch, std::move(done)});
     lock.unlock();
     m_Changed.notify_all();
 }
@@ -70,14 +57,14 @@ void FrameCaptureWriter::Run()
         lock.unlock();
         m_Changed.notify_all();
 
-        if (!WriteFramePng(frame.Path, frame.Width, frame.Height, frame.Pixels.data(), size_t(frame.Width) * 4))
+        if (!WriteFramePng(frame.Path, frame.Width, frame.Height, frame.Pixels, frame.RowPitch))
             TV_CORE_ERROR_TAG("Renderer", "Could not write the captured frame '{}'", frame.Path.string());
+        // Before the count drops, so that a Flush returns with every frame's bytes given back.
+        if (frame.Done)
+            frame.Done();
 
         lock.lock();
         m_Writing--;
-        // A few blocks are kept for the frames to come; the rest go back to the system.
-        if (m_FreeBlocks.size() < m_MaxQueued + m_WorkerCount)
-            m_FreeBlocks.push_back(std::move(frame.Pixels));
         m_Changed.notify_all();
     }
 }

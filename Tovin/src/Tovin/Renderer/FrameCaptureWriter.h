@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,9 +14,9 @@ namespace Tovin {
 // Writes captured frames as PNGs (WriteFramePng) on worker threads of its own, taken up in the order they were
 // handed in, so a frame's encoding does not hold back the thread that presents it. A full-size frame encodes in
 // about a tenth of the time the CPU rasteriser draws one, so one worker keeps up; a second covers a frame whose
-// encoding the machine's load stretches. Each frame's bytes belong to the writer from Write on; at most
-// `maxQueued` frames wait, and Write blocks while that many do. The destructor waits until every frame handed in
-// is written.
+// encoding the machine's load stretches. A frame's bytes are lent to the writer: they are read where they lie
+// (the read-back's own memory), and the writer says when it is done with them. At most `maxQueued` frames wait,
+// and Write blocks while that many do. The destructor waits until every frame handed in is written.
 class FrameCaptureWriter {
 public:
     explicit FrameCaptureWriter(uint32_t workers = 2, size_t maxQueued = 4);
@@ -23,12 +24,12 @@ public:
     FrameCaptureWriter(const FrameCaptureWriter&) = delete;
     FrameCaptureWriter& operator=(const FrameCaptureWriter&) = delete;
 
-    // A block of at least `size` bytes to fill, one the worker has finished with when there is one.
-    std::vector<uint8_t> TakeBlock(size_t size);
-    // Queues `rgba` (tight rows of width * 4 bytes) for `path`. The written PNG is opaque: a presented image
-    // is shown so whatever its alpha holds.
-    void Write(std::filesystem::path path, uint32_t width, uint32_t height, std::vector<uint8_t> rgba);
-    // Returns once every frame queued so far is written.
+    // Queues the frame at `rgba` (rows of width * 4 bytes, `rowPitch` bytes apart) for `path`. The bytes stay
+    // as they are until `done` runs, on a worker, once the file is written or has failed; `done` may be empty.
+    // The written PNG is opaque: a presented image is shown so whatever its alpha holds.
+    void Write(std::filesystem::path path, uint32_t width, uint32_t height, const void* rgba, size_t rowPitch,
+               std::function<void()> done);
+    // Returns once every frame queued so far is written and its `done` has run.
     void Flush();
 
 private:
@@ -36,7 +37,9 @@ private:
         std::filesystem::path Path;
         uint32_t Width = 0;
         uint32_t Height = 0;
-        std::vector<uint8_t> Pixels;
+        const void* Pixels = nullptr;
+        size_t RowPitch = 0;
+        std::function<void()> Done;
     };
     void Run();
 
@@ -45,7 +48,6 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     std::deque<Frame> m_Queue;
-    std::vector<std::vector<uint8_t>> m_FreeBlocks;
     uint32_t m_Writing = 0;
     bool m_Stopping = false;
     std::vector<std::thread> m_Workers;

@@ -1,8 +1,8 @@
 #include "Tovin/Renderer/OffscreenSwapChain.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "Tovin/Core/Log.h"
@@ -64,6 +64,17 @@ bool OffscreenSwapChain::Create(uint32_t width, uint32_t height)
         m_Framebuffers.push_back(device->createFramebuffer(rhi::FramebufferDesc().addColorAttachment(image)));
         m_Images.push_back(image);
     }
+    // A staging image per slot and one for the frame the writer still reads, each written once here, so that the
+    // first captured frames neither make one nor find its memory untouched.
+    m_SlotCaptures.assign(m_CaptureDirectory.empty() ? 0 : slots, SlotCapture {});
+    m_CaptureImageLimit = m_CaptureDirectory.empty() ? 0 : 2 * slots + 2;
+    for (uint32_t i = 0; i < (m_CaptureDirectory.empty() ? 0 : slots + 1); i++) {
+        const int32_t index = MakeCaptureImage(m_Images[0]->getDesc());
+        if (index < 0)
+            break;
+        list->copyTexture(m_CaptureImages[size_t(index)], rhi::TextureSlice {}, m_Images[i % imageCount], rhi::TextureSlice {});
+        m_FreeCaptureImages.push_back(index);
+    }
     list->close();
     rhi::ICommandList* lists[] = { list };
     RenderCommandBuffer::LockQueueMutex();
@@ -73,8 +84,6 @@ bool OffscreenSwapChain::Create(uint32_t width, uint32_t height)
 
     m_FrameQueries.resize(slots);
     m_QueryPending.assign(slots, false);
-    m_CaptureStaging.resize(m_CaptureDirectory.empty() ? 0 : slots);
-    m_CaptureNumber.assign(m_CaptureStaging.size(), -1);
     m_CurrentFrame = m_NextFrame = 0;
     m_CurrentImage = 0;
     m_NextImage = 0;
@@ -91,8 +100,13 @@ void OffscreenSwapChain::Destroy()
         device->waitForIdle();
         ReadPendingCaptures();
     }
-    m_CaptureStaging.clear();
-    m_CaptureNumber.clear();
+    // The writer reads the staging images' memory until it gives them back.
+    if (m_CaptureWriter)
+        m_CaptureWriter->Flush();
+    ReclaimCaptureImages();
+    m_SlotCaptures.clear();
+    m_FreeCaptureImages.clear();
+    m_CaptureImages.clear();
     m_FrameQueries.clear();
     m_QueryPending.clear();
     m_Framebuffers.clear();
@@ -119,7 +133,7 @@ bool OffscreenSwapChain::BeginFrame()
         device->waitEventQuery(m_FrameQueries[m_CurrentFrame]);
         m_QueryPending[m_CurrentFrame] = false;
     }
-    if (m_CurrentFrame < m_CaptureNumber.size() && m_CaptureNumber[m_CurrentFrame] >= 0)
+    if (m_CurrentFrame < m_SlotCaptures.size() && m_SlotCaptures[m_CurrentFrame].Number >= 0)
         ReadCapture(m_CurrentFrame);
     m_CurrentImage = m_NextImage;
     m_NextImage = (m_NextImage + 1) % uint32_t(m_Images.size());
@@ -144,60 +158,104 @@ void OffscreenSwapChain::Present()
     m_NextFrame = (m_CurrentFrame + 1) % uint32_t(m_FrameQueries.size());
 }
 
+int32_t OffscreenSwapChain::MakeCaptureImage(const rhi::TextureDesc& imageDesc)
+{
+    if (m_CaptureImages.size() >= m_CaptureImageLimit)
+        return -1;
+    rhi::TextureDesc desc = imageDesc;
+    desc.debugName = "Offscreen capture " + std::to_string(m_CaptureImages.size());
+    rhi::StagingTextureHandle staging = Device()->createStagingTexture(desc, rhi::CpuAccessMode::Read);
+    if (!staging)
+        return -1;
+    m_CaptureImages.push_back(staging);
+    return int32_t(m_CaptureImages.size() - 1);
+}
+
+void OffscreenSwapChain::ReclaimCaptureImages()
+{
+    std::lock_guard lock(m_ReturnMutex);
+    for (int32_t index : m_ReturnedCaptureImages) {
+        Device()->unmapStagingTexture(m_CaptureImages[size_t(index)]);
+        m_FreeCaptureImages.push_back(index);
+        m_LentCaptureImages--;
+    }
+    m_ReturnedCaptureImages.clear();
+}
+
+int32_t OffscreenSwapChain::TakeCaptureImage()
+{
+    ReclaimCaptureImages();
+    if (m_FreeCaptureImages.empty()) {
+        if (const int32_t made = MakeCaptureImage(m_Images[0]->getDesc()); made >= 0)
+            return made;
+        // Every image is held by a slot or lent to the writer, which gives one back once it has written it; with
+        // none lent (the device made no more), the frame goes uncaptured.
+        if (m_LentCaptureImages == 0)
+            return -1;
+        {
+            std::unique_lock lock(m_ReturnMutex);
+            m_Returned.wait(lock, [this] { return !m_ReturnedCaptureImages.empty(); });
+        }
+        ReclaimCaptureImages();
+    }
+    const int32_t index = m_FreeCaptureImages.back();
+    m_FreeCaptureImages.pop_back();
+    return index;
+}
+
 void OffscreenSwapChain::Capture(rhi::ITexture* image)
 {
     rhi::IDevice* device = Device();
-    rhi::StagingTextureHandle& staging = m_CaptureStaging[m_CurrentFrame];
-    if (!staging) {
-        rhi::TextureDesc desc = image->getDesc();
-        desc.debugName = "Offscreen capture " + std::to_string(m_CurrentFrame);
-        staging = device->createStagingTexture(desc, rhi::CpuAccessMode::Read);
-        if (!staging)
-            return;
-    }
+    const int32_t index = TakeCaptureImage();
+    if (index < 0)
+        return;
     rhi::CommandListHandle list = device->createCommandList();
     list->open();
-    list->copyTexture(staging, rhi::TextureSlice {}, image, rhi::TextureSlice {});
+    list->copyTexture(m_CaptureImages[size_t(index)], rhi::TextureSlice {}, image, rhi::TextureSlice {});
     list->close();
     rhi::ICommandList* lists[] = { list };
     RenderCommandBuffer::LockQueueMutex();
     device->executeCommandLists(lists, 1);
     RenderCommandBuffer::UnlockQueueMutex();
-    m_CaptureNumber[m_CurrentFrame] = m_CapturedFrames++;
+    m_SlotCaptures[m_CurrentFrame] = {int64_t(m_CapturedFrames++), index};
 }
 
-// The slot's frame is done on the device: its copy goes to the writer as tight rows.
+// The slot's frame is done on the device: its staging image is lent to the writer, which gives it back once the
+// PNG is written.
 void OffscreenSwapChain::ReadCapture(uint32_t slot)
 {
     rhi::IDevice* device = Device();
-    const int64_t number = m_CaptureNumber[slot];
-    m_CaptureNumber[slot] = -1;
+    const SlotCapture capture = m_SlotCaptures[slot];
+    m_SlotCaptures[slot] = {};
     size_t rowPitch = 0;
-    const void* pixels = device->mapStagingTexture(m_CaptureStaging[slot], rhi::TextureSlice {}, rhi::CpuAccessMode::Read, &rowPitch);
-    if (!pixels)
+    const void* pixels = device->mapStagingTexture(m_CaptureImages[size_t(capture.Image)], rhi::TextureSlice {},
+                                                   rhi::CpuAccessMode::Read, &rowPitch);
+    if (!pixels) {
+        m_FreeCaptureImages.push_back(capture.Image);
         return;
-    const size_t tight = size_t(m_Width) * 4;
-    std::vector<uint8_t> rgba = m_CaptureWriter->TakeBlock(tight * m_Height);
-    if (rowPitch == tight)
-        std::memcpy(rgba.data(), pixels, tight * m_Height);
-    else
-        for (uint32_t y = 0; y < m_Height; y++)
-            std::memcpy(rgba.data() + y * tight, static_cast<const uint8_t*>(pixels) + y * rowPitch, tight);
-    device->unmapStagingTexture(m_CaptureStaging[slot]);
+    }
     char name[32];
-    std::snprintf(name, sizeof(name), "frame-%05u.png", uint32_t(number));
-    m_CaptureWriter->Write(m_CaptureDirectory / name, m_Width, m_Height, std::move(rgba));
+    std::snprintf(name, sizeof(name), "frame-%05u.png", uint32_t(capture.Number));
+    m_LentCaptureImages++;
+    m_CaptureWriter->Write(m_CaptureDirectory / name, m_Width, m_Height, pixels, rowPitch, [this, index = capture.Image] {
+        {
+            std::lock_guard lock(m_ReturnMutex);
+            m_ReturnedCaptureImages.push_back(index);
+        }
+        m_Returned.notify_all();
+    });
 }
 
 // The device is idle: the copies not read yet go to the writer, oldest first.
 void OffscreenSwapChain::ReadPendingCaptures()
 {
     for (;;) {
-        uint32_t oldest = uint32_t(m_CaptureNumber.size());
-        for (uint32_t slot = 0; slot < m_CaptureNumber.size(); slot++)
-            if (m_CaptureNumber[slot] >= 0 && (oldest == m_CaptureNumber.size() || m_CaptureNumber[slot] < m_CaptureNumber[oldest]))
+        uint32_t oldest = uint32_t(m_SlotCaptures.size());
+        for (uint32_t slot = 0; slot < m_SlotCaptures.size(); slot++)
+            if (m_SlotCaptures[slot].Number >= 0 &&
+                (oldest == m_SlotCaptures.size() || m_SlotCaptures[slot].Number < m_SlotCaptures[oldest].Number))
                 oldest = slot;
-        if (oldest == m_CaptureNumber.size())
+        if (oldest == m_SlotCaptures.size())
             return;
         ReadCapture(oldest);
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Tovin/RHI/Device.h"
@@ -17,9 +19,10 @@ class FrameCaptureWriter;
 // manager's specification (at most 3), each with a framebuffer, and min(images, maxFramesInFlight) frame
 // slots, each with an event query that BeginFrame waits for. Nothing is acquired, so there is no acquire
 // semaphore. With TV_CAPTURE_DIR set, every presented image is written to "frame-%05d.png" there: Present
-// records a copy into its frame slot's staging image, BeginFrame reads it back once the slot's frame is done
-// and hands the bytes to a writer thread, and Destroy reads back what is still pending and the destructor waits
-// for the writer, so every presented frame is written, in order.
+// records a copy into a free staging image of the swap chain's, BeginFrame lends that image's bytes to a writer
+// thread once the slot's frame is done (the writer encodes them where they lie and gives the image back), and
+// Destroy lends what is still pending and waits for the writer, so every presented frame is written, in order,
+// and no frame's bytes are copied on the presenting thread.
 class OffscreenSwapChain : public SwapChain {
 public:
     // The manager belongs to the owner and outlives the swap chain.
@@ -50,6 +53,11 @@ private:
     void Capture(rhi::ITexture* image);
     void ReadCapture(uint32_t slot);
     void ReadPendingCaptures();
+    // A staging image no frame holds: a given-back one, else a new one while there are fewer than the limit,
+    // else the next one the writer gives back. -1 when the device makes none.
+    int32_t TakeCaptureImage();
+    int32_t MakeCaptureImage(const rhi::TextureDesc& imageDesc);
+    void ReclaimCaptureImages();
 
     DeviceManager* m_DeviceManager;
     uint32_t m_Width = 0;
@@ -66,8 +74,19 @@ private:
 
     std::filesystem::path m_CaptureDirectory; // empty: no capture
     uint32_t m_CapturedFrames = 0;
-    std::vector<rhi::StagingTextureHandle> m_CaptureStaging; // per frame slot
-    std::vector<int64_t> m_CaptureNumber;                     // per frame slot: the frame copied and not yet read, or -1
+    // Copied frames not yet read, per frame slot: the frame's number (-1: none) and its staging image.
+    struct SlotCapture {
+        int64_t Number = -1;
+        int32_t Image = -1;
+    };
+    std::vector<SlotCapture> m_SlotCaptures;
+    std::vector<rhi::StagingTextureHandle> m_CaptureImages; // every staging image made, at most m_CaptureImageLimit
+    uint32_t m_CaptureImageLimit = 0;
+    std::vector<int32_t> m_FreeCaptureImages;               // held by no slot and not lent to the writer
+    uint32_t m_LentCaptureImages = 0;                       // lent and not reclaimed yet
+    std::mutex m_ReturnMutex;
+    std::condition_variable m_Returned;
+    std::vector<int32_t> m_ReturnedCaptureImages; // given back by the writer, not yet unmapped; under m_ReturnMutex
     std::unique_ptr<FrameCaptureWriter> m_CaptureWriter;
 };
 

@@ -39,11 +39,16 @@ private:
 // buffer's end; the buffer never grows here, and the bytes no token covers keep their colour. Tokens come in
 // text order, in as many calls as the pass makes; each is written as it comes, each byte once.
 class TokenPainter {
-    // `count` (at least one) entries, most tokens a few long: four stores, some of them the same entry, cover up
-    // to four without a loop whose end depends on the length; a longer token takes four at a time and four more
-    // that end at its end, overlapping the last group.
+    // `count` (at least one) entries, most tokens a byte or two long: two stores, the same entry for one byte,
+    // cover up to two; four, some of them the same entry, up to four, without a loop whose end depends on the
+    // length; a longer token takes four at a time and four more that end at its end, overlapping the last group.
     [[gnu::always_inline]] static void fill(HighlightColor* entries, size_t count, HighlightColor color)
     {
+        if (count <= 2) {
+            entries[0] = color;
+            entries[count - 1] = color;
+            return;
+        }
         if (count <= 4) [[likely]] {
             entries[0] = color;
             entries[(count - 1) / 2] = color;

@@ -1,7 +1,14 @@
 // The three state routines of the JSX tokenizer: ordinary code, template literal text, and the markup block
 // after "return", each of which may push or pop the state stack.
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <iostream>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Highlight/Scanners/CharClass.h"
 #include "Highlight/Tokens/JsxHighlight.h"
@@ -13,19 +20,50 @@ using namespace JsxTokenKind;
 
 namespace {
 
-    // The bytes a return block's scan acts on: quotes, comment and template openers, and the brackets and ';'
-    // that end the block.
-    constexpr std::array<bool, 256> ReturnBlockBytes = [] {
+    // The bytes a return block's scan acts on: quotes, comment and template openers, and the `ends` that count
+    // towards the block's end. Markup counts every bracket and ';'; a block in brackets only its own pair.
+    constexpr std::array<bool, 256> returnBlockBytes(std::string_view ends)
+    {
         std::array<bool, 256> bytes {};
-        for (char c : { '"', '\'', '/', '`', '(', ')', '{', '}', ';' })
+        for (char c : std::string_view("\"'/`"))
+            bytes[uint8_t(c)] = true;
+        for (char c : ends)
             bytes[uint8_t(c)] = true;
         return bytes;
-    }();
+    }
+    constexpr std::array<bool, 256> MarkupBlockBytes = returnBlockBytes("(){};");
+    constexpr std::array<bool, 256> ParenBlockBytes = returnBlockBytes("()");
+    constexpr std::array<bool, 256> BraceBlockBytes = returnBlockBytes("{}");
 
     void popIf(JsxHighlight::StateStack& states, int32_t state)
     {
         if (states.size() > 1 && states.back() == state)
             states.pop_back();
+    }
+
+    // The first byte at or after `i` that a block in brackets acts on (`acted`, with `open` and `close` its
+    // pair), or the end. Sixteen bytes at a time where sixteen remain: markup runs some way between them.
+    size_t nextBracketBlockByte(std::string_view text, size_t i, const std::array<bool, 256>& acted, char open,
+                                char close)
+    {
+        const char* data = text.data();
+        const size_t size = text.size();
+#if defined(__SSE2__)
+        while (i + 16 <= size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+            const __m128i quotes = _mm_or_si128(equal('"'), equal('\''));
+            const __m128i openers = _mm_or_si128(equal('/'), equal('`'));
+            const __m128i pair = _mm_or_si128(equal(open), equal(close));
+            const uint32_t found = uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, openers), pair)));
+            if (found != 0)
+                return i + size_t(std::countr_zero(found));
+            i += 16;
+        }
+#endif
+        while (i < size && !acted[uint8_t(data[i])])
+            ++i;
+        return i;
     }
 
     // A template literal opened at `pos` (the backtick), holes and nested literals included; the position after
@@ -150,10 +188,17 @@ HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, 
     size_t i = bracketBlock ? pos + 1 : pos;
     int parenDepth = 0, braceDepth = 0, nesting = 1;
     size_t end = text.size();
+    const std::array<bool, 256>& acted = open == '(' ? ParenBlockBytes
+        : open == '{'                                ? BraceBlockBytes
+                                                     : MarkupBlockBytes;
     while (i < text.size()) {
-        // Bytes that open nothing and count in no depth only move on.
-        while (i < text.size() && !ReturnBlockBytes[uint8_t(text[i])])
-            ++i;
+        // Bytes that open nothing and count towards no end only move on.
+        if (bracketBlock) {
+            i = nextBracketBlockByte(text, i, acted, open, close);
+        } else {
+            while (i < text.size() && !acted[uint8_t(text[i])])
+                ++i;
+        }
         if (i >= text.size())
             break;
         const char c = text[i];
@@ -175,9 +220,9 @@ HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, 
             continue;
         }
         ++i;
-        parenDepth += c == '(' ? 1 : c == ')' ? -1 : 0;
-        braceDepth += c == '{' ? 1 : c == '}' ? -1 : 0;
         if (!bracketBlock) {
+            parenDepth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            braceDepth += c == '{' ? 1 : c == '}' ? -1 : 0;
             if (c == '}' && braceDepth < 0 && parenDepth == 0) {
                 end = i - 1;
                 break;
