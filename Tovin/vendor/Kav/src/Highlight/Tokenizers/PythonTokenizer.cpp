@@ -55,10 +55,9 @@ HighlightToken PythonHighlight::lexIdentifier(std::string_view text, size_t& pos
     return lexWord(*this, text, pos, blanksEnd);
 }
 
-// Inlined into both callers, so that the sink, a local of the caller, lives in registers through the loop
-// (with the loop written out here the compiler no longer does so on its own).
+// Inlined into both callers, so that the sink, a local of the caller, lives in registers through the loop.
 template <typename Sink>
-[[gnu::always_inline]] inline void PythonHighlight::scan(std::string_view text, Sink& sink) const
+void PythonHighlight::scan(std::string_view text, Sink& sink) const
 {
     const char* data = text.data();
     const size_t size = text.size();
