@@ -145,7 +145,8 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
                                  "PostProcessing/Pre-Convolution.glsl", "PostProcessing/SSR.glsl", "PostProcessing/Bloom.glsl",
                                  "PostProcessing/BloomBlur.glsl", "PostProcessing/BloomUpsample.glsl", "PostProcessing/BloomTail.glsl",
                                  "PostProcessing/GTAO-PrefilterDepths.glsl",
-                                 "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-HalfRes.glsl", "PostProcessing/GTAO-Denoise.glsl",
+                                 "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-SquaredSteps.glsl", "PostProcessing/GTAO-HalfRes.glsl",
+                                 "PostProcessing/GTAO-Denoise.glsl",
                                  "PostProcessing/GTAO-Denoise-BentNormals.glsl",
                                  "PostProcessing/SMAA-EdgeDetection.glsl",
                                  "PostProcessing/SMAA-BlendAndResolve.glsl" }) {

@@ -134,6 +134,10 @@ const std::vector<Program>& ScenePrograms()
           { { "u_WorkingDepth", 'T' }, { "u_HilbertLut", 'T' }, { "u_ViewNormal", 'S' }, { "o_AOwBentNormals", 'S' }, { "o_Edges", 'S' },
             { "u_samplerPointClamp", 'P' } },
           {}, 80 },
+        { "Resources/Shaders/PostProcessing/GTAO-SquaredSteps.glsl", { "Camera", "ScreenData" },
+          { { "u_WorkingDepth", 'T' }, { "u_HilbertLut", 'T' }, { "u_ViewNormal", 'S' }, { "o_AOwBentNormals", 'S' }, { "o_Edges", 'S' },
+            { "u_samplerPointClamp", 'P' } },
+          {}, 80 },
         { "Resources/Shaders/PostProcessing/GTAO-HalfRes.glsl", { "Camera", "ScreenData" },
           { { "u_WorkingDepth", 'T' }, { "u_HilbertLut", 'T' }, { "u_ViewNormal", 'S' }, { "o_AOwBentNormals", 'S' }, { "o_Edges", 'S' },
             { "u_samplerPointClamp", 'P' } },
@@ -192,7 +196,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 47u);
+    ASSERT_EQ(ScenePrograms().size(), 48u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

@@ -50,6 +50,7 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/JumpFlood_Composite.glsl",
     "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl",
     "Resources/Shaders/PostProcessing/GTAO.hlsl",
+    "Resources/Shaders/PostProcessing/GTAO-SquaredSteps.glsl",
     "Resources/Shaders/PostProcessing/GTAO-HalfRes.glsl",
     "Resources/Shaders/PostProcessing/GTAO-Denoise.glsl",
     "Resources/Shaders/PostProcessing/GTAO-Denoise-BentNormals.glsl",

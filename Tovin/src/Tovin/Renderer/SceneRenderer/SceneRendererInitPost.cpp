@@ -356,11 +356,14 @@ void SceneRenderer::InitAmbientOcclusion()
                                                 SamplerFilterMode::Nearest, true, true);
     r.GTAOPrefilterPass = MakeComputePass("GTAO-PrefilterDepths", PipelineCompute::Create(GetShader("GTAO-PrefilterDepths")));
     ValidateAndBake(r.GTAOPrefilterPass);
-    // One program per resolution setting, with the same inputs: the full-size one reads a pixel's depths by two
-    // gathers, which only a working depth of the output's size allows.
+    // One program per resolution setting, with the same inputs: the full-size one reads a column's depths once each,
+    // which only a working depth of the output's size allows. At full size a second program serves the default
+    // sample distribution power of 2.
     r.GTAOComputePass = MakeComputePass("GTAO-ComputePass", PipelineCompute::Create(GetShader("GTAO")));
+    r.GTAOSquaredStepsComputePass =
+        MakeComputePass("GTAO-ComputePass-SquaredSteps", PipelineCompute::Create(GetShader("GTAO-SquaredSteps")));
     r.GTAOHalfResComputePass = MakeComputePass("GTAO-ComputePass-HalfRes", PipelineCompute::Create(GetShader("GTAO-HalfRes")));
-    for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOHalfResComputePass}) {
+    for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass, r.GTAOHalfResComputePass}) {
         pass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
         pass->SetInput("u_HilbertLut", Renderer::GetHilbertLut());
         pass->SetInput("u_ViewNormal", r.GeometryRenderPass->GetOutput(1));

@@ -253,6 +253,8 @@ struct SceneRendererResources {
     Ref<Material> GTAOPrefilterMaterial;
     Ref<ComputePass> GTAOPrefilterPass;
     Ref<ComputePass> GTAOComputePass;
+    // The full-size program for a sample distribution power of exactly 2 (the default), its steps squared by a multiply.
+    Ref<ComputePass> GTAOSquaredStepsComputePass;
     Ref<ComputePass> GTAOHalfResComputePass; // the half-size program's pass, run when GTAOConstants.HalfRes is set
     Ref<Image2D> GTAODenoiseImage;
     std::array<Ref<Material>, 2> GTAODenoiseMaterials; // "GTAO-Denoise-Ping", "GTAO-Denoise-Pong"

@@ -120,7 +120,9 @@ void SceneRenderer::GTAOPrefilterDepthsPass()
 void SceneRenderer::GTAOPass()
 {
     SceneRendererResources& r = m_Resources;
-    const Ref<ComputePass>& pass = m_GTAOConstants.HalfRes ? r.GTAOHalfResComputePass : r.GTAOComputePass;
+    const Ref<ComputePass>& fullSize =
+        m_GTAOConstants.SampleDistributionPower == 2.0f ? r.GTAOSquaredStepsComputePass : r.GTAOComputePass;
+    const Ref<ComputePass>& pass = m_GTAOConstants.HalfRes ? r.GTAOHalfResComputePass : fullSize;
     TimedDispatch(r.CommandBuffer, "GTAOPass", pass, nullptr, r.GTAOWorkGroups, PushBytes(m_GTAOConstants));
 }
 
