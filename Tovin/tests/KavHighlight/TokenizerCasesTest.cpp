@@ -244,7 +244,8 @@ TEST(TokenizerCasesTest, UnterminatedLiteralsAndDeepNestingRunToTheEnd)
 }
 
 // The inlined loop's guards: a step that does not move is followed by the one-byte token, one that moves back
-// stops the loop with the cap line, and an escaping exception ends it with its line. The steps before stay.
+// stops the loop with the cap line, and an escaping exception ends it with its line (and the loop answers false,
+// which a trace line after the loop goes by). The steps before stay.
 TEST(TokenizerCasesTest, TheInlinedLoopGuardsItsSteps)
 {
     struct Case {
@@ -252,19 +253,20 @@ TEST(TokenizerCasesTest, TheInlinedLoopGuardsItsSteps)
         std::function<void(size_t&)> fault; // the first step at position 2
         std::vector<size_t> steps;          // where the other steps and the one-byte tokens began
         const char* line;
+        bool finished;
     };
     const Case cases[] = {
-        { "stays", [](size_t&) {}, { 0, 1, 2 /* the one-byte token */, 3 }, "" },
-        { "moves back", [](size_t& pos) { pos = 1; }, { 0, 1 }, "cap\n" },
-        { "throws", [](size_t&) { throw std::runtime_error("bad byte"); }, { 0, 1 }, "failed: bad byte\n" },
-        { "throws no exception", [](size_t&) { throw 3; }, { 0, 1 }, "failed somehow\n" },
+        { "stays", [](size_t&) {}, { 0, 1, 2 /* the one-byte token */, 3 }, "", true },
+        { "moves back", [](size_t& pos) { pos = 1; }, { 0, 1 }, "cap\n", true },
+        { "throws", [](size_t&) { throw std::runtime_error("bad byte"); }, { 0, 1 }, "failed: bad byte\n", false },
+        { "throws no exception", [](size_t&) { throw 3; }, { 0, 1 }, "failed somehow\n", false },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         std::vector<size_t> steps;
         bool faulted = false;
         testing::internal::CaptureStderr();
-        runInlineScanLoop(
+        const bool finished = runInlineScanLoop(
             4, "cap", "failed: ", "failed somehow",
             [&](size_t& pos) {
                 if (pos == 2 && !faulted) {
@@ -280,6 +282,7 @@ TEST(TokenizerCasesTest, TheInlinedLoopGuardsItsSteps)
             });
         EXPECT_EQ(testing::internal::GetCapturedStderr(), test.line);
         EXPECT_EQ(steps, test.steps);
+        EXPECT_EQ(finished, test.finished);
     }
 }
 

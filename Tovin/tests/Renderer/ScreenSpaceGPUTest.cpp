@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -69,6 +70,27 @@ TEST_F(ScreenSpaceOnLavapipe, TheBentNormalsTermImagesGiveTheSameFrame)
     for (size_t i = 0; i < wide.size(); i++)
         differing += wide[i] != narrow[i] ? 1 : 0;
     EXPECT_EQ(differing, 0u);
+}
+
+// At the default sample distribution power of 2 the pass runs the program that squares the steps' distances; any
+// other power runs the one with the pow. The float just above 2 gives the general program the same distances, to
+// rounding, and so the frame the squared program gives; a steeper power gives another frame.
+TEST_F(ScreenSpaceOnLavapipe, TheSquaredStepsProgramGivesTheFrameOfThePowerOfTwo)
+{
+    ASSERT_EQ(m_Renderer->GetGTAOConstants().SampleDistributionPower, 2.0f);
+    const std::vector<glm::u8vec4> squared = Render();
+    m_Renderer->GetGTAOConstants().SampleDistributionPower = std::nextafter(2.0f, 3.0f);
+    const std::vector<glm::u8vec4> general = Render();
+    m_Renderer->GetGTAOConstants().SampleDistributionPower = 4.0f;
+    const std::vector<glm::u8vec4> steeper = Render();
+    auto differing = [&](const std::vector<glm::u8vec4>& other) {
+        size_t count = 0;
+        for (size_t i = 0; i < squared.size(); i++)
+            count += other[i] != squared[i] ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(differing(general), 0u);
+    EXPECT_GT(differing(steeper), 0u);
 }
 
 TEST_F(ScreenSpaceOnLavapipe, TheDebugViewShowsTheOcclusionTermInGrey)

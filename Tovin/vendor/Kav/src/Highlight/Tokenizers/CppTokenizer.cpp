@@ -94,8 +94,11 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
         }
         if (const uint8_t punctuation = PunctuationKinds[uint8_t(c)])
             return emit(punctuation, start, pos + 1, pos);
+        // The scanners out of line move a copy of the position, so that the loop's stays in a register.
         if (byteClass & Digit) {
-            sink.push(lexNumber(text, pos));
+            size_t end = pos;
+            sink.push(lexNumber(text, end));
+            pos = end;
             return;
         }
         const char next = pos + 1 < size ? data[pos + 1] : '\0';
@@ -115,19 +118,21 @@ void CppHighlight::scan(std::string_view text, Sink& sink) const
         // operator scanner's run ends after it, and it is no entry.
         if (pos + 1 == size || (ByteClasses[uint8_t(next)] & (Word | Blank)))
             return emit(Other, start, pos + 1, pos);
-        const HighlightToken token = lexOperator(text, pos);
+        size_t end = pos;
+        const HighlightToken token = lexOperator(text, end);
         sink.push(token);
+        pos = end;
     };
     const bool trace = traceWritten();
-    if (trace)
+    if (trace) {
         std::cout << "Inside C++ tokenizer.." << std::endl;
-    catchTokenizerFailure("🔴 Exception in C++ tokenize: ", "🔴 Unknown exception in C++ tokenize", [&] {
-        if (trace)
-            std::cout << "Starting C++ tokenization loop" << std::endl;
-        runForwardScanLoop(text, sink, "C++ Tokenizer exceeded maximum iterations. Possible infinite loop.", -1, step);
-        if (trace)
-            std::cout << "Finished C++ tokenization loop" << std::endl;
-    });
+        std::cout << "Starting C++ tokenization loop" << std::endl;
+    }
+    const bool finished = runInlineScanLoop(
+        size, "C++ Tokenizer exceeded maximum iterations. Possible infinite loop.", "🔴 Exception in C++ tokenize: ",
+        "🔴 Unknown exception in C++ tokenize", step, [](size_t& pos) __attribute__((always_inline)) { ++pos; });
+    if (trace && finished)
+        std::cout << "Finished C++ tokenization loop" << std::endl;
     if (trace)
         std::cout << "Exiting C++ tokenizer, tokens size: " << sink.count() << std::endl;
 }

@@ -110,12 +110,16 @@ void PythonHighlight::scan(std::string_view text, Sink& sink) const
         // Else a two-byte entry ("!=") is the shortest match there.
         if (pos + 2 <= size && operators.findIn(text, start, 2))
             return emit(Operator, start, pos + 2, pos);
-        const HighlightToken token = lexOperator(text, pos);
+        // The operator scanner, out of line, moves a copy of the position, so that the loop's stays in a
+        // register.
+        size_t end = pos;
+        const HighlightToken token = lexOperator(text, end);
         sink.push(token);
+        pos = end;
     };
-    catchTokenizerFailure("🔴 Exception in tokenize: ", "🔴 Unknown exception in tokenize", [&] {
-        runForwardScanLoop(text, sink, "🔴 Tokenizer exceeded maximum iterations.", -1, step);
-    });
+    runInlineScanLoop(size, "🔴 Tokenizer exceeded maximum iterations.", "🔴 Exception in tokenize: ",
+                      "🔴 Unknown exception in tokenize", step,
+                      [](size_t& pos) __attribute__((always_inline)) { ++pos; });
 }
 
 void PythonHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const

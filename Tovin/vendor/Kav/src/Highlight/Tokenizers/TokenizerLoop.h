@@ -96,9 +96,9 @@ template <typename Body>
 // (and the handler's body) the step is a closure of references called out of line, which reads the text, the
 // sink and whatever else it captured through pointers at every token; here they stay the tokenizer's own
 // locals. `noProgress(pos)` pushes the one-byte token that follows a step that did not move, and moves `pos`
-// past it.
+// past it. False when a step threw (the loop that reached its cap returns true, as runForwardScanLoop returns).
 template <typename Step, typename NoProgress>
-[[gnu::always_inline]] inline void runInlineScanLoop(size_t size, const char* capMessage, const char* prefix,
+[[gnu::always_inline]] inline bool runInlineScanLoop(size_t size, const char* capMessage, const char* prefix,
                                                      const char* unknownMessage, Step step, NoProgress noProgress)
 {
     try {
@@ -109,14 +109,16 @@ template <typename Step, typename NoProgress>
             if (pos <= before) [[unlikely]] {
                 if (pos < before) {
                     reportTokenizerCap(capMessage);
-                    return;
+                    return true;
                 }
                 noProgress(pos);
             }
         }
     } catch (...) {
         reportTokenizerFailure(prefix, unknownMessage);
+        return false;
     }
+    return true;
 }
 
 } // namespace Kav
