@@ -12,11 +12,12 @@
 
 namespace Kav {
 
-// One word from `pos` (a letter, '_' or '$'), by the tables (TsxHighlight::wordKinds), the previous
+// One word from `pos` (a letter, '_' or '$'), by the tables (TsxHighlight::wordKinds or its one-probe copy
+// directKinds: anything with WordKinds::of), the previous
 // significant token and the next non-blank byte. `previousGroups()` gives the table bits of the previous
 // token's text; it is asked only when that token is a keyword. `sets` receives the word's own bits.
-template <typename PreviousGroups>
-[[gnu::always_inline]] inline HighlightToken lexTsxWord(const WordKinds& wordKinds, std::string_view text, size_t& pos,
+template <typename Kinds, typename PreviousGroups>
+[[gnu::always_inline]] inline HighlightToken lexTsxWord(const Kinds& wordKinds, std::string_view text, size_t& pos,
                                                         const HighlightToken* previous, PreviousGroups previousGroups,
                                                         uint8_t& sets)
 {

@@ -229,6 +229,7 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         record = { lastKind, lastStart, lastLength };
         return lastKind != 0 ? &record : nullptr;
     };
+    const DirectWordKinds& words = directKinds();
     size_t pos = 0;
     while (pos < size) {
         size_t start = pos;
@@ -255,7 +256,7 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
                 uint8_t sets = 0;
                 size_t end = pos;
                 kind = lexTsxWord(
-                           wordKinds, text, end, previous,
+                           words, text, end, previous,
                            [&] {
                                return lastStart == keywordStart ? keywordSets
                                                                 : keywordGroups(text, previous, Keyword, wordKinds);

@@ -9,6 +9,7 @@
 #include "Core/HighlightColor.h"
 #include "Highlight/Tokens/HighlightToken.h"
 #include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/DirectWordKinds.h"
 #include "Highlight/Words/WordSet.h"
 
 namespace Kav {
@@ -44,6 +45,9 @@ public:
     // The two sets above and the keyword groups an identifier's kind depends on, as bits of one table
     // (TsxWords): one lookup per word.
     WordKinds wordKinds;
+    // The same answers in one probe, for the tokenizer's words: one table for every TsxHighlight, as the lists
+    // are fixed, built at its first use.
+    static const DirectWordKinds& directKinds();
     OperatorMap operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };

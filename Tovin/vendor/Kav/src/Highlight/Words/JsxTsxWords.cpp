@@ -72,20 +72,37 @@ JsxHighlight::JsxHighlight(Settings* settingsRef)
     colors.fill(TransparentBlack);
 }
 
+namespace {
+
+    // TsxHighlight's word table (its bits: TsxWords).
+    WordKinds tsxWordKinds()
+    {
+        using namespace TsxWords;
+        WordKinds wordKinds;
+        wordKinds.add(TsxKeywords, Keyword);
+        wordKinds.add(TsxTypes, Type);
+        wordKinds.add(std::array<std::string_view, 4> { "class", "interface", "enum", "namespace" }, NamesClass);
+        wordKinds.add(std::array<std::string_view, 1> { "type" }, NamesType);
+        wordKinds.add(std::array<std::string_view, 3> { "function", "get", "set" }, NamesFunction);
+        wordKinds.add(std::array<std::string_view, 5> { "const", "let", "var", "import", "export" }, NamesCalled);
+        wordKinds.add(std::array<std::string_view, 2> { "extends", "implements" }, NamesSupertype);
+        wordKinds.add(std::array<std::string_view, 5> { "class", "interface", "enum", "type", "namespace" },
+                      KeywordBeforeName);
+        return wordKinds;
+    }
+
+} // namespace
+
 TsxHighlight::TsxHighlight(Settings* settingsRef)
-    : settings(settingsRef), keywords(TsxKeywords), types(TsxTypes), operators(TsxOperators)
+    : settings(settingsRef), keywords(TsxKeywords), types(TsxTypes), wordKinds(tsxWordKinds()), operators(TsxOperators)
 {
-    using namespace TsxWords;
-    wordKinds.add(TsxKeywords, Keyword);
-    wordKinds.add(TsxTypes, Type);
-    wordKinds.add(std::array<std::string_view, 4> { "class", "interface", "enum", "namespace" }, NamesClass);
-    wordKinds.add(std::array<std::string_view, 1> { "type" }, NamesType);
-    wordKinds.add(std::array<std::string_view, 3> { "function", "get", "set" }, NamesFunction);
-    wordKinds.add(std::array<std::string_view, 5> { "const", "let", "var", "import", "export" }, NamesCalled);
-    wordKinds.add(std::array<std::string_view, 2> { "extends", "implements" }, NamesSupertype);
-    wordKinds.add(std::array<std::string_view, 5> { "class", "interface", "enum", "type", "namespace" },
-                  KeywordBeforeName);
     colors.fill(TransparentBlack);
+}
+
+const DirectWordKinds& TsxHighlight::directKinds()
+{
+    static const DirectWordKinds table(tsxWordKinds());
+    return table;
 }
 
 } // namespace Kav
