@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 
@@ -60,6 +61,7 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
     // The top of the stack, read again after each routine that may push or pop.
     int32_t state = JsxLexState::Code;
     const size_t size = text.size();
+    const DirectWordKinds& words = directKinds();
     size_t pos = 0;
     auto oneByteOther = [&](const HighlightToken& token) {
         if (token.kind == Other && token.length == 0 && pos < size) {
@@ -99,9 +101,11 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
                 continue;
             }
             if (word) {
-                const HighlightToken token = lexJsxWord(wordKinds, text, pos);
+                const HighlightToken token = lexJsxWord(words, text, pos);
                 sink.push(token);
-                if (token.kind == Keyword && token.length == 6 && text.compare(size_t(token.start), 6, "return") == 0) {
+                // The word's six bytes lie inside the text: compared in place, without a call.
+                if (token.kind == Keyword && token.length == 6
+                    && std::memcmp(text.data() + token.start, "return", 6) == 0) {
                     size_t open = pos;
                     while (open < size && isBlank(text[open]))
                         ++open;

@@ -9,6 +9,7 @@
 #include "Core/HighlightColor.h"
 #include "Highlight/Tokens/HighlightToken.h"
 #include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/DirectWordKinds.h"
 #include "Highlight/Words/WordSet.h"
 
 namespace Kav {
@@ -32,6 +33,8 @@ public:
     WordSet reactHooks;
     // The two sets above as bits of one table (1 keywords, 2 hooks): one lookup per word.
     WordKinds wordKinds;
+    // The same table with one probe and no loop (the tokenizer's): built once, at first use, from the same lists.
+    static const DirectWordKinds& directKinds();
     WordSet operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
