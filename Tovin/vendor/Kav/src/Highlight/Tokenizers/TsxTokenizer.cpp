@@ -286,6 +286,9 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
                 } else if (what == CodeByte::Slash && pos + 1 < size && isRegexAllowed(text, pos, previousIn(last))) {
                     kind = RegexLiteral;
                     pos = regexEnd(text, pos);
+                } else if (what == CodeByte::Slash && !OperatorTails[uint8_t(next)]) {
+                    kind = Operator; // a division, as lexOperator would make it
+                    ++pos;
                 } else if (what == CodeByte::At) {
                     scanned([&](size_t& at) { return lexDecorator(text, at); });
                 } else if (what == CodeByte::CloseBrace) {
