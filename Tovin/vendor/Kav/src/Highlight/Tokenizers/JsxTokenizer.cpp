@@ -157,13 +157,14 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
     scan(text, sink);
 }
 
-size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+void JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
     // The JSX steps never look back at a token. Its punctuation takes another colour than the words and blanks
     // around it, so runs are a token or two long: each token is painted as it comes, without a run to extend.
-    BasicPaintSink<false, false> sink(painter);
+    // The sink, reached through a reference in the loop, counts nothing: a count would be one more store at
+    // every token.
+    UncountedPaintSink sink(painter);
     scan(text, sink);
-    return sink.count();
 }
 
 } // namespace Kav
