@@ -83,9 +83,11 @@ TEST(WordTablesTest, TheOneProbeTableAnswersAsItsWordTable)
     const CSharpHighlight csharp(&settings);
     const JavaHighlight java(&settings);
     const TsxHighlight tsx(&settings);
+    const JsxHighlight jsx(&settings);
     for (const auto& [kinds, direct] : { std::pair { &csharp.wordKinds, &csharp.directKinds },
                                          std::pair { &java.wordKinds, &java.directKinds },
-                                         std::pair { &tsx.wordKinds, &TsxHighlight::directKinds() } }) {
+                                         std::pair { &tsx.wordKinds, &TsxHighlight::directKinds() },
+                                         std::pair { &jsx.wordKinds, &JsxHighlight::directKinds() } }) {
         std::vector<std::string> words = { "a", "zz", "Class", "integer", "namespaces", "abcdefghijklmnopqrstuvwxyz" };
         size_t entries = 0;
         kinds->forEach([&](std::string_view word, uint8_t) {
