@@ -61,7 +61,8 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
     // The top of the stack, read again after each routine that may push or pop.
     int32_t state = JsxLexState::Code;
     const size_t size = text.size();
-    const DirectWordKinds& words = directKinds();
+    // Most words are in no table: screened first.
+    const ScreenedWordKinds words { directKinds() };
     size_t pos = 0;
     auto oneByteOther = [&](const HighlightToken& token) {
         if (token.kind == Other && token.length == 0 && pos < size) {

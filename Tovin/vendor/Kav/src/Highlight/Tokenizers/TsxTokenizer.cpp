@@ -229,7 +229,8 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         record = { lastKind, lastStart, lastLength };
         return lastKind != 0 ? &record : nullptr;
     };
-    const DirectWordKinds& words = directKinds();
+    // Most words are in no table: screened first.
+    const ScreenedWordKinds words { directKinds() };
     size_t pos = 0;
     while (pos < size) {
         size_t start = pos;
