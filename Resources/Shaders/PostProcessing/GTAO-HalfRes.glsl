@@ -17,8 +17,11 @@
 #pragma stage compute
 #include "Include/Post/AOTerm.glslh"
 #include "Include/Post/Fetch.glslh"
+layout(set = 1, binding = 17) uniform utexture2D u_HilbertLut;
 layout(local_size_x = 16, local_size_y = 2) in;
 #include "Include/Post/GTAOSearch.glslh"
+
+uint HilbertAt(ivec2 cell) { return texelFetch(u_HilbertLut, cell, 0).r; }
 
 float CentreDepth(ivec2 pixel, vec2 uv, ivec2 depthSize) { return DepthAt(uv, 0, depthSize); }
 

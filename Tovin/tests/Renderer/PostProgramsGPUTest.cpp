@@ -392,7 +392,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
             depth.push_back(clip.z / clip.w);
             normals.push_back({ 0.0f, 0.0f, 1.0f, 1.0f });
         }
-    std::vector<uint16_t> lut(64 * 64);
+    std::vector<uint32_t> lut(64 * 64);
     for (uint16_t y = 0; y < 64; y++)
         for (uint16_t x = 0; x < 64; x++)
             lut[y * 64 + x] = Renderer::HilbertIndex(x, y);
@@ -410,7 +410,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
     rhi::BufferHandle screenBuffer = buffer(&screen, sizeof(screen), "ScreenData");
     rhi::TextureHandle source = Upload(rhi::Format::R32_FLOAT, size, size, depth.data());
     rhi::TextureHandle working = MakeTexture(rhi::Format::R32_FLOAT, size, size, "GTAO-PreFilteredDepths", false, true, 5);
-    rhi::TextureHandle hilbert = Upload(rhi::Format::R16_UINT, 64, 64, lut.data());
+    rhi::TextureHandle hilbert = Upload(rhi::Format::R32_UINT, 64, 64, lut.data(), 1, true);
     rhi::TextureHandle normalImage = Upload(rhi::Format::RGBA16_FLOAT, size, size, Rgba16(normals).data(), 1, true);
     rhi::TextureHandle ao = MakeTexture(rhi::Format::R8_UINT, size, size, "GTAO", false, true);
     rhi::TextureHandle edges = MakeTexture(rhi::Format::R8_UNORM, size, size, "GTAO-Edges", false, true);
@@ -456,7 +456,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
                  .addItem(rhi::BindingSetItem::ConstantBuffer(0, cameraBuffer))
                  .addItem(rhi::BindingSetItem::ConstantBuffer(1, screenBuffer))
                  .addItem(rhi::BindingSetItem::Texture_SRV(16, working))
-                 .addItem(rhi::BindingSetItem::Texture_SRV(17, hilbert))
+                 .addItem(rhi::BindingSetItem::Texture_UAV(23, hilbert))
                  .addItem(rhi::BindingSetItem::Texture_UAV(18, normalImage))
                  .addItem(rhi::BindingSetItem::Texture_UAV(19, ao))
                  .addItem(rhi::BindingSetItem::Texture_UAV(20, edges))

@@ -366,11 +366,22 @@ void SceneRenderer::InitAmbientOcclusion()
     // The full-size programs read mip 0 through a storage view as well; the resize binds the view of the new image.
     const Ref<ImageView> workingDepthTexels =
         MakeMipView(r.GTAOPreFilteredDepthTexture->GetImage(), 0, 1, "GTAOPreFilteredDepth-MIP0");
-    for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass})
+    // And the Hilbert curve indices, the renderer's lookup as 32-bit storage texels (the view keeps its image).
+    std::vector<uint32_t> hilbert(64 * 64);
+    for (uint16_t y = 0; y < 64; y++)
+        for (uint16_t x = 0; x < 64; x++)
+            hilbert[y * 64 + x] = Renderer::HilbertIndex(x, y);
+    const Ref<Texture2D> hilbertTexels = MakeTexture("GTAO-HilbertTexels", ImageFormat::RED32UI, SamplerWrapMode::Clamp,
+                                                     SamplerFilterMode::Nearest, false, true, 64, 64,
+                                                     Buffer(hilbert.data(), hilbert.size() * sizeof(uint32_t)));
+    const Ref<ImageView> hilbertView = MakeMipView(hilbertTexels->GetImage(), 0, 1, "GTAO-HilbertTexels");
+    for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass}) {
         pass->SetInput("u_WorkingDepthTexels", workingDepthTexels);
+        pass->SetInput("u_HilbertTexels", hilbertView);
+    }
+    r.GTAOHalfResComputePass->SetInput("u_HilbertLut", Renderer::GetHilbertLut());
     for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass, r.GTAOHalfResComputePass}) {
         pass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
-        pass->SetInput("u_HilbertLut", Renderer::GetHilbertLut());
         pass->SetInput("u_ViewNormal", r.GeometryRenderPass->GetOutput(1));
         pass->SetInput("o_AOwBentNormals", r.GTAOImage);
         pass->SetInput("o_Edges", r.GTAOEdgesImage);
