@@ -353,9 +353,12 @@ def field_body(entry, list_name):
     if field.kind in ("get-out", "set-pointer") or field.word == "String" and field.kind == "set":
         checks.append(f'!call.NotNull({role}, "{role}")')
         fast_checks.append(f"{role}.m_String" if field.word == "String" else role)
+    # A member written through a pointer is checked and written in one step on the fast path (InFinite).
+    fast_in_finite = "finite" in field.flags and field.kind == "set-pointer" and not field.prop
     if "finite" in field.flags and field.kind == "set-pointer":
         checks.append(f'!call.Finite(*{role}, "{role}")')
-        fast_checks.append(f"ScriptCall::IsFinite(*{role})")
+        if not fast_in_finite:
+            fast_checks.append(f"ScriptCall::IsFinite(*{role})")
     elif "finite" in field.flags and field.kind == "set":
         checks.append(f'!call.Finite({role}, "{role}")')
         fast_checks.append(f"ScriptCall::IsFinite({role})")
@@ -392,11 +395,15 @@ def field_body(entry, list_name):
     lines += [signature(entry, True), "{", "    ScriptEntityCacheEntry* cached = nullptr;",
               f"    if (auto* component = ScriptCall::CachedComponent<{field.component}>(entityID, &cached); "
               f"{' && '.join(fast_checks)}) [[likely]] {{"]
-    if field.kind in ("set", "set-pointer"):
+    if field.kind in ("set", "set-pointer") and not fast_in_finite:
         lines.append(f"        using Field = std::remove_cvref_t<decltype({read})>;")
-    lines += field_operation(entry, field, word_type, role, "        ", fast_sync)
-    if field.kind != "get" and not (field.kind == "get-out" and entry.result):
-        lines.append("        return;")
+    if fast_in_finite:
+        lines.append(f"        if (FieldWords::InFinite({word_type}{{}}, *{role}, {read})) [[likely]] {{")
+        lines += ["    " + line for line in (fast_sync if "sync" in field.flags else [])] + ["            return;", "        }"]
+    else:
+        lines += field_operation(entry, field, word_type, role, "        ", fast_sync)
+        if field.kind != "get" and not (field.kind == "get-out" and entry.result):
+            lines.append("        return;")
     lines += ["    }", f"    return {checked_name}({', '.join(arguments)});", "}", ""]
     return lines
 

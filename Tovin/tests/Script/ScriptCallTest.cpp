@@ -122,6 +122,30 @@ TEST_F(ScriptCallTest, BadArgumentsAreWarningsAndChangeNothing)
     EXPECT_FALSE(log.Contains("Verify Failed")) << "arguments are no broken precondition";
 }
 
+// The cached fast path tests a translation's three elements at once: a non-finite one in any of them is
+// refused as the checked body refuses it, and every finite value, however large or small, is written whole.
+TEST_F(ScriptCallTest, ACachedTranslationWriteTestsEveryElement)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const uint64_t id = m_Named.GetUUID();
+    glm::vec3 start(1.0f, 2.0f, 3.0f);
+    InternalCalls::TransformComponent_SetTranslation(id, &start); // now cached
+    LogCapture log;
+    for (glm::vec3 bad : {glm::vec3(NaN, 0, 0), glm::vec3(0, NaN, 0), glm::vec3(0, 0, NaN), glm::vec3(inf, 0, 0),
+                          glm::vec3(0, -inf, 0), glm::vec3(0, 0, inf), glm::vec3(-NaN, -NaN, -NaN)}) {
+        InternalCalls::TransformComponent_SetTranslation(id, &bad);
+        EXPECT_EQ(m_Named.GetComponent<TransformComponent>().Translation, start)
+            << bad.x << " " << bad.y << " " << bad.z;
+    }
+    EXPECT_TRUE(log.Contains("TransformComponent_SetTranslation: argument 'translation' is not finite")) << log.Text();
+    const float largest = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
+    for (glm::vec3 good : {glm::vec3(largest, -largest, tiny), glm::vec3(-0.0f, -tiny, 4.5f), glm::vec3(7, 8, 9)}) {
+        InternalCalls::TransformComponent_SetTranslation(id, &good);
+        const glm::vec3 written = m_Named.GetComponent<TransformComponent>().Translation;
+        EXPECT_EQ(std::memcmp(&written, &good, sizeof(good)), 0) << good.x << " " << good.y << " " << good.z;
+    }
+}
+
 TEST_F(ScriptCallTest, EachCallNameWritesAtMostOneLineASecond)
 {
     LogCapture log;

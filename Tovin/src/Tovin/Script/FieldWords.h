@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -7,6 +8,10 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "Brenn/InteropArray.h"
 #include "Brenn/String.h"
@@ -104,6 +109,36 @@ Value In(Pointee<Value>, const Value& value)
     for (size_t i = 0; i < count; i++)
         to[i] = from[i];
     return copy;
+}
+
+// Wire -> field when every element is finite, else false and the field as it was: the value read once,
+// element by element as In reads it, tested and written from the same registers. A vec3 (a transform's
+// translation, written by scripts every frame) is tested in one SSE register.
+template <typename Value>
+[[gnu::always_inline]] inline bool InFinite(Pointee<Value>, const Value& value, Value& field)
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Value, glm::vec3>) {
+        const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(&value.x), _mm_load_ss(&value.y));
+        const __m128 z = _mm_load_ss(&value.z);
+        // x - x is 0 for a finite x and NaN for an infinite or NaN one; the fourth lane is 0 - 0.
+        const __m128 xyz = _mm_movelh_ps(xy, z);
+        const __m128 zeros = _mm_sub_ps(xyz, xyz);
+        if (_mm_movemask_ps(_mm_cmpunord_ps(zeros, zeros)) != 0) [[unlikely]]
+            return false;
+        _mm_storel_pi(reinterpret_cast<__m64*>(&field.x), xy);
+        _mm_store_ss(&field.z, z);
+        return true;
+    }
+#endif
+    const Value copy = In<Value>(Pointee<Value>{}, value);
+    using Element = typename Value::value_type;
+    const Element* elements = reinterpret_cast<const Element*>(&copy);
+    for (size_t i = 0; i < sizeof(Value) / sizeof(Element); i++)
+        if (!std::isfinite(elements[i]))
+            return false;
+    field = copy;
+    return true;
 }
 
 } // namespace Tovin::FieldWords

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 
@@ -60,6 +61,8 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
     // The top of the stack, read again after each routine that may push or pop.
     int32_t state = JsxLexState::Code;
     const size_t size = text.size();
+    // Most words are in no table: screened first.
+    const ScreenedWordKinds words { directKinds() };
     size_t pos = 0;
     auto oneByteOther = [&](const HighlightToken& token) {
         if (token.kind == Other && token.length == 0 && pos < size) {
@@ -99,9 +102,11 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
                 continue;
             }
             if (word) {
-                const HighlightToken token = lexJsxWord(wordKinds, text, pos);
+                const HighlightToken token = lexJsxWord(words, text, pos);
                 sink.push(token);
-                if (token.kind == Keyword && token.length == 6 && text.compare(size_t(token.start), 6, "return") == 0) {
+                // The word's six bytes lie inside the text: compared in place, without a call.
+                if (token.kind == Keyword && token.length == 6
+                    && std::memcmp(text.data() + token.start, "return", 6) == 0) {
                     size_t open = pos;
                     while (open < size && isBlank(text[open]))
                         ++open;
@@ -157,13 +162,14 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
     scan(text, sink);
 }
 
-size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+void JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
     // The JSX steps never look back at a token. Its punctuation takes another colour than the words and blanks
     // around it, so runs are a token or two long: each token is painted as it comes, without a run to extend.
-    BasicPaintSink<false, false> sink(painter);
+    // The sink, reached through a reference in the loop, counts nothing: a count would be one more store at
+    // every token.
+    UncountedPaintSink sink(painter);
     scan(text, sink);
-    return sink.count();
 }
 
 } // namespace Kav
