@@ -7,12 +7,21 @@
 
 namespace Tovin {
 
-// A script field's value bytes, used as a Buffer is. A value of up to kHeld bytes (every scalar, vector and
-// short text) sits in the buffer itself, so reading it touches no block of its own; a longer one gets a block.
-// Data stays valid while the buffer lives and is neither reallocated nor moved from. A move copies held
-// bytes, so Data then points into the new buffer, and hands a block over. Never copied.
-struct FieldValueBuffer : Buffer {
+// A script field's value bytes, read and written as a Buffer's are. A value of up to kHeld bytes (every
+// scalar, vector and short text) sits in the buffer itself, so reading it touches no block of its own; a
+// longer one gets a block. Data stays valid while the buffer lives and is neither reallocated nor moved
+// from. A move copies held bytes, so Data then points into the new buffer, and hands a block over. Never
+// copied. The Buffer is a private base: a Buffer& to it would let Buffer's own Release free held bytes,
+// so readers get a const view (View) and every change goes through the members below.
+struct FieldValueBuffer : private Buffer {
     static constexpr uint64_t kHeld = 16;
+
+    using Buffer::Data;
+    using Buffer::Read;
+    using Buffer::Size;
+    using Buffer::Write;
+    using Buffer::ZeroInitialize;
+    const Buffer& View() const { return *this; }
 
     FieldValueBuffer() = default;
     ~FieldValueBuffer() { Release(); }
@@ -27,15 +36,6 @@ struct FieldValueBuffer : Buffer {
         }
         return *this;
     }
-    // Takes over a block made as a Buffer's is; whoever held it no longer releases it.
-    FieldValueBuffer& operator=(const Buffer& block)
-    {
-        Release();
-        Data = block.Data;
-        Size = block.Size;
-        return *this;
-    }
-
     bool IsHeld() const { return Data == m_Held; }
 
     // Uninitialised bytes, as Buffer::Allocate gives; the old value is released first.

@@ -57,7 +57,7 @@ const Buffer& FieldStorage::Current(ScopedBuffer& live) const
 {
     if (Instance && ScriptEngine::GetInstance().GetFieldValue(*this, live.Get()))
         return live.Get();
-    return Value;
+    return Value.View();
 }
 
 bool FieldStorage::ReadLive(void* data, uint64_t size) const
