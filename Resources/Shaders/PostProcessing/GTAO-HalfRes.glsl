@@ -20,6 +20,8 @@
 layout(local_size_x = 16, local_size_y = 2) in;
 #include "Include/Post/GTAOSearch.glslh"
 
+float CentreDepth(ivec2 pixel, vec2 uv, ivec2 depthSize) { return DepthAt(uv, 0, depthSize); }
+
 void ReadColumnDepths(ivec2 top, ivec2 outputSize, ivec2 depthSize, out float depths[kRows], out vec4 neighbours[kRows])
 {
     const vec2 texelUv = 1.0 / vec2(outputSize);

@@ -72,17 +72,30 @@ TEST(SoundGraphPlayback, TheCachedBellRingsOnceAndFreesItsSlot)
     EXPECT_NEAR(PeakFrequency(rung, 2, 0, 48000, 300.0, 1000.0), 660.0, 1.0);
 
     // Every 10 ms window against 0.5 x envelope x sine, from the first sounding frame (the envelope's first
-    // attack step).
+    // attack step). The sine runs from the moment the graph's inputs are applied and the envelope gates it from
+    // the play event on, one or more blocks later as the audio thread's update falls: the phase the sine has at
+    // the first step is fitted over the first 0.2 s.
+    const double omega = 2.0 * std::numbers::pi * 660.0 / 48000.0;
+    double inPhase = 0.0, quadrature = 0.0;
+    for (size_t k = 0; k < 9600; ++k) {
+        const double weighted = double(rung[2 * k]) * VoiceEnvelope(k, 0.01f, 1.0f);
+        inPhase += weighted * std::sin(omega * double(k + 1));
+        quadrature += weighted * std::cos(omega * double(k + 1));
+    }
+    const double phase = std::atan2(quadrature, inPhase);
     std::vector<float> expected(rung.size());
     for (size_t k = 0; k < rung.size() / 2; ++k) {
-        const double sine = std::sin(2.0 * std::numbers::pi * 660.0 * double(k + 1) / 48000.0);
+        const double sine = std::sin(omega * double(k + 1) + phase);
         expected[2 * k] = expected[2 * k + 1] = float(0.5 * VoiceEnvelope(k, 0.01f, 1.0f) * sine);
     }
+    // The envelope steps its level in single precision: over the second's 48000 steps it ends up to about 1e-3
+    // below the straight line, which in the last windows is more than 2 % of what is left.
+    const double stepping = 0.5 * 1e-3 * std::numbers::sqrt2 / 2.0;
     for (size_t window = 0; window + 480 <= size_t(1.0 * 48000); window += 480) {
         const double want = Rms(expected, 2, 0, window, 480);
         if (want < 0.01)
             continue;
-        EXPECT_NEAR(Rms(rung, 2, 0, window, 480), want, 0.02 * want) << "window at " << window;
+        EXPECT_NEAR(Rms(rung, 2, 0, window, 480), want, 0.02 * want + stepping) << "window at " << window;
     }
     double after = 0.0;
     for (size_t k = size_t(1.02 * 48000); k < rung.size() / 2; ++k)

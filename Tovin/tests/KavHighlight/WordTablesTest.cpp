@@ -74,18 +74,21 @@ TEST(WordTablesTest, AWordInsideItsTextIsFoundAsAlone)
     EXPECT_FALSE(cpp.keywordColored.findIn("  int(x) = y + z;", 2, 0));
 }
 
-// Each language's one-probe table answers as the table it was built from: for every entry, the entry cut by a
-// byte, lengthened by one or with its last byte changed, each inside a longer text and at the text's very end (where fewer than eight bytes remain),
-// and for words no entry has. A table with no entries answers nothing.
+// Each language's one-probe table, asked directly or screened first, answers as the table it was built from:
+// for every entry, the entry cut by a byte, lengthened by one or with its last byte changed, each inside a
+// longer text and at the text's very end (where fewer than eight bytes remain), and for words no entry has.
+// A table with no entries answers nothing.
 TEST(WordTablesTest, TheOneProbeTableAnswersAsItsWordTable)
 {
     Settings settings;
     const CSharpHighlight csharp(&settings);
     const JavaHighlight java(&settings);
     const TsxHighlight tsx(&settings);
+    const JsxHighlight jsx(&settings);
     for (const auto& [kinds, direct] : { std::pair { &csharp.wordKinds, &csharp.directKinds },
                                          std::pair { &java.wordKinds, &java.directKinds },
-                                         std::pair { &tsx.wordKinds, &TsxHighlight::directKinds() } }) {
+                                         std::pair { &tsx.wordKinds, &TsxHighlight::directKinds() },
+                                         std::pair { &jsx.wordKinds, &JsxHighlight::directKinds() } }) {
         std::vector<std::string> words = { "a", "zz", "Class", "integer", "namespaces", "abcdefghijklmnopqrstuvwxyz" };
         size_t entries = 0;
         kinds->forEach([&](std::string_view word, uint8_t) {
@@ -101,6 +104,7 @@ TEST(WordTablesTest, TheOneProbeTableAnswersAsItsWordTable)
                 const std::string text = "  " + word + after;
                 SCOPED_TRACE(text);
                 EXPECT_EQ(direct->of(text, 2, word.size()), kinds->of(word));
+                EXPECT_EQ(direct->screenedOf(text, 2, word.size()), kinds->of(word));
             }
         }
     }

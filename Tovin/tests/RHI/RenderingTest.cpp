@@ -127,6 +127,34 @@ protected:
         return wrong;
     }
 
+    // downsample.comp with its layout: the sampled source at binding 0, the storage target at binding 1.
+    std::pair<BindingLayoutHandle, ComputePipelineHandle> MakeDownsample()
+    {
+        BindingLayoutHandle layout = m_Device->createBindingLayout(
+            {.visibility = ShaderType::Compute,
+             .bindings = {{0, ResourceType::Texture_SRV, 1}, {1, ResourceType::Texture_UAV, 1}}});
+        ComputePipelineDesc computeDesc;
+        computeDesc.CS = LoadShader("downsample.comp", ShaderType::Compute);
+        computeDesc.bindingLayouts.push_back(layout);
+        return {layout, m_Device->createComputePipeline(computeDesc)};
+    }
+
+    // Expects each RGBA8 texel of `mip` (side x side) to be the channel-wise maximum of the block x block texels of
+    // `top` it covers.
+    static void ExpectBlockMaxima(const std::vector<uint8_t>& top, const std::vector<uint8_t>& mip, uint32_t side, uint32_t block)
+    {
+        ASSERT_EQ(mip.size(), size_t(side) * side * 4);
+        for (uint32_t y = 0; y < side; ++y)
+            for (uint32_t x = 0; x < side; ++x)
+                for (uint32_t c = 0; c < 4; ++c) {
+                    uint8_t expected = 0;
+                    for (uint32_t sy = 0; sy < block; ++sy)
+                        for (uint32_t sx = 0; sx < block; ++sx)
+                            expected = std::max(expected, top[((y * block + sy) * side * block + x * block + sx) * 4 + c]);
+                    EXPECT_EQ(mip[(y * side + x) * 4 + c], expected) << x << "," << y << " channel " << c;
+                }
+    }
+
     TextureHandle m_Color;
     TextureHandle m_Depth;
     FramebufferHandle m_Framebuffer;
@@ -372,13 +400,7 @@ TEST_F(RenderingTest, MipChainReadsTheMipAboveAndWritesTheNext)
     std::vector<uint8_t> top(16 * 16 * 4);
     for (size_t i = 0; i < top.size(); ++i)
         top[i] = uint8_t((i * 37 + i / 64 * 11) % 251);
-    BindingLayoutHandle layout = m_Device->createBindingLayout(
-        {.visibility = ShaderType::Compute,
-         .bindings = {{0, ResourceType::Texture_SRV, 1}, {1, ResourceType::Texture_UAV, 1}}});
-    ComputePipelineDesc computeDesc;
-    computeDesc.CS = LoadShader("downsample.comp", ShaderType::Compute);
-    computeDesc.bindingLayouts.push_back(layout);
-    ComputePipelineHandle downsample = m_Device->createComputePipeline(computeDesc);
+    auto [layout, downsample] = MakeDownsample();
     ASSERT_TRUE(chain && downsample);
     std::vector<BindingSetHandle> sets;
     for (uint32_t mip = 1; mip < kMips; ++mip)
@@ -398,17 +420,32 @@ TEST_F(RenderingTest, MipChainReadsTheMipAboveAndWritesTheNext)
         }
     });
     // Mip 3 is 2x2: each texel is the channel-wise maximum of an 8x8 block of mip 0.
-    const std::vector<uint8_t> bottom = ReadBack(chain, 3);
-    ASSERT_EQ(bottom.size(), 16u);
-    for (uint32_t y = 0; y < 2; ++y)
-        for (uint32_t x = 0; x < 2; ++x)
-            for (uint32_t c = 0; c < 4; ++c) {
-                uint8_t expected = 0;
-                for (uint32_t sy = 0; sy < 8; ++sy)
-                    for (uint32_t sx = 0; sx < 8; ++sx)
-                        expected = std::max(expected, top[((y * 8 + sy) * 16 + x * 8 + sx) * 4 + c]);
-                EXPECT_EQ(bottom[(y * 2 + x) * 4 + c], expected) << x << "," << y << " channel " << c;
-            }
+    ExpectBlockMaxima(top, ReadBack(chain, 3), 2, 8);
+}
+
+TEST_F(RenderingTest, ASampledViewOverTheMipASetStoresThroughIsReadInTheStorageLayout)
+{
+    // The set samples both mips and stores through mip 1: the sampled view's one layout must be the storage one, or
+    // the layer reports the mismatch at the dispatch.
+    TextureHandle pair = MakeTexture(Format::RGBA8_UNORM, 4, 4, "Pair", false, true, 2);
+    std::vector<uint8_t> top(4 * 4 * 4);
+    for (size_t i = 0; i < top.size(); ++i)
+        top[i] = uint8_t(i * 13 % 241);
+    auto [layout, downsample] = MakeDownsample();
+    BindingSetHandle set = m_Device->createBindingSet(BindingSetDesc()
+                                                          .addItem(BindingSetItem::Texture_SRV(0, pair, Format::UNKNOWN, {0, 2, 0, 1}))
+                                                          .addItem(BindingSetItem::Texture_UAV(1, pair, Format::UNKNOWN, {1, 1, 0, 1})),
+                                                      layout);
+    ASSERT_TRUE(pair && downsample && set);
+    Run([&](ICommandList* list) {
+        list->writeTexture(pair, 0, 0, top.data(), 0);
+        ComputeState state;
+        state.pipeline = downsample;
+        state.bindings.push_back(set);
+        list->setComputeState(state);
+        list->dispatch(1, 1);
+    });
+    ExpectBlockMaxima(top, ReadBack(pair, 1), 2, 2);
 }
 
 TEST_F(RenderingTest, SrgbViewOfAStorageCapableTypelessTextureDecodes)

@@ -460,7 +460,8 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
                  .addItem(rhi::BindingSetItem::Texture_UAV(18, normalImage))
                  .addItem(rhi::BindingSetItem::Texture_UAV(19, ao))
                  .addItem(rhi::BindingSetItem::Texture_UAV(20, edges))
-                 .addItem(rhi::BindingSetItem::Sampler(21, point)),
+                 .addItem(rhi::BindingSetItem::Sampler(21, point))
+                 .addItem(rhi::BindingSetItem::Texture_UAV(22, working, rhi::Format::UNKNOWN, { 0, 1, 0, 1 })),
              &constants, sizeof(constants), { 2, 2 });
     const std::vector<uint8_t> terms = Texels<uint8_t>(ao, 0, size, size, 1);
     const std::vector<uint8_t> packedEdges = Texels<uint8_t>(edges, 0, size, size, 1);

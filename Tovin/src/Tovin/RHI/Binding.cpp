@@ -96,4 +96,24 @@ BindingSetItem BindingSetItem::PushConstants(uint32_t slot, uint32_t byteSize)
     return item;
 }
 
+bool BindingSetDesc::storesThrough(const BindingSetItem& sampled) const
+{
+    if (sampled.type != ResourceType::Texture_SRV || !sampled.resourceHandle)
+        return false;
+    const TextureDesc& desc = static_cast<ITexture*>(sampled.resourceHandle)->getDesc();
+    const TextureSubresourceSet a = sampled.subresources.resolve(desc);
+    for (const BindingSetItem& item : bindings) {
+        if (item.type != ResourceType::Texture_UAV || item.resourceHandle != sampled.resourceHandle)
+            continue;
+        const TextureSubresourceSet b = item.subresources.resolve(desc);
+        const bool mips =
+            a.baseMipLevel < b.baseMipLevel + b.numMipLevels && b.baseMipLevel < a.baseMipLevel + a.numMipLevels;
+        const bool slices = a.baseArraySlice < b.baseArraySlice + b.numArraySlices
+            && b.baseArraySlice < a.baseArraySlice + a.numArraySlices;
+        if (mips && slices)
+            return true;
+    }
+    return false;
+}
+
 } // namespace rhi

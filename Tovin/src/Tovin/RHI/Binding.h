@@ -94,6 +94,10 @@ struct BindingSetDesc {
         bindings.push_back(item);
         return *this;
     }
+    // True when a Texture_UAV item of the set binds a subresource that the Texture_SRV item `sampled` binds too.
+    // Such a sampled view is read in the storage layout as a whole while the set is bound: one descriptor names one
+    // layout for every subresource of its view.
+    bool storesThrough(const BindingSetItem& sampled) const;
 };
 
 // Holds references to every resource it names for as long as it lives.

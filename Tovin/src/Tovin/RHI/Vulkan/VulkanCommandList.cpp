@@ -354,7 +354,10 @@ void CommandList::RequireBindings(const BindingSetVector& sets)
                 continue;
             switch (item.type) {
             case ResourceType::Texture_SRV:
-                RequireTexture(static_cast<Texture*>(item.resourceHandle), item.subresources, ResourceStates::ShaderResource);
+                // In the storage layout when the set stores through the same subresources (the descriptor says so).
+                RequireTexture(static_cast<Texture*>(item.resourceHandle), item.subresources,
+                               set->getDesc().storesThrough(item) ? ResourceStates::UnorderedAccess
+                                                                  : ResourceStates::ShaderResource);
                 break;
             case ResourceType::Texture_UAV:
                 RequireTexture(static_cast<Texture*>(item.resourceHandle), item.subresources, ResourceStates::UnorderedAccess);

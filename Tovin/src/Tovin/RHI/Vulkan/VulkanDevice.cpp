@@ -469,7 +469,9 @@ BindingSetHandle Device::createBindingSet(const BindingSetDesc& desc, IBindingLa
                     const bool uav = declared.type == ResourceType::Texture_UAV;
                     info.image.imageView = texture->GetView(given->subresources, given->format, given->dimension,
                                                             uav ? Texture::ViewUse::Storage : Texture::ViewUse::Sampled);
-                    info.image.imageLayout = DescriptorLayout(declared.type, texture->m_Desc.format);
+                    info.image.imageLayout = desc.storesThrough(*given)
+                        ? VK_IMAGE_LAYOUT_GENERAL
+                        : DescriptorLayout(declared.type, texture->m_Desc.format);
                 } else {
                     info.image.imageView = m_DefaultTexture->GetView(AllSubresourceSet, Format::UNKNOWN,
                                                                      TextureDimension::Unknown, Texture::ViewUse::Storage);

@@ -363,6 +363,11 @@ void SceneRenderer::InitAmbientOcclusion()
     r.GTAOSquaredStepsComputePass =
         MakeComputePass("GTAO-ComputePass-SquaredSteps", PipelineCompute::Create(GetShader("GTAO-SquaredSteps")));
     r.GTAOHalfResComputePass = MakeComputePass("GTAO-ComputePass-HalfRes", PipelineCompute::Create(GetShader("GTAO-HalfRes")));
+    // The full-size programs read mip 0 through a storage view as well; the resize binds the view of the new image.
+    const Ref<ImageView> workingDepthTexels =
+        MakeMipView(r.GTAOPreFilteredDepthTexture->GetImage(), 0, 1, "GTAOPreFilteredDepth-MIP0");
+    for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass})
+        pass->SetInput("u_WorkingDepthTexels", workingDepthTexels);
     for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass, r.GTAOHalfResComputePass}) {
         pass->SetInput("u_WorkingDepth", r.GTAOPreFilteredDepthTexture);
         pass->SetInput("u_HilbertLut", Renderer::GetHilbertLut());

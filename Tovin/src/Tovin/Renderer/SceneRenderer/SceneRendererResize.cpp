@@ -137,6 +137,8 @@ void SceneRenderer::ResizeAmbientOcclusion()
     for (uint32_t mip = 0; mip < 5; mip++)
         r.GTAOPreFilteredDepthViews.push_back(MakeMipView(r.GTAOPreFilteredDepthTexture->GetImage(), mip, 1,
                                                           fmt::format("GTAOPreFilteredDepth-MIP{}", mip)));
+    for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass})
+        pass->SetInput("u_WorkingDepthTexels", r.GTAOPreFilteredDepthViews[0]);
     r.GTAOPrefilterMaterial = Material::Create(GetShader("GTAO-PrefilterDepths"), "GTAO-PrefilterDepths");
     r.GTAOPrefilterMaterial->SetImage("u_SourceDepth", r.PreDepthRenderPass->GetDepthOutput());
     r.GTAOPrefilterMaterial->Set("u_samplerPointClamp", Renderer::GetPointSampler());

@@ -23,11 +23,11 @@ namespace {
 
     size_t offsetOf(int32_t startPos) { return startPos < 0 ? 0 : size_t(startPos); }
 
-    // Tokenizes and paints through the tokenizer's colouring pass. Returns the number of tokens made.
+    // Tokenizes and paints through the tokenizer's colouring pass.
     template <typename Highlight>
-    size_t paintText(Highlight& highlight, std::string_view text, TokenPainter& painter)
+    void paintText(Highlight& highlight, std::string_view text, TokenPainter& painter)
     {
-        return highlight.paintTokens(text, painter);
+        highlight.paintTokens(text, painter);
     }
 
     // A colour no slot takes: every slot is a constant or four numbers of a theme, and JSON holds no NaN.

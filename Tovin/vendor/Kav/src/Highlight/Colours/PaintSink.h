@@ -12,10 +12,11 @@ namespace Kav {
 // The colouring passes' sink: each token is painted as the tokenizer pushes it, so the pass keeps no token
 // list at all. The painting state lives in this object, a local of the tokenizer, and goes back to the
 // painter when the sink ends. A tokenizer that never looks back (`LookBack` false) has no previous token to
-// keep, which spares it a test and a store at every token. Every sink paints each token as it comes; the
-// second parameter, which once chose runs of one colour instead, is kept for the passes that name it. A sink
-// keeps no tally of the entries it paints unless `Tally` asks for one (TokenPainter::written).
-template <bool LookBack, bool = true, bool Tally = false>
+// keep, which spares it a test and a store at every token. A sink counts the tokens it takes when `Count`
+// asks for it: a pass whose sink is not a local of its loop (JSX, TSX) would store the count at every token,
+// and nothing reads their count. A sink keeps no tally of the entries it paints unless `Tally` asks for one
+// (TokenPainter::written).
+template <bool LookBack, bool Count = true, bool Tally = false>
 class BasicPaintSink {
 public:
     explicit BasicPaintSink(TokenPainter& painter) : m_Painter(painter), m_State(painter.state()) {}
@@ -28,7 +29,8 @@ public:
         m_State.template add<Tally>(kind, start, length);
         if constexpr (LookBack)
             m_Previous.note(kind, start, length);
-        ++m_Count;
+        if constexpr (Count)
+            ++m_Count;
     }
     // A token a scanner returned: its fields are read one at a time, as the scanner stored them. Read together
     // (the compiler joins the start and the length into one wide load to copy them into the previous token),
@@ -50,14 +52,19 @@ public:
         m_State.template add<Tally>(kind, start, count);
         if constexpr (LookBack)
             m_Previous.note(kind, start + count - 1, 1);
-        m_Count += count;
+        if constexpr (Count)
+            m_Count += count;
     }
     const HighlightToken* previous() const
         requires LookBack
     {
         return m_Previous.get();
     }
-    size_t count() const { return m_Count; }
+    size_t count() const
+        requires Count
+    {
+        return m_Count;
+    }
 
 private:
     TokenPainter& m_Painter;
@@ -71,5 +78,7 @@ using PaintSink = BasicPaintSink<true>;
 using ForwardPaintSink = BasicPaintSink<false>;
 // The same with the tally, for the C++ trace's count of the entries written.
 using TallyingForwardPaintSink = BasicPaintSink<false, true, true>;
+// The sink of the passes that never look back and count nothing.
+using UncountedPaintSink = BasicPaintSink<false, false>;
 
 } // namespace Kav

@@ -10,9 +10,11 @@
 
 namespace Kav {
 
-// One word from `pos` (a letter, '_' or '$'): a keyword, a hook, a function when a '(' follows it, else a
-// class name when it starts with a capital.
-[[gnu::always_inline]] inline HighlightToken lexJsxWord(const WordKinds& wordKinds, std::string_view text, size_t& pos)
+// One word from `pos` (a letter, '_' or '$'), by the table (JsxHighlight::wordKinds or its one-probe copy
+// directKinds: anything with WordKinds::of): a keyword, a hook, a function when a '(' follows it, else a class
+// name when it starts with a capital.
+template <typename Kinds>
+[[gnu::always_inline]] inline HighlightToken lexJsxWord(const Kinds& wordKinds, std::string_view text, size_t& pos)
 {
     using namespace Chars;
     using namespace JsxTokenKind;

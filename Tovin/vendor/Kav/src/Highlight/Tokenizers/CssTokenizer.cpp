@@ -90,25 +90,25 @@ void CssHighlight::scanBlocks(std::string_view text, MakeSink makeSink, size_t& 
     // Whether the last significant token is a '{' or ';' (or there is none yet): a name there starts a
     // property. Every push but whitespace sets it.
     bool propertyNext = true;
-    auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) {
+    auto emit = [&](int32_t kind, size_t start, size_t end, size_t& pos) __attribute__((always_inline)) {
         sink.push(kind, start, end - start);
         propertyNext = false;
         pos = end;
     };
-    auto punctuation = [&](size_t& pos) {
+    auto punctuation = [&](size_t& pos) __attribute__((always_inline)) {
         const char c = text[pos];
         sink.push(Punctuation, pos, 1);
         propertyNext = c == '{' || c == ';';
         ++pos;
     };
-    auto blanks = [&](size_t& pos) {
+    auto blanks = [&](size_t& pos) __attribute__((always_inline)) {
         const size_t end = blanksEnd(text, pos);
         sink.push(Whitespace, pos, end - pos);
         pos = end;
     };
     // Most tokens are followed by blanks: lexed at once, the test after each kind of token is a branch of
     // its own, which the kind before it predicts well.
-    auto blanksAfter = [&](size_t& pos) {
+    auto blanksAfter = [&](size_t& pos) __attribute__((always_inline)) {
         if (pos < text.size() && isBlankOrFeed(text[pos]))
             blanks(pos);
     };
@@ -193,7 +193,7 @@ void CssHighlight::scanBlocks(std::string_view text, MakeSink makeSink, size_t& 
         default: return emit(Other, start, pos + 1, pos);
         }
     };
-    auto step = [&](size_t& pos) {
+    auto step = [&](size_t& pos) __attribute__((always_inline)) {
         if (state == 0)
             selectorStep(pos);
         else
@@ -201,7 +201,11 @@ void CssHighlight::scanBlocks(std::string_view text, MakeSink makeSink, size_t& 
     };
     // Every step moves on (each of its tokens ends past the byte it started at), so the loop counts no
     // iterations: a step that moved back is the fault the cap line reports.
-    runForwardScanLoop(text, sink, "🔴 CSS Tokenizer exceeded maximum iterations.", Other, step);
+    runInlineScanLoop(text.size(), "🔴 CSS Tokenizer exceeded maximum iterations.", "🔴 Exception in CSS tokenize: ",
+                      "🔴 Unknown exception in CSS tokenize", step, [&](size_t& pos) {
+                          sink.push(Other, pos, 1);
+                          ++pos;
+                      });
 }
 
 void CssHighlight::tokenizeInto(std::string_view text, TokenList& tokens)

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 
@@ -60,6 +61,8 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
     // The top of the stack, read again after each routine that may push or pop.
     int32_t state = JsxLexState::Code;
     const size_t size = text.size();
+    // Most words are in no table: screened first.
+    const ScreenedWordKinds words { directKinds() };
     size_t pos = 0;
     auto oneByteOther = [&](const HighlightToken& token) {
         if (token.kind == Other && token.length == 0 && pos < size) {
@@ -68,6 +71,15 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
             return true;
         }
         return false;
+    };
+    // The blanks after a word or a punctuation byte, taken at once as the next step would take them: the
+    // test after each kind of token is a branch of its own, which the kind before it predicts well.
+    auto blanksAfter = [&] __attribute__((always_inline)) {
+        if (pos < size && isBlank(text[pos])) {
+            const size_t end = skipClass(text, pos, Blank);
+            sink.pushEach(Whitespace, pos, end - pos);
+            pos = end;
+        }
     };
     while (pos < size) {
         const size_t start = pos;
@@ -96,12 +108,15 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
             if (punctuation) {
                 sink.push(punctuation, pos, 1);
                 ++pos;
+                blanksAfter();
                 continue;
             }
             if (word) {
-                const HighlightToken token = lexJsxWord(wordKinds, text, pos);
+                const HighlightToken token = lexJsxWord(words, text, pos);
                 sink.push(token);
-                if (token.kind == Keyword && token.length == 6 && text.compare(size_t(token.start), 6, "return") == 0) {
+                // The word's six bytes lie inside the text: compared in place, without a call.
+                if (token.kind == Keyword && token.length == 6
+                    && std::memcmp(text.data() + token.start, "return", 6) == 0) {
                     size_t open = pos;
                     while (open < size && isBlank(text[open]))
                         ++open;
@@ -112,8 +127,10 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
                         pos = open;
                         states.push_back(JsxLexState::ReturnBlock);
                         state = JsxLexState::ReturnBlock;
+                        continue;
                     }
                 }
+                blanksAfter();
                 continue;
             }
             const HighlightToken token = lexCode(text, pos, states);
@@ -157,13 +174,14 @@ void JsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens) const
     scan(text, sink);
 }
 
-size_t JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
+void JsxHighlight::paintTokens(std::string_view text, TokenPainter& painter) const
 {
     // The JSX steps never look back at a token. Its punctuation takes another colour than the words and blanks
     // around it, so runs are a token or two long: each token is painted as it comes, without a run to extend.
-    BasicPaintSink<false, false> sink(painter);
+    // The sink, reached through a reference in the loop, counts nothing: a count would be one more store at
+    // every token.
+    UncountedPaintSink sink(painter);
     scan(text, sink);
-    return sink.count();
 }
 
 } // namespace Kav

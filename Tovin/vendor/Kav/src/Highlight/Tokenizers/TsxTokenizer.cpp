@@ -229,7 +229,8 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
         record = { lastKind, lastStart, lastLength };
         return lastKind != 0 ? &record : nullptr;
     };
-    const DirectWordKinds& words = directKinds();
+    // Most words are in no table: screened first.
+    const ScreenedWordKinds words { directKinds() };
     size_t pos = 0;
     while (pos < size) {
         size_t start = pos;
@@ -286,6 +287,9 @@ void TsxHighlight::scanStates(std::string_view text, Sink& sink)
                 } else if (what == CodeByte::Slash && pos + 1 < size && isRegexAllowed(text, pos, previousIn(last))) {
                     kind = RegexLiteral;
                     pos = regexEnd(text, pos);
+                } else if (what == CodeByte::Slash && !OperatorTails[uint8_t(next)]) {
+                    kind = Operator; // a division, as lexOperator would make it
+                    ++pos;
                 } else if (what == CodeByte::At) {
                     scanned([&](size_t& at) { return lexDecorator(text, at); });
                 } else if (what == CodeByte::CloseBrace) {
@@ -401,14 +405,14 @@ void TsxHighlight::tokenizeInto(std::string_view text, TokenList& tokens)
     scan(text, sink);
 }
 
-size_t TsxHighlight::paintTokens(std::string_view text, TokenPainter& painter)
+void TsxHighlight::paintTokens(std::string_view text, TokenPainter& painter)
 {
     // The loop keeps the last significant token itself: the sink need not. Each token is painted as it comes:
     // its few stores go out between the tokenizer's own work, where runs of one colour (with the built-in
-    // colours every token's) left them to bursts of a long run each.
-    BasicPaintSink<false, false> sink(painter);
+    // colours every token's) left them to bursts of a long run each. The sink, reached through a reference in
+    // the loop, counts nothing: a count would be one more store at every token.
+    UncountedPaintSink sink(painter);
     scan(text, sink);
-    return sink.count();
 }
 
 } // namespace Kav

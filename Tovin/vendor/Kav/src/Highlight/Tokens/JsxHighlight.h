@@ -9,6 +9,7 @@
 #include "Core/HighlightColor.h"
 #include "Highlight/Tokens/HighlightToken.h"
 #include "Highlight/Tokens/TokenKinds.h"
+#include "Highlight/Words/DirectWordKinds.h"
 #include "Highlight/Words/WordSet.h"
 
 namespace Kav {
@@ -32,6 +33,8 @@ public:
     WordSet reactHooks;
     // The two sets above as bits of one table (1 keywords, 2 hooks): one lookup per word.
     WordKinds wordKinds;
+    // The same table with one probe and no loop (the tokenizer's): built once, at first use, from the same lists.
+    static const DirectWordKinds& directKinds();
     WordSet operators;
     std::array<HighlightColor, SlotCount> colors;
     std::atomic<bool> themeColorsStale { true };
@@ -43,9 +46,8 @@ public:
     }
     // The same into `tokens` (cleared first; its storage is kept).
     void tokenizeInto(std::string_view text, TokenList& tokens) const;
-    // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list; returns the
-    // number of tokens.
-    size_t paintTokens(std::string_view text, TokenPainter& painter) const;
+    // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list and no count.
+    void paintTokens(std::string_view text, TokenPainter& painter) const;
     // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
     template <typename Sink>
     void scan(std::string_view text, Sink& sink) const;

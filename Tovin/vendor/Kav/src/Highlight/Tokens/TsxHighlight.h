@@ -62,9 +62,8 @@ public:
     }
     // The same into `tokens` (cleared first; its storage is kept).
     void tokenizeInto(std::string_view text, TokenList& tokens);
-    // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list; returns the
-    // number of tokens.
-    size_t paintTokens(std::string_view text, TokenPainter& painter);
+    // A colouring pass: tokenizes `text` and paints each token as it is made, keeping no list and no count.
+    void paintTokens(std::string_view text, TokenPainter& painter);
     // The tokenizer, over a sink (Tokens/TokenSink.h) that takes each token in text order.
     template <typename Sink>
     void scan(std::string_view text, Sink& sink);

@@ -16,6 +16,8 @@ DirectWordKinds::DirectWordKinds(const WordKinds& kinds)
         if (word.size() > UINT16_MAX)
             throw std::logic_error("DirectWordKinds: a word longer than a slot can say");
         m_LongestWord = std::max(m_LongestWord, word.size());
+        if (!word.empty())
+            m_Lengths[uint8_t(word[0])] |= uint32_t(1) << std::min<size_t>(word.size(), 31);
     }
     // At least eight slots per entry: a multiplier that gives every entry a slot of its own then turns up within
     // a few hundred tries. A table that finds none grows. A try marks the slots it takes in a bit set; the

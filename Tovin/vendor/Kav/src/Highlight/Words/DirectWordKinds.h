@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,16 @@ public:
         return slot.bits;
     }
 
+    // The same, first screened by the word's first byte and length: for a tokenizer whose words are mostly in
+    // no table (its identifiers), which then knows it from the byte it has just read, without waiting for the
+    // slot's multiply and load.
+    [[gnu::always_inline]] uint8_t screenedOf(std::string_view text, size_t start, size_t length) const
+    {
+        if (length == 0 || !((m_Lengths[uint8_t(text[start])] >> std::min<size_t>(length, 31)) & 1))
+            return 0;
+        return of(text, start, length);
+    }
+
 private:
     struct Slot {
         uint64_t key = 0;
@@ -68,9 +79,20 @@ private:
     // A table with one free slot for its one word, so that a lookup in a default table answers nothing.
     std::vector<Slot> m_Slots = std::vector<Slot>(1);
     std::string m_Tails;
+    // By first byte, the lengths of its entries: bit n for length n, bit 31 for 31 and longer.
+    std::vector<uint32_t> m_Lengths = std::vector<uint32_t>(256);
     uint64_t m_Multiplier = 0;
     unsigned m_Shift = 63;
     size_t m_LongestWord = 0;
+};
+
+// A DirectWordKinds asked through screenedOf, for the word routines that take any table with an `of`.
+struct ScreenedWordKinds {
+    const DirectWordKinds& table;
+    [[gnu::always_inline]] uint8_t of(std::string_view text, size_t start, size_t length) const
+    {
+        return table.screenedOf(text, start, length);
+    }
 };
 
 } // namespace Kav

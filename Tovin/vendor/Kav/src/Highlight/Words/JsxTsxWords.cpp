@@ -64,12 +64,30 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // JsxHighlight's word table (1 keywords, 2 hooks).
+    WordKinds jsxWordKinds()
+    {
+        WordKinds wordKinds;
+        wordKinds.add(JsxKeywords, 1);
+        wordKinds.add(JsxReactHooks, 2);
+        return wordKinds;
+    }
+
+} // namespace
+
 JsxHighlight::JsxHighlight(Settings* settingsRef)
-    : settings(settingsRef), keywords(JsxKeywords), reactHooks(JsxReactHooks), operators(JsxOperators)
+    : settings(settingsRef), keywords(JsxKeywords), reactHooks(JsxReactHooks), wordKinds(jsxWordKinds()),
+      operators(JsxOperators)
 {
-    wordKinds.add(JsxKeywords, 1);
-    wordKinds.add(JsxReactHooks, 2);
     colors.fill(TransparentBlack);
+}
+
+const DirectWordKinds& JsxHighlight::directKinds()
+{
+    static const DirectWordKinds table(jsxWordKinds());
+    return table;
 }
 
 namespace {
