@@ -295,77 +295,101 @@ TEST_F(PostProgramsGPUTest, BloomFiltersWriteWhatTheirTapsReadForEveryTexelOfABl
     }
 }
 
-// One group runs the chain's last levels: the halving and blur of mips M - 4 and M - 3 and the first upsample (mip
-// M - 4). Over a 150 x 20 mip 0 (5 mips, as the shorter side gives them) the halvings are odd and mip M - 4 is 75
-// texels wide, three times what the group's row of blocks spans; each mip it writes agrees with the filters read
-// one output at a time over the mip it read (as read back), and the upsample chain's other mips stay unwritten.
+// One group runs the chain's last levels: with five mips the halving and blur of mips M - 4 and M - 3 and the first
+// upsample (mip M - 4), with six or more those of mips M - 5 to M - 3 and the upsamples of mips M - 4 and M - 5.
+// Over a 150-texel-wide mip 0 the halvings are odd and the tail's first level (mip 1) is 75 texels wide, three times
+// what the group's row of blocks spans; each mip it writes agrees with the filters read one output at a time over
+// the mip it read (as read back), and the upsample chain's other mips stay unwritten.
 TEST_F(PostProgramsGPUTest, BloomTailWritesEachOfItsMipsAsTheLevelProgramsWould)
 {
-    const glm::ivec2 size0 { 150, 20 };
-    const uint32_t mips = 5;
-    BloomSource source { size0.x, size0.y, {} };
-    for (int i = 0; i < size0.x * size0.y; i++) {
-        const uint32_t h = uint32_t(i) * 2654435761u;
-        source.Texels.push_back(glm::vec3(float(h % 97), float((h >> 8) % 89), float((h >> 16) % 83)) / 20.0f);
-    }
-    std::vector<glm::vec4> texels;
-    for (const glm::vec3& texel : source.Texels)
-        texels.push_back(glm::vec4(texel, 1.0f));
-    const rhi::Format format = rhi::Format::RGBA16_FLOAT;
-    rhi::TextureHandle down = Upload(format, uint32_t(size0.x), uint32_t(size0.y), Rgba16(texels).data(), mips, true);
-    rhi::TextureHandle half = MakeTexture(format, uint32_t(size0.x), uint32_t(size0.y), "BloomCompute-1", false, true, mips);
-    rhi::TextureHandle up = MakeTexture(format, uint32_t(size0.x), uint32_t(size0.y), "BloomCompute-2", false, true, mips);
-    Run([&](rhi::ICommandList* list) { list->clearTextureFloat(up, { 0, mips, 0, 1 }, rhi::Color { -1.0f, -1.0f, -1.0f, -1.0f }); });
-    rhi::BindingSetDesc items;
-    items.addItem(rhi::BindingSetItem::Texture_SRV(1, down, format, { 0, 1, 0, 1 }));
-    items.addItem(rhi::BindingSetItem::Texture_UAV(3, up, format, { 1, 1, 0, 1 }));
-    for (uint32_t k = 0; k < 2; k++)
-        for (const auto& [slot, texture] : { std::pair<uint32_t, rhi::ITexture*> { 0, down }, { 2, half } }) {
-            rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(slot, texture, format, { 1 + k, 1, 0, 1 });
+    struct Tail {
+        const char* Program;
+        uint32_t Levels;
+        glm::ivec2 Size0;
+    };
+    for (const Tail& tail : { Tail { "BloomTail.glsl", 2, { 150, 20 } }, Tail { "BloomTail3.glsl", 3, { 150, 40 } } }) {
+        SCOPED_TRACE(tail.Program);
+        const glm::ivec2 size0 = tail.Size0;
+        const uint32_t levels = tail.Levels, mips = levels + 3;
+        BloomSource source { size0.x, size0.y, {} };
+        for (int i = 0; i < size0.x * size0.y; i++) {
+            const uint32_t h = uint32_t(i) * 2654435761u;
+            source.Texels.push_back(glm::vec3(float(h % 97), float((h >> 8) % 89), float((h >> 16) % 83)) / 20.0f);
+        }
+        std::vector<glm::vec4> texels;
+        for (const glm::vec3& texel : source.Texels)
+            texels.push_back(glm::vec4(texel, 1.0f));
+        const rhi::Format format = rhi::Format::RGBA16_FLOAT;
+        rhi::TextureHandle down = Upload(format, uint32_t(size0.x), uint32_t(size0.y), Rgba16(texels).data(), mips, true);
+        rhi::TextureHandle half = MakeTexture(format, uint32_t(size0.x), uint32_t(size0.y), "BloomCompute-1", false, true, mips);
+        rhi::TextureHandle up = MakeTexture(format, uint32_t(size0.x), uint32_t(size0.y), "BloomCompute-2", false, true, mips);
+        Run([&](rhi::ICommandList* list) { list->clearTextureFloat(up, { 0, mips, 0, 1 }, rhi::Color { -1.0f, -1.0f, -1.0f, -1.0f }); });
+        // The tail's levels are mips 1 to `levels`; it reads mip 0 and writes the upsample chain's mips 1 to levels - 1.
+        rhi::BindingSetDesc items;
+        items.addItem(rhi::BindingSetItem::Texture_SRV(1, down, format, { 0, 1, 0, 1 }));
+        for (uint32_t k = 0; k < levels; k++)
+            for (const auto& [slot, texture] : { std::pair<uint32_t, rhi::ITexture*> { 0, down }, { 2, half } }) {
+                rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(slot, texture, format, { 1 + k, 1, 0, 1 });
+                item.arrayElement = k;
+                items.addItem(item);
+            }
+        for (uint32_t k = 0; k + 1 < levels; k++) {
+            rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(3, up, format, { 1 + k, 1, 0, 1 });
             item.arrayElement = k;
             items.addItem(item);
         }
-    Dispatch("Resources/Shaders/PostProcessing/BloomTail.glsl", 0, items, nullptr, 0, { 1, 1 });
+        Dispatch((std::string("Resources/Shaders/PostProcessing/") + tail.Program).c_str(), 0, items, nullptr, 0, { 1, 1 });
 
-    auto readBack = [&](rhi::ITexture* texture, uint32_t mip) {
-        const glm::ivec2 size = glm::max(size0 >> int(mip), glm::ivec2(1));
-        const std::vector<uint16_t> halves = Texels<uint16_t>(texture, mip, uint32_t(size.x), uint32_t(size.y), 4);
-        BloomSource image { size.x, size.y, {} };
-        for (size_t i = 0; i < halves.size(); i += 4)
-            image.Texels.push_back({ Half(halves[i]), Half(halves[i + 1]), Half(halves[i + 2]) });
-        return image;
-    };
-    // Each written mip against its filter over what it read: a halving or blur (the 13 taps at equal size), or the
-    // mean of the downsample chain's texel and the tent of the coarser mip.
-    struct Step {
-        const char* Name;
-        rhi::ITexture* Output;
-        uint32_t Mip;
-        std::function<glm::vec3(glm::vec2)> Expected;
-    };
-    const BloomSource down0 = readBack(down, 0), down1 = readBack(down, 1), down2 = readBack(down, 2);
-    const BloomSource half1 = readBack(half, 1), half2 = readBack(half, 2);
-    const Step steps[] = {
-        { "halving 1", half, 1, [&](glm::vec2 uv) { return down0.Downsample(uv); } },
-        { "blur 1", down, 1, [&](glm::vec2 uv) { return half1.Downsample(uv); } },
-        { "halving 2", half, 2, [&](glm::vec2 uv) { return down1.Downsample(uv); } },
-        { "blur 2", down, 2, [&](glm::vec2 uv) { return half2.Downsample(uv); } },
-        { "first upsample", up, 1, [&](glm::vec2 uv) { return 0.5f * (down1.Tap(uv, 0.0f, 0.0f) + down2.Tent(uv)); } },
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.Name);
-        const BloomSource written = readBack(step.Output, step.Mip);
-        for (int y = 0; y < written.Height; y++)
-            for (int x = 0; x < written.Width; x++) {
-                const glm::vec3 expected = step.Expected((glm::vec2(x, y) + 0.5f) / glm::vec2(written.Width, written.Height));
-                for (int channel = 0; channel < 3; channel++)
-                    ASSERT_NEAR(written.At(x, y)[channel], expected[channel], 0.002f + 0.002f * expected[channel])
-                        << x << "," << y << " channel " << channel;
-            }
+        auto readBack = [&](rhi::ITexture* texture, uint32_t mip) {
+            const glm::ivec2 size = glm::max(size0 >> int(mip), glm::ivec2(1));
+            const std::vector<uint16_t> halves = Texels<uint16_t>(texture, mip, uint32_t(size.x), uint32_t(size.y), 4);
+            BloomSource image { size.x, size.y, {} };
+            for (size_t i = 0; i < halves.size(); i += 4)
+                image.Texels.push_back({ Half(halves[i]), Half(halves[i + 1]), Half(halves[i + 2]) });
+            return image;
+        };
+        // Each written mip against its filter over what it read: a halving or blur (the 13 taps at equal size), or
+        // the mean of the downsample chain's texel and the tent of the coarser mip (the downsample chain's last level
+        // for the first upsample, the upsample chain's mip above for the next).
+        struct Step {
+            std::string Name;
+            rhi::ITexture* Output;
+            uint32_t Mip;
+            std::function<glm::vec3(glm::vec2)> Expected;
+        };
+        std::vector<BloomSource> downs, halves, ups;
+        for (uint32_t mip = 0; mip <= levels; mip++) {
+            downs.push_back(readBack(down, mip));
+            halves.push_back(readBack(half, mip));
+            ups.push_back(readBack(up, mip));
+        }
+        std::vector<Step> steps;
+        for (uint32_t mip = 1; mip <= levels; mip++) {
+            const std::string level = std::to_string(mip);
+            steps.push_back({ "halving " + level, half, mip, [&, mip](glm::vec2 uv) { return downs[mip - 1].Downsample(uv); } });
+            steps.push_back({ "blur " + level, down, mip, [&, mip](glm::vec2 uv) { return halves[mip].Downsample(uv); } });
+        }
+        for (uint32_t mip = levels - 1; mip >= 1; mip--) {
+            const BloomSource* coarser = mip == levels - 1 ? &downs[mip + 1] : &ups[mip + 1];
+            steps.push_back({ "upsample " + std::to_string(mip), up, mip,
+                              [&, mip, coarser](glm::vec2 uv) { return 0.5f * (downs[mip].Tap(uv, 0.0f, 0.0f) + coarser->Tent(uv)); } });
+        }
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.Name);
+            const BloomSource written = readBack(step.Output, step.Mip);
+            for (int y = 0; y < written.Height; y++)
+                for (int x = 0; x < written.Width; x++) {
+                    const glm::vec3 expected = step.Expected((glm::vec2(x, y) + 0.5f) / glm::vec2(written.Width, written.Height));
+                    for (int channel = 0; channel < 3; channel++)
+                        ASSERT_NEAR(written.At(x, y)[channel], expected[channel], 0.002f + 0.002f * expected[channel])
+                            << x << "," << y << " channel " << channel;
+                }
+        }
+        for (uint32_t mip = 0; mip < mips; mip++)
+            if (mip == 0 || mip >= levels)
+                for (const glm::vec3& texel : readBack(up, mip).Texels)
+                    ASSERT_EQ(texel, glm::vec3(-1.0f)) << "upsample mip " << mip << " is not the tail's";
     }
-    for (uint32_t mip : { 0u, 2u, 3u })
-        for (const glm::vec3& texel : readBack(up, mip).Texels)
-            ASSERT_EQ(texel, glm::vec3(-1.0f)) << "upsample mip " << mip << " is not the tail's";
 }
 
 // The ambient-occlusion chain's first two programs over a 32 x 32 view of two walls facing the camera, the left

@@ -138,22 +138,33 @@ TEST_F(SceneRendererPostTest, BloomChainOfFourMipsIsOnePairAndOneUpsampleAndNone
     EXPECT_FLOAT_EQ(Composite().Get<float>("u_Uniforms.BloomIntensity"), 0.0f) << "no chain wrote the bloom image";
 }
 
-// From five mips on one group runs the chain's last two levels and its first upsample: a 256 x 144 frame's
-// 132 x 76 chain of 7 mips halves and blurs mips 1 and 2 level by level, mips 3 and 4 and the upsample of 3 in one
-// dispatch without push constants, then upsamples 2 to 0.
+// From five mips on one group runs the chain's last levels without push constants: with five, the halving and blur of
+// mips 1 and 2 and the upsample of 1, so that only the prefilter and the upsample of 0 are dispatches of their own;
+// with six or more, three levels and two upsamples. A 256 x 144 frame's 132 x 76 chain of 7 mips halves and blurs mip 1 alone, runs mips 2 to 4 and the
+// upsamples of 3 and 2 in the tail, then upsamples 1 and 0.
 TEST_F(SceneRendererPostTest, BloomChainRunsItsLastLevelsInOneDispatch)
 {
-    Create(256, 144);
-    ASSERT_EQ(m_Renderer->GetResources().BloomTextures[0]->GetMipLevelCount(), 7u);
-    const std::string trace = Frame();
-    EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "dispatch"), std::vector<std::string>{"dispatch 5 3 1"});
-    EXPECT_EQ(Lines(Section(trace, "Bloom-DownSample"), "dispatch"),
-              (std::vector<std::string>{"dispatch 3 2 1", "dispatch 3 2 1", "dispatch 2 1 1", "dispatch 2 1 1"}));
-    const std::vector<std::string> tail = Section(trace, "Bloom-FirstUpsample");
-    EXPECT_EQ(Lines(tail, "dispatch"), std::vector<std::string>{"dispatch 1 1 1"});
-    EXPECT_TRUE(Lines(tail, "setPushConstants").empty());
-    EXPECT_EQ(Lines(Section(trace, "Bloom-Upsample"), "dispatch"),
-              (std::vector<std::string>{"dispatch 2 1 1", "dispatch 3 2 1", "dispatch 5 3 1"}));
+    struct Case {
+        uint32_t Width, Height, Mips;
+        std::string Prefilter;
+        std::vector<std::string> Down, Up;
+    };
+    const Case cases[] = {
+        { 256, 144, 7, "dispatch 5 3 1", { "dispatch 3 2 1", "dispatch 3 2 1" }, { "dispatch 3 2 1", "dispatch 5 3 1" } },
+        { 64, 40, 5, "dispatch 2 1 1", {}, { "dispatch 2 1 1" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
+        Create(c.Width, c.Height);
+        ASSERT_EQ(m_Renderer->GetResources().BloomTextures[0]->GetMipLevelCount(), c.Mips);
+        const std::string trace = Frame();
+        EXPECT_EQ(Lines(Section(trace, "Bloom-Prefilter"), "dispatch"), std::vector<std::string>{c.Prefilter});
+        EXPECT_EQ(Lines(Section(trace, "Bloom-DownSample"), "dispatch"), c.Down);
+        const std::vector<std::string> tail = Section(trace, "Bloom-FirstUpsample");
+        EXPECT_EQ(Lines(tail, "dispatch"), std::vector<std::string>{"dispatch 1 1 1"});
+        EXPECT_TRUE(Lines(tail, "setPushConstants").empty());
+        EXPECT_EQ(Lines(Section(trace, "Bloom-Upsample"), "dispatch"), c.Up);
+    }
 }
 
 TEST_F(SceneRendererPostTest, DisabledBloomStillRunsTheChainButAddsNothing)

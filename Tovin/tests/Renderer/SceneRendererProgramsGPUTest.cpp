@@ -144,7 +144,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
     for (const char* program : { "LightCulling.glsl", "HZB.glsl", "HZB-FirstPass.glsl", "Pre-Integration.glsl",
                                  "PostProcessing/Pre-Convolution.glsl", "PostProcessing/SSR.glsl", "PostProcessing/Bloom.glsl",
                                  "PostProcessing/BloomBlur.glsl", "PostProcessing/BloomUpsample.glsl", "PostProcessing/BloomTail.glsl",
-                                 "PostProcessing/GTAO-PrefilterDepths.glsl",
+                                 "PostProcessing/BloomTail3.glsl", "PostProcessing/GTAO-PrefilterDepths.glsl",
                                  "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-SquaredSteps.glsl", "PostProcessing/GTAO-HalfRes.glsl",
                                  "PostProcessing/GTAO-Denoise.glsl",
                                  "PostProcessing/GTAO-Denoise-BentNormals.glsl",

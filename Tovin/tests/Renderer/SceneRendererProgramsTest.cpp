@@ -122,6 +122,8 @@ const std::vector<Program>& ScenePrograms()
         { "Resources/Shaders/PostProcessing/BloomUpsample.glsl", {}, {}, { { "o_Image", 'S' }, { "u_Texture", 'T' }, { "u_BloomTexture", 'T' } }, 40 },
         { "Resources/Shaders/PostProcessing/BloomTail.glsl", {}, {},
           { { "o_Down", 'S' }, { "u_Texture", 'T' }, { "o_Half", 'S' }, { "o_Up", 'S' } }, 0 },
+        { "Resources/Shaders/PostProcessing/BloomTail3.glsl", {}, {},
+          { { "o_Down", 'S' }, { "u_Texture", 'T' }, { "o_Half", 'S' }, { "o_Up", 'S' } }, 0 },
         { "Resources/Shaders/PostProcessing/DOF.glsl", { "Camera" }, { { "u_Texture", 'T' }, { "u_DepthTexture", 'T' } }, {}, 8 },
         { "Resources/Shaders/PostProcessing/EdgeDetection.glsl", { "Camera" },
           { { "u_ViewNormalsTexture", 'T' }, { "u_DepthTexture", 'T' } }, {}, 0 },
@@ -196,7 +198,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 48u);
+    ASSERT_EQ(ScenePrograms().size(), 49u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

@@ -120,20 +120,42 @@ TEST(ScriptFieldValuesDeathTest, LengthOfAScalarAndIndexedWriteOfAScalarAreFatal
     EXPECT_EXIT(scalar.Storage.SetValue<int32_t>(0, 1), ::testing::ExitedWithCode(1), "Verify Failed");
 }
 
-TEST(FieldStorageTest, MovesItsBufferAndIsNeverCopied)
+TEST(FieldStorageTest, MovesItsValueAndIsNeverCopied)
 {
     static_assert(!std::is_copy_constructible_v<FieldStorage> && !std::is_copy_assignable_v<FieldStorage>);
-    FieldStorage field;
-    field.Type = DataType::String;
-    field.SetValue<std::string>("kept");
-    const uint8_t* bytes = field.Value.Data;
+    // Text of up to 15 bytes (and its NUL) is held in the field; a longer one has a block, which a move hands
+    // over. Either way the moved-to field reads it through its own Data, and the moved-from one is empty.
+    const std::string texts[] = {"kept", std::string(15, 'h'), std::string(16, 'b'), std::string(300, 'l')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        const bool held = text.size() + 1 <= FieldValueBuffer::kHeld;
+        FieldStorage field;
+        field.Type = DataType::String;
+        field.SetValue<std::string>(text);
+        EXPECT_EQ(field.Value.IsHeld(), held);
+        const uint8_t* block = field.Value.Data;
 
-    FieldStorage moved(std::move(field));
-    EXPECT_EQ(field.Value.Data, nullptr);
-    EXPECT_EQ(moved.Value.Data, bytes);
-    FieldStorage assigned;
-    assigned.Value.Allocate(4);
-    assigned = std::move(moved);
-    EXPECT_EQ(moved.Value.Data, nullptr);
-    EXPECT_EQ(assigned.GetValue<std::string>(), "kept");
+        FieldStorage moved(std::move(field));
+        EXPECT_EQ(field.Value.Data, nullptr);
+        EXPECT_EQ(field.Value.Size, 0u);
+        EXPECT_EQ(moved.Value.IsHeld(), held);
+        if (!held)
+            EXPECT_EQ(moved.Value.Data, block);
+        field.SetValue<std::string>("reused"); // the emptied field is whole
+        EXPECT_EQ(field.GetValue<std::string>(), "reused");
+
+        // Over a held value and over a block: the old one is released (Asan sees a leak or a bad free).
+        for (uint64_t old : {4u, 64u}) {
+            FieldStorage assigned;
+            assigned.Type = DataType::String;
+            assigned.Value.Allocate(old);
+            FieldStorage source(std::move(moved));
+            assigned = std::move(source);
+            EXPECT_EQ(source.Value.Data, nullptr);
+            EXPECT_EQ(assigned.Value.IsHeld(), held);
+            EXPECT_EQ(assigned.GetValue<std::string>(), text);
+            moved = std::move(assigned);
+        }
+        EXPECT_EQ(moved.GetValue<std::string>(), text);
+    }
 }

@@ -73,6 +73,11 @@ TEST_F(ScriptStorageTest, ArrayElementsAndResize)
     EXPECT_EQ(weights.GetLength(), 4u);
     const float expected[] = {1.5f, 0.0f, 3.5f, 0.0f};
     EXPECT_EQ(std::memcmp(weights.Value.Data, expected, sizeof(expected)), 0);
+    // Past the 16 bytes a field holds in itself and back: the leading elements are kept either way.
+    weights.Resize(6);
+    EXPECT_EQ(std::memcmp(weights.Value.Data, expected, sizeof(expected)), 0);
+    EXPECT_EQ(weights.GetValue<float>(5), 0.0f);
+    weights.SetValue<float>(5, 6.5f);
     weights.Resize(1);
     EXPECT_EQ(weights.GetValue<float>(0), 1.5f);
 

@@ -33,6 +33,7 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/PostProcessing/BloomBlur.glsl",
     "Resources/Shaders/PostProcessing/BloomUpsample.glsl",
     "Resources/Shaders/PostProcessing/BloomTail.glsl",
+    "Resources/Shaders/PostProcessing/BloomTail3.glsl",
     "Resources/Shaders/PostProcessing/DOF.glsl",
     "Resources/Shaders/PostProcessing/EdgeDetection.glsl",
     "Resources/Shaders/PostProcessing/SceneComposite.glsl",

@@ -57,7 +57,7 @@ const Buffer& FieldStorage::Current(ScopedBuffer& live) const
 {
     if (Instance && ScriptEngine::GetInstance().GetFieldValue(*this, live.Get()))
         return live.Get();
-    return Value;
+    return Value.View();
 }
 
 bool FieldStorage::ReadLive(void* data, uint64_t size) const
@@ -100,13 +100,12 @@ uint64_t FieldStorage::GetLength() const
 void FieldStorage::Resize(uint32_t length)
 {
     uint64_t size = uint64_t(length) * GetDataTypeSize(Type);
-    Buffer resized;
+    FieldValueBuffer resized;
     resized.Allocate(size);
     resized.ZeroInitialize();
     if (Value.Data)
         std::memcpy(resized.Data, Value.Data, std::min(size, Value.Size));
-    Value.Release();
-    Value = resized;
+    Value = std::move(resized);
     Stored = true;
 }
 
@@ -145,7 +144,7 @@ void FillDefaultField(FieldStorage& field, const FieldMetadata& metadata)
     field.Type = metadata.Type;
     field.Array = metadata.IsArray;
     if (!metadata.Default.empty())
-        field.Value = Buffer::Copy(metadata.Default.data(), metadata.Default.size());
+        field.Value.Assign(metadata.Default.data(), metadata.Default.size());
     else if (field.Array)
         field.Resize(metadata.DefaultLength);
     else {
@@ -220,11 +219,10 @@ void ScriptStorage::CopyEntityStorage(UUID source, UUID target, ScriptStorage& t
             continue;
         }
         FieldStorage& copy = to.Fields[fieldID];
-        copy.Value.Release();
         copy.Name = field.Name;
         copy.Type = field.Type;
         copy.Array = field.Array;
-        copy.Value = Buffer::Copy(field.Value);
+        copy.Value.Assign(field.Value.Data, field.Value.Size);
         copy.Stored = field.Stored;
         copy.Instance = nullptr;
     }

@@ -9,6 +9,7 @@
 #include "Tovin/Core/Buffer.h"
 #include "Tovin/Core/UUID.h"
 #include "Tovin/Core/Verify.h"
+#include "Tovin/Script/FieldValueBuffer.h"
 
 namespace Tovin {
 
@@ -31,12 +32,13 @@ const char* GetManagedTypeName(DataType type);
 uint32_t GetDataTypeSize(DataType type);
 inline uint32_t GetScriptFieldTypeSize(ScriptFieldType type) { return GetDataTypeSize(type); }
 
-// One script field of an entity, unbound: the value lives in the buffer, which the field owns. Moved,
-// never copied: a copy would share the buffer its original frees.
+// One script field of an entity, unbound: the value lives in the buffer, which the field owns (a value of
+// up to FieldValueBuffer::kHeld bytes inside the field itself). Moved, never copied.
 struct FieldStorage {
-    // What every read looks at comes first, next to the key of the map holding the field.
-    Buffer Value;
+    // What every read looks at comes first, next to the key of the map holding the field, in as few bytes
+    // as may be: a read of a held value touches the first 56 bytes of the node and nothing else.
     void* Instance = nullptr; // the live managed object while the script runs; not owned
+    FieldValueBuffer Value;
     std::string Name;
     DataType Type = DataType::Int;
     bool Array = false; // the managed type is a one-dimensional, zero-based array
@@ -46,24 +48,21 @@ struct FieldStorage {
     bool Stored = false;
 
     FieldStorage() = default;
-    ~FieldStorage() { Value.Release(); }
     FieldStorage(const FieldStorage&) = delete;
     FieldStorage& operator=(const FieldStorage&) = delete;
     FieldStorage(FieldStorage&& other) noexcept
-        : Value(other.Value), Name(std::move(other.Name)), Type(other.Type), Array(other.Array), Stored(other.Stored)
+        : Value(std::move(other.Value)), Name(std::move(other.Name)), Type(other.Type), Array(other.Array),
+          Stored(other.Stored)
     {
-        other.Value = {};
     }
     FieldStorage& operator=(FieldStorage&& other) noexcept
     {
         if (this != &other) {
-            Value.Release();
+            Value = std::move(other.Value);
             Name = std::move(other.Name);
             Type = other.Type;
             Array = other.Array;
             Stored = other.Stored;
-            Value = other.Value;
-            other.Value = {};
         }
         return *this;
     }
@@ -181,8 +180,9 @@ template <>
 void FieldStorage::SetValue<std::string>(const std::string& value);
 
 struct EntityScriptStorage {
-    uint64_t ScriptID = 0;
+    // First, next to the entity's key: a field read looks at nothing else of the entry.
     std::unordered_map<uint32_t, FieldStorage> Fields; // by field ID
+    uint64_t ScriptID = 0;
     void* Instance = nullptr;                          // live managed object, not owned
 };
 

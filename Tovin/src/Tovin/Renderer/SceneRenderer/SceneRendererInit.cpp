@@ -138,7 +138,8 @@ void SceneRenderer::InitBloom()
     r.BloomBlurPass = MakeComputePass("Bloom-Blur", PipelineCompute::Create(GetShader("BloomBlur")));
     r.BloomUpsamplePass = MakeComputePass("Bloom-Tent", PipelineCompute::Create(GetShader("BloomUpsample")));
     r.BloomTailPass = MakeComputePass("Bloom-Tail", PipelineCompute::Create(GetShader("BloomTail")));
-    for (const Ref<ComputePass>& pass : {r.BloomComputePass, r.BloomBlurPass, r.BloomUpsamplePass, r.BloomTailPass})
+    r.BloomTail3Pass = MakeComputePass("Bloom-Tail", PipelineCompute::Create(GetShader("BloomTail3")));
+    for (const Ref<ComputePass>& pass : {r.BloomComputePass, r.BloomBlurPass, r.BloomUpsamplePass, r.BloomTailPass, r.BloomTail3Pass})
         ValidateAndBake(pass);
     r.BloomDirtTexture = Renderer::GetBlackTexture();
 }

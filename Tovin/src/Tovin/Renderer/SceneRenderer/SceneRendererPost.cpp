@@ -164,11 +164,11 @@ void SceneRenderer::BloomComputePass()
     dispatch(r.BloomComputePass, r.BloomPrefilterMaterial, down->GetMipSize(0));
     Renderer::EndTimerQuery(commandBuffer);
 
-    // From five mips on, one group runs the last two downsample levels and the first upsample
-    // (PostProcessing/BloomTail.glsl), inside the first upsample's timer: a dispatch of these small levels costs
-    // more than their work.
-    const bool tail = bool(r.BloomTailMaterial);
-    const int32_t lastPair = tail ? mips - 5 : mips - 3;
+    // From five mips on, one group runs the last two downsample levels and the first upsample, and from six mips on
+    // the last three and the upsample of mip M - 5 too (Include/Post/BloomTail.glslh), inside the first upsample's
+    // timer: a dispatch of these small levels costs more than their work.
+    const int32_t tailLevels = !r.BloomTailMaterial ? 0 : mips >= 6 ? 3 : 2;
+    const int32_t lastPair = mips - 3 - tailLevels;
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-DownSample");
     params.Mode = 1;
     for (int32_t j = 1; j <= lastPair; j++) {
@@ -181,10 +181,11 @@ void SceneRenderer::BloomComputePass()
     Renderer::EndTimerQuery(commandBuffer);
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-FirstUpsample");
-    if (tail) {
-        Renderer::BeginComputePass(commandBuffer, r.BloomTailPass);
-        Renderer::DispatchCompute(commandBuffer, r.BloomTailPass, r.BloomTailMaterial, {1, 1, 1}, {});
-        Renderer::EndComputePass(commandBuffer, r.BloomTailPass);
+    if (tailLevels > 0) {
+        const Ref<ComputePass>& pass = tailLevels == 3 ? r.BloomTail3Pass : r.BloomTailPass;
+        Renderer::BeginComputePass(commandBuffer, pass);
+        Renderer::DispatchCompute(commandBuffer, pass, r.BloomTailMaterial, {1, 1, 1}, {});
+        Renderer::EndComputePass(commandBuffer, pass);
     } else {
         params.Mode = 2;
         params.LOD = float(mips - 4);
@@ -197,7 +198,8 @@ void SceneRenderer::BloomComputePass()
 
     Renderer::BeginTimerQuery(commandBuffer, "Bloom-Upsample");
     params.Mode = 3;
-    for (int32_t n = mips - 5; n >= 0; n--) {
+    // The three-level tail wrote mip M - 5 already.
+    for (int32_t n = tailLevels == 3 ? mips - 6 : mips - 5; n >= 0; n--) {
         const glm::uvec2 source = up->GetMipSize(uint32_t(n + 1));
         params.UpsampleWidth = float(source.x);
         params.UpsampleHeight = float(source.y);

@@ -240,14 +240,21 @@ void SceneRenderer::ResizeBloom()
         }
     }
     if (m >= 5) {
-        // Mips m - 4 and m - 3 of the downsample and intermediate chains, m - 4 of the upsample chain.
-        r.BloomTailMaterial = Material::Create(GetShader("BloomTail"), "Bloom");
-        r.BloomTailMaterial->SetImageView("u_Texture", r.BloomViews[0][m - 5]);
-        r.BloomTailMaterial->SetImageView("o_Up", r.BloomViews[2][m - 4]);
-        for (uint32_t element = 0; element < 2; element++) {
-            r.BloomTailMaterial->SetImageViewArrayElement("o_Down", r.BloomViews[0][m - 4 + element], element);
-            r.BloomTailMaterial->SetImageViewArrayElement("o_Half", r.BloomViews[1][m - 4 + element], element);
+        // The tail's levels: mips m - 4 and m - 3 of the downsample and intermediate chains and m - 4 of the upsample
+        // chain, or with six mips or more mips m - 5 to m - 3 and m - 5 and m - 4 of the upsample chain.
+        const uint32_t levels = m >= 6 ? 3 : 2;
+        const uint32_t first = m - 2 - levels;
+        r.BloomTailMaterial = Material::Create(GetShader(levels == 3 ? "BloomTail3" : "BloomTail"), "Bloom");
+        r.BloomTailMaterial->SetImageView("u_Texture", r.BloomViews[0][first - 1]);
+        for (uint32_t element = 0; element < levels; element++) {
+            r.BloomTailMaterial->SetImageViewArrayElement("o_Down", r.BloomViews[0][first + element], element);
+            r.BloomTailMaterial->SetImageViewArrayElement("o_Half", r.BloomViews[1][first + element], element);
         }
+        if (levels == 2)
+            r.BloomTailMaterial->SetImageView("o_Up", r.BloomViews[2][m - 4]);
+        else
+            for (uint32_t element = 0; element < 2; element++)
+                r.BloomTailMaterial->SetImageViewArrayElement("o_Up", r.BloomViews[2][first + element], element);
     }
 }
 

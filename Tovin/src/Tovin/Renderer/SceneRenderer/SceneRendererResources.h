@@ -71,11 +71,14 @@ struct SceneRendererResources {
     Ref<ComputePass> BloomBlurPass;
     Ref<ComputePass> BloomUpsamplePass;
     Ref<ComputePass> BloomTailPass; // the last two levels and the first upsample in one group
+    Ref<ComputePass> BloomTail3Pass; // the last three levels and their upsamples in one group
     Ref<Material> BloomPrefilterMaterial;
     std::vector<std::array<Ref<Material>, 2>> BloomDownsampleMaterials;
     Ref<Material> BloomFirstUpsampleMaterial;
     std::vector<Ref<Material>> BloomUpsampleMaterials; // mip m - 5 down to 0
-    Ref<Material> BloomTailMaterial; // with at least 5 mips: mips m - 4 and m - 3 of the chain in one dispatch
+    // With 5 mips, mips m - 4 and m - 3 of the chain in one dispatch (BloomTailPass); with 6 or more, mips m - 5 to
+    // m - 3 (BloomTail3Pass).
+    Ref<Material> BloomTailMaterial;
     Ref<Texture2D> BloomDirtTexture;
     glm::uvec3 BloomWorkGroupSize = {8, 8, 1};
     uint32_t BloomBlockSize = 4; // each invocation writes a block of this many texels a side

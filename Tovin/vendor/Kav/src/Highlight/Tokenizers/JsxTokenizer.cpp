@@ -72,6 +72,15 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
         }
         return false;
     };
+    // The blanks after a word or a punctuation byte, taken at once as the next step would take them: the
+    // test after each kind of token is a branch of its own, which the kind before it predicts well.
+    auto blanksAfter = [&] __attribute__((always_inline)) {
+        if (pos < size && isBlank(text[pos])) {
+            const size_t end = skipClass(text, pos, Blank);
+            sink.pushEach(Whitespace, pos, end - pos);
+            pos = end;
+        }
+    };
     while (pos < size) {
         const size_t start = pos;
         const char c = text[pos];
@@ -99,6 +108,7 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
             if (punctuation) {
                 sink.push(punctuation, pos, 1);
                 ++pos;
+                blanksAfter();
                 continue;
             }
             if (word) {
@@ -117,8 +127,10 @@ void JsxHighlight::scan(std::string_view text, Sink& sink) const
                         pos = open;
                         states.push_back(JsxLexState::ReturnBlock);
                         state = JsxLexState::ReturnBlock;
+                        continue;
                     }
                 }
+                blanksAfter();
                 continue;
             }
             const HighlightToken token = lexCode(text, pos, states);
