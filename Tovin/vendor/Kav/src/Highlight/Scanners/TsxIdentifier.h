@@ -24,7 +24,7 @@ template <typename Kinds, typename PreviousGroups>
     using namespace Chars;
     using namespace TsxTokenKind;
     const size_t start = pos;
-    pos = skipClass(text, pos, Word | Dollar);
+    pos = skipWord<true>(text, pos);
     const size_t length = pos - start;
     auto token = [&](int32_t kind) { return HighlightToken { kind, start, length }; };
     if (length == 0) {
