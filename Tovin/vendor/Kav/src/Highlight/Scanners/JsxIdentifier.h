@@ -19,7 +19,7 @@ template <typename Kinds>
     using namespace Chars;
     using namespace JsxTokenKind;
     const size_t start = pos;
-    pos = skipClass(text, pos, Word | Dollar);
+    pos = skipWord<true>(text, pos);
     const size_t length = pos - start;
     const uint8_t sets = wordKinds.of(text, start, length);
     const int32_t kind = sets & 1 ? Keyword

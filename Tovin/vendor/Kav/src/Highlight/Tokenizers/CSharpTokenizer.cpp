@@ -246,8 +246,12 @@ void CSharpHighlight::scan(std::string_view text, Sink& sink) const
         }
         const size_t at0 = pos;
         const char c = data[pos];
+        const CSharpByte what = CSharpBytes[uint8_t(c)];
+        // Words, most of the tokens after the blanks, by a branch of their own before the jump.
+        if (what == CSharpByte::Word) [[likely]]
+            return word(pos);
         const char next = pos + 1 < size ? data[pos + 1] : '\0';
-        switch (CSharpBytes[uint8_t(c)]) {
+        switch (what) {
         case CSharpByte::Word:
             return word(pos);
         case CSharpByte::Punctuation:
