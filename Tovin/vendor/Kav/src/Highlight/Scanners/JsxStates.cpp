@@ -41,10 +41,12 @@ namespace {
             states.pop_back();
     }
 
-    // The first byte at or after `i` that a block in brackets acts on (`acted`, with `open` and `close` its
-    // pair), or the end. Sixteen bytes at a time where sixteen remain: markup runs some way between them.
-    size_t nextBracketBlockByte(std::string_view text, size_t i, const std::array<bool, 256>& acted, char open,
-                                char close)
+    // A block in brackets from `i`, its own pair counted into `nesting` (the brackets open at `i`): the first
+    // quote, '/' or '`' at or after `i`, or the position after the bracket that closes the block (`nesting` then
+    // 0), or the end. Sixteen bytes at a time where sixteen remain: the brackets of a chunk are counted from its
+    // bits, without a scan again from each of them.
+    size_t nextBracketBlockStop(std::string_view text, size_t i, const std::array<bool, 256>& acted, char open,
+                                char close, int& nesting)
     {
         const char* data = text.data();
         const size_t size = text.size();
@@ -54,15 +56,37 @@ namespace {
             auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
             const __m128i quotes = _mm_or_si128(equal('"'), equal('\''));
             const __m128i openers = _mm_or_si128(equal('/'), equal('`'));
-            const __m128i pair = _mm_or_si128(equal(open), equal(close));
-            const uint32_t found = uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, openers), pair)));
-            if (found != 0)
-                return i + size_t(std::countr_zero(found));
+            const uint32_t others = uint32_t(_mm_movemask_epi8(_mm_or_si128(quotes, openers)));
+            const uint32_t opens = uint32_t(_mm_movemask_epi8(equal(open)));
+            // The brackets before the first other stop.
+            uint32_t brackets = (opens | uint32_t(_mm_movemask_epi8(equal(close))))
+                & (others != 0 ? (others & (0u - others)) - 1 : 0xFFFFu);
+            while (brackets != 0) {
+                const int bit = std::countr_zero(brackets);
+                if (opens >> bit & 1) {
+                    ++nesting;
+                } else if (--nesting == 0) {
+                    return i + size_t(bit) + 1;
+                }
+                brackets &= brackets - 1;
+            }
+            if (others != 0)
+                return i + size_t(std::countr_zero(others));
             i += 16;
         }
 #endif
-        while (i < size && !acted[uint8_t(data[i])])
-            ++i;
+        for (; i < size; ++i) {
+            const char c = data[i];
+            if (!acted[uint8_t(c)])
+                continue;
+            if (c == open) {
+                ++nesting;
+            } else if (c != close) {
+                return i;
+            } else if (--nesting == 0) {
+                return i + 1;
+            }
+        }
         return i;
     }
 
@@ -194,7 +218,11 @@ HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, 
     while (i < text.size()) {
         // Bytes that open nothing and count towards no end only move on.
         if (bracketBlock) {
-            i = nextBracketBlockByte(text, i, acted, open, close);
+            i = nextBracketBlockStop(text, i, acted, open, close, nesting);
+            if (nesting == 0) {
+                end = i;
+                break;
+            }
         } else {
             while (i < text.size() && !acted[uint8_t(text[i])])
                 ++i;
@@ -231,14 +259,6 @@ HighlightToken JsxHighlight::lexReturnBlock(std::string_view text, size_t& pos, 
                 end = i;
                 break;
             }
-        } else if (c == open) {
-            ++nesting;
-        } else if (c == close) {
-            if (nesting == 1) {
-                end = i;
-                break;
-            }
-            --nesting;
         }
     }
     popIf(states, JsxLexState::ReturnBlock);
