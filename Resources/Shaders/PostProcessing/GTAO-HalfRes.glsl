@@ -23,15 +23,22 @@ layout(local_size_x = 16, local_size_y = 2) in;
 
 uint HilbertAt(ivec2 cell) { return texelFetch(u_HilbertLut, cell, 0).r; }
 
-float CentreDepth(ivec2 pixel, vec2 uv, ivec2 depthSize) { return DepthAt(uv, 0, depthSize); }
+float DepthAt(vec2 uv, int mip, ivec2 size, ivec2 depthSize)
+{
+    return texelFetch(sampler2D(u_WorkingDepth, u_samplerPointClamp), clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1), mip).r;
+}
+
+float CentreDepth(ivec2 pixel, vec2 uv, ivec2 depthSize) { return DepthAt(uv, 0, depthSize, depthSize); }
 
 void ReadColumnDepths(ivec2 top, ivec2 outputSize, ivec2 depthSize, out float depths[kRows], out vec4 neighbours[kRows])
 {
     const vec2 texelUv = 1.0 / vec2(outputSize);
     for (int row = 0; row < kRows; row++) {
         const vec2 uv = (vec2(top + ivec2(0, row)) + 0.5) / vec2(outputSize);
-        depths[row] = DepthAt(uv, 0, depthSize);
-        neighbours[row] = vec4(DepthAt(uv - vec2(texelUv.x, 0.0), 0, depthSize), DepthAt(uv + vec2(texelUv.x, 0.0), 0, depthSize),
-                               DepthAt(uv - vec2(0.0, texelUv.y), 0, depthSize), DepthAt(uv + vec2(0.0, texelUv.y), 0, depthSize));
+        depths[row] = DepthAt(uv, 0, depthSize, depthSize);
+        neighbours[row] = vec4(DepthAt(uv - vec2(texelUv.x, 0.0), 0, depthSize, depthSize),
+                               DepthAt(uv + vec2(texelUv.x, 0.0), 0, depthSize, depthSize),
+                               DepthAt(uv - vec2(0.0, texelUv.y), 0, depthSize, depthSize),
+                               DepthAt(uv + vec2(0.0, texelUv.y), 0, depthSize, depthSize));
     }
 }

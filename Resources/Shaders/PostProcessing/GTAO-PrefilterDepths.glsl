@@ -9,6 +9,9 @@
 layout(set = 0, binding = 0) uniform texture2D u_SourceDepth;
 layout(set = 0, binding = 1) writeonly uniform image2D o_WorkingDepth[5];
 layout(set = 0, binding = 2) uniform sampler u_samplerPointClamp;
+// The same five mips side by side, for the full-size search (Include/Post/GTAODepthAtlas.glslh); written instead of
+// the mips when it is larger than a texel.
+layout(set = 0, binding = 3, r32f) writeonly uniform image2D o_WorkingDepthAtlas;
 
 layout(push_constant) uniform Params
 {
@@ -22,6 +25,7 @@ layout(push_constant) uniform Params
 #pragma stage compute
 #extension GL_EXT_samplerless_texture_functions : require
 #include "Include/Post/Fetch.glslh"
+#include "Include/Post/GTAODepthAtlas.glslh"
 layout(local_size_x = 8, local_size_y = 1) in;
 
 float Filter(float a, float b, float c, float d)
@@ -37,9 +41,17 @@ float Filter(float a, float b, float c, float d)
     return dot(weights, depths) / max(dot(weights, vec4(1.0)), 1e-6);
 }
 
-// (The array is indexed by constants only.)
+// Each texel goes to its mip, or at full size to its place in the atlas of the mips (Include/Post/GTAODepthAtlas.glslh),
+// which is then the only one read: there the renderer sizes the atlas for the five mips, at half size it leaves it a
+// texel, and the mips are written for the half-size programs. (The array is indexed by constants only.)
 void Store(int mip, ivec2 texel, float depth)
 {
+    const ivec2 size0 = imageSize(o_WorkingDepth[0]);
+    if (imageSize(o_WorkingDepthAtlas).x > size0.x) {
+        if (all(lessThan(texel, max(size0 >> mip, ivec2(1)))))
+            imageStore(o_WorkingDepthAtlas, DepthAtlasOrigin(mip, size0) + texel, vec4(depth));
+        return;
+    }
     switch (mip) {
     case 0: if (all(lessThan(texel, imageSize(o_WorkingDepth[0])))) imageStore(o_WorkingDepth[0], texel, vec4(depth)); break;
     case 1: if (all(lessThan(texel, imageSize(o_WorkingDepth[1])))) imageStore(o_WorkingDepth[1], texel, vec4(depth)); break;

@@ -393,9 +393,10 @@ TEST_F(PostProgramsGPUTest, BloomTailWritesEachOfItsMipsAsTheLevelProgramsWould)
 }
 
 // The ambient-occlusion chain's first two programs over a 32 x 32 view of two walls facing the camera, the left
-// half at 4.5, the right half at 5: the prefilter turns the reversed depth into view distance, mip by mip; the
-// occlusion darkens the far wall along the step (the near wall stands over it) and leaves the far wall away from
-// the step and the near wall open; the edges drop across the step only.
+// half at 4.5, the right half at 5: the prefilter turns the reversed depth into view distance, mip by mip, into the
+// mips at half size and into their atlas at full size; the occlusion darkens the far wall along the step (the near
+// wall stands over it) and leaves the far wall away from the step and the near wall open; the edges drop across the
+// step only.
 TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
 {
     const uint32_t size = 32;
@@ -440,26 +441,41 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
     rhi::TextureHandle edges = MakeTexture(rhi::Format::R8_UNORM, size, size, "GTAO-Edges", false, true);
     rhi::SamplerHandle point = m_Device->createSampler(rhi::SamplerDesc().setAllFilters(false));
 
-    rhi::BindingSetDesc prefilter;
-    prefilter.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
-    prefilter.addItem(rhi::BindingSetItem::Sampler(2, point));
-    for (uint32_t mip = 0; mip < 5; mip++) {
-        rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, working, rhi::Format::UNKNOWN, { mip, 1, 0, 1 });
-        item.arrayElement = mip;
-        prefilter.addItem(item);
-    }
+    // At half size the atlas is a texel and the prefilter writes the mips; at full size it writes their atlas alone,
+    // mip 0 at the origin and mips 1 to 4 one under another to its right, which the search then reads.
+    const uint32_t atlasWidth = size + size / 2;
+    rhi::TextureHandle halfSizeAtlas = MakeTexture(rhi::Format::R32_FLOAT, 1, 1, "GTAO-DepthAtlas", false, true);
+    rhi::TextureHandle atlas = MakeTexture(rhi::Format::R32_FLOAT, atlasWidth, size, "GTAO-DepthAtlas", false, true);
     const struct {
         glm::vec2 DepthLinearize, InvFullSize;
         float EffectRadius, RadiusMultiplier, EffectFalloffRange;
     } prefilterParams { camera.DepthLinearize, screen.InvFullSize, 2.0f, 1.46f, 0.62f };
     static_assert(sizeof(prefilterParams) == 28);
-    Dispatch("Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", 0, prefilter, &prefilterParams, sizeof(prefilterParams),
-             { 2, 2 });
-    for (uint32_t mip : { 0u, 4u }) {
-        const uint32_t s = size >> mip;
-        const std::vector<float> distances = Texels<float>(working, mip, s, s, 1);
-        for (uint32_t x = 0; x < s; x++)
-            ASSERT_NEAR(distances[x], viewDepth(x << mip), 0.05f) << "mip " << mip << " x " << x;
+    for (rhi::ITexture* target : { halfSizeAtlas.Get(), atlas.Get() }) {
+        const bool full = target == atlas.Get();
+        rhi::BindingSetDesc prefilter;
+        prefilter.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
+        prefilter.addItem(rhi::BindingSetItem::Sampler(2, point));
+        prefilter.addItem(rhi::BindingSetItem::Texture_UAV(3, target));
+        for (uint32_t mip = 0; mip < 5; mip++) {
+            rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, working, rhi::Format::UNKNOWN, { mip, 1, 0, 1 });
+            item.arrayElement = mip;
+            prefilter.addItem(item);
+        }
+        Dispatch("Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", 0, prefilter, &prefilterParams,
+                 sizeof(prefilterParams), { 2, 2 });
+        const std::vector<float> atlasTexels = full ? Texels<float>(atlas, 0, atlasWidth, size, 1) : std::vector<float>();
+        for (uint32_t mip : { 0u, 1u, 4u }) {
+            const uint32_t s = size >> mip;
+            // Mip j > 0 starts at x = size, below mips 1 to j - 1.
+            const uint32_t originX = mip == 0 ? 0 : size, originY = mip <= 1 ? 0 : size - (size >> (mip - 1));
+            const std::vector<float> distances = full ? std::vector<float>() : Texels<float>(working, mip, s, s, 1);
+            for (uint32_t y : { 0u, s - 1 })
+                for (uint32_t x = 0; x < s; x++) {
+                    const float distance = full ? atlasTexels[(originY + y) * atlasWidth + originX + x] : distances[y * s + x];
+                    ASSERT_NEAR(distance, viewDepth(x << mip), 0.05f) << (full ? "atlas" : "mips") << " mip " << mip << " x " << x;
+                }
+        }
     }
 
     struct {
@@ -485,7 +501,7 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
                  .addItem(rhi::BindingSetItem::Texture_UAV(19, ao))
                  .addItem(rhi::BindingSetItem::Texture_UAV(20, edges))
                  .addItem(rhi::BindingSetItem::Sampler(21, point))
-                 .addItem(rhi::BindingSetItem::Texture_UAV(22, working, rhi::Format::UNKNOWN, { 0, 1, 0, 1 })),
+                 .addItem(rhi::BindingSetItem::Texture_UAV(22, atlas)),
              &constants, sizeof(constants), { 2, 2 });
     const std::vector<uint8_t> terms = Texels<uint8_t>(ao, 0, size, size, 1);
     const std::vector<uint8_t> packedEdges = Texels<uint8_t>(edges, 0, size, size, 1);

@@ -363,9 +363,8 @@ void SceneRenderer::InitAmbientOcclusion()
     r.GTAOSquaredStepsComputePass =
         MakeComputePass("GTAO-ComputePass-SquaredSteps", PipelineCompute::Create(GetShader("GTAO-SquaredSteps")));
     r.GTAOHalfResComputePass = MakeComputePass("GTAO-ComputePass-HalfRes", PipelineCompute::Create(GetShader("GTAO-HalfRes")));
-    // The full-size programs read mip 0 through a storage view as well; the resize binds the view of the new image.
-    const Ref<ImageView> workingDepthTexels =
-        MakeMipView(r.GTAOPreFilteredDepthTexture->GetImage(), 0, 1, "GTAOPreFilteredDepth-MIP0");
+    // The full-size programs read the working depth's mips from the atlas of them the prefilter writes as well.
+    r.GTAODepthAtlasImage = MakeImage("GTAO-DepthAtlas", ImageFormat::RED32F, ImageUsage::Storage);
     // And the Hilbert curve indices, the renderer's lookup as 32-bit storage texels (the view keeps its image).
     std::vector<uint32_t> hilbert(64 * 64);
     for (uint16_t y = 0; y < 64; y++)
@@ -376,7 +375,7 @@ void SceneRenderer::InitAmbientOcclusion()
                                                      Buffer(hilbert.data(), hilbert.size() * sizeof(uint32_t)));
     const Ref<ImageView> hilbertView = MakeMipView(hilbertTexels->GetImage(), 0, 1, "GTAO-HilbertTexels");
     for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass}) {
-        pass->SetInput("u_WorkingDepthTexels", workingDepthTexels);
+        pass->SetInput("u_WorkingDepthAtlas", r.GTAODepthAtlasImage);
         pass->SetInput("u_HilbertTexels", hilbertView);
     }
     r.GTAOHalfResComputePass->SetInput("u_HilbertLut", Renderer::GetHilbertLut());

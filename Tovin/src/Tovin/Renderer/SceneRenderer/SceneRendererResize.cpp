@@ -1,5 +1,6 @@
 #include "Tovin/Renderer/SceneRenderer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -137,17 +138,26 @@ void SceneRenderer::ResizeAmbientOcclusion()
     for (uint32_t mip = 0; mip < 5; mip++)
         r.GTAOPreFilteredDepthViews.push_back(MakeMipView(r.GTAOPreFilteredDepthTexture->GetImage(), mip, 1,
                                                           fmt::format("GTAOPreFilteredDepth-MIP{}", mip)));
-    for (const Ref<ComputePass>& pass : {r.GTAOComputePass, r.GTAOSquaredStepsComputePass})
-        pass->SetInput("u_WorkingDepthTexels", r.GTAOPreFilteredDepthViews[0]);
+    // At full size the prefilter writes the mips into the atlas the full-size search reads, mip 0 with mips 1 to 4 one
+    // under another to its right (Include/Post/GTAODepthAtlas.glslh); at half size the atlas is left a texel, and the
+    // prefilter writes the mips, which the half-size programs read.
+    const bool half = m_GTAOConstants.HalfRes != 0;
+    uint32_t stacked = 0;
+    for (uint32_t mip = 1; mip < 5; mip++)
+        stacked += std::max(h >> mip, 1u);
+    if (half)
+        r.GTAODepthAtlasImage->Resize(1, 1);
+    else
+        r.GTAODepthAtlasImage->Resize(w + std::max(w >> 1, 1u), std::max(h, stacked));
     r.GTAOPrefilterMaterial = Material::Create(GetShader("GTAO-PrefilterDepths"), "GTAO-PrefilterDepths");
     r.GTAOPrefilterMaterial->SetImage("u_SourceDepth", r.PreDepthRenderPass->GetDepthOutput());
     r.GTAOPrefilterMaterial->Set("u_samplerPointClamp", Renderer::GetPointSampler());
     for (uint32_t mip = 0; mip < 5; mip++)
         r.GTAOPrefilterMaterial->SetImageViewArrayElement("o_WorkingDepth", r.GTAOPreFilteredDepthViews[mip], mip);
+    r.GTAOPrefilterMaterial->SetImage("o_WorkingDepthAtlas", r.GTAODepthAtlasImage);
     // An invocation per 16 x 16 block, a row of eight invocations per group.
     r.GTAOPrefilterWorkGroups = {(w + 127) / 128, (h + 15) / 16, 1};
 
-    const bool half = m_GTAOConstants.HalfRes != 0;
     const uint32_t gw = half ? (w + 1) / 2 : w, gh = half ? (h + 1) / 2 : h;
     const ImageFormat format = m_Options.GTAOBentNormals ? ImageFormat::RED32UI : ImageFormat::RED8UI;
     for (const Ref<Image2D>& image : {r.GTAOImage, r.GTAODenoiseImage}) {

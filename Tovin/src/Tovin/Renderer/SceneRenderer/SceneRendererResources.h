@@ -253,6 +253,8 @@ struct SceneRendererResources {
     Ref<Image2D> GTAOEdgesImage;
     Ref<Texture2D> GTAOPreFilteredDepthTexture;
     std::vector<Ref<ImageView>> GTAOPreFilteredDepthViews;
+    // The same mips side by side in one storage image, which the full-size search reads.
+    Ref<Image2D> GTAODepthAtlasImage;
     Ref<Material> GTAOPrefilterMaterial;
     Ref<ComputePass> GTAOPrefilterPass;
     Ref<ComputePass> GTAOComputePass;
