@@ -441,29 +441,30 @@ TEST_F(PostProgramsGPUTest, AmbientOcclusionDarkensTheFootOfAStepOnly)
     rhi::TextureHandle edges = MakeTexture(rhi::Format::R8_UNORM, size, size, "GTAO-Edges", false, true);
     rhi::SamplerHandle point = m_Device->createSampler(rhi::SamplerDesc().setAllFilters(false));
 
-    // At half size the atlas is a texel and the prefilter writes the mips; at full size it writes their atlas alone,
-    // mip 0 at the origin and mips 1 to 4 one under another to its right, which the search then reads.
+    // The half-size program writes the mips; the full-size one their atlas alone, mip 0 at the origin and mips 1 to 4
+    // one under another to its right, which the search then reads.
     const uint32_t atlasWidth = size + size / 2;
-    rhi::TextureHandle halfSizeAtlas = MakeTexture(rhi::Format::R32_FLOAT, 1, 1, "GTAO-DepthAtlas", false, true);
     rhi::TextureHandle atlas = MakeTexture(rhi::Format::R32_FLOAT, atlasWidth, size, "GTAO-DepthAtlas", false, true);
     const struct {
         glm::vec2 DepthLinearize, InvFullSize;
         float EffectRadius, RadiusMultiplier, EffectFalloffRange;
     } prefilterParams { camera.DepthLinearize, screen.InvFullSize, 2.0f, 1.46f, 0.62f };
     static_assert(sizeof(prefilterParams) == 28);
-    for (rhi::ITexture* target : { halfSizeAtlas.Get(), atlas.Get() }) {
-        const bool full = target == atlas.Get();
+    for (const bool full : { false, true }) {
         rhi::BindingSetDesc prefilter;
         prefilter.addItem(rhi::BindingSetItem::Texture_SRV(0, source));
         prefilter.addItem(rhi::BindingSetItem::Sampler(2, point));
-        prefilter.addItem(rhi::BindingSetItem::Texture_UAV(3, target));
-        for (uint32_t mip = 0; mip < 5; mip++) {
-            rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, working, rhi::Format::UNKNOWN, { mip, 1, 0, 1 });
-            item.arrayElement = mip;
-            prefilter.addItem(item);
-        }
-        Dispatch("Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", 0, prefilter, &prefilterParams,
-                 sizeof(prefilterParams), { 2, 2 });
+        if (full)
+            prefilter.addItem(rhi::BindingSetItem::Texture_UAV(1, atlas));
+        else
+            for (uint32_t mip = 0; mip < 5; mip++) {
+                rhi::BindingSetItem item = rhi::BindingSetItem::Texture_UAV(1, working, rhi::Format::UNKNOWN, { mip, 1, 0, 1 });
+                item.arrayElement = mip;
+                prefilter.addItem(item);
+            }
+        Dispatch(full ? "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths-Atlas.glsl"
+                      : "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl",
+                 0, prefilter, &prefilterParams, sizeof(prefilterParams), { 2, 2 });
         const std::vector<float> atlasTexels = full ? Texels<float>(atlas, 0, atlasWidth, size, 1) : std::vector<float>();
         for (uint32_t mip : { 0u, 1u, 4u }) {
             const uint32_t s = size >> mip;

@@ -52,7 +52,7 @@ TEST(RendererInit, BuiltInObjectsOnLavapipe)
     EXPECT_EQ(Renderer::GetCapabilities().Device, manager->GetRendererString());
 
     // Every built-in program from the build's pack, with a stage handle per stage and a layout per set.
-    EXPECT_EQ(Renderer::GetShaderLibrary()->GetShaders().size(), 61u);
+    EXPECT_EQ(Renderer::GetShaderLibrary()->GetShaders().size(), 62u);
     for (const auto& [name, shader] : Renderer::GetShaderLibrary()->GetShaders()) {
         const Ref<VulkanShader> vulkan = shader.As<VulkanShader>();
         EXPECT_EQ(vulkan->GetShaderHandles().size(), vulkan->GetSPIRVData().size()) << name;

@@ -49,7 +49,7 @@ TEST(RendererResources, InitLoadsTheBuiltInShadersAndObjects)
         Ref<ShaderLibrary> library = Renderer::GetShaderLibrary();
         ASSERT_NE(library->GetShaderPack(), nullptr);
         EXPECT_EQ(library->GetShaderPack()->GetPath(), ShaderPackPath());
-        EXPECT_EQ(library->GetShaders().size(), 61u);
+        EXPECT_EQ(library->GetShaders().size(), 62u);
         EXPECT_EQ(library->Get("Renderer2D_Line")->GetName(), "Renderer2D_Line");
         EXPECT_EQ(library->Get("SSR")->GetHash(), Identifier("Resources/Shaders/PostProcessing/SSR.glsl").GetHash());
         for (const auto& [name, shader] : library->GetShaders())
@@ -90,7 +90,7 @@ TEST(RendererResources, InitLoadsTheBuiltInShadersAndObjects)
     // Without a renderer a library of its own still knows the built-in shaders.
     Ref<ShaderLibrary> offline = Renderer::GetShaderLibrary();
     ASSERT_TRUE(offline);
-    EXPECT_EQ(offline->GetShaders().size(), 61u);
+    EXPECT_EQ(offline->GetShaders().size(), 62u);
     EXPECT_EQ(Renderer::GetShaderLibrary(), offline);
 }
 

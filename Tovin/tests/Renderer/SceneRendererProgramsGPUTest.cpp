@@ -145,6 +145,7 @@ TEST_F(SceneRendererProgramsGPUTest, EveryPipelineOverItsProgramIsCreatedWithout
                                  "PostProcessing/Pre-Convolution.glsl", "PostProcessing/SSR.glsl", "PostProcessing/Bloom.glsl",
                                  "PostProcessing/BloomBlur.glsl", "PostProcessing/BloomUpsample.glsl", "PostProcessing/BloomTail.glsl",
                                  "PostProcessing/BloomTail3.glsl", "PostProcessing/GTAO-PrefilterDepths.glsl",
+                                 "PostProcessing/GTAO-PrefilterDepths-Atlas.glsl",
                                  "PostProcessing/GTAO.hlsl", "PostProcessing/GTAO-SquaredSteps.glsl", "PostProcessing/GTAO-HalfRes.glsl",
                                  "PostProcessing/GTAO-Denoise.glsl",
                                  "PostProcessing/GTAO-Denoise-BentNormals.glsl",

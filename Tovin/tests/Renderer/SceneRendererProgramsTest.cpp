@@ -131,7 +131,9 @@ const std::vector<Program>& ScenePrograms()
         { "Resources/Shaders/JumpFlood_Pass.glsl", {}, { { "u_Texture", 'T' } }, {}, 12 },
         { "Resources/Shaders/JumpFlood_Composite.glsl", {}, { { "u_Texture", 'T' } }, {}, 0 },
         { "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl", {}, {},
-          { { "u_SourceDepth", 'T' }, { "o_WorkingDepth", 'S' }, { "u_samplerPointClamp", 'P' }, { "o_WorkingDepthAtlas", 'S' } }, 28 },
+          { { "u_SourceDepth", 'T' }, { "o_WorkingDepth", 'S' }, { "u_samplerPointClamp", 'P' } }, 28 },
+        { "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths-Atlas.glsl", {}, {},
+          { { "u_SourceDepth", 'T' }, { "o_WorkingDepthAtlas", 'S' }, { "u_samplerPointClamp", 'P' } }, 28 },
         { "Resources/Shaders/PostProcessing/GTAO.hlsl", { "Camera", "ScreenData" },
           { { "u_WorkingDepth", 'T' }, { "u_HilbertTexels", 'S' }, { "u_ViewNormal", 'S' }, { "o_AOwBentNormals", 'S' }, { "o_Edges", 'S' },
             { "u_samplerPointClamp", 'P' }, { "u_WorkingDepthAtlas", 'S' } },
@@ -198,7 +200,7 @@ protected:
 
 TEST_F(SceneRendererProgramsTest, EveryProgramDeclaresExactlyTheInputsItsPassesBind)
 {
-    ASSERT_EQ(ScenePrograms().size(), 49u);
+    ASSERT_EQ(ScenePrograms().size(), 50u);
     for (const Program& program : ScenePrograms()) {
         SCOPED_TRACE(program.Path);
         Ref<VulkanShader> shader = Load(program.Path);

@@ -50,6 +50,7 @@ inline constexpr const char* kBuiltInShaders[] = {
     "Resources/Shaders/JumpFlood_Pass.glsl",
     "Resources/Shaders/JumpFlood_Composite.glsl",
     "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths.glsl",
+    "Resources/Shaders/PostProcessing/GTAO-PrefilterDepths-Atlas.glsl",
     "Resources/Shaders/PostProcessing/GTAO.hlsl",
     "Resources/Shaders/PostProcessing/GTAO-SquaredSteps.glsl",
     "Resources/Shaders/PostProcessing/GTAO-HalfRes.glsl",

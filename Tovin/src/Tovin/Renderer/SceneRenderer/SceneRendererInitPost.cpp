@@ -356,6 +356,9 @@ void SceneRenderer::InitAmbientOcclusion()
                                                 SamplerFilterMode::Nearest, true, true);
     r.GTAOPrefilterPass = MakeComputePass("GTAO-PrefilterDepths", PipelineCompute::Create(GetShader("GTAO-PrefilterDepths")));
     ValidateAndBake(r.GTAOPrefilterPass);
+    r.GTAOPrefilterAtlasPass =
+        MakeComputePass("GTAO-PrefilterDepths-Atlas", PipelineCompute::Create(GetShader("GTAO-PrefilterDepths-Atlas")));
+    ValidateAndBake(r.GTAOPrefilterAtlasPass);
     // One program per resolution setting, with the same inputs: the full-size one reads a column's depths once each,
     // which only a working depth of the output's size allows. At full size a second program serves the default
     // sample distribution power of 2.
@@ -363,7 +366,7 @@ void SceneRenderer::InitAmbientOcclusion()
     r.GTAOSquaredStepsComputePass =
         MakeComputePass("GTAO-ComputePass-SquaredSteps", PipelineCompute::Create(GetShader("GTAO-SquaredSteps")));
     r.GTAOHalfResComputePass = MakeComputePass("GTAO-ComputePass-HalfRes", PipelineCompute::Create(GetShader("GTAO-HalfRes")));
-    // The full-size programs read the working depth's mips from the atlas of them the prefilter writes as well.
+    // The full-size programs read the working depth's mips from the atlas of them the prefilter writes at full size.
     r.GTAODepthAtlasImage = MakeImage("GTAO-DepthAtlas", ImageFormat::RED32F, ImageUsage::Storage);
     // And the Hilbert curve indices, the renderer's lookup as 32-bit storage texels (the view keeps its image).
     std::vector<uint32_t> hilbert(64 * 64);

@@ -140,7 +140,7 @@ void SceneRenderer::ResizeAmbientOcclusion()
                                                           fmt::format("GTAOPreFilteredDepth-MIP{}", mip)));
     // At full size the prefilter writes the mips into the atlas the full-size search reads, mip 0 with mips 1 to 4 one
     // under another to its right (Include/Post/GTAODepthAtlas.glslh); at half size the atlas is left a texel, and the
-    // prefilter writes the mips, which the half-size programs read.
+    // prefilter writes the mips, which the half-size programs read. One program each.
     const bool half = m_GTAOConstants.HalfRes != 0;
     uint32_t stacked = 0;
     for (uint32_t mip = 1; mip < 5; mip++)
@@ -154,7 +154,10 @@ void SceneRenderer::ResizeAmbientOcclusion()
     r.GTAOPrefilterMaterial->Set("u_samplerPointClamp", Renderer::GetPointSampler());
     for (uint32_t mip = 0; mip < 5; mip++)
         r.GTAOPrefilterMaterial->SetImageViewArrayElement("o_WorkingDepth", r.GTAOPreFilteredDepthViews[mip], mip);
-    r.GTAOPrefilterMaterial->SetImage("o_WorkingDepthAtlas", r.GTAODepthAtlasImage);
+    r.GTAOPrefilterAtlasMaterial = Material::Create(GetShader("GTAO-PrefilterDepths-Atlas"), "GTAO-PrefilterDepths-Atlas");
+    r.GTAOPrefilterAtlasMaterial->SetImage("u_SourceDepth", r.PreDepthRenderPass->GetDepthOutput());
+    r.GTAOPrefilterAtlasMaterial->Set("u_samplerPointClamp", Renderer::GetPointSampler());
+    r.GTAOPrefilterAtlasMaterial->SetImage("o_WorkingDepthAtlas", r.GTAODepthAtlasImage);
     // An invocation per 16 x 16 block, a row of eight invocations per group.
     r.GTAOPrefilterWorkGroups = {(w + 127) / 128, (h + 15) / 16, 1};
 

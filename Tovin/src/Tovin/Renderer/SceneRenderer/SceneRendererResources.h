@@ -257,6 +257,9 @@ struct SceneRendererResources {
     Ref<Image2D> GTAODepthAtlasImage;
     Ref<Material> GTAOPrefilterMaterial;
     Ref<ComputePass> GTAOPrefilterPass;
+    // At full size the prefilter writes the atlas alone, by a program of its own.
+    Ref<Material> GTAOPrefilterAtlasMaterial;
+    Ref<ComputePass> GTAOPrefilterAtlasPass;
     Ref<ComputePass> GTAOComputePass;
     // The full-size program for a sample distribution power of exactly 2 (the default), its steps squared by a multiply.
     Ref<ComputePass> GTAOSquaredStepsComputePass;

@@ -113,8 +113,10 @@ void SceneRenderer::GTAOPrefilterDepthsPass()
     params.EffectRadius = m_GTAOConstants.EffectRadius;
     params.RadiusMultiplier = m_GTAOConstants.RadiusMultiplier;
     params.EffectFalloffRange = m_GTAOConstants.EffectFalloffRange;
-    TimedDispatch(r.CommandBuffer, "GTAOPrefilterDepths", r.GTAOPrefilterPass, r.GTAOPrefilterMaterial, r.GTAOPrefilterWorkGroups,
-                  PushBytes(params));
+    // At full size into the atlas of the mips, which is all the full-size search reads.
+    const bool half = m_GTAOConstants.HalfRes != 0;
+    TimedDispatch(r.CommandBuffer, "GTAOPrefilterDepths", half ? r.GTAOPrefilterPass : r.GTAOPrefilterAtlasPass,
+                  half ? r.GTAOPrefilterMaterial : r.GTAOPrefilterAtlasMaterial, r.GTAOPrefilterWorkGroups, PushBytes(params));
 }
 
 void SceneRenderer::GTAOPass()
