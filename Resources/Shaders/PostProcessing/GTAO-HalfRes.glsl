@@ -18,7 +18,7 @@
 #include "Include/Post/AOTerm.glslh"
 #include "Include/Post/Fetch.glslh"
 layout(set = 1, binding = 17) uniform utexture2D u_HilbertLut;
-layout(local_size_x = 16, local_size_y = 2) in;
+layout(local_size_x = 16, local_size_y = 1) in;
 #include "Include/Post/GTAOSearch.glslh"
 
 uint HilbertAt(ivec2 cell) { return texelFetch(u_HilbertLut, cell, 0).r; }
