@@ -142,13 +142,14 @@ void SceneRenderer::ResizeAmbientOcclusion()
     // under another to its right (Include/Post/GTAODepthAtlas.glslh); at half size the atlas is left a texel, and the
     // prefilter writes the mips, which the half-size programs read. One program each.
     const bool half = m_GTAOConstants.HalfRes != 0;
-    uint32_t stacked = 0;
-    for (uint32_t mip = 1; mip < 5; mip++)
-        stacked += std::max(h >> mip, 1u);
-    if (half)
+    if (half) {
         r.GTAODepthAtlasImage->Resize(1, 1);
-    else
+    } else {
+        uint32_t stacked = 0;
+        for (uint32_t mip = 1; mip < 5; mip++)
+            stacked += std::max(h >> mip, 1u);
         r.GTAODepthAtlasImage->Resize(w + std::max(w >> 1, 1u), std::max(h, stacked));
+    }
     r.GTAOPrefilterMaterial = Material::Create(GetShader("GTAO-PrefilterDepths"), "GTAO-PrefilterDepths");
     r.GTAOPrefilterMaterial->SetImage("u_SourceDepth", r.PreDepthRenderPass->GetDepthOutput());
     r.GTAOPrefilterMaterial->Set("u_samplerPointClamp", Renderer::GetPointSampler());
