@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
 #include "Tovin/Core/Buffer.h"
 #include "Tovin/Core/Hash.h"
 #include "Tovin/Core/Identifier.h"
+#include "Tovin/Core/LineAlignedAllocator.h"
 #include "Tovin/Core/Timestep.h"
 #include "Tovin/Core/UUID.h"
 
@@ -58,4 +64,37 @@ TEST(HashTest, CRC32)
     EXPECT_EQ(Hash::CRC32(""), 0u);
     EXPECT_EQ(Hash::CRC32("123456789"), 0xCBF43926u);
     EXPECT_EQ(Hash::CRC32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+}
+
+// Blocks of any size start a line and own all their bytes (the sanitizer builds see a write past one), and
+// a map's nodes and buckets come and go through them.
+TEST(LineAlignedAllocatorTest, BlocksStartALineAndHoldTheirBytes)
+{
+    using Record = std::array<uint8_t, 96>;
+    LineAlignedAllocator<Record> records;
+    LineAlignedAllocator<uint8_t> bytes;
+    for (size_t n : {1u, 2u, 3u, 7u, 64u}) {
+        Record* block = records.allocate(n);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u) << n;
+        std::memset(block, 0xAB, n * sizeof(Record));
+        records.deallocate(block, n);
+    }
+    for (size_t n : {1u, 8u, 48u, 56u, 57u, 64u, 65u, 1000u}) {
+        uint8_t* block = bytes.allocate(n);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u) << n;
+        std::memset(block, 0xCD, n);
+        bytes.deallocate(block, n);
+    }
+    EXPECT_THROW((void)records.allocate(SIZE_MAX / sizeof(Record)), std::bad_array_new_length);
+
+    std::unordered_map<uint32_t, Record, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       LineAlignedAllocator<std::pair<const uint32_t, Record>>>
+        map;
+    for (uint32_t key = 0; key < 1000; key++)
+        map[key].fill(uint8_t(key));
+    for (uint32_t key = 0; key < 1000; key += 2)
+        map.erase(key);
+    ASSERT_EQ(map.size(), 500u);
+    for (const auto& [key, record] : map)
+        EXPECT_EQ(record[95], uint8_t(key));
 }

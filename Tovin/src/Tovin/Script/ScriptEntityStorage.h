@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Tovin/Core/Buffer.h"
+#include "Tovin/Core/LineAlignedAllocator.h"
 #include "Tovin/Core/UUID.h"
 #include "Tovin/Core/Verify.h"
 #include "Tovin/Script/FieldValueBuffer.h"
@@ -179,9 +180,14 @@ std::string FieldStorage::GetValue<std::string>() const;
 template <>
 void FieldStorage::SetValue<std::string>(const std::string& value);
 
+// Every entry of the field and entity maps starts a cache line: a field read finds the entity's key and
+// field map in one line, and the field's key and value in one more.
+using ScriptFieldMap = std::unordered_map<uint32_t, FieldStorage, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                                          LineAlignedAllocator<std::pair<const uint32_t, FieldStorage>>>;
+
 struct EntityScriptStorage {
     // First, next to the entity's key: a field read looks at nothing else of the entry.
-    std::unordered_map<uint32_t, FieldStorage> Fields; // by field ID
+    ScriptFieldMap Fields; // by field ID
     uint64_t ScriptID = 0;
     void* Instance = nullptr;                          // live managed object, not owned
 };
@@ -208,7 +214,9 @@ public:
     // script engine (the entry must then exist); for an unknown ID it only warns.
     void ShutdownEntityStorage(uint64_t scriptID, UUID entityID);
 
-    std::unordered_map<UUID, EntityScriptStorage> EntityStorage;
+    std::unordered_map<UUID, EntityScriptStorage, std::hash<UUID>, std::equal_to<UUID>,
+                       LineAlignedAllocator<std::pair<const UUID, EntityScriptStorage>>>
+        EntityStorage;
 
     // The script blocks of entities whose script the engine does not know (a class missing from the loaded
     // assembly, or no assembly loaded), as the scene file held them: writing the scene gives them back
