@@ -400,3 +400,29 @@ TEST_F(SceneRendererFrameTest, AStaticRunEndsWithItsScene)
     m_Renderer->EndScene();
     Flush();
 }
+
+// A submission passes its objects on without references; a run whose opener was filed nowhere (culled, and
+// its material casts no shadow) keeps them itself, so its waiting submissions are filed with live objects
+// when the submitter has let go of them, and the frame's end lets go in turn.
+TEST_F(SceneRendererFrameTest, AStaticRunKeepsItsObjectsUntilItIsFiled)
+{
+    Ref<StaticMesh> mesh = Ref<StaticMesh>::Create(m_Source->Handle);
+    Ref<MaterialAsset> material = Ref<MaterialAsset>::Create();
+    material->GetMaterial()->SetFlags(16); // casts no shadow
+    mesh->GetMaterials()->SetMaterial(0, AssetManager::AddMemoryOnlyAsset(material));
+    const WeakRef<StaticMesh> kept(mesh);
+    const DrawKey key{mesh->Handle, mesh->GetMaterials()->GetMaterial(0), 0, false};
+
+    m_Renderer->BeginScene(m_Camera);
+    m_Renderer->SubmitStaticMesh(mesh, m_Source, nullptr, At(0.0f, 0.0f, 500.0f)); // behind the camera
+    m_Renderer->SubmitStaticMesh(mesh, m_Source, nullptr, At(1.0f));
+    mesh = nullptr;
+    ASSERT_TRUE(kept.IsValid());
+    const SceneDrawLists& lists = m_Renderer->GetDrawLists();
+    ASSERT_EQ(lists.Transforms.size(), 2u);
+    EXPECT_EQ(lists.InstanceLists.at(key).Indices, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(lists.StaticOpaque.at(key).Mesh.Raw(), kept.Lock().Raw());
+    EXPECT_FALSE(lists.ShadowLists.contains(key));
+    Flush();
+    EXPECT_FALSE(kept.IsValid());
+}

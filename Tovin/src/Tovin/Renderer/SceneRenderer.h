@@ -258,7 +258,7 @@ private:
     };
     StaticMaterialChoice m_StaticMaterial;
     MeshDrawEntry m_SubmitFields;            // the entry fields of the last submissions, kept to spare
-    StaticDrawEntry m_SubmitStaticFields;    // reference counting; emptied by the flush
+    StaticEntryFields m_SubmitStaticFields;  // reference counting; emptied by the flush
     BoxSphere m_SubmitBox;                   // the last submitted submesh's box and its sphere part
     StaticCullCache m_StaticCulling;         // the last frame's answers for the static submissions
     StaticSubmitRun m_StaticSubmitRun;       // the static submissions waiting to be filed as one block
@@ -269,6 +269,10 @@ private:
             FileStaticSubmitRunRows();
     }
     void FileStaticSubmitRunRows();
+    // A run's opener was filed into an entry, which then holds its objects (held), or the run keeps them.
+    void KeepStaticRunObjects(bool held, const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                              const Ref<MaterialTable>& materialTable, const Ref<Material>& overrideMaterial);
+    void ReleaseStaticRunObjects();
     // A static submission that does not repeat the run's: files the run, then files this one's submeshes
     // through the tables and opens a run of its own where it can.
     [[gnu::noinline]] void SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,

@@ -28,8 +28,8 @@ Value& SceneDrawLists::Lookup(std::map<DrawKey, Value>& map, KeyCache<Value>& ca
 }
 
 // The fields every submission sets on its entry (the last submission of a key wins).
-template <typename Entry>
-Entry& SceneDrawLists::UpdateEntry(DrawList<Entry>& list, KeyCache<Entry>& cache, const DrawKey& key, const Entry& fields,
+template <typename Entry, typename Fields>
+Entry& SceneDrawLists::UpdateEntry(DrawList<Entry>& list, KeyCache<Entry>& cache, const DrawKey& key, const Fields& fields,
                                    bool* created)
 {
     Entry& entry = Lookup(list, cache, key, created);
@@ -141,7 +141,7 @@ bool SceneDrawLists::AddMesh(const DrawKey& key, const MeshDrawEntry& fields, co
     return true;
 }
 
-bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                                    const glm::mat4& world, const BoundingSphere& worldSphere, bool visible,
                                    const ShadowCulling& culling)
 {
@@ -149,21 +149,21 @@ bool SceneDrawLists::AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fi
                              material.CastsShadows ? ShadowReach(worldSphere, culling) : ShadowMasks{});
 }
 
-void SceneDrawLists::StartStaticRun(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material)
+void SceneDrawLists::StartStaticRun(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material)
 {
     EndStaticRun();
     m_StaticRun = {};
     m_StaticRun.Active = true;
     m_StaticRun.Key = key;
-    m_StaticRun.Mesh = fields.Mesh.Raw();
-    m_StaticRun.Source = fields.MeshSource.Raw();
-    m_StaticRun.Table = fields.MaterialTable.Raw();
-    m_StaticRun.Override = fields.OverrideMaterial.Raw();
+    m_StaticRun.Mesh = fields.Mesh;
+    m_StaticRun.Source = fields.MeshSource;
+    m_StaticRun.Table = fields.MaterialTable;
+    m_StaticRun.Override = fields.OverrideMaterial;
     m_StaticRun.SubmeshIndex = fields.SubmeshIndex;
     m_StaticRun.Chosen = material;
 }
 
-bool SceneDrawLists::FileStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+bool SceneDrawLists::FileStaticInstance(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                                         const InstanceTransform& world, bool visible, ShadowMasks masks)
 {
     // A culled instance keeps its slot: it may still cast a shadow.
@@ -172,7 +172,7 @@ bool SceneDrawLists::FileStaticInstance(const DrawKey& key, const StaticDrawEntr
     return FileStaticIndex(key, fields, material, index, visible, masks);
 }
 
-bool SceneDrawLists::FileStaticIndex(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+bool SceneDrawLists::FileStaticIndex(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                                      uint32_t index, bool visible, ShadowMasks masks)
 {
     if (!m_StaticRun.Continues(key, fields, material))
@@ -306,7 +306,7 @@ size_t ScanStretch(const uint8_t* codes, size_t first, size_t limit, uint32_t co
 
 } // namespace
 
-void SceneDrawLists::FileHeldStatic(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+void SceneDrawLists::FileHeldStatic(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                                     std::span<const CullAnswer> answers, std::span<const uint8_t> codes)
 {
     const size_t count = std::min({answers.size(), codes.size(), Transforms.size()});

@@ -119,6 +119,25 @@ struct StaticDrawEntry {
     uint32_t InstanceCount = 0;
 };
 
+// A static submission's entry fields as the submitter passes them on: the objects, not references to them.
+// A submission of another mesh than the last then touches no reference count; an entry takes references
+// when it is filed (UpdateEntry), and the objects must live until then (the submitter's references, or an
+// entry's, hold them).
+struct StaticEntryFields {
+    StaticMesh* Mesh = nullptr;
+    Tovin::MeshSource* MeshSource = nullptr;
+    uint32_t SubmeshIndex = 0;
+    Tovin::MaterialTable* MaterialTable = nullptr;
+    Material* OverrideMaterial = nullptr;
+
+    StaticEntryFields() = default;
+    StaticEntryFields(const StaticDrawEntry& entry)
+        : Mesh(entry.Mesh.Raw()), MeshSource(entry.MeshSource.Raw()), SubmeshIndex(entry.SubmeshIndex),
+          MaterialTable(entry.MaterialTable.Raw()), OverrideMaterial(entry.OverrideMaterial.Raw())
+    {
+    }
+};
+
 template <typename Entry>
 using DrawList = std::map<DrawKey, Entry>;
 
@@ -129,6 +148,13 @@ void AssignIfOther(Ref<T>& target, const Ref<T>& value)
 {
     if (target.Raw() != value.Raw())
         target = value;
+}
+// The same from the object itself (null: none).
+template <typename T>
+void AssignIfOther(Ref<T>& target, T* value)
+{
+    if (target.Raw() != value)
+        target = value ? Ref<T>(value) : Ref<T>();
 }
 
 // What a submission's material decides.
@@ -187,13 +213,13 @@ public:
                  const BoundingSphere& worldSphere, std::span<const glm::mat4> bones, const ShadowCulling& culling);
     // A submesh instance of a static mesh at world matrix W: filed for the camera when visible, for the shadows
     // whether visible or not.
-    bool AddStaticMesh(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material, const glm::mat4& world,
+    bool AddStaticMesh(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material, const glm::mat4& world,
                        const BoundingSphere& worldSphere, bool visible, const ShadowCulling& culling);
     // AddStaticMesh with the culling already done: masks are the lists the instance casts into (none for a
     // material that casts no shadow), as ShadowReach gives them.
     // The world matrix enters as its instance rows. Inline for the instance that continues the last one's
     // run into the records it already found, which is most of a frame's static instances.
-    bool AddStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+    bool AddStaticInstance(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                            const InstanceTransform& world, bool visible, ShadowMasks masks)
     {
         if (!ReserveInstance())
@@ -226,6 +252,9 @@ public:
     // nothing, when the buffer is full), and FileHeldStatic then files the last answers.size() slots with their
     // answers as AddStaticInstance would have filed them one at a time. Nothing else is filed in between. The
     // stretches that continue the run are filed in bulk, each list growing once for the whole stretch.
+    // After AddStaticInstance returned true: an entry of the instance's key took its fields (it was filed for
+    // the camera or a shadow), and holds their objects until the lists are emptied or handed over.
+    bool StaticFieldsHeld() const { return m_StaticRun.Active && (m_StaticRun.CameraEntry || m_StaticRun.ShadowEntry); }
     bool HoldStaticTransform(const InstanceTransform& world)
     {
         if (Transforms.size() >= MaxInstanceTransforms) [[unlikely]]
@@ -234,7 +263,7 @@ public:
         return true;
     }
     // codes[i] is answers[i].Code().
-    void FileHeldStatic(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+    void FileHeldStatic(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                         std::span<const CullAnswer> answers, std::span<const uint8_t> codes);
     // The cascades and spot candidates whose volumes the sphere reaches (every one with culling off).
     static ShadowMasks ShadowReach(const BoundingSphere& sphere, const ShadowCulling& culling);
@@ -286,8 +315,8 @@ private:
     };
     template <typename Value>
     static Value& Lookup(std::map<DrawKey, Value>& map, KeyCache<Value>& cache, const DrawKey& key, bool* created = nullptr);
-    template <typename Entry>
-    static Entry& UpdateEntry(DrawList<Entry>& list, KeyCache<Entry>& cache, const DrawKey& key, const Entry& fields,
+    template <typename Entry, typename Fields>
+    static Entry& UpdateEntry(DrawList<Entry>& list, KeyCache<Entry>& cache, const DrawKey& key, const Fields& fields,
                               bool* created = nullptr);
 
     // Room in the instance buffers for one more instance and its camera index.
@@ -332,20 +361,20 @@ private:
         ShadowInstanceLists* Casters = nullptr;
         StaticDrawEntry* ShadowEntry = nullptr;
 
-        bool Continues(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material) const
+        bool Continues(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material) const
         {
-            return Active && key == Key && fields.Mesh.Raw() == Mesh && fields.MeshSource.Raw() == Source &&
-                   fields.MaterialTable.Raw() == Table && fields.OverrideMaterial.Raw() == Override &&
+            return Active && key == Key && fields.Mesh == Mesh && fields.MeshSource == Source &&
+                   fields.MaterialTable == Table && fields.OverrideMaterial == Override &&
                    fields.SubmeshIndex == SubmeshIndex && material.Handle == Chosen.Handle &&
                    material.Transparent == Chosen.Transparent && material.CastsShadows == Chosen.CastsShadows;
         }
     };
-    void StartStaticRun(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material);
+    void StartStaticRun(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material);
     // AddStaticInstance past the room check, for any instance.
-    bool FileStaticInstance(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material,
+    bool FileStaticInstance(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                             const InstanceTransform& world, bool visible, ShadowMasks masks);
     // FileStaticInstance for an instance whose transform already has its slot.
-    bool FileStaticIndex(const DrawKey& key, const StaticDrawEntry& fields, const SubmeshMaterial& material, uint32_t index,
+    bool FileStaticIndex(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material, uint32_t index,
                          bool visible, ShadowMasks masks);
     StaticRun m_StaticRun;
 

@@ -140,11 +140,11 @@ void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, con
     FileStaticSubmitRun();
     run.Open = false;
 
-    StaticDrawEntry& fields = m_SubmitStaticFields;
-    AssignIfOther(fields.Mesh, staticMesh);
-    AssignIfOther(fields.MeshSource, meshSource);
-    AssignIfOther(fields.MaterialTable, materialTable);
-    AssignIfOther(fields.OverrideMaterial, overrideMaterial);
+    StaticEntryFields& fields = m_SubmitStaticFields;
+    fields.Mesh = staticMesh.Raw();
+    fields.MeshSource = meshSource.Raw();
+    fields.MaterialTable = materialTable.Raw();
+    fields.OverrideMaterial = overrideMaterial.Raw();
     if (!m_StaticCulling.FrameStarted())
         m_StaticCulling.BeginFrame(StaticCullVolumes());
     const std::vector<Submesh>& submeshes = meshSource->GetSubmeshes();
@@ -173,10 +173,12 @@ void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, con
             culled = &m_StaticCulling.Test(world, rows, box, material.CastsShadows, cullInputs, StaticCullVolumes());
         fields.SubmeshIndex = index;
         const DrawKey key{staticMesh->Handle, material.Handle, index, selected};
-        m_DrawLists.AddStaticInstance(key, fields, material, rows, culled->Visible, culled->Masks);
+        const bool filed = m_DrawLists.AddStaticInstance(key, fields, material, rows, culled->Visible, culled->Masks);
         // A mesh of one submesh opens a run: its next submissions of the same objects only wait to be filed.
         // Selected instances are filed apart from runs in any case.
         if (staticMesh->GetSubmeshes().size() == 1 && !selected) {
+            KeepStaticRunObjects(filed && m_DrawLists.StaticFieldsHeld(), staticMesh, meshSource, materialTable,
+                                 overrideMaterial);
             run.Open = true;
             run.Mesh = staticMesh.Raw();
             run.Source = meshSource.Raw();
@@ -196,6 +198,31 @@ void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, con
             run.Count = 0;
         }
     }
+}
+
+void SceneRenderer::KeepStaticRunObjects(bool held, const Ref<StaticMesh>& staticMesh, const Ref<MeshSource>& meshSource,
+                                         const Ref<MaterialTable>& materialTable, const Ref<Material>& overrideMaterial)
+{
+    StaticSubmitRun& run = m_StaticSubmitRun;
+    if (held) {
+        // Let go of an earlier opener's objects, which nothing waits for now.
+        if (run.KeptMesh || run.KeptSource || run.KeptTable || run.KeptOverride)
+            ReleaseStaticRunObjects();
+        return;
+    }
+    AssignIfOther(run.KeptMesh, staticMesh);
+    AssignIfOther(run.KeptSource, meshSource);
+    AssignIfOther(run.KeptTable, materialTable);
+    AssignIfOther(run.KeptOverride, overrideMaterial);
+}
+
+void SceneRenderer::ReleaseStaticRunObjects()
+{
+    StaticSubmitRun& run = m_StaticSubmitRun;
+    run.KeptMesh = nullptr;
+    run.KeptSource = nullptr;
+    run.KeptTable = nullptr;
+    run.KeptOverride = nullptr;
 }
 
 void SceneRenderer::FileStaticSubmitRunRows()
@@ -275,6 +302,7 @@ void SceneRenderer::ResetFrame()
 {
     FileStaticSubmitRun();
     m_StaticSubmitRun.Open = false;
+    ReleaseStaticRunObjects();
     // The queued draw commands read this frame's lists after the flush and free them on the render thread.
     if (m_PassLists) {
         m_DrawLists.HandOver(*m_PassLists);

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include "Tovin/Core/Ref.h"
+
 #include "Tovin/Renderer/SceneRenderer/DrawLists.h"
 #include "Tovin/Renderer/SceneRenderer/Frustum.h"
 #include "Tovin/Renderer/SceneRenderer/StaticCullCache.h"
@@ -40,6 +42,13 @@ struct StaticSubmitRun {
     // places from FirstPlace on.
     uint32_t FirstPlace = 0;
     uint32_t Count = 0;
+
+    // The opener's objects, which the waiting submissions are filed with, outlive them: an entry the opener
+    // was filed into holds them, else these do (a culled opener that casts nowhere).
+    Ref<StaticMesh> KeptMesh;
+    Ref<MeshSource> KeptSource;
+    Ref<MaterialTable> KeptTable;
+    Ref<Material> KeptOverride;
 
     // True when the submission's objects are the opener's; the caller checks the versions and the selection.
     bool Repeats(const StaticMesh* mesh, const MeshSource* source, const MaterialTable* table, const Material* override,
