@@ -248,13 +248,13 @@ public:
         }
         return true;
     }
+    // After AddStaticInstance returned true: an entry of the instance's key took its fields (it was filed for
+    // the camera or a shadow), and holds their objects until the lists are emptied or handed over.
+    bool StaticFieldsHeld() const { return m_StaticRun.Active && (m_StaticRun.CameraEntry || m_StaticRun.ShadowEntry); }
     // Static instances of one key whose filing waits: each takes its transform slot as it comes (false, taking
     // nothing, when the buffer is full), and FileHeldStatic then files the last answers.size() slots with their
     // answers as AddStaticInstance would have filed them one at a time. Nothing else is filed in between. The
     // stretches that continue the run are filed in bulk, each list growing once for the whole stretch.
-    // After AddStaticInstance returned true: an entry of the instance's key took its fields (it was filed for
-    // the camera or a shadow), and holds their objects until the lists are emptied or handed over.
-    bool StaticFieldsHeld() const { return m_StaticRun.Active && (m_StaticRun.CameraEntry || m_StaticRun.ShadowEntry); }
     bool HoldStaticTransform(const InstanceTransform& world)
     {
         if (Transforms.size() >= MaxInstanceTransforms) [[unlikely]]
