@@ -323,8 +323,10 @@ TEST_F(DrawListsTest, HeldStaticInstancesFileAsTheyWouldOneAtATime)
         for (size_t i = 0; i < answers.size(); i++) {
             const InstanceTransform rows = InstanceTransform::FromMatrix(Translated(float(i)));
             single.AddStaticInstance(key, fields, c.Material, rows, answers[i].Visible, answers[i].Masks);
-            if (block.HoldStaticTransform(rows))
+            if (block.HasTransformRoom()) {
+                block.Transforms.push_back(rows);
                 continue;
+            }
             block.FileHeldStatic(key, fields, c.Material, allAnswers.subspan(held, i - held), allCodes.subspan(held, i - held));
             block.AddStaticInstance(key, fields, c.Material, rows, answers[i].Visible, answers[i].Masks);
             held = i + 1;

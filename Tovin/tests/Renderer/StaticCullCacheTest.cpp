@@ -46,6 +46,22 @@ StaticCullCache::Answer Tested(const glm::mat4& world, const BoxSphere& box, boo
     return answer;
 }
 
+// The instance buffers a renderer's frames fill in turn: one, or three that go round as the upload hands
+// them back.
+struct Buffers {
+    std::vector<InstanceRows> Rows;
+    size_t Frame = 0;
+
+    explicit Buffers(size_t count) : Rows(count) {}
+    // The next frame's buffer, emptied.
+    InstanceRows& Next()
+    {
+        InstanceRows& rows = Rows[Frame++ % Rows.size()];
+        rows.clear();
+        return rows;
+    }
+};
+
 } // namespace
 
 // Frame after frame, with instances that move, boxes that change, a shadow flag that flips and volumes that
@@ -71,28 +87,36 @@ TEST(StaticCullCacheTest, EveryAnswerIsTheOneTheTestsGive)
         {{-4.0f, 6.0f}, true, false, 10.0f},         // the camera changed
         {{-4.0f, 6.0f, 7.0f, 3.0f}, true, false, 10.0f},
     };
-    StaticCullCache cache;
-    for (size_t f = 0; f < std::size(frames); f++) {
-        const Frame& frame = frames[f];
-        const glm::vec4 camera = {-1.0f, 0.0f, 0.0f, frame.CameraLimit};
-        volumes.Camera = PackedPlanes::Pack(&camera, 1);
-        const CullVolumes cull = volumes.Get();
-        cache.BeginFrame(cull);
-        for (size_t i = 0; i < frame.Positions.size(); i++) {
-            const BoxSphere& box = i == 1 && frame.WideSecond ? wide : unit;
-            const bool casts = i != 1 || frame.SecondCasts;
-            const glm::mat4 world = At(frame.Positions[i]);
-            const StaticCullCache::Answer expected = Tested(world, box, casts, cull);
-            const StaticCullCache::Answer& answer = cache.Cull(world, box, casts, cull);
-            EXPECT_EQ(answer.Visible, expected.Visible) << "frame " << f << " instance " << i;
-            EXPECT_EQ(answer.Masks, expected.Masks) << "frame " << f << " instance " << i;
+    for (size_t count : {1, 3}) {
+        StaticCullCache cache;
+        Buffers buffers(count);
+        // Each frame twice, so that with three buffers a frame also meets a buffer it filled itself.
+        for (size_t f = 0; f < 2 * std::size(frames); f++) {
+            const Frame& frame = frames[f / 2];
+            const glm::vec4 camera = {-1.0f, 0.0f, 0.0f, frame.CameraLimit};
+            volumes.Camera = PackedPlanes::Pack(&camera, 1);
+            const CullVolumes cull = volumes.Get();
+            InstanceRows& rows = buffers.Next();
+            cache.BeginFrame(cull, rows);
+            for (size_t i = 0; i < frame.Positions.size(); i++) {
+                const BoxSphere& box = i == 1 && frame.WideSecond ? wide : unit;
+                const bool casts = i != 1 || frame.SecondCasts;
+                const glm::mat4 world = At(frame.Positions[i]);
+                const StaticCullCache::Answer expected = Tested(world, box, casts, cull);
+                const StaticCullCache::Answer& answer = cache.Cull(rows, world, box, casts, cull);
+                EXPECT_EQ(answer.Visible, expected.Visible) << count << " buffers, frame " << f << " instance " << i;
+                EXPECT_EQ(answer.Masks, expected.Masks) << count << " buffers, frame " << f << " instance " << i;
+                EXPECT_TRUE(rows[i].SameBits(InstanceTransform::FromMatrix(world))) << count << " buffers, frame " << f;
+            }
+            cache.EndFrame();
         }
-        cache.EndFrame();
     }
 }
 
 // With room to number two boxes, three boxes that take turns make the numbers start again within a frame:
-// a place kept under an old number is never taken for a new one, and every answer is still the tested one.
+// a slot kept under an old number, in this buffer or another, is never taken for a new one, and every
+// answer is still the tested one. The last frames number two boxes, then a third alone (the numbers start
+// again, the third taking the first one's number), then the third again into a buffer that holds the first.
 TEST(StaticCullCacheTest, NumbersThatStartAgainKeepNoOldAnswer)
 {
     Volumes volumes;
@@ -101,24 +125,32 @@ TEST(StaticCullCacheTest, NumbersThatStartAgainKeepNoOldAnswer)
     const CullVolumes cull = volumes.Get();
     const BoxSphere boxes[] = {BoxSphere::Of(glm::vec3(-0.5f), glm::vec3(0.5f)), BoxSphere::Of(glm::vec3(-3.0f), glm::vec3(3.0f)),
                                BoxSphere::Of(glm::vec3(-6.0f), glm::vec3(6.0f))};
-    StaticCullCache cache(2);
-    for (int frame = 0; frame < 4; frame++) {
-        cache.BeginFrame(cull);
-        for (int i = 0; i < 6; i++) {
-            // The same place sees another box each frame; one position, so only the box decides.
-            const BoxSphere& box = boxes[(i + frame) % 3];
-            const glm::mat4 world = At(7.0f);
-            const StaticCullCache::Answer expected = Tested(world, box, true, cull);
-            const StaticCullCache::Answer& answer = cache.Cull(world, box, true, cull);
-            EXPECT_EQ(answer.Visible, expected.Visible) << "frame " << frame << " instance " << i;
-            EXPECT_EQ(answer.Masks, expected.Masks) << "frame " << frame << " instance " << i;
+    std::vector<std::vector<int>> frames;
+    // The same slot sees another box each frame; one position, so only the box decides.
+    for (int frame = 0; frame < 6; frame++)
+        frames.push_back({frame % 3, (frame + 1) % 3, (frame + 2) % 3, frame % 3, (frame + 1) % 3, (frame + 2) % 3});
+    frames.insert(frames.end(), {{0, 1}, {0, 1}, {2}, {2}});
+    for (size_t count : {1, 2, 3}) {
+        StaticCullCache cache(2);
+        Buffers buffers(count);
+        for (size_t f = 0; f < frames.size(); f++) {
+            InstanceRows& rows = buffers.Next();
+            cache.BeginFrame(cull, rows);
+            for (size_t i = 0; i < frames[f].size(); i++) {
+                const BoxSphere& box = boxes[frames[f][i]];
+                const glm::mat4 world = At(7.0f);
+                const StaticCullCache::Answer expected = Tested(world, box, true, cull);
+                const StaticCullCache::Answer& answer = cache.Cull(rows, world, box, true, cull);
+                EXPECT_EQ(answer.Visible, expected.Visible) << count << " buffers, frame " << f << " instance " << i;
+                EXPECT_EQ(answer.Masks, expected.Masks) << count << " buffers, frame " << f << " instance " << i;
+            }
+            cache.EndFrame();
         }
-        cache.EndFrame();
     }
 }
 
 // Instances in a row that share one translation and differ only in scale, which changes from frame to frame
-// in the place and in the one before it: a kept answer is taken only for the place's own whole matrix. At
+// in the slot and in the one before it: a kept answer is taken only for the slot's own whole matrix. At
 // x = 6.5 a unit box is outside the camera, three times as large it is inside.
 TEST(StaticCullCacheTest, RowsLikeTheirNeighboursAreComparedWithTheirOwn)
 {
@@ -127,12 +159,14 @@ TEST(StaticCullCacheTest, RowsLikeTheirNeighboursAreComparedWithTheirOwn)
     const BoxSphere unit = BoxSphere::Of(glm::vec3(-0.5f), glm::vec3(0.5f));
     const std::vector<std::vector<float>> frames = {{1, 1, 1}, {3, 3, 1}, {3, 3, 3}, {1, 3, 3}, {1, 3, 3}, {1, 1, 1}};
     StaticCullCache cache;
+    InstanceRows rows;
     for (size_t f = 0; f < frames.size(); f++) {
-        cache.BeginFrame(cull);
+        rows.clear();
+        cache.BeginFrame(cull, rows);
         for (size_t i = 0; i < frames[f].size(); i++) {
             const glm::mat4 world = glm::scale(At(6.5f), glm::vec3(frames[f][i]));
             const StaticCullCache::Answer expected = Tested(world, unit, true, cull);
-            const StaticCullCache::Answer& answer = cache.Cull(world, unit, true, cull);
+            const StaticCullCache::Answer& answer = cache.Cull(rows, world, unit, true, cull);
             EXPECT_EQ(answer.Visible, expected.Visible) << "frame " << f << " instance " << i;
             EXPECT_EQ(answer.Masks, expected.Masks) << "frame " << f << " instance " << i;
         }
@@ -149,11 +183,42 @@ TEST(StaticCullCacheTest, CullingOffHoldsEverything)
     cull.Shadows.Enabled = false;
     const BoxSphere unit = BoxSphere::Of(glm::vec3(-0.5f), glm::vec3(0.5f));
     StaticCullCache cache;
+    InstanceRows rows;
     for (int frame = 0; frame < 2; frame++) {
-        cache.BeginFrame(cull);
-        const StaticCullCache::Answer& answer = cache.Cull(At(-100.0f), unit, true, cull);
+        rows.clear();
+        cache.BeginFrame(cull, rows);
+        const StaticCullCache::Answer& answer = cache.Cull(rows, At(-100.0f), unit, true, cull);
         EXPECT_TRUE(answer.Visible);
         EXPECT_EQ(answer.Masks, (ShadowMasks{0b11, 0b1}));
+        cache.EndFrame();
+    }
+}
+
+// Rows that no static submission placed (a dynamic mesh's), in slots a static one filled the frame before,
+// are never taken as kept: the static submission after them tests again, and one that lands where its own
+// row lay takes it.
+TEST(StaticCullCacheTest, SlotsFilledWithOtherRowsAreTestedAgain)
+{
+    Volumes volumes;
+    const CullVolumes cull = volumes.Get();
+    const BoxSphere unit = BoxSphere::Of(glm::vec3(-0.5f), glm::vec3(0.5f));
+    StaticCullCache cache;
+    InstanceRows rows;
+    struct Frame {
+        bool DynamicFirst = false;
+        float Position = 0.0f;
+    };
+    // x = 7 lies outside the camera, x = 1 inside it.
+    for (const Frame frame : {Frame{false, 7.0f}, Frame{true, 1.0f}, Frame{false, 7.0f}, Frame{false, 7.0f}}) {
+        rows.clear();
+        if (frame.DynamicFirst)
+            rows.push_back(InstanceTransform::FromMatrix(At(7.0f)));
+        cache.BeginFrame(cull, rows);
+        const glm::mat4 world = At(frame.Position);
+        const StaticCullCache::Answer& answer = cache.Cull(rows, world, unit, true, cull);
+        EXPECT_EQ(answer.Visible, Tested(world, unit, true, cull).Visible) << frame.Position;
+        EXPECT_EQ(answer.Masks, Tested(world, unit, true, cull).Masks) << frame.Position;
+        EXPECT_TRUE(rows[rows.size() - 1].SameBits(InstanceTransform::FromMatrix(world)));
         cache.EndFrame();
     }
 }

@@ -260,7 +260,7 @@ private:
     MeshDrawEntry m_SubmitFields;            // the entry fields of the last submissions, kept to spare
     StaticEntryFields m_SubmitStaticFields;  // reference counting; emptied by the flush
     BoxSphere m_SubmitBox;                   // the last submitted submesh's box and its sphere part
-    StaticCullCache m_StaticCulling;         // the last frame's answers for the static submissions
+    StaticCullCache m_StaticCulling;         // numbers the static submissions' culling inputs and volumes
     StaticSubmitRun m_StaticSubmitRun;       // the static submissions waiting to be filed as one block
     // Files the waiting static submissions; the run stays open for more of its kind.
     void FileStaticSubmitRun()

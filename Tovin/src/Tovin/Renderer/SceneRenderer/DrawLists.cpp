@@ -163,15 +163,6 @@ void SceneDrawLists::StartStaticRun(const DrawKey& key, const StaticEntryFields&
     m_StaticRun.Chosen = material;
 }
 
-bool SceneDrawLists::FileStaticInstance(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
-                                        const InstanceTransform& world, bool visible, ShadowMasks masks)
-{
-    // A culled instance keeps its slot: it may still cast a shadow.
-    const uint32_t index = uint32_t(Transforms.size());
-    Transforms.push_back(world);
-    return FileStaticIndex(key, fields, material, index, visible, masks);
-}
-
 bool SceneDrawLists::FileStaticIndex(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                                      uint32_t index, bool visible, ShadowMasks masks)
 {
@@ -336,10 +327,12 @@ void SceneDrawLists::FileHeldStatic(const DrawKey& key, const StaticEntryFields&
             if (m_ObjectIndexCount >= MaxObjectIndexes) [[unlikely]] {
                 // This instance drops, which moves every later one a slot down: the rest are filed one at a time
                 // from copies of their rows.
+                // The answers may lie in the slots themselves.
                 const std::vector<InstanceTransform> rest(Transforms.begin() + ptrdiff_t(first + i), Transforms.end());
+                const std::vector<CullAnswer> restAnswers(answers.begin() + ptrdiff_t(i), answers.begin() + ptrdiff_t(count));
                 Transforms.resize(first + i);
                 for (size_t k = 0; k < rest.size(); k++)
-                    AddStaticInstance(key, fields, material, rest[k], answers[i + k].Visible, answers[i + k].Masks);
+                    AddStaticInstance(key, fields, material, rest[k], restAnswers[k].Visible, restAnswers[k].Masks);
                 return;
             }
             FileStaticIndex(key, fields, material, first + uint32_t(i), answer.Visible, answer.Masks);

@@ -15,11 +15,7 @@
 #include "Tovin/Renderer/Mesh.h"
 #include "Tovin/Renderer/SceneRenderer/FrameBlocks.h"
 #include "Tovin/Renderer/SceneRenderer/Frustum.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TV_DRAW_LISTS_SSE2 1
-#endif
+#include "Tovin/Renderer/SceneRenderer/InstanceRows.h"
 
 namespace Tovin {
 
@@ -39,44 +35,6 @@ struct DrawKey {
 };
 
 constexpr uint64_t DynamicColliderMaterialKey = 5;
-
-// An instance's world matrix as its first three rows; the fourth is (0, 0, 0, 1).
-struct InstanceTransform {
-    glm::vec4 Rows[3] = {};
-
-    // Inline: every submission writes one. The transpose only moves the matrix's bits.
-    static InstanceTransform FromMatrix(const glm::mat4& m)
-    {
-        InstanceTransform result;
-#if TV_PACKED_PLANES_SSE
-        __m128 c0 = _mm_loadu_ps(&m[0][0]), c1 = _mm_loadu_ps(&m[1][0]), c2 = _mm_loadu_ps(&m[2][0]), c3 = _mm_loadu_ps(&m[3][0]);
-        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
-        _mm_storeu_ps(&result.Rows[0].x, c0);
-        _mm_storeu_ps(&result.Rows[1].x, c1);
-        _mm_storeu_ps(&result.Rows[2].x, c2);
-#else
-        for (int r = 0; r < 3; r++)
-            result.Rows[r] = {m[0][r], m[1][r], m[2][r], m[3][r]};
-#endif
-        return result;
-    }
-    // Bit for bit, in three wide compares where the machine has them.
-    bool SameBits(const InstanceTransform& other) const
-    {
-#if TV_DRAW_LISTS_SSE2
-        const __m128i r0 = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&Rows[0])),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&other.Rows[0])));
-        const __m128i r1 = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&Rows[1])),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&other.Rows[1])));
-        const __m128i r2 = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&Rows[2])),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(&other.Rows[2])));
-        return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(r0, r1), r2)) == 0xFFFF;
-#else
-        return std::memcmp(Rows, other.Rows, sizeof(Rows)) == 0;
-#endif
-    }
-};
-static_assert(sizeof(InstanceTransform) == 48);
 
 // Transform indices of one key in submission order; Offset is the first entry's place in "ObjectIndexes",
 // assigned by the upload.
@@ -174,30 +132,6 @@ struct ShadowCulling {
     std::span<const PackedPlanes> PackedCascades = {};
 };
 
-// The shadow lists a caster's sphere reaches: bit c for cascade c, bit s for spot candidate s.
-struct ShadowMasks {
-    uint32_t Cascades = 0;
-    uint32_t Spots = 0;
-
-    bool operator==(const ShadowMasks& other) const = default;
-};
-
-// What culling decides for one instance: whether the camera sees it and the shadow lists it reaches.
-struct CullAnswer {
-    bool Visible = true;
-    ShadowMasks Masks;
-
-    // The answer in a byte, for reading many of them: bit 0 visible, bits 1-4 the first four cascades, bit 5
-    // set when the answer holds more (spot lists or further cascades) and must be read whole.
-    static constexpr uint8_t CodeVisible = 1, CodeMore = 32;
-    static constexpr uint32_t CodeCascadeShift = 1, CodeCascades = 0xF;
-    uint8_t Code() const
-    {
-        const bool more = Masks.Spots != 0 || (Masks.Cascades & ~CodeCascades) != 0;
-        return uint8_t((Visible ? CodeVisible : 0) | ((Masks.Cascades & CodeCascades) << CodeCascadeShift) | (more ? CodeMore : 0));
-    }
-};
-
 // The frame's draw lists: filled by the submissions, turned into the object-index and bone arrays by the
 // upload, read by the passes in key order, and cleared by the flush. Main thread; no locks.
 class SceneDrawLists {
@@ -216,22 +150,35 @@ public:
     bool AddStaticMesh(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material, const glm::mat4& world,
                        const BoundingSphere& worldSphere, bool visible, const ShadowCulling& culling);
     // AddStaticMesh with the culling already done: masks are the lists the instance casts into (none for a
-    // material that casts no shadow), as ShadowReach gives them.
-    // The world matrix enters as its instance rows. Inline for the instance that continues the last one's
-    // run into the records it already found, which is most of a frame's static instances.
+    // material that casts no shadow), as ShadowReach gives them. The world matrix enters as its instance rows.
     bool AddStaticInstance(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                            const InstanceTransform& world, bool visible, ShadowMasks masks)
     {
-        if (!ReserveInstance())
+        if (!HasTransformRoom()) [[unlikely]] {
+            DropInstance();
             return false;
+        }
+        Transforms.push_back(world);
+        return AddPlacedStaticInstance(key, fields, material, visible, masks);
+    }
+    // AddStaticInstance for an instance whose row already took the last transform slot (which it gives back
+    // when it is not filed). Inline for the instance that continues the last one's run into the records it
+    // already found, which is most of a frame's lone static instances.
+    bool AddPlacedStaticInstance(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
+                                 bool visible, ShadowMasks masks)
+    {
+        const uint32_t index = uint32_t(Transforms.size() - 1);
+        if (m_ObjectIndexCount >= MaxObjectIndexes) [[unlikely]] {
+            Transforms.resize(index);
+            DropInstance();
+            return false;
+        }
         const StaticRun& run = m_StaticRun;
         const uint32_t cascades = material.CastsShadows ? masks.Cascades : 0;
         if (!run.Continues(key, fields, material) || (visible && !run.CameraEntry) || key.Selected ||
             (material.CastsShadows && masks.Spots) || (cascades && !run.Casters) ||
             m_ObjectIndexCount + 1 + ShadowCascadeCount > MaxObjectIndexes) [[unlikely]]
-            return FileStaticInstance(key, fields, material, world, visible, masks);
-        const uint32_t index = uint32_t(Transforms.size());
-        Transforms.push_back(world);
+            return FileStaticIndex(key, fields, material, index, visible, masks);
         if (visible) {
             run.CameraIndices->push_back(index);
             run.CameraEntry->InstanceCount++;
@@ -248,20 +195,17 @@ public:
         }
         return true;
     }
+    // Room in the instance rows for one more (MaxInstanceTransforms).
+    bool HasTransformRoom() const { return Transforms.size() < MaxInstanceTransforms; }
+    // An instance that found no room: counted for the overflow warning.
+    void DropInstance() { m_DroppedInstances++; }
     // After AddStaticInstance returned true: an entry of the instance's key took its fields (it was filed for
     // the camera or a shadow), and holds their objects until the lists are emptied or handed over.
     bool StaticFieldsHeld() const { return m_StaticRun.Active && (m_StaticRun.CameraEntry || m_StaticRun.ShadowEntry); }
-    // Static instances of one key whose filing waits: each takes its transform slot as it comes (false, taking
-    // nothing, when the buffer is full), and FileHeldStatic then files the last answers.size() slots with their
-    // answers as AddStaticInstance would have filed them one at a time. Nothing else is filed in between. The
-    // stretches that continue the run are filed in bulk, each list growing once for the whole stretch.
-    bool HoldStaticTransform(const InstanceTransform& world)
-    {
-        if (Transforms.size() >= MaxInstanceTransforms) [[unlikely]]
-            return false;
-        Transforms.push_back(world);
-        return true;
-    }
+    // Static instances of one key whose filing waits: each takes its transform slot as it comes (while there is
+    // room), and FileHeldStatic then files the last answers.size() slots with their answers as
+    // AddStaticInstance would have filed them one at a time. Nothing else is filed in between. The stretches
+    // that continue the run are filed in bulk, each list growing once for the whole stretch.
     // codes[i] is answers[i].Code().
     void FileHeldStatic(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
                         std::span<const CullAnswer> answers, std::span<const uint8_t> codes);
@@ -301,7 +245,7 @@ public:
     DrawList<StaticDrawEntry> StaticOpaque, StaticTransparent, StaticSelected, StaticShadow, StaticCollider;
     DrawList<StaticDrawEntry> SecondStaticCollider; // no submission fills it
 
-    std::vector<InstanceTransform> Transforms; // one per filed instance, in submission order
+    InstanceRows Transforms; // one per filed instance, in submission order
     std::map<DrawKey, InstanceList> InstanceLists;
     std::map<DrawKey, ShadowInstanceLists> ShadowLists;
     std::map<DrawKey, BoneTransformBlock> BoneBlocks;
@@ -370,10 +314,7 @@ private:
         }
     };
     void StartStaticRun(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material);
-    // AddStaticInstance past the room check, for any instance.
-    bool FileStaticInstance(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material,
-                            const InstanceTransform& world, bool visible, ShadowMasks masks);
-    // FileStaticInstance for an instance whose transform already has its slot.
+    // AddPlacedStaticInstance past the room check, for any instance.
     bool FileStaticIndex(const DrawKey& key, const StaticEntryFields& fields, const SubmeshMaterial& material, uint32_t index,
                          bool visible, ShadowMasks masks);
     StaticRun m_StaticRun;
@@ -402,19 +343,19 @@ private:
 
 // Vectors a frame hands to the render thread come back here empty with their room, so that a steady frame
 // fills the same memory again instead of growing new vectors. Taken and given back from either thread.
-template <typename T>
+template <typename Vector>
 class RecycledVectors {
 public:
-    std::vector<T> Take()
+    Vector Take()
     {
         std::lock_guard lock(m_Mutex);
         if (m_Free.empty())
             return {};
-        std::vector<T> vector = std::move(m_Free.back());
+        Vector vector = std::move(m_Free.back());
         m_Free.pop_back();
         return vector;
     }
-    void GiveBack(std::vector<T>&& vector)
+    void GiveBack(Vector&& vector)
     {
         vector.clear();
         std::lock_guard lock(m_Mutex);
@@ -425,14 +366,14 @@ public:
 private:
     static constexpr size_t MaxKept = 4; // frames in flight and then some
     std::mutex m_Mutex;
-    std::vector<std::vector<T>> m_Free;
+    std::vector<Vector> m_Free;
 };
 
 // The upload's vectors, recycled between the main and the render thread.
 struct UploadStaging {
-    RecycledVectors<InstanceTransform> Transforms;
-    RecycledVectors<uint32_t> ObjectIndexes;
-    RecycledVectors<glm::mat4> BoneMatrices;
+    RecycledVectors<InstanceRows> Transforms; // their slots keep what culling decided for them
+    RecycledVectors<std::vector<uint32_t>> ObjectIndexes;
+    RecycledVectors<std::vector<glm::mat4>> BoneMatrices;
 };
 
 } // namespace Tovin

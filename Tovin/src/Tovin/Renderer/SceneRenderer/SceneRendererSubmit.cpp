@@ -114,18 +114,18 @@ void SceneRenderer::SubmitStaticMesh(const Ref<StaticMesh>& staticMesh, const Re
             selection[0] == run.Key.SubmeshIndex) [[likely]] {
             glm::mat4 placed;
             const glm::mat4& world = run.Placed ? (placed = transform * run.SubmeshTransform) : transform;
-            const InstanceTransform rows = InstanceTransform::FromMatrix(world);
-            const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, run.CullInputs);
-            if (!culled)
-                culled = &m_StaticCulling.Test(world, rows, run.Box, run.Chosen.CastsShadows, run.CullInputs, StaticCullVolumes());
-            if (m_DrawLists.HoldStaticTransform(rows)) [[likely]] {
-                run.Count++;
+            if (!m_DrawLists.HasTransformRoom()) [[unlikely]] {
+                // No slot left: the instance drops as a lone one would, after the run.
+                FileStaticSubmitRun();
+                m_DrawLists.DropInstance();
                 return;
             }
-            // No slot left: the instance drops as a lone one would, after the run.
-            FileStaticSubmitRun();
-            run.FirstPlace = m_StaticCulling.NextPlace();
-            m_DrawLists.AddStaticInstance(run.Key, m_SubmitStaticFields, run.Chosen, rows, culled->Visible, culled->Masks);
+            // The instance takes its slot, as it is when the slot holds this row from an earlier frame.
+            const InstanceTransform rows = InstanceTransform::FromMatrix(world);
+            InstanceRows& slots = m_DrawLists.Transforms;
+            if (!StaticCullCache::Kept(slots, rows, run.CullInputs))
+                StaticCullCache::Test(slots, world, rows, run.Box, run.Chosen.CastsShadows, run.CullInputs, StaticCullVolumes());
+            run.Count++;
             return;
         }
     }
@@ -145,8 +145,9 @@ void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, con
     fields.MeshSource = meshSource.Raw();
     fields.MaterialTable = materialTable.Raw();
     fields.OverrideMaterial = overrideMaterial.Raw();
+    InstanceRows& slots = m_DrawLists.Transforms;
     if (!m_StaticCulling.FrameStarted())
-        m_StaticCulling.BeginFrame(StaticCullVolumes());
+        m_StaticCulling.BeginFrame(StaticCullVolumes(), slots);
     const std::vector<Submesh>& submeshes = meshSource->GetSubmeshes();
     const uint64_t tableVersion = materialTable ? materialTable->GetVersion() : 0;
     const MaterialTable* meshTable = staticMesh->GetMaterials().Raw();
@@ -166,14 +167,19 @@ void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, con
                       ChooseMaterial(*staticMesh, submesh, materialTable, m_LastMaterial)};
         const SubmeshMaterial& material = choice.Material;
         const BoxSphere& box = m_SubmitBox.Update(submesh.BoundingBox.Min, submesh.BoundingBox.Max);
-        const InstanceTransform rows = InstanceTransform::FromMatrix(world);
-        const uint32_t cullInputs = m_StaticCulling.InputsOf(box, material.CastsShadows);
-        const StaticCullCache::Answer* culled = m_StaticCulling.Kept(rows, cullInputs);
-        if (!culled)
-            culled = &m_StaticCulling.Test(world, rows, box, material.CastsShadows, cullInputs, StaticCullVolumes());
+        const uint32_t cullInputs = m_StaticCulling.InputsOf(box, material.CastsShadows, slots);
         fields.SubmeshIndex = index;
         const DrawKey key{staticMesh->Handle, material.Handle, index, selected};
-        const bool filed = m_DrawLists.AddStaticInstance(key, fields, material, rows, culled->Visible, culled->Masks);
+        bool filed = false;
+        if (m_DrawLists.HasTransformRoom()) [[likely]] {
+            const InstanceTransform rows = InstanceTransform::FromMatrix(world);
+            const StaticCullCache::Answer* culled = StaticCullCache::Kept(slots, rows, cullInputs);
+            if (!culled)
+                culled = &StaticCullCache::Test(slots, world, rows, box, material.CastsShadows, cullInputs, StaticCullVolumes());
+            filed = m_DrawLists.AddPlacedStaticInstance(key, fields, material, culled->Visible, culled->Masks);
+        } else {
+            m_DrawLists.DropInstance();
+        }
         // A mesh of one submesh opens a run: its next submissions of the same objects only wait to be filed.
         // Selected instances are filed apart from runs in any case.
         if (staticMesh->GetSubmeshes().size() == 1 && !selected) {
@@ -194,7 +200,6 @@ void SceneRenderer::SubmitStaticMeshAlone(const Ref<StaticMesh>& staticMesh, con
             run.CullInputs = cullInputs;
             run.Key = key;
             run.Chosen = material;
-            run.FirstPlace = m_StaticCulling.NextPlace();
             run.Count = 0;
         }
     }
@@ -229,9 +234,11 @@ void SceneRenderer::FileStaticSubmitRunRows()
 {
     StaticSubmitRun& run = m_StaticSubmitRun;
     // The entry fields are still the opener's: every other static submission files the run before it sets them.
-    m_DrawLists.FileHeldStatic(run.Key, m_SubmitStaticFields, run.Chosen, m_StaticCulling.AnswersAt(run.FirstPlace, run.Count),
-                               m_StaticCulling.CodesAt(run.FirstPlace, run.Count));
-    run.FirstPlace += run.Count;
+    // The run's instances hold the last slots, with their answers.
+    const InstanceRows& slots = m_DrawLists.Transforms;
+    const size_t first = slots.size() - run.Count;
+    m_DrawLists.FileHeldStatic(run.Key, m_SubmitStaticFields, run.Chosen, slots.AnswersAt(first, run.Count),
+                               slots.CodesAt(first, run.Count));
     run.Count = 0;
 }
 

@@ -60,7 +60,7 @@ size_t StaticCullCache::InputHash::operator()(const InputBits& bits) const
     return size_t(hash);
 }
 
-uint32_t StaticCullCache::InputsOf(const BoxSphere& box, bool castsShadows)
+uint32_t StaticCullCache::InputsOf(const BoxSphere& box, bool castsShadows, InstanceRows& rows)
 {
     static_assert(offsetof(BoxSphere, Max) == offsetof(BoxSphere, Min) + sizeof(glm::vec3));
     InputBits bits;
@@ -69,55 +69,39 @@ uint32_t StaticCullCache::InputsOf(const BoxSphere& box, bool castsShadows)
     if (m_LastNumber != ~0u && bits == m_LastInputs)
         return m_LastNumber;
     if (m_InputNumbers.size() >= m_MaxInputs && !m_InputNumbers.contains(bits)) {
-        // The numbers start again: no kept place may match a new number, this frame or the next.
+        // The numbers start again: no slot kept under an old number may match a new one, in this buffer now
+        // or in any other when a frame next fills it.
         m_InputNumbers.clear();
-        m_Valid = m_Next;
-        m_ForgetAtBegin = true;
+        m_Generation++;
+        rows.ForgetKept(m_Generation);
     }
     const auto [it, inserted] = m_InputNumbers.try_emplace(bits, uint32_t(m_InputNumbers.size()));
+    TV_CORE_ASSERT(it->second != InstanceRows::NoInputs, "StaticCullCache: an input number that means none");
     m_LastInputs = bits;
     m_LastNumber = it->second;
     return m_LastNumber;
 }
 
-void StaticCullCache::BeginFrame(const CullVolumes& volumes)
+void StaticCullCache::BeginFrame(const CullVolumes& volumes, InstanceRows& rows)
 {
-    if (m_ForgetAtBegin) {
-        m_ForgetAtBegin = false;
-        m_Valid = 0;
-    }
     if (!SameVolumes(volumes)) {
         KeepVolumes(volumes);
-        m_Valid = 0;
+        m_Generation++;
     }
-    m_Next = 0;
+    if (rows.KeptGeneration() != m_Generation)
+        rows.ForgetKept(m_Generation);
     m_Started = true;
 }
 
-const StaticCullCache::Answer& StaticCullCache::Test(const glm::mat4& world, const InstanceTransform& rows, const BoxSphere& box,
-                                                     bool castsShadows, uint32_t inputs, const CullVolumes& volumes)
+const StaticCullCache::Answer& StaticCullCache::Test(InstanceRows& rows, const glm::mat4& world, const InstanceTransform& row,
+                                                     const BoxSphere& box, bool castsShadows, uint32_t inputs,
+                                                     const CullVolumes& volumes)
 {
-    // Kept only right after the kept places (Kept and Test take places in order from 0), so [0, m_Valid)
-    // stays whole.
-    const uint32_t place = m_Next++;
-    TV_CORE_ASSERT(place <= m_Valid, "StaticCullCache: a place past the kept ones");
-    if (place == m_Valid) {
-        if (m_Answers.size() <= place) {
-            m_Worlds.resize(place + 1);
-            m_Inputs.resize(place + 1);
-            m_Answers.resize(place + 1);
-            m_Codes.resize(place + 1);
-        }
-        m_Valid++;
-    }
-    Answer& answer = m_Answers[place];
+    Answer answer;
     const BoundingSphere sphere = WorldBoundingSphere(box, world);
     answer.Visible = !volumes.Camera || volumes.Camera->ContainsSphere(sphere.Centre, sphere.Radius);
     answer.Masks = castsShadows ? SceneDrawLists::ShadowReach(sphere, volumes.Shadows) : ShadowMasks{};
-    m_Worlds[place] = rows;
-    m_Inputs[place] = inputs;
-    m_Codes[place] = answer.Code();
-    return answer;
+    return rows.Place(row, inputs, answer);
 }
 
 } // namespace Tovin

@@ -20,7 +20,7 @@ class StaticMesh;
 // Static submissions that repeat the one that opened the run: the same mesh, source, caller's table, override
 // material and selection, over a mesh that draws one submesh, with both tables at the versions they had. Such
 // a submission resolves to the opener's key, entry fields, material and box, so it is culled as it comes and
-// its rows take their slot; the run is filed in one block (SceneDrawLists::FileHeldStatic) when anything else
+// it takes its transform slot; the run is filed in one block (SceneDrawLists::FileHeldStatic) when anything else
 // fills or reads the lists. Main thread.
 struct StaticSubmitRun {
     bool Open = false;
@@ -38,9 +38,7 @@ struct StaticSubmitRun {
     DrawKey Key;
     SubmeshMaterial Chosen;
 
-    // The waiting submissions: their rows hold the lists' last transform slots, their answers the culling's
-    // places from FirstPlace on.
-    uint32_t FirstPlace = 0;
+    // The waiting submissions: they hold the lists' last transform slots, with their answers.
     uint32_t Count = 0;
 
     // The opener's objects, which the waiting submissions are filed with, outlive them: an entry the opener
