@@ -199,8 +199,10 @@ void FrameCapture_Subject(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FrameCapture_Baseline)->Name("FrameCapture/Baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FrameCapture_Subject)->Name("FrameCapture/Subject")->Unit(benchmark::kMillisecond)->UseRealTime();
+// Eight frames a repetition: a frame on the CPU device moves about a tenth from one to the next, which two frames
+// a repetition left in the medians' ratio.
+BENCHMARK(FrameCapture_Baseline)->Name("FrameCapture/Baseline")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(FrameCapture_Subject)->Name("FrameCapture/Subject")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(CaptureConvert_Baseline)->Name("CaptureConvert/Baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(CaptureConvert_Subject)->Name("CaptureConvert/Subject")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepCaptureProcess_Baseline)->Name("StepCaptureProcess/Baseline")->Unit(benchmark::kMicrosecond);
