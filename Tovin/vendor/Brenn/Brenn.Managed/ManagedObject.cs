@@ -106,12 +106,8 @@ public static unsafe class ManagedObject
         }
     }
 
-    private static object Invoke(Type type, object target, NativeString name, IntPtr* arguments, int* codes, int count)
-    {
-        var method = MemberCache.FindMethod(type, name.ToString(), count);
-        var parameters = method.GetParameters();
-        return method.Invoke(target, ValueMarshal.ReadArguments(parameters, arguments, codes, count));
-    }
+    private static object Invoke(MemberCache.Method method, object target, IntPtr* arguments, int* codes, int count) =>
+        method.Info.Invoke(target, ValueMarshal.ReadArguments(method.Parameters, arguments, codes, count));
 
     private static object Target(IntPtr handle) =>
         ObjectHandles.Target(handle) ?? throw new NullReferenceException($"Object handle 0x{handle:x} holds no object");
@@ -128,7 +124,7 @@ public static unsafe class ManagedObject
         try
         {
             var target = Target(handle);
-            Invoke(target.GetType(), target, name, arguments, codes, count);
+            Invoke(MemberCache.FindMethod(target.GetType(), name.ToString(), count), target, arguments, codes, count);
         }
         catch (Exception exception) { ManagedHost.HandleException(exception); }
     }
@@ -141,7 +137,7 @@ public static unsafe class ManagedObject
         {
             var target = Target(handle);
             var method = MemberCache.FindMethod(target.GetType(), name.ToString(), count);
-            WriteResult(method, Invoke(target.GetType(), target, name, arguments, codes, count), result);
+            WriteResult(method.Info, Invoke(method, target, arguments, codes, count), result);
         }
         catch (Exception exception) { ManagedHost.HandleException(exception); }
     }
@@ -149,7 +145,7 @@ public static unsafe class ManagedObject
     [UnmanagedCallersOnly]
     public static void InvokeStaticMethod(int typeId, NativeString name, IntPtr* arguments, int* codes, int count)
     {
-        try { Invoke(Registry.GetType(typeId), null, name, arguments, codes, count); }
+        try { Invoke(MemberCache.FindMethod(Registry.GetType(typeId), name.ToString(), count), null, arguments, codes, count); }
         catch (Exception exception) { ManagedHost.HandleException(exception); }
     }
 
@@ -159,9 +155,8 @@ public static unsafe class ManagedObject
     {
         try
         {
-            var type = Registry.GetType(typeId);
-            var method = MemberCache.FindMethod(type, name.ToString(), count);
-            WriteResult(method, Invoke(type, null, name, arguments, codes, count), result);
+            var method = MemberCache.FindMethod(Registry.GetType(typeId), name.ToString(), count);
+            WriteResult(method.Info, Invoke(method, null, arguments, codes, count), result);
         }
         catch (Exception exception) { ManagedHost.HandleException(exception); }
     }

@@ -10,9 +10,12 @@ internal static class MemberCache
     private const BindingFlags Declared = BindingFlags.Instance | BindingFlags.Static | BindingFlags.Public |
                                           BindingFlags.NonPublic | BindingFlags.DeclaredOnly;
 
-    private static readonly Dictionary<(Type, string, int), MethodInfo> s_Methods = new();
+    // A method with its parameters, which reflection would copy out again on every call.
+    public sealed record Method(MethodInfo Info, ParameterInfo[] Parameters);
 
-    public static MethodInfo FindMethod(Type type, string name, int parameterCount)
+    private static readonly Dictionary<(Type, string, int), Method> s_Methods = new();
+
+    public static Method FindMethod(Type type, string name, int parameterCount)
     {
         lock (s_Methods)
         {
@@ -20,8 +23,13 @@ internal static class MemberCache
                 return cached;
             for (var current = type; current != null; current = current.BaseType)
                 foreach (var method in current.GetMethods(Declared))
-                    if (method.Name == name && method.GetParameters().Length == parameterCount)
-                        return s_Methods[(type, name, parameterCount)] = method;
+                {
+                    if (method.Name != name)
+                        continue;
+                    var parameters = method.GetParameters();
+                    if (parameters.Length == parameterCount)
+                        return s_Methods[(type, name, parameterCount)] = new Method(method, parameters);
+                }
         }
         throw new MissingMethodException(type.FullName, name);
     }
