@@ -166,7 +166,8 @@ private:
     static constexpr size_t PrefetchSlots = 16;
     void Grow();
 
-    // All of one length; [0, m_Kept) were filled since the buffer last forgot, and m_Size <= m_Kept.
+    // All of one length. Slots from m_Kept on were not filled since the buffer last forgot (those before it that
+    // were are marked NoInputs then); m_Size <= m_Kept.
     std::vector<InstanceTransform> m_Rows;
     std::vector<uint32_t> m_Inputs;
     std::vector<CullAnswer> m_Answers;
