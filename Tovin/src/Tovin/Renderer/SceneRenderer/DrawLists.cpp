@@ -326,8 +326,7 @@ void SceneDrawLists::FileHeldStatic(const DrawKey& key, const StaticEntryFields&
             const CullAnswer& answer = answers[i];
             if (m_ObjectIndexCount >= MaxObjectIndexes) [[unlikely]] {
                 // This instance drops, which moves every later one a slot down: the rest are filed one at a time
-                // from copies of their rows.
-                // The answers may lie in the slots themselves.
+                // from copies of their rows and answers (the answers may lie in the slots themselves).
                 const std::vector<InstanceTransform> rest(Transforms.begin() + ptrdiff_t(first + i), Transforms.end());
                 const std::vector<CullAnswer> restAnswers(answers.begin() + ptrdiff_t(i), answers.begin() + ptrdiff_t(count));
                 Transforms.resize(first + i);
