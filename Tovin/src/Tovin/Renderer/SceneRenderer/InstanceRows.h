@@ -94,19 +94,16 @@ public:
 
     InstanceRows() = default;
     InstanceRows(InstanceRows&& other) noexcept { *this = std::move(other); }
+    // The buffer moved from is left as a new one.
     InstanceRows& operator=(InstanceRows&& other) noexcept
     {
-        m_Rows = std::move(other.m_Rows);
-        m_Inputs = std::move(other.m_Inputs);
-        m_Answers = std::move(other.m_Answers);
-        m_Codes = std::move(other.m_Codes);
+        m_Rows = std::exchange(other.m_Rows, {});
+        m_Inputs = std::exchange(other.m_Inputs, {});
+        m_Answers = std::exchange(other.m_Answers, {});
+        m_Codes = std::exchange(other.m_Codes, {});
         m_Size = std::exchange(other.m_Size, 0);
         m_Kept = std::exchange(other.m_Kept, 0);
         m_Generation = std::exchange(other.m_Generation, 0);
-        other.m_Rows.clear();
-        other.m_Inputs.clear();
-        other.m_Answers.clear();
-        other.m_Codes.clear();
         return *this;
     }
 
